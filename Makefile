@@ -1,0 +1,49 @@
+# The README's two commands: `make run` and `make test`.
+# SANITIZE=1 builds with AddressSanitizer + UBSan in build-asan/.
+# Targets: run, test, build, bench, fuzz, clean.
+
+SANITIZE ?= 0
+ifeq ($(SANITIZE),1)
+BUILD ?= build-asan
+CMAKE_FLAGS += -DSANITIZE=ON
+else
+BUILD ?= build
+endif
+
+CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=Release
+ARGS ?=
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps configure build run test bench fuzz clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+$(BUILD)/build.ninja: | deps
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+
+configure: deps $(BUILD)/build.ninja
+
+build: configure
+	@cmake --build $(BUILD)
+
+run: build
+	$(BUILD)/bin/gorvath $(ARGS)
+
+test: build
+	@scripts/run-tests $(BUILD)
+
+bench: build
+	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done; true
+
+# libFuzzer targets need clang; they build in build-fuzz/ and each runs for
+# FUZZ_SECONDS on its seed corpus.
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DFUZZ=ON >/dev/null
+	@cmake --build build-fuzz
+	@scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
+
+clean:
+	rm -rf build build-asan build-fuzz

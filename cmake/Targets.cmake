@@ -1,0 +1,50 @@
+# Source folders are globbed so that a new module needs no build edit:
+# one module per file, one folder per area.
+
+# kestrune_library(<name> <dir> [EXCLUDE <file>...]): a static library of
+# every .cpp under <dir>, or an interface library while the folder is empty.
+function(kestrune_library name dir)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ex}$")
+  endforeach()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    set(scope PUBLIC)
+  else()
+    add_library(${name} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/engine)
+  set(KESTRUNE_LIB_SCOPE ${scope} PARENT_SCOPE)
+endfunction()
+
+# kestrune_test_dirs(<root>): one GoogleTest binary per folder under <root>
+# that holds test sources, named after its path (tests/engine/Platform ->
+# engine_Platform_tests), each test registered with ctest.
+include(GoogleTest)
+function(kestrune_test_dirs root)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${root}/*_test.cpp)
+  set(dirs "")
+  foreach(f IN LISTS all)
+    get_filename_component(d ${f} DIRECTORY)
+    list(APPEND dirs ${d})
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  foreach(d IN LISTS dirs)
+    file(RELATIVE_PATH rel ${root} ${d})
+    string(REPLACE "/" "_" name "${rel}")
+    set(target "${name}_tests")
+    file(GLOB sources CONFIGURE_DEPENDS ${d}/*.cpp)
+    add_executable(${target} ${sources})
+    target_link_libraries(${target} PRIVATE kestrune_all GTest::gtest GTest::gmock GTest::gtest_main)
+    target_include_directories(${target} PRIVATE ${root})
+    target_compile_definitions(${target} PRIVATE
+      KESTRUNE_FIXTURES_DIR="${root}/fixtures"
+      KESTRUNE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests PROPERTIES TIMEOUT 300)
+  endforeach()
+endfunction()
