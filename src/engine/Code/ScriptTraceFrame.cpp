@@ -1,0 +1,3 @@
+#include "Code/ScriptTraceFrame.h"
+
+ScriptTraceFrame* g_ScriptTraceHead = nullptr;
