@@ -1,0 +1,17 @@
+#pragma once
+// The engine's one pseudo-random generator: WELL512a with a fixed seeding
+// rule, so that a seed reproduces a game. Main thread only: any other user
+// would change the game's sequence.
+
+#include <cstdint>
+
+// Fills the state from the seed; returns the seed.
+int32_t Random_SetSeed(int32_t seed);
+int32_t Random_GetSeed();
+// The old-version variant tempers with 0xDA442D20 instead of 0xDA442D24.
+void Random_SelectVersion(bool oldVersion);
+uint32_t Random_NextUInt32();
+// x * next * 2^-32: in [0, x).
+double Random_Real(double x);
+// next modulo |n|; 0 for n == 0, without drawing.
+int32_t Random_Int(int32_t n);
