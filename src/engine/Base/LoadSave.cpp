@@ -11,7 +11,7 @@
 
 #include "Base/FileSystem.h"
 #include "Platform/MemoryManager.h"
-#include "Support/DataConsole.h"
+#include "Code/Console.h"
 
 Whitelist ReadWhitelist;
 Whitelist SaveWhitelist;
@@ -233,7 +233,7 @@ std::string LoadSave_ResolveSavePath(const char* path) {
     if (!path) return "";
     std::string full = LoadSave_MakeAbsolute(path);
     if (TooLong(full)) {
-        DataConsole_Output("Error! not allowing save with filename '%s'\n", full.c_str());
+        g_OutputConsole.Output("Error! not allowing save with filename '%s'\n", full.c_str());
         return "";
     }
     bool chosen = Whitelist_Matches(SaveWhitelist, full);
@@ -253,16 +253,16 @@ std::string LoadSave_ResolveSavePath(const char* path) {
     } else if (chosen) {
         return full;
     } else {
-        DataConsole_Output("Error! not allowing save with filename '%s'\n", full.c_str());
+        g_OutputConsole.Output("Error! not allowing save with filename '%s'\n", full.c_str());
         return "";
     }
 
     std::string resolved;
     if (TooLong(result) || !ContainedAfterLinks(result, save, resolved)) {
-        DataConsole_Output("Error! not allowing save with filename '%s'\n", full.c_str());
+        g_OutputConsole.Output("Error! not allowing save with filename '%s'\n", full.c_str());
         return "";
     }
-    if (chosen && redirected) DataConsole_Output("Warning! Save location - redirected to: '%s'\n", resolved.c_str());
+    if (chosen && redirected) g_OutputConsole.Output("Warning! Save location - redirected to: '%s'\n", resolved.c_str());
     return resolved;
 }
 
@@ -291,7 +291,7 @@ bool LoadSave_WriteSaveFile(const char* name, const void* data, int size) {
     if (path.empty() || size < 0) return false;
     File_CreateDirectoryOfPath(path);
     if (!File_WriteAtomic(path, data, size_t(size))) {
-        DataConsole_Output("Error! failed to write file '%s'\n", path.c_str());
+        g_OutputConsole.Output("Error! failed to write file '%s'\n", path.c_str());
         return false;
     }
     return true;

@@ -12,18 +12,16 @@
 #include "Base/FileSystem.h"
 #include "Base/LoadSave.h"
 #include "Platform/MemoryManager.h"
-#include "Support/DataConsole.h"
+#include "support/ConsoleCapture.h"
 #include "support/TempSandbox.h"
 
 namespace {
 
 class LoadSaveTest : public ::testing::Test {
 protected:
-    void SetUp() override { DataConsole_SetCapture(&console); }
-    void TearDown() override { DataConsole_SetCapture(nullptr); }
-
     TempSandbox box;
-    std::string console;
+    ConsoleCapture capture;
+    std::string& console = capture.text;
 };
 
 TEST_F(LoadSaveTest, RelativeNamesReadFromProgramAndWriteToSaveArea) {
