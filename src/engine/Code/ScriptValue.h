@@ -1,0 +1,267 @@
+#pragma once
+// The dynamic value of the script runtime: every variable, argument, result,
+// array element and data-structure cell is a 16-byte ScriptValue. Strings and
+// arrays are shared holders with reference counts; arrays are copied on write
+// through any value that shares them and is not their owner.
+//
+// ScriptValue is a plain struct (no constructor, no destructor) so that
+// compiled code, arrays and containers can hold it in raw memory; the
+// functions below do the releasing and copying.
+
+#include <cstddef>
+#include <cstdint>
+
+class VXObjectBase;
+class CInstance;
+class IBuffer;
+
+enum class ValueKind : uint32_t {
+    Real = 0,
+    String = 1,
+    Array = 2,
+    Pointer = 3,
+    Vec3 = 4,
+    Undefined = 5,
+    Object = 6,
+    Int32 = 7,
+    Vec4 = 8,
+    Mat44 = 9,
+    Int64 = 10,
+    Accessor = 11,
+    Null = 12,
+    Bool = 13,
+    Iterator = 14,
+    Unset = 0xffffff,  // a variable slot that was never assigned
+};
+
+constexpr uint32_t VALUE_KIND_MASK = 0xffffff;
+
+// Property flags of a value.
+constexpr uint32_t VALUE_FLAG_ENUMERABLE = 1;
+constexpr uint32_t VALUE_FLAG_CONFIGURABLE = 2;
+constexpr uint32_t VALUE_FLAG_WRITABLE = 4;
+constexpr uint32_t VALUE_FLAG_OWNED = 8;  // a Pointer that deletes its object when released
+constexpr uint32_t VALUE_FLAGS_NEW_VARIABLE = 7;
+
+// The packed element index: row * 32000 + column; this value means "the whole value".
+constexpr int32_t ARRAY_INDEX_NONE = INT32_MIN;
+constexpr int32_t ARRAY_ROW_STRIDE = 32000;
+
+// Immutable text shared by reference count.
+struct SharedString {
+    char* text;        // UTF-8, zero-terminated, memory-manager block; may be null
+    int32_t refCount;
+    int32_t length;    // bytes, not counting the terminator
+
+    // A holder with count 1 and a copy of the text (0 and null for null).
+    explicit SharedString(const char* text);
+    // Count - 1; the last release frees the text and the holder.
+    void Release();
+    // Frees the text and the holder whatever the count.
+    void Destroy();
+};
+
+// A new holder from the memory manager (count 1, a copy of the text).
+SharedString* SharedString_New(const char* text);
+// A new holder of the first `length` bytes of `text` (which may hold zeros).
+SharedString* SharedString_NewLength(const char* text, int32_t length);
+// A new holder taking over `text`, a memory-manager block of length + 1 bytes.
+SharedString* SharedString_Adopt(char* text, int32_t length);
+void SharedString_SafeRelease(SharedString* s);
+
+struct ScriptValue;
+
+struct ArrayRow {
+    int32_t length;      // number of values
+    ScriptValue* values; // memory-manager block, null when empty
+};
+
+// A two-dimensional array shared by reference count.
+struct ScriptArray {
+    int32_t refCount;
+    ArrayRow* rows;       // rowCount consecutive rows, memory-manager block
+    ScriptValue* owner;   // the one value slot that writes in place, or null
+    uint32_t visitStamp;  // used only by the text conversion
+    int32_t rowCount;
+};
+
+struct ScriptValue {
+    union {
+        double real;        // Real, Bool
+        int32_t i32;        // Int32 (low 4 bytes)
+        int64_t i64;        // Int64
+        SharedString* str;  // String
+        ScriptArray* arr;   // Array
+        void* ptr;          // Pointer, Iterator
+        VXObjectBase* obj;  // Object, Accessor
+    };
+    uint32_t flags;
+    ValueKind kind;  // the kind in the low 24 bits, upper 8 bits always zero
+};
+static_assert(sizeof(ScriptValue) == 16, "ScriptValue is 16 bytes");
+
+// A Pointer value with the owned flag deletes its object through this base.
+class ScriptOwnedObject {
+public:
+    virtual ~ScriptOwnedObject();
+};
+
+// The last failed element access (read or store).
+struct ArrayIndexErrorInfo {
+    bool set;
+    int32_t row;
+    int32_t column;
+    int32_t rowCount;   // 0 without array
+    int32_t rowLength;  // -1 when the row does not exist
+};
+extern ArrayIndexErrorInfo ArrayIndexError;
+
+// Comparison epsilons: compiled code passes MathEpsilon, the data-structure
+// built-ins DsPrecision.
+extern double MathEpsilon;
+extern double DsPrecision;
+void Compare_SetEpsilon(double epsilon);  // DsPrecision = |epsilon|
+
+// ---- Release and copy -------------------------------------------------------
+
+// Out-of-line release of the holder kinds (String, Array, Pointer).
+void ScriptValue_FreeHolder(ScriptValue* v);
+
+// Kinds 1 to 4 (String, Array, Pointer, Vec3) are the ones to release; one
+// masked comparison selects them.
+inline bool ScriptValue_NeedsRelease(const ScriptValue* v) {
+    return ((static_cast<uint32_t>(v->kind) - 1) & 0xfffffc) == 0;
+}
+
+// Releases the payload in place; kind and flags are left for the caller.
+inline void ScriptValue_Free(ScriptValue* v) {
+    if (ScriptValue_NeedsRelease(v)) ScriptValue_FreeHolder(v);
+}
+
+// Takes one more reference to what the value shares (no owner change).
+inline void ScriptValue_AddRef(const ScriptValue* v) {
+    if (v->kind == ValueKind::String) {
+        if (v->str) ++v->str->refCount;
+    } else if (v->kind == ValueKind::Array) {
+        if (v->arr) ++v->arr->refCount;
+    }
+}
+
+// Stores a value that already holds its own reference into a released slot;
+// an ownerless array is adopted by the slot.
+inline void ScriptValue_Place(ScriptValue* dst, const ScriptValue& src) {
+    *dst = src;
+    dst->flags &= ~VALUE_FLAG_OWNED;  // ownership of a pointed object stays single
+    if (dst->kind == ValueKind::Array && dst->arr && !dst->arr->owner) dst->arr->owner = dst;
+}
+
+// Copy into a slot that holds nothing (released or uninitialised).
+inline void ScriptValue_CopyNew(ScriptValue* dst, const ScriptValue* src) {
+    ScriptValue_AddRef(src);
+    ScriptValue_Place(dst, *src);
+}
+
+// target = source. Safe when the source lives inside what the target
+// releases (an element of the target's own array).
+void ScriptValue_Assign(ScriptValue* target, const ScriptValue* source);
+
+// ---- Construction -------------------------------------------------------------
+// The Init forms write into a slot that holds nothing; the Set forms release first.
+
+inline void ScriptValue_InitReal(ScriptValue* v, double d) { v->real = d; v->flags = 0; v->kind = ValueKind::Real; }
+inline void ScriptValue_InitBool(ScriptValue* v, bool b) { v->real = b ? 1.0 : 0.0; v->flags = 0; v->kind = ValueKind::Bool; }
+inline void ScriptValue_InitInt32(ScriptValue* v, int32_t i) { v->i64 = 0; v->i32 = i; v->flags = 0; v->kind = ValueKind::Int32; }
+inline void ScriptValue_InitInt64(ScriptValue* v, int64_t i) { v->i64 = i; v->flags = 0; v->kind = ValueKind::Int64; }
+inline void ScriptValue_InitUndefined(ScriptValue* v) { v->i64 = 0; v->flags = 0; v->kind = ValueKind::Undefined; }
+inline void ScriptValue_InitUnset(ScriptValue* v) { v->i64 = 0; v->flags = 0; v->kind = ValueKind::Unset; }
+inline void ScriptValue_InitPointer(ScriptValue* v, void* p) { v->ptr = p; v->flags = 0; v->kind = ValueKind::Pointer; }
+
+inline void ScriptValue_SetReal(ScriptValue* v, double d) { ScriptValue_Free(v); ScriptValue_InitReal(v, d); }
+inline void ScriptValue_SetBool(ScriptValue* v, bool b) { ScriptValue_Free(v); ScriptValue_InitBool(v, b); }
+inline void ScriptValue_SetInt32(ScriptValue* v, int32_t i) { ScriptValue_Free(v); ScriptValue_InitInt32(v, i); }
+inline void ScriptValue_SetInt64(ScriptValue* v, int64_t i) { ScriptValue_Free(v); ScriptValue_InitInt64(v, i); }
+inline void ScriptValue_SetUndefined(ScriptValue* v) { ScriptValue_Free(v); ScriptValue_InitUndefined(v); }
+inline void ScriptValue_SetPointer(ScriptValue* v, void* p) { ScriptValue_Free(v); ScriptValue_InitPointer(v, p); }
+
+// Makes an uninitialised value a String holding a copy of the text; flags untouched.
+ScriptValue* ScriptValue_InitString(ScriptValue* v, const char* text);
+// Releases, then makes the value a String of a copy of the text; flags 0. Returns 1.
+int ScriptValue_SetString(ScriptValue* v, const char* text);
+// Releases, then makes the value a String sharing a holder the engine keeps.
+void ScriptValue_SetFromSharedString(ScriptValue* v, SharedString* holder);
+// Releases, then makes the value a String taking over `holder`'s reference.
+void ScriptValue_SetStringHolder(ScriptValue* v, SharedString* holder);
+// The text of a String value; null for other kinds or a string without holder.
+const char* ScriptValue_GetText(const ScriptValue* v);
+
+const char* ValueKind_Name(const ScriptValue* v);
+
+// ---- Arrays -----------------------------------------------------------------------
+
+inline int32_t ArrayIndex_Row(int32_t index) { return index / ARRAY_ROW_STRIDE; }
+inline int32_t ArrayIndex_Column(int32_t index) { return index % ARRAY_ROW_STRIDE; }
+
+ScriptArray* ScriptArray_Create(ScriptValue* owner);
+// Copy for copy-on-write: the source loses the writer's reference.
+ScriptArray* ScriptArray_Clone(ScriptArray* array, ScriptValue* newOwner);
+
+// Whole-value or element read into dst; false when an element was out of range.
+bool ScriptValue_GetIndexed(ScriptValue* dst, ScriptValue* src, int32_t index);
+// Whole-value or element write of src into dst.
+void ScriptValue_SetIndexed(ScriptValue* dst, const ScriptValue* src, int32_t index);
+// Stores a copy of src at the element of an Array value, growing it.
+void ScriptArray_SetElement(ScriptValue* arrayValue, const ScriptValue* src, int32_t index);
+// Compiled code's element read: the element, the value itself for a non-array
+// (after an error), or null after an out-of-range error.
+ScriptValue* ScriptValue_ArrayElementAt(ScriptValue* v, int32_t index);
+// Compiled code's element write: the element, created as needed; null for a
+// negative row or column.
+ScriptValue* ScriptValue_ArrayElementForWrite(ScriptValue* v, int32_t index);
+
+// ---- Conversions ------------------------------------------------------------------
+// Errors go to the run-time error reporter and then give 0. An Array converts
+// through its element [0][0], taken for writing.
+
+double ScriptValue_ToReal(ScriptValue* v);
+int32_t ScriptValue_ToInt32(ScriptValue* v);
+int64_t ScriptValue_ToInt64(ScriptValue* v);
+intptr_t ScriptValue_ToPointer(ScriptValue* v);
+bool ScriptValue_IntIsPositive(ScriptValue* v);
+
+// Truncation toward zero as the engine does it: NaN and values outside the
+// range give the most negative value of the width.
+int32_t Real_TruncateInt32(double d);
+int64_t Real_TruncateInt64(double d);
+
+// Leading-number parses of a text (locale-independent).
+double Text_LeadingReal(const char* text);
+int32_t Text_LeadingInt32(const char* text);
+int64_t Text_LeadingInt64(const char* text);
+int64_t Text_LeadingHex(const char* text);
+
+// ---- Text -------------------------------------------------------------------------
+
+// Growable text as the conversion writes it: pos is the write position
+// inside [start, start + capacity).
+struct ValueTextBuffer {
+    char* pos;
+    char* start;
+    int32_t capacity;
+};
+void ValueTextBuffer_Init(ValueTextBuffer* b, int32_t capacity);
+void ValueTextBuffer_Free(ValueTextBuffer* b);
+// Appends a text (the buffer stays zero-terminated).
+void ScriptArray_AppendText(ValueTextBuffer* b, const char* text);
+// Appends the value's text.
+void ScriptValue_ToText(ValueTextBuffer* b, ScriptValue* v);
+
+// ---- Hash, compare, serialise -------------------------------------------------------
+
+uint32_t ScriptValue_Hash(const ScriptValue* v);
+// -1, 0 or 1.
+int ScriptValue_Compare(const ScriptValue* a, const ScriptValue* b, double epsilon);
+
+// Serialised form through the typed writes of a buffer.
+void ScriptValue_WriteToBuffer(const ScriptValue* v, IBuffer* buffer);
+// Reads into an uninitialised value; false (value Undefined) on malformed input.
+bool ScriptValue_ReadFromBuffer(ScriptValue* v, IBuffer* buffer);
