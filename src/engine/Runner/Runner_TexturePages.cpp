@@ -1,0 +1,162 @@
+#include "Runner/Runner_TexturePages.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Platform/MemoryManager.h"
+#include "Runner/Runner_Form.h"
+
+namespace {
+
+GameDataTexturePage* g_Pages = nullptr;
+uint32_t g_PageCount = 0;
+
+uint8_t* g_Block = nullptr;
+uint32_t g_EntryListOffset = 0;
+uint32_t g_EntryCount = 0;
+uint8_t* g_EntryValid = nullptr;
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+// The length of a PNG file from its signature to the end of its IEND chunk,
+// or 0 when its chunks do not end inside `available` bytes.
+uint32_t PngLength(const uint8_t* image, uint32_t available) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (available < 8 || std::memcmp(image, kSignature, 8) != 0) return 0;
+    uint32_t pos = 8;
+    while (available - pos >= 12) {
+        uint32_t length = BigEndian32(image + pos);
+        if (length > available - pos - 12) return 0;
+        bool end = std::memcmp(image + pos + 4, "IEND", 4) == 0;
+        pos += 12 + length;
+        if (end) return pos;
+    }
+    return 0;
+}
+
+void FreePages() {
+    if (g_Pages) MemFree(g_Pages);
+    g_Pages = nullptr;
+    g_PageCount = 0;
+}
+
+void FreeEntries() {
+    if (g_EntryValid) MemFree(g_EntryValid);
+    g_EntryValid = nullptr;
+    g_EntryCount = 0;
+    g_EntryListOffset = 0;
+    g_Block = nullptr;
+}
+
+}  // namespace
+
+bool GameData_ReadTexturePageEntries(const GameDataChunk& chunk) {
+    FreeEntries();
+    uint32_t count = 0;
+    if (chunk.size < 4) return GameData_Fail("the texture page entry list is cut off");
+    if (!chunk.block.List(chunk.offset, &count)) return false;
+    if (4 + 4 * static_cast<uint64_t>(count) > chunk.size) {
+        return GameData_Fail("%u texture page entries do not fit in %u bytes", count, chunk.size);
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t entry = chunk.block.Entry(chunk.offset, i);
+        if (entry != 0 && !chunk.block.Contains(entry, kTexturePageEntrySize)) {
+            return GameData_Fail("texture page entry %u at offset %u lies outside the game data", i, entry);
+        }
+    }
+    g_Block = chunk.block.base;
+    g_EntryListOffset = chunk.offset;
+    g_EntryCount = count;
+    g_EntryValid = count ? static_cast<uint8_t*>(MemAlloc(count)) : nullptr;
+    for (uint32_t i = 0; i < count; ++i) g_EntryValid[i] = chunk.block.Entry(chunk.offset, i) != 0;
+    return true;
+}
+
+bool GameData_ReadTexturePages(const GameDataChunk& chunk) {
+    FreePages();
+    const GameDataView& v = chunk.block;
+    const bool mips = GameData_State().layerMode;
+    const uint32_t recordSize = mips ? 12 : 8;
+    uint32_t count = 0;
+    if (chunk.size < 4) return GameData_Fail("the texture page list is cut off");
+    if (!v.List(chunk.offset, &count)) return false;
+    if (4 + 4 * static_cast<uint64_t>(count) > chunk.size) {
+        return GameData_Fail("%u texture pages do not fit in %u bytes", count, chunk.size);
+    }
+
+    GameDataTexturePage* pages =
+        count ? static_cast<GameDataTexturePage*>(MemAlloc(sizeof(GameDataTexturePage) * count)) : nullptr;
+    uint32_t* starts = count ? static_cast<uint32_t*>(MemAlloc(sizeof(uint32_t) * count)) : nullptr;
+    bool ok = true;
+    for (uint32_t i = 0; i < count && ok; ++i) {
+        uint32_t record = v.Entry(chunk.offset, i);
+        if (!v.Contains(record, recordSize) || record == 0) {
+            ok = GameData_Fail("texture page %u: its record at offset %u lies outside the game data", i, record);
+            break;
+        }
+        v.U32(record, &pages[i].flags);
+        if (mips) v.U32(record + 4, &pages[i].mipLevels);
+        v.U32(record + recordSize - 4, &starts[i]);
+        if (starts[i] == 0 || starts[i] >= v.size) {
+            ok = GameData_Fail("texture page %u: its image offset %u lies outside the game data", i, starts[i]);
+        }
+    }
+    // Each image ends where its own bytes end: a PNG at its IEND chunk,
+    // anything else at the next image or at the end of the chunk.
+    for (uint32_t i = 0; i < count && ok; ++i) {
+        uint32_t start = starts[i];
+        uint32_t end = (start >= chunk.offset && start < chunk.End()) ? chunk.End() : v.size;
+        for (uint32_t j = 0; j < count; ++j) {
+            if (starts[j] > start && starts[j] < end) end = starts[j];
+        }
+        uint32_t length = PngLength(v.At(start), end - start);
+        pages[i].image = v.At(start);
+        pages[i].imageSize = length ? length : end - start;
+    }
+    if (starts) MemFree(starts);
+    if (!ok) {
+        if (pages) MemFree(pages);
+        return false;
+    }
+    g_Pages = pages;
+    g_PageCount = count;
+
+    // An entry must name a page that exists; one that does not is marked
+    // invalid so that nothing draws it with some other texture.
+    for (uint32_t i = 0; i < g_EntryCount; ++i) {
+        uint8_t* entry = GameData_TexturePageEntry(i);
+        if (entry == nullptr) continue;
+        int16_t page = 0;
+        std::memcpy(&page, entry + kTexturePageEntryPageField, 2);
+        if (page < 0 || static_cast<uint32_t>(page) >= count) {
+            const int16_t invalid = -1;
+            std::memcpy(entry + kTexturePageEntryPageField, &invalid, 2);
+            g_EntryValid[i] = 0;
+        }
+    }
+    return true;
+}
+
+void GameData_ReleaseTexturePages() {
+    FreePages();
+    FreeEntries();
+}
+
+uint32_t GameData_TexturePageCount() { return g_PageCount; }
+
+const GameDataTexturePage* GameData_TexturePage(uint32_t index) {
+    return index < g_PageCount ? &g_Pages[index] : nullptr;
+}
+
+uint32_t GameData_TexturePageEntryCount() { return g_EntryCount; }
+
+uint8_t* GameData_TexturePageEntry(uint32_t index) {
+    if (index >= g_EntryCount || g_Block == nullptr) return nullptr;
+    uint32_t offset = 0;
+    std::memcpy(&offset, g_Block + g_EntryListOffset + 4 + 4 * index, 4);
+    return offset ? g_Block + offset : nullptr;
+}
+
+bool GameData_TexturePageEntryValid(uint32_t index) { return index < g_EntryCount && g_EntryValid[index] != 0; }
