@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Code/Console.h"
 #include "Language/Language_Manager.h"
 #include "Option/Option_Main.h"
 #include "Runner/CompiledGameLink.h"
+#include "Runner/RunFlags.h"
 #include "Runner/Runner_TexturePages.h"
 
 namespace {
@@ -84,13 +86,16 @@ bool g_DebugOutput = false;
 
 const char* const kDefaultDisplayName = "Made with Kestrune: Quelva";
 
-void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Progress texts: the debug console, silent unless "-debugoutput" asked.
+void DebugPrint(const char* format, ...) KESTRUNE_PRINTF(1, 2);
 void DebugPrint(const char* format, ...) {
     if (!g_DebugOutput) return;
+    char text[1024];
     va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    g_DebugConsole.Output("%s", text);
 }
 
 // Tags come from outside bytes: keep them printable in messages.
@@ -272,6 +277,7 @@ bool PreScanChunk(const GameDataChunk& chunk, bool* sawHeader) {
         g_State.steamOn = (g_Header.infoFlags & GameInfo_SteamOn) != 0 || g_ChildGame;
         DebugPrint("InitKSLFunctions\n");
         g_State.layerMode = g_Header.major >= 2;
+        LayerMode = g_State.layerMode;
         if (g_RegisterBuiltins) g_RegisterBuiltins();
         return true;
     }
@@ -342,6 +348,7 @@ const char* GameData_String(uint32_t index) {
 
 bool GameData_PreScan(uint8_t* block, uint32_t size) {
     GameData_ClearError();
+    LayerMode = false;
     g_State = GameDataState{};
     g_Header = GameDataHeader{};
     g_Header.displayName = kDefaultDisplayName;
@@ -377,7 +384,7 @@ bool GameData_LoadChunks(uint8_t* block, uint32_t size) {
             // Keep walking so that every unknown tag is named; the load fails at the end.
             int32_t word = 0;
             std::memcpy(&word, chunk.Data() - 8, 4);
-            std::printf("unknown Chunk %s:%d\n", chunk.tag, word);
+            g_OutputConsole.Output("unknown Chunk %s:%d\n", chunk.tag, word);
             GameData_Fail("unknown chunk tag (%d)", word);
             g_State.loadResult = false;
             return true;
@@ -402,6 +409,7 @@ bool GameData_ReadHeader(const GameDataChunk& chunk) {
 }
 
 void GameData_Release() {
+    LayerMode = false;
     g_State = GameDataState{};
     g_Header = GameDataHeader{};
     g_Header.displayName = kDefaultDisplayName;
