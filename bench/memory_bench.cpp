@@ -1,13 +1,53 @@
-// Placeholder until the memory manager lands: plain malloc/free of small blocks.
+// Small-block allocation: the memory manager's pools against plain
+// malloc/free, for one block at a time and for a batch of mixed sizes.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <random>
+#include <vector>
 
-static void BM_MallocFreeSmall(benchmark::State& state) {
+#include "Platform/MemoryManager.h"
+
+namespace {
+
+void* ManagerAlloc(size_t n) { return MemAllocNoZero(n); }
+void ManagerFree(void* p) { MemFree(p); }
+void* HeapAlloc(size_t n) { return std::malloc(n); }
+void HeapFree(void* p) { std::free(p); }
+
+template <void* (*Alloc)(size_t), void (*Free)(void*)>
+void BM_AllocFree(benchmark::State& state) {
+    const size_t size = static_cast<size_t>(state.range(0));
     for (auto _ : state) {
-        void* p = std::malloc(static_cast<size_t>(state.range(0)));
+        void* p = Alloc(size);
         benchmark::DoNotOptimize(p);
-        std::free(p);
+        Free(p);
     }
 }
-BENCHMARK(BM_MallocFreeSmall)->Arg(16)->Arg(64)->Arg(256);
+
+// 4096 live blocks of 8..256 bytes, freed in a shuffled order: many pages
+// per pool, and no last-in first-out luck.
+template <void* (*Alloc)(size_t), void (*Free)(void*)>
+void BM_MixedBatch(benchmark::State& state) {
+    constexpr int kBlocks = 4096;
+    std::mt19937 rng(7);
+    std::vector<size_t> sizes(kBlocks);
+    for (size_t& s : sizes) s = 8 + rng() % 249;
+    std::vector<int> order(kBlocks);
+    for (int i = 0; i < kBlocks; ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), rng);
+    std::vector<void*> blocks(kBlocks);
+    for (auto _ : state) {
+        for (int i = 0; i < kBlocks; ++i) blocks[i] = Alloc(sizes[i]);
+        benchmark::ClobberMemory();
+        for (int i : order) Free(blocks[i]);
+    }
+    state.SetItemsProcessed(state.iterations() * kBlocks);
+}
+
+}  // namespace
+
+BENCHMARK_TEMPLATE(BM_AllocFree, ManagerAlloc, ManagerFree)->Name("Manager/AllocFree")->RangeMultiplier(2)->Range(8, 256);
+BENCHMARK_TEMPLATE(BM_AllocFree, HeapAlloc, HeapFree)->Name("Malloc/AllocFree")->RangeMultiplier(2)->Range(8, 256);
+BENCHMARK_TEMPLATE(BM_MixedBatch, ManagerAlloc, ManagerFree)->Name("Manager/MixedBatch");
+BENCHMARK_TEMPLATE(BM_MixedBatch, HeapAlloc, HeapFree)->Name("Malloc/MixedBatch");

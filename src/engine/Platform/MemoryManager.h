@@ -16,19 +16,31 @@ public:
     // zero-filled when `zero` is set. Never null for lack of memory: that
     // is the out-of-memory path, which ends the process.
     static void* Alloc(size_t size, const char* file, int line, bool zero);
+    // The core: a pooled block for sizes up to 256 (cleared to its class
+    // size when `zero` is set), else a large block (not cleared here).
     static void* AllocRaw(size_t size, const char* file, int line, bool zero);
-    // Blocks never shrink; growth zero-fills everything past the old size.
+    // Null gives a new zero-filled block (null for size 0). Blocks never
+    // shrink; growth zero-fills everything past the old contents. A pointer
+    // the manager did not hand out is a programming error: the program stops.
     static void* Realloc(void* block, size_t size, const char* file, int line);
     static void* ReallocInPlace(void** variable, size_t size, const char* file, int line);
+    // Null does nothing; a pointer the manager did not hand out goes to the
+    // general heap's free.
     static void Free(void* block);
 
+    // True for a large block or an interior pointer of one.
     static bool OwnsBlock(const void* block);
+    // The class size (8 to 256) of the pool holding the pointer, else 0.
     static int BlockSizeOfPooled(const void* block);
     static bool ReleasePooled(void* block);
+    // Null above 256 bytes.
     static void* AllocPooled(size_t size, bool zero);
 
+    // Prints the bytes held in large blocks on the debug console.
     static void DumpTotal();
     static int64_t TotalLarge();
+    // Every operation releases the lock on unwinding by itself; kept for
+    // callers written against the explicit form.
     static void Unlock();
     static void CountFrame();
 };
@@ -39,3 +51,18 @@ void MemFree(void* block);
 #define MemAlloc(size) MemoryManager::Alloc((size), __FILE__, __LINE__, true)
 #define MemAllocNoZero(size) MemoryManager::Alloc((size), __FILE__, __LINE__, false)
 #define MemRealloc(block, size) MemoryManager::Realloc((block), (size), __FILE__, __LINE__)
+
+// A buffered binary log of "EVNT" records. Nothing in the game opens one;
+// `g_EventLog` stays null and `EventLog_WriteRecord` does nothing then.
+struct EventLog {
+    uint8_t* buffer = nullptr;
+    size_t used = 0;
+    const char* fileName = nullptr;
+    size_t capacity = 0;
+
+    void Write(const void* bytes, size_t length);
+    void Flush();
+};
+
+extern EventLog* g_EventLog;
+void EventLog_WriteRecord(const char* format, ...) __attribute__((format(printf, 1, 2)));
