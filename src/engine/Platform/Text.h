@@ -1,0 +1,17 @@
+#pragma once
+// Small text routines of the runtime.
+
+#include <cstdint>
+
+// A new memory-manager block holding the UTF-16 text as UTF-8 (unpaired
+// surrogates become U+FFFD), zero-terminated. Null for null.
+char* Text_NarrowUTF16(const char16_t* text);
+
+// The legacy line-break rule of drawn and shown texts, in place: "#"
+// becomes a carriage return and "\#" a plain "#". In the layer mode the
+// text is left alone. Returns the number of code points of the result.
+int32_t Text_ConvertHashNewlines(char* text);
+
+// Replaces the text at *address (freed) with a new copy of text without its
+// leading and trailing blanks (bytes up to 0x20). text may be *address.
+void Text_TrimCopy(char** address, const char* text);
