@@ -6,10 +6,13 @@
 
 #include "Code/Console.h"
 #include "Language/Language_Manager.h"
+#include "Object/Object_Main.h"
 #include "Option/Option_Main.h"
+#include "Room/Room_Main.h"
 #include "Runner/CompiledGameLink.h"
 #include "Runner/RunFlags.h"
 #include "Runner/Runner_TexturePages.h"
+#include "Script/Script_Main.h"
 
 namespace {
 
@@ -31,11 +34,11 @@ const ChunkSlot kDefaultSlots[] = {
     {"SPRT", nullptr, nullptr},
     {"BGND", nullptr, nullptr},
     {"PATH", nullptr, nullptr},
-    {"SCPT", nullptr, nullptr},
+    {"SCPT", Script_LoadChunk, Script_FreeAll},
     {"FONT", nullptr, nullptr},
     {"TMLN", nullptr, nullptr},
-    {"OBJT", nullptr, nullptr},
-    {"ROOM", nullptr, nullptr},
+    {"OBJT", Object_LoadChunk, Object_InitTable},
+    {"ROOM", Room_LoadChunk, Room_InitTables},
     {"OPTN", Options_ReadChunk, Option_InitDefaults},
     {"GEN8", GameData_ReadHeader, nullptr},
     {"GEN7", ReadHeader700, nullptr},

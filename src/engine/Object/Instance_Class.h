@@ -1,0 +1,112 @@
+#pragma once
+// One live copy of an object definition in the running room. Built-in
+// instance variables are plain typed fields; the game's own variables live
+// in the hashed slots of VXObjectBase.
+
+#include <cstdint>
+
+#include "Object/VXObjectBase.h"
+
+class CObjectClass;
+class CCode;
+class CInstance;
+
+// Embedded link of the `with` gathering list.
+struct WithLink {
+    CInstance* next = nullptr;
+    CInstance* prev = nullptr;
+    void* list = nullptr;
+};
+
+// Sprite queries the instance needs before the sprite module lands: the
+// frame count of a sprite, 0 when it does not exist.
+extern int (*Instance_SpriteFrameCount)(int sprite);
+
+class CInstance : public VXObjectBase {
+public:
+    bool bbox_dirty = false;
+    bool visible = false;
+    bool solid = false;
+    bool persistent = false;
+    bool destroyed = false;
+    bool deactivated = false;
+    bool destroy_event_done = false;
+    bool carried = false;
+    bool create_done = false;
+    uint64_t creation_stamp = 0;
+    int32_t id = 0;
+    int32_t object_index = 0;
+    CObjectClass* object = nullptr;
+    void* physics_body = nullptr;
+    void* skeleton_state = nullptr;
+    int32_t sprite_index = -1;
+    float image_index = 0;
+    float image_speed = 1;
+    float image_xscale = 1, image_yscale = 1;
+    float image_angle = 0;
+    float image_alpha = 1;
+    uint32_t image_blend = 0xFFFFFF;
+    int32_t mask_index = -1;
+    bool precise = false;
+    float x = 0, y = 0;
+    float xstart = 0, ystart = 0;
+    float xprevious = 0, yprevious = 0;
+    float direction = 0;
+    float speed = 0;
+    float friction = 0;
+    float gravity_direction = 270;
+    float gravity = 0;
+    float hspeed = 0, vspeed = 0;
+    int32_t bbox_left = 0, bbox_top = 0, bbox_right = 0, bbox_bottom = 0;
+    int32_t alarm[12];
+    int32_t path_index = -1;
+    float path_position = 0;
+    float path_positionprevious = 0;
+    float path_speed = 0;
+    float path_scale = 1;
+    float path_orientation = 0;
+    int32_t path_endaction = 0;
+    float path_xstart = 0, path_ystart = 0;
+    int32_t timeline_index = -1;
+    float timeline_prevposition = 0;
+    float timeline_position = 0;
+    float timeline_speed = 1;
+    bool timeline_running = false;
+    bool timeline_loop = false;
+    bool outside_room = false;
+    CCode* creation_code = nullptr;
+    CCode* pre_creation_code = nullptr;
+    CObjectClass* previous_object = nullptr;
+    int32_t reserved = 2;
+    int32_t layer_id = -1;
+    bool on_layer = false;
+    CInstance* next = nullptr;
+    CInstance* prev = nullptr;
+    float depth = 0;
+    float sorted_depth = 0;
+    int32_t collision_pass = -1;
+    WithLink with_link;
+
+    // The game's instance-variable count: every instance has that many slots.
+    static int s_VariableCount;
+
+    CInstance(float x, float y, int id, int objectIndex, bool join);
+    ~CInstance() override;
+
+    void SetObject(int objectIndex, bool join);
+    void ChangeObject(int newIndex);
+    void ApplyObjectChange();
+    void CopyFrom(const CInstance* source, bool join);
+
+    int GetAlarm(int index) const { return index >= 0 && index < 12 ? alarm[index] : -1; }
+    void SetAlarm(int index, int value) {
+        if (index >= 0 && index < 12) alarm[index] = value;
+    }
+    void SetSpriteIndex(int sprite);
+    int GetImageNumber() const;
+    void SetPosition(float nx, float ny);
+    // Geometry and motion belong to the geometry module; until it lands the
+    // motion phase moves instances by their speeds only.
+    void ApplyFrictionAndGravity() {}
+    bool StepPath() { return false; }
+};

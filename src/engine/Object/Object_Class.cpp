@@ -1,0 +1,141 @@
+#include "Object/Object_Class.h"
+
+#include <cstring>
+
+#include "Object/Event.h"
+#include "Object/Object_Main.h"
+#include "Platform/MemoryManager.h"
+#include "Code/Console.h"
+#include "Code/Error.h"
+#include "Platform/Timing.h"
+
+void ObjectInstanceList::Append(CInstance* inst) {
+    auto* node = (ObjectInstanceNode*)MemAlloc(sizeof(ObjectInstanceNode));
+    node->instance = inst;
+    node->prev = tail;
+    if (tail)
+        tail->next = node;
+    else
+        head = node;
+    tail = node;
+    count++;
+}
+
+void ObjectInstanceList::Remove(CInstance* inst) {
+    for (ObjectInstanceNode* n = head; n; n = n->next) {
+        if (n->instance != inst) continue;
+        if (n->prev) n->prev->next = n->next; else head = n->next;
+        if (n->next) n->next->prev = n->prev; else tail = n->prev;
+        MemFree(n);
+        count--;
+        return;
+    }
+}
+
+void ObjectInstanceList::FreeAll() {
+    for (ObjectInstanceNode* n = head, *next; n; n = next) {
+        next = n->next;
+        MemFree(n);
+    }
+    head = tail = nullptr;
+    count = 0;
+}
+
+CObjectClass::CObjectClass(int idx) {
+    Clear();
+    index = idx;
+}
+
+CObjectClass::~CObjectClass() {
+    Clear();
+    MemFree(physics_points);
+}
+
+void CObjectClass::Clear() {
+    sprite_index = parent_index = mask_index = -1;
+    flags = 18;
+    depth = 0;
+    parent = nullptr;
+    MemFree(name);
+    name = nullptr;
+    for (EventList& list : events) {
+        for (int i = 0; i < list.count; i++) delete list.events[i];
+        MemFree(list.events);
+        list.events = nullptr;
+        list.count = 0;
+    }
+    own_instances.FreeAll();
+    all_instances.FreeAll();
+}
+
+void CObjectClass::SetName(const char* text) {
+    MemFree(name);
+    name = nullptr;
+    if (!text || !*text) return;
+    size_t n = strlen(text);
+    name = (char*)MemAlloc(n + 1);
+    memcpy(name, text, n + 1);
+}
+
+void CObjectClass::TakeName(char* text) {
+    MemFree(name);
+    name = text;
+}
+
+CEvent* CObjectClass::AddEvent(int type, int subtype) {
+    EventList& list = events[type];
+    if (subtype >= list.count) {
+        list.events = (CEvent**)MemRealloc(list.events, sizeof(CEvent*) * (subtype + 1));
+        for (int i = list.count; i <= subtype; i++) list.events[i] = nullptr;
+        list.count = subtype + 1;
+    }
+    if (!list.events[subtype]) list.events[subtype] = new CEvent();
+    return list.events[subtype];
+}
+
+CEvent* CObjectClass::GetEvent(int type, int subtype) const {
+    if (type < 0 || type >= EVENT_TYPE_COUNT || subtype < 0) {
+        Error_Runtime("Invalid event argument");
+        return nullptr;
+    }
+    const EventList& list = events[type];
+    if (subtype >= list.count) return nullptr;
+    CEvent* ev = list.events[subtype];
+    return ev && ev->IsPresent() ? ev : nullptr;
+}
+
+CEvent* CObjectClass::FindEventInherited(int type, int subtype) const {
+    int found;
+    return Event_FindInherited(index, type, subtype, &found);
+}
+
+bool CObjectClass::HasEventInherited(int type, int subtype) const {
+    int guard = Object_Count() + 1;
+    for (const CObjectClass* o = this; o && guard-- > 0;) {
+        if (o->GetEvent(type, subtype)) return true;
+        if (o->parent_index < 0) break;
+        o = Object_Get(o->parent_index);
+    }
+    return false;
+}
+
+bool CObjectClass::HasAncestor(int idx) const {
+    // Bounded walk: a parent cycle in the data must not hang the engine.
+    int guard = Object_Count() + 1;
+    for (const CObjectClass* o = this; o && o->parent_index >= 0 && guard-- > 0;) {
+        if (o->parent_index == idx) return true;
+        o = Object_Get(o->parent_index);
+    }
+    return false;
+}
+
+bool CObjectClass::PrepareEvents() {
+    for (int t = 0; t < EVENT_TYPE_COUNT; t++)
+        for (int s = 0; s < events[t].count; s++)
+            if (CEvent* ev = events[t].events[s]) {
+                CurrentEventType = t;
+                CurrentEventNumber = s;
+                if (!ev->Prepare()) return false;
+            }
+    return true;
+}

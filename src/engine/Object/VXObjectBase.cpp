@@ -1,0 +1,275 @@
+#include "Object/VXObjectBase.h"
+
+#include <cstring>
+
+#include "Platform/MemoryManager.h"
+
+// ---- Value cell pool -------------------------------------------------------
+
+namespace {
+constexpr int kCellsPerBlock = 65535;
+
+struct CellBlock {
+    CellBlock* next;
+    ScriptValue* first;  // 16-aligned cells inside the block
+};
+
+CellBlock* g_CellBlocks = nullptr;
+ScriptValue* g_FreeCells = nullptr;  // chained through the payload
+int64_t g_FreeCellCount = 0;
+int64_t g_UsedCellCount = 0;
+
+void AddCellBlock() {
+    size_t bytes = sizeof(CellBlock) + 16 + (size_t)kCellsPerBlock * sizeof(ScriptValue);
+    auto* block = (CellBlock*)MemAllocNoZero(bytes);
+    memset(block, 0x78, bytes);
+    uintptr_t start = ((uintptr_t)(block + 1) + 15) & ~(uintptr_t)15;
+    block->first = (ScriptValue*)start;
+    block->next = g_CellBlocks;
+    g_CellBlocks = block;
+    for (int i = kCellsPerBlock - 1; i >= 0; i--) {
+        block->first[i].ptr = g_FreeCells;
+        g_FreeCells = &block->first[i];
+    }
+    g_FreeCellCount += kCellsPerBlock;
+}
+
+bool CellInKnownBlock(const ScriptValue* cell) {
+    for (CellBlock* b = g_CellBlocks; b; b = b->next)
+        if (cell >= b->first && cell < b->first + kCellsPerBlock) return true;
+    return false;
+}
+
+inline void ReleaseValue(ScriptValue* v) {
+    ScriptValue_Free(v);
+    v->kind = ValueKind::Undefined;
+    v->ptr = nullptr;
+}
+}  // namespace
+
+ScriptValue* ValueCellPool_Alloc(ValueKind kind) {
+    if (!g_FreeCells) AddCellBlock();
+    ScriptValue* cell = g_FreeCells;
+    g_FreeCells = (ScriptValue*)cell->ptr;
+    g_FreeCellCount--;
+    g_UsedCellCount++;
+    cell->i64 = 0;
+    cell->flags = 0;
+    cell->kind = kind;
+    return cell;
+}
+
+void ValueCellPool_Free(ScriptValue* cell) {
+    if (!cell || !CellInKnownBlock(cell)) return;
+    cell->ptr = g_FreeCells;
+    g_FreeCells = cell;
+    g_FreeCellCount++;
+    g_UsedCellCount--;
+}
+
+int64_t ValueCellPool_FreeCount() { return g_FreeCellCount; }
+int64_t ValueCellPool_UsedCount() { return g_UsedCellCount; }
+
+// ---- Slot map --------------------------------------------------------------
+
+SlotMap* SlotMap::Create(int capacity) {
+    auto* map = (SlotMap*)MemAlloc(sizeof(SlotMap));
+    map->capacity = capacity;
+    map->count = 0;
+    map->growThreshold = (int)(capacity * 0.8);
+    map->entries = (SlotMapEntry*)MemAlloc(sizeof(SlotMapEntry) * capacity);
+    return map;
+}
+
+void SlotMap::Destroy(SlotMap* map) {
+    if (!map) return;
+    MemFree(map->entries);
+    MemFree(map);
+}
+
+static inline uint32_t SlotHash(int key) { return ((uint32_t)key + 1) & 0x7FFFFFFF; }
+
+ScriptValue* SlotMap::Find(int key) const {
+    uint32_t hash = SlotHash(key);
+    uint32_t mask = (uint32_t)capacity - 1;
+    uint32_t pos = hash & mask;
+    for (uint32_t dist = 0;; dist++) {
+        const SlotMapEntry& e = entries[pos];
+        if (e.hash == 0) return nullptr;
+        if (((pos - (e.hash & mask)) & mask) < dist) return nullptr;
+        if (e.hash == hash && e.key == key) return e.cell;
+        pos = (pos + 1) & mask;
+    }
+}
+
+void SlotMap::Insert(int key, ScriptValue* cell) {
+    if (count >= growThreshold) {
+        SlotMapEntry* old = entries;
+        int oldCap = capacity;
+        capacity *= 2;
+        growThreshold = (int)(capacity * 0.8);
+        entries = (SlotMapEntry*)MemAlloc(sizeof(SlotMapEntry) * capacity);
+        count = 0;
+        for (int i = 0; i < oldCap; i++)
+            if (old[i].hash != 0) Insert(old[i].key, old[i].cell);
+        MemFree(old);
+    }
+    SlotMapEntry in{key, cell, SlotHash(key)};
+    uint32_t mask = (uint32_t)capacity - 1;
+    uint32_t pos = in.hash & mask;
+    for (uint32_t dist = 0;; dist++) {
+        SlotMapEntry& e = entries[pos];
+        if (e.hash == 0) {
+            e = in;
+            count++;
+            return;
+        }
+        uint32_t resident = (pos - (e.hash & mask)) & mask;
+        if (resident < dist) {  // robin hood: displace the richer entry
+            SlotMapEntry t = e;
+            e = in;
+            in = t;
+            dist = resident;
+        }
+        pos = (pos + 1) & mask;
+    }
+}
+
+// ---- All-objects table and pool -------------------------------------------
+
+namespace {
+VXObjectBase** g_Table = nullptr;
+int g_TableCapacity = 0;
+int g_TableCount = 0;
+int g_TableHint = 0;
+bool g_TableStarted = false;
+VXObjectBase* g_ObjectPool = nullptr;
+}  // namespace
+
+int ObjectTable_Add(VXObjectBase* obj) {
+    if (!g_TableStarted) {  // the start-up size
+        g_TableStarted = true;
+        g_TableCapacity = 128;
+        g_Table = (VXObjectBase**)MemAlloc(sizeof(VXObjectBase*) * g_TableCapacity);
+    }
+    if (g_TableCapacity == 0) {
+        g_TableCount++;
+        return -1;
+    }
+    if (g_TableCount >= g_TableCapacity) {
+        int newCap = g_TableCapacity * 3 / 2;
+        g_Table = (VXObjectBase**)MemRealloc(g_Table, sizeof(VXObjectBase*) * newCap);
+        memset(g_Table + g_TableCapacity, 0, sizeof(VXObjectBase*) * (newCap - g_TableCapacity));
+        g_TableCapacity = newCap;
+    }
+    int i = g_TableHint;
+    for (int n = 0; n < g_TableCapacity; n++, i = (i + 1) % g_TableCapacity) {
+        if (!g_Table[i]) {
+            g_Table[i] = obj;
+            g_TableCount++;
+            g_TableHint = i;
+            return i;
+        }
+    }
+    return -1;
+}
+
+void ObjectTable_Remove(int index) {
+    if (index < 0 || index >= g_TableCapacity || !g_Table[index]) return;
+    g_Table[index] = nullptr;
+    g_TableCount--;
+    g_TableHint = index;
+}
+
+int ObjectTable_Capacity() { return g_TableCapacity; }
+int ObjectTable_Count() { return g_TableCount; }
+VXObjectBase* ObjectTable_Get(int index) {
+    return index >= 0 && index < g_TableCapacity ? g_Table[index] : nullptr;
+}
+
+// ---- VXObjectBase ----------------------------------------------------------
+
+VXObjectBase::VXObjectBase(int count, ValueKind defaultKind)
+    : slot_count(count), slot_capacity(count), default_kind(defaultKind) {}
+
+VXObjectBase::~VXObjectBase() {
+    FreeAllSlots();
+    prototype = nullptr;
+    slot_count = 0;
+}
+
+ScriptValue* VXObjectBase::GetHashedSlot(int index) {
+    if (!slot_map) slot_map = SlotMap::Create(8);
+    if (ScriptValue* cell = slot_map->Find(index)) return cell;
+    ScriptValue* cell = ValueCellPool_Alloc(default_kind);
+    slot_map->Insert(index, cell);
+    return cell;
+}
+
+void VXObjectBase::FreeAllSlots() {
+    if (slots) {
+        for (int i = 0; i < slot_capacity; i++) ReleaseValue(&slots[i]);
+        MemFree(slots);
+        slots = nullptr;
+    }
+    if (slot_map) {
+        slot_map->ForEach([](int, ScriptValue* cell) {
+            ReleaseValue(cell);
+            ValueCellPool_Free(cell);
+        });
+        SlotMap::Destroy(slot_map);
+        slot_map = nullptr;
+    }
+}
+
+void VXObjectBase::CopyHashedSlotsFrom(const VXObjectBase* source) {
+    if (slot_map) {
+        slot_map->ForEach([](int, ScriptValue* cell) {
+            ReleaseValue(cell);
+            ValueCellPool_Free(cell);
+        });
+        SlotMap::Destroy(slot_map);
+        slot_map = nullptr;
+    }
+    if (!source->slot_map) return;
+    slot_map = SlotMap::Create(8);
+    source->slot_map->ForEach([this](int key, ScriptValue* from) {
+        ScriptValue* cell = ValueCellPool_Alloc(ValueKind::Undefined);
+        ScriptValue_Assign(cell, from);
+        slot_map->Insert(key, cell);
+    });
+}
+
+VXObjectBase* VXObjectBase_New(int count, ValueKind defaultKind, bool withFlatSlots) {
+    VXObjectBase* obj = g_ObjectPool;
+    if (obj) {
+        g_ObjectPool = obj->pool_next;
+        obj->pool_next = nullptr;
+        if (obj->slot_capacity < count) {
+            obj->slot_capacity = count;
+            if (withFlatSlots) obj->slots = (ScriptValue*)MemRealloc(obj->slots, sizeof(ScriptValue) * count);
+        }
+    } else {
+        obj = new VXObjectBase(count, defaultKind);
+        if (withFlatSlots && count > 0) obj->slots = (ScriptValue*)MemAlloc(sizeof(ScriptValue) * count);
+    }
+    obj->slot_count = count;
+    obj->default_kind = defaultKind;
+    obj->object_kind = 0;
+    if (obj->slots && defaultKind != ValueKind::Undefined)
+        for (int i = 0; i < count; i++) obj->slots[i].kind = defaultKind;
+    obj->table_index = ObjectTable_Add(obj);
+    return obj;
+}
+
+void VXObjectBase_Release(VXObjectBase* obj) {
+    ObjectTable_Remove(obj->table_index);
+    obj->table_index = -1;
+    obj->FreeAllSlots();
+    obj->slot_count = 0;
+    obj->slot_capacity = 0;
+    obj->prototype = nullptr;
+    obj->chain_next = nullptr;
+    obj->pool_next = g_ObjectPool;
+    g_ObjectPool = obj;
+}

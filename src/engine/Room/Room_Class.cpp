@@ -1,0 +1,329 @@
+#include "Room/Room_Class.h"
+
+#include <cstring>
+#include <utility>
+
+#include "Object/Event.h"
+#include "Object/Instance_Class.h"
+#include "Platform/MemoryManager.h"
+#include "Room/Room_Main.h"
+#include "Script/Code_Class.h"
+
+template <class T>
+void RecordList<T>::Append(const T& record) {
+    records = (T*)MemRealloc(records, sizeof(T) * (count + 1));
+    records[count++] = record;
+}
+
+template <class T>
+void RecordList<T>::CopyFrom(const RecordList& other) {
+    Free();
+    if (other.count <= 0) return;
+    records = (T*)MemAlloc(sizeof(T) * other.count);
+    memcpy(records, other.records, sizeof(T) * other.count);
+    count = other.count;
+}
+
+template <class T>
+void RecordList<T>::Free() {
+    MemFree(records);
+    records = nullptr;
+    count = 0;
+}
+
+template struct RecordList<RoomInstanceRecord>;
+template struct RecordList<RoomTileRecord>;
+
+static char* CopyText(const char* text) {
+    if (!text) return nullptr;
+    size_t n = strlen(text);
+    auto* copy = (char*)MemAlloc(n + 1);
+    memcpy(copy, text, n + 1);
+    return copy;
+}
+
+CRoomClass::CRoomClass() { SetDefaults(); }
+
+CRoomClass::~CRoomClass() {
+    // The instance operations below act on the room being destroyed.
+    CRoomClass* running = RunningRoom;
+    RunningRoom = this;
+    template_instances.Free();
+    template_tiles.Free();
+    MemFree(caption);
+    MemFree(code_name);
+    caption = code_name = nullptr;
+    SetDefaults();
+    MemFree(name);
+    RunningRoom = running == this ? nullptr : running;
+}
+
+void CRoomClass::DeleteAllInstances(InstanceList& list) {
+    for (CInstance* inst = list.head, *next; inst; inst = next) {
+        next = inst->next;
+        InstanceIdMap_RemoveInstance(inst);
+        InstanceList_Unlink(&list, inst);
+        ChangedObjectList.RemoveAll(inst);
+        DepthChangedList.RemoveAll(inst);
+        ActivationList.RemoveAll(inst);
+        delete inst;
+    }
+}
+
+void CRoomClass::SetDefaults() {
+    MemFree(caption);
+    caption = nullptr;
+    speed = 30;
+    width = 640;
+    height = 480;
+    persistent = false;
+    colour = 0xC0C0C0;
+    show_colour = true;
+    for (RoomBackground& b : backgrounds) b = RoomBackground{};
+    views_enabled = clear_window = clear_display = false;
+    for (RoomView& v : views) v = RoomView{};
+    MemFree(code_name);
+    code_name = nullptr;
+    physics = false;
+    DeleteAllInstances(instances);
+    DeleteAllInstances(deactivated_instances);
+    MemFree(created_ids);
+    created_ids = nullptr;
+    created_count = 0;
+    FreeTiles();
+    tile_cache = -1;
+}
+
+void CRoomClass::FreeTiles() {
+    MemFree(tiles);
+    tiles = nullptr;
+    tile_count = tile_capacity = 0;
+}
+
+void CRoomClass::SetName(const char* text) {
+    MemFree(name);
+    name = CopyText(text);
+}
+
+void CRoomClass::SetCaption(const char* text) {
+    MemFree(caption);
+    caption = CopyText(text);
+}
+
+void CRoomClass::CopyFrom(const CRoomClass* s, bool createInstances) {
+    SetDefaults();
+    if (!s) return;
+    caption = CopyText(s->caption);
+    code_name = CopyText(s->code_name);
+    width = s->width;
+    height = s->height;
+    speed = s->speed;
+    persistent = s->persistent;
+    colour = s->colour;
+    show_colour = s->show_colour;
+    creation_code = s->creation_code;
+    physics = s->physics;
+    gravity_x = s->gravity_x;
+    gravity_y = s->gravity_y;
+    pixels_to_metres = s->pixels_to_metres;
+    for (int i = 0; i < 8; i++) backgrounds[i] = s->backgrounds[i];
+    views_enabled = s->views_enabled;
+    clear_window = s->clear_window;
+    clear_display = s->clear_display;
+    for (int i = 0; i < 8; i++) {
+        int camera = views[i].camera, reserved = views[i].reserved;
+        views[i] = s->views[i];
+        views[i].camera = camera;
+        views[i].reserved = reserved;
+    }
+    // The records are the engine's own: a copy takes its own lists.
+    has_template = s->has_template;
+    template_instances.CopyFrom(s->template_instances);
+    template_tiles.CopyFrom(s->template_tiles);
+    if (owns_template) tile_count = 0;
+
+    if (createInstances && s->has_template) {
+        if (s->template_instances.count > 0) {
+            created_ids = (int32_t*)MemAlloc(sizeof(int32_t) * s->template_instances.count);
+            created_count = 0;
+            for (int i = 0; i < s->template_instances.count; i++) {
+                const RoomInstanceRecord& r = s->template_instances.records[i];
+                if (r.object_index < 0) continue;
+                auto* inst = new CInstance((float)r.x, (float)r.y, r.id, r.object_index, true);
+                inst->creation_code = CodeList_Get(r.creation_code);
+                inst->pre_creation_code = CodeList_Get(r.pre_creation_code);
+                inst->image_xscale = r.xscale;
+                inst->image_yscale = r.yscale;
+                inst->image_blend = r.colour & 0xFFFFFF;
+                inst->image_alpha = (float)((r.colour >> 24) / 255.0);
+                inst->image_angle = r.angle;
+                inst->bbox_dirty = true;
+                CurrentEventObject = inst->object_index;
+                InstanceList_Insert(&instances, inst);
+                InstanceIdMap_Insert(inst);
+                created_ids[created_count++] = inst->id;
+            }
+        }
+        if (s->template_tiles.count > 0) {
+            tiles = (RoomTile*)MemAlloc(sizeof(RoomTile) * s->template_tiles.count);
+            tile_count = tile_capacity = s->template_tiles.count;
+            for (int i = 0; i < tile_count; i++) {
+                const RoomTileRecord& r = s->template_tiles.records[i];
+                tiles[i] = RoomTile{(float)r.x, (float)r.y, r.background, r.left, r.top, r.width, r.height,
+                                    (float)r.depth, r.id, r.xscale, r.yscale, r.colour & 0xFFFFFF,
+                                    (float)((r.colour >> 24) / 255.0), true};
+            }
+        }
+    } else if (!owns_template && s->tile_count > 0) {
+        tiles = (RoomTile*)MemAlloc(sizeof(RoomTile) * s->tile_count);
+        memcpy(tiles, s->tiles, sizeof(RoomTile) * s->tile_count);
+        tile_count = tile_capacity = s->tile_count;
+    }
+
+    for (CInstance* from = s->instances.head; from; from = from->next) {
+        auto* inst = new CInstance(from->x, from->y, from->id, from->object_index, false);
+        inst->CopyFrom(from, true);
+        InstanceList_Insert(&instances, inst);
+        InstanceIdMap_Insert(inst);
+    }
+    for (CInstance* from = s->deactivated_instances.head; from; from = from->next) {
+        auto* inst = new CInstance(from->x, from->y, from->id, from->object_index, false);
+        inst->CopyFrom(from, false);
+        InstanceList_Append(&deactivated_instances, inst);
+        InstanceIdMap_Insert(inst);
+    }
+}
+
+CInstance* CRoomClass::CreateInstance(float x, float y, int objectIndex) {
+    int id = ++NextInstanceId;
+    auto* inst = new CInstance(x, y, id, objectIndex, true);
+    InstanceList_Insert(&instances, inst);
+    InstanceIdMap_Insert(inst);
+    return inst;
+}
+
+CInstance* CRoomClass::CreateInstanceAtDepth(float x, float y, float depth, int objectIndex) {
+    int id = ++NextInstanceId;
+    auto* inst = new CInstance(x, y, id, objectIndex, true);
+    inst->depth = depth;
+    InstanceList_Insert(&instances, inst);
+    InstanceIdMap_Insert(inst);
+    return inst;
+}
+
+void CRoomClass::RemoveInstance(CInstance* inst) {
+    InstanceIdMap_RemoveInstance(inst);
+    // No pending list may keep a pointer to freed memory.
+    ChangedObjectList.RemoveAll(inst);
+    DepthChangedList.RemoveAll(inst);
+    ActivationList.RemoveAll(inst);
+    if (inst->deactivated) {
+        InstanceList_Unlink(&deactivated_instances, inst);
+        delete inst;
+    } else {
+        InstanceList_Remove(&instances, inst);
+    }
+}
+
+void CRoomClass::CleanUpPersistent() {
+    for (CInstance* inst = instances.head, *next; inst; inst = next) {
+        next = inst->next;
+        if (inst->persistent) Event_Perform(inst, inst, EVENT_CLEANUP, 0);
+    }
+}
+
+int CRoomClass::AddInstance(float x, float y, int objectIndex) {
+    int id = ++NextInstanceId;
+    template_instances.Append(RoomInstanceRecord{(int32_t)x, (int32_t)y, objectIndex, id, -1, 1, 1, 0xFFFFFFFF, 0, -1});
+    has_template = true;
+    return id;
+}
+
+void CRoomClass::ClearInstances() { template_instances.Free(); }
+
+int CRoomClass::AddTile(int background, int left, int top, int w, int h, float x, float y, int depth, float xscale,
+                        float yscale, uint32_t tileColour) {
+    int id = ++NextTileId;
+    template_tiles.Append(
+        RoomTileRecord{(int32_t)x, (int32_t)y, background, left, top, w, h, depth, id, xscale, yscale, tileColour});
+    has_template = true;
+    return id;
+}
+
+void CRoomClass::ClearTiles() { template_tiles.Free(); }
+
+// ---- Running tiles ---------------------------------------------------------
+
+int CRoomClass::AddRuntimeTile(const RoomTile& tile) {
+    if (tile_count >= tile_capacity) {
+        tile_capacity += 10;
+        tiles = (RoomTile*)MemRealloc(tiles, sizeof(RoomTile) * tile_capacity);
+    }
+    tiles[tile_count] = tile;
+    tiles[tile_count].id = ++NextTileId;
+    tile_cache = tile_count;
+    return tile_count++;
+}
+
+int CRoomClass::FindTile(int id) {
+    if (tile_cache >= 0 && tile_cache < tile_count && tiles[tile_cache].id == id) return tile_cache;
+    for (int i = 0; i < tile_count; i++)
+        if (tiles[i].id == id) return tile_cache = i;
+    return -1;
+}
+
+void CRoomClass::DeleteTile(int index) {
+    if (index < 0 || index >= tile_count) return;
+    memmove(&tiles[index], &tiles[index + 1], sizeof(RoomTile) * (tile_count - index - 1));
+    if (--tile_count == 0) FreeTiles();
+    tile_cache = -1;
+}
+
+static bool TileHolds(const RoomTile& t, float px, float py) {
+    float x1 = t.x, x2 = t.x + t.width * t.xscale;
+    float y1 = t.y, y2 = t.y + t.height * t.yscale;
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    return px >= x1 && px < x2 && py >= y1 && py < y2;
+}
+
+int CRoomClass::FindTileAt(float depth, float px, float py) const {
+    int best = -1;
+    double bestDist = 0;
+    for (int i = 0; i < tile_count; i++) {
+        const RoomTile& t = tiles[i];
+        if (t.depth != depth || !TileHolds(t, px, py)) continue;
+        double cx = t.x + t.width * t.xscale / 2.0 - px, cy = t.y + t.height * t.yscale / 2.0 - py;
+        double d = cx * cx + cy * cy;
+        if (best < 0 || d < bestDist) {
+            best = i;
+            bestDist = d;
+        }
+    }
+    return best;
+}
+
+void CRoomClass::DeleteTileLayerAt(float depth, float px, float py) {
+    for (int i = tile_count - 1; i >= 0; i--)
+        if (tiles && tiles[i].depth == depth && TileHolds(tiles[i], px, py)) DeleteTile(i);
+}
+
+void CRoomClass::DeleteTileLayer(float depth) {
+    for (int i = tile_count - 1; i >= 0; i--)
+        if (tiles && tiles[i].depth == depth) DeleteTile(i);
+}
+
+void CRoomClass::SortTilesByDepth() {
+    bool sorted = true;
+    for (int i = 1; i < tile_count && sorted; i++) sorted = tiles[i].depth <= tiles[i - 1].depth;
+    if (sorted) return;
+    for (int i = 1; i < tile_count; i++) {
+        RoomTile t = tiles[i];
+        int j = i - 1;
+        while (j >= 0 && tiles[j].depth < t.depth) {
+            tiles[j + 1] = tiles[j];
+            j--;
+        }
+        tiles[j + 1] = t;
+    }
+}

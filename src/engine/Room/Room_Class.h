@@ -1,0 +1,144 @@
+#pragma once
+// A room: its settings, eight legacy backgrounds and views, the records of
+// the instances and tiles its author placed, its creation code and, while
+// it runs, its live instances and tiles.
+
+#include <cstdint>
+
+#include "Object/Instance_Main.h"
+
+class CCode;
+class CInstance;
+
+struct RoomBackground {
+    bool visible = false;
+    bool foreground = false;
+    int32_t index = -1;
+    float x = 0, y = 0;
+    bool htiled = true, vtiled = true;
+    float hspeed = 0, vspeed = 0;
+    float xscale = 1, yscale = 1;
+    uint32_t blend = 0xFFFFFF;
+    float alpha = 1;
+};
+
+struct RoomView {
+    bool visible = false;
+    float xview = 0, yview = 0, wview = 640, hview = 480;
+    int32_t xport = 0, yport = 0, wport = 640, hport = 480;
+    float angle = 0;
+    int32_t hborder = 32, vborder = 32;
+    int32_t hspeed = -1, vspeed = -1;
+    int32_t object = -1;
+    int32_t reserved = -1;
+    int32_t camera = -1;
+};
+
+// The engine's own copy of an instance record. The codes are slots of the
+// code list (-1 none); the game data itself is never rewritten.
+struct RoomInstanceRecord {
+    int32_t x, y;
+    int32_t object_index;
+    int32_t id;
+    int32_t creation_code;
+    float xscale, yscale;
+    uint32_t colour;
+    float angle;
+    int32_t pre_creation_code;
+};
+
+struct RoomTileRecord {
+    int32_t x, y;
+    int32_t background;
+    int32_t left, top, width, height;
+    int32_t depth;
+    int32_t id;
+    float xscale, yscale;
+    uint32_t colour;
+};
+
+struct RoomTile {
+    float x, y;
+    int32_t background;
+    int32_t left, top, width, height;
+    float depth;
+    int32_t id;
+    float xscale, yscale;
+    uint32_t blend;
+    float alpha;
+    bool visible;
+};
+
+template <class T>
+struct RecordList {
+    int32_t count = 0;
+    T* records = nullptr;
+    void Append(const T& record);
+    void CopyFrom(const RecordList& other);
+    void Free();
+};
+
+class CRoomClass {
+public:
+    int32_t tile_cache = -1;
+    char* caption = nullptr;
+    int32_t speed = 30;
+    int32_t width = 640, height = 480;
+    bool persistent = false;
+    uint32_t colour = 0xC0C0C0;
+    bool show_colour = true;
+    RoomBackground backgrounds[8];
+    bool views_enabled = false;
+    bool clear_window = false;
+    bool clear_display = false;
+    RoomView views[8];
+    char* code_name = nullptr;
+    CCode* creation_code = nullptr;  // owned by the code list
+    bool physics = false;
+    int32_t gravity_x = 0, gravity_y = 0;
+    float pixels_to_metres = 0;
+    InstanceList instances;
+    InstanceList deactivated_instances;
+    int32_t* created_ids = nullptr;
+    int32_t created_count = 0;
+    // The template: whether the room has one (rooms of the data and rooms
+    // made at run time do), its instance and tile records.
+    bool has_template = false;
+    RecordList<RoomInstanceRecord> template_instances;
+    RecordList<RoomTileRecord> template_tiles;
+    int32_t tile_count = 0, tile_capacity = 0;
+    RoomTile* tiles = nullptr;
+    char* name = nullptr;
+    bool owns_template = false;
+
+    CRoomClass();
+    ~CRoomClass();
+
+    void SetDefaults();
+    void SetName(const char* text);
+    void SetCaption(const char* text);
+    void CopyFrom(const CRoomClass* source, bool createInstances);
+
+    CInstance* CreateInstance(float x, float y, int objectIndex);
+    CInstance* CreateInstanceAtDepth(float x, float y, float depth, int objectIndex);
+    void RemoveInstance(CInstance* inst);
+    void CleanUpPersistent();
+
+    int AddInstance(float x, float y, int objectIndex);  // room_instance_add
+    void ClearInstances();                               // room_instance_clear
+    int AddTile(int background, int left, int top, int width, int height, float x, float y, int depth,
+                float xscale, float yscale, uint32_t colour);
+    void ClearTiles();
+
+    int AddRuntimeTile(const RoomTile& tile);
+    int FindTile(int id);
+    void DeleteTile(int index);
+    int FindTileAt(float depth, float x, float y) const;
+    void DeleteTileLayerAt(float depth, float x, float y);
+    void DeleteTileLayer(float depth);
+    void SortTilesByDepth();
+
+private:
+    void DeleteAllInstances(InstanceList& list);
+    void FreeTiles();
+};

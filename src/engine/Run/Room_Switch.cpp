@@ -1,0 +1,168 @@
+#include "Run/Room_Switch.h"
+
+#include <cstdlib>
+
+#include "Object/Event.h"
+#include "Object/Instance_Class.h"
+#include "Object/Instance_Main.h"
+#include "Object/ObjectLists.h"
+#include "Object/Object_Main.h"
+#include "Platform/MemoryManager.h"
+#include "Room/Room_Main.h"
+#include "Run/Run_Main.h"
+#include "Script/Code_Class.h"
+#include "Code/Console.h"
+#include "Code/Error.h"
+#include "Platform/Timing.h"
+#include "Variable/Variable_Access.h"
+
+namespace {
+PointerArray g_CarryList;
+}
+
+int CarryList_Count() { return g_CarryList.count; }
+
+void Instance_FreeCarried() {
+    for (int i = 0; i < g_CarryList.count; i++) delete g_CarryList.items[i];
+    g_CarryList.Free();
+}
+
+void Room_Switch(int index) {
+    g_DebugConsole.Output("SwitchRoom to %s\n", Room_GetName(index));
+    Room_EndCurrent(false);
+    Room_Start(index, false);
+}
+
+void Room_EndCurrent(bool endingGame) {
+    CRoomClass* room = RunningRoom;
+    if (!room) return;
+    Room_RemoveDestroyed(room);
+    int32_t saved = PendingRoomCode;
+    PendingRoomCode = ROOM_CODE_NONE;
+    Event_PerformAll(EVENT_OTHER, OTHER_ROOM_END);
+    Room_RemoveDestroyed(room);
+    if (endingGame) {
+        room->CleanUpPersistent();
+        Event_PerformAll(EVENT_OTHER, OTHER_GAME_END);
+        Room_RemoveDestroyed(room);
+    }
+    PendingRoomCode = saved;
+
+    Instance_FreeCarried();
+    for (CInstance* inst = room->instances.head; inst; inst = inst->next) {
+        if (!inst->persistent || inst->destroyed || inst->deactivated) continue;
+        auto* carrier = new CInstance(inst->x, inst->y, inst->id, inst->object_index, false);
+        carrier->CopyFrom(inst, false);
+        g_CarryList.Add(carrier);
+        inst->destroyed = true;
+    }
+    Room_RemoveDestroyed(room);
+
+    if (room->persistent) {
+        for (CInstance* inst = room->instances.head; inst; inst = inst->next) {
+            if (inst->destroyed || inst->deactivated || inst->persistent) continue;
+            if (inst->object) Object_RemoveInstance(inst->object, inst);
+            InstanceIdMap_RemoveInstance(inst);
+        }
+    } else {
+        for (int i = 0; i < RoomStates_Count(); i++)
+            if (RoomStates_Get(i) == room) RoomStates_Set(i, nullptr);
+        RunningRoom = nullptr;
+        delete room;
+    }
+    RunningRoom = nullptr;
+    ActivationList.Clear();
+}
+
+void Room_Start(int index, bool startingGame) {
+    PendingRoomCode = ROOM_CODE_NONE;
+    if (startingGame && g_FrameHooks.io_clear) g_FrameHooks.io_clear();
+    if (index >= RoomStates_Count()) RoomStates_Set(index, nullptr);
+    CurrentRoomIndex = index;
+    CRoomClass* room = RoomStates_Get(index);
+    bool isNew = room == nullptr;
+    if (room) {
+        for (CInstance* inst = room->instances.head; inst; inst = inst->next) {
+            if (inst->object) Object_AddInstance(inst->object, inst);
+            InstanceIdMap_Insert(inst);
+        }
+    } else {
+        room = new CRoomClass();
+        RoomStates_Set(index, room);
+        RunningRoom = room;
+        room->CopyFrom(Room_Get(index), true);
+    }
+    RunningRoom = room;
+
+    for (int i = 0; i < g_CarryList.count; i++) {
+        CInstance* carrier = g_CarryList.items[i];
+        CInstance* target = nullptr;
+        for (CInstance* inst = room->instances.head; inst && !target; inst = inst->next)
+            if (inst->id == carrier->id) target = inst;
+        if (target) {
+            target->CopyFrom(carrier, true);
+        } else {
+            target = new CInstance(carrier->x, carrier->y, carrier->id, carrier->object_index, false);
+            target->CopyFrom(carrier, true);
+            InstanceList_Insert(&room->instances, target);
+            InstanceIdMap_Insert(target);
+        }
+        target->on_layer = false;
+        target->layer_id = -1;
+        target->carried = true;
+        delete carrier;
+    }
+    g_CarryList.Free();
+
+    if (isNew) {
+        for (int i = 0; i < room->created_count; i++) {
+            CInstance* inst = Instance_FindById(room->created_ids[i]);
+            if (!inst) continue;
+            if (inst->carried) {
+                inst->carried = false;
+                continue;
+            }
+            if (inst->destroyed) continue;
+            Event_PerformChecked(inst, inst, inst->object_index, EVENT_PRECREATE, 0);
+            Code_RunChecked(inst, inst, inst->pre_creation_code, nullptr, false);
+            Event_PerformChecked(inst, inst, inst->object_index, EVENT_CREATE, 0);
+            Code_RunChecked(inst, inst, inst->creation_code, nullptr, false);
+            inst->create_done = true;
+        }
+        MemFree(room->created_ids);
+        room->created_ids = nullptr;
+        room->created_count = 0;
+    }
+    Room_RemoveDestroyed(room);
+
+    if (startingGame) {
+        Event_PerformAll(EVENT_OTHER, OTHER_GAME_START);
+        Room_RemoveDestroyed(room);
+    }
+    if (isNew && room->creation_code) {
+        auto* scratch = new CInstance(0, 0, 0, 0, false);
+        Code_RunChecked(scratch, scratch, room->creation_code, nullptr, false);
+        delete scratch;
+        if (HeadlessExit) exit(0);
+    }
+    Event_PerformAll(EVENT_OTHER, OTHER_ROOM_START);
+    Room_RemoveDestroyed(room);
+}
+
+void Game_Restart() {
+    ObjectLists_Rebuild();
+    StepCounter = 0;
+    RoomStates_Reset(Room_Count());
+    Instance_FreeCarried();
+    if (WaitingForDebugger) return;
+    PendingRoomCode = RoomOrder_First();
+    Room_Start(PendingRoomCode, true);
+    if (PendingRoomCode >= 0) Room_Switch(PendingRoomCode);
+}
+
+void Runner_EndGame() {
+    Room_EndCurrent(true);
+    RoomStates_Reset(0);
+    RunningRoom = nullptr;
+    Instance_FreeCarried();
+}

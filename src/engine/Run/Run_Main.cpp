@@ -1,0 +1,104 @@
+#include "Run/Run_Main.h"
+
+#include "Room/Room_Main.h"
+#include "Run/Room_Switch.h"
+#include "Run/Step.h"
+#include "Code/Console.h"
+#include "Code/Error.h"
+#include "Platform/Timing.h"
+
+int32_t PendingRoomCode = ROOM_CODE_NONE;
+bool GameRunning = false;
+bool WaitingForDebugger = false;
+int32_t StepCounter = 0;
+int64_t DeltaTime = 0;
+int64_t FrameStartTime = 0, StepStartTime = 0;
+int32_t FpsCounter = 0, Fps = 0;
+int64_t FpsSecondStart = 0;
+int32_t TargetSpeed = 60;
+bool AlternateSync = false;
+bool DrawEventsEnabled = true;
+bool HeadlessExit = false;
+FrameHooks g_FrameHooks;
+
+#define HOOK(name, ...) \
+    do { \
+        if (g_FrameHooks.name) g_FrameHooks.name(__VA_ARGS__); \
+    } while (0)
+
+void Run_Start() {
+    if (!GameRunning) {
+        GameRunning = true;
+        Game_Restart();
+    }
+    GameRunning = true;
+    WaitingForDebugger = false;
+    MainLoop_Begin();
+}
+
+void MainLoop_Begin() {
+    FrameStartTime = FpsSecondStart = Timing_NowMicros();
+    Fps = FpsCounter = 0;
+    HOOK(pump_messages);
+    g_DebugConsole.Output("**********************************.\n");
+    g_DebugConsole.Output("Entering main loop.\n");
+    g_DebugConsole.Output("**********************************.\n");
+    StepStartTime = Timing_NowMicros();
+}
+
+static int32_t RoomSpeed() {
+    if (!RunningRoom) return 60;
+    if (RunningRoom->speed <= 0) RunningRoom->speed = 1;
+    return RunningRoom->speed;
+}
+
+int64_t Frame_WaitFor(int32_t speed, int64_t elapsed) {
+    int64_t wait = 1000000 / (speed > 0 ? speed : 1) - elapsed;
+    if (wait < 0) wait = 0;
+    if (wait > 1000000) wait = 1000000;
+    return wait;
+}
+
+int64_t Frame_Run() {
+    int64_t now = Timing_NowMicros();
+    if (now < FrameStartTime) FrameStartTime = now;
+    TargetSpeed = RoomSpeed();
+    int64_t wait = Frame_WaitFor(TargetSpeed, now - FrameStartTime);
+    if (AlternateSync) wait = 0;
+    if (g_FrameHooks.wait)
+        g_FrameHooks.wait(wait);
+    else
+        Timing_WaitMicros(wait);
+    if (!GameRunning) return 60;
+
+    int64_t now2 = Timing_NowMicros();
+    FrameStartTime = now2;
+    if (now2 < FpsSecondStart) FpsSecondStart = now2;
+    if (now2 / 1000000 > FpsSecondStart / 1000000) {
+        Fps = FpsCounter;
+        FpsCounter = 0;
+        FpsSecondStart = now2;
+    }
+    FpsCounter++;
+    HOOK(audio_tick);
+
+    if (!WaitingForDebugger) {
+        HOOK(start_frame);
+        Step_Run();
+        HOOK(draw_virtual_keys);
+        HOOK(end_frame, DrawEventsEnabled && PendingRoomCode < 0);
+        switch (PendingRoomCode) {
+        case ROOM_CODE_ABORT:
+        case ROOM_CODE_END_GAME:
+            GameRunning = false;
+            return 60;
+        case ROOM_CODE_RESTART:
+            Runner_EndGame();
+            Game_Restart();
+            break;
+        case ROOM_CODE_NONE: break;
+        default: Room_Switch(PendingRoomCode); break;
+        }
+    }
+    return RunningRoom ? RoomSpeed() : 60;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The running game: one frame per turn of the main loop, with the frame
+// wait, the game step and the pending room change at the frame's end.
+
+#include <cstdint>
+
+// What to do at the end of the frame.
+enum : int32_t {
+    ROOM_CODE_NONE = -1,
+    ROOM_CODE_END_GAME = -100,
+    ROOM_CODE_RESTART = -200,
+    ROOM_CODE_ABORT = -400,
+};
+
+extern int32_t PendingRoomCode;
+extern bool GameRunning;
+extern bool WaitingForDebugger;
+extern int32_t StepCounter;
+extern int64_t DeltaTime;
+extern int64_t FrameStartTime, StepStartTime;
+extern int32_t FpsCounter, Fps;
+extern int64_t FpsSecondStart;
+extern int32_t TargetSpeed;
+// "-manualvsync" and its kin: the frame does not wait.
+extern bool AlternateSync;
+// Draw events on (draw_enable_drawevent).
+extern bool DrawEventsEnabled;
+// "-headless": the process ends after the first new room's creation code.
+extern bool HeadlessExit;
+
+// The renderer, input and platform services the frame calls. Any hook
+// left null does nothing.
+struct FrameHooks {
+    void (*audio_tick)() = nullptr;
+    void (*start_frame)() = nullptr;
+    void (*draw_frame)() = nullptr;
+    void (*end_frame)(bool present) = nullptr;
+    void (*draw_virtual_keys)() = nullptr;
+    void (*pump_messages)() = nullptr;
+    void (*io_update)() = nullptr;
+    void (*io_clear)() = nullptr;
+    // True once after the window was resized (the flag is then cleared).
+    bool (*take_window_resized)() = nullptr;
+    void (*keyboard_events)() = nullptr;
+    void (*joystick_events)() = nullptr;
+    void (*mouse_events)() = nullptr;
+    void (*network_poll)() = nullptr;
+    void (*async_requests)() = nullptr;
+    void (*collision_pass)() = nullptr;
+    void (*particles_update)() = nullptr;
+    // Waits this many microseconds (the frame wait); null: the timing
+    // module's wait.
+    void (*wait)(int64_t micros) = nullptr;
+};
+extern FrameHooks g_FrameHooks;
+
+void Run_Start();
+void MainLoop_Begin();
+// One frame; returns the frames per second of the next frame.
+int64_t Frame_Run();
+// The frame period, in microseconds, to wait before the step (0 .. 1 s).
+int64_t Frame_WaitFor(int32_t speed, int64_t elapsed);

@@ -1,0 +1,32 @@
+#include "Script/Script_Class.h"
+
+#include <cstring>
+
+#include "Platform/MemoryManager.h"
+#include "Script/Code_Class.h"
+
+CScript::~CScript() {
+    delete code;
+    MemFree(name);
+}
+
+void CScript::Load(const char* scriptName, int32_t codeId) {
+    MemFree(name);
+    name = nullptr;
+    if (scriptName) {
+        size_t n = strlen(scriptName);
+        name = (char*)MemAlloc(n + 1);
+        memcpy(name, scriptName, n + 1);
+    }
+    delete code;
+    code = nullptr;
+    code_id = codeId;
+}
+
+bool CScript::Prepare() {
+    if (!Code_GameHasCode()) return false;
+    compiled = Code_GetCompiledEntry(code_id);
+    return true;
+}
+
+void CScript_Delete(CScript* script) { delete script; }

@@ -1,0 +1,147 @@
+#include "Script/Script_Main.h"
+
+#include <cstring>
+
+#include "Object/ChunkReader.h"
+#include "Runner/Runner_Form.h"
+#include "Platform/MemoryManager.h"
+#include "Script/Code_Class.h"
+#include "Script/Script_Class.h"
+#include "Code/Console.h"
+#include "Code/Error.h"
+#include "Platform/Timing.h"
+#include "Variable/Variable_Access.h"
+
+ScriptValue* ScriptArgumentValues = nullptr;
+int32_t ScriptArgumentCount = 0;
+
+namespace {
+CScript** g_Scripts = nullptr;
+int g_ScriptCount = 0;
+
+void SetScriptCount(int n) {
+    g_Scripts = (CScript**)MemRealloc(g_Scripts, sizeof(CScript*) * (n > 0 ? n : 1));
+    for (int i = g_ScriptCount; i < n; i++) g_Scripts[i] = nullptr;
+    g_ScriptCount = n;
+}
+}  // namespace
+
+bool Script_Load(const uint8_t* data, size_t size, size_t chunkStart, size_t chunkLength, std::string* error) {
+    Script_FreeAll();
+    ChunkReader r(data, size, chunkStart, chunkLength, "SCPT", error);
+    int count = r.ok() ? r.List(chunkStart, "script list") : -1;
+    if (count < 0) return false;
+    SetScriptCount(count);
+    for (int i = 0; i < count; i++) {
+        uint32_t offset = r.U32(chunkStart + 4 + 4 * i);
+        if (offset == 0) continue;
+        std::string name;
+        if (!r.Require(offset, 8, "script record") || !r.Text(r.U32(offset), &name, "script name")) {
+            Script_FreeAll();
+            return false;
+        }
+        int32_t codeId = r.S32(offset + 4);
+        if (!Code_IsValidId(codeId)) {
+            r.Fail("script %d names code %d, which does not exist", i, codeId);
+            Script_FreeAll();
+            return false;
+        }
+        auto* script = new CScript();
+        script->Load(r.U32(offset) ? name.c_str() : nullptr, codeId);
+        g_Scripts[i] = script;
+    }
+    return true;
+}
+
+bool Script_Prepare() {
+    for (int i = 0; i < g_ScriptCount; i++)
+        if (g_Scripts[i] && !g_Scripts[i]->Prepare()) {
+            Error_Runtime("COMPILATION ERROR in Script: %s\n%s", g_Scripts[i]->name ? g_Scripts[i]->name : "", "");
+            return false;
+        }
+    CInstance* global = GlobalVariablesObject;
+    uint32_t globals = GameData_State().globCount;
+    for (uint32_t i = 0; i < globals; i++) {
+        CCode code(GameData_GlobEntry(i), false);
+        ScriptValue scratch;
+        ScriptValue_InitUndefined(&scratch);
+        Code_Run(global, global, &code, &scratch, false);
+        ScriptValue_Free(&scratch);
+    }
+    return true;
+}
+
+int Script_Count() { return g_ScriptCount; }
+bool Script_Exists(int index) { return index >= 0 && index < g_ScriptCount && g_Scripts[index]; }
+CScript* Script_Get(int index) { return index >= 0 && index < g_ScriptCount ? g_Scripts[index] : nullptr; }
+
+const char* Script_GetName(int index) {
+    CScript* s = Script_Get(index);
+    return s && s->name ? s->name : "<undefined>";
+}
+
+int Script_Find(const char* name) {
+    for (int i = g_ScriptCount - 1; i >= 0; i--)
+        if (g_Scripts[i] && g_Scripts[i]->name && strcmp(g_Scripts[i]->name, name) == 0) return i;
+    return -1;
+}
+
+int Script_Add(const char* name, int codeId) {
+    int index = g_ScriptCount;
+    SetScriptCount(index + 1);
+    g_Scripts[index] = new CScript();
+    g_Scripts[index]->Load(name, codeId);
+    return index;
+}
+
+void Script_FreeAll() {
+    for (int i = 0; i < g_ScriptCount; i++) delete g_Scripts[i];
+    MemFree(g_Scripts);
+    g_Scripts = nullptr;
+    g_ScriptCount = 0;
+}
+
+void Script_DeleteAll() {
+    Script_FreeAll();
+}
+
+ScriptValue* Script_CallByIndex(CInstance* self, CInstance* other, ScriptValue* result, int argc, int index,
+                                ScriptValue** args) {
+    CScript* script = g_Scripts[index];
+    result->real = 0;
+    result->kind = ValueKind::Real;
+    if (script->code_id >= 0 && script->compiled && script->compiled->function)
+        reinterpret_cast<CompiledScriptFunction>(script->compiled->function)(self, other, result, argc, args);
+    return result;
+}
+
+bool Script_Execute(int index, CInstance* self, CInstance* other, int argc, ScriptValue* result,
+                    ScriptArgumentBlock* block) {
+    ScriptValue* savedValues = ScriptArgumentValues;
+    int32_t savedCount = ScriptArgumentCount;
+    CScript* script = Script_Get(index);
+    if (!script) return false;
+    ScriptValue* values = block ? block->values : nullptr;
+    ScriptArgumentValues = values;
+    ScriptArgumentCount = argc;
+    if (script->compiled && script->compiled->function) {
+        ScriptValue* pointers[64];
+        ScriptValue** args = argc <= 64 ? pointers : (ScriptValue**)MemAlloc(sizeof(ScriptValue*) * argc);
+        for (int i = 0; i < argc; i++) args[i] = &values[i];
+        reinterpret_cast<CompiledScriptFunction>(script->compiled->function)(self, other, result, argc, args);
+        if (args != pointers) MemFree(args);
+    }
+    for (int i = 0; i < argc && values; i++) {
+        ScriptValue_Free(&values[i]);
+        values[i].kind = ValueKind::Undefined;
+    }
+    ScriptArgumentValues = savedValues;
+    ScriptArgumentCount = savedCount;
+    return true;
+}
+
+bool Script_LoadChunk(const GameDataChunk& chunk) {
+    std::string error;
+    return Script_Load(chunk.block.base, chunk.block.size, chunk.offset, chunk.size, &error) ||
+           ChunkReader::Report(chunk, error);
+}

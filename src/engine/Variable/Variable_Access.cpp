@@ -1,0 +1,219 @@
+#include "Variable/Variable_Access.h"
+
+#include "Object/Instance_Class.h"
+#include "Object/Instance_Main.h"
+#include "Object/Object_Main.h"
+#include "Platform/MemoryManager.h"
+#include "Room/Room_Main.h"
+#include "Code/Console.h"
+#include "Code/Error.h"
+#include "Platform/Timing.h"
+#include "Variable/BuiltinVar.h"
+
+CInstance* GlobalVariablesObject = nullptr;
+bool TargetNotFound = false;
+
+namespace {
+int g_GlobalCount = 0;
+uint8_t* g_GlobalVarFlags = nullptr;
+int g_GlobalVarFlagCount = 0;
+
+inline bool Live(const CInstance* inst) { return inst && !inst->destroyed && !inst->deactivated; }
+
+// Whether an instance of the pending lists counts for the object index:
+// exactly that object, or (withDescendants) one that descends from it.
+inline bool Matches(const CInstance* inst, int objectIndex, bool withDescendants) {
+    if (inst->object_index == objectIndex) return true;
+    return withDescendants && inst->object && inst->object->HasAncestor(objectIndex);
+}
+
+// Visits the live instances an object index names: its instances with the
+// descendants', then those that changed object or activation this phase.
+// Stops when fn returns false.
+template <class F>
+void ForObjectInstances(int objectIndex, bool withDescendants, bool visitActivation, F&& fn) {
+    if (CObjectClass* obj = Object_Get(objectIndex))
+        for (ObjectInstanceNode* n = obj->all_instances.head; n; n = n->next)
+            if (Live(n->instance) && !fn(n->instance)) return;
+    for (int i = 0; i < ChangedObjectList.count; i++) {
+        CInstance* inst = ChangedObjectList.items[i];
+        if (Live(inst) && Matches(inst, objectIndex, withDescendants) && !fn(inst)) return;
+    }
+    if (!visitActivation) return;
+    for (int i = 0; i < ActivationList.count; i++) {
+        CInstance* inst = ActivationList.items[i];
+        if (Live(inst) && Matches(inst, objectIndex, withDescendants) && !fn(inst)) return;
+    }
+}
+
+CInstance* FirstActive() {
+    if (!RunningRoom) return nullptr;
+    for (CInstance* inst = RunningRoom->instances.head; inst; inst = inst->next)
+        if (Live(inst)) return inst;
+    return nullptr;
+}
+
+// The instance of an id, unless destroyed (a deactivated one counts).
+CInstance* ById(int id) {
+    CInstance* inst = Instance_FindById(id);
+    return inst && !inst->destroyed ? inst : nullptr;
+}
+}  // namespace
+
+void Variable_CreateGlobals(int globalCount, int instanceCount) {
+    Variable_FreeGlobals();
+    g_GlobalCount = globalCount;
+    int count = globalCount > instanceCount ? globalCount : instanceCount;
+    GlobalVariablesObject = new CInstance(0, 0, 0, -1, false);
+    GlobalVariablesObject->slot_count = GlobalVariablesObject->slot_capacity = count;
+    if (count > 0) {
+        GlobalVariablesObject->slots = (ScriptValue*)MemAlloc(sizeof(ScriptValue) * count);
+        for (int i = 0; i < count; i++) GlobalVariablesObject->slots[i].kind = ValueKind::Unset;
+    }
+}
+
+void Variable_FreeGlobals() {
+    delete GlobalVariablesObject;
+    GlobalVariablesObject = nullptr;
+    g_GlobalCount = 0;
+}
+
+int Variable_GlobalCount() { return g_GlobalCount; }
+
+static ScriptValue* GlobalSlot(int id) {
+    CInstance* g = GlobalVariablesObject;
+    int slot = id - 100000;
+    if (!g || slot < 0 || slot >= g->slot_capacity) return nullptr;
+    return g->GetSlot(slot);
+}
+
+bool Variable_GetGlobal(int id, int32_t index, ScriptValue* out) {
+    ScriptValue* slot = GlobalSlot(id);
+    return slot && ScriptValue_GetIndexed(out, slot, index);
+}
+
+void Variable_SetGlobal(int id, int32_t index, const ScriptValue* value) {
+    ScriptValue* slot = GlobalSlot(id);
+    if (!slot) return;
+    bool wasUnset = slot->kind == ValueKind::Unset;
+    uint32_t flags = slot->flags;
+    ScriptValue_SetIndexed(slot, value, index);
+    slot->flags = wasUnset ? 7 : flags;
+}
+
+bool Variable_GetOfTarget(int target, int id, int32_t index, ScriptValue* out) {
+    TargetNotFound = false;
+    CInstance* found = nullptr;
+    if (target == -3) {
+        found = FirstActive();
+    } else if (target >= 100000) {
+        found = ById(target);
+    } else if (target >= 0) {
+        ForObjectInstances(target, true, true, [&](CInstance* inst) {
+            found = inst;
+            return false;
+        });
+    }
+    if (!found) {
+        TargetNotFound = true;
+        return false;
+    }
+    return Variable_GetValue(found, id, index, out);
+}
+
+bool Variable_GetSlotOfTarget(int target, int slot, int32_t index, ScriptValue* out) {
+    CInstance* found = nullptr;
+    if (target == -3) {
+        found = FirstActive();
+    } else if (target >= 100000) {
+        found = ById(target);
+    } else if (target >= 0) {
+        ForObjectInstances(target, false, true, [&](CInstance* inst) {
+            found = inst;
+            return false;
+        });
+    }
+    if (!found || slot < 0) return false;
+    return ScriptValue_GetIndexed(out, found->GetSlot(slot), index);
+}
+
+void Variable_SetOfTarget(int target, int id, int32_t index, const ScriptValue* value) {
+    bool any = false;
+    if (target == -3) {
+        for (CInstance* inst = RunningRoom ? RunningRoom->instances.head : nullptr; inst; inst = inst->next)
+            if (Live(inst)) {
+                Variable_SetValue(inst, id, index, value);
+                any = true;
+            }
+    } else if (target >= 100000) {
+        if (CInstance* inst = ById(target)) {
+            Variable_SetValue(inst, id, index, value);
+            any = true;
+        }
+    } else if (target >= 0) {
+        ForObjectInstances(target, true, true, [&](CInstance* inst) {
+            Variable_SetValue(inst, id, index, value);
+            any = true;
+            return true;
+        });
+        if (!any) {
+            CObjectClass* obj = Object_Get(target);
+            Error_Runtime("Unable to find any instance for object index '%d' name '%s'", target,
+                          obj && obj->name ? obj->name : "(null)");
+        }
+        return;
+    } else {
+        return;
+    }
+    if (!any) Error_Runtime("Unable to find any instance for object index '%d'", target);
+}
+
+bool Variable_SetSlotOfTarget(int target, int slot, int32_t index, const ScriptValue* value) {
+    if (slot < 0) return true;
+    if (target == -3) {
+        for (CInstance* inst = RunningRoom ? RunningRoom->instances.head : nullptr; inst; inst = inst->next)
+            if (Live(inst)) ScriptValue_SetIndexed(inst->GetSlot(slot), value, index);
+    } else if (target >= 100000) {
+        if (CInstance* inst = ById(target)) ScriptValue_SetIndexed(inst->GetSlot(slot), value, index);
+    } else if (target >= 0) {
+        ForObjectInstances(target, false, false, [&](CInstance* inst) {
+            ScriptValue_SetIndexed(inst->GetSlot(slot), value, index);
+            return true;
+        });
+    }
+    return true;
+}
+
+const char* Object_NameOfTarget(int target) {
+    if (target == -3) {
+        CInstance* inst = FirstActive();
+        if (!inst) {
+            TargetNotFound = true;
+            return "<unknown_object>";
+        }
+        return Object_GetName(inst->object_index);
+    }
+    if (target >= 100000) {
+        CInstance* inst = ById(target);
+        return inst ? Object_GetName(inst->object_index) : "<unknown_object>";
+    }
+    if (target >= 0 && Object_Exists(target)) return Object_GetName(target);
+    return "<unknown_object>";
+}
+
+void Variable_InitGlobalVarFlags() {
+    MemFree(g_GlobalVarFlags);
+    g_GlobalVarFlagCount = 10000;
+    g_GlobalVarFlags = (uint8_t*)MemAlloc(g_GlobalVarFlagCount);
+}
+
+bool Variable_IsGlobalVar(int id) {
+    int slot = id - 100000;
+    return slot >= 0 && slot < g_GlobalVarFlagCount && g_GlobalVarFlags[slot] != 0;
+}
+
+void Variable_FreeGlobalVarFlags() {
+    MemFree(g_GlobalVarFlags);
+    g_GlobalVarFlags = nullptr;
+    g_GlobalVarFlagCount = 0;
+}
