@@ -235,6 +235,8 @@ int64_t Real_TruncateInt64(double d);
 
 // Leading-number parses of a text (locale-independent).
 double Text_LeadingReal(const char* text);
+// The same, also giving where the number ends (the text itself when none).
+double Text_LeadingRealEnd(const char* text, const char** end);
 int32_t Text_LeadingInt32(const char* text);
 int64_t Text_LeadingInt64(const char* text);
 int64_t Text_LeadingHex(const char* text);

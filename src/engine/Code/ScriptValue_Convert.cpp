@@ -6,6 +6,7 @@
 
 #include "Code/Error.h"
 #include "Code/ScriptValue.h"
+#include "Platform/Crc32.h"
 #include "Platform/MemoryManager.h"
 
 // ---- Leading-number parses ------------------------------------------------------------
@@ -14,7 +15,10 @@
 static bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-double Text_LeadingReal(const char* text) {
+double Text_LeadingReal(const char* text) { return Text_LeadingRealEnd(text, nullptr); }
+
+double Text_LeadingRealEnd(const char* text, const char** endOut) {
+    if (endOut) *endOut = text;
     if (!text) return 0.0;
     const char* p = text;
     while (IsBlank(*p)) ++p;
@@ -68,6 +72,7 @@ double Text_LeadingReal(const char* text) {
     } else if (ec != std::errc()) {
         value = 0.0;
     }
+    if (endOut) *endOut = p;
     return negative ? -value : value;
 }
 
@@ -376,26 +381,6 @@ static void AppendValue(ValueTextBuffer* b, ScriptValue* v, int depth) {
 void ScriptValue_ToText(ValueTextBuffer* b, ScriptValue* v) { AppendValue(b, v, 0); }
 
 // ---- Hash -------------------------------------------------------------------------------------
-
-// Stand-in for the engine's CRC-32 text hash until that module lands: the
-// reflected table of 0xEDB88320, started at 0xFFFFFFFF, never inverted.
-static uint32_t Crc32_String(const char* text) {
-    static uint32_t table[256];
-    static bool built = false;
-    if (!built) {
-        for (uint32_t k = 0; k < 256; ++k) {
-            uint32_t c = k;
-            for (int i = 0; i < 8; ++i) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-            table[k] = c;
-        }
-        built = true;
-    }
-    uint32_t value = 0xFFFFFFFFu;
-    if (!text) return value;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
-        value = (value >> 8) ^ table[(value ^ *p) & 0xFF];
-    return value;
-}
 
 uint32_t ScriptValue_Hash(const ScriptValue* v) {
     switch (v->kind) {

@@ -1,0 +1,154 @@
+#include "Code/BuiltinTable.h"
+
+#include <cstring>
+
+#include "Code/Error.h"
+#include "Platform/MemoryManager.h"
+
+BuiltinEntry* BuiltinTable = nullptr;
+int32_t BuiltinCount = 0;
+int32_t BuiltinCapacity = 0;
+const BuiltinEntry* Builtin_Current = nullptr;
+CallableResolvers g_CallableResolvers;
+bool g_GameRunsBytecode = false;
+
+constexpr int32_t kTableGrowth = 500;
+
+int32_t Builtin_Register(const char* name, BuiltinFunction function, int32_t argumentCount, uint8_t flag) {
+    if (BuiltinCount == BuiltinCapacity) {
+        BuiltinCapacity += kTableGrowth;
+        BuiltinTable = static_cast<BuiltinEntry*>(
+            MemRealloc(BuiltinTable, sizeof(BuiltinEntry) * static_cast<size_t>(BuiltinCapacity)));
+    }
+    BuiltinEntry& e = BuiltinTable[BuiltinCount];
+    std::memset(e.name, 0, sizeof e.name);
+    if (name) std::strncpy(e.name, name, sizeof e.name - 1);
+    e.function = function;
+    e.argumentCount = argumentCount;
+    e.flag = flag;
+    e.reserved = -1;
+    return ++BuiltinCount;
+}
+
+int32_t Builtin_FindIndex(const char* name) {
+    if (!name) return -1;
+    for (int32_t i = 0; i < BuiltinCount; ++i)
+        if (std::strcmp(BuiltinTable[i].name, name) == 0) return i;
+    return -1;
+}
+
+void Builtin_Replace(const char* name, BuiltinFunction function) {
+    int32_t i = Builtin_FindIndex(name);
+    if (i >= 0) BuiltinTable[i].function = function;
+}
+
+void Builtin_GetEntry(int32_t index, BuiltinEntry** entry, BuiltinFunction* function, int32_t* argumentCount,
+                      int32_t* flag) {
+    if (index < 0 || index >= BuiltinCount) return;
+    BuiltinEntry& e = BuiltinTable[index];
+    *entry = &e;
+    *function = e.function;
+    *argumentCount = e.argumentCount;
+    *flag = e.flag;
+}
+
+bool Builtin_FindCallableId(const char* name, int32_t* outId) {
+    *outId = CALLABLE_ID_NONE;
+    if (!name || !*name) return false;
+    if (g_CallableResolvers.findScript) {
+        int32_t script = g_CallableResolvers.findScript(name);
+        if (script >= 0) {
+            *outId = CALLABLE_ID_SCRIPT_BASE + script;
+            return true;
+        }
+    }
+    if (g_CallableResolvers.findExtensionFunction) {
+        int32_t function = g_CallableResolvers.findExtensionFunction(name);
+        if (function >= 0) {
+            *outId = CALLABLE_ID_EXTENSION_BASE + function;
+            return true;
+        }
+    }
+    if (g_GameRunsBytecode && std::strcmp(name, "script_execute") == 0) {
+        *outId = CALLABLE_ID_SCRIPT_EXECUTE;
+        return true;
+    }
+    int32_t index = Builtin_FindIndex(name);
+    if (index < 0) return false;
+    *outId = index;
+    return true;
+}
+
+void Builtin_FreeTable() {
+    if (BuiltinTable) MemFree(BuiltinTable);
+    BuiltinTable = nullptr;
+    BuiltinCount = 0;
+    BuiltinCapacity = 0;
+}
+
+// Calls with up to this many arguments keep their copies on the stack.
+constexpr int kStackArguments = 32;
+
+ScriptValue* Builtin_CallById(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t id,
+                              ScriptValue** args, const char* name) {
+    if (id < 0 || id >= BuiltinCount) {
+        // Never read outside the table: a cell whose name nothing registered
+        // holds -1.
+        ScriptValue_SetUndefined(result);
+        if (name) Error_Runtime("unknown function \"%s\" (id %d)", name, id);
+        else Error_Runtime("unknown function (id %d)", id);
+        return result;
+    }
+    const BuiltinEntry* entry = &BuiltinTable[id];
+    if (argc < 0) argc = 0;
+
+    // Plain 16-byte copies: the caller keeps ownership of its values.
+    ScriptValue local[kStackArguments];
+    ScriptValue* copies = argc <= kStackArguments
+                              ? local
+                              : static_cast<ScriptValue*>(MemAllocNoZero(sizeof(ScriptValue) * static_cast<size_t>(argc)));
+    for (int i = 0; i < argc; ++i) copies[i] = *args[i];
+
+    // The result starts Undefined. What it held is released only after the
+    // call: the caller may pass its result slot as an argument too (x =
+    // f(x)), and the copy above shares that value without a reference.
+    ScriptValue previousResult = *result;
+    if (previousResult.kind == ValueKind::Array && previousResult.arr && previousResult.arr->owner == result)
+        previousResult.arr->owner = nullptr;  // the slot no longer holds it
+    ScriptValue_InitUndefined(result);
+
+    const BuiltinEntry* previous = Builtin_Current;
+    Builtin_Current = entry;
+    if (entry->function) entry->function(result, self, other, argc, copies);
+    Builtin_Current = previous;
+
+    ScriptValue_Free(&previousResult);
+    if (copies != local) MemFree(copies);
+    return result;
+}
+
+// ---- Texts --------------------------------------------------------------------------------
+
+char* String_Duplicate(const char* text) {
+    if (!text) return nullptr;
+    size_t n = std::strlen(text);
+    char* copy = static_cast<char*>(MemAllocNoZero(n + 1));
+    std::memcpy(copy, text, n + 1);
+    return copy;
+}
+
+char* String_Concat(const char* a, const char* b) {
+    if (!a) return String_Duplicate(b);
+    if (!b) return String_Duplicate(a);
+    size_t la = std::strlen(a), lb = std::strlen(b);
+    char* joined = static_cast<char*>(MemAllocNoZero(la + lb + 1));
+    std::memcpy(joined, a, la);
+    std::memcpy(joined + la, b, lb + 1);
+    return joined;
+}
+
+int32_t Text_LengthWithin(const char* text, int32_t n) {
+    int32_t i = 0;
+    while (i < n && text[i]) ++i;
+    return i;
+}

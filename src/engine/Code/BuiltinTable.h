@@ -1,0 +1,82 @@
+#pragma once
+// The table of built-in functions and the one id space of everything a
+// script name can call. Start-up registers every built-in under its script
+// name; compiled code resolves each name it uses to a callable id once and
+// calls by id afterwards.
+//
+// Callable ids: 0 .. count-1 a built-in (its index in BuiltinTable),
+// 100000 + i script i, 499999 "script_execute" in a game that runs
+// bytecode, 500000 + f extension function f, -1 a name nothing registered.
+
+#include <cstdint>
+
+#include "Code/ScriptValue.h"
+
+class CInstance;
+
+// Writes its value into the result; the arguments belong to the caller and
+// must be neither released nor kept without a reference of one's own.
+using BuiltinFunction = void (*)(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                 ScriptValue* args);
+
+constexpr int32_t BUILTIN_NAME_SIZE = 64;
+constexpr int32_t CALLABLE_ID_NONE = -1;
+constexpr int32_t CALLABLE_ID_SCRIPT_BASE = 100000;
+constexpr int32_t CALLABLE_ID_SCRIPT_EXECUTE = 499999;
+constexpr int32_t CALLABLE_ID_EXTENSION_BASE = 500000;
+
+struct BuiltinEntry {
+    char name[BUILTIN_NAME_SIZE];  // zero-terminated, at most 63 characters
+    BuiltinFunction function;
+    int32_t argumentCount;         // -1: any number; informative, calls do not test it
+    uint8_t flag;                  // kept and handed out, decides nothing here
+    int32_t reserved;              // -1
+};
+
+extern BuiltinEntry* BuiltinTable;
+extern int32_t BuiltinCount;
+extern int32_t BuiltinCapacity;
+// The entry whose implementation runs (null outside calls); argument
+// checks name it in their messages.
+extern const BuiltinEntry* Builtin_Current;
+
+// What the resolver asks of scripts and extensions; each owner fills its
+// entry when it loads. An unset entry finds nothing.
+struct CallableResolvers {
+    // Index of the script of that exact name (the last one wins), or -1.
+    int32_t (*findScript)(const char* name) = nullptr;
+    // Id of the extension function of that name, or -1.
+    int32_t (*findExtensionFunction)(const char* name) = nullptr;
+};
+extern CallableResolvers g_CallableResolvers;
+// The game ships bytecode instead of native code (never for this game).
+extern bool g_GameRunsBytecode;
+
+// Appends an entry; returns the new count. Names longer than 63 characters
+// are cut to fit the entry.
+int32_t Builtin_Register(const char* name, BuiltinFunction function, int32_t argumentCount, uint8_t flag);
+// Gives the first entry of that exact name a new implementation.
+void Builtin_Replace(const char* name, BuiltinFunction function);
+// Fills the outputs for an index below the count; leaves them otherwise.
+void Builtin_GetEntry(int32_t index, BuiltinEntry** entry, BuiltinFunction* function, int32_t* argumentCount,
+                      int32_t* flag);
+// The first entry of that exact name, or -1.
+int32_t Builtin_FindIndex(const char* name);
+// Scripts shadow extension functions, and both shadow built-ins.
+bool Builtin_FindCallableId(const char* name, int32_t* outId);
+void Builtin_FreeTable();
+
+// The call of compiled code: copies the arguments (argc pointers to the
+// caller's values), makes the result Undefined and runs the built-in with
+// it as the current one. An id that names no built-in (-1 from an unknown
+// name, a script or extension id, anything past the table) is reported as
+// an unknown function, with the name when the caller knows it.
+ScriptValue* Builtin_CallById(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t id,
+                              ScriptValue** args, const char* name = nullptr);
+
+// ---- Texts for results and messages --------------------------------------------------------
+// Blocks come from the memory manager.
+
+char* String_Duplicate(const char* text);                 // null for null
+char* String_Concat(const char* a, const char* b);       // copy of the other when one is null
+int32_t Text_LengthWithin(const char* text, int32_t n);  // bytes before a zero among the first n

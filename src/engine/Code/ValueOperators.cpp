@@ -1,0 +1,333 @@
+// Arithmetic of compiled scripts on values of run-time kind.
+#include "Code/ValueOperators.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Code/Error.h"
+#include "Code/TextBuilder.h"
+#include "Platform/MemoryManager.h"
+
+namespace {
+
+bool IsRealKind(ValueKind k) { return k == ValueKind::Real || k == ValueKind::Bool; }
+bool IsNumberKind(ValueKind k) {
+    return k == ValueKind::Real || k == ValueKind::Bool || k == ValueKind::Int32 || k == ValueKind::Int64;
+}
+
+double RightAsReal(ScriptValue* right) {
+    return right->kind == ValueKind::Real ? right->real : ScriptValue_ToReal(right);
+}
+
+// Integer arithmetic wraps around, as the machine does.
+int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+int64_t AddWrap64(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+int64_t SubWrap64(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+}
+int64_t MulWrap64(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
+}
+
+enum class Op { Mul, Div, Mod };
+const char* OpText(Op op) { return op == Op::Mul ? "*=" : (op == Op::Div ? "/=" : "%="); }
+
+double ApplyReal(double a, double b, Op op) {
+    switch (op) {
+    case Op::Mul: return a * b;
+    case Op::Div: return a / b;
+    default: return std::fmod(a, b);
+    }
+}
+
+// 64-bit integer operation; false after a division by zero (reported).
+// The one quotient that does not fit, the most negative value divided by
+// -1, wraps to itself, and its remainder is 0.
+bool ApplyInt64(int64_t a, int64_t b, Op op, int64_t* out) {
+    if (op == Op::Mul) {
+        *out = MulWrap64(a, b);
+        return true;
+    }
+    if (b == 0) {
+        Error_Runtime(op == Op::Div ? "DoDiv :: Divide by zero" : "DoMod :: Divide by zero");
+        return false;
+    }
+    if (b == -1) {
+        *out = op == Op::Div ? SubWrap64(0, a) : 0;
+        return true;
+    }
+    *out = op == Op::Div ? a / b : a % b;
+    return true;
+}
+
+bool ApplyInt32(int32_t a, int32_t b, Op op, int32_t* out) {
+    int64_t wide;
+    // The 64-bit result of two 32-bit operands wraps to the 32-bit one:
+    // INT32_MIN / -1 gives 2147483648, which wraps back to INT32_MIN.
+    if (!ApplyInt64(a, b, op, &wide)) return false;
+    *out = Wrap32(wide);
+    return true;
+}
+
+void Arithmetic(ScriptValue* left, ScriptValue* right, Op op) {
+    const ValueKind lk = left->kind, rk = right->kind;
+    if (IsRealKind(lk)) {
+        left->real = ApplyReal(left->real, RightAsReal(right), op);
+        return;
+    }
+    if (lk == ValueKind::Int32 || lk == ValueKind::Int64) {
+        if (rk == ValueKind::Int32 && lk == ValueKind::Int32) {
+            int32_t r;
+            if (ApplyInt32(left->i32, right->i32, op, &r)) left->i32 = r;
+            return;
+        }
+        if (rk == ValueKind::Int32 || rk == ValueKind::Int64) {
+            int64_t a = lk == ValueKind::Int32 ? left->i32 : left->i64;
+            int64_t b = rk == ValueKind::Int32 ? right->i32 : right->i64;
+            int64_t r;
+            if (ApplyInt64(a, b, op, &r)) {
+                left->i64 = r;
+                left->kind = ValueKind::Int64;
+            }
+            return;
+        }
+        double a = lk == ValueKind::Int32 ? static_cast<double>(left->i32) : static_cast<double>(left->i64);
+        double b = RightAsReal(right);
+        left->real = ApplyReal(a, b, op);
+        left->kind = ValueKind::Real;
+        return;
+    }
+    ScriptValue_ReportOperatorTypeError(OpText(op), left, right);
+}
+
+// A fresh copy of the left operand for the two-operand forms.
+ScriptValue CopyOf(const ScriptValue* v) {
+    ScriptValue copy = *v;
+    ScriptValue_AddRef(&copy);
+    return copy;
+}
+
+// Moves a temporary (holding its own references) into the destination.
+ScriptValue* MoveInto(ScriptValue* dst, ScriptValue* temp) {
+    ScriptValue_Free(dst);
+    ScriptValue_Place(dst, *temp);
+    return dst;
+}
+
+}  // namespace
+
+// ---- Compound forms ----------------------------------------------------------------------
+
+void ScriptValue_AddAssign(ScriptValue* left, ScriptValue* right) {
+    switch (left->kind) {
+    case ValueKind::Real:
+    case ValueKind::Bool:
+        left->real += RightAsReal(right);
+        return;
+    case ValueKind::Int32:
+        left->i32 = Wrap32(static_cast<int64_t>(left->i32) + ScriptValue_ToInt32(right));
+        return;
+    case ValueKind::Int64:
+        left->i64 = AddWrap64(left->i64, ScriptValue_ToInt64(right));
+        return;
+    case ValueKind::String:
+        if (right->kind == ValueKind::String) {
+            const SharedString* a = left->str;
+            const SharedString* b = right->str;
+            const bool aText = a && a->text, bText = b && b->text;
+            SharedString* joined;
+            if (!aText && !bText) {
+                joined = SharedString_New(nullptr);
+            } else {
+                const int32_t la = aText ? a->length : 0, lb = bText ? b->length : 0;
+                char* text = static_cast<char*>(MemAllocNoZero(static_cast<size_t>(la) + lb + 1));
+                if (la) std::memcpy(text, a->text, static_cast<size_t>(la));
+                if (lb) std::memcpy(text + la, b->text, static_cast<size_t>(lb));
+                text[la + lb] = 0;
+                joined = SharedString_Adopt(text, la + lb);
+            }
+            const uint32_t flags = left->flags;
+            ScriptValue_SetStringHolder(left, joined);
+            left->flags = flags;
+        } else if (IsNumberKind(right->kind)) {
+            Error_Runtime("unable to add a number to string");
+        } else {
+            // A string and a value that has no text of its own (undefined,
+            // an array, a pointer, ...): an invalid operand pair.
+            ScriptValue_ReportOperatorTypeError("+=", left, right);
+        }
+        return;
+    default:
+        ScriptValue_ReportOperatorTypeError("+=", left, right);
+        return;
+    }
+}
+
+void ScriptValue_SubAssign(ScriptValue* left, ScriptValue* right) {
+    switch (left->kind) {
+    case ValueKind::Real:
+    case ValueKind::Bool:
+        left->real -= RightAsReal(right);
+        return;
+    case ValueKind::Int32:
+        left->i32 = Wrap32(static_cast<int64_t>(left->i32) - ScriptValue_ToInt32(right));
+        return;
+    case ValueKind::Int64:
+        left->i64 = SubWrap64(left->i64, ScriptValue_ToInt64(right));
+        return;
+    default:
+        ScriptValue_ReportOperatorTypeError("-=", left, right);
+        return;
+    }
+}
+
+void ScriptValue_MulAssign(ScriptValue* left, ScriptValue* right) { Arithmetic(left, right, Op::Mul); }
+void ScriptValue_DivAssign(ScriptValue* left, ScriptValue* right) { Arithmetic(left, right, Op::Div); }
+void ScriptValue_ModAssign(ScriptValue* left, ScriptValue* right) { Arithmetic(left, right, Op::Mod); }
+
+void ScriptValue_OrAssignInt64(ScriptValue* left, int64_t n) {
+    switch (left->kind) {
+    case ValueKind::Int32:
+        left->i32 |= static_cast<int32_t>(n);
+        return;
+    case ValueKind::Int64:
+        left->i64 |= n;
+        return;
+    case ValueKind::Real:
+    case ValueKind::Bool:
+        left->real = static_cast<double>(Real_TruncateInt64(left->real) | n);
+        return;
+    default: {
+        ScriptValue shown;
+        ScriptValue_InitReal(&shown, static_cast<double>(n));
+        ScriptValue_ReportOperatorTypeError("|=", left, &shown);
+        return;
+    }
+    }
+}
+
+static ScriptValue* Step(ScriptValue* result, ScriptValue* v, int delta, const char* op) {
+    ScriptValue old = CopyOf(v);
+    switch (v->kind) {
+    case ValueKind::Real:
+    case ValueKind::Bool:
+        v->real += delta;
+        break;
+    case ValueKind::Int32:
+        v->i32 = Wrap32(static_cast<int64_t>(v->i32) + delta);
+        break;
+    case ValueKind::Int64:
+        v->i64 = AddWrap64(v->i64, delta);
+        break;
+    default:
+        ScriptValue_ReportOperatorTypeError(op, v, v);
+        break;
+    }
+    return MoveInto(result, &old);
+}
+
+ScriptValue* ScriptValue_PostIncrement(ScriptValue* result, ScriptValue* v) { return Step(result, v, 1, "++"); }
+ScriptValue* ScriptValue_PostDecrement(ScriptValue* result, ScriptValue* v) { return Step(result, v, -1, "--"); }
+
+// ---- Two-operand forms --------------------------------------------------------------------
+
+using CompoundFn = void (*)(ScriptValue*, ScriptValue*);
+
+static ScriptValue* Binary(ScriptValue* dst, ScriptValue* left, ScriptValue* right, CompoundFn fn) {
+    ScriptValue temp = CopyOf(left);
+    fn(&temp, right);
+    return MoveInto(dst, &temp);
+}
+
+static ScriptValue* WithReal(ScriptValue* dst, ScriptValue* left, double n, CompoundFn fn) {
+    ScriptValue number;
+    ScriptValue_InitReal(&number, n);
+    return Binary(dst, left, &number, fn);
+}
+
+static ScriptValue* NumberFirst(ScriptValue* dst, double n, ScriptValue* right, CompoundFn fn) {
+    ScriptValue temp;
+    ScriptValue_InitReal(&temp, n);
+    fn(&temp, right);
+    return MoveInto(dst, &temp);
+}
+
+ScriptValue* ScriptValue_Add(ScriptValue* dst, ScriptValue* l, ScriptValue* r) { return Binary(dst, l, r, ScriptValue_AddAssign); }
+ScriptValue* ScriptValue_Sub(ScriptValue* dst, ScriptValue* l, ScriptValue* r) { return Binary(dst, l, r, ScriptValue_SubAssign); }
+ScriptValue* ScriptValue_Mul(ScriptValue* dst, ScriptValue* l, ScriptValue* r) { return Binary(dst, l, r, ScriptValue_MulAssign); }
+ScriptValue* ScriptValue_Div(ScriptValue* dst, ScriptValue* l, ScriptValue* r) { return Binary(dst, l, r, ScriptValue_DivAssign); }
+
+ScriptValue* ScriptValue_AddReal(ScriptValue* dst, ScriptValue* left, double n) {
+    ScriptValue temp = CopyOf(left);
+    switch (temp.kind) {
+    case ValueKind::Real:
+    case ValueKind::Bool:
+        temp.real += n;
+        break;
+    case ValueKind::Int32:
+        temp.i32 = Wrap32(static_cast<int64_t>(temp.i32) + Real_TruncateInt32(n));
+        break;
+    case ValueKind::Int64:
+        temp.i64 = AddWrap64(temp.i64, Real_TruncateInt64(n));
+        break;
+    case ValueKind::String:
+        Error_Runtime("unable to add a number to string");
+        break;
+    default:
+        break;  // any other kind stays as it is, without an error
+    }
+    return MoveInto(dst, &temp);
+}
+
+ScriptValue* ScriptValue_AddFloat(ScriptValue* dst, ScriptValue* left, float n) {
+    return ScriptValue_AddReal(dst, left, static_cast<double>(n));
+}
+ScriptValue* ScriptValue_AddInt(ScriptValue* dst, ScriptValue* left, int32_t n) {
+    return ScriptValue_AddReal(dst, left, static_cast<double>(n));
+}
+ScriptValue* ScriptValue_SubReal(ScriptValue* dst, ScriptValue* l, double n) { return WithReal(dst, l, n, ScriptValue_SubAssign); }
+ScriptValue* ScriptValue_SubInt(ScriptValue* dst, ScriptValue* l, int32_t n) { return WithReal(dst, l, n, ScriptValue_SubAssign); }
+ScriptValue* ScriptValue_MulReal(ScriptValue* dst, ScriptValue* l, double n) { return WithReal(dst, l, n, ScriptValue_MulAssign); }
+ScriptValue* ScriptValue_MulInt(ScriptValue* dst, ScriptValue* l, int32_t n) { return WithReal(dst, l, n, ScriptValue_MulAssign); }
+ScriptValue* ScriptValue_DivReal(ScriptValue* dst, ScriptValue* l, double n) { return WithReal(dst, l, n, ScriptValue_DivAssign); }
+
+ScriptValue* ScriptValue_RealAdd(ScriptValue* dst, double n, ScriptValue* r) { return NumberFirst(dst, n, r, ScriptValue_AddAssign); }
+ScriptValue* ScriptValue_IntAdd(ScriptValue* dst, int32_t n, ScriptValue* r) { return NumberFirst(dst, n, r, ScriptValue_AddAssign); }
+ScriptValue* ScriptValue_RealMul(ScriptValue* dst, double n, ScriptValue* r) { return NumberFirst(dst, n, r, ScriptValue_MulAssign); }
+ScriptValue* ScriptValue_IntMul(ScriptValue* dst, int32_t n, ScriptValue* r) { return NumberFirst(dst, n, r, ScriptValue_MulAssign); }
+ScriptValue* ScriptValue_RealDiv(ScriptValue* dst, double n, ScriptValue* r) { return NumberFirst(dst, n, r, ScriptValue_DivAssign); }
+
+ScriptValue* ScriptValue_RealSub(ScriptValue* dst, double n, ScriptValue* right) {
+    double value = n - RightAsReal(right);
+    ScriptValue_Free(dst);
+    ScriptValue_InitReal(dst, value);
+    return dst;
+}
+ScriptValue* ScriptValue_IntSub(ScriptValue* dst, int32_t n, ScriptValue* right) {
+    return ScriptValue_RealSub(dst, static_cast<double>(n), right);
+}
+
+// ---- Errors and text -----------------------------------------------------------------------
+
+void TextBuilder_AppendValue(TextBuilder* builder, ScriptValue* v) {
+    ValueTextBuffer scratch;
+    ValueTextBuffer_Init(&scratch, 256);
+    ScriptValue_ToText(&scratch, v);
+    builder->AppendText(scratch.start);
+    ValueTextBuffer_Free(&scratch);
+}
+
+void ScriptValue_ReportOperatorTypeError(const char* op, ScriptValue* left, ScriptValue* right) {
+    TextBuilder lt, rt;
+    // An unset operand has no text; converting it would raise a second error
+    // in place of this one.
+    if (left->kind != ValueKind::Unset) TextBuilder_AppendValue(&lt, left);
+    if (right->kind != ValueKind::Unset) TextBuilder_AppendValue(&rt, right);
+    Error_Runtime("invalid type for %s lhs=%s (type=%d), rhs=%s (type=%d)", op, lt.text ? lt.text : "",
+                  static_cast<int>(static_cast<uint32_t>(left->kind) & VALUE_KIND_MASK), rt.text ? rt.text : "",
+                  static_cast<int>(static_cast<uint32_t>(right->kind) & VALUE_KIND_MASK));
+    lt.Free();
+    rt.Free();
+}
