@@ -1,0 +1,503 @@
+#include "IO/IO_Main.h"
+
+#include <cstring>
+
+#include "IO/Gamepad_Main.h"
+#include "IO/IO_Record.h"
+#include "Platform/MemoryManager.h"
+#include "platform/Window.h"
+
+InputState IO_PendingState;
+InputState IO_StepState;
+int32_t IO_DeviceX[IO_DEVICE_COUNT];
+int32_t IO_DeviceY[IO_DEVICE_COUNT];
+int32_t IO_TypedLength = 0;
+int32_t IO_KeyMap[IO_KEY_COUNT];
+PointerRecord IO_PendingPointers[IO_POINTER_SLOTS];
+PointerRecord IO_StepPointers[IO_POINTER_SLOTS];
+VirtualKey* IO_VirtualKeys = nullptr;
+int IO_VirtualKeyCount = 0;
+
+namespace {
+
+constexpr uint32_t kPointerPressed = 0x80000003u;
+constexpr int kShiftLeft = 160;
+constexpr int kShiftRight = 161;
+
+// The pending state's memory of the key that was current before the
+// latest key-down, so that releasing a key hands "current" back.
+int32_t g_prevCurrentKey = 0;
+bool g_firstTakeOver = true;
+uint32_t g_prevTouchMask = 0;
+float g_gui[6] = {1, 0, 0, 1, 0, 0};  // a, b, c, d, e, f
+
+// 1,024 units at up to three bytes each (a pair at four), and the terminator.
+char g_utf8Text[IO_TEXT_UNITS * 3 + 1];
+
+bool KeyInRange(int code) { return code >= 0 && code < IO_KEY_COUNT; }
+bool DeviceInRange(int device) { return device >= 0 && device < IO_DEVICE_COUNT; }
+bool ButtonInRange(int button) { return button >= 1 && button <= IO_BUTTON_COUNT; }
+
+void ClearDevice0Mouse(InputState& s) {
+    s.mouseButton[0] = 0;
+    s.mouseLastButton[0] = 0;
+    std::memset(s.mouseDown[0], 0, IO_BUTTON_COUNT);
+    std::memset(s.mousePressed[0], 0, IO_BUTTON_COUNT);
+    std::memset(s.mouseReleased[0], 0, IO_BUTTON_COUNT);
+    s.wheelUp[0] = 0;
+    s.wheelDown[0] = 0;
+}
+
+void ClearKeyboard(InputState& s) {
+    s.typedText[0] = 0;
+    s.lastChar = 0;
+    s.lastKey = 0;
+    s.currentKey = 0;
+    std::memset(s.keyDown, 0, sizeof s.keyDown);
+    std::memset(s.keyPressed, 0, sizeof s.keyPressed);
+    std::memset(s.keyReleased, 0, sizeof s.keyReleased);
+}
+
+// The step's flags that hold "since the previous step" start each step clear.
+void ClearStepEdges() {
+    std::memset(IO_StepState.keyPressed, 0, sizeof IO_StepState.keyPressed);
+    std::memset(IO_StepState.keyReleased, 0, sizeof IO_StepState.keyReleased);
+    std::memset(IO_StepState.wheelUp, 0, sizeof IO_StepState.wheelUp);
+    std::memset(IO_StepState.wheelDown, 0, sizeof IO_StepState.wheelDown);
+    std::memset(IO_StepState.mousePressed, 0, sizeof IO_StepState.mousePressed);
+    std::memset(IO_StepState.mouseReleased, 0, sizeof IO_StepState.mouseReleased);
+}
+
+// Left and right Shift come from the system's key state each step.
+void TakeShiftFromSystem(int code) {
+    bool held = Platform_IsKeyHeld(code);
+    bool wasDown = IO_StepState.keyDown[code] != 0;
+    InputState& p = IO_PendingState;
+    if (held) {
+        p.keyDown[code] = 1;
+        p.keyReleased[code] = 0;
+        if (!wasDown) p.keyPressed[code] = 1;
+    } else {
+        p.keyDown[code] = 0;
+        p.keyPressed[code] = 0;
+        if (wasDown) p.keyReleased[code] = 1;
+    }
+}
+
+void CopyTyped(InputState& to, const InputState& from) {
+    std::memcpy(to.typedText, from.typedText, sizeof to.typedText);
+    to.lastChar = from.lastChar;
+    to.lastKey = from.lastKey;
+    to.currentKey = from.currentKey;
+}
+
+// Decodes one UTF-8 sequence of up to four bytes; advances the pointer.
+uint32_t NextCodePoint(const unsigned char*& p) {
+    uint32_t c = *p++;
+    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (more) c &= (0x3F >> more);
+    for (; more > 0 && (*p & 0xC0) == 0x80; --more) c = (c << 6) | (*p++ & 0x3F);
+    return c;
+}
+
+char* PutUtf8(char* out, uint32_t c) {
+    if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+}  // namespace
+
+// ---- entry points of the window procedure ----
+
+void IO_OnKeyDown(int vk, int /*modifiers*/, bool repeat) {
+    int code = IO_MapKey(vk);
+    if (!KeyInRange(code)) return;
+    InputState& p = IO_PendingState;
+    if (p.currentKey != g_prevCurrentKey) g_prevCurrentKey = p.currentKey;
+    p.lastKey = code;
+    p.currentKey = code;
+    if (p.keyDown[code] != 1 && !repeat) p.keyPressed[code] = 1;
+    p.keyDown[code] = 1;
+}
+
+void IO_OnKeyUp(int vk, int /*modifiers*/) {
+    int code = IO_MapKey(vk);
+    if (!KeyInRange(code)) return;
+    InputState& p = IO_PendingState;
+    if (code == p.currentKey) {
+        if (KeyInRange(g_prevCurrentKey) && p.keyDown[g_prevCurrentKey])
+            p.currentKey = g_prevCurrentKey == code ? 0 : g_prevCurrentKey;
+        else
+            p.currentKey = 0;
+    }
+    p.keyDown[code] = 0;
+    p.keyReleased[code] = 1;
+}
+
+void IO_OnChar(uint16_t unit) {
+    InputState& p = IO_PendingState;
+    p.lastChar = static_cast<int16_t>(unit);
+    if (IO_TypedLength >= 1023) {
+        p.typedText[0] = p.typedText[IO_TypedLength - 1];
+        p.typedText[1] = 0;
+        IO_TypedLength = 1;
+    }
+    if (unit == 8 && IO_TypedLength > 0) {
+        --IO_TypedLength;
+        p.typedText[IO_TypedLength] = 0;
+        return;
+    }
+    if (unit < 32) return;
+    p.typedText[IO_TypedLength++] = unit;
+    p.typedText[IO_TypedLength] = 0;
+}
+
+void IO_OnMouseDown(int button, int x, int y) {
+    if (!ButtonInRange(button)) return;
+    InputState& p = IO_PendingState;
+    p.mouseLastButton[0] = button;
+    p.mouseButton[0] = button;
+    if (!p.mouseDown[0][button - 1]) p.mousePressed[0][button - 1] = 1;
+    p.mouseDown[0][button - 1] = 1;
+    if (button == 1) IO_PendingPointers[0] = {kPointerPressed, x, y};
+}
+
+void IO_OnMouseUp(int button, int x, int y) {
+    if (!ButtonInRange(button)) return;
+    InputState& p = IO_PendingState;
+    p.mouseButton[0] = 0;
+    p.mouseDown[0][button - 1] = 0;
+    p.mousePressed[0][button - 1] = 0;
+    p.mouseReleased[0][button - 1] = 1;
+    if (button == 1) IO_PendingPointers[0] = {0, x, y};
+}
+
+void IO_OnMouseMove(int x, int y) {
+    IO_PendingState.mouseX = x;
+    IO_PendingState.mouseY = y;
+}
+
+void IO_OnWheelUp(int, int, int, bool* handled) {
+    IO_PendingState.wheelUp[0] = 1;
+    if (handled) *handled = true;
+}
+
+void IO_OnWheelDown(int, int, int, bool* handled) {
+    IO_PendingState.wheelDown[0] = 1;
+    if (handled) *handled = true;
+}
+
+void IO_InjectKey(int vk, bool down) {
+    if (down)
+        IO_OnKeyDown(vk, 0, false);
+    else
+        IO_OnKeyUp(vk, 0);
+}
+
+// ---- the step ----
+
+void IO_TakeOverPending() {
+    InputState& p = IO_PendingState;
+    InputState& s = IO_StepState;
+    if (g_firstTakeOver) {
+        g_firstTakeOver = false;
+        CopyTyped(p, s);
+        std::memcpy(p.keyDown, s.keyDown, sizeof p.keyDown);
+        std::memcpy(p.keyPressed, s.keyPressed, sizeof p.keyPressed);
+        std::memcpy(p.keyReleased, s.keyReleased, sizeof p.keyReleased);
+        p.mouseButton[0] = s.mouseButton[0];
+        p.mouseLastButton[0] = s.mouseLastButton[0];
+        std::memcpy(p.mouseDown[0], s.mouseDown[0], IO_BUTTON_COUNT);
+        std::memcpy(p.mousePressed[0], s.mousePressed[0], IO_BUTTON_COUNT);
+        std::memcpy(p.mouseReleased[0], s.mouseReleased[0], IO_BUTTON_COUNT);
+        p.wheelUp[0] = s.wheelUp[0];
+        p.wheelDown[0] = s.wheelDown[0];
+    }
+    int cx = 0, cy = 0;
+    PlatformCursor_GetScreenPosition(&cx, &cy);
+    s.cursorX = cx;
+    s.cursorY = cy;
+
+    s.mouseX = IO_DeviceX[0] = p.mouseX;
+    s.mouseY = IO_DeviceY[0] = p.mouseY;
+    IO_PendingPointers[0].x = p.mouseX;
+    IO_PendingPointers[0].y = p.mouseY;
+
+    TakeShiftFromSystem(kShiftLeft);
+    TakeShiftFromSystem(kShiftRight);
+
+    CopyTyped(s, p);
+    std::memcpy(s.keyDown, p.keyDown, sizeof s.keyDown);
+    for (int k = 0; k < IO_KEY_COUNT; ++k) {
+        if (p.keyPressed[k]) s.keyPressed[k] = 1;
+        if (p.keyReleased[k]) s.keyReleased[k] = 1;
+    }
+
+    s.mouseButton[0] = p.mouseButton[0];
+    s.mouseLastButton[0] = p.mouseLastButton[0];
+    for (int b = 0; b < IO_BUTTON_COUNT; ++b) {
+        s.mouseDown[0][b] = p.mouseDown[0][b];
+        if (p.mousePressed[0][b]) s.mousePressed[0][b] = 1;
+        if (p.mouseReleased[0][b]) s.mouseReleased[0][b] = 1;
+    }
+    s.wheelUp[0] = p.wheelUp[0];
+    s.wheelDown[0] = p.wheelDown[0];
+
+    std::memset(p.keyPressed, 0, sizeof p.keyPressed);
+    std::memset(p.keyReleased, 0, sizeof p.keyReleased);
+    p.wheelUp[0] = p.wheelDown[0] = 0;
+    std::memset(p.mousePressed[0], 0, IO_BUTTON_COUNT);
+    std::memset(p.mouseReleased[0], 0, IO_BUTTON_COUNT);
+}
+
+void IO_Update() {
+    ClearStepEdges();
+    if (IO_IsPlayingBack()) {
+        IO_PlaybackReadFrame();
+        return;
+    }
+    IO_TakeOverPending();
+    Gamepad_PollAll();
+    VirtualKey_Update();
+    if (IO_IsRecording()) IO_RecordWriteFrame();
+}
+
+void IO_CopyPendingPointers() {
+    std::memcpy(IO_StepPointers, IO_PendingPointers, sizeof IO_StepPointers);
+}
+
+void IO_Clear() {
+    ClearKeyboard(IO_PendingState);
+    ClearKeyboard(IO_StepState);
+    IO_TypedLength = 0;
+    ClearDevice0Mouse(IO_PendingState);
+    ClearDevice0Mouse(IO_StepState);
+}
+
+void IO_Init() {
+    std::memset(IO_StepPointers, 0, sizeof IO_StepPointers);
+    IO_Clear();
+    for (int i = 0; i < IO_KEY_COUNT; ++i) IO_KeyMap[i] = i;
+    g_prevCurrentKey = 0;
+    g_prevTouchMask = 0;
+    IO_RecordOpen();
+    if (!IO_VirtualKeys) {
+        IO_VirtualKeys = static_cast<VirtualKey*>(MemAlloc(sizeof(VirtualKey) * IO_VIRTUAL_KEYS));
+        IO_VirtualKeyCount = IO_VIRTUAL_KEYS;
+        for (int i = 0; i < IO_VIRTUAL_KEYS; ++i) {
+            IO_VirtualKeys[i] = VirtualKey{};
+            IO_VirtualKeys[i].id = static_cast<int16_t>(i);
+        }
+    }
+}
+
+void IO_Shutdown() {
+    Gamepad_Shutdown();
+    IO_RecordClose();
+    MemFree(IO_VirtualKeys);
+    IO_VirtualKeys = nullptr;
+    IO_VirtualKeyCount = 0;
+}
+
+// ---- accessors ----
+
+int IO_GetLastChar() { return IO_StepState.lastChar; }
+
+void IO_SetLastChar(int c) {
+    int16_t v = static_cast<int16_t>(static_cast<int8_t>(c & 0xFF));
+    IO_StepState.lastChar = IO_PendingState.lastChar = v;
+}
+
+const char* IO_GetKeyboardString() {
+    char* out = g_utf8Text;
+    const uint16_t* t = IO_StepState.typedText;
+    for (int i = 0; i < IO_TEXT_UNITS - 1 && t[i]; ++i) {
+        uint32_t c = t[i];
+        // A whole surrogate pair is one character: write it as one.
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < IO_TEXT_UNITS - 1 && t[i + 1] >= 0xDC00 &&
+            t[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (t[i + 1] - 0xDC00);
+            ++i;
+        }
+        out = PutUtf8(out, c);
+    }
+    *out = 0;
+    return g_utf8Text;
+}
+
+void IO_SetKeyboardString(const char* utf8) {
+    uint16_t* t = IO_StepState.typedText;
+    int n = 0;
+    if (utf8) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
+        for (int points = 0; *p && points < IO_TEXT_UNITS - 1; ++points) {
+            uint32_t c = NextCodePoint(p);
+            if (c >= 0x10000) {
+                if (n + 2 > IO_TEXT_UNITS - 1) break;
+                c -= 0x10000;
+                t[n++] = static_cast<uint16_t>(0xD800 + (c >> 10));
+                t[n++] = static_cast<uint16_t>(0xDC00 + (c & 0x3FF));
+            } else {
+                t[n++] = static_cast<uint16_t>(c);
+            }
+        }
+    }
+    t[n] = 0;
+    IO_TypedLength = n;
+    std::memcpy(IO_PendingState.typedText, t, sizeof IO_PendingState.typedText);
+}
+
+int IO_GetLastKey() { return IO_StepState.lastKey; }
+
+void IO_SetLastKey(int code) {
+    IO_StepState.lastKey = IO_PendingState.lastKey = code;
+    IO_PendingState.currentKey = 0;
+}
+
+int IO_GetCurrentKey() { return IO_StepState.currentKey; }
+
+void IO_SetCurrentKey(int code) {
+    if (KeyInRange(code)) IO_StepState.currentKey = code;
+}
+
+bool IO_GetKeyDown(int code) { return KeyInRange(code) && IO_StepState.keyDown[code]; }
+bool IO_GetKeyPressed(int code) { return KeyInRange(code) && IO_StepState.keyPressed[code]; }
+bool IO_GetKeyReleased(int code) { return KeyInRange(code) && IO_StepState.keyReleased[code]; }
+
+void IO_ClearKey(int code) {
+    if (!KeyInRange(code)) return;
+    for (InputState* s : {&IO_StepState, &IO_PendingState})
+        s->keyDown[code] = s->keyPressed[code] = s->keyReleased[code] = 0;
+}
+
+int IO_GetLastMouseButton(int device) {
+    return DeviceInRange(device) ? IO_StepState.mouseLastButton[device] : 0;
+}
+
+void IO_SetLastMouseButton(int button, int device) {
+    if (DeviceInRange(device) && ButtonInRange(button)) IO_StepState.mouseLastButton[device] = button;
+}
+
+int IO_GetMouseButton(int device) {
+    return DeviceInRange(device) ? IO_StepState.mouseButton[device] : 0;
+}
+
+void IO_SetMouseButton(int button, int device) {
+    if (DeviceInRange(device) && ButtonInRange(button)) IO_StepState.mouseButton[device] = button;
+}
+
+bool IO_DeviceMouseButtonDown(int button, int device) {
+    return DeviceInRange(device) && ButtonInRange(button) && IO_StepState.mouseDown[device][button - 1];
+}
+
+bool IO_DeviceMouseButtonPressed(int button, int device) {
+    return DeviceInRange(device) && ButtonInRange(button) &&
+           IO_StepState.mousePressed[device][button - 1];
+}
+
+bool IO_DeviceMouseButtonReleased(int button, int device) {
+    return DeviceInRange(device) && ButtonInRange(button) &&
+           IO_StepState.mouseReleased[device][button - 1];
+}
+
+bool IO_GetWheelUp(int device) { return DeviceInRange(device) && IO_StepState.wheelUp[device]; }
+bool IO_GetWheelDown(int device) { return DeviceInRange(device) && IO_StepState.wheelDown[device]; }
+
+void IO_ClearMouseButton(int button, int device) {
+    if (!DeviceInRange(device) || !ButtonInRange(button)) return;
+    int b = button - 1;
+    IO_StepState.mouseDown[device][b] = IO_StepState.mousePressed[device][b] =
+        IO_StepState.mouseReleased[device][b] = 0;
+    if (device == 0)
+        IO_PendingState.mouseDown[0][b] = IO_PendingState.mousePressed[0][b] =
+            IO_PendingState.mouseReleased[0][b] = 0;
+}
+
+int IO_MapKey(int code) { return KeyInRange(code) ? IO_KeyMap[code] : code; }
+
+void IO_SetKeyMap(int code, int value) {
+    if (KeyInRange(code)) IO_KeyMap[code] = value;
+}
+
+int IO_GetDeviceRawX(int device) { return DeviceInRange(device) ? IO_DeviceX[device] : 0; }
+int IO_GetDeviceRawY(int device) { return DeviceInRange(device) ? IO_DeviceY[device] : 0; }
+
+void IO_SetWindowToGuiTransform(float a, float b, float c, float d, float e, float f) {
+    g_gui[0] = a;
+    g_gui[1] = b;
+    g_gui[2] = c;
+    g_gui[3] = d;
+    g_gui[4] = e;
+    g_gui[5] = f;
+}
+
+// ---- virtual buttons ----
+
+VirtualKey* VirtualKey_FindFree() {
+    for (int i = 0; IO_VirtualKeys && i < IO_VirtualKeyCount; ++i)
+        if (IO_VirtualKeys[i].flags == 0) return &IO_VirtualKeys[i];
+    return nullptr;
+}
+
+void VirtualKey_Delete(int id) {
+    if (IO_VirtualKeys && id >= 0 && id < IO_VirtualKeyCount) IO_VirtualKeys[id].flags = 0;
+}
+
+void VirtualKey_ClearAll() {
+    for (int i = 0; IO_VirtualKeys && i < IO_VirtualKeyCount; ++i) IO_VirtualKeys[i].flags = 0;
+}
+
+void VirtualKey_Update() {
+    if (!IO_VirtualKeys) return;
+    // Only the first 32 records fit in the touch mask.
+    int hitCount = IO_VirtualKeyCount < 32 ? IO_VirtualKeyCount : 32;
+    uint32_t touched = 0;
+    for (PointerRecord& slot : IO_StepPointers) {
+        if (!(slot.flags & 0x80000000u)) continue;
+        int X = static_cast<int>(g_gui[0] * slot.x + g_gui[2] * slot.y + g_gui[4]);
+        int Y = static_cast<int>(g_gui[1] * slot.x + g_gui[3] * slot.y + g_gui[5]);
+        for (int i = 0; i < hitCount; ++i) {
+            const VirtualKey& v = IO_VirtualKeys[i];
+            if ((v.flags & 1) && X >= v.left && X < v.right && Y >= v.top && Y < v.bottom)
+                touched |= 1u << i;
+        }
+        slot.flags = 0;
+    }
+    uint32_t changed = touched ^ g_prevTouchMask;
+    for (int i = 0; i < hitCount; ++i) {
+        const VirtualKey& v = IO_VirtualKeys[i];
+        if (!(v.flags & 1)) continue;
+        uint32_t bit = 1u << i;
+        uint8_t isTouched = (touched & bit) != 0, isChanged = (changed & bit) != 0;
+        uint8_t *down, *pressed, *released;
+        if (KeyInRange(v.key) && v.key != 0) {
+            down = &IO_StepState.keyDown[v.key];
+            pressed = &IO_StepState.keyPressed[v.key];
+            released = &IO_StepState.keyReleased[v.key];
+        } else if (ButtonInRange(v.mouseButton)) {
+            down = &IO_StepState.mouseDown[0][v.mouseButton - 1];
+            pressed = &IO_StepState.mousePressed[0][v.mouseButton - 1];
+            released = &IO_StepState.mouseReleased[0][v.mouseButton - 1];
+        } else {
+            continue;
+        }
+        *pressed |= isTouched & isChanged;
+        *down |= isTouched & !isChanged;
+        *released |= isChanged & !isTouched;
+    }
+    g_prevTouchMask = touched;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The game window and its procedure: creation at the game data's size
+// fitted to the screen, the message pump, and what each window message
+// means for the engine (input, focus, resizing, full screen, closing).
+// Also the display queries of the display built-ins.
+
+#include <cstdint>
+
+struct WindowEvent;
+
+// Game-data info flags the window reads.
+enum : uint32_t {
+    INFO_FULLSCREEN = 0x1,
+    INFO_KEEP_ASPECT = 0x10,
+    INFO_SHOW_CURSOR = 0x20,
+    INFO_SIZEABLE = 0x40,
+    INFO_BORDERLESS = 0x4000,
+};
+
+// What the game data, its options and the command line tell the window;
+// the loader fills it before Window_Create.
+struct WindowSettings {
+    uint32_t infoFlags = 0;
+    const char* displayName = "";   // the caption
+    bool showCursor = true;          // option: cursor shown
+    bool altEnterFullscreen = true;  // option: Alt+Enter switches full screen
+    bool freezeWhenInactive = false; // option: the step waits while inactive
+    bool childGame = false;          // started by another game (Alt+F4 returns to it)
+};
+extern WindowSettings g_WindowSettings;
+
+// Hooks of the other engine parts; each may be null.
+struct WindowHooks {
+    void (*onQuit)() = nullptr;        // the queue's quit: clear the run state
+    void (*onPause)() = nullptr;       // the window lost activation to another program
+    void (*requestEnd)() = nullptr;    // a child game's Alt+F4: end that game
+};
+void Window_SetHooks(const WindowHooks& hooks);
+
+// Window state the frame loop and the display code read.
+extern bool g_WindowFocus;          // the window has the focus / the application is active
+extern bool g_WindowResizePending;
+extern int g_WindowPendingWidth, g_WindowPendingHeight;
+// Frames until the display applies a pending change (1: at the next frame).
+extern int g_WindowResetCountdown;
+extern int g_WindowCaptureCount;    // mouse buttons held in the window
+
+// The client size fitted to a screen of sw × sh: keep-aspect scales the
+// other side, a frame of fh pixels (0 when borderless) stays visible.
+void Window_FitClientSize(int* w, int* h, int sw, int sh, uint32_t infoFlags, int fh);
+
+// Creates the window (no result; Window_Exists tells).
+void Window_Create(int clientWidth, int clientHeight);
+bool Window_Exists();
+void Window_Destroy();
+void Window_Proc(const WindowEvent& event);
+void Window_BringToFront();
+// True while the step must wait: the freeze option is on and the window
+// is not the active one.
+bool Window_IsFrozen();
+
+// Empties the message queue; a quit message clears the run state (the
+// onQuit hook) and ends the pump at once.
+void Win32_ProcessMessages();
+void Win32_PostQuit();
+// Whether a quit message was met since start-up (without an onQuit hook).
+bool Win32_QuitReceived();
+void Win32_ResetQuit();
+
+int Display_GetWidth();
+int Display_GetHeight();
+int Display_GetFrequency();
+// Bits per pixel of the desktop: 24 bits of colour count as 32.
+int Display_GetColourDepth();
+bool Display_TestMode(int width, int height, int frequency, int bits);
+bool Display_SetMode(int width, int height, int frequency, int bits);
+bool Display_SetSize(int width, int height);
+bool Display_SetFrequency(int frequency);
+bool Display_SetColourDepth(int bits);
+int Display_GetMouseX();
+int Display_GetMouseY();
+void Display_SetMousePosition(int x, int y);
+void Win32_ShowInfoMessage(const char* text);

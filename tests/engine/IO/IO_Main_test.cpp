@@ -1,0 +1,228 @@
+#include "IO/IO_Main.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The state module alone: entry points as the window procedure calls
+// them, one IO_Update per game step.
+class IOMain : public ::testing::Test {
+protected:
+    void SetUp() override {
+        IO_Init();
+        Step();  // the first take-over of a process starts from the step state
+    }
+    void TearDown() override { IO_Shutdown(); }
+    static void Step() { IO_Update(); }
+};
+
+TEST_F(IOMain, TappedTwiceBetweenStepsIsPressedAndReleasedButNotDown) {
+    for (int i = 0; i < 2; ++i) {
+        IO_OnKeyDown('A', 0, false);
+        IO_OnKeyUp('A', 0);
+    }
+    Step();
+    EXPECT_TRUE(IO_GetKeyPressed('A'));
+    EXPECT_TRUE(IO_GetKeyReleased('A'));
+    EXPECT_FALSE(IO_GetKeyDown('A'));
+    EXPECT_EQ(IO_GetLastKey(), 'A');
+    Step();
+    EXPECT_FALSE(IO_GetKeyPressed('A'));
+    EXPECT_FALSE(IO_GetKeyReleased('A'));
+}
+
+TEST_F(IOMain, ReleasingTheNewerKeyHandsCurrentBack) {
+    IO_OnKeyDown('A', 0, false);
+    IO_OnKeyDown('B', 0, false);
+    Step();
+    EXPECT_EQ(IO_GetCurrentKey(), 'B');
+    IO_OnKeyUp('B', 0);
+    Step();
+    EXPECT_EQ(IO_GetCurrentKey(), 'A');
+
+    // Releasing the older key first leaves nothing current.
+    IO_OnKeyDown('B', 0, false);
+    IO_OnKeyUp('A', 0);
+    IO_OnKeyUp('B', 0);
+    Step();
+    EXPECT_EQ(IO_GetCurrentKey(), 0);
+}
+
+TEST_F(IOMain, AutoRepeatNeverPressesAgainButUpdatesTheLastKey) {
+    IO_OnKeyDown('A', 0, false);
+    Step();
+    EXPECT_TRUE(IO_GetKeyPressed('A'));
+    IO_SetLastKey(0);
+    IO_OnKeyDown('A', 0, true);
+    Step();
+    EXPECT_FALSE(IO_GetKeyPressed('A'));
+    EXPECT_TRUE(IO_GetKeyDown('A'));
+    EXPECT_EQ(IO_GetLastKey(), 'A');
+}
+
+TEST_F(IOMain, ScriptSetLastKeyClearsCurrentKeyAtTheNextStep) {
+    IO_OnKeyDown('A', 0, false);
+    Step();
+    IO_SetCurrentKey('Z');
+    EXPECT_EQ(IO_GetCurrentKey(), 'Z');  // lasts for this step
+    IO_SetLastKey(5);
+    Step();
+    EXPECT_EQ(IO_GetLastKey(), 5);
+    EXPECT_EQ(IO_GetCurrentKey(), 0);
+}
+
+TEST_F(IOMain, TypedTextRestartsWhenFullAndBackspaceEdits) {
+    for (int i = 0; i < 1023; ++i) IO_OnChar(static_cast<uint16_t>('a' + i % 26));
+    IO_OnChar('!');
+    Step();
+    char expected[3] = {static_cast<char>('a' + 1022 % 26), '!', 0};
+    EXPECT_STREQ(IO_GetKeyboardString(), expected);
+
+    IO_Clear();
+    IO_OnChar(8);  // backspace on an empty text
+    Step();
+    EXPECT_STREQ(IO_GetKeyboardString(), "");
+    EXPECT_EQ(IO_GetLastChar(), 8);
+
+    for (int c : {int('h'), int('i'), 13, 9, 8, int('o')}) IO_OnChar(static_cast<uint16_t>(c));
+    Step();
+    EXPECT_STREQ(IO_GetKeyboardString(), "ho");
+}
+
+TEST_F(IOMain, KeyboardStringKeepsCharactersBeyondSixteenBits) {
+    // A surrogate pair typed as two units reads back as one UTF-8 character.
+    IO_OnChar(0xD83D);
+    IO_OnChar(0xDE00);
+    Step();
+    EXPECT_STREQ(IO_GetKeyboardString(), "\xF0\x9F\x98\x80");
+
+    IO_SetKeyboardString("a\xC3\xA9\xF0\x9F\x98\x80z");
+    EXPECT_STREQ(IO_GetKeyboardString(), "a\xC3\xA9\xF0\x9F\x98\x80z");
+    EXPECT_EQ(IO_TypedLength, 5);
+    IO_SetKeyboardString(nullptr);
+    EXPECT_STREQ(IO_GetKeyboardString(), "");
+}
+
+TEST_F(IOMain, MouseClickBetweenStepsReportsReleasedOnly) {
+    IO_OnMouseMove(10, 20);
+    IO_OnMouseDown(1, 10, 20);
+    IO_OnMouseUp(1, 11, 21);
+    Step();
+    EXPECT_FALSE(IO_DeviceMouseButtonPressed(1, 0));
+    EXPECT_TRUE(IO_DeviceMouseButtonReleased(1, 0));
+    EXPECT_FALSE(IO_DeviceMouseButtonDown(1, 0));
+    EXPECT_EQ(IO_GetLastMouseButton(0), 1);
+    EXPECT_EQ(IO_GetDeviceRawX(0), 10);
+    EXPECT_EQ(IO_GetDeviceRawY(0), 20);
+
+    IO_OnMouseDown(2, 0, 0);
+    bool handled = false;
+    IO_OnWheelDown(0, 0, 0, &handled);
+    Step();
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(IO_DeviceMouseButtonPressed(2, 0));
+    EXPECT_TRUE(IO_DeviceMouseButtonDown(2, 0));
+    EXPECT_EQ(IO_GetMouseButton(0), 2);
+    EXPECT_TRUE(IO_GetWheelDown(0));
+    EXPECT_FALSE(IO_GetWheelUp(0));
+    Step();
+    EXPECT_FALSE(IO_GetWheelDown(0));
+    EXPECT_TRUE(IO_DeviceMouseButtonDown(2, 0));
+}
+
+TEST_F(IOMain, KeyMapReportsTheMappedKeyEverywhere) {
+    IO_SetKeyMap(65, 66);
+    EXPECT_EQ(IO_MapKey(65), 66);
+    EXPECT_EQ(IO_MapKey(300), 300);
+    IO_OnKeyDown(65, 0, false);
+    Step();
+    EXPECT_TRUE(IO_GetKeyDown(66));
+    EXPECT_TRUE(IO_GetKeyPressed(66));
+    EXPECT_FALSE(IO_GetKeyDown(65));
+    EXPECT_EQ(IO_GetLastKey(), 66);
+    // A mapping out of range drops the key.
+    IO_SetKeyMap(67, 400);
+    IO_OnKeyDown(67, 0, false);
+    Step();
+    EXPECT_EQ(IO_GetLastKey(), 66);
+}
+
+TEST_F(IOMain, OutOfRangeAccessReadsZeroAndWritesNothing) {
+    EXPECT_FALSE(IO_GetKeyDown(256));
+    EXPECT_FALSE(IO_GetKeyDown(-1));
+    EXPECT_FALSE(IO_DeviceMouseButtonDown(4, 0));
+    EXPECT_FALSE(IO_DeviceMouseButtonDown(1, 10));
+    EXPECT_EQ(IO_GetMouseButton(10), 0);
+    IO_SetMouseButton(5, 0);
+    EXPECT_EQ(IO_GetMouseButton(0), 0);
+    IO_SetCurrentKey(300);
+    EXPECT_EQ(IO_GetCurrentKey(), 0);
+    IO_ClearKey(999);
+    IO_ClearMouseButton(1, 12);
+}
+
+TEST_F(IOMain, ClearForgetsKeysAndDeviceZeroButNotTheKeyMap) {
+    IO_SetKeyMap(10, 11);
+    IO_OnKeyDown('Q', 0, false);
+    IO_OnChar('q');
+    IO_OnMouseDown(1, 5, 5);
+    Step();
+    IO_Clear();
+    EXPECT_FALSE(IO_GetKeyDown('Q'));
+    EXPECT_EQ(IO_GetLastKey(), 0);
+    EXPECT_STREQ(IO_GetKeyboardString(), "");
+    EXPECT_FALSE(IO_DeviceMouseButtonDown(1, 0));
+    EXPECT_EQ(IO_MapKey(10), 11);
+    Step();
+    EXPECT_FALSE(IO_GetKeyDown('Q'));
+}
+
+TEST_F(IOMain, VirtualButtonPressesItsKeyWhileTouched) {
+    VirtualKey* v = VirtualKey_FindFree();
+    ASSERT_NE(v, nullptr);
+    *v = VirtualKey{1, v->id, 0, 0, 100, 100, 100, 100, 0, 0, ' ', 0};
+
+    auto touch = [](bool on) {
+        IO_PendingPointers[0] = {on ? 0x80000003u : 0u, 50, 50};
+        IO_CopyPendingPointers();
+    };
+    touch(true);
+    Step();
+    EXPECT_TRUE(IO_GetKeyPressed(' '));
+    EXPECT_FALSE(IO_GetKeyDown(' '));
+    touch(true);
+    Step();
+    EXPECT_FALSE(IO_GetKeyPressed(' '));
+    EXPECT_TRUE(IO_GetKeyDown(' '));
+    touch(false);
+    Step();
+    EXPECT_TRUE(IO_GetKeyReleased(' '));
+    EXPECT_FALSE(IO_GetKeyDown(' '));
+}
+
+TEST_F(IOMain, VirtualButtonsBeyondTheTouchMaskNeverReact) {
+    for (int i = 0; i < 32; ++i) IO_VirtualKeys[i].flags = 4;  // taken, not in use
+    VirtualKey* v = VirtualKey_FindFree();
+    ASSERT_EQ(v, &IO_VirtualKeys[32]);
+    *v = VirtualKey{1, 32, 0, 0, 100, 100, 100, 100, 0, 0, 'K', 0};
+    IO_PendingPointers[0] = {0x80000003u, 50, 50};
+    IO_CopyPendingPointers();
+    Step();
+    EXPECT_FALSE(IO_GetKeyPressed('K'));
+    VirtualKey_ClearAll();
+    EXPECT_EQ(VirtualKey_FindFree(), &IO_VirtualKeys[0]);
+}
+
+TEST_F(IOMain, InjectedKeysActOnTheEngineStateOnly) {
+    IO_InjectKey(144, true);
+    Step();
+    EXPECT_TRUE(IO_GetKeyPressed(144));
+    IO_InjectKey(144, false);
+    Step();
+    EXPECT_TRUE(IO_GetKeyReleased(144));
+}
+
+}  // namespace
