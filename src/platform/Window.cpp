@@ -5,7 +5,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "platform/Keys.h"
@@ -399,14 +398,6 @@ std::string PlatformClipboard_GetText() {
 
 void PlatformClipboard_SetText(const char* utf8) {
     if (g_videoStarted) SDL_SetClipboardText(utf8 ? utf8 : "");
-}
-
-void Platform_ShowMessageBox(const char* caption, const char* text) {
-    if (!g_videoStarted ||
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "",
-                                 text ? text : "", g_window) != 0) {
-        std::fprintf(stderr, "%s\n", text ? text : "");
-    }
 }
 
 void Platform_SetPriority(int niceValue) {

@@ -122,10 +122,6 @@ bool PlatformClipboard_HasText();
 std::string PlatformClipboard_GetText();
 void PlatformClipboard_SetText(const char* utf8);  // "" empties the clipboard
 
-// A modal message box (information icon); with no display the text goes
-// to standard error.
-void Platform_ShowMessageBox(const char* caption, const char* text);
-
 // The process priority: nice value and thread priority; refusals (no
 // privilege for a raised priority) are ignored.
 void Platform_SetPriority(int niceValue);

@@ -1,10 +1,11 @@
 #include "Graphics/Graphics_Window.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
+#include "Code/Console.h"
 #include "IO/IO_Main.h"
+#include "Option/Option_Main.h"
 #include "IO/Window_Main.h"
 #include "Platform/MemoryManager.h"
 #include "platform/Window.h"
@@ -122,7 +123,7 @@ int Window_GetY() {
 int Window_GetClientWidth() {
     int w, h;
     if (!PlatformWindow_GetClientSize(&w, &h)) {
-        std::fprintf(stderr, "GetClientRect failed (%d)\n", 1400);  // no window
+        g_DebugConsole.Output("GetClientRect failed (%d)\n", 1400);  // no window
         return 0;
     }
     return w;
@@ -174,7 +175,7 @@ void Window_SetCursor(int constant) {
     if (constant < -22 || constant > 0) return;
     int cursor = kCursorOf[-constant];
     // The window's cursor shows only while the game's options show one.
-    if (g_WindowSettings.showCursor) PlatformCursor_Set(cursor);
+    if (g_Options.cursorShown) PlatformCursor_Set(cursor);
     else PlatformCursor_Set(PLATFORM_CURSOR_NONE);
 }
 

@@ -1,8 +1,10 @@
 #include "IO/Gamepad_Class.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
+#include "Code/Console.h"
 #include "IO/Gamepad_Main.h"
 #include "Platform/MemoryManager.h"
 
@@ -20,7 +22,10 @@ CGamepadClass::CGamepadClass(int buttonCount_, int axisCount_)
       previousButtons(NewValues(buttonCount_)),
       buttons(NewValues(buttonCount_)),
       axes(NewValues(axisCount_)),
-      previousAxes(NewValues(axisCount_)) {}
+      previousAxes(NewValues(axisCount_)) {
+    g_DebugConsole.Output("GAMEPAD: %d axis values (last) at 0x%x\n", axisCount,
+                          static_cast<unsigned>(reinterpret_cast<uintptr_t>(previousAxes)));
+}
 
 CGamepadClass::~CGamepadClass() {
     MemFree(previousButtons);

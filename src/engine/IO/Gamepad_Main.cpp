@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "Code/Console.h"
 #include "IO/Gamepad_Class.h"
 #include "Platform/MemoryManager.h"
 #include "platform/Gamepad.h"
@@ -181,7 +182,7 @@ void Gamepad_LoadLibrary() { g_libraryLoaded = PlatformPad_Init(); }
 void Gamepad_WarnNoXInput() {
     if (g_libraryLoaded || g_warned) return;
     g_warned = true;
-    std::fprintf(stderr, "!!!!! %s not found. Gamepad support disabled\n", "xinput1_3.dll");
+    g_DebugConsole.Output("!!!!! %s not found. Gamepad support disabled\n", "xinput1_3.dll");
 }
 
 void Gamepad_Init() {
@@ -312,7 +313,7 @@ void Gamepad_RaiseDiscoveredEvents() {
 int Gamepad_GetCount() { return g_slotCount; }
 
 void Gamepad_SetCount(int count) {
-    std::fprintf(stderr, "Attempting to set gamepadcount to %d\n", count);
+    g_OutputConsole.Output("Attempting to set gamepadcount to %d\n", count);
     if (count < 0) count = 0;
     if (count == 0) {
         MemFree(g_slots);

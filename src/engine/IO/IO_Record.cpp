@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "Code/Console.h"
 #include "IO/IO_Main.h"
 
 namespace {
@@ -73,7 +74,7 @@ size_t WordSize(Kind k) {
 }
 
 void ReportPlayback(const char* what) {
-    std::fprintf(stderr, "Input playback: %s \"%s\"; using live input\n", what, g_fileName.c_str());
+    g_OutputConsole.Output("Input playback: \"%s\" %s; using live input\n", g_fileName.c_str(), what);
 }
 
 }  // namespace
@@ -116,7 +117,7 @@ void IO_RecordOpen() {
     } else {
         g_file = std::fopen(g_fileName.c_str(), "w+b");
         if (!g_file) {
-            std::fprintf(stderr, "Input recording: cannot create \"%s\"\n", g_fileName.c_str());
+            g_OutputConsole.Output("Input recording: cannot create \"%s\"\n", g_fileName.c_str());
             return;
         }
         g_recording = true;

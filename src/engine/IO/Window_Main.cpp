@@ -1,10 +1,12 @@
 #include "IO/Window_Main.h"
 
-#include <cstdio>
-
+#include "Code/Console.h"
 #include "Graphics/Graphics_Window.h"
 #include "IO/Gamepad_Main.h"
 #include "IO/IO_Main.h"
+#include "Option/Option_Main.h"
+#include "Platform/Timing.h"
+#include "platform/MessageBox.h"
 #include "platform/Keys.h"
 #include "platform/Window.h"
 
@@ -62,7 +64,7 @@ void OnKey(const WindowEvent& e, bool down) {
             }
             break;
         case VK_KEY_RETURN:
-            if (down && e.alt && !e.repeat && g_WindowSettings.altEnterFullscreen)
+            if (down && e.alt && !e.repeat && g_Options.altEnterFullScreen)
                 Window_SetFullscreen(!Window_GetFullscreen());
             break;
         default:
@@ -103,7 +105,7 @@ void Window_FitClientSize(int* w, int* h, int sw, int sh, uint32_t infoFlags, in
 void Window_Create(int clientWidth, int clientHeight) {
     const WindowSettings& s = g_WindowSettings;
     if (!Platform_InitVideo()) {
-        std::fprintf(stderr, "Failed to create mainwindow\n");
+        g_OutputConsole.Output("Failed to create mainwindow\n");
         return;
     }
     int sw = PlatformDisplay_GetWidth(), sh = PlatformDisplay_GetHeight();
@@ -117,8 +119,9 @@ void Window_Create(int clientWidth, int clientHeight) {
     if (borderless) style |= WINDOW_BORDERLESS;
     else if (s.infoFlags & INFO_SIZEABLE) style |= WINDOW_RESIZABLE;
     if (s.infoFlags & INFO_FULLSCREEN) style |= WINDOW_FULLSCREEN;
+    g_DebugConsole.Output("CreateWindowEx\n");
     if (!PlatformWindow_Create((sw - w) / 2, (sh - h) / 2, w, h, style)) {
-        std::fprintf(stderr, "Failed to create mainwindow\n");
+        g_OutputConsole.Output("Failed to create mainwindow\n");
         return;
     }
     g_ignoreNextSize = true;
@@ -128,14 +131,19 @@ void Window_Create(int clientWidth, int clientHeight) {
     g_WindowFocus = false;
     Window_ApplyCaption(s.displayName);
     Window_ApplyLimits();
-    bool cursor = (s.infoFlags & INFO_SHOW_CURSOR) && s.showCursor;
+    bool cursor = (s.infoFlags & INFO_SHOW_CURSOR) && g_Options.cursorShown;
     Window_SetCursor(cursor ? 0 : -1);
     Gamepad_Init();
+    // The frame wait spins on the pump.
+    g_TimingMessagePump = Win32_ProcessMessages;
 }
 
 bool Window_Exists() { return Platform_GetSDLWindow() != nullptr; }
 
-void Window_Destroy() { PlatformWindow_Destroy(); }
+void Window_Destroy() {
+    if (g_TimingMessagePump == Win32_ProcessMessages) g_TimingMessagePump = nullptr;
+    PlatformWindow_Destroy();
+}
 
 void Window_Proc(const WindowEvent& e) {
     switch (e.msg) {
@@ -188,7 +196,7 @@ void Window_Proc(const WindowEvent& e) {
 void Window_BringToFront() { PlatformWindow_Raise(); }
 
 bool Window_IsFrozen() {
-    return g_WindowSettings.freezeWhenInactive && Window_Exists() && !PlatformWindow_HasFocus();
+    return g_Options.freezeWhenInactive && Window_Exists() && !PlatformWindow_HasFocus();
 }
 
 void Win32_ProcessMessages() {
@@ -246,5 +254,5 @@ void Display_SetMousePosition(int x, int y) {
 }
 
 void Win32_ShowInfoMessage(const char* text) {
-    Platform_ShowMessageBox(Window_GetCaption(), text);
+    Platform_ShowMessageBox(Window_GetCaption(), text, MessageBoxKind::Info);
 }

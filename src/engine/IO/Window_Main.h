@@ -17,14 +17,13 @@ enum : uint32_t {
     INFO_BORDERLESS = 0x4000,
 };
 
-// What the game data, its options and the command line tell the window;
-// the loader fills it before Window_Create.
+// What the game data's header and the command line tell the window; the
+// start sequence fills it before Window_Create. The switches of the game's
+// options (cursor shown, Alt+Enter, freeze while inactive) are read from
+// g_Options.
 struct WindowSettings {
     uint32_t infoFlags = 0;
     const char* displayName = "";   // the caption
-    bool showCursor = true;          // option: cursor shown
-    bool altEnterFullscreen = true;  // option: Alt+Enter switches full screen
-    bool freezeWhenInactive = false; // option: the step waits while inactive
     bool childGame = false;          // started by another game (Alt+F4 returns to it)
 };
 extern WindowSettings g_WindowSettings;

@@ -199,9 +199,9 @@ TEST_F(IORecord, CorruptOrMissingPlaybackIsRefusedAndLiveInputRuns) {
     const std::string missing = TempPath("missing.rec");
     std::remove(missing.c_str());
     for (const std::string& file : {corrupt, missing}) {
-        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
         Start(file, false, true);
-        std::string message = ::testing::internal::GetCapturedStderr();
+        std::string message = ::testing::internal::GetCapturedStdout();
         EXPECT_FALSE(IO_IsPlayingBack()) << file;
         EXPECT_NE(message.find("using live input"), std::string::npos) << message;
         IO_Update();

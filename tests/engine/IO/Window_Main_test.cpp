@@ -7,6 +7,7 @@
 
 #include "Graphics/Graphics_Window.h"
 #include "IO/IO_Main.h"
+#include "Option/Option_Main.h"
 #include "platform/Window.h"
 
 namespace {
@@ -20,6 +21,7 @@ protected:
     void SetUp() override {
         g_quits = g_pauses = g_ends = 0;
         g_WindowSettings = WindowSettings{};
+        Option_InitDefaults();
         g_WindowSettings.displayName = "Gorvath";
         WindowHooks hooks;
         hooks.onQuit = [] { ++g_quits; };
@@ -34,6 +36,9 @@ protected:
             Win32_ProcessMessages();
             SDL_Delay(10);
         }
+        // Other tests' windows on the same display move the focus around:
+        // only the window events the test pushes itself count.
+        SDL_EventState(SDL_WINDOWEVENT, SDL_IGNORE);
         Platform_ResetKeyState();
         IO_Init();
         IO_Update();
@@ -229,7 +234,7 @@ TEST_F(WindowMain, AltEnterSwitchesFullScreenWhenTheOptionAllows) {
     Key(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
     Frame();
     EXPECT_FALSE(Window_GetFullscreen());
-    g_WindowSettings.altEnterFullscreen = false;
+    g_Options.altEnterFullScreen = false;
     Key(SDL_SCANCODE_RETURN, SDLK_RETURN, false);
     Key(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
     Frame();
@@ -254,7 +259,7 @@ TEST_F(WindowMain, LosingTheFocusClearsInputAndRegistersAPause) {
 
 TEST_F(WindowMain, FreezeWhileInactiveFollowsTheOption) {
     EXPECT_FALSE(Window_IsFrozen());
-    g_WindowSettings.freezeWhenInactive = true;
+    g_Options.freezeWhenInactive = true;
     // The test display gives the window no keyboard focus of its own.
     EXPECT_EQ(Window_IsFrozen(), !PlatformWindow_HasFocus());
 }
