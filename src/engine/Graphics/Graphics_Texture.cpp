@@ -1,0 +1,288 @@
+#include "Graphics/Graphics_Texture.h"
+
+#include <cstring>
+
+#include "Graphics/Graphics_Surface.h"
+#include "Graphics_API/Graphics_Log.h"
+#include "Graphics_API/TexturesM.h"
+#include "Platform/MemoryManager.h"
+
+TextureSlot** g_TextureList = nullptr;
+int g_TextureCount = 0;
+bool g_SurfaceDepth = true;
+TexturePageEntry** g_TPageEntries = nullptr;
+int g_TPageEntryCount = 0;
+int* g_TPageTextureIds = nullptr;
+int g_TPageCount = 0;
+
+namespace {
+
+TexturePageEntry** g_handles = nullptr;
+int g_handleCount = 0;
+
+uint32_t ReadU32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+void FillSlot(int id, DeviceTexture* device, int width, int height, int texelW, int texelH) {
+    TextureSlot* s = g_TextureList[id];
+    s->device = device;
+    s->width = static_cast<int16_t>(width);
+    s->height = static_cast<int16_t>(height);
+    s->texelWidth = device && texelW > 0 ? 1.0f / static_cast<float>(texelW) : 1.0f;
+    s->texelHeight = device && texelH > 0 ? 1.0f / static_cast<float>(texelH) : 1.0f;
+    s->inUse = 1;
+}
+
+// A list chunk: a count and that many offsets, all inside the data.
+bool ReadList(const uint8_t* file, size_t fileSize, size_t chunkOffset, size_t chunkLength, uint32_t* count,
+              const char* name) {
+    if (chunkOffset > fileSize || chunkLength > fileSize - chunkOffset || chunkLength < 4) {
+        Graphics_ReportError("%s: chunk does not fit the game data\n", name);
+        return false;
+    }
+    *count = ReadU32(file + chunkOffset);
+    if (*count > (chunkLength - 4) / 4) {
+        Graphics_ReportError("%s: %u entries do not fit the chunk\n", name, *count);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int Texture_AllocSlot() {
+    for (int i = 0; i < g_TextureCount; ++i)
+        if (!g_TextureList[i]->inUse) return i;
+    g_TextureList = static_cast<TextureSlot**>(MemRealloc(g_TextureList, sizeof(TextureSlot*) * (g_TextureCount + 1)));
+    g_TextureList[g_TextureCount] = static_cast<TextureSlot*>(MemAlloc(sizeof(TextureSlot)));
+    return g_TextureCount++;
+}
+
+int Texture_CreateBlank(int width, int height, bool renderTarget, bool mipmapped, int format) {
+    int kind = format == 1 ? 12 : format == 2 ? 13 : 6;
+    uint32_t flags = 0;
+    if (renderTarget) flags = (mipmapped ? 10 : 2) | (g_SurfaceDepth ? 4 : 0);
+    DeviceTexture* device = DeviceTexture_Create(width, height, flags, kind);
+    if (!device) return -1;
+    int id = Texture_AllocSlot();
+    FillSlot(id, device, width, height, device->width, device->height);
+    return id;
+}
+
+int Texture_WrapDevice(DeviceTexture* device, int width, int height) {
+    int id = Texture_AllocSlot();
+    FillSlot(id, device, width, height, width, height);
+    if (!device) g_TextureList[id]->texelWidth = 1.0f / static_cast<float>(width > 0 ? width : 1);
+    return id;
+}
+
+int Texture_CreateFromPixels(int width, int height, const void* data, uint32_t size) {
+    if (width < 1 || height < 1 || !data) return -1;
+    TextureImageInfo info{};
+    DeviceTexture* device;
+    int id;
+    if (static_cast<uint64_t>(size) == static_cast<uint64_t>(width) * height * 4) {
+        device = DeviceTexture_CreateFromRaw(data, width, height, &info);
+        id = Texture_AllocSlot();
+        FillSlot(id, device, width, height, info.width, info.height);
+    } else {
+        device = DeviceTexture_CreateFromFileData(static_cast<const uint8_t*>(data), size, &info, 6, 0);
+        id = Texture_AllocSlot();
+        FillSlot(id, device, width, height, info.width, info.height);
+    }
+    return id;
+}
+
+int Texture_CreateFromChunk(const uint8_t* data, uint32_t size, int flag) {
+    TextureImageInfo info{};
+    DeviceTexture* device = DeviceTexture_CreateFromFileData(data, size, &info, 6, flag);
+    int id = Texture_AllocSlot();
+    // Coordinates stay in the image's own pixels, whatever the device size.
+    FillSlot(id, device, info.width, info.height, info.width, info.height);
+    return id;
+}
+
+int Texture_CreateFromAlpha(int width, int height, const uint8_t* coverage) {
+    if (width < 1 || height < 1 || !coverage) return -1;
+    size_t count = static_cast<size_t>(width) * height;
+    auto* px = static_cast<uint32_t*>(MemAlloc(count * 4));
+    for (size_t i = 0; i < count; ++i) px[i] = 0x00FFFFFFu | (static_cast<uint32_t>(coverage[i]) << 24);
+    DeviceTexture* device = DeviceTexture_Create(width, height, 0, 6);
+    int id = -1;
+    if (device) {
+        id = Texture_AllocSlot();
+        FillSlot(id, device, width, height, device->width, device->height);
+        if (!DeviceTexture_Upload(device, 0, width, height, px)) {
+            Texture_Free(id);
+            id = -1;
+        }
+    }
+    MemFree(px);
+    return id;
+}
+
+bool Texture_IsValid(int id) { return id >= 0 && id < g_TextureCount && g_TextureList[id]->inUse; }
+
+TextureSlot* Texture_GetSlot(int id) { return Texture_IsValid(id) ? g_TextureList[id] : nullptr; }
+
+DeviceTexture* Texture_GetDevice(int id) { return Texture_IsValid(id) ? g_TextureList[id]->device : nullptr; }
+
+float Texture_GetWidthFraction(int id) {
+    TextureSlot* s = Texture_GetSlot(id);
+    return s ? s->texelWidth * s->width : 1.0f;
+}
+
+float Texture_GetHeightFraction(int id) {
+    TextureSlot* s = Texture_GetSlot(id);
+    return s ? s->texelHeight * s->height : 1.0f;
+}
+
+void Texture_Preload(int id) {
+    DeviceTexture* d = Texture_GetDevice(id);
+    if (d && d->texture) d->texture->PreLoad();
+}
+
+void Texture_SetPriority(int id, int priority) {
+    DeviceTexture* d = Texture_GetDevice(id);
+    if (d && d->texture) d->texture->SetPriority(static_cast<uint32_t>(priority));
+}
+
+void Texture_Free(int id) {
+    if (!Texture_IsValid(id)) return;
+    TextureSlot* s = g_TextureList[id];
+    DeviceTexture_Free(s->device);
+    s->device = nullptr;
+    s->inUse = 0;
+}
+
+void Texture_FreeAll() {
+    for (int i = 0; i < g_TextureCount; ++i) {
+        if (g_TextureList[i]->inUse) DeviceTexture_Free(g_TextureList[i]->device);
+        MemFree(g_TextureList[i]);
+    }
+    MemFree(g_TextureList);
+    g_TextureList = nullptr;
+    g_TextureCount = 0;
+    Surface_ClearTable();
+}
+
+void TextureList_Clear() {
+    for (int i = 0; i < g_TextureCount; ++i) MemFree(g_TextureList[i]);
+    MemFree(g_TextureList);
+    g_TextureList = nullptr;
+    g_TextureCount = 0;
+}
+
+void Texture_EvictAll() {
+    for (DeviceTexture* d = g_DeviceTextures; d; d = d->next) DeviceTexture_Evict(d);
+}
+
+bool GameData_LoadTexturePageEntries(uint8_t* file, size_t fileSize, size_t chunkOffset, size_t chunkLength) {
+    uint32_t count;
+    if (!ReadList(file, fileSize, chunkOffset, chunkLength, &count, "TPAG")) return false;
+    auto** entries = static_cast<TexturePageEntry**>(MemAlloc(sizeof(TexturePageEntry*) * (count + 1)));
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t offset = ReadU32(file + chunkOffset + 4 + i * 4);
+        // Entries are read in place as 16-bit fields: inside the data and aligned.
+        if (offset > fileSize || fileSize - offset < sizeof(TexturePageEntry) || (offset & 1)) {
+            Graphics_ReportError("TPAG: entry %u at offset %u lies outside the game data\n", i, offset);
+            MemFree(entries);
+            return false;
+        }
+        entries[i] = reinterpret_cast<TexturePageEntry*>(file + offset);
+    }
+    GameData_FreeTextures();
+    g_TPageEntries = entries;
+    g_TPageEntryCount = static_cast<int>(count);
+    for (uint32_t i = 0; i < count; ++i) TexturePageEntry_ToHandle(entries[i]);
+    return true;
+}
+
+bool GameData_LoadTextures(uint8_t* file, size_t fileSize, size_t chunkOffset, size_t chunkLength, bool version2) {
+    uint32_t count;
+    if (!ReadList(file, fileSize, chunkOffset, chunkLength, &count, "TXTR")) return false;
+    size_t recordSize = version2 ? 12 : 8;
+    // Check every record before making any texture.
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t offset = ReadU32(file + chunkOffset + 4 + i * 4);
+        if (offset > fileSize || fileSize - offset < recordSize) {
+            Graphics_ReportError("TXTR: page %u record at offset %u lies outside the game data\n", i, offset);
+            return false;
+        }
+        uint32_t image = ReadU32(file + offset + recordSize - 4);
+        if (image >= fileSize) {
+            Graphics_ReportError("TXTR: page %u image at offset %u lies outside the game data\n", i, image);
+            return false;
+        }
+    }
+    MemFree(g_TPageTextureIds);
+    g_TPageTextureIds = static_cast<int*>(MemAlloc(sizeof(int) * (count + 1)));
+    g_TPageCount = static_cast<int>(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* record = file + ReadU32(file + chunkOffset + 4 + i * 4);
+        uint32_t flags = ReadU32(record);
+        uint32_t mips = version2 ? ReadU32(record + 4) : 0;
+        uint32_t image = ReadU32(record + recordSize - 4);
+        // The image is self-delimiting; it may use what is left of the data.
+        size_t available = fileSize - image;
+        size_t size = chunkLength < available ? chunkLength : available;
+        int id = Texture_CreateFromChunk(file + image, static_cast<uint32_t>(size), static_cast<int>(flags & 1));
+        g_TPageTextureIds[i] = id;
+        DeviceTexture* device = Texture_GetDevice(id);
+        if (version2 && mips != 0 && device) {
+            device->flags |= DeviceTexture::MIPS_GIVEN;
+            device->mipLevels = static_cast<int>(mips);
+        }
+    }
+    for (int i = 0; i < g_TPageEntryCount; ++i) {
+        TexturePageEntry* e = g_TPageEntries[i];
+        if (e->page >= 0 && e->page < static_cast<int>(count)) e->page = static_cast<int16_t>(g_TPageTextureIds[e->page] & 0xFFFF);
+        else Graphics_DebugOutput("what!!!!\n");
+    }
+    return true;
+}
+
+void GameData_FreeTextures() {
+    MemFree(g_TPageEntries);
+    g_TPageEntries = nullptr;
+    g_TPageEntryCount = 0;
+    MemFree(g_TPageTextureIds);
+    g_TPageTextureIds = nullptr;
+    g_TPageCount = 0;
+    MemFree(g_handles);
+    g_handles = nullptr;
+    g_handleCount = 0;
+}
+
+int64_t TexturePageEntry_ToHandle(TexturePageEntry* entry) {
+    if (!entry) return -1;
+    for (int i = 0; i < g_handleCount; ++i)
+        if (g_handles[i] == entry) return TexturePageEntry_HandleBase + i;
+    g_handles = static_cast<TexturePageEntry**>(MemRealloc(g_handles, sizeof(TexturePageEntry*) * (g_handleCount + 1)));
+    g_handles[g_handleCount] = entry;
+    return TexturePageEntry_HandleBase + g_handleCount++;
+}
+
+TexturePageEntry* TexturePageEntry_FromHandle(int64_t handle) {
+    int64_t i = handle - TexturePageEntry_HandleBase;
+    return i >= 0 && i < g_handleCount ? g_handles[i] : nullptr;
+}
+
+bool Texture_ResolveScriptValue(int64_t value, DeviceTexture** device, TexturePageEntry** entry) {
+    *device = nullptr;
+    *entry = nullptr;
+    if (value == -1) return true;
+    if (value >= 0 && value < g_TextureCount) {
+        if (!Texture_IsValid(static_cast<int>(value))) return false;
+        *device = Texture_GetDevice(static_cast<int>(value));
+        return true;
+    }
+    TexturePageEntry* e = TexturePageEntry_FromHandle(value);
+    if (!e || !Texture_IsValid(e->page)) return false;
+    *entry = e;
+    *device = Texture_GetDevice(e->page);
+    return true;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Texture pages (the TXTR chunk), texture page entries (the TPAG chunk) and
+// the engine-wide texture list that hands out texture ids.
+
+#include <cstddef>
+#include <cstdint>
+
+struct DeviceTexture;
+class CBitmap32;
+
+// Where one image sits on its texture page: eleven little-endian 16-bit
+// fields, used in place inside the game data. After loading, `page` holds
+// the texture id of the page.
+struct TexturePageEntry {
+    int16_t sourceX, sourceY, sourceWidth, sourceHeight;
+    int16_t targetX, targetY, targetWidth, targetHeight;
+    int16_t boundingWidth, boundingHeight;
+    int16_t page;
+};
+static_assert(sizeof(TexturePageEntry) == 22, "texture page entries are 22 bytes");
+
+struct TextureSlot {
+    DeviceTexture* device;
+    int16_t width, height;
+    float texelWidth, texelHeight;
+    uint8_t inUse;
+};
+
+extern TextureSlot** g_TextureList;
+extern int g_TextureCount;
+
+int Texture_AllocSlot();
+int Texture_CreateBlank(int width, int height, bool renderTarget, bool mipmapped, int format);
+int Texture_WrapDevice(DeviceTexture* device, int width, int height);
+int Texture_CreateFromPixels(int width, int height, const void* data, uint32_t size);
+int Texture_CreateFromChunk(const uint8_t* data, uint32_t size, int flag);
+int Texture_FromBitmap32(const CBitmap32* bitmap);
+int Texture_CreateFromAlpha(int width, int height, const uint8_t* coverage);
+bool Texture_IsValid(int id);
+DeviceTexture* Texture_GetDevice(int id);
+TextureSlot* Texture_GetSlot(int id);  // null unless valid
+float Texture_GetWidthFraction(int id);
+float Texture_GetHeightFraction(int id);
+void Texture_Preload(int id);
+void Texture_SetPriority(int id, int priority);
+void Texture_Free(int id);
+void Texture_FreeAll();
+void TextureList_Clear();
+void Texture_EvictAll();
+// Surfaces get depth with their render targets (surface_depth_disable).
+extern bool g_SurfaceDepth;
+
+// Game data readers. Offsets inside chunks count from the start of the game
+// data (`file`), which must stay alive and writable for the whole run. Both
+// check every offset and count against the data and report what is wrong.
+// TPAG must be read before TXTR.
+bool GameData_LoadTexturePageEntries(uint8_t* file, size_t fileSize, size_t chunkOffset, size_t chunkLength);
+bool GameData_LoadTextures(uint8_t* file, size_t fileSize, size_t chunkOffset, size_t chunkLength, bool version2);
+// The TPAG entries read, in order.
+extern TexturePageEntry** g_TPageEntries;
+extern int g_TPageEntryCount;
+// Texture ids of the TXTR pages, in order.
+extern int* g_TPageTextureIds;
+extern int g_TPageCount;
+void GameData_FreeTextures();
+
+// Texture values as scripts hold them: -1 (none), a texture id, or a handle
+// of a texture page entry. Handles are looked up in a table, never turned
+// back into pointers.
+constexpr int64_t TexturePageEntry_HandleBase = 0x40000000;
+int64_t TexturePageEntry_ToHandle(TexturePageEntry* entry);
+TexturePageEntry* TexturePageEntry_FromHandle(int64_t handle);
+// What a script's texture value draws with: false for an unknown value
+// (callers then draw untextured or report their error). A page entry also
+// gives its entry.
+bool Texture_ResolveScriptValue(int64_t value, DeviceTexture** device, TexturePageEntry** entry);

@@ -1,0 +1,30 @@
+#pragma once
+// Decoding of PNG, JPEG and GIF images held in memory into pixel blocks:
+// width x height 32-bit pixels, rows top to bottom, bytes blue, green, red,
+// alpha. No decoder reads outside the bytes it is given; images larger than
+// Image_MaxSide on a side are refused.
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int Image_MaxSide = 16384;
+
+// The kept PNG decoder: the pixels stay valid until PNG_ReleaseDecoder. While
+// a decoder is kept, further calls return its image whatever the data.
+uint32_t* PNG_DecodeToPixels(const uint8_t* data, size_t size, int* width, int* height, bool useScale);
+void PNG_ReleaseDecoder();
+bool PNG_ReadSize(const uint8_t* data, size_t size, int* width, int* height, bool useScale);
+// The version string of the libpng in use.
+const char* PNG_LibraryVersion();
+
+// 2 x 2 box filter with 16.16 steps; dest may equal source.
+void Pixels_DownscaleBox(int destWidth, int destHeight, uint32_t* dest, int srcWidth, int srcHeight,
+                         const uint32_t* src);
+
+// Blocks from MemoryManager; the caller frees them. Null on failure.
+uint32_t* JPEG_Decode(const uint8_t* data, size_t size, int* width, int* height);
+uint32_t* GIF_Decode(const uint8_t* data, size_t size, int* width, int* height);
+
+// Any of the three by its signature, at full size, as a block the caller frees.
+uint32_t* Image_Decode(const uint8_t* data, size_t size, int* width, int* height);
+bool Image_IsPNG(const uint8_t* data, size_t size);

@@ -1,0 +1,14 @@
+#include "Graphics_API/GraphicsBackend.h"
+
+#include "Graphics_API/NullDevice.h"
+#include "platform/GLDevice.h"
+
+static GfxBackendKind g_backend = GFXBACKEND_GL;
+
+void Gfx_SetBackend(GfxBackendKind kind) { g_backend = kind; }
+GfxBackendKind Gfx_GetBackend() { return g_backend; }
+
+GfxDevice* Gfx_CreateDevice(GraphicsWindow* window, GfxPresentParams* params, GfxResult* result) {
+    if (g_backend == GFXBACKEND_NULL) return NullDevice_Create(params, result);
+    return GLDevice_Create(window, params, result);
+}

@@ -1,0 +1,29 @@
+#include "Graphics_API/GraphicsDevice.h"
+
+int GfxResource::Release() {
+    int left = --m_refs;
+    if (left == 0) delete this;
+    return left;
+}
+
+uint32_t Gfx_StrideOfFVF(uint32_t fvf) {
+    uint32_t stride = 0;
+    if (fvf & 0x2) stride += 12;
+    if (fvf & 0x4) stride += 16;
+    if ((fvf & 0x4002) == 0x4002) stride += 16;
+    if (fvf & 0x10) stride += 12;
+    if (fvf & 0x40) stride += 4;
+    if (fvf & 0x100) stride += 8;
+    return stride;
+}
+
+uint32_t Gfx_VertexCount(GfxPrimitive type, uint32_t count) {
+    switch (type) {
+    case GFXPT_LINELIST: return count * 2;
+    case GFXPT_LINESTRIP: return count + 1;
+    case GFXPT_TRIANGLELIST: return count * 3;
+    case GFXPT_TRIANGLESTRIP:
+    case GFXPT_TRIANGLEFAN: return count + 2;
+    default: return count;
+    }
+}

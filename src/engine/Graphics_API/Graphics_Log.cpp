@@ -1,0 +1,43 @@
+#include "Graphics_API/Graphics_Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+static GraphicsLogSink g_sink = nullptr;
+
+void Graphics_SetLogSink(GraphicsLogSink sink) { g_sink = sink; }
+
+static void Emit(GraphicsLogKind kind, const char* format, va_list args) {
+    char text[2048];
+    std::vsnprintf(text, sizeof(text), format, args);
+    if (g_sink) g_sink(kind, text);
+    else if (kind != GFXLOG_DEBUG) std::fprintf(stderr, "%s%s", text, kind == GFXLOG_MESSAGEBOX ? "\n" : "");
+}
+
+void Graphics_DebugOutput(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Emit(GFXLOG_DEBUG, format, args);
+    va_end(args);
+}
+
+void Graphics_ReportError(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Emit(GFXLOG_ERROR, format, args);
+    va_end(args);
+}
+
+void Graphics_MessageBox(const char* text) {
+    if (g_sink) g_sink(GFXLOG_MESSAGEBOX, text);
+    else std::fprintf(stderr, "%s\n", text);
+}
+
+void Graphics_FatalError(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Emit(GFXLOG_FATAL, format, args);
+    va_end(args);
+    std::exit(-1);
+}

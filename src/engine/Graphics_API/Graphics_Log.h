@@ -1,0 +1,16 @@
+#pragma once
+// Where the renderer's messages go: the debug console (silent unless debug
+// output is on), non-fatal run-time errors, and message boxes. A sink set by
+// the engine (or by a test) receives them; without one, debug text is dropped
+// and errors and message boxes go to stderr.
+
+enum GraphicsLogKind { GFXLOG_DEBUG = 0, GFXLOG_ERROR = 1, GFXLOG_MESSAGEBOX = 2, GFXLOG_FATAL = 3 };
+
+using GraphicsLogSink = void (*)(GraphicsLogKind kind, const char* text);
+
+void Graphics_SetLogSink(GraphicsLogSink sink);
+void Graphics_DebugOutput(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Graphics_ReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Graphics_MessageBox(const char* text);
+// A fatal run-time error: reported, then the process ends with exit code -1.
+[[noreturn]] void Graphics_FatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));

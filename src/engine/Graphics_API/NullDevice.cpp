@@ -1,0 +1,357 @@
+#include "Graphics_API/NullDevice.h"
+
+#include <cstring>
+
+#include "Platform/MemoryManager.h"
+
+namespace {
+
+int BytesPerPixel(GfxFormat format) { return format == GFXFMT_A4R4G4B4 ? 2 : 4; }
+
+// A surface kept in memory: texture levels, render targets and depth alike.
+class MemSurface : public GfxSurface {
+public:
+    MemSurface(int w, int h, GfxFormat fmt) {
+        width = w;
+        height = h;
+        format = fmt;
+        pitch = w * BytesPerPixel(fmt);
+        pixels = static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(pitch) * h + 1));
+    }
+    ~MemSurface() override { MemFree(pixels); }
+    GfxResult LockRect(GfxLockedRect* out, const GfxRect* rect, uint32_t) override {
+        int x = rect ? rect->left : 0, y = rect ? rect->top : 0;
+        out->pitch = pitch;
+        out->bits = pixels + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * BytesPerPixel(format);
+        return GFX_OK;
+    }
+    GfxResult UnlockRect() override { return GFX_OK; }
+    uint8_t* pixels;
+    int pitch;
+};
+
+class MemTexture : public GfxTexture {
+public:
+    MemTexture(int w, int h, int lv, GfxFormat fmt) {
+        width = w;
+        height = h;
+        levels = lv < 1 ? 1 : lv;
+        format = fmt;
+        for (int i = 0; i < levels && i < 16; ++i) {
+            int lw = w >> i, lh = h >> i;
+            level[i] = new MemSurface(lw < 1 ? 1 : lw, lh < 1 ? 1 : lh, fmt);
+        }
+    }
+    ~MemTexture() override {
+        for (auto* s : level)
+            if (s) s->Release();
+    }
+    GfxResult GetSurfaceLevel(int i, GfxSurface** out) override {
+        if (i < 0 || i >= levels || i >= 16) return GFXERR_INVALIDCALL;
+        level[i]->AddRef();
+        *out = level[i];
+        return GFX_OK;
+    }
+    GfxResult LockRect(int i, GfxLockedRect* out, const GfxRect* rect, uint32_t flags) override {
+        if (i < 0 || i >= levels || i >= 16) return GFXERR_INVALIDCALL;
+        return level[i]->LockRect(out, rect, flags);
+    }
+    GfxResult UnlockRect(int) override { return GFX_OK; }
+    MemSurface* level[16] = {};
+};
+
+class MemVertexBuffer : public GfxVertexBuffer {
+public:
+    explicit MemVertexBuffer(uint32_t bytes) { data = static_cast<uint8_t*>(MemAlloc(bytes + 1)); }
+    ~MemVertexBuffer() override { MemFree(data); }
+    GfxResult Lock(uint32_t offset, uint32_t, void** out, uint32_t) override {
+        if (offset > sizeBytes) return GFXERR_INVALIDCALL;
+        *out = data + offset;
+        return GFX_OK;
+    }
+    GfxResult Unlock() override { return GFX_OK; }
+    uint8_t* data;
+};
+
+NullDevice* g_current = nullptr;
+
+}  // namespace
+
+NullDeviceConfig& NullDevice_Config() {
+    static NullDeviceConfig config;
+    return config;
+}
+
+NullDevice* NullDevice_Current() { return g_current; }
+
+NullDevice::NullDevice(const GfxPresentParams& params)
+    : m_params(params), m_caps(NullDevice_Config().caps), m_mode(NullDevice_Config().mode),
+      m_driver(NullDevice_Config().driverName) {
+    keepLog = NullDevice_Config().keepLog;
+    MakeDefaultTargets();
+    g_current = this;
+}
+
+NullDevice::~NullDevice() {
+    for (auto*& rt : renderTarget)
+        if (rt) { rt->Release(); rt = nullptr; }
+    if (depthStencil) depthStencil->Release();
+    if (stream) stream->Release();
+    if (m_backBuffer) m_backBuffer->Release();
+    if (m_autoDepth) m_autoDepth->Release();
+    if (g_current == this) g_current = nullptr;
+}
+
+void NullDevice::MakeDefaultTargets() {
+    for (auto*& rt : renderTarget)
+        if (rt) { rt->Release(); rt = nullptr; }
+    if (depthStencil) { depthStencil->Release(); depthStencil = nullptr; }
+    if (m_backBuffer) m_backBuffer->Release();
+    if (m_autoDepth) { m_autoDepth->Release(); m_autoDepth = nullptr; }
+    m_backBuffer = new MemSurface(m_params.backBufferWidth, m_params.backBufferHeight, GFXFMT_A8R8G8B8);
+    m_backBuffer->AddRef();
+    renderTarget[0] = m_backBuffer;
+    if (m_params.autoDepthStencil) {
+        m_autoDepth = new MemSurface(m_params.backBufferWidth, m_params.backBufferHeight,
+                                     m_params.depthStencilFormat);
+        m_autoDepth->AddRef();
+        depthStencil = m_autoDepth;
+    }
+    viewport = {0, 0, m_params.backBufferWidth, m_params.backBufferHeight, 0.0f, 1.0f};
+}
+
+void NullDevice::Record(NullDeviceOp op, uint32_t a, uint32_t b, uint32_t c) {
+    if (keepLog) log.push_back({op, a, b, c});
+}
+
+size_t NullDevice::CountOps(NullDeviceOp op) const {
+    size_t n = 0;
+    for (const auto& call : log) n += call.op == op;
+    return n;
+}
+
+GfxResult NullDevice::Reset(GfxPresentParams* params) {
+    Record(NULLOP_RESET, params->backBufferWidth, params->backBufferHeight, params->multiSample);
+    ++stats.resets;
+    if (resetFailures > 0) {
+        --resetFailures;
+        return resetResult == GFX_OK ? GFXERR_INVALIDCALL : resetResult;
+    }
+    m_params = *params;
+    MakeDefaultTargets();
+    cooperativeLevel = GFX_OK;
+    // A reset returns every state to the device's defaults.
+    std::memset(renderState, 0, sizeof(renderState));
+    std::memset(samplerState, 0, sizeof(samplerState));
+    return GFX_OK;
+}
+
+GfxResult NullDevice::Present() {
+    Record(NULLOP_PRESENT, 0, 0, 0);
+    ++stats.presents;
+    return cooperativeLevel;
+}
+
+void NullDevice::SetRenderState(GfxRenderState state, uint32_t value) {
+    Record(NULLOP_RENDERSTATE, state, value, 0);
+    ++stats.renderStateSets;
+    if (state < GFXRS_COUNT_LIMIT) renderState[state] = value;
+}
+
+void NullDevice::SetSamplerState(int stage, GfxSamplerState state, uint32_t value) {
+    Record(NULLOP_SAMPLERSTATE, static_cast<uint32_t>(stage), state, value);
+    ++stats.samplerStateSets;
+    if (stage >= 0 && stage < 8 && state < 16) samplerState[stage][state] = value;
+}
+
+void NullDevice::SetTextureStageState(int stage, GfxTextureStageState state, uint32_t value) {
+    Record(NULLOP_TEXTURESTAGE, static_cast<uint32_t>(stage), state, value);
+    if (stage >= 0 && stage < 8 && state < 8) textureStage[stage][state] = value;
+}
+
+void NullDevice::SetTransform(GfxTransform which, const float* m) {
+    Record(NULLOP_TRANSFORM, which, 0, 0);
+    int i = which == GFXTS_VIEW ? 0 : which == GFXTS_PROJECTION ? 1 : 2;
+    std::memcpy(transform[i], m, sizeof(transform[i]));
+}
+
+void NullDevice::SetViewport(const GfxViewport& vp) {
+    Record(NULLOP_VIEWPORT, static_cast<uint32_t>(vp.x), static_cast<uint32_t>(vp.y),
+           static_cast<uint32_t>(vp.width));
+    viewport = vp;
+}
+
+void NullDevice::SetFVF(uint32_t code) {
+    Record(NULLOP_FVF, code, 0, 0);
+    fvf = code;
+}
+
+void NullDevice::SetTexture(int stage, GfxTexture* tex) {
+    Record(NULLOP_TEXTURE, static_cast<uint32_t>(stage), tex != nullptr, 0);
+    ++stats.textureSets;
+    if (stage >= 0 && stage < 8) texture[stage] = tex;
+}
+
+GfxResult NullDevice::CreateTexture(int width, int height, int levels, uint32_t usage,
+                                    GfxFormat format, GfxPool pool, GfxTexture** out) {
+    *out = nullptr;
+    if (width < 1 || height < 1 || width > m_caps.maxTextureWidth || height > m_caps.maxTextureHeight)
+        return GFXERR_INVALIDCALL;
+    auto* t = new MemTexture(width, height, levels, format);
+    t->pool = pool;
+    t->usage = usage;
+    *out = t;
+    return GFX_OK;
+}
+
+GfxResult NullDevice::CreateRenderTarget(int width, int height, GfxFormat format, int, bool,
+                                         GfxSurface** out) {
+    *out = nullptr;
+    if (width < 1 || height < 1) return GFXERR_INVALIDCALL;
+    *out = new MemSurface(width, height, format);
+    return GFX_OK;
+}
+
+GfxResult NullDevice::CreateDepthStencilSurface(int width, int height, GfxFormat format, int, bool,
+                                                GfxSurface** out) {
+    return CreateRenderTarget(width, height, format, 0, false, out);
+}
+
+GfxResult NullDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t code, GfxPool pool,
+                                         GfxVertexBuffer** out) {
+    *out = nullptr;
+    if (bytes == 0) return GFXERR_INVALIDCALL;
+    auto* vb = new MemVertexBuffer(bytes);
+    vb->sizeBytes = bytes;
+    vb->usage = usage;
+    vb->fvf = code;
+    vb->pool = pool;
+    *out = vb;
+    return GFX_OK;
+}
+
+GfxResult NullDevice::SetRenderTarget(int index, GfxSurface* surface) {
+    if (index < 0 || index >= m_caps.numSimultaneousRTs || index >= 4) return GFXERR_INVALIDCALL;
+    if (index == 0 && !surface) return GFXERR_INVALIDCALL;
+    Record(NULLOP_RENDERTARGET, static_cast<uint32_t>(index), surface != nullptr, 0);
+    if (surface) surface->AddRef();
+    if (renderTarget[index]) renderTarget[index]->Release();
+    renderTarget[index] = surface;
+    // Setting target 0 sets the viewport to the whole target, as Direct3D does.
+    if (index == 0) viewport = {0, 0, surface->width, surface->height, 0.0f, 1.0f};
+    return GFX_OK;
+}
+
+GfxResult NullDevice::GetRenderTarget(int index, GfxSurface** out) {
+    *out = nullptr;
+    if (index < 0 || index >= 4 || !renderTarget[index]) return GFXERR_INVALIDCALL;
+    renderTarget[index]->AddRef();
+    *out = renderTarget[index];
+    return GFX_OK;
+}
+
+GfxResult NullDevice::SetDepthStencilSurface(GfxSurface* surface) {
+    Record(NULLOP_DEPTHSTENCIL, surface != nullptr, 0, 0);
+    if (surface) surface->AddRef();
+    if (depthStencil) depthStencil->Release();
+    depthStencil = surface;
+    return GFX_OK;
+}
+
+GfxResult NullDevice::GetDepthStencilSurface(GfxSurface** out) {
+    *out = nullptr;
+    if (!depthStencil) return GFXERR_INVALIDCALL;
+    depthStencil->AddRef();
+    *out = depthStencil;
+    return GFX_OK;
+}
+
+GfxResult NullDevice::GetBackBuffer(GfxSurface** out) {
+    m_backBuffer->AddRef();
+    *out = m_backBuffer;
+    return GFX_OK;
+}
+
+// Copies with nearest sampling, so that read-back paths work without a GPU.
+GfxResult NullDevice::StretchRect(GfxSurface* src, const GfxRect* srcRect, GfxSurface* dst,
+                                  const GfxRect* dstRect, uint32_t) {
+    if (!src || !dst) return GFXERR_INVALIDCALL;
+    GfxRect s = srcRect ? *srcRect : GfxRect{0, 0, src->width, src->height};
+    GfxRect d = dstRect ? *dstRect : GfxRect{0, 0, dst->width, dst->height};
+    if (s.left < 0 || s.top < 0 || s.right > src->width || s.bottom > src->height || s.left >= s.right ||
+        s.top >= s.bottom || d.left < 0 || d.top < 0 || d.right > dst->width || d.bottom > dst->height ||
+        d.left >= d.right || d.top >= d.bottom)
+        return GFXERR_INVALIDCALL;
+    auto* ms = static_cast<MemSurface*>(src);
+    auto* md = static_cast<MemSurface*>(dst);
+    int dw = d.right - d.left, dh = d.bottom - d.top, sw = s.right - s.left, sh = s.bottom - s.top;
+    for (int y = 0; y < dh; ++y) {
+        int sy = s.top + y * sh / dh;
+        auto* drow = reinterpret_cast<uint32_t*>(md->pixels + static_cast<size_t>(d.top + y) * md->pitch);
+        auto* srow = reinterpret_cast<const uint32_t*>(ms->pixels + static_cast<size_t>(sy) * ms->pitch);
+        for (int x = 0; x < dw; ++x) drow[d.left + x] = srow[s.left + x * sw / dw];
+    }
+    return GFX_OK;
+}
+
+GfxResult NullDevice::UpdateTexture(GfxTexture* src, GfxTexture* dst) {
+    if (!src || !dst || src->width != dst->width || src->height != dst->height) return GFXERR_INVALIDCALL;
+    auto* s = static_cast<MemTexture*>(src)->level[0];
+    auto* d = static_cast<MemTexture*>(dst)->level[0];
+    if (s->pitch != d->pitch) return GFXERR_INVALIDCALL;
+    std::memcpy(d->pixels, s->pixels, static_cast<size_t>(s->pitch) * s->height);
+    return GFX_OK;
+}
+
+void NullDevice::Clear(uint32_t flags, uint32_t argb, float, uint32_t) {
+    Record(NULLOP_CLEAR, flags, argb, 0);
+    ++stats.clears;
+}
+
+void NullDevice::SetStreamSource(GfxVertexBuffer* vb, uint32_t offsetBytes, uint32_t stride) {
+    Record(NULLOP_STREAM, offsetBytes, stride, 0);
+    if (vb) vb->AddRef();
+    if (stream) stream->Release();
+    stream = vb;
+    streamOffset = offsetBytes;
+    streamStride = stride;
+}
+
+void NullDevice::DrawPrimitive(GfxPrimitive type, uint32_t startVertex, uint32_t count) {
+    Record(NULLOP_DRAW, type, startVertex, count);
+    ++stats.drawCalls;
+    uint32_t n = Gfx_VertexCount(type, count);
+    stats.verticesDrawn += n;
+    if (keepLog && stream) {
+        auto* vb = static_cast<MemVertexBuffer*>(stream);
+        size_t begin = streamOffset + static_cast<size_t>(startVertex) * streamStride;
+        size_t bytes = static_cast<size_t>(n) * streamStride;
+        if (begin + bytes <= vb->sizeBytes) {
+            drawnVertices.insert(drawnVertices.end(), vb->data + begin, vb->data + begin + bytes);
+            drawnStrides.push_back(streamStride);
+        }
+    }
+}
+
+void NullDevice::DrawPrimitiveUP(GfxPrimitive type, uint32_t count, const void* data, uint32_t stride) {
+    Record(NULLOP_DRAWUP, type, count, stride);
+    ++stats.drawCalls;
+    uint32_t n = Gfx_VertexCount(type, count);
+    stats.verticesDrawn += n;
+    if (keepLog && data) {
+        auto* p = static_cast<const uint8_t*>(data);
+        drawnVertices.insert(drawnVertices.end(), p, p + static_cast<size_t>(n) * stride);
+        drawnStrides.push_back(stride);
+    }
+}
+
+GfxDevice* NullDevice_Create(GfxPresentParams* params, GfxResult* result) {
+    NullDeviceConfig& config = NullDevice_Config();
+    if (config.failCreateDevice > 0) {
+        --config.failCreateDevice;
+        *result = GFXERR_OUTOFVIDEOMEMORY;
+        return nullptr;
+    }
+    *result = GFX_OK;
+    return new NullDevice(*params);
+}

@@ -1,0 +1,978 @@
+// The OpenGL 3.3 core back end. It reproduces what a Direct3D 9 device gives
+// the renderer:
+// - every target, the back buffer included, is a texture drawn through a
+//   framebuffer object with row 0 at the top (clip-space y is negated), so
+//   uploads, render targets and read-back share one top-left origin; Present
+//   blits the back buffer to the window upside down;
+// - Direct3D 9 samples pixel centres at whole coordinates: vertices move half
+//   a pixel right and down, which cancels the renderer's own half-pixel shift
+//   and lands unscaled draws exactly on whole pixels;
+// - clip depth 0..1, clears limited to the viewport and unmasked, flat shading
+//   from the first vertex, alpha test, linear fog and the stage-0 combiner run
+//   in our own shaders.
+#include "platform/GLDevice.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "Platform/MemoryManager.h"
+#include "platform/GraphicsWindow.h"
+
+namespace {
+
+class GLDevice;
+GLDevice* g_device = nullptr;
+
+struct GLFormat {
+    GLint internal;
+    GLenum format, type;
+    int bytes;
+};
+
+GLFormat FormatOf(GfxFormat format) {
+    switch (format) {
+    case GFXFMT_A4R4G4B4: return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, 2};
+    case GFXFMT_R32F: return {GL_R32F, GL_RED, GL_FLOAT, 4};
+    default: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, 4};
+    }
+}
+
+class GLTexture;
+
+// A surface: a level of a texture, a render target (a texture of its own), or
+// a depth-stencil renderbuffer.
+class GLSurface : public GfxSurface {
+public:
+    GLuint tex = 0;         // colour texture (level `level`)
+    int level = 0;
+    GLuint depth = 0;       // depth-stencil renderbuffer
+    GLTexture* parent = nullptr;  // holds a reference when this is a texture level
+    bool ownsTex = false;
+    std::vector<uint8_t> lockCopy;
+    GfxRect lockRect{};
+    bool lockedReadOnly = true;
+    ~GLSurface() override;
+    GfxResult LockRect(GfxLockedRect* out, const GfxRect* rect, uint32_t flags) override;
+    GfxResult UnlockRect() override;
+};
+
+class GLTexture : public GfxTexture {
+public:
+    GLuint tex = 0;
+    // Managed and system-memory textures keep a copy in memory, as Direct3D's
+    // managed pool does; locks return it and unlocks upload what changed.
+    std::vector<std::vector<uint8_t>> shadow;
+    GfxRect lockRect[16]{};
+    bool locked[16]{};
+    ~GLTexture() override {
+        if (tex) glDeleteTextures(1, &tex);
+    }
+    GfxResult GetSurfaceLevel(int i, GfxSurface** out) override {
+        if (i < 0 || i >= levels) return GFXERR_INVALIDCALL;
+        auto* s = new GLSurface;
+        s->width = std::max(1, width >> i);
+        s->height = std::max(1, height >> i);
+        s->format = format;
+        s->tex = tex;
+        s->level = i;
+        s->parent = this;
+        AddRef();
+        *out = s;
+        return GFX_OK;
+    }
+    GfxResult LockRect(int i, GfxLockedRect* out, const GfxRect* rect, uint32_t) override {
+        if (i < 0 || i >= levels || i >= 16 || shadow.empty()) return GFXERR_INVALIDCALL;
+        int lw = std::max(1, width >> i), lh = std::max(1, height >> i);
+        GfxRect r = rect ? *rect : GfxRect{0, 0, lw, lh};
+        if (r.left < 0 || r.top < 0 || r.right > lw || r.bottom > lh || r.left > r.right || r.top > r.bottom)
+            return GFXERR_INVALIDCALL;
+        int bpp = FormatOf(format).bytes;
+        out->pitch = lw * bpp;
+        out->bits = shadow[i].data() + static_cast<size_t>(r.top) * out->pitch + static_cast<size_t>(r.left) * bpp;
+        lockRect[i] = r;
+        locked[i] = true;
+        return GFX_OK;
+    }
+    GfxResult UnlockRect(int i) override {
+        if (i < 0 || i >= levels || i >= 16 || !locked[i]) return GFXERR_INVALIDCALL;
+        locked[i] = false;
+        Upload(i, lockRect[i]);
+        return GFX_OK;
+    }
+    void Upload(int i, const GfxRect& r) {
+        if (!tex || r.right <= r.left || r.bottom <= r.top) return;
+        GLFormat f = FormatOf(format);
+        int lw = std::max(1, width >> i);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, lw);
+        const uint8_t* p = shadow[i].data() + (static_cast<size_t>(r.top) * lw + r.left) * f.bytes;
+        glTexSubImage2D(GL_TEXTURE_2D, i, r.left, r.top, r.right - r.left, r.bottom - r.top, f.format, f.type, p);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    }
+};
+
+GLSurface::~GLSurface() {
+    if (ownsTex && tex) glDeleteTextures(1, &tex);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    if (parent) parent->Release();
+}
+
+class GLVertexBuffer : public GfxVertexBuffer {
+public:
+    GLuint buffer = 0;
+    std::vector<uint8_t> shadow;
+    uint32_t lockOffset = 0, lockSize = 0, written = 0;
+    bool isLocked = false;
+    void SetWrittenBytes(uint32_t bytes) override { written = bytes < lockSize ? bytes : lockSize; }
+    ~GLVertexBuffer() override {
+        if (buffer) glDeleteBuffers(1, &buffer);
+    }
+    GfxResult Lock(uint32_t offset, uint32_t size, void** out, uint32_t flags) override {
+        if (offset > sizeBytes) return GFXERR_INVALIDCALL;
+        if (size == 0 || offset + size > sizeBytes) size = sizeBytes - offset;
+        // A discard lets the driver hand out fresh storage instead of waiting.
+        if ((flags & GFXLOCK_DISCARD) && buffer) {
+            glBindBuffer(GL_ARRAY_BUFFER, buffer);
+            glBufferData(GL_ARRAY_BUFFER, sizeBytes, nullptr, GL_STREAM_DRAW);
+        }
+        lockOffset = offset;
+        lockSize = size;
+        written = size;
+        isLocked = true;
+        *out = shadow.data() + offset;
+        return GFX_OK;
+    }
+    GfxResult Unlock() override {
+        if (!isLocked) return GFXERR_INVALIDCALL;
+        isLocked = false;
+        if (buffer && written) {
+            glBindBuffer(GL_ARRAY_BUFFER, buffer);
+            glBufferSubData(GL_ARRAY_BUFFER, lockOffset, written, shadow.data() + lockOffset);
+        }
+        return GFX_OK;
+    }
+};
+
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uWVP;
+uniform vec2 uHalfPixel;
+uniform int uFogUseW;
+out vec4 vColor;
+flat out vec4 vColorFlat;
+out vec2 vUV;
+out float vFogDepth;
+void main() {
+    vec4 p = uWVP * vec4(aPos, 1.0);
+    vFogDepth = uFogUseW != 0 ? p.w : p.z / p.w;
+    p.x += uHalfPixel.x * p.w;
+    p.y -= uHalfPixel.y * p.w;
+    p.y = -p.y;
+    p.z = p.z * 2.0 - p.w;
+    gl_Position = p;
+    gl_PointSize = 1.0;
+    vColor = aColor;
+    vColorFlat = aColor;
+    vUV = aUV;
+}
+)";
+
+const char* kFragmentShader = R"(#version 330 core
+in vec4 vColor;
+flat in vec4 vColorFlat;
+in vec2 vUV;
+in float vFogDepth;
+uniform sampler2D uTex;
+uniform int uHasTex;
+uniform int uFlat;
+uniform ivec3 uColorOp;   // op, arg1, arg2
+uniform ivec3 uAlphaOp;
+uniform int uAlphaTest;
+uniform int uAlphaFunc;
+uniform float uAlphaRef;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+vec4 arg(int a, vec4 tex, vec4 dif) { return (a & 15) == 2 ? tex : dif; }
+vec4 combine(ivec3 op, vec4 tex, vec4 dif) {
+    vec4 a1 = arg(op.y, tex, dif), a2 = arg(op.z, tex, dif);
+    if (op.x == 2) return a1;
+    if (op.x == 3) return a2;
+    if (op.x == 4) return a1 * a2;
+    if (op.x == 5) return min(a1 * a2 * 2.0, 1.0);
+    if (op.x == 6) return min(a1 * a2 * 4.0, 1.0);
+    if (op.x == 7) return min(a1 + a2, 1.0);
+    return dif;
+}
+bool compare(int f, float a, float r) {
+    if (f == 1) return false;
+    if (f == 2) return a < r;
+    if (f == 3) return a == r;
+    if (f == 4) return a <= r;
+    if (f == 5) return a > r;
+    if (f == 6) return a != r;
+    if (f == 7) return a >= r;
+    return true;
+}
+void main() {
+    vec4 dif = uFlat != 0 ? vColorFlat : vColor;
+    vec4 tex = uHasTex != 0 ? texture(uTex, vUV) : vec4(1.0);
+    vec4 c = vec4(combine(uColorOp, tex, dif).rgb, combine(uAlphaOp, tex, dif).a);
+    if (uAlphaTest != 0 && !compare(uAlphaFunc, floor(c.a * 255.0 + 0.5), uAlphaRef)) discard;
+    if (uFog != 0) {
+        float span = uFogRange.y - uFogRange.x;
+        float f = span != 0.0 ? clamp((uFogRange.y - vFogDepth) / span, 0.0, 1.0)
+                              : (vFogDepth <= uFogRange.x ? 1.0 : 0.0);
+        c.rgb = mix(uFogColor, c.rgb, f);
+    }
+    fragColor = c;
+}
+)";
+
+GLenum BlendOf(uint32_t v) {
+    switch (v) {
+    case 1: return GL_ZERO;
+    case 2: return GL_ONE;
+    case 3: return GL_SRC_COLOR;
+    case 4: return GL_ONE_MINUS_SRC_COLOR;
+    case 5: return GL_SRC_ALPHA;
+    case 6: return GL_ONE_MINUS_SRC_ALPHA;
+    case 7: return GL_DST_ALPHA;
+    case 8: return GL_ONE_MINUS_DST_ALPHA;
+    case 9: return GL_DST_COLOR;
+    case 10: return GL_ONE_MINUS_DST_COLOR;
+    case 11: return GL_SRC_ALPHA_SATURATE;
+    case 12: return GL_SRC_ALPHA;
+    case 13: return GL_ONE_MINUS_SRC_ALPHA;
+    case 14: return GL_CONSTANT_COLOR;
+    case 15: return GL_ONE_MINUS_CONSTANT_COLOR;
+    case 16: return GL_SRC1_COLOR;
+    case 17: return GL_ONE_MINUS_SRC1_COLOR;
+    default: return GL_ZERO;
+    }
+}
+// Direct3D's "both" factors set the destination factor too.
+GLenum DestBlendOf(uint32_t src, uint32_t dst) {
+    if (src == 12) return GL_ONE_MINUS_SRC_ALPHA;
+    if (src == 13) return GL_SRC_ALPHA;
+    return BlendOf(dst);
+}
+
+GLenum CompareOf(uint32_t v) {
+    static const GLenum table[] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL,
+                                   GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return v <= 8 ? table[v] : GL_ALWAYS;
+}
+
+GLenum StencilOpOf(uint32_t v) {
+    static const GLenum table[] = {GL_KEEP, GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR,
+                                   GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    return v <= 8 ? table[v] : GL_KEEP;
+}
+
+GLenum ModeOf(GfxPrimitive type) {
+    switch (type) {
+    case GFXPT_POINTLIST: return GL_POINTS;
+    case GFXPT_LINELIST: return GL_LINES;
+    case GFXPT_LINESTRIP: return GL_LINE_STRIP;
+    case GFXPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+    case GFXPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
+    default: return GL_TRIANGLES;
+    }
+}
+
+void Multiply(float* out, const float* a, const float* b) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            out[r * 4 + c] = a[r * 4] * b[c] + a[r * 4 + 1] * b[4 + c] + a[r * 4 + 2] * b[8 + c] + a[r * 4 + 3] * b[12 + c];
+}
+
+GLuint Compile(GLenum kind, const char* source) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetShaderInfoLog(s, sizeof(log), nullptr, log);
+        std::fprintf(stderr, "GL shader: %s\n", log);
+    }
+    return s;
+}
+
+class GLDevice : public GfxDevice {
+public:
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    GfxPresentParams params;
+    GfxCaps caps;
+    char driver[256] = {};
+
+    GLuint program = 0, vao = 0, upBuffer = 0, drawFbo = 0, readFbo = 0, copyFbo = 0;
+    GLuint sampler[8] = {};
+    struct {
+        GLint wvp, halfPixel, fogUseW, tex, hasTex, flat, colorOp, alphaOp, alphaTest, alphaFunc, alphaRef,
+            fog, fogColor, fogRange;
+    } loc{};
+
+    uint32_t rs[GFXRS_COUNT_LIMIT] = {};
+    uint32_t samp[8][16] = {};
+    uint32_t tss[8][8] = {};
+    float matrices[3][16] = {};
+    GfxViewport viewport{};
+    GfxTexture* textures[8] = {};
+    GfxSurface* targets[4] = {};
+    GfxSurface* depthSurface = nullptr;
+    GLSurface* backBuffer = nullptr;
+    GLSurface* autoDepth = nullptr;
+    GLVertexBuffer* stream = nullptr;
+    uint32_t streamOffset = 0, streamStride = 0, fvf = 0;
+    bool targetsDirty = true, stateDirty = true, samplersDirty = true;
+
+    bool Init(SDL_Window* w, const GfxPresentParams& p) {
+        window = w;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        context = SDL_GL_CreateContext(window);
+        if (!context) return false;
+        SDL_GL_MakeCurrent(window, context);
+        std::snprintf(driver, sizeof(driver), "%s %s", reinterpret_cast<const char*>(glGetString(GL_VENDOR)),
+                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        GLint maxTex = 0, maxBuffers = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
+        glGetIntegerv(GL_MAX_DRAW_BUFFERS, &maxBuffers);
+        caps.maxTextureWidth = caps.maxTextureHeight = maxTex;
+        caps.numSimultaneousRTs = maxBuffers < 4 ? maxBuffers : 4;
+        caps.vertexShaderVersion = caps.pixelShaderVersion = 0x300;
+        caps.rasterCaps = 1 | 2;
+
+        GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader), fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) return false;
+        glUseProgram(program);
+#define LOC(field, name) loc.field = glGetUniformLocation(program, name)
+        LOC(wvp, "uWVP"); LOC(halfPixel, "uHalfPixel"); LOC(fogUseW, "uFogUseW"); LOC(tex, "uTex");
+        LOC(hasTex, "uHasTex"); LOC(flat, "uFlat"); LOC(colorOp, "uColorOp"); LOC(alphaOp, "uAlphaOp");
+        LOC(alphaTest, "uAlphaTest"); LOC(alphaFunc, "uAlphaFunc"); LOC(alphaRef, "uAlphaRef");
+        LOC(fog, "uFog"); LOC(fogColor, "uFogColor"); LOC(fogRange, "uFogRange");
+#undef LOC
+        glUniform1i(loc.tex, 0);
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+        glGenBuffers(1, &upBuffer);
+        glGenFramebuffers(1, &drawFbo);
+        glGenFramebuffers(1, &readFbo);
+        glGenFramebuffers(1, &copyFbo);
+        glGenSamplers(8, sampler);
+        glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+        glFrontFace(GL_CCW);
+        glEnable(GL_PROGRAM_POINT_SIZE);
+        params = p;
+        return ApplyPresentParams();
+    }
+
+    ~GLDevice() override {
+        for (auto*& t : targets)
+            if (t) { t->Release(); t = nullptr; }
+        if (depthSurface) depthSurface->Release();
+        if (backBuffer) backBuffer->Release();
+        if (autoDepth) autoDepth->Release();
+        if (stream) stream->Release();
+        if (context) {
+            glDeleteProgram(program);
+            glDeleteVertexArrays(1, &vao);
+            glDeleteBuffers(1, &upBuffer);
+            glDeleteFramebuffers(1, &drawFbo);
+            glDeleteFramebuffers(1, &readFbo);
+            glDeleteFramebuffers(1, &copyFbo);
+            glDeleteSamplers(8, sampler);
+            SDL_GL_DeleteContext(context);
+        }
+        if (g_device == this) g_device = nullptr;
+    }
+
+    GLSurface* MakeColourTarget(int w, int h, GfxFormat format) {
+        auto* s = new GLSurface;
+        s->width = w;
+        s->height = h;
+        s->format = format;
+        s->ownsTex = true;
+        GLFormat f = FormatOf(format);
+        glGenTextures(1, &s->tex);
+        glBindTexture(GL_TEXTURE_2D, s->tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, f.internal, w, h, 0, f.format, f.type, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        ClearTexture(s->tex, 0);
+        return s;
+    }
+
+    GLSurface* MakeDepth(int w, int h, GfxFormat format) {
+        auto* s = new GLSurface;
+        s->width = w;
+        s->height = h;
+        s->format = format;
+        glGenRenderbuffers(1, &s->depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, s->depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        return s;
+    }
+
+    // New targets start cleared, so nothing depends on undefined contents.
+    void ClearTexture(GLuint tex, int level) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copyFbo);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, level);
+        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        targetsDirty = stateDirty = true;
+    }
+
+    bool ApplyPresentParams() {
+        for (auto*& t : targets)
+            if (t) { t->Release(); t = nullptr; }
+        if (depthSurface) { depthSurface->Release(); depthSurface = nullptr; }
+        if (backBuffer) backBuffer->Release();
+        if (autoDepth) { autoDepth->Release(); autoDepth = nullptr; }
+        backBuffer = MakeColourTarget(params.backBufferWidth, params.backBufferHeight, GFXFMT_A8R8G8B8);
+        backBuffer->AddRef();
+        targets[0] = backBuffer;
+        if (params.autoDepthStencil) {
+            autoDepth = MakeDepth(params.backBufferWidth, params.backBufferHeight, params.depthStencilFormat);
+            autoDepth->AddRef();
+            depthSurface = autoDepth;
+        }
+        SDL_GL_SetSwapInterval(params.presentationInterval == 0 ? 1 : 0);
+        SDL_SetWindowFullscreen(window, params.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        viewport = {0, 0, params.backBufferWidth, params.backBufferHeight, 0.0f, 1.0f};
+        ResetStates();
+        return true;
+    }
+
+    // Direct3D's state after device creation and after every reset.
+    void ResetStates() {
+        std::memset(rs, 0, sizeof(rs));
+        rs[GFXRS_ZENABLE] = params.autoDepthStencil ? 1 : 0;
+        rs[GFXRS_FILLMODE] = GFXFILL_SOLID;
+        rs[GFXRS_SHADEMODE] = GFXSHADE_GOURAUD;
+        rs[GFXRS_ZWRITEENABLE] = 1;
+        rs[GFXRS_SRCBLEND] = GFXBLEND_ONE;
+        rs[GFXRS_DESTBLEND] = GFXBLEND_ZERO;
+        rs[GFXRS_CULLMODE] = GFXCULL_CCW;
+        rs[GFXRS_ZFUNC] = GFXCMP_LESSEQUAL;
+        rs[GFXRS_ALPHAFUNC] = GFXCMP_ALWAYS;
+        rs[GFXRS_FOGEND] = 0x3f800000;
+        rs[GFXRS_STENCILFAIL] = rs[GFXRS_STENCILZFAIL] = rs[GFXRS_STENCILPASS] = GFXSTENCILOP_KEEP;
+        rs[GFXRS_STENCILFUNC] = GFXCMP_ALWAYS;
+        rs[GFXRS_STENCILMASK] = rs[GFXRS_STENCILWRITEMASK] = 0xFFFFFFFFu;
+        rs[GFXRS_LIGHTING] = 1;
+        rs[GFXRS_COLORWRITEENABLE] = 15;
+        for (auto& s : samp) {
+            s[GFXSAMP_ADDRESSU] = s[GFXSAMP_ADDRESSV] = GFXTADDRESS_WRAP;
+            s[GFXSAMP_MAGFILTER] = s[GFXSAMP_MINFILTER] = GFXTEXF_POINT;
+        }
+        std::memset(tss, 0, sizeof(tss));
+        tss[0][GFXTSS_COLOROP] = GFXTOP_MODULATE;
+        tss[0][GFXTSS_COLORARG1] = GFXTA_TEXTURE;
+        tss[0][GFXTSS_COLORARG2] = 1;
+        tss[0][GFXTSS_ALPHAOP] = GFXTOP_SELECTARG1;
+        tss[0][GFXTSS_ALPHAARG1] = GFXTA_TEXTURE;
+        tss[0][GFXTSS_ALPHAARG2] = 1;
+        for (auto& m : matrices) {
+            std::memset(m, 0, sizeof(m));
+            m[0] = m[5] = m[10] = m[15] = 1.0f;
+        }
+        for (auto*& t : textures) t = nullptr;
+        stateDirty = samplersDirty = targetsDirty = true;
+    }
+
+    GfxResult TestCooperativeLevel() override { return GFX_OK; }
+
+    GfxResult Reset(GfxPresentParams* p) override {
+        params = *p;
+        return ApplyPresentParams() ? GFX_OK : GFXERR_INVALIDCALL;
+    }
+
+    void BeginScene() override {}
+    void EndScene() override {}
+
+    GfxResult Present() override {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer->tex, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDrawBuffer(GL_BACK);
+        glDisable(GL_SCISSOR_TEST);
+        bool same = w == backBuffer->width && h == backBuffer->height;
+        glBlitFramebuffer(0, 0, backBuffer->width, backBuffer->height, 0, h, w, 0, GL_COLOR_BUFFER_BIT,
+                          same ? GL_NEAREST : GL_LINEAR);
+        SDL_GL_SwapWindow(window);
+        targetsDirty = true;
+        return GFX_OK;
+    }
+
+    void GetCaps(GfxCaps* c) override { *c = caps; }
+
+    GfxResult GetDisplayMode(GfxDisplayMode* mode) override {
+        SDL_DisplayMode m;
+        int display = SDL_GetWindowDisplayIndex(window);
+        if (display < 0 || SDL_GetDesktopDisplayMode(display, &m) != 0) return GFXERR_INVALIDCALL;
+        *mode = {m.w, m.h, m.refresh_rate, GFXFMT_A8R8G8B8};
+        return GFX_OK;
+    }
+
+    // GL cannot say where the beam is; pacing then relies on the swap interval.
+    GfxResult GetRasterStatus(bool* inVBlank) override {
+        *inVBlank = true;
+        return GFX_OK;
+    }
+
+    void SetRenderState(GfxRenderState s, uint32_t v) override {
+        if (s < GFXRS_COUNT_LIMIT) rs[s] = v;
+        stateDirty = true;
+    }
+    void SetSamplerState(int stage, GfxSamplerState s, uint32_t v) override {
+        if (stage < 0 || stage >= 8 || s >= 16) return;
+        samp[stage][s] = v;
+        samplersDirty = true;
+    }
+    void SetTextureStageState(int stage, GfxTextureStageState s, uint32_t v) override {
+        if (stage < 0 || stage >= 8 || s >= 8) return;
+        tss[stage][s] = v;
+        stateDirty = true;
+    }
+    void SetTransform(GfxTransform which, const float* m) override {
+        int i = which == GFXTS_VIEW ? 0 : which == GFXTS_PROJECTION ? 1 : 2;
+        std::memcpy(matrices[i], m, sizeof(matrices[i]));
+        stateDirty = true;
+    }
+    void SetViewport(const GfxViewport& vp) override {
+        viewport = vp;
+        stateDirty = true;
+    }
+    void GetViewport(GfxViewport* vp) override { *vp = viewport; }
+    void SetFVF(uint32_t code) override { fvf = code; }
+    void SetTexture(int stage, GfxTexture* t) override {
+        if (stage >= 0 && stage < 8) textures[stage] = t;
+        stateDirty = true;
+    }
+
+    GfxResult CreateTexture(int w, int h, int levels, uint32_t usage, GfxFormat format, GfxPool pool,
+                            GfxTexture** out) override {
+        *out = nullptr;
+        if (w < 1 || h < 1 || w > caps.maxTextureWidth || h > caps.maxTextureHeight) return GFXERR_INVALIDCALL;
+        if (levels < 1) levels = 1;
+        auto* t = new GLTexture;
+        t->width = w;
+        t->height = h;
+        t->levels = levels;
+        t->usage = usage;
+        t->format = format;
+        t->pool = pool;
+        GLFormat f = FormatOf(format);
+        if (pool != GFXPOOL_DEFAULT) {
+            t->shadow.resize(levels);
+            for (int i = 0; i < levels; ++i)
+                t->shadow[i].assign(static_cast<size_t>(std::max(1, w >> i)) * std::max(1, h >> i) * f.bytes, 0);
+        }
+        if (pool != GFXPOOL_SYSTEMMEM) {
+            glGenTextures(1, &t->tex);
+            glBindTexture(GL_TEXTURE_2D, t->tex);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            for (int i = 0; i < levels; ++i) {
+                const void* data = t->shadow.empty() ? nullptr : t->shadow[i].data();
+                glTexImage2D(GL_TEXTURE_2D, i, f.internal, std::max(1, w >> i), std::max(1, h >> i), 0, f.format,
+                             f.type, data);
+            }
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+            if (t->shadow.empty()) ClearTexture(t->tex, 0);
+        }
+        stateDirty = true;
+        *out = t;
+        return GFX_OK;
+    }
+
+    GfxResult CreateRenderTarget(int w, int h, GfxFormat format, int, bool, GfxSurface** out) override {
+        *out = nullptr;
+        if (w < 1 || h < 1 || w > caps.maxTextureWidth || h > caps.maxTextureHeight) return GFXERR_INVALIDCALL;
+        *out = MakeColourTarget(w, h, format);
+        return GFX_OK;
+    }
+
+    GfxResult CreateDepthStencilSurface(int w, int h, GfxFormat format, int, bool, GfxSurface** out) override {
+        *out = nullptr;
+        if (w < 1 || h < 1 || w > caps.maxTextureWidth || h > caps.maxTextureHeight) return GFXERR_INVALIDCALL;
+        *out = MakeDepth(w, h, format);
+        return GFX_OK;
+    }
+
+    GfxResult CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t code, GfxPool pool,
+                                 GfxVertexBuffer** out) override {
+        *out = nullptr;
+        if (bytes == 0) return GFXERR_INVALIDCALL;
+        auto* vb = new GLVertexBuffer;
+        vb->sizeBytes = bytes;
+        vb->usage = usage;
+        vb->fvf = code;
+        vb->pool = pool;
+        vb->shadow.assign(bytes, 0);
+        glGenBuffers(1, &vb->buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, vb->buffer);
+        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, (usage & GFXUSAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+        *out = vb;
+        return GFX_OK;
+    }
+
+    GfxResult SetRenderTarget(int index, GfxSurface* s) override {
+        if (index < 0 || index >= caps.numSimultaneousRTs || (index == 0 && !s)) return GFXERR_INVALIDCALL;
+        if (s && (static_cast<GLSurface*>(s)->tex == 0)) return GFXERR_INVALIDCALL;
+        if (s) s->AddRef();
+        if (targets[index]) targets[index]->Release();
+        targets[index] = s;
+        if (index == 0) viewport = {0, 0, s->width, s->height, 0.0f, 1.0f};
+        targetsDirty = stateDirty = true;
+        return GFX_OK;
+    }
+    GfxResult GetRenderTarget(int index, GfxSurface** out) override {
+        *out = nullptr;
+        if (index < 0 || index >= 4 || !targets[index]) return GFXERR_INVALIDCALL;
+        targets[index]->AddRef();
+        *out = targets[index];
+        return GFX_OK;
+    }
+    GfxResult SetDepthStencilSurface(GfxSurface* s) override {
+        if (s) s->AddRef();
+        if (depthSurface) depthSurface->Release();
+        depthSurface = s;
+        targetsDirty = true;
+        return GFX_OK;
+    }
+    GfxResult GetDepthStencilSurface(GfxSurface** out) override {
+        *out = nullptr;
+        if (!depthSurface) return GFXERR_INVALIDCALL;
+        depthSurface->AddRef();
+        *out = depthSurface;
+        return GFX_OK;
+    }
+    GfxResult GetBackBuffer(GfxSurface** out) override {
+        backBuffer->AddRef();
+        *out = backBuffer;
+        return GFX_OK;
+    }
+
+    void AttachColour(GLenum target, GLenum attachment, GLSurface* s) {
+        glFramebufferTexture2D(target, attachment, GL_TEXTURE_2D, s ? s->tex : 0, s ? s->level : 0);
+    }
+
+    GfxResult StretchRect(GfxSurface* src, const GfxRect* srcRect, GfxSurface* dst, const GfxRect* dstRect,
+                          uint32_t filter) override {
+        auto* s = static_cast<GLSurface*>(src);
+        auto* d = static_cast<GLSurface*>(dst);
+        if (!s || !d || !s->tex || !d->tex) return GFXERR_INVALIDCALL;
+        GfxRect a = srcRect ? *srcRect : GfxRect{0, 0, s->width, s->height};
+        GfxRect b = dstRect ? *dstRect : GfxRect{0, 0, d->width, d->height};
+        if (a.left < 0 || a.top < 0 || a.right > s->width || a.bottom > s->height || a.left >= a.right ||
+            a.top >= a.bottom || b.left < 0 || b.top < 0 || b.right > d->width || b.bottom > d->height ||
+            b.left >= b.right || b.top >= b.bottom)
+            return GFXERR_INVALIDCALL;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
+        AttachColour(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, s);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copyFbo);
+        AttachColour(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, d);
+        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        bool scaled = (a.right - a.left) != (b.right - b.left) || (a.bottom - a.top) != (b.bottom - b.top);
+        glBlitFramebuffer(a.left, a.top, a.right, a.bottom, b.left, b.top, b.right, b.bottom, GL_COLOR_BUFFER_BIT,
+                          scaled && filter == GFXTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        targetsDirty = stateDirty = true;
+        return GFX_OK;
+    }
+
+    GfxResult UpdateTexture(GfxTexture* src, GfxTexture* dst) override {
+        auto* s = static_cast<GLTexture*>(src);
+        auto* d = static_cast<GLTexture*>(dst);
+        if (!s || !d || s->shadow.empty() || s->width != d->width || s->height != d->height || !d->tex)
+            return GFXERR_INVALIDCALL;
+        if (!d->shadow.empty()) d->shadow[0] = s->shadow[0];
+        std::swap(d->shadow, s->shadow);  // upload from the source's pixels
+        d->Upload(0, GfxRect{0, 0, d->width, d->height});
+        std::swap(d->shadow, s->shadow);
+        return GFX_OK;
+    }
+
+    // Reads a colour surface's rectangle, rows top to bottom.
+    bool ReadSurface(GLSurface* s, const GfxRect& r, uint8_t* out) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
+        AttachColour(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, s);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        GLFormat f = FormatOf(s->format);
+        glReadPixels(r.left, r.top, r.right - r.left, r.bottom - r.top, f.format, f.type, out);
+        targetsDirty = true;
+        return true;
+    }
+
+    void BindTargets() {
+        if (!targetsDirty) return;
+        targetsDirty = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+        GLenum buffers[4];
+        int n = 0;
+        for (int i = 0; i < 4; ++i) {
+            auto* s = static_cast<GLSurface*>(targets[i]);
+            AttachColour(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, i < caps.numSimultaneousRTs ? s : nullptr);
+            buffers[i] = s ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+            if (s) n = i + 1;
+        }
+        glDrawBuffers(n, buffers);
+        auto* d = static_cast<GLSurface*>(depthSurface);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d ? d->depth : 0);
+    }
+
+    void ApplyViewport() {
+        glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+        glDepthRange(viewport.minZ, viewport.maxZ);
+    }
+
+    void ApplyState() {
+        BindTargets();
+        if (samplersDirty) {
+            samplersDirty = false;
+            for (int i = 0; i < 8; ++i) {
+                glSamplerParameteri(sampler[i], GL_TEXTURE_MIN_FILTER,
+                                    samp[i][GFXSAMP_MINFILTER] == GFXTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+                glSamplerParameteri(sampler[i], GL_TEXTURE_MAG_FILTER,
+                                    samp[i][GFXSAMP_MAGFILTER] == GFXTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+                glSamplerParameteri(sampler[i], GL_TEXTURE_WRAP_S,
+                                    samp[i][GFXSAMP_ADDRESSU] == GFXTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+                glSamplerParameteri(sampler[i], GL_TEXTURE_WRAP_T,
+                                    samp[i][GFXSAMP_ADDRESSV] == GFXTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+                glBindSampler(i, sampler[i]);
+            }
+        }
+        if (!stateDirty) return;
+        stateDirty = false;
+        glUseProgram(program);
+        glBindVertexArray(vao);
+        ApplyViewport();
+        glDisable(GL_SCISSOR_TEST);
+        // Transforms: Direct3D multiplies row vectors, so world*view*proj
+        // uploaded as it stands is what GLSL's column-major product needs.
+        float wv[16], wvp[16];
+        Multiply(wv, matrices[2], matrices[0]);
+        Multiply(wvp, wv, matrices[1]);
+        glUniformMatrix4fv(loc.wvp, 1, GL_FALSE, wvp);
+        float vw = viewport.width > 0 ? static_cast<float>(viewport.width) : 1.0f;
+        float vh = viewport.height > 0 ? static_cast<float>(viewport.height) : 1.0f;
+        glUniform2f(loc.halfPixel, 1.0f / vw, 1.0f / vh);
+        const float* proj = matrices[1];
+        bool ortho = proj[3] == 0.0f && proj[7] == 0.0f && proj[11] == 0.0f && proj[15] == 1.0f;
+        glUniform1i(loc.fogUseW, ortho ? 0 : 1);
+
+        auto* tex = static_cast<GLTexture*>(textures[0]);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex ? tex->tex : 0);
+        glUniform1i(loc.hasTex, tex && tex->tex ? 1 : 0);
+        glUniform3i(loc.colorOp, static_cast<GLint>(tss[0][GFXTSS_COLOROP]), static_cast<GLint>(tss[0][GFXTSS_COLORARG1]),
+                    static_cast<GLint>(tss[0][GFXTSS_COLORARG2]));
+        glUniform3i(loc.alphaOp, static_cast<GLint>(tss[0][GFXTSS_ALPHAOP]), static_cast<GLint>(tss[0][GFXTSS_ALPHAARG1]),
+                    static_cast<GLint>(tss[0][GFXTSS_ALPHAARG2]));
+        glUniform1i(loc.flat, rs[GFXRS_SHADEMODE] == GFXSHADE_FLAT ? 1 : 0);
+        glUniform1i(loc.alphaTest, rs[GFXRS_ALPHATESTENABLE] ? 1 : 0);
+        glUniform1i(loc.alphaFunc, static_cast<GLint>(rs[GFXRS_ALPHAFUNC]));
+        glUniform1f(loc.alphaRef, static_cast<float>(rs[GFXRS_ALPHAREF] & 0xFF));
+        glUniform1i(loc.fog, rs[GFXRS_FOGENABLE] ? 1 : 0);
+        uint32_t fc = rs[GFXRS_FOGCOLOR];
+        glUniform3f(loc.fogColor, ((fc >> 16) & 255) / 255.0f, ((fc >> 8) & 255) / 255.0f, (fc & 255) / 255.0f);
+        float fs, fe;
+        std::memcpy(&fs, &rs[GFXRS_FOGSTART], 4);
+        std::memcpy(&fe, &rs[GFXRS_FOGEND], 4);
+        glUniform2f(loc.fogRange, fs, fe);
+
+        if (rs[GFXRS_ALPHABLENDENABLE]) {
+            glEnable(GL_BLEND);
+            glBlendFunc(BlendOf(rs[GFXRS_SRCBLEND]), DestBlendOf(rs[GFXRS_SRCBLEND], rs[GFXRS_DESTBLEND]));
+        } else {
+            glDisable(GL_BLEND);
+        }
+        uint32_t cw = rs[GFXRS_COLORWRITEENABLE];
+        // Colour write bits are 1 red, 2 green, 4 blue, 8 alpha.
+        glColorMask(cw & 1 ? GL_TRUE : GL_FALSE, cw & 2 ? GL_TRUE : GL_FALSE, cw & 4 ? GL_TRUE : GL_FALSE,
+                    cw & 8 ? GL_TRUE : GL_FALSE);
+        if (rs[GFXRS_ZENABLE] && depthSurface) glEnable(GL_DEPTH_TEST);
+        else glDisable(GL_DEPTH_TEST);
+        glDepthFunc(CompareOf(rs[GFXRS_ZFUNC]));
+        glDepthMask(rs[GFXRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+        // Direct3D's clockwise (y down) is GL's counter-clockwise here.
+        if (rs[GFXRS_CULLMODE] == GFXCULL_CW) { glEnable(GL_CULL_FACE); glCullFace(GL_FRONT); }
+        else if (rs[GFXRS_CULLMODE] == GFXCULL_CCW) { glEnable(GL_CULL_FACE); glCullFace(GL_BACK); }
+        else glDisable(GL_CULL_FACE);
+        glPolygonMode(GL_FRONT_AND_BACK, rs[GFXRS_FILLMODE] == GFXFILL_POINT       ? GL_POINT
+                                         : rs[GFXRS_FILLMODE] == GFXFILL_WIREFRAME ? GL_LINE
+                                                                                   : GL_FILL);
+        if (rs[GFXRS_STENCILENABLE] && depthSurface) {
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(CompareOf(rs[GFXRS_STENCILFUNC]), static_cast<GLint>(rs[GFXRS_STENCILREF]),
+                          rs[GFXRS_STENCILMASK]);
+            glStencilOp(StencilOpOf(rs[GFXRS_STENCILFAIL]), StencilOpOf(rs[GFXRS_STENCILZFAIL]),
+                        StencilOpOf(rs[GFXRS_STENCILPASS]));
+        } else {
+            glDisable(GL_STENCIL_TEST);
+        }
+        glStencilMask(rs[GFXRS_STENCILWRITEMASK]);
+    }
+
+    void Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override {
+        ApplyState();
+        // Direct3D clears the viewport and ignores the write masks.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+        GLbitfield bits = 0;
+        if (flags & GFXCLEAR_TARGET) {
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glClearColor(((argb >> 16) & 255) / 255.0f, ((argb >> 8) & 255) / 255.0f, (argb & 255) / 255.0f,
+                         ((argb >> 24) & 255) / 255.0f);
+            bits |= GL_COLOR_BUFFER_BIT;
+        }
+        if ((flags & GFXCLEAR_ZBUFFER) && depthSurface) {
+            glDepthMask(GL_TRUE);
+            glClearDepth(z);
+            bits |= GL_DEPTH_BUFFER_BIT;
+        }
+        if ((flags & GFXCLEAR_STENCIL) && depthSurface) {
+            glStencilMask(0xFFFFFFFFu);
+            glClearStencil(static_cast<GLint>(stencil));
+            bits |= GL_STENCIL_BUFFER_BIT;
+        }
+        if (bits) glClear(bits);
+        glDisable(GL_SCISSOR_TEST);
+        stateDirty = true;  // the masks above were changed
+    }
+
+    void SetStreamSource(GfxVertexBuffer* vb, uint32_t offsetBytes, uint32_t stride) override {
+        if (vb) vb->AddRef();
+        if (stream) stream->Release();
+        stream = static_cast<GLVertexBuffer*>(vb);
+        streamOffset = offsetBytes;
+        streamStride = stride;
+    }
+
+    void SetupAttributes(GLuint buffer, uintptr_t base, uint32_t stride) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        uintptr_t offset = base;
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), reinterpret_cast<void*>(offset));
+        offset += 12;
+        if (fvf & GFXFVF_NORMAL) offset += 12;
+        if (fvf & GFXFVF_DIFFUSE) {
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride),
+                                  reinterpret_cast<void*>(offset));
+            offset += 4;
+        } else {
+            glDisableVertexAttribArray(1);
+            glVertexAttrib4f(1, 1.0f, 1.0f, 1.0f, 1.0f);
+        }
+        if (fvf & GFXFVF_TEX1) {
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), reinterpret_cast<void*>(offset));
+        } else {
+            glDisableVertexAttribArray(2);
+            glVertexAttrib2f(2, 0.0f, 0.0f);
+        }
+    }
+
+    void DrawPrimitive(GfxPrimitive type, uint32_t startVertex, uint32_t count) override {
+        if (!stream || !count) return;
+        ApplyState();
+        SetupAttributes(stream->buffer, streamOffset, streamStride);
+        glDrawArrays(ModeOf(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(Gfx_VertexCount(type, count)));
+    }
+
+    void DrawPrimitiveUP(GfxPrimitive type, uint32_t count, const void* data, uint32_t stride) override {
+        if (!count || !data) return;
+        ApplyState();
+        uint32_t n = Gfx_VertexCount(type, count);
+        glBindBuffer(GL_ARRAY_BUFFER, upBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n) * stride, data, GL_STREAM_DRAW);
+        SetupAttributes(upBuffer, 0, stride);
+        glDrawArrays(ModeOf(type), 0, static_cast<GLsizei>(n));
+    }
+
+    const char* DriverName() override { return driver; }
+};
+
+GfxResult GLSurface::LockRect(GfxLockedRect* out, const GfxRect* rect, uint32_t flags) {
+    if (parent) {
+        GfxResult r = parent->LockRect(level, out, rect, flags);
+        if (r == GFX_OK) return r;
+    }
+    if (!tex || !g_device) return GFXERR_INVALIDCALL;
+    GfxRect r = rect ? *rect : GfxRect{0, 0, width, height};
+    if (r.left < 0 || r.top < 0 || r.right > width || r.bottom > height || r.left >= r.right || r.top >= r.bottom)
+        return GFXERR_INVALIDCALL;
+    int bpp = FormatOf(format).bytes;
+    lockCopy.assign(static_cast<size_t>(r.right - r.left) * (r.bottom - r.top) * bpp, 0);
+    g_device->ReadSurface(this, r, lockCopy.data());
+    lockRect = r;
+    lockedReadOnly = (flags & GFXLOCK_READONLY) != 0;
+    out->pitch = (r.right - r.left) * bpp;
+    out->bits = lockCopy.data();
+    return GFX_OK;
+}
+
+GfxResult GLSurface::UnlockRect() {
+    if (parent && !parent->shadow.empty()) return parent->UnlockRect(level);
+    if (lockCopy.empty()) return GFXERR_INVALIDCALL;
+    if (!lockedReadOnly && g_device) {
+        GLFormat f = FormatOf(format);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, level, lockRect.left, lockRect.top, lockRect.right - lockRect.left,
+                        lockRect.bottom - lockRect.top, f.format, f.type, lockCopy.data());
+        g_device->stateDirty = true;
+    }
+    lockCopy.clear();
+    lockCopy.shrink_to_fit();
+    return GFX_OK;
+}
+
+}  // namespace
+
+GfxDevice* GLDevice_Create(GraphicsWindow* window, GfxPresentParams* params, GfxResult* result) {
+    *result = GFXERR_INVALIDCALL;
+    if (!window || !window->sdl || g_device) return nullptr;
+    auto* device = new GLDevice;
+    if (!device->Init(window->sdl, *params)) {
+        device->Release();
+        return nullptr;
+    }
+    g_device = device;
+    *result = GFX_OK;
+    return device;
+}
