@@ -1,0 +1,249 @@
+#include "Graphics/Graphics_Readback.h"
+
+#include <cstring>
+
+#include "Graphics/Graphics_Surface.h"
+#include "Graphics/Graphics_Texture.h"
+#include "Graphics/TBitmap.h"
+#include "Graphics_API/Graphics_Display.h"
+#include "Graphics_API/Graphics_Log.h"
+#include "Graphics_API/Graphics_Transforms.h"
+#include "Graphics_API/TexturesM.h"
+#include "Graphics_API/VertexBatch.h"
+#include "Platform/MemoryManager.h"
+
+namespace {
+
+// Reading and writing need a device that answers.
+GfxDevice* LiveDevice() {
+    GfxDevice* device = Graphics_Device();
+    GfxDisplayMode mode;
+    if (!device || device->GetDisplayMode(&mode) != GFX_OK) return nullptr;
+    return device;
+}
+
+// Copies a rectangle of `src` into a new lockable target and reads it.
+bool ReadThroughTarget(GfxDevice* device, GfxSurface* src, const GfxRect& rect, int targetW, int targetH, uint32_t* out,
+                       int outStride) {
+    GfxSurface* temp = nullptr;
+    if (device->CreateRenderTarget(targetW, targetH, GFXFMT_A8R8G8B8, 0, true, &temp) != GFX_OK) return false;
+    int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    GfxRect to{0, 0, w, h};
+    bool ok = device->StretchRect(src, &rect, temp, &to, GFXTEXF_LINEAR) == GFX_OK;
+    GfxLockedRect lr;
+    if (ok && temp->LockRect(&lr, &to, GFXLOCK_READONLY) == GFX_OK) {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(out + static_cast<size_t>(y) * outStride, static_cast<uint8_t*>(lr.bits) + static_cast<size_t>(y) * lr.pitch,
+                        static_cast<size_t>(w) * 4);
+        temp->UnlockRect();
+    } else {
+        ok = false;
+    }
+    temp->Release();
+    return ok;
+}
+
+}  // namespace
+
+uint32_t* Graphics_ReadScreen(int screenWidth, int screenHeight, int x, int y, int* width, int* height) {
+    Batch_Flush();
+    if (x < 0) x = 0;
+    if (*width > screenWidth - x) *width = screenWidth - x;
+    if (y < 0) y = 0;
+    if (*height > screenHeight - y) *height = screenHeight - y;
+    if (*width <= 0 || *height <= 0) return nullptr;
+    GfxDevice* device = LiveDevice();
+    if (!device) return nullptr;
+    GfxSurface* src = nullptr;
+    int srcW, srcH;
+    bool backBuffer = g_SurfaceTarget[0] < 0;
+    if (backBuffer) {
+        if (device->GetBackBuffer(&src) != GFX_OK) return nullptr;
+        srcW = g_Display.backBufferWidth;
+        srcH = g_Display.backBufferHeight;
+    } else {
+        CSurface* s = Surface_Find(g_SurfaceTarget[0]);
+        DeviceTexture* t = s ? Texture_GetDevice(s->texture) : nullptr;
+        if (!t) return nullptr;
+        if (g_TexturesOnDemand) DeviceTexture_EnsureCreated(t);
+        src = t->surface;
+        srcW = t->width;
+        srcH = t->height;
+    }
+    if (*width > srcW - x) *width = srcW - x;
+    if (*height > srcH - y) *height = srcH - y;
+    uint32_t* out = nullptr;
+    if (src && *width > 0 && *height > 0) {
+        out = static_cast<uint32_t*>(MemAlloc(static_cast<size_t>(*width) * *height * 4));
+        GfxRect rect{x, y, x + *width, y + *height};
+        if (!ReadThroughTarget(device, src, rect, (*width + 7) & ~7, (*height + 7) & ~7, out, *width)) {
+            MemFree(out);
+            out = nullptr;
+        }
+    }
+    if (backBuffer && src) src->Release();
+    return out;
+}
+
+uint32_t* Texture_ReadPixels(DeviceTexture* t, int x, int y, int width, int height) {
+    Batch_Flush();
+    if (y < 0) y = 0;
+    if (!t || width <= 0 || height <= 0) return nullptr;
+    GfxDevice* device = LiveDevice();
+    if (!device) return nullptr;
+    if (g_TexturesOnDemand) DeviceTexture_EnsureCreated(t);
+    if (x < 0) x = 0;
+    int cw = x + width > t->width ? t->width - x : width;
+    int ch = y + height > t->height ? t->height - y : height;
+    if (cw <= 0 || ch <= 0) return nullptr;
+    auto* out = static_cast<uint32_t*>(MemAlloc(static_cast<size_t>(width) * height * 4));
+    GfxRect rect{x, y, x + cw, y + ch};
+    bool ok = false;
+    if ((t->flags & DeviceTexture::POOL_MANAGED) && t->texture) {
+        GfxLockedRect lr;
+        if (t->texture->LockRect(0, &lr, &rect, GFXLOCK_READONLY) == GFX_OK) {
+            for (int row = 0; row < ch; ++row)
+                std::memcpy(out + static_cast<size_t>(row) * width, static_cast<uint8_t*>(lr.bits) + static_cast<size_t>(row) * lr.pitch,
+                            static_cast<size_t>(cw) * 4);
+            t->texture->UnlockRect(0);
+            ok = true;
+        }
+    } else if (t->surface) {
+        ok = ReadThroughTarget(device, t->surface, rect, width, height, out, width);
+    }
+    if (!ok) {
+        MemFree(out);
+        return nullptr;
+    }
+    return out;
+}
+
+uint32_t* Texture_ReadPixelsForward(DeviceTexture* t, int x, int y, int width, int height) {
+    return Texture_ReadPixels(t, x, y, width, height);
+}
+
+void Texture_WritePixels(const uint32_t* pixels, DeviceTexture* t, int x, int y, int width, int height) {
+    Batch_Flush();
+    if (y < 0) y = 0;
+    if (!t || !pixels || width < 1 || height < 1) return;
+    GfxDevice* device = LiveDevice();
+    if (!device) return;
+    if (g_TexturesOnDemand) DeviceTexture_EnsureCreated(t);
+    if (x < 0) x = 0;
+    int cw = x + width > t->width ? t->width - x : width;
+    int ch = y + height > t->height ? t->height - y : height;
+    if (cw <= 0 || ch <= 0) return;
+    GfxRect rect{x, y, x + cw, y + ch};
+    GfxLockedRect lr;
+    if ((t->flags & DeviceTexture::POOL_MANAGED) && t->texture) {
+        if (t->texture->LockRect(0, &lr, &rect, 0) != GFX_OK) return;
+        for (int row = 0; row < ch; ++row)
+            std::memcpy(static_cast<uint8_t*>(lr.bits) + static_cast<size_t>(row) * lr.pitch, pixels + static_cast<size_t>(row) * width,
+                        static_cast<size_t>(cw) * 4);
+        t->texture->UnlockRect(0);
+        return;
+    }
+    if (!t->surface) return;
+    GfxSurface* temp = nullptr;
+    if (device->CreateRenderTarget(width, height, GFXFMT_A8R8G8B8, 0, true, &temp) != GFX_OK) return;
+    if (temp->LockRect(&lr, nullptr, 0) == GFX_OK) {
+        for (int row = 0; row < height; ++row)
+            std::memcpy(static_cast<uint8_t*>(lr.bits) + static_cast<size_t>(row) * lr.pitch, pixels + static_cast<size_t>(row) * width,
+                        static_cast<size_t>(width) * 4);
+        temp->UnlockRect();
+        GfxRect from{0, 0, cw, ch};
+        device->StretchRect(temp, &from, t->surface, &rect, GFXTEXF_LINEAR);
+        t->flags |= DeviceTexture::RENDERED;
+    }
+    temp->Release();
+}
+
+bool Texture_CopyRegion(DeviceTexture* dest, int dx, int dy, DeviceTexture* src, int sx, int sy, int width, int height) {
+    Batch_Flush();
+    GfxDevice* device = Graphics_Device();
+    if (!device || !dest || !src) return false;
+    if (g_TexturesOnDemand) {
+        DeviceTexture_EnsureCreated(dest);
+        DeviceTexture_EnsureCreated(src);
+    }
+    if (sx < 0) { width += sx; dx -= sx; sx = 0; }
+    if (sy < 0) { height += sy; dy -= sy; sy = 0; }
+    if (dx < 0) { width += dx; sx -= dx; dx = 0; }
+    if (dy < 0) { height += dy; sy -= dy; dy = 0; }
+    if (width > dest->width - dx) width = dest->width - dx;
+    if (width > src->width - sx) width = src->width - sx;
+    if (height > dest->height - dy) height = dest->height - dy;
+    if (height > src->height - sy) height = src->height - sy;
+    if (width <= 0 || height <= 0 || !src->surface || !dest->surface) return false;
+    // What was drawn into the source is in its render surface already.
+    GfxRect from{sx, sy, sx + width, sy + height}, to{dx, dy, dx + width, dy + height};
+    bool ok = device->StretchRect(src->surface, &from, dest->surface, &to, GFXTEXF_LINEAR) == GFX_OK;
+    dest->flags |= DeviceTexture::RENDERED;
+    return ok;
+}
+
+TBitmap* Surface_GrabBitmap(int id, int x, int y, int width, int height) {
+    if (!Graphics_Device() || width < 1 || height < 1) return nullptr;
+    CSurface* s = Surface_Find(id);
+    DeviceTexture* t = s ? Texture_GetDevice(s->texture) : nullptr;
+    if (!t) return nullptr;
+    uint32_t* block;
+    if (x < 0 || y < 0 || x + width > t->width || y + height > t->height) {
+        Graphics_DebugOutput("Trying to grab data from outside surface bounds: x = %d, y = %d, w = %d, h = %d\n", x, y, width,
+                             height);
+        block = static_cast<uint32_t*>(MemAlloc(static_cast<size_t>(width) * height * 4));
+        int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
+        int x1 = x + width < t->width ? x + width : t->width, y1 = y + height < t->height ? y + height : t->height;
+        if (x1 > x0 && y1 > y0) {
+            uint32_t* part = Texture_ReadPixels(t, x0, y0, x1 - x0, y1 - y0);
+            if (part) {
+                for (int row = 0; row < y1 - y0; ++row)
+                    std::memcpy(block + static_cast<size_t>(row + y0 - y) * width + (x0 - x), part + static_cast<size_t>(row) * (x1 - x0),
+                                static_cast<size_t>(x1 - x0) * 4);
+                MemFree(part);
+            }
+        }
+    } else {
+        block = Texture_ReadPixels(t, x, y, width, height);
+    }
+    if (!block) return nullptr;
+    TBitmap* bitmap = TBitmap_Create();
+    bitmap->SetPixelFormat(7);
+    bitmap->SetWidth(width);
+    bitmap->SetHeight(height);
+    uint8_t* pixels = bitmap->GetScanLine(0, nullptr, nullptr);
+    std::memcpy(pixels, block, static_cast<size_t>(width) * height * 4);
+    bitmap->EndScanLine(pixels);
+    MemFree(block);
+    return bitmap;
+}
+
+uint32_t Graphics_GetPixel(int x, int y) {
+    int w = 1, h = 1;
+    if (x < 0 || y < 0) return 0;
+    uint32_t* p = Graphics_ReadScreen(g_Display.screenWidth, g_Display.screenHeight, x, y, &w, &h);
+    if (!p) return 0;
+    uint32_t c = p[0];
+    MemFree(p);
+    return (c & 0xFF00FF00u) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF);
+}
+
+TBitmap* Display_GrabBitmap(int x, int y, int width, int height) {
+    if (x < 0) x = 0;
+    if (y < 0) y = 0;
+    const TransformState& t = g_Transforms;
+    int areaW = t.areaRight - t.areaLeft, areaH = t.areaBottom - t.areaTop;
+    if (width > areaW - x) width = areaW - x;
+    if (height > areaH - y) height = areaH - y;
+    if (width < 1 || height < 1) return nullptr;
+    uint32_t* block = Graphics_ReadScreen(areaW, areaH, x, y, &width, &height);
+    if (!block) return nullptr;
+    TBitmap* bitmap = TBitmap_Create();
+    bitmap->SetPixelFormat(7);
+    bitmap->SetWidth(width);
+    bitmap->SetHeight(height);
+    uint8_t* pixels = bitmap->GetScanLine(0, nullptr, nullptr);
+    std::memcpy(pixels, block, static_cast<size_t>(width) * height * 4);
+    MemFree(block);
+    return bitmap;
+}

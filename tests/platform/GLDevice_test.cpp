@@ -1,0 +1,223 @@
+// Pixel tests of the OpenGL back end under a real (Xvfb + Mesa) display: what
+// the renderer draws must land on the pixels Direct3D 9 would give.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Graphics/Graphics_DrawState.h"
+#include "Graphics/Graphics_Readback.h"
+#include "Graphics/Graphics_Surface.h"
+#include "Graphics/Graphics_Texture.h"
+#include "Graphics/TexturePageEntry_Draw.h"
+#include "Graphics_API/GraphicsBackend.h"
+#include "Graphics_API/Graphics_Display.h"
+#include "Graphics_API/Graphics_Log.h"
+#include "Graphics_API/Graphics_Transforms.h"
+#include "Graphics_API/RenderStateCache.h"
+#include "Graphics_API/TexturesM.h"
+#include "Graphics_API/VertexBatch.h"
+#include "Platform/MemoryManager.h"
+#include "platform/TestWindow.h"
+
+namespace {
+
+constexpr int W = 64, H = 48;
+
+class GLPixelTest : public ::testing::Test {
+protected:
+    GraphicsWindow* window = nullptr;
+
+    void SetUp() override {
+        window = TestWindow_CreateHidden(W, H);
+        if (!window) GTEST_SKIP() << "no display";
+        Gfx_SetBackend(GFXBACKEND_GL);
+        Display_Options() = DisplayOptions{};
+        g_TexturesOnDemand = false;
+        g_TextureGlobalScale = 1;
+        g_DrawState = {0xFFFFFF, 1.0f, 0.0f, false};
+        ASSERT_TRUE(Graphics_Init(window, W, H, 0));
+        Graphics_StartFrame();
+    }
+
+    void TearDown() override {
+        if (!window) return;
+        Graphics_EndScene();
+        Texture_FreeAll();
+        Graphics_Shutdown();
+        TestWindow_Destroy(window);
+        Gfx_SetBackend(GFXBACKEND_NULL);
+    }
+
+    // The whole screen as 0xAARRGGBB words, rows top to bottom.
+    std::vector<uint32_t> Screen() {
+        int w = W, h = H;
+        uint32_t* p = Graphics_ReadScreen(W, H, 0, 0, &w, &h);
+        EXPECT_NE(p, nullptr);
+        std::vector<uint32_t> out(p, p + static_cast<size_t>(w) * h);
+        MemFree(p);
+        return out;
+    }
+    static uint32_t At(const std::vector<uint32_t>& s, int x, int y) { return s[static_cast<size_t>(y) * W + x]; }
+
+    struct V16 {
+        float x, y, z;
+        uint32_t c;
+    };
+    void Rect16(float l, float t, float r, float b, uint32_t c) {
+        auto* v = static_cast<V16*>(Batch_AllocVertices(GFXPT_TRIANGLELIST, g_Display.whiteDevice, 16, 6));
+        v[0] = {l, t, 0, c};
+        v[1] = {r, t, 0, c};
+        v[2] = {r, b, 0, c};
+        v[3] = {r, b, 0, c};
+        v[4] = {l, b, 0, c};
+        v[5] = {l, t, 0, c};
+    }
+};
+
+TEST_F(GLPixelTest, ClearFillsTheViewportOnly) {
+    Graphics_Clear(0xFF0000FFu, 1.0f, 0, 7);  // opaque red (0xAABBGGRR)
+    auto s = Screen();
+    EXPECT_EQ(At(s, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(At(s, W - 1, H - 1), 0xFFFF0000u);
+
+    Graphics_SetViewportRect(8, 4, 16, 10);
+    Graphics_Clear(0xFFFF0000u, 1.0f, 0, 1);  // opaque blue
+    s = Screen();
+    EXPECT_EQ(At(s, 8, 4), 0xFF0000FFu);
+    EXPECT_EQ(At(s, 23, 13), 0xFF0000FFu);
+    EXPECT_EQ(At(s, 7, 4), 0xFFFF0000u);
+    EXPECT_EQ(At(s, 24, 13), 0xFFFF0000u);
+    EXPECT_EQ(At(s, 8, 14), 0xFFFF0000u);
+    EXPECT_EQ(At(s, 8, 3), 0xFFFF0000u);
+}
+
+TEST_F(GLPixelTest, AnUnscaledTexturedQuadLandsOnWholePixels) {
+    Graphics_Clear(0xFF000000u, 1.0f, 0, 7);
+    uint32_t src[5 * 3];
+    for (int i = 0; i < 15; ++i) src[i] = 0xFF000000u | (static_cast<uint32_t>(i * 17) << 16) | (static_cast<uint32_t>(255 - i * 13) << 8) | static_cast<uint32_t>(i * 5);
+    int id = Texture_CreateFromPixels(5, 3, src, sizeof(src));
+    ASSERT_TRUE(Texture_IsValid(id));
+    ASSERT_TRUE(Texture_Draw(id, 10, 7));
+    auto s = Screen();
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(At(s, 10 + x, 7 + y), src[y * 5 + x]) << x << "," << y;
+    EXPECT_EQ(At(s, 9, 7), 0xFF000000u);
+    EXPECT_EQ(At(s, 15, 7), 0xFF000000u);
+    EXPECT_EQ(At(s, 10, 6), 0xFF000000u);
+    EXPECT_EQ(At(s, 10, 10), 0xFF000000u);
+}
+
+TEST_F(GLPixelTest, AMirroredDrawFlipsTheTexelsExactly) {
+    Graphics_Clear(0xFF000000u, 1.0f, 0, 7);
+    uint32_t src[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+    int id = Texture_CreateFromPixels(4, 1, src, sizeof(src));
+    ASSERT_TRUE(Texture_DrawExt(id, 0, 0, 20, 5, -1.0f, 1.0f, 0, 0xFFFFFF, 1.0f));
+    auto s = Screen();
+    // Mirrored about x = 20: columns 16..19 hold the texels in reverse.
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(At(s, 19 - x, 5), src[x]) << x;
+}
+
+TEST_F(GLPixelTest, PrimitivesCoverTheirPixelsAndFlatShadingTakesTheFirstVertex) {
+    Graphics_Clear(0xFF000000u, 1.0f, 0, 7);
+    Rect16(20, 20, 30, 25, 0xFF00FF00u);
+    Batch_Flush();
+    auto s = Screen();
+    EXPECT_EQ(At(s, 20, 20), 0xFF00FF00u);
+    EXPECT_EQ(At(s, 29, 24), 0xFF00FF00u);
+    EXPECT_EQ(At(s, 30, 24), 0xFF000000u);
+    EXPECT_EQ(At(s, 29, 25), 0xFF000000u);
+    EXPECT_EQ(At(s, 19, 20), 0xFF000000u);
+
+    D3D_SetShading(false);
+    auto* v = static_cast<V16*>(Batch_AllocVertices(GFXPT_TRIANGLELIST, g_Display.whiteDevice, 16, 3));
+    v[0] = {0, 0, 0, 0xFFFF0000u};
+    v[1] = {16, 0, 0, 0xFF00FF00u};
+    v[2] = {0, 16, 0, 0xFF0000FFu};
+    Batch_Flush();
+    s = Screen();
+    EXPECT_EQ(At(s, 1, 1), 0xFFFF0000u);
+    EXPECT_EQ(At(s, 12, 2), 0xFFFF0000u);
+    EXPECT_EQ(At(s, 2, 12), 0xFFFF0000u);
+}
+
+TEST_F(GLPixelTest, BlendModesAndAlphaTestFollowTheState) {
+    Graphics_Clear(0xFF404040u, 1.0f, 0, 7);
+    GPU_SetBlendMode(1);  // additive
+    Rect16(0, 0, 4, 4, 0x80404040u);
+    GPU_SetBlendMode(0);
+    Rect16(4, 0, 8, 4, 0x00FFFFFFu);  // fully transparent: nothing changes
+    GPU_SetAlphaTest(true);
+    GPU_SetAlphaRef(200);
+    GPU_SetBlendMode(0);
+    RenderStateCache::SetState(RS_ALPHAFUNC, 7);  // greater or equal
+    Rect16(8, 0, 12, 4, 0x80FF0000u);             // alpha 128 fails the test
+    Rect16(12, 0, 16, 4, 0xF0FF0000u);            // alpha 240 passes
+    GPU_SetAlphaTest(false);
+    Batch_Flush();
+    auto s = Screen();
+    uint32_t added = At(s, 1, 1);
+    EXPECT_NEAR(static_cast<int>((added >> 16) & 255), 0x40 + 0x20, 1);  // 0x40 + 0x40 * 128/255
+    EXPECT_EQ(At(s, 5, 1), 0xFF404040u);
+    EXPECT_EQ(At(s, 9, 1), 0xFF404040u);
+    EXPECT_NE(At(s, 13, 1), 0xFF404040u);
+}
+
+TEST_F(GLPixelTest, SurfacesHaveATopLeftOrigin) {
+    Graphics_Clear(0xFF000000u, 1.0f, 0, 7);
+    int id = Surface_Create(32, 16, -1);
+    ASSERT_GE(id, 0);
+    ASSERT_TRUE(Surface_SetTarget(0, id));
+    Graphics_Clear(0xFF00FF00u, 1.0f, 0, 7);  // green
+    Rect16(0, 0, 4, 2, 0xFFFF0000u);         // red in the top-left corner
+    ASSERT_TRUE(Surface_ResetTarget());
+
+    DeviceTexture* t = Texture_GetDevice(Surface_GetTexture(id));
+    uint32_t* px = Texture_ReadPixels(t, 0, 0, 32, 16);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[0], 0xFFFF0000u);
+    EXPECT_EQ(px[3 + 32 * 1], 0xFFFF0000u);
+    EXPECT_EQ(px[4], 0xFF00FF00u);
+    EXPECT_EQ(px[32 * 2], 0xFF00FF00u);
+    EXPECT_EQ(px[32 * 15], 0xFF00FF00u);
+    MemFree(px);
+
+    ASSERT_TRUE(Surface_Draw(id, 20, 10));
+    auto s = Screen();
+    EXPECT_EQ(At(s, 20, 10), 0xFFFF0000u);
+    EXPECT_EQ(At(s, 23, 11), 0xFFFF0000u);
+    EXPECT_EQ(At(s, 24, 10), 0xFF00FF00u);
+    EXPECT_EQ(At(s, 20, 25), 0xFF00FF00u);
+    EXPECT_EQ(At(s, 51, 25), 0xFF00FF00u);
+    EXPECT_EQ(At(s, 19, 10), 0xFF000000u);
+    EXPECT_EQ(At(s, 20, 26), 0xFF000000u);
+    Surface_Free(id, false);
+}
+
+TEST_F(GLPixelTest, WritingAndCopyingSurfacePixels) {
+    int a = Surface_Create(32, 32, -1), b = Surface_Create(32, 32, -1);
+    DeviceTexture* ta = Texture_GetDevice(Surface_GetTexture(a));
+    DeviceTexture* tb = Texture_GetDevice(Surface_GetTexture(b));
+    std::vector<uint32_t> block(4 * 2, 0xFF112233u);
+    Texture_WritePixels(block.data(), ta, 16, 8, 4, 2);
+    uint32_t* px = Texture_ReadPixels(ta, 0, 0, 32, 32);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[8 * 32 + 16], 0xFF112233u);
+    EXPECT_EQ(px[9 * 32 + 19], 0xFF112233u);
+    EXPECT_EQ(px[8 * 32 + 15], 0u);
+    EXPECT_EQ(px[10 * 32 + 16], 0u);
+    MemFree(px);
+    // Destination column -2 clips two source columns: source 18..19 land at 0..1.
+    EXPECT_TRUE(Texture_CopyRegion(tb, -2, 0, ta, 16, 8, 10, 2));
+    px = Texture_ReadPixels(tb, 0, 0, 32, 32);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[0], 0xFF112233u);
+    EXPECT_EQ(px[32 + 1], 0xFF112233u);
+    EXPECT_EQ(px[2], 0u);
+    EXPECT_EQ(px[2 * 32], 0u);
+    MemFree(px);
+    Surface_Free(a, false);
+    Surface_Free(b, false);
+}
+
+}  // namespace
