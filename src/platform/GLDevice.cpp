@@ -186,7 +186,7 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
+const char* kFragmentShader = R"(
 in vec4 vColor;
 flat in vec4 vColorFlat;
 in vec2 vUV;
@@ -226,6 +226,11 @@ bool compare(int f, float a, float r) {
 }
 void main() {
     vec4 dif = uFlat != 0 ? vColorFlat : vColor;
+#ifdef FAST
+    // The common case: texture times diffuse, no alpha test, no fog.
+    fragColor = texture(uTex, vUV) * dif;
+    return;
+#endif
     vec4 tex = uHasTex != 0 ? texture(uTex, vUV) : vec4(1.0);
     vec4 c = vec4(combine(uColorOp, tex, dif).rgb, combine(uAlphaOp, tex, dif).a);
     if (uAlphaTest != 0 && !compare(uAlphaFunc, floor(c.a * 255.0 + 0.5), uAlphaRef)) discard;
@@ -297,9 +302,9 @@ void Multiply(float* out, const float* a, const float* b) {
             out[r * 4 + c] = a[r * 4] * b[c] + a[r * 4 + 1] * b[4 + c] + a[r * 4 + 2] * b[8 + c] + a[r * 4 + 3] * b[12 + c];
 }
 
-GLuint Compile(GLenum kind, const char* source) {
+GLuint Compile(GLenum kind, const char* const* sources, int count) {
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    glShaderSource(s, count, sources, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -319,12 +324,40 @@ public:
     GfxCaps caps;
     char driver[256] = {};
 
-    GLuint program = 0, vao = 0, upBuffer = 0, drawFbo = 0, readFbo = 0, copyFbo = 0;
+    GLuint vao = 0, upBuffer = 0, drawFbo = 0, readFbo = 0, copyFbo = 0;
     GLuint sampler[8] = {};
-    struct {
+    // Two programs: the general fixed-function one, and one for the common
+    // textured, untested, unfogged case.
+    struct Program {
+        GLuint id;
         GLint wvp, halfPixel, fogUseW, tex, hasTex, flat, colorOp, alphaOp, alphaTest, alphaFunc, alphaRef,
             fog, fogColor, fogRange;
-    } loc{};
+    } programs[2]{};
+    GLuint program = 0;
+    Program loc{};
+
+    bool Link(Program& p, const char* defines) {
+        const char* fragment[3] = {"#version 330 core\n", defines, kFragmentShader};
+        GLuint vs = Compile(GL_VERTEX_SHADER, &kVertexShader, 1), fs = Compile(GL_FRAGMENT_SHADER, fragment, 3);
+        p.id = glCreateProgram();
+        glAttachShader(p.id, vs);
+        glAttachShader(p.id, fs);
+        glLinkProgram(p.id);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+        if (!ok) return false;
+#define LOC(field, name) p.field = glGetUniformLocation(p.id, name)
+        LOC(wvp, "uWVP"); LOC(halfPixel, "uHalfPixel"); LOC(fogUseW, "uFogUseW"); LOC(tex, "uTex");
+        LOC(hasTex, "uHasTex"); LOC(flat, "uFlat"); LOC(colorOp, "uColorOp"); LOC(alphaOp, "uAlphaOp");
+        LOC(alphaTest, "uAlphaTest"); LOC(alphaFunc, "uAlphaFunc"); LOC(alphaRef, "uAlphaRef");
+        LOC(fog, "uFog"); LOC(fogColor, "uFogColor"); LOC(fogRange, "uFogRange");
+#undef LOC
+        glUseProgram(p.id);
+        glUniform1i(p.tex, 0);
+        return true;
+    }
 
     uint32_t rs[GFXRS_COUNT_LIMIT] = {};
     uint32_t samp[8][16] = {};
@@ -359,24 +392,9 @@ public:
         caps.vertexShaderVersion = caps.pixelShaderVersion = 0x300;
         caps.rasterCaps = 1 | 2;
 
-        GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader), fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) return false;
-        glUseProgram(program);
-#define LOC(field, name) loc.field = glGetUniformLocation(program, name)
-        LOC(wvp, "uWVP"); LOC(halfPixel, "uHalfPixel"); LOC(fogUseW, "uFogUseW"); LOC(tex, "uTex");
-        LOC(hasTex, "uHasTex"); LOC(flat, "uFlat"); LOC(colorOp, "uColorOp"); LOC(alphaOp, "uAlphaOp");
-        LOC(alphaTest, "uAlphaTest"); LOC(alphaFunc, "uAlphaFunc"); LOC(alphaRef, "uAlphaRef");
-        LOC(fog, "uFog"); LOC(fogColor, "uFogColor"); LOC(fogRange, "uFogRange");
-#undef LOC
-        glUniform1i(loc.tex, 0);
+        if (!Link(programs[0], "") || !Link(programs[1], "#define FAST 1\n")) return false;
+        program = programs[0].id;
+        loc = programs[0];
         glGenVertexArrays(1, &vao);
         glBindVertexArray(vao);
         glGenBuffers(1, &upBuffer);
@@ -399,7 +417,8 @@ public:
         if (autoDepth) autoDepth->Release();
         if (stream) stream->Release();
         if (context) {
-            glDeleteProgram(program);
+            glDeleteProgram(programs[0].id);
+            glDeleteProgram(programs[1].id);
             glDeleteVertexArrays(1, &vao);
             glDeleteBuffers(1, &upBuffer);
             glDeleteFramebuffers(1, &drawFbo);
@@ -777,6 +796,13 @@ public:
         }
         if (!stateDirty) return;
         stateDirty = false;
+        auto* bound = static_cast<GLTexture*>(textures[0]);
+        bool fast = bound && bound->tex && !rs[GFXRS_ALPHATESTENABLE] && !rs[GFXRS_FOGENABLE] &&
+                    tss[0][GFXTSS_COLOROP] == GFXTOP_MODULATE && tss[0][GFXTSS_ALPHAOP] == GFXTOP_MODULATE &&
+                    tss[0][GFXTSS_COLORARG1] == GFXTA_TEXTURE && tss[0][GFXTSS_ALPHAARG1] == GFXTA_TEXTURE &&
+                    tss[0][GFXTSS_COLORARG2] == GFXTA_DIFFUSE && tss[0][GFXTSS_ALPHAARG2] == GFXTA_DIFFUSE;
+        loc = programs[fast ? 1 : 0];
+        program = loc.id;
         glUseProgram(program);
         glBindVertexArray(vao);
         ApplyViewport();
