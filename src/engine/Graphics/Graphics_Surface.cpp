@@ -9,6 +9,7 @@
 #include "Graphics_API/Graphics_Transforms.h"
 #include "Graphics_API/TexturesM.h"
 #include "Graphics_API/VertexBatch.h"
+#include "Platform/Hash.h"
 #include "Platform/MemoryManager.h"
 
 int g_ApplicationSurface = Surface_NoApplicationSurface;
@@ -21,12 +22,11 @@ void (*g_SetDefaultCameraRect)(float, float, float, float, float) = nullptr;
 
 namespace {
 
-// The id table: 128 buckets by id & 127, new records at the tail.
-struct Node {
-    CSurface surface;
-    Node* next;
-};
-Node* g_buckets[128] = {};
+// The id table: 128 buckets by id & 127; it owns its records.
+CHash<CSurface>& Table() {
+    static CHash<CSurface> table(128);
+    return table;
+}
 int g_nextId = 0;
 
 constexpr int kSavedWords = 516, kRecordWords = 14, kPushLimit = 496;
@@ -34,23 +34,12 @@ uint32_t g_saved[kSavedWords];
 int g_savedCount = 0;
 
 void Insert(const CSurface& s) {
-    auto* n = static_cast<Node*>(MemAlloc(sizeof(Node)));
-    n->surface = s;
-    Node** p = &g_buckets[s.id & 127];
-    while (*p) p = &(*p)->next;
-    *p = n;
+    auto* record = static_cast<CSurface*>(MemAlloc(sizeof(CSurface)));
+    *record = s;
+    Table().Insert(s.id, record);
 }
 
-void Remove(int id) {
-    for (Node** p = &g_buckets[id & 127]; *p; p = &(*p)->next) {
-        if ((*p)->surface.id == id) {
-            Node* n = *p;
-            *p = n->next;
-            MemFree(n);
-            return;
-        }
-    }
-}
+void Remove(int id) { Table().Remove(id, eOwnFree); }
 
 uint32_t FloatBits(float f) {
     uint32_t u;
@@ -96,11 +85,7 @@ int CreateWith(int width, int height, int id, bool mipmapped, int format) {
 
 }  // namespace
 
-CSurface* Surface_Find(int id) {
-    for (Node* n = g_buckets[id & 127]; n; n = n->next)
-        if (n->surface.id == id) return &n->surface;
-    return nullptr;
-}
+CSurface* Surface_Find(int id) { return Table().Find(id); }
 
 bool Surface_Exists(int id) { return Surface_Find(id) != nullptr; }
 
@@ -155,21 +140,14 @@ int Surface_GetTexture(int id) {
 }
 
 void Surface_FreeAll() {
-    for (Node* bucket : g_buckets)
-        for (Node* n = bucket; n; n = n->next) Surface_FreeTexture(n->surface.id);
+    CHashIterator<CSurface> it(Table());
+    CSurface* s;
+    while (it.Next(&s)) Surface_FreeTexture(s->id);
     Surface_ClearTable();
     g_ApplicationSurface = Surface_NoApplicationSurface;
 }
 
-void Surface_ClearTable() {
-    for (Node*& bucket : g_buckets) {
-        while (bucket) {
-            Node* n = bucket;
-            bucket = n->next;
-            MemFree(n);
-        }
-    }
-}
+void Surface_ClearTable() { Table().Clear(eOwnFree); }
 
 bool Surface_SetTarget(int slot, int id) {
     if (slot < 0 || slot > 3 || !Graphics_Device()) return false;

@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Code/Console.h"
+#include "Code/Error.h"
+#include "Code/ErrorReport.h"
+#include "IO/Window_Main.h"
+
 static GraphicsLogSink g_sink = nullptr;
 
 void Graphics_SetLogSink(GraphicsLogSink sink) { g_sink = sink; }
@@ -11,8 +16,16 @@ void Graphics_SetLogSink(GraphicsLogSink sink) { g_sink = sink; }
 static void Emit(GraphicsLogKind kind, const char* format, va_list args) {
     char text[2048];
     std::vsnprintf(text, sizeof(text), format, args);
-    if (g_sink) g_sink(kind, text);
-    else if (kind != GFXLOG_DEBUG) std::fprintf(stderr, "%s%s", text, kind == GFXLOG_MESSAGEBOX ? "\n" : "");
+    if (g_sink) {
+        g_sink(kind, text);
+        return;
+    }
+    switch (kind) {
+    case GFXLOG_DEBUG: g_DebugConsole.Output("%s", text); break;
+    case GFXLOG_ERROR: Error_ReportRuntime(text, false); break;
+    case GFXLOG_MESSAGEBOX: Win32_ShowInfoMessage(text); break;
+    case GFXLOG_FATAL: Error_Runtime("%s", text); break;
+    }
 }
 
 void Graphics_DebugOutput(const char* format, ...) {
@@ -31,7 +44,7 @@ void Graphics_ReportError(const char* format, ...) {
 
 void Graphics_MessageBox(const char* text) {
     if (g_sink) g_sink(GFXLOG_MESSAGEBOX, text);
-    else std::fprintf(stderr, "%s\n", text);
+    else Win32_ShowInfoMessage(text);
 }
 
 void Graphics_FatalError(const char* format, ...) {

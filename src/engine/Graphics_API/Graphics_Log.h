@@ -1,8 +1,8 @@
 #pragma once
 // Where the renderer's messages go: the debug console (silent unless debug
 // output is on), non-fatal run-time errors, and message boxes. A sink set by
-// the engine (or by a test) receives them; without one, debug text is dropped
-// and errors and message boxes go to stderr.
+// a test receives them; without one they go to the debug console, the run-time
+// error report and the information message box.
 
 enum GraphicsLogKind { GFXLOG_DEBUG = 0, GFXLOG_ERROR = 1, GFXLOG_MESSAGEBOX = 2, GFXLOG_FATAL = 3 };
 
