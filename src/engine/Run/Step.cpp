@@ -9,6 +9,7 @@
 #include "Object/Object_Main.h"
 #include "Room/Room_Main.h"
 #include "Run/Run_Main.h"
+#include "Timeline/Timeline_Main.h"
 #include "Code/Console.h"
 #include "Code/Error.h"
 #include "Platform/Timing.h"
@@ -203,7 +204,7 @@ void Step_Run() {
     if (Check()) return;
     HOOK(network_poll);
     if (Check()) return;
-    // Time lines run in their own module; the phase keeps its place.
+    if (hasTimeline) Event_StepTimelines();
     if (Check()) return;
     Event_StepAlarms();
     if (Check()) return;
@@ -235,5 +236,4 @@ void Step_Run() {
     Room_ScrollBackgrounds(RunningRoom);
     Step_ProcessPending();
     StepCounter++;
-    (void)hasTimeline;
 }

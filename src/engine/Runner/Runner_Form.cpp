@@ -13,6 +13,7 @@
 #include "Runner/RunFlags.h"
 #include "Runner/Runner_TexturePages.h"
 #include "Script/Script_Main.h"
+#include "Timeline/Timeline_Main.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ const ChunkSlot kDefaultSlots[] = {
     {"PATH", nullptr, nullptr},
     {"SCPT", Script_LoadChunk, Script_FreeAll},
     {"FONT", nullptr, nullptr},
-    {"TMLN", nullptr, nullptr},
+    {"TMLN", TimeLine_LoadChunk, TimeLine_InitTables},
     {"OBJT", Object_LoadChunk, Object_InitTable},
     {"ROOM", Room_LoadChunk, Room_InitTables},
     {"OPTN", Options_ReadChunk, Option_InitDefaults},

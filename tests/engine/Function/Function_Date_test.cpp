@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "Function/Function_Date.h"
+#include "support/RuntimeErrorCapture.h"
+
+namespace {
+
+using Builtin = void (*)(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*);
+
+double Call(Builtin f, std::initializer_list<double> values) {
+    ScriptValue args[8];
+    int n = 0;
+    for (double d : values) ScriptValue_InitReal(&args[n++], d);
+    ScriptValue result;
+    ScriptValue_InitUndefined(&result);
+    f(&result, nullptr, nullptr, n, args);
+    EXPECT_EQ(result.kind, ValueKind::Real);
+    return result.real;
+}
+
+std::string CallText(Builtin f, double date) {
+    ScriptValue arg, result;
+    ScriptValue_InitReal(&arg, date);
+    ScriptValue_InitUndefined(&result);
+    f(&result, nullptr, nullptr, 1, &arg);
+    std::string text = ScriptValue_GetText(&result) ? ScriptValue_GetText(&result) : "";
+    ScriptValue_Free(&result);
+    return text;
+}
+
+// All tests run in UTC so that the machine's zone does not matter.
+struct Dates : ::testing::Test {
+    void SetUp() override { DateUseLocalTime = false; }
+    void TearDown() override {
+        DateUseLocalTime = true;
+        Date_NowUnix = [] { return (int64_t)time(nullptr); };
+    }
+    static double Make(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+        return Call(F_DateCreateDatetime, {(double)y, (double)mo, (double)d, (double)h, (double)mi, (double)s});
+    }
+};
+
+TEST_F(Dates, TheEpochAndItsParts) {
+    double epoch = Make(1970, 1, 1);
+    EXPECT_EQ(epoch, 25569 + 0.5 / 86400);
+    EXPECT_EQ(Call(F_DateGetYear, {epoch}), 1970);
+    EXPECT_EQ(Call(F_DateGetSecond, {epoch}), 0);
+    EXPECT_EQ(Call(F_DateGetWeekday, {epoch}), 4);  // a Thursday
+    // Within 0.0001 days of the epoch still converts.
+    EXPECT_EQ(Call(F_DateGetYear, {25569.00005}), 1970);
+}
+
+TEST_F(Dates, DaysHoursAndWeeksOfTheYear) {
+    EXPECT_EQ(Call(F_DateGetDayOfYear, {Make(2015, 1, 1)}), 1);
+    EXPECT_EQ(Call(F_DateGetDayOfYear, {Make(2016, 12, 31)}), 366);
+    EXPECT_EQ(Call(F_DateGetHourOfYear, {Make(2015, 1, 1, 0, 30)}), 0);
+    EXPECT_EQ(Call(F_DateGetMinuteOfYear, {Make(2015, 1, 1, 1, 30)}), 90);
+    EXPECT_EQ(Call(F_DateGetSecondOfYear, {Make(2015, 1, 2)}), 86400);
+    EXPECT_EQ(Call(F_DateGetWeek, {Make(2015, 1, 6)}), 0);
+    EXPECT_EQ(Call(F_DateGetWeek, {Make(2015, 1, 7)}), 1);
+}
+
+TEST_F(Dates, IncrementsNormaliseInUtc) {
+    auto check = [](double date, int y, int m, int d, int h) {
+        EXPECT_EQ(Call(F_DateGetYear, {date}), y);
+        EXPECT_EQ(Call(F_DateGetMonth, {date}), m);
+        EXPECT_EQ(Call(F_DateGetDay, {date}), d);
+        EXPECT_EQ(Call(F_DateGetHour, {date}), h);
+    };
+    check(Call(F_DateIncMonth, {Make(2015, 1, 31), 1}), 2015, 3, 3, 0);
+    check(Call(F_DateIncMonth, {Make(2016, 1, 31), 1}), 2016, 3, 2, 0);
+    check(Call(F_DateIncHour, {Make(2016, 5, 5, 23), 2}), 2016, 5, 6, 1);
+    check(Call(F_DateIncWeek, {Make(2016, 5, 5), 2}), 2016, 5, 19, 0);
+    check(Call(F_DateIncYear, {Make(2016, 2, 29), 1}), 2017, 3, 1, 0);
+    EXPECT_EQ(Call(F_DateIncDay, {1.0, 1}), -1);  // 1899 cannot be broken down
+}
+
+TEST_F(Dates, Validity) {
+    EXPECT_EQ(Call(F_DateValidDate, {1969, 12, 31}), 0);
+    EXPECT_EQ(Call(F_DateValidDate, {2016, 2, 29}), 1);
+    EXPECT_EQ(Call(F_DateValidDate, {2015, 2, 29}), 0);
+    EXPECT_EQ(Call(F_DateValidTime, {24, 0, 0}), 0);
+    EXPECT_EQ(Call(F_DateValidTime, {23, 59, 59}), 1);
+    EXPECT_EQ(Call(F_DateValidDatetime, {2015, 1, 1, 0, -1, 0}), 0);
+}
+
+TEST_F(Dates, MonthAndYearLengths) {
+    EXPECT_EQ(Call(F_DateDaysInMonth, {Make(2016, 2, 10)}), 29);
+    EXPECT_EQ(Call(F_DateDaysInYear, {Make(2000, 6, 1)}), 366);
+    EXPECT_EQ(Call(F_DateDaysInYear, {Make(2100, 6, 1)}), 365);
+    EXPECT_EQ(Call(F_DateLeapYear, {Make(2100, 6, 1)}), 0);
+}
+
+TEST_F(Dates, ComparisonsAndSpans) {
+    EXPECT_EQ(Call(F_DateCompareDate, {45000.2, 45000.9}), 0);
+    EXPECT_EQ(Call(F_DateCompareTime, {45000.2, 45000.9}), -1);
+    EXPECT_EQ(Call(F_DateCompareDatetime, {45001.0, 45000.9}), 1);
+    EXPECT_DOUBLE_EQ(Call(F_DateYearSpan, {45000.0, 45365.25}), 1);
+    EXPECT_EQ(Call(F_DateHourSpan, {2.0, 1.0}), 24);
+    EXPECT_EQ(Call(F_DateDateOf, {45000.75}), 45000);
+    EXPECT_EQ(Call(F_DateTimeOf, {45000.75}), 0.75);
+}
+
+// Outside 12:00 on 31 December 1969 .. 20:59:59 on 1 January 3001 UTC no
+// breakdown is made, whatever the calendar functions could do.
+TEST_F(Dates, TheBreakdownRangeIsEnforced) {
+    struct tm tm;
+    EXPECT_TRUE(Date_Breakdown(kDateBreakdownMin, false, &tm));
+    EXPECT_FALSE(Date_Breakdown(kDateBreakdownMin - 1, false, &tm));
+    EXPECT_TRUE(Date_Breakdown(kDateBreakdownMax, false, &tm));
+    EXPECT_EQ(tm.tm_year + 1900, 3001);
+    EXPECT_FALSE(Date_Breakdown(kDateBreakdownMax + 1, false, &tm));
+    double late = Date_FromUnix(kDateBreakdownMax + 10);
+    EXPECT_EQ(Call(F_DateGetYear, {late}), -1);
+    EXPECT_EQ(Call(F_DateGetDayOfYear, {late}), 0);
+    EXPECT_EQ(Call(F_DateDaysInYear, {late}), 365);
+    EXPECT_EQ(CallText(F_DateDatetimeString, late), "invalid time");
+    EXPECT_EQ(Call(F_DateGetYear, {NAN}), -1);
+    // Building past the year 3000 gives -1.
+    struct tm y3001{};
+    y3001.tm_year = 3001 - 1900;
+    y3001.tm_mday = 1;
+    EXPECT_EQ(Date_Build(&y3001, false), -1);
+}
+
+TEST_F(Dates, CreatingBefore1970RaisesTheError) {
+    RuntimeErrorCapture errors;
+    double d = Make(1960, 1, 1);
+    EXPECT_EQ(errors.Take(), "invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect");
+    EXPECT_EQ(d, Date_FromUnix(-1));
+}
+
+// date_create_time gives the time of day alone, as date_time_of would.
+TEST_F(Dates, CreateTimeMakesAFractionOfADay) {
+    RuntimeErrorCapture errors;
+    double t = Call(F_DateCreateTime, {6, 0, 0});
+    EXPECT_FALSE(errors.Raised());
+    EXPECT_EQ(t, 0.25);
+    EXPECT_DOUBLE_EQ(Call(F_DateCreateTime, {23, 59, 59}), 86399.0 / 86400.0);
+    EXPECT_EQ(Call(F_DateCompareTime, {t, Make(2020, 3, 3, 6, 0, 0)}), -1);  // the half second of dates
+}
+
+TEST_F(Dates, TodayAndTheTimezoneFlag) {
+    Date_NowUnix = [] { return (int64_t)1600000000; };  // 2020-09-13 12:26:40 UTC
+    EXPECT_EQ(Call(F_DateIsToday, {Make(2020, 9, 13, 1)}), 1);
+    EXPECT_EQ(Call(F_DateIsToday, {Make(2019, 9, 13, 1)}), 0);
+    DateFields now;
+    ASSERT_TRUE(Date_GetCurrentTime(&now));
+    EXPECT_EQ(now.year, 2020);
+    EXPECT_EQ(now.month, 9);
+    EXPECT_EQ(now.hour, 12);
+    EXPECT_EQ(Call(F_DateSetTimezone, {2}), 0);
+    EXPECT_EQ(Call(F_DateGetTimezone, {}), 1);
+    Call(F_DateSetTimezone, {0});
+    EXPECT_EQ(Call(F_DateGetTimezone, {}), 0);
+    EXPECT_EQ(Call(F_DateCurrentDatetime, {}), Date_FromUnix(1600000000));
+}
+
+TEST_F(Dates, StringsUseTheCalendar) {
+    std::string time = CallText(F_DateTimeString, Make(2020, 9, 13, 12, 26, 40));
+    EXPECT_NE(time.find("26"), std::string::npos);
+    EXPECT_FALSE(CallText(F_DateDatetimeString, Make(2020, 9, 13)).empty());
+}
+
+}  // namespace
