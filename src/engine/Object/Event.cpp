@@ -9,6 +9,7 @@
 #include "Script/Code_Class.h"
 #include "Code/Console.h"
 #include "Code/Error.h"
+#include "Code/ErrorReport.h"
 #include "Platform/Timing.h"
 
 int32_t CurrentEventType = -1;
@@ -46,7 +47,9 @@ void Event_PerformChecked(CInstance* self, CInstance* other, int objectIndex, in
         bool keeps = (self && self->persistent) || (room && room->persistent);
         bool gated = type == EVENT_CREATE || type == EVENT_DESTROY || type == EVENT_ALARM ||
                      type == EVENT_OTHER || type == EVENT_PRECREATE;
-        if (!keeps || !gated) return;
+        // Instances that outlive the change keep every event; the others
+        // only those that creation, destruction and user events need.
+        if (!keeps && !gated) return;
     }
     Event_PerformObject(self, other, objectIndex, type, subtype);
 }
@@ -56,7 +59,8 @@ void Event_PerformObject(CInstance* self, CInstance* other, int objectIndex, int
     CEvent* ev = Event_FindInherited(objectIndex, type, subtype, &found);
     if (!ev) return;
     if (++EventDepth > kMaxEventDepth) {
-        Error_Runtime("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
+        Error_ReportRuntime("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting",
+                            true);
         EventDepth--;
         return;
     }

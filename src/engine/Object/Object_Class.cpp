@@ -7,6 +7,7 @@
 #include "Platform/MemoryManager.h"
 #include "Code/Console.h"
 #include "Code/Error.h"
+#include "Code/ErrorReport.h"
 #include "Platform/Timing.h"
 
 void ObjectInstanceList::Append(CInstance* inst) {
@@ -95,7 +96,7 @@ CEvent* CObjectClass::AddEvent(int type, int subtype) {
 
 CEvent* CObjectClass::GetEvent(int type, int subtype) const {
     if (type < 0 || type >= EVENT_TYPE_COUNT || subtype < 0) {
-        Error_Runtime("Invalid event argument");
+        Error_ReportRuntime("Invalid event argument", true);
         return nullptr;
     }
     const EventList& list = events[type];

@@ -1,5 +1,9 @@
 #include "Run/Run_Main.h"
 
+#include "Code/ErrorReport.h"
+#include "Object/Event.h"
+#include "Object/Object_Main.h"
+#include "Platform/Random.h"
 #include "Room/Room_Main.h"
 #include "Run/Room_Switch.h"
 #include "Run/Step.h"
@@ -26,7 +30,18 @@ FrameHooks g_FrameHooks;
         if (g_FrameHooks.name) g_FrameHooks.name(__VA_ARGS__); \
     } while (0)
 
+static void SetPendingRoomCode(int32_t code) { PendingRoomCode = code; }
+
+static bool DescribeRunningCode(ErrorLocation* out) {
+    if (EventDepth <= 0) return false;
+    out->eventType = CurrentEventType;
+    out->ownerName = Object_GetName(CurrentEventObject);
+    return true;
+}
+
 void Run_Start() {
+    g_ErrorServices.setPendingRoomCode = SetPendingRoomCode;
+    if (!g_ErrorServices.describeRunningCode) g_ErrorServices.describeRunningCode = DescribeRunningCode;
     if (!GameRunning) {
         GameRunning = true;
         Game_Restart();
@@ -95,6 +110,7 @@ int64_t Frame_Run() {
         case ROOM_CODE_RESTART:
             Runner_EndGame();
             Game_Restart();
+            Random_SetSeed(2101988);
             break;
         case ROOM_CODE_NONE: break;
         default: Room_Switch(PendingRoomCode); break;

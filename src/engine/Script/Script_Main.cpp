@@ -1,6 +1,9 @@
 #include "Script/Script_Main.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include "Code/ErrorReport.h"
 
 #include "Object/ChunkReader.h"
 #include "Runner/Runner_Form.h"
@@ -56,7 +59,10 @@ bool Script_Load(const uint8_t* data, size_t size, size_t chunkStart, size_t chu
 bool Script_Prepare() {
     for (int i = 0; i < g_ScriptCount; i++)
         if (g_Scripts[i] && !g_Scripts[i]->Prepare()) {
-            Error_Runtime("COMPILATION ERROR in Script: %s\n%s", g_Scripts[i]->name ? g_Scripts[i]->name : "", "");
+            char text[512];
+            snprintf(text, sizeof text, "COMPILATION ERROR in Script: %s\n%s", g_Scripts[i]->name ? g_Scripts[i]->name : "",
+                     "");
+            Error_Show(text, true);
             return false;
         }
     CInstance* global = GlobalVariablesObject;

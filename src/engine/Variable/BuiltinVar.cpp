@@ -4,6 +4,8 @@
 
 #include "Object/Instance_Class.h"
 #include "Platform/MemoryManager.h"
+#include "Runner/Runner_Form.h"
+#include "platform/MessageBox.h"
 #include "Platform/CProbeMap.h"
 #include "Code/Console.h"
 #include "Code/Error.h"
@@ -36,7 +38,8 @@ void BuiltinVar_RegisterGlobal() {
 
 void BuiltinVar_Add(const char* name, BuiltinVarGetter getter, BuiltinVarSetter setter) {
     if (BuiltinVarCount >= BUILTIN_VAR_MAX) {
-        Error_Runtime("INTERNAL ERROR: Adding too many variables");
+        const char* caption = GameData_Header().displayName;
+        Platform_ShowMessageBox(caption ? caption : "", "INTERNAL ERROR: Adding too many variables", MessageBoxKind::Error);
         return;
     }
     if (!g_NameMap) g_NameMap = new CProbeMap(128);
