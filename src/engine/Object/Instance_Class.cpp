@@ -49,7 +49,9 @@ void CInstance::SetObject(int objectIndex, bool join) {
 }
 
 void CInstance::ChangeObject(int newIndex) {
-    ChangedObjectList.Add(this);
+    // Listed once: applying a change twice would file the instance twice
+    // in its object's lists (and leave a node behind when it is freed).
+    ChangedObjectList.AddOnce(this);
     object_index = newIndex;
     if (!previous_object) previous_object = object;
     object = Object_Get(newIndex);
@@ -60,7 +62,7 @@ void CInstance::ChangeObject(int newIndex) {
     visible = (object->flags & OBJECT_FLAG_VISIBLE) != 0;
     persistent = (object->flags & OBJECT_FLAG_PERSISTENT) != 0;
     SetSpriteIndex(object->sprite_index);
-    DepthChangedList.Add(this);
+    DepthChangedList.AddOnce(this);
     bbox_dirty = true;
 }
 

@@ -19,6 +19,12 @@ void PointerArray::Add(CInstance* inst) {
     items[count++] = inst;
 }
 
+void PointerArray::AddOnce(CInstance* inst) {
+    for (int i = 0; i < count; i++)
+        if (items[i] == inst) return;
+    Add(inst);
+}
+
 void PointerArray::RemoveAll(CInstance* inst) {
     int w = 0;
     for (int r = 0; r < count; r++)

@@ -14,6 +14,8 @@ struct PointerArray {
     int32_t capacity = 0;
 
     void Add(CInstance* inst);
+    // Adds the instance unless the array already holds it.
+    void AddOnce(CInstance* inst);
     void RemoveAll(CInstance* inst);  // drops every entry of that instance
     void Clear() { count = 0; }
     void Free();

@@ -105,7 +105,7 @@ TEST_F(InstanceTest, SlotsLiveInTheHashedMapAndGrow) {
     for (int i = 0; i < 100; i++) ScriptValue_InitReal(inst->GetSlot(i * 7), i);
     for (int i = 0; i < 100; i++) EXPECT_EQ(inst->GetSlot(i * 7)->real, i);
     EXPECT_EQ(inst->slot_map->count, 101);
-    EXPECT_EQ(inst->slot_map->capacity, 256);
+    EXPECT_EQ(inst->slot_map->capacity, 128);  // 101 entries stay below 0.8 of 128
 }
 
 TEST_F(InstanceTest, ObjectTableGrowsByHalfAndReusesFreedIndices) {

@@ -232,6 +232,7 @@ inline void InstallCode() {
 
 // Frees everything a test built.
 inline void Reset() {
+    CurrentHandler() = nullptr;  // handlers capture the finished test's locals
     Runner_EndGame();
     Room_FreeAll();
     Instance_FreeAll();
