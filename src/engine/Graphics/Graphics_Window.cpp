@@ -8,6 +8,8 @@
 #include "Option/Option_Main.h"
 #include "IO/Window_Main.h"
 #include "Platform/MemoryManager.h"
+#include "Room/Room_Class.h"
+#include "Room/Room_Main.h"
 #include "platform/Window.h"
 
 WindowFrameInfo g_WindowFrame;
@@ -27,8 +29,21 @@ char* g_caption = nullptr;
 ViewMapping g_views[WINDOW_VIEW_MAPPINGS];
 int g_viewCount = 0;
 
+// The running room's size and views.
+bool RunningRoomInfo(WindowRoomInfo* info) {
+    const CRoomClass* room = RunningRoom;
+    if (!room) return false;
+    info->width = room->width;
+    info->height = room->height;
+    for (int i = 0; i < 8; ++i) {
+        info->viewVisible[i] = room->views[i].visible;
+        info->viewSurface[i] = room->views[i].reserved;  // the view's surface, -1 none
+    }
+    return true;
+}
+
 WindowCameraQuery g_cameraQuery = nullptr;
-WindowRoomQuery g_roomQuery = nullptr;
+WindowRoomQuery g_roomQuery = RunningRoomInfo;
 
 constexpr float kPi = 3.1415927f;
 
@@ -217,7 +232,19 @@ void Window_ApplyDisplayChange() {
 // ---- mapping ----
 
 void Window_SetCameraQuery(WindowCameraQuery query) { g_cameraQuery = query; }
-void Window_SetRoomQuery(WindowRoomQuery query) { g_roomQuery = query; }
+void Window_SetRoomQuery(WindowRoomQuery query) { g_roomQuery = query ? query : RunningRoomInfo; }
+
+void Window_UpdateViewsFromRoom() {
+    const CRoomClass* room = RunningRoom;
+    for (int i = 0; i < 8; ++i) {
+        Window_ClearViewMapping(i);
+        if (!room || !room->views_enabled || !room->views[i].visible) continue;
+        const RoomView& v = room->views[i];
+        Window_SetViewMapping(i, static_cast<float>(v.xport), static_cast<float>(v.yport),
+                              static_cast<float>(v.wport), static_cast<float>(v.hport), v.xview, v.yview,
+                              v.wview, v.hview, v.angle, v.reserved, v.camera);
+    }
+}
 
 void Window_GetApplicationRect(int* x1, int* y1, int* x2, int* y2) {
     int W, H;

@@ -64,7 +64,11 @@ struct WindowRoomInfo {
     int viewSurface[8];
 };
 using WindowRoomQuery = bool (*)(WindowRoomInfo* info);  // false: no current room
+// Null puts back the running room's own answer.
 void Window_SetRoomQuery(WindowRoomQuery query);
+// Rebuilds the entries of views 0..7 from the running room's visible views
+// (the frame drawing's view update, once per frame).
+void Window_UpdateViewsFromRoom();
 
 struct ViewMapping {
     uint8_t inUse;

@@ -7,6 +7,9 @@
 
 #include "Code/Console.h"
 #include "IO/Gamepad_Class.h"
+#include "IO/IO_Events.h"
+#include "Object/Event.h"
+#include "Object/ObjectLists.h"
 #include "Platform/MemoryManager.h"
 #include "platform/Gamepad.h"
 
@@ -40,6 +43,7 @@ GenericDevice g_generic[kMaxDevices];
 int g_genericCount = 0;
 
 unsigned g_joystickBits = 0x10000;  // re-check pending at start
+int g_joystickEventsWanted = -1;    // decided at the first joystick phase
 
 GamepadEventPoster g_poster = nullptr;
 
@@ -186,6 +190,8 @@ void Gamepad_WarnNoXInput() {
 }
 
 void Gamepad_Init() {
+    g_joystickBits = 0x10000;
+    g_joystickEventsWanted = -1;
     // The generic pad pool.
     for (int i = 0; i < GAMEPAD_GENERIC_PADS; ++i) {
         if (!g_genericPads[i]) {
@@ -399,6 +405,7 @@ bool Joystick_Query(int id, JoystickInfo* info) {
 }
 
 void Joystick_CheckPresent() {
+    if (g_joystickEventsWanted != 1) return;
     JoystickInfo info;
     unsigned bits = g_joystickBits & 0x10000;
     if (Joystick_Query(1, &info)) bits |= 1;
@@ -407,3 +414,31 @@ void Joystick_CheckPresent() {
 }
 
 unsigned Joystick_PresenceBits() { return g_joystickBits; }
+
+void Event_StepJoystick() {
+    if (g_noDirectInput) return;
+    if (g_joystickEventsWanted < 0) {
+        g_joystickEventsWanted = 0;
+        for (int sub = 16; sub <= 43; ++sub)
+            if (sub != 20 && sub != 29 && sub != 30 && sub != 35 &&
+                EventObjectLists_Get(EVENT_MOUSE, sub).count > 0)
+                g_joystickEventsWanted = 1;
+    }
+    if (!g_joystickEventsWanted) return;
+    if (g_joystickBits & 0x10000) {
+        g_joystickBits &= ~0x10000u;
+        Joystick_CheckPresent();
+    }
+    for (int j = 0; j < 2; ++j) {
+        if (!(g_joystickBits & (1u << j))) continue;
+        JoystickInfo info;
+        if (!Joystick_Query(j + 1, &info)) continue;
+        int base = j == 0 ? 16 : 31;  // ev_joystick1_left, ev_joystick2_left
+        if (info.x < 20000) Event_DispatchListed(EVENT_MOUSE, base);
+        if (info.x > 44000) Event_DispatchListed(EVENT_MOUSE, base + 1);
+        if (info.y < 20000) Event_DispatchListed(EVENT_MOUSE, base + 2);
+        if (info.y > 44000) Event_DispatchListed(EVENT_MOUSE, base + 3);
+        for (int k = 1; k <= 8; ++k)
+            if (info.buttonBits & (1u << (k - 1))) Event_DispatchListed(EVENT_MOUSE, base + 4 + k);
+    }
+}

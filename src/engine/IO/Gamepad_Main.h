@@ -60,3 +60,6 @@ struct JoystickInfo {
 bool Joystick_Query(int id, JoystickInfo* info);
 void Joystick_CheckPresent();
 unsigned Joystick_PresenceBits();
+// The joystick phase of the step: direction and button events of the two
+// system joysticks, only when some object has such an event.
+void Event_StepJoystick();

@@ -6,6 +6,7 @@
 #include "IO/IO_Main.h"
 #include "Option/Option_Main.h"
 #include "Platform/Timing.h"
+#include "Run/Run_Main.h"
 #include "platform/MessageBox.h"
 #include "platform/Keys.h"
 #include "platform/Window.h"
@@ -54,6 +55,7 @@ void OnKey(const WindowEvent& e, bool down) {
         case VK_KEY_F4:
             if (down && e.alt) {
                 if (g_WindowSettings.childGame) {
+                    PendingRoomCode = ROOM_CODE_END_GAME;
                     if (g_hooks.requestEnd) g_hooks.requestEnd();
                     send(VK_KEY_F4);
                 } else {
@@ -204,6 +206,7 @@ void Win32_ProcessMessages() {
     while (Platform_NextWindowEvent(&e)) {
         if (e.msg == WindowMsg::Quit) {
             g_quitReceived = true;
+            GameRunning = false;
             if (g_hooks.onQuit) g_hooks.onQuit();
             return;
         }

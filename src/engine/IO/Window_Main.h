@@ -30,9 +30,9 @@ extern WindowSettings g_WindowSettings;
 
 // Hooks of the other engine parts; each may be null.
 struct WindowHooks {
-    void (*onQuit)() = nullptr;        // the queue's quit: clear the run state
+    void (*onQuit)() = nullptr;        // the queue's quit (the run state is already cleared)
     void (*onPause)() = nullptr;       // the window lost activation to another program
-    void (*requestEnd)() = nullptr;    // a child game's Alt+F4: end that game
+    void (*requestEnd)() = nullptr;    // a child game's Alt+F4 (the game end is already requested)
 };
 void Window_SetHooks(const WindowHooks& hooks);
 
@@ -58,8 +58,8 @@ void Window_BringToFront();
 // is not the active one.
 bool Window_IsFrozen();
 
-// Empties the message queue; a quit message clears the run state (the
-// onQuit hook) and ends the pump at once.
+// Empties the message queue; a quit message clears the run state
+// (GameRunning) and ends the pump at once.
 void Win32_ProcessMessages();
 void Win32_PostQuit();
 // Whether a quit message was met since start-up (without an onQuit hook).

@@ -39,6 +39,13 @@ protected:
         // Other tests' windows on the same display move the focus around:
         // only the window events the test pushes itself count.
         SDL_EventState(SDL_WINDOWEVENT, SDL_IGNORE);
+        // The display's own pointer stays off the window: only pushed
+        // mouse events count.
+        SDL_WarpMouseGlobal(1279, 1023);
+        for (int i = 0; i < 5; ++i) {
+            Win32_ProcessMessages();
+            SDL_Delay(5);
+        }
         Platform_ResetKeyState();
         IO_Init();
         IO_Update();

@@ -1,0 +1,178 @@
+#include "IO/IO_Events.h"
+
+#include <cstdint>
+
+#include "Graphics/Graphics_Window.h"
+#include "IO/Gamepad_Main.h"
+#include "IO/IO_Main.h"
+#include "IO/Window_Main.h"
+#include "Object/Event.h"
+#include "Object/Instance_Class.h"
+#include "Object/Instance_Main.h"
+#include "Object/ObjectLists.h"
+#include "Object/Object_Main.h"
+#include "Run/Run_Main.h"
+#include "Runner/RunFlags.h"
+
+namespace {
+
+constexpr int kInside = 1, kOutside = 2, kEntered = 4, kLeft = 8;
+
+int g_mouseX = 0, g_mouseY = 0;
+
+bool BoxHitTest(CInstance* inst, int x, int y) {
+    return x >= inst->bbox_left && x <= inst->bbox_right && y >= inst->bbox_top && y <= inst->bbox_bottom;
+}
+MouseHitTest g_hitTest = BoxHitTest;
+
+bool UnderMouse(CInstance* inst) { return !inst->destroyed && g_hitTest(inst, g_mouseX, g_mouseY); }
+
+// One dispatch: a pass of the counter; instances made during it wait for the next.
+void Dispatch(int type, int subtype, bool underMouse) {
+    uint64_t pass = StepStampCounter++;
+    const EventObjectList& list = EventObjectLists_Get(type, subtype);
+    for (int i = 0; i < list.count; ++i) {
+        CObjectClass* obj = Object_Get(list.objects[i]);
+        if (!obj) continue;
+        for (ObjectInstanceNode *n = obj->own_instances.head, *next; n; n = next) {
+            next = n->next;
+            CInstance* inst = n->instance;
+            if (inst->destroyed || inst->deactivated || inst->creation_stamp > pass) continue;
+            if (underMouse && !UnderMouse(inst)) continue;
+            Event_Perform(inst, inst, type, subtype);
+        }
+    }
+}
+
+bool ButtonHeld(int b) { return IO_DeviceMouseButtonDown(b, 0) || IO_DeviceMouseButtonPressed(b, 0); }
+
+void HeldBlock() {
+    bool any = false;
+    for (int b = 1; b <= 3; ++b) {
+        if (!ButtonHeld(b)) continue;
+        any = true;
+        Event_DispatchUnderMouse(MOUSE_LEFT_HELD + b - 1);
+        Event_DispatchListed(EVENT_MOUSE, MOUSE_GLOBAL_LEFT_HELD + b - 1);
+    }
+    if (!any) Event_DispatchUnderMouse(MOUSE_NO_BUTTON);
+}
+
+void PressedBlock() {
+    for (int b = 1; b <= 3; ++b) {
+        if (!IO_DeviceMouseButtonPressed(b, 0)) continue;
+        Event_DispatchUnderMouse(MOUSE_LEFT_PRESSED + b - 1);
+        Event_DispatchListed(EVENT_MOUSE, MOUSE_ANY_PRESSED);
+        Event_DispatchListed(EVENT_MOUSE, MOUSE_GLOBAL_LEFT_PRESSED + b - 1);
+    }
+}
+
+void ReleasedBlock() {
+    for (int b = 1; b <= 3; ++b) {
+        if (!IO_DeviceMouseButtonReleased(b, 0)) continue;
+        Event_DispatchUnderMouse(MOUSE_LEFT_RELEASED + b - 1);
+        Event_DispatchListed(EVENT_MOUSE, MOUSE_ANY_RELEASED);
+        Event_DispatchListed(EVENT_MOUSE, MOUSE_GLOBAL_LEFT_RELEASED + b - 1);
+    }
+}
+
+// Whether the object is on the list.
+bool Listed(const EventObjectList& list, int object) {
+    for (int i = 0; i < list.count; ++i)
+        if (list.objects[i] == object) return true;
+    return false;
+}
+
+void RaiseChanged(int subtype, int bits) {
+    uint64_t pass = StepStampCounter++;
+    const EventObjectList& list = EventObjectLists_Get(EVENT_MOUSE, subtype);
+    for (int i = 0; i < list.count; ++i) {
+        CObjectClass* obj = Object_Get(list.objects[i]);
+        if (!obj) continue;
+        for (ObjectInstanceNode *n = obj->own_instances.head, *next; n; n = next) {
+            next = n->next;
+            CInstance* inst = n->instance;
+            if (inst->destroyed || inst->deactivated || inst->creation_stamp > pass) continue;
+            if ((inst->reserved & bits) == bits) Event_Perform(inst, inst, EVENT_MOUSE, subtype);
+        }
+    }
+}
+
+}  // namespace
+
+int Instance_GetMouseOver(const CInstance* inst) { return inst->reserved; }
+
+void Event_SetMouseHitTest(MouseHitTest test) { g_hitTest = test ? test : BoxHitTest; }
+
+void Event_DispatchListed(int type, int subtype) { Dispatch(type, subtype, false); }
+
+void Event_DispatchUnderMouse(int subtype) { Dispatch(EVENT_MOUSE, subtype, true); }
+
+void Event_StepKeyboard() {
+    bool held = false, pressed = false, released = false;
+    for (int k = 8; k < 256; ++k) {
+        if (IO_GetKeyDown(k) || IO_GetKeyPressed(k)) {
+            Event_DispatchListed(EVENT_KEYBOARD, k);
+            held = true;
+        }
+        if (IO_GetKeyPressed(k)) {
+            Event_DispatchListed(EVENT_KEYPRESS, k);
+            pressed = true;
+        }
+        if (IO_GetKeyReleased(k)) {
+            Event_DispatchListed(EVENT_KEYRELEASE, k);
+            released = true;
+        }
+    }
+    Event_DispatchListed(EVENT_KEYBOARD, held ? 1 : 0);
+    Event_DispatchListed(EVENT_KEYPRESS, pressed ? 1 : 0);
+    Event_DispatchListed(EVENT_KEYRELEASE, released ? 1 : 0);
+}
+
+void Event_MouseEnterLeave() {
+    // Each instance is tested once: objects on both lists are walked once.
+    const EventObjectList& enter = EventObjectLists_Get(EVENT_MOUSE, MOUSE_ENTER);
+    const EventObjectList& leave = EventObjectLists_Get(EVENT_MOUSE, MOUSE_LEAVE);
+    uint64_t pass = StepStampCounter++;
+    for (int pick = 0; pick < 2; ++pick) {
+        const EventObjectList& list = pick == 0 ? enter : leave;
+        for (int i = 0; i < list.count; ++i) {
+            if (pick == 1 && Listed(enter, list.objects[i])) continue;
+            CObjectClass* obj = Object_Get(list.objects[i]);
+            if (!obj) continue;
+            for (ObjectInstanceNode* n = obj->own_instances.head; n; n = n->next) {
+                CInstance* inst = n->instance;
+                if (inst->destroyed || inst->deactivated || inst->creation_stamp > pass) continue;
+                int now = UnderMouse(inst) ? kInside : kOutside;
+                inst->reserved = now | (((now ^ inst->reserved) & 3) * 4);
+            }
+        }
+    }
+    RaiseChanged(MOUSE_ENTER, kEntered | kInside);
+    RaiseChanged(MOUSE_LEAVE, kLeft | kOutside);
+}
+
+void Event_StepMouse() {
+    if (!Window_IsVisible()) return;
+    g_mouseX = Input_MouseRoomX(0);
+    g_mouseY = Input_MouseRoomY(0);
+    if (LayerMode) {
+        PressedBlock();
+        HeldBlock();
+    } else {
+        HeldBlock();
+        PressedBlock();
+    }
+    ReleasedBlock();
+    Event_MouseEnterLeave();
+    if (IO_GetWheelUp(0)) Event_DispatchListed(EVENT_MOUSE, MOUSE_WHEEL_UP);
+    if (IO_GetWheelDown(0)) Event_DispatchListed(EVENT_MOUSE, MOUSE_WHEEL_DOWN);
+}
+
+void IO_InstallFrameHooks() {
+    g_FrameHooks.io_update = IO_Update;
+    g_FrameHooks.io_clear = IO_Clear;
+    g_FrameHooks.keyboard_events = Event_StepKeyboard;
+    g_FrameHooks.joystick_events = Event_StepJoystick;
+    g_FrameHooks.mouse_events = Event_StepMouse;
+    g_FrameHooks.pump_messages = Win32_ProcessMessages;
+}
