@@ -42,6 +42,9 @@ struct CompiledGameLink {
     ScriptTraceFrame** currentTraceFrame;     // the head of the running compiled code's trace chain
 };
 
+// Defined by the executable's generated compiled-script table (kdat).
+const CompiledGameLink* Game_CompiledGameLink();
+
 // The executable hands over its link before the start sequence (none: a
 // game without compiled code).
 void CompiledGameLink_SetBuild(const CompiledGameLink* link);

@@ -1,0 +1,709 @@
+// The chunk writers, in file order. A new chunk is one function and one line
+// in kChunkWriters.
+#include <algorithm>
+#include <cstring>
+
+#include "Build.h"
+#include "Images.h"
+
+namespace kdat {
+
+namespace {
+
+constexpr int32_t kFirstInstanceId = 100001;
+constexpr int32_t kFirstTileId = 10000001;
+
+// Names of the event types as they appear in unit names
+// (ksl_Object_<object>_<event>_<number>), by type number.
+const char* const kEventNames[] = {"Create",   "Destroy",    "Alarm",   "Step",    "Collision",
+                                   "Keyboard", "Mouse",      "Other",   "Draw",    "KeyPress",
+                                   "KeyRelease", "Trigger",  "CleanUp", "Gesture", "PreCreate"};
+constexpr int kEventTypes = 15;
+
+// Writes a resource list: count, then one offset per slot, then each record
+// through `record` (an empty slot gets offset 0).
+template <typename Record>
+void WriteList(Writer& out, size_t count, Record record) {
+    out.U32(static_cast<uint32_t>(count));
+    uint32_t table = out.Pos();
+    out.Zero(4 * count);
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t at = out.Pos();
+        if (record(i)) out.PatchU32(table + 4 * static_cast<uint32_t>(i), at);
+    }
+}
+
+int32_t Bool32(const Node& n, const char* key, bool fallback) { return n.Bool(key, fallback) ? 1 : 0; }
+
+// Ids of every placed instance and tile, given or counted on from the first.
+struct PlacedIds {
+    std::vector<std::vector<int32_t>> instances, tiles;  // per room
+    uint32_t lastInstance = kFirstInstanceId - 1, lastTile = kFirstTileId - 1;
+};
+
+PlacedIds AssignIds(const GameSources& game) {
+    PlacedIds ids;
+    std::set<int32_t> seen;
+    // Given ids first, so counted ones never collide with them.
+    for (const Resource& room : game.rooms) {
+        for (const char* key : {"instances", "tiles"}) {
+            if (room.node.IsNull() || room.node.Get(key).IsNull()) continue;
+            Node list = room.node.Get(key);
+            for (size_t i = 0; i < list.Size(); ++i) {
+                Node id = list.At(i).Get("id");
+                if (id.IsNull()) continue;
+                int32_t v = id.AsInt32();
+                uint32_t& last = key[0] == 'i' ? ids.lastInstance : ids.lastTile;
+                if (!seen.insert(v).second) id.Fail("repeats the id " + std::to_string(v));
+                last = std::max(last, static_cast<uint32_t>(v));
+            }
+        }
+    }
+    for (const Resource& room : game.rooms) {
+        ids.instances.emplace_back();
+        ids.tiles.emplace_back();
+        for (const char* key : {"instances", "tiles"}) {
+            if (room.node.IsNull() || room.node.Get(key).IsNull()) continue;
+            Node list = room.node.Get(key);
+            bool instance = key[0] == 'i';
+            uint32_t& last = instance ? ids.lastInstance : ids.lastTile;
+            for (size_t i = 0; i < list.Size(); ++i) {
+                Node id = list.At(i).Get("id");
+                int32_t v = id.IsNull() ? static_cast<int32_t>(++last) : id.AsInt32();
+                (instance ? ids.instances : ids.tiles).back().push_back(v);
+            }
+        }
+    }
+    return ids;
+}
+
+// ---- GEN8 --------------------------------------------------------------
+
+void WriteGen8(GameSources& game, Writer& out) {
+    Node h = game.game.Get("header");
+    if (!h.IsNull()) {
+        h.AllowOnly({"name", "fileName", "config", "displayName", "formatVersion", "debuggerOff", "gameId", "guid",
+                     "major", "minor", "release", "build", "windowWidth", "windowHeight", "infoFlags", "timestamp",
+                     "activeTargets", "functionClassifications", "steamAppId", "debuggerPort", "framesPerSecond"});
+    }
+    auto text = [&](const char* key, const std::string& fallback) { return h.IsNull() ? fallback : h.String(key, fallback); };
+    auto u32 = [&](const char* key, uint32_t fallback) { return h.IsNull() ? fallback : h.UInt(key, fallback); };
+    PlacedIds ids = AssignIds(game);
+    std::string name = text("name", "Game");
+
+    out.U8(h.IsNull() || h.Bool("debuggerOff", true) ? 1 : 0);
+    out.U8(static_cast<uint8_t>(game.formatVersion));
+    out.U16(0);
+    out.String(text("fileName", name));
+    out.String(text("config", "Default"));
+    out.U32(ids.lastInstance);
+    out.U32(ids.lastTile);
+    out.I32(h.IsNull() ? 0 : h.Int("gameId", 0));
+    // The GUID: 32 hexadecimal digits.
+    std::string guid = text("guid", std::string(32, '0'));
+    if (guid.size() != 32 || guid.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        h.Get("guid").Fail("must be 32 hexadecimal digits");
+    }
+    for (int i = 0; i < 16; ++i) out.U8(static_cast<uint8_t>(std::stoul(guid.substr(2 * i, 2), nullptr, 16)));
+    out.String(name);
+    out.U32(game.major);
+    out.U32(u32("minor", 0));
+    out.U32(u32("release", 0));
+    out.U32(u32("build", 0));
+    out.U32(u32("windowWidth", 640));
+    out.U32(u32("windowHeight", 480));
+    out.U32(u32("infoFlags", 0));
+    out.U32(0);             // identification block: a word and 16 bytes, read only by the usage report
+    out.Zero(16);
+    out.U64(h.IsNull() || h.Get("timestamp").IsNull() ? 0 : h.Get("timestamp").AsUInt64());
+    if (h.IsNull() || h.Get("displayName").IsNull()) {
+        out.U32(0);
+    } else {
+        out.String(h.Get("displayName").AsString());
+    }
+    out.U64(h.IsNull() || h.Get("activeTargets").IsNull() ? 0 : h.Get("activeTargets").AsUInt64());
+    out.U64(h.IsNull() || h.Get("functionClassifications").IsNull() ? 0 : h.Get("functionClassifications").AsUInt64());
+    out.I32(h.IsNull() ? 0 : h.Int("steamAppId", 0));
+    out.U32(u32("debuggerPort", 6502));
+
+    // The room order: every room in index order unless given.
+    Node order = game.game.Get("roomOrder");
+    std::vector<int32_t> rooms;
+    if (order.IsNull()) {
+        for (size_t i = 0; i < game.rooms.size(); ++i) {
+            if (!game.rooms[i].name.empty()) rooms.push_back(static_cast<int32_t>(i));
+        }
+    } else {
+        for (size_t i = 0; i < order.Size(); ++i) rooms.push_back(ResourceIndex(game.rooms, order.At(i), "room"));
+    }
+    out.U32(static_cast<uint32_t>(rooms.size()));
+    for (int32_t r : rooms) out.I32(r);
+
+    if (game.formatVersion > 13 && game.major >= 2) {
+        out.U64(0);
+        out.Zero(32);
+        out.F32(static_cast<float>(h.IsNull() ? 60.0 : h.Double("framesPerSecond", 60.0)));
+    }
+}
+
+// ---- OPTN --------------------------------------------------------------
+
+void WriteOptn(GameSources& game, Writer& out) {
+    Node o = game.game.Get("options");
+    if (!o.IsNull()) {
+        o.AllowOnly({"flags", "scale", "windowColour", "colourDepth", "resolution", "frequency", "verticalSync",
+                     "priority", "loadAlpha", "constants"});
+    }
+    auto i32 = [&](const char* key, int32_t fallback) { return o.IsNull() ? fallback : o.Int(key, fallback); };
+    out.U32(0x80000000u);  // the newer form
+    out.I32(2);
+    out.U64(o.IsNull() || o.Get("flags").IsNull() ? 0x10 | 0x200 : o.Get("flags").AsUInt64());
+    out.I32(i32("scale", 100));
+    out.U32(o.IsNull() ? 0xFFFFFF : o.UInt("windowColour", 0xFFFFFF));
+    out.I32(i32("colourDepth", 0));
+    out.I32(i32("resolution", 0));
+    out.I32(i32("frequency", 0));
+    out.I32(i32("verticalSync", 0));
+    out.I32(i32("priority", 0));
+    out.U32(0);
+    out.U32(0);
+    out.U32(0);  // no load image
+    out.I32(o.IsNull() ? 0 : (o.Bool("loadAlpha", false) ? 1 : 0));
+    Node constants = o.IsNull() ? Node() : o.Get("constants");
+    size_t n = constants.IsNull() ? 0 : constants.Size();
+    out.U32(static_cast<uint32_t>(n));
+    for (size_t i = 0; i < n; ++i) {
+        Node pair = constants.At(i);
+        if (pair.Size() != 2) pair.Fail("must be a pair [name, value]");
+        out.String(pair.At(0).AsString());
+        out.String(pair.At(1).AsString());
+    }
+}
+
+// ---- LANG --------------------------------------------------------------
+
+void WriteLang(GameSources& game, Writer& out) {
+    Node l = game.game.Get("languages");
+    out.U32(1);
+    if (l.IsNull()) {
+        out.I32(0);
+        out.I32(0);
+        return;
+    }
+    l.AllowOnly({"entries", "languages"});
+    Node entries = l.Need("entries");
+    Node languages = l.Need("languages");
+    out.I32(static_cast<int32_t>(languages.Size()));
+    out.I32(static_cast<int32_t>(entries.Size()));
+    for (size_t e = 0; e < entries.Size(); ++e) out.String(entries.At(e).AsString());
+    for (size_t i = 0; i < languages.Size(); ++i) {
+        Node lang = languages.At(i);
+        lang.AllowOnly({"name", "region", "texts"});
+        out.String(lang.Need("name").AsString());
+        out.String(lang.String("region", ""));
+        Node texts = lang.Need("texts");
+        if (texts.Size() != entries.Size()) texts.Fail("must hold one text per entry");
+        for (size_t e = 0; e < texts.Size(); ++e) out.String(texts.At(e).AsString());
+    }
+}
+
+// ---- SCPT, GLOB --------------------------------------------------------
+
+void WriteScpt(GameSources& game, Writer& out) {
+    WriteList(out, game.scripts.size(), [&](size_t i) {
+        const Resource& s = game.scripts[i];
+        if (s.name.empty()) return false;
+        Node where = s.node.IsNull() ? game.game.Get("scripts").At(i) : s.node;
+        if (!s.node.IsNull()) s.node.AllowOnly({"name"});
+        out.String(s.name);
+        out.I32(UnitId(game, "ksl_Script_" + s.name, where));
+        return true;
+    });
+}
+
+void WriteGlob(GameSources& game, Writer& out) {
+    Node list = game.game.Get("globalInit");
+    size_t n = list.IsNull() ? 0 : list.Size();
+    out.U32(static_cast<uint32_t>(n));
+    for (size_t i = 0; i < n; ++i) out.I32(UnitId(game, list.At(i).AsString(), list.At(i)));
+}
+
+// ---- events: shared by objects and time lines ---------------------------
+
+// An event record: the subtype and an action list of one action whose code
+// index stands at offset 32 of the action record.
+void WriteEventRecord(Writer& out, int32_t subtype, int32_t codeId) {
+    out.I32(subtype);
+    out.U32(1);
+    out.U32(out.Pos() + 4);
+    out.Zero(32);
+    out.I32(codeId);
+}
+
+// ---- TMLN --------------------------------------------------------------
+
+void WriteTmln(GameSources& game, Writer& out) {
+    WriteList(out, game.timelines.size(), [&](size_t i) {
+        const Resource& t = game.timelines[i];
+        if (t.name.empty()) return false;
+        Node n = t.node.IsNull() ? game.game.Get("timelines").At(i) : t.node;
+        if (!t.node.IsNull()) n.AllowOnly({"name", "moments"});
+        Node moments = t.node.IsNull() ? Node() : n.Get("moments");
+        size_t count = moments.IsNull() ? 0 : moments.Size();
+        std::vector<std::pair<int32_t, int32_t>> steps;  // step, code id
+        for (size_t m = 0; m < count; ++m) {
+            Node moment = moments.At(m);
+            moment.AllowOnly({"step", "unit"});
+            int32_t step = moment.Need("step").AsInt32();
+            if (!steps.empty() && step <= steps.back().first) moment.Fail("must come after the moment before it");
+            steps.emplace_back(step, UnitId(game, moment.Need("unit").AsString(), moment));
+        }
+        out.String(t.name);
+        out.I32(static_cast<int32_t>(count));
+        uint32_t table = out.Pos();
+        out.Zero(8 * count);
+        for (size_t m = 0; m < count; ++m) {
+            out.PatchU32(table + 8 * static_cast<uint32_t>(m), static_cast<uint32_t>(steps[m].first));
+            out.PatchU32(table + 8 * static_cast<uint32_t>(m) + 4, out.Pos());
+            WriteEventRecord(out, steps[m].first, steps[m].second);
+        }
+        return true;
+    });
+}
+
+// ---- OBJT --------------------------------------------------------------
+
+int EventType(const Node& event) {
+    Node type = event.Need("event");
+    if (type.IsNumber()) {
+        int t = type.AsInt32();
+        if (t < 0 || t >= kEventTypes) type.Fail("is not an event type (0..14)");
+        return t;
+    }
+    std::string name = type.AsString();
+    for (int t = 0; t < kEventTypes; ++t) {
+        if (name == kEventNames[t]) return t;
+    }
+    type.Fail("is not an event type (Create, Destroy, Alarm, Step, ...)");
+}
+
+void WriteObjt(GameSources& game, Writer& out) {
+    WriteList(out, game.objects.size(), [&](size_t i) {
+        const Resource& obj = game.objects[i];
+        if (obj.name.empty()) return false;
+        const Node& n = obj.node;
+        n.AllowOnly({"name", "sprite", "visible", "solid", "depth", "persistent", "parent", "mask", "physics",
+                     "events"});
+        out.String(obj.name);
+        out.I32(n.Get("sprite").IsNull() ? -1 : n.Get("sprite").AsInt32());
+        out.I32(Bool32(n, "visible", true));
+        out.I32(Bool32(n, "solid", false));
+        out.I32(n.Int("depth", 0));
+        out.I32(Bool32(n, "persistent", false));
+        out.I32(n.Get("parent").IsNull() ? -100 : ResourceIndex(game.objects, n.Get("parent"), "object"));
+        out.I32(n.Get("mask").IsNull() ? -1 : n.Get("mask").AsInt32());
+
+        Node p = n.Get("physics");
+        if (!p.IsNull()) {
+            p.AllowOnly({"enabled", "sensor", "shape", "density", "restitution", "group", "linearDamping",
+                         "angularDamping", "friction", "awake", "kinematic", "points"});
+        }
+        auto pf = [&](const char* key, double fallback) { return static_cast<float>(p.IsNull() ? fallback : p.Double(key, fallback)); };
+        auto pb = [&](const char* key, bool fallback) { return (p.IsNull() ? fallback : p.Bool(key, fallback)) ? 1 : 0; };
+        Node points = p.IsNull() ? Node() : p.Get("points");
+        size_t pointCount = points.IsNull() ? 0 : points.Size();
+        out.I32(pb("enabled", false));
+        out.I32(pb("sensor", false));
+        out.I32(p.IsNull() ? 0 : p.Int("shape", 0));
+        out.F32(pf("density", 0.5));
+        out.F32(pf("restitution", 0.1));
+        out.I32(p.IsNull() ? 0 : p.Int("group", 0));
+        out.F32(pf("linearDamping", 0.1));
+        out.F32(pf("angularDamping", 0.1));
+        out.I32(static_cast<int32_t>(pointCount));
+        out.F32(pf("friction", 0.2));
+        out.I32(pb("awake", true));
+        out.I32(pb("kinematic", false));
+        for (size_t k = 0; k < pointCount; ++k) {
+            Node pt = points.At(k);
+            if (pt.Size() != 2) pt.Fail("must be a pair [x, y]");
+            out.F32(static_cast<float>(pt.At(0).AsDouble()));
+            out.F32(static_cast<float>(pt.At(1).AsDouble()));
+        }
+
+        // The event table: one list per type, each sorted by subtype.
+        std::vector<std::vector<std::pair<int32_t, int32_t>>> byType(kEventTypes);
+        Node events = n.Get("events");
+        for (size_t k = 0; !events.IsNull() && k < events.Size(); ++k) {
+            Node e = events.At(k);
+            e.AllowOnly({"event", "number"});
+            int type = EventType(e);
+            int32_t number = type == 4 ? ResourceIndex(game.objects, e.Need("number"), "object")
+                                       : e.Need("number").AsInt32();
+            if (number < 0) e.Get("number").Fail("must not be negative");
+            std::string unit = "ksl_Object_" + obj.name + "_" + kEventNames[type] + "_" + std::to_string(number);
+            for (const auto& [sub, id] : byType[type]) {
+                if (sub == number) e.Fail("repeats the event " + unit);
+                (void)id;
+            }
+            byType[type].emplace_back(number, UnitId(game, unit, e));
+        }
+        out.U32(kEventTypes);
+        uint32_t typeTable = out.Pos();
+        out.Zero(4 * kEventTypes);
+        for (int t = 0; t < kEventTypes; ++t) {
+            auto& list = byType[t];
+            std::sort(list.begin(), list.end());
+            out.PatchU32(typeTable + 4 * t, out.Pos());
+            out.U32(static_cast<uint32_t>(list.size()));
+            uint32_t eventTable = out.Pos();
+            out.Zero(4 * list.size());
+            for (size_t k = 0; k < list.size(); ++k) {
+                out.PatchU32(eventTable + 4 * static_cast<uint32_t>(k), out.Pos());
+                WriteEventRecord(out, list[k].first, list[k].second);
+            }
+        }
+        return true;
+    });
+}
+
+// ---- ROOM --------------------------------------------------------------
+
+void WriteRoomBackgrounds(const Node& list, Writer& out) {
+    size_t n = list.IsNull() ? 0 : list.Size();
+    if (n > 8) list.Fail("holds more than 8 backgrounds");
+    out.U32(8);
+    uint32_t table = out.Pos();
+    out.Zero(32);
+    for (uint32_t i = 0; i < 8; ++i) {
+        out.PatchU32(table + 4 * i, out.Pos());
+        Node b = i < n ? list.At(i) : Node();
+        if (!b.IsNull()) {
+            b.AllowOnly({"visible", "foreground", "index", "x", "y", "htiled", "vtiled", "hspeed", "vspeed", "stretch"});
+        }
+        auto v = [&](const char* key, int32_t fallback) { return b.IsNull() ? fallback : b.Int(key, fallback); };
+        auto f = [&](const char* key, bool fallback) { return (b.IsNull() ? fallback : b.Bool(key, fallback)) ? 1 : 0; };
+        out.I32(f("visible", false));
+        out.I32(f("foreground", false));
+        out.I32(v("index", -1));
+        out.I32(v("x", 0));
+        out.I32(v("y", 0));
+        out.I32(f("htiled", true));
+        out.I32(f("vtiled", true));
+        out.I32(v("hspeed", 0));
+        out.I32(v("vspeed", 0));
+        out.I32(f("stretch", false));
+    }
+}
+
+void WriteRoomViews(GameSources& game, const Node& list, Writer& out) {
+    size_t n = list.IsNull() ? 0 : list.Size();
+    if (n > 8) list.Fail("holds more than 8 views");
+    out.U32(8);
+    uint32_t table = out.Pos();
+    out.Zero(32);
+    for (uint32_t i = 0; i < 8; ++i) {
+        out.PatchU32(table + 4 * i, out.Pos());
+        Node w = i < n ? list.At(i) : Node();
+        if (!w.IsNull()) {
+            w.AllowOnly({"visible", "x", "y", "width", "height", "portX", "portY", "portWidth", "portHeight",
+                         "hborder", "vborder", "hspeed", "vspeed", "object"});
+        }
+        auto v = [&](const char* key, int32_t fallback) { return w.IsNull() ? fallback : w.Int(key, fallback); };
+        out.I32(w.IsNull() ? 0 : (w.Bool("visible", false) ? 1 : 0));
+        out.I32(v("x", 0));
+        out.I32(v("y", 0));
+        out.I32(v("width", 640));
+        out.I32(v("height", 480));
+        out.I32(v("portX", 0));
+        out.I32(v("portY", 0));
+        out.I32(v("portWidth", 640));
+        out.I32(v("portHeight", 480));
+        out.I32(v("hborder", 32));
+        out.I32(v("vborder", 32));
+        out.I32(v("hspeed", -1));
+        out.I32(v("vspeed", -1));
+        out.I32(w.IsNull() || w.Get("object").IsNull() ? -1 : ResourceIndex(game.objects, w.Get("object"), "object"));
+    }
+}
+
+uint32_t Colour(const Node& n, const char* key, uint32_t fallback) { return n.IsNull() ? fallback : n.UInt(key, fallback); }
+
+void WriteTileRecord(const Node& t, int32_t id, Writer& out) {
+    t.AllowOnly({"x", "y", "background", "sprite", "left", "top", "width", "height", "depth", "id", "xscale",
+                 "yscale", "colour"});
+    out.I32(t.Int("x", 0));
+    out.I32(t.Int("y", 0));
+    out.I32(t.Has("sprite") ? t.Int("sprite", -1) : t.Int("background", -1));
+    out.I32(t.Int("left", 0));
+    out.I32(t.Int("top", 0));
+    out.I32(t.Need("width").AsInt32());
+    out.I32(t.Need("height").AsInt32());
+    out.I32(t.Int("depth", 0));
+    out.I32(id);
+    out.F32(static_cast<float>(t.Double("xscale", 1.0)));
+    out.F32(static_cast<float>(t.Double("yscale", 1.0)));
+    out.U32(Colour(t, "colour", 0xFFFFFFFF));
+}
+
+// A list of fixed-size records: count, offsets, then the records.
+template <typename Record>
+void WriteRecordList(Writer& out, size_t count, Record record) {
+    out.U32(static_cast<uint32_t>(count));
+    uint32_t table = out.Pos();
+    out.Zero(4 * count);
+    for (size_t i = 0; i < count; ++i) {
+        out.PatchU32(table + 4 * static_cast<uint32_t>(i), out.Pos());
+        record(i);
+    }
+}
+
+void WriteLayers(GameSources& game, const Node& layers, Writer& out) {
+    (void)game;
+    WriteRecordList(out, layers.Size(), [&](size_t i) {
+        Node l = layers.At(i);
+        l.AllowOnly({"name", "id", "kind", "depth", "x", "y", "hspeed", "vspeed", "visible", "background",
+                     "instances", "tiles", "sprites", "tileset", "width", "height", "cells"});
+        static const char* const kKinds[] = {"", "background", "instances", "assets", "tilemap"};
+        std::string kindName = l.Need("kind").AsString();
+        int kind = 0;
+        for (int k = 1; k <= 4; ++k) kind = kindName == kKinds[k] ? k : kind;
+        if (kind == 0) l.Get("kind").Fail("must be background, instances, assets or tilemap");
+        out.String(l.Need("name").AsString());
+        out.I32(l.Int("id", static_cast<int32_t>(i)));
+        out.I32(kind);
+        out.I32(l.Int("depth", 0));
+        out.F32(static_cast<float>(l.Double("x", 0)));
+        out.F32(static_cast<float>(l.Double("y", 0)));
+        out.F32(static_cast<float>(l.Double("hspeed", 0)));
+        out.F32(static_cast<float>(l.Double("vspeed", 0)));
+        out.I32(l.Bool("visible", true) ? 1 : 0);
+        if (kind == 1) {
+            Node b = l.Get("background");
+            if (!b.IsNull()) {
+                b.AllowOnly({"visible", "foreground", "sprite", "htiled", "vtiled", "stretch", "colour", "firstFrame",
+                             "animationSpeed", "speedType"});
+            }
+            auto bi = [&](const char* key, int32_t fallback) { return b.IsNull() ? fallback : b.Int(key, fallback); };
+            auto bb = [&](const char* key, bool fallback) { return (b.IsNull() ? fallback : b.Bool(key, fallback)) ? 1 : 0; };
+            auto bf = [&](const char* key, double fallback) { return static_cast<float>(b.IsNull() ? fallback : b.Double(key, fallback)); };
+            out.I32(bb("visible", true));
+            out.I32(bb("foreground", false));
+            out.I32(bi("sprite", -1));
+            out.I32(bb("htiled", false));
+            out.I32(bb("vtiled", false));
+            out.I32(bb("stretch", false));
+            out.U32(Colour(b, "colour", 0xFFFFFFFF));
+            out.F32(bf("firstFrame", 0));
+            out.F32(bf("animationSpeed", 15));
+            out.I32(bi("speedType", 0));
+        } else if (kind == 2) {
+            Node ids = l.Get("instances");
+            size_t n = ids.IsNull() ? 0 : ids.Size();
+            out.I32(static_cast<int32_t>(n));
+            for (size_t k = 0; k < n; ++k) out.I32(ids.At(k).AsInt32());
+        } else if (kind == 3) {
+            // Two list fields, then the lists themselves.
+            uint32_t fields = out.Pos();
+            out.Zero(8);
+            Node tiles = l.Get("tiles");
+            out.PatchU32(fields, out.Pos());
+            WriteRecordList(out, tiles.IsNull() ? 0 : tiles.Size(),
+                            [&](size_t k) { WriteTileRecord(tiles.At(k), tiles.At(k).Int("id", 0), out); });
+            Node sprites = l.Get("sprites");
+            out.PatchU32(fields + 4, out.Pos());
+            WriteRecordList(out, sprites.IsNull() ? 0 : sprites.Size(), [&](size_t k) {
+                Node s = sprites.At(k);
+                s.AllowOnly({"name", "sprite", "x", "y", "xscale", "yscale", "colour", "animationSpeed", "speedType",
+                             "firstFrame", "rotation"});
+                out.String(s.String("name", ""));
+                out.I32(s.Int("sprite", -1));
+                out.I32(s.Int("x", 0));
+                out.I32(s.Int("y", 0));
+                out.F32(static_cast<float>(s.Double("xscale", 1)));
+                out.F32(static_cast<float>(s.Double("yscale", 1)));
+                out.U32(Colour(s, "colour", 0xFFFFFFFF));
+                out.F32(static_cast<float>(s.Double("animationSpeed", 1)));
+                out.I32(s.Int("speedType", 0));
+                out.F32(static_cast<float>(s.Double("firstFrame", 0)));
+                out.F32(static_cast<float>(s.Double("rotation", 0)));
+            });
+        } else {
+            int32_t w = l.Need("width").AsInt32(), h = l.Need("height").AsInt32();
+            Node cells = l.Need("cells");
+            if (w < 0 || h < 0 || cells.Size() != static_cast<size_t>(w) * static_cast<size_t>(h)) {
+                cells.Fail("must hold width x height cells");
+            }
+            out.I32(l.Int("tileset", -1));
+            out.I32(w);
+            out.I32(h);
+            for (size_t k = 0; k < cells.Size(); ++k) out.U32(cells.At(k).AsUInt32());
+        }
+    });
+}
+
+void WriteRoom(GameSources& game, Writer& out) {
+    PlacedIds ids = AssignIds(game);
+    WriteList(out, game.rooms.size(), [&](size_t i) {
+        const Resource& room = game.rooms[i];
+        if (room.name.empty()) return false;
+        const Node& n = room.node;
+        n.AllowOnly({"name", "caption", "width", "height", "speed", "persistent", "colour", "showColour",
+                     "creationCode", "viewsEnabled", "clearWindow", "clearDisplay", "backgrounds", "views",
+                     "instances", "tiles", "physics", "layers"});
+        uint32_t record = out.Pos();
+        out.String(room.name);
+        out.String(n.String("caption", ""));
+        out.I32(n.Int("width", 640));
+        out.I32(n.Int("height", 480));
+        out.I32(n.Int("speed", 30));
+        out.I32(Bool32(n, "persistent", false));
+        out.U32(n.UInt("colour", 0xC0C0C0));
+        out.I32(Bool32(n, "showColour", true));
+        out.I32(n.Bool("creationCode", false) ? UnitId(game, "ksl_Room_" + room.name + "_Create", n.Get("creationCode"))
+                                              : -1);
+        Node layers = n.Get("layers");
+        uint32_t format = layers.IsNull() ? 1 : 2;
+        uint32_t flags = (n.Bool("viewsEnabled", false) ? 1u : 0u) | (n.Bool("clearWindow", false) ? 2u : 0u) |
+                         (n.Bool("clearDisplay", true) ? 0u : 4u) | (format << 16);
+        out.U32(flags);
+        uint32_t lists = out.Pos();
+        out.Zero(16);                       // background, view, instance and tile lists, patched below
+        Node p = n.Get("physics");
+        if (!p.IsNull()) p.AllowOnly({"enabled", "top", "left", "right", "bottom", "gravityX", "gravityY", "pixelsToMetres"});
+        auto pi = [&](const char* key, int32_t fallback) { return p.IsNull() ? fallback : p.Int(key, fallback); };
+        auto pf = [&](const char* key, double fallback) { return static_cast<float>(p.IsNull() ? fallback : p.Double(key, fallback)); };
+        out.I32(p.IsNull() ? 0 : (p.Bool("enabled", false) ? 1 : 0));
+        out.I32(pi("top", 0));
+        out.I32(pi("left", 0));
+        out.I32(pi("right", n.Int("width", 640)));
+        out.I32(pi("bottom", n.Int("height", 480)));
+        out.F32(pf("gravityX", 0));
+        out.F32(pf("gravityY", 10));
+        out.F32(pf("pixelsToMetres", 0.1));
+        uint32_t layerField = out.Pos();
+        if (format >= 2) out.U32(0);
+        if (out.Pos() - record != (format >= 2 ? 92u : 88u)) throw Error("internal: room record size");
+
+        out.PatchU32(lists, out.Pos());
+        WriteRoomBackgrounds(n.Get("backgrounds"), out);
+        out.PatchU32(lists + 4, out.Pos());
+        WriteRoomViews(game, n.Get("views"), out);
+
+        Node instances = n.Get("instances");
+        out.PatchU32(lists + 8, out.Pos());
+        WriteRecordList(out, instances.IsNull() ? 0 : instances.Size(), [&](size_t k) {
+            Node in = instances.At(k);
+            in.AllowOnly({"x", "y", "object", "id", "creationCode", "xscale", "yscale", "colour", "angle"});
+            out.I32(in.Need("x").AsInt32());
+            out.I32(in.Need("y").AsInt32());
+            out.I32(ResourceIndex(game.objects, in.Need("object"), "object"));
+            out.I32(ids.instances[i][k]);
+            Node code = in.Get("creationCode");
+            if (code.IsNull()) {
+                out.I32(-1);
+            } else {
+                // The unit's name carries its own code id.
+                int32_t id = code.AsInt32();
+                std::string unit = "ksl_RoomCC_" + room.name + "_" + std::to_string(id) + "_Create";
+                if (UnitId(game, unit, code) != id) code.Fail("must equal the code id of " + unit);
+                out.I32(id);
+            }
+            out.F32(static_cast<float>(in.Double("xscale", 1)));
+            out.F32(static_cast<float>(in.Double("yscale", 1)));
+            out.U32(Colour(in, "colour", 0xFFFFFFFF));
+            out.F32(static_cast<float>(in.Double("angle", 0)));
+            out.I32(-1);  // no pre-creation code
+        });
+
+        Node tiles = n.Get("tiles");
+        out.PatchU32(lists + 12, out.Pos());
+        WriteRecordList(out, tiles.IsNull() ? 0 : tiles.Size(),
+                        [&](size_t k) { WriteTileRecord(tiles.At(k), ids.tiles[i][k], out); });
+
+        if (format >= 2) {
+            out.PatchU32(layerField, out.Pos());
+            WriteLayers(game, layers, out);
+        }
+        return true;
+    });
+}
+
+// ---- TPAG, TXTR --------------------------------------------------------
+
+// The texture pages, packed once and shared by the two writers.
+void Pack(GameSources& game) {
+    if (game.packed) return;
+    std::vector<Image> images;
+    for (const std::string& path : game.images) images.push_back(ReadPng(game.dir + "/" + path));
+    for (const Image& page : PackImages(images, &game.placements)) game.pages.push_back(EncodePng(page));
+    game.packed = true;
+}
+
+void WriteTpag(GameSources& game, Writer& out) {
+    Pack(game);
+    size_t n = game.placements.size();
+    out.U32(static_cast<uint32_t>(n));
+    uint32_t table = out.Pos();
+    out.Zero(4 * n);
+    for (size_t i = 0; i < n; ++i) {
+        const Placement& p = game.placements[i];
+        out.PatchU32(table + 4 * static_cast<uint32_t>(i), out.Pos());
+        for (int v : {p.x, p.y, p.width, p.height, p.targetX, p.targetY, p.width, p.height, p.boundWidth,
+                      p.boundHeight, p.page}) {
+            out.I16(static_cast<int16_t>(v));
+        }
+    }
+}
+
+void WriteTxtr(GameSources& game, Writer& out) {
+    Pack(game);
+    size_t n = game.pages.size();
+    out.U32(static_cast<uint32_t>(n));
+    uint32_t table = out.Pos();
+    out.Zero(4 * n);
+    std::vector<uint32_t> imageFields;
+    for (size_t i = 0; i < n; ++i) {
+        out.PatchU32(table + 4 * static_cast<uint32_t>(i), out.Pos());
+        out.U32(0);                       // flags
+        if (game.major >= 2) out.U32(0);  // mip levels
+        imageFields.push_back(out.Pos());
+        out.U32(0);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        out.Align(16);
+        out.PatchU32(imageFields[i], out.Pos());
+        out.Raw(game.pages[i].data(), game.pages[i].size());
+    }
+}
+
+// ---- CODE, VARI, FUNC, STRG --------------------------------------------
+
+// The game's code is compiled: the bytecode chunks stay empty.
+void WriteEmpty(GameSources&, Writer&) {}
+
+void WriteStrg(GameSources&, Writer& out) {
+    const auto& strings = out.Strings();
+    out.U32(static_cast<uint32_t>(strings.size()));
+    uint32_t table = out.Pos();
+    out.Zero(4 * strings.size());
+    for (size_t i = 0; i < strings.size(); ++i) {
+        out.PatchU32(table + 4 * static_cast<uint32_t>(i), out.Pos());
+        out.U32(static_cast<uint32_t>(strings[i].first.size()));
+        out.Place(strings[i].second);
+        out.Raw(strings[i].first.data(), strings[i].first.size());
+        out.U8(0);
+    }
+}
+
+}  // namespace
+
+const ChunkWriter kChunkWriters[] = {
+    {"GEN8", WriteGen8}, {"OPTN", WriteOptn}, {"LANG", WriteLang}, {"SCPT", WriteScpt},
+    {"GLOB", WriteGlob}, {"TMLN", WriteTmln}, {"OBJT", WriteObjt}, {"ROOM", WriteRoom},
+    {"TPAG", WriteTpag}, {"CODE", WriteEmpty}, {"VARI", WriteEmpty}, {"FUNC", WriteEmpty},
+    {"STRG", WriteStrg}, {"TXTR", WriteTxtr},
+};
+const size_t kChunkWriterCount = sizeof kChunkWriters / sizeof kChunkWriters[0];
+
+}  // namespace kdat

@@ -1,0 +1,20 @@
+# kdat_embed_game(<target> <data dir>): builds the game data from the
+# sources in <data dir> with kdat and embeds it in <target>, together with
+# the compiled-script table that kdat generates from the same manifest.
+function(kdat_embed_game target data_dir)
+  set(out ${CMAKE_BINARY_DIR}/generated/${target})
+  file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${data_dir}/*)
+  add_custom_command(
+    OUTPUT ${out}/game.kdat ${out}/CompiledGameTable.cpp ${out}/CompiledGameNames.h
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
+    COMMAND kdat build ${data_dir} -o ${out}/game.kdat
+            --link-source ${out}/CompiledGameTable.cpp --link-header ${out}/CompiledGameNames.h
+    DEPENDS kdat ${data_files}
+    COMMENT "kdat: game data from ${data_dir}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out}/CompiledGameTable.cpp)
+  # The table embeds game.kdat with .incbin; its text carries the data's
+  # checksum, so a compiler cache never serves an object with stale data.
+  set_source_files_properties(${out}/CompiledGameTable.cpp PROPERTIES OBJECT_DEPENDS ${out}/game.kdat)
+  target_include_directories(${target} PRIVATE ${out})
+endfunction()

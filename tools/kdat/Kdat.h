@@ -1,0 +1,29 @@
+#pragma once
+// kdat: builds the game data container from readable sources and prints any
+// game data file chunk by chunk. The command line (main.cpp) and the tests
+// call these.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace kdat {
+
+struct BuildOptions {
+    std::string sourceDir;   // holds game.json, manifest.json, objects/, rooms/, images
+    std::string output;      // the game data file
+    std::string linkSource;  // optional: the compiled-script table (C++), embedding `output`
+    std::string linkHeader;  // optional: extern declarations of the name cells
+};
+
+// Builds the game data in memory; throws kdat::Error on bad sources.
+std::vector<uint8_t> BuildGameData(const std::string& sourceDir);
+// The whole `kdat build`: false with a message in `error` on failure.
+bool Build(const BuildOptions& options, std::string* error);
+
+// Prints every chunk of a game data block. Returns 0 when the whole block
+// was well formed, 1 when something did not fit (reported in the output).
+int Dump(const uint8_t* data, size_t size, FILE* out);
+
+}  // namespace kdat

@@ -1,0 +1,139 @@
+// Loading the sources of a game: game.json lists the resources in index
+// order, each either inline, by name (objects/<name>.json, rooms/<name>.json)
+// or null for an empty slot; manifest.json gives every compiled unit its
+// code id.
+#include <sys/stat.h>
+
+#include "Build.h"
+
+namespace kdat {
+
+namespace {
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+Node Parse(GameSources& game, const std::string& path) {
+    game.docs.push_back(std::make_unique<JsonDoc>(path));
+    return game.docs.back()->Root();
+}
+
+// A C identifier part: unit and function names are built from resource names.
+void CheckName(const std::string& name, const Node& where) {
+    if (name.empty()) where.Fail("has an empty name");
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!ok) where.Fail("has the name \"" + name + "\", which is not made of letters, digits and '_'");
+    }
+}
+
+std::vector<Resource> LoadList(GameSources& game, const char* key, const char* folder) {
+    std::vector<Resource> list;
+    Node array = game.game.Get(key);
+    if (array.IsNull()) return list;
+    std::set<std::string> seen;
+    for (size_t i = 0; i < array.Size(); ++i) {
+        Node entry = array.At(i);
+        Resource r;
+        if (entry.IsNull()) {
+            list.push_back(r);
+            continue;
+        }
+        if (entry.IsString()) {
+            r.name = entry.AsString();
+            CheckName(r.name, entry);
+            std::string file = game.dir + "/" + folder + "/" + r.name + ".json";
+            if (folder[0] != 0 && FileExists(file)) {
+                r.node = Parse(game, file);
+                if (r.node.Has("name") && r.node.Get("name").AsString() != r.name) {
+                    r.node.Get("name").Fail("differs from its file name");
+                }
+            } else if (std::string(key) != "scripts") {
+                entry.Fail("names \"" + file + "\", which does not exist");
+            }
+        } else {
+            r.node = entry;
+            r.name = entry.Need("name").AsString();
+            CheckName(r.name, entry.Get("name"));
+        }
+        if (!seen.insert(r.name).second) entry.Fail("repeats the name \"" + r.name + "\"");
+        list.push_back(r);
+    }
+    return list;
+}
+
+}  // namespace
+
+GameSources LoadSources(const std::string& dir) {
+    GameSources game;
+    game.dir = dir;
+    game.game = Parse(game, dir + "/game.json");
+    game.game.AllowOnly({"header", "options", "languages", "scripts", "objects", "rooms", "timelines", "roomOrder",
+                         "globalInit", "images"});
+    std::string manifestFile = dir + "/manifest.json";
+    if (FileExists(manifestFile)) {
+        game.manifest = Parse(game, manifestFile);
+        game.manifest.AllowOnly({"units", "variables", "builtinVariables", "functions"});
+        Node units = game.manifest.Get("units");
+        if (!units.IsNull()) {
+            std::map<int32_t, std::string> byId;
+            for (size_t i = 0; i < units.Size(); ++i) {
+                Node unit = units.At(i);
+                unit.AllowOnly({"id", "name"});
+                int32_t id = static_cast<int32_t>(unit.Need("id").AsInt(0, 1 << 24));
+                std::string name = unit.Need("name").AsString();
+                CheckName(name, unit.Get("name"));
+                if (name.rfind("ksl_", 0) != 0) unit.Get("name").Fail("does not begin with \"ksl_\"");
+                if (!game.units.emplace(name, id).second) unit.Fail("repeats the unit " + name);
+                if (!byId.emplace(id, name).second) unit.Fail("gives code id " + std::to_string(id) + " twice");
+            }
+        }
+    }
+
+    Node header = game.game.Get("header");
+    if (!header.IsNull()) {
+        game.formatVersion = header.Int("formatVersion", 16);
+        game.major = header.UInt("major", 1);
+        if (game.formatVersion < 14 || game.formatVersion > 255) {
+            header.Get("formatVersion").Fail("must lie in 14..255: kdat writes the layout of version 14 and above");
+        }
+    }
+
+    game.scripts = LoadList(game, "scripts", "");
+    game.objects = LoadList(game, "objects", "objects");
+    game.rooms = LoadList(game, "rooms", "rooms");
+    game.timelines = LoadList(game, "timelines", "timelines");
+
+    Node images = game.game.Get("images");
+    if (!images.IsNull()) {
+        for (size_t i = 0; i < images.Size(); ++i) {
+            std::string path = images.At(i).AsString();
+            if (game.imageIndex.count(path)) images.At(i).Fail("repeats the image " + path);
+            if (!FileExists(dir + "/" + path)) images.At(i).Fail("names " + path + ", which does not exist");
+            game.imageIndex[path] = static_cast<int>(game.images.size());
+            game.images.push_back(path);
+        }
+    }
+    return game;
+}
+
+int32_t UnitId(GameSources& game, const std::string& unit, const Node& where) {
+    auto found = game.units.find(unit);
+    if (found == game.units.end()) where.Fail("needs the compiled unit " + unit + ", which manifest.json does not list");
+    game.usedUnits.insert(unit);
+    return found->second;
+}
+
+int32_t ResourceIndex(const std::vector<Resource>& list, const Node& value, const char* kind) {
+    if (value.IsNull()) return -1;
+    if (value.IsNumber()) return value.AsInt32();
+    std::string name = value.AsString();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].name == name) return static_cast<int32_t>(i);
+    }
+    value.Fail(std::string("names the ") + kind + " \"" + name + "\", which does not exist");
+}
+
+}  // namespace kdat

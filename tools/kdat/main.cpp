@@ -1,0 +1,64 @@
+// kdat: the game-data tool.
+//   kdat build <dir> -o <file> [--link-source <file.cpp>] [--link-header <file.h>]
+//   kdat dump <file>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Kdat.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: kdat build <dir> -o <file> [--link-source <file.cpp>] [--link-header <file.h>]\n"
+                 "       kdat dump <file>\n");
+    return 2;
+}
+
+int RunBuild(int argc, char** argv) {
+    kdat::BuildOptions options;
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "-o" && hasValue) {
+            options.output = argv[++i];
+        } else if (arg == "--link-source" && hasValue) {
+            options.linkSource = argv[++i];
+        } else if (arg == "--link-header" && hasValue) {
+            options.linkHeader = argv[++i];
+        } else if (arg[0] != '-' && options.sourceDir.empty()) {
+            options.sourceDir = arg;
+        } else {
+            return Usage();
+        }
+    }
+    if (options.sourceDir.empty() || options.output.empty()) return Usage();
+    std::string error;
+    if (!kdat::Build(options, &error)) {
+        std::fprintf(stderr, "kdat: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int RunDump(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "kdat: %s: cannot be read\n", path);
+        return 1;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return kdat::Dump(bytes.data(), bytes.size(), stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "build") == 0) return RunBuild(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "dump") == 0) return RunDump(argv[2]);
+    return Usage();
+}
