@@ -1,0 +1,17 @@
+// The game data loader on arbitrary bytes: the container walk and every
+// chunk reader registered so far.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Runner/Runner_Form.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 24)) return 0;
+    // The readers rewrite records in place, as they do in the game's block.
+    std::vector<uint8_t> block(data, data + size);
+    uint32_t n = static_cast<uint32_t>(block.size());
+    if (GameData_PreScan(block.data(), n)) GameData_LoadChunks(block.data(), n);
+    GameData_Release();
+    return 0;
+}

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Runner/HexFixture.h"
+#include "kdat/Build.h"
+#include "kdat/Images.h"
+#include "kdat/Kdat.h"
+
+namespace {
+
+const std::string kFixtures = KESTRUNE_FIXTURES_DIR;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << path;
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string DumpText(const std::vector<uint8_t>& bytes, int* status = nullptr) {
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    int rc = kdat::Dump(bytes.data(), bytes.size(), out);
+    std::fclose(out);
+    std::string result(text, size);
+    std::free(text);
+    if (status) *status = rc;
+    return result;
+}
+
+// The lines of one chunk's section of a dump, without its header line.
+std::string Section(const std::string& dump, const std::string& tag) {
+    std::istringstream in(dump);
+    std::string line, out;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] != ' ') inside = line.rfind(tag + " at ", 0) == 0;
+        else if (inside) out += line + "\n";
+    }
+    return out;
+}
+
+TEST(KdatDump, HandWrittenFixturesShowTheirValues) {
+    for (const char* name : {"objt-room", "gen8-optn"}) {
+        std::vector<uint8_t> bytes = LoadHexFixture(std::string(name) + ".hex");
+        int status = -1;
+        EXPECT_EQ(DumpText(bytes, &status), ReadText(kFixtures + "/gamedata/" + name + ".dump")) << name;
+        EXPECT_EQ(status, 0) << name;
+    }
+}
+
+TEST(KdatBuild, WritesObjectAndRoomRecordsAsTheHandWrittenFixture) {
+    std::string fixture = DumpText(LoadHexFixture("objt-room.hex"));
+    std::string built = DumpText(kdat::BuildGameData(kFixtures + "/games/objt-room-twin"));
+    EXPECT_FALSE(Section(fixture, "OBJT").empty());
+    EXPECT_EQ(Section(built, "OBJT"), Section(fixture, "OBJT"));
+    EXPECT_EQ(Section(built, "ROOM"), Section(fixture, "ROOM"));
+}
+
+TEST(KdatBuild, TestGameRoundTripsThroughDump) {
+    std::vector<uint8_t> first = kdat::BuildGameData(kFixtures + "/games/tiny");
+    std::vector<uint8_t> second = kdat::BuildGameData(kFixtures + "/games/tiny");
+    EXPECT_EQ(first, second);  // the build is deterministic
+    int status = -1;
+    EXPECT_EQ(DumpText(first, &status), ReadText(kFixtures + "/games/tiny/expected.dump"));
+    EXPECT_EQ(status, 0);
+}
+
+TEST(KdatBuild, TheGamesOwnDataBuilds) {
+    std::vector<uint8_t> bytes = kdat::BuildGameData(kFixtures + "/../../data");
+    int status = -1;
+    std::string dump = DumpText(bytes, &status);
+    EXPECT_EQ(status, 0) << dump;
+    EXPECT_NE(dump.find("game name \"Gorvath\""), std::string::npos);
+    EXPECT_NE(dump.find("rooms (62)"), std::string::npos);
+    EXPECT_NE(dump.find("[61] \"rExampleInputRemapping\""), std::string::npos);
+}
+
+// Bad sources: each fails with a message that names the place.
+class KdatSourceErrors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/kdat-test-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        mkdir((dir + "/rooms").c_str(), 0755);
+    }
+    void TearDown() override {
+        std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(dir + "/" + name) << text; }
+    std::string BuildError() {
+        std::string error;
+        kdat::BuildOptions options;
+        options.sourceDir = dir;
+        options.output = dir + "/out.kdat";
+        EXPECT_FALSE(kdat::Build(options, &error));
+        return error;
+    }
+    std::string dir;
+};
+
+TEST_F(KdatSourceErrors, NameTheFileAndThePlace) {
+    struct Case {
+        const char* game;
+        const char* manifest;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"{\"rooms\": [\n{\"name\": \"r\", \"width\": }]}", "", "game.json:2"},
+        {"{\"roomz\": []}", "", "unknown member \"roomz\""},
+        {"{\"scripts\": [\"a\"]}", "{\"units\": []}", "ksl_Script_a, which manifest.json does not list"},
+        {"{\"scripts\": []}", "{\"units\": [{\"id\": 3, \"name\": \"ksl_Script_b\"}]}", "ksl_Script_b (code id 3) is not used"},
+        {"{}", "{\"units\": [{\"id\": 3, \"name\": \"ksl_Script_a\"}, {\"id\": 3, \"name\": \"ksl_Script_b\"}]}",
+         "gives code id 3 twice"},
+        {"{\"rooms\": [{\"name\": \"r\", \"width\": 1.5}]}", "", "rooms[0].width is not a whole number"},
+        {"{\"rooms\": [\"rMissing\"]}", "", "rooms/rMissing.json"},
+        {"{\"rooms\": [{\"name\": \"r\", \"instances\": [{\"x\": 0, \"y\": 0, \"object\": \"oNone\"}]}]}", "",
+         "names the object \"oNone\""},
+        {"{\"rooms\": [{\"name\": \"r\", \"instances\": [{\"x\": 0, \"y\": 0, \"object\": 0, \"creationCode\": 5}]}]}",
+         "{\"units\": [{\"id\": 6, \"name\": \"ksl_RoomCC_r_5_Create\"}]}", "must equal the code id"},
+        {"{\"rooms\": [{\"name\": \"a b\"}]}", "", "not made of letters"},
+        {"{\"header\": {\"formatVersion\": 8}}", "", "14..255"},
+        {"{\"objects\": [{\"name\": \"o\", \"events\": [{\"event\": \"Stepp\", \"number\": 0}]}]}", "",
+         "is not an event type"},
+        {"{\"images\": [\"none.png\"]}", "", "none.png, which does not exist"},
+    };
+    for (const Case& c : cases) {
+        Write("game.json", c.game);
+        if (c.manifest[0]) {
+            Write("manifest.json", c.manifest);
+        } else {
+            unlink((dir + "/manifest.json").c_str());
+        }
+        std::string error = BuildError();
+        EXPECT_NE(error.find(c.expect), std::string::npos) << c.game << "\n  gave: " << error;
+    }
+}
+
+TEST_F(KdatSourceErrors, BrokenImagesAreRefused) {
+    Write("game.json", "{\"images\": [\"bad.png\"]}");
+    Write("bad.png", "not a png at all");
+    EXPECT_NE(BuildError().find("bad.png: not a readable PNG"), std::string::npos);
+}
+
+TEST(KdatDump, NeverCrashesOnBadFiles) {
+    std::vector<uint8_t> good = kdat::BuildGameData(kFixtures + "/games/tiny");
+    for (size_t n = 0; n < good.size(); n += 7) {
+        std::vector<uint8_t> cut(good.begin(), good.begin() + n);
+        int status = 0;
+        DumpText(cut, &status);
+        EXPECT_EQ(status, 1) << n;
+    }
+    // Flip bits all over the records (the texture page image aside).
+    for (size_t i = 8; i < good.size() && i < 4300; i += 3) {
+        std::vector<uint8_t> b = good;
+        b[i] ^= static_cast<uint8_t>(0x80 >> (i % 8));
+        DumpText(b);
+    }
+}
+
+TEST(KdatImages, PackTrimsAndKeepsImagesApart) {
+    // Image 0: 6x4 with one opaque pixel at (2,1); image 1: 3x3 fully opaque;
+    // image 2: fully transparent.
+    kdat::Image a{6, 4, std::vector<uint8_t>(6 * 4 * 4, 0)};
+    a.rgba[(1 * 6 + 2) * 4 + 3] = 255;
+    kdat::Image b{3, 3, std::vector<uint8_t>(3 * 3 * 4, 255)};
+    kdat::Image c{2, 2, std::vector<uint8_t>(2 * 2 * 4, 0)};
+    std::vector<kdat::Placement> placed;
+    std::vector<kdat::Image> pages = kdat::PackImages({a, b, c}, &placed, 8);
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[0].width, 1);
+    EXPECT_EQ(placed[0].height, 1);
+    EXPECT_EQ(placed[0].targetX, 2);
+    EXPECT_EQ(placed[0].targetY, 1);
+    EXPECT_EQ(placed[0].boundWidth, 6);
+    EXPECT_EQ(placed[0].boundHeight, 4);
+    EXPECT_EQ(placed[1].width, 3);
+    EXPECT_EQ(placed[2].width, 1);  // a blank image keeps one pixel
+    // No two placements on one page overlap.
+    for (size_t i = 0; i < placed.size(); ++i) {
+        for (size_t j = i + 1; j < placed.size(); ++j) {
+            const kdat::Placement &p = placed[i], &q = placed[j];
+            bool apart = p.page != q.page || p.x + p.width <= q.x || q.x + q.width <= p.x ||
+                         p.y + p.height <= q.y || q.y + q.height <= p.y;
+            EXPECT_TRUE(apart) << i << " " << j;
+        }
+    }
+    // The opaque pixel of image 0 landed where its placement says.
+    const kdat::Image& page = pages[placed[0].page];
+    EXPECT_EQ(page.rgba[(placed[0].y * 8 + placed[0].x) * 4 + 3], 255);
+
+    // Images that do not fit one page go onto the next.
+    std::vector<kdat::Image> many(5, kdat::Image{4, 4, std::vector<uint8_t>(64, 255)});
+    pages = kdat::PackImages(many, &placed, 8);
+    EXPECT_EQ(pages.size(), 5u);  // 4x4 plus a gap leaves room for one per 8x8 page
+}
+
+TEST(KdatLink, TableListsEveryUnitByCodeId) {
+    kdat::GameSources game = kdat::LoadSources(kFixtures + "/games/tiny");
+    std::string source = kdat::LinkSource(game, "/tmp/tiny.kdat", 0x1234abcd);
+    EXPECT_NE(source.find("checksum 1234abcd"), std::string::npos);
+    EXPECT_NE(source.find("ScriptValue* ksl_Script_clamp01(CInstance*, CInstance*, ScriptValue*, int, ScriptValue**);"),
+              std::string::npos);
+    EXPECT_NE(source.find("void ksl_Object_Man_Collision_3(CInstance*, CInstance*);"), std::string::npos);
+    // Code ids 0..11 in order; id 7 has no unit.
+    EXPECT_NE(source.find("&ksl_Object_Sword_Create_0)},\n    {nullptr, nullptr},\n    {\"ksl_Room_rFirst_Create\""),
+              std::string::npos);
+    EXPECT_NE(source.find("CompiledNameCell kslVar_swords = {\"swords\", 1};"), std::string::npos);
+    EXPECT_NE(source.find("CompiledNameCell kslVar_room_width = {\"room_width\", -1};"), std::string::npos);
+    EXPECT_NE(source.find("CompiledNameCell kslFunc_clamp = {\"clamp\", 0};"), std::string::npos);
+    EXPECT_NE(source.find(".incbin \\\"/tmp/tiny.kdat\\\""), std::string::npos);
+    EXPECT_NE(source.find("        12,\n"), std::string::npos);  // compiled function count
+}
+
+}  // namespace
