@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -110,8 +112,9 @@ struct FakeGrids {
 class GridLoadCsvTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::path(::testing::TempDir()) / "csv_test";
-        std::filesystem::remove_all(root);
+        // ctest runs each case as its own process in parallel: a private folder each.
+        char pattern[] = "/tmp/kestrune-csv-XXXXXX";
+        root = mkdtemp(pattern);
         std::filesystem::create_directories(root / "save");
         std::filesystem::create_directories(root / "program");
         LoadSave_SetSaveDirectory((root / "save").string().append("/").c_str());
