@@ -286,6 +286,8 @@ bool Platform_NextWindowEvent(WindowEvent* event) {
     }
 }
 
+void PlatformDelayMs(int milliseconds) { SDL_Delay(milliseconds > 0 ? static_cast<Uint32>(milliseconds) : 0); }
+
 void Platform_PostQuit() {
     if (!g_videoStarted) return;
     SDL_Event e{};

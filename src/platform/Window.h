@@ -77,6 +77,9 @@ void PlatformWindow_SetSizeLimits(int minW, int minH, int maxW, int maxH);
 // Whether the window has the keyboard focus.
 bool PlatformWindow_HasFocus();
 
+// Sleeps the calling thread.
+void PlatformDelayMs(int milliseconds);
+
 // Takes the next message off the queue; false when it is empty.
 bool Platform_NextWindowEvent(WindowEvent* event);
 // Queues a quit message (the window's WM_QUIT).

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Code/ErrorReport.h"
 #include "Graphics/Graphics_Window.h"
 #include "IO/Gamepad_Main.h"
 #include "IO/IO_Main.h"
@@ -175,4 +176,6 @@ void IO_InstallFrameHooks() {
     g_FrameHooks.joystick_events = Event_StepJoystick;
     g_FrameHooks.mouse_events = Event_StepMouse;
     g_FrameHooks.pump_messages = Win32_ProcessMessages;
+    g_ErrorServices.clearInput = IO_Clear;
+    g_ErrorServices.postQuit = Win32_PostQuit;
 }

@@ -31,6 +31,7 @@ void Event_MouseEnterLeave();
 using MouseHitTest = bool (*)(CInstance* inst, int x, int y);
 void Event_SetMouseHitTest(MouseHitTest test);
 
-// Plugs the input module into the frame loop: the step's input update and
-// clear, the three event phases and the message pump.
+// Plugs the input module into the frame loop (the step's input update and
+// clear, the three event phases, the message pump) and into the error
+// report (clearing input, asking the window to quit).
 void IO_InstallFrameHooks();
