@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Buffer/IBuffer.h"
 #include "IO/Gamepad_Main.h"
 #include "IO/IO_Record.h"
 #include "Platform/MemoryManager.h"
@@ -500,4 +501,67 @@ void VirtualKey_Update() {
         *released |= isChanged & !isTouched;
     }
     g_prevTouchMask = touched;
+}
+
+namespace {
+
+constexpr int32_t kSaveVersion = 851;
+constexpr int kRecordBytes = 2 + 2 + 10 * 4;
+
+void PutWord(uint8_t*& p, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) *p++ = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint32_t GetWord(const uint8_t*& p, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(*p++) << (8 * i);
+    return v;
+}
+
+}  // namespace
+
+void VirtualKey_Save(IBuffer* buffer) {
+    if (!buffer) return;
+    uint8_t head[8], *p = head;
+    int count = IO_VirtualKeys ? IO_VirtualKeyCount : 0;
+    PutWord(p, kSaveVersion, 4);
+    PutWord(p, static_cast<uint32_t>(count), 4);
+    buffer->WriteBytes(head, 1, sizeof head);
+    for (int i = 0; i < count; ++i) {
+        const VirtualKey& v = IO_VirtualKeys[i];
+        uint8_t record[kRecordBytes];
+        p = record;
+        PutWord(p, v.flags, 2);
+        PutWord(p, static_cast<uint16_t>(v.id), 2);
+        for (int32_t w : {v.left, v.top, v.right, v.bottom, v.width, v.height, v.u, v.v, v.key, v.mouseButton})
+            PutWord(p, static_cast<uint32_t>(w), 4);
+        buffer->WriteBytes(record, 1, kRecordBytes);
+    }
+}
+
+bool VirtualKey_Load(IBuffer* buffer) {
+    if (!buffer || !IO_VirtualKeys) return false;
+    uint8_t head[8];
+    if (buffer->ReadBytes(head, 1, sizeof head) != sizeof head) return false;
+    const uint8_t* p = head;
+    int32_t version = static_cast<int32_t>(GetWord(p, 4));
+    int32_t count = static_cast<int32_t>(GetWord(p, 4));
+    if (version != kSaveVersion) return false;
+    // The table never grows: a block with more records than it holds is refused.
+    if (count < 0 || count > IO_VIRTUAL_KEYS) return false;
+    VirtualKey loaded[IO_VIRTUAL_KEYS];
+    for (int i = 0; i < count; ++i) {
+        uint8_t record[kRecordBytes];
+        if (buffer->ReadBytes(record, 1, kRecordBytes) != kRecordBytes) return false;
+        p = record;
+        VirtualKey& v = loaded[i];
+        v.flags = static_cast<uint16_t>(GetWord(p, 2));
+        v.id = static_cast<int16_t>(GetWord(p, 2));
+        for (int32_t* w : {&v.left, &v.top, &v.right, &v.bottom, &v.width, &v.height, &v.u, &v.v, &v.key,
+                           &v.mouseButton})
+            *w = static_cast<int32_t>(GetWord(p, 4));
+    }
+    for (int i = 0; i < count; ++i) IO_VirtualKeys[i] = loaded[i];
+    IO_VirtualKeyCount = count;
+    return true;
 }

@@ -114,7 +114,14 @@ void IO_InjectKey(int vk, bool down);
 void IO_SetWindowToGuiTransform(float a, float b, float c, float d, float e, float f);
 
 // Virtual buttons.
+class IBuffer;
 VirtualKey* VirtualKey_FindFree();
 void VirtualKey_Delete(int id);
 void VirtualKey_ClearAll();
 void VirtualKey_Update();
+// The saved game's block of the virtual buttons (version word 851, the
+// count, the records). Load refuses a block of another version, one that
+// holds more records than the table, and one cut short; the table is then
+// unchanged.
+void VirtualKey_Save(IBuffer* buffer);
+bool VirtualKey_Load(IBuffer* buffer);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -223,6 +224,63 @@ TEST_F(IOMain, InjectedKeysActOnTheEngineStateOnly) {
     IO_InjectKey(144, false);
     Step();
     EXPECT_TRUE(IO_GetKeyReleased(144));
+}
+
+}  // namespace
+
+#include "Buffer/IBuffer.h"
+
+namespace {
+
+TEST_F(IOMain, VirtualButtonsSaveAndLoadThroughABuffer) {
+    const VirtualKey shown{3, 3, 10, 20, 40, 60, 30, 40, 7, 8, 'Z', 0};
+    IO_VirtualKeys[3] = shown;
+    IO_VirtualKeys[4] = VirtualKey{1, 4, -5, 0, 5, 5, 10, 5, 0, 0, 0, 2};
+    Buffer_Standard buffer(16, buffer_grow, 1);
+    VirtualKey_Save(&buffer);
+    EXPECT_EQ(buffer.Seek(0, 0), 0);
+    VirtualKey_ClearAll();
+    IO_VirtualKeys[3].key = 0;
+    ASSERT_TRUE(VirtualKey_Load(&buffer));
+    EXPECT_EQ(IO_VirtualKeyCount, IO_VIRTUAL_KEYS);
+    EXPECT_EQ(std::memcmp(&IO_VirtualKeys[3], &shown, sizeof shown), 0);
+    EXPECT_EQ(IO_VirtualKeys[4].left, -5);
+    EXPECT_EQ(IO_VirtualKeys[4].mouseButton, 2);
+}
+
+// Writes a block header and as many records as it claims, all zero.
+void WriteBlock(IBuffer& b, int32_t version, int32_t count, int recordsWritten) {
+    uint8_t head[8];
+    for (int i = 0; i < 4; ++i) head[i] = static_cast<uint8_t>(version >> (8 * i));
+    for (int i = 0; i < 4; ++i) head[4 + i] = static_cast<uint8_t>(count >> (8 * i));
+    b.WriteBytes(head, 1, 8);
+    std::vector<uint8_t> record(44, 0);
+    for (int i = 0; i < recordsWritten; ++i) b.WriteBytes(record.data(), 1, 44);
+    b.Seek(0, 0);
+}
+
+TEST_F(IOMain, VirtualButtonLoadRefusesBlocksThatDoNotFit) {
+    IO_VirtualKeys[0] = VirtualKey{1, 0, 0, 0, 9, 9, 9, 9, 0, 0, 'Y', 0};
+    struct Case {
+        const char* what;
+        int32_t version, count;
+        int written;
+    } cases[] = {
+        {"another version", 850, 1, 1},
+        {"more records than the table holds", 851, IO_VIRTUAL_KEYS + 1, IO_VIRTUAL_KEYS + 1},
+        {"a negative count", 851, -1, 0},
+        {"records cut short", 851, 3, 2},
+    };
+    for (const Case& c : cases) {
+        Buffer_Standard b(16, buffer_grow, 1);
+        WriteBlock(b, c.version, c.count, c.written);
+        EXPECT_FALSE(VirtualKey_Load(&b)) << c.what;
+        EXPECT_EQ(IO_VirtualKeyCount, IO_VIRTUAL_KEYS) << c.what;
+        EXPECT_EQ(IO_VirtualKeys[0].key, 'Y') << c.what;
+    }
+    Buffer_Standard empty(16, buffer_grow, 1);
+    empty.Resize(0);
+    EXPECT_FALSE(VirtualKey_Load(&empty));
 }
 
 }  // namespace
