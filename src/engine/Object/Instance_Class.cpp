@@ -1,6 +1,7 @@
 #include "Object/Instance_Class.h"
 
 #include "Object/Instance_Main.h"
+#include "Run/InstanceTree.h"
 #include "Object/Object_Main.h"
 
 int CInstance::s_VariableCount = 0;
@@ -23,6 +24,7 @@ CInstance::CInstance(float nx, float ny, int newId, int objectIndex, bool join)
 }
 
 CInstance::~CInstance() {
+    InstanceTree_Remove(this);
     if (object) Object_RemoveInstance(object, this);
     object = nullptr;
     ObjectTable_Remove(table_index);
@@ -145,13 +147,7 @@ void CInstance::SetSpriteIndex(int sprite) {
     int frames = Instance_SpriteFrameCount(sprite);
     if ((int)image_index >= frames) image_index = 0;
     bbox_dirty = true;
+    InstanceTree_SetDirty(this);
 }
 
 int CInstance::GetImageNumber() const { return Instance_SpriteFrameCount(sprite_index); }
-
-void CInstance::SetPosition(float nx, float ny) {
-    if (nx == x && ny == y) return;
-    x = nx;
-    y = ny;
-    bbox_dirty = true;
-}

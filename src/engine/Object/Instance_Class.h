@@ -9,6 +9,7 @@
 
 class CObjectClass;
 class CCode;
+class CRoomClass;
 class CInstance;
 
 // Embedded link of the `with` gathering list.
@@ -17,6 +18,18 @@ struct WithLink {
     CInstance* prev = nullptr;
     void* list = nullptr;
 };
+
+// A link of the instance tree's bookkeeping lists (Run/InstanceTree.h); an
+// unlinked link points to itself and has no list.
+struct InstanceTreeLink {
+    InstanceTreeLink* next;
+    InstanceTreeLink* prev;
+    void* list;
+    CInstance* instance;
+    explicit InstanceTreeLink(CInstance* owner) : next(this), prev(this), list(nullptr), instance(owner) {}
+};
+
+struct IntRect;
 
 // Sprite queries the instance needs before the sprite module lands: the
 // frame count of a sprite, 0 when it does not exist.
@@ -86,6 +99,8 @@ public:
     float sorted_depth = 0;
     int32_t collision_pass = -1;
     WithLink with_link;
+    InstanceTreeLink tree_dirty_link{this};
+    InstanceTreeLink tree_link_a{this};
 
     // The game's instance-variable count: every instance has that many slots.
     static int s_VariableCount;
@@ -104,9 +119,42 @@ public:
     }
     void SetSpriteIndex(int sprite);
     int GetImageNumber() const;
+
+    // Geometry, motion, paths and collision tests (Instance_Geometry.cpp,
+    // Instance_Collision.cpp).
+    bool ComputeBoundingBox(bool refile);
+    // Recomputes a dirty box (or poses a skeleton) before the box is read.
+    void RefreshBoundingBox();
+    IntRect GetBoundingBox();
     void SetPosition(float nx, float ny);
-    // Geometry and motion belong to the geometry module; until it lands the
-    // motion phase moves instances by their speeds only.
-    void ApplyFrictionAndGravity() {}
-    bool StepPath() { return false; }
+    void SetImageXScale(float v);
+    void SetImageYScale(float v);
+    void SetImageAngle(float v);
+    void SetMaskIndex(int v);
+    void SetSpeed(float v);
+    void SetDirection(float d);
+    void SetHSpeed(float v);
+    void SetVSpeed(float v);
+    void AddMotion(float dir, float v);
+    void ApplyFrictionAndGravity();
+    void ComputeSpeedComponents();
+    void ComputeDirectionFromComponents();
+    void PathStart(int path, float speed, float scale, float orientation, bool relative, int endAction);
+    bool StepPath();
+    void SetPathPosition(float v);
+    void SetPathPositionPrevious(float v);
+    void SetPathSpeed(float v);
+    // The mask sprite: mask_index when >= 0, else sprite_index.
+    int MaskSprite() const { return mask_index >= 0 ? mask_index : sprite_index; }
+    bool CollisionPoint(float px, float py, bool precise);
+    bool CollisionRectangle(float x1, float y1, float x2, float y2, bool precise);
+    bool CollisionEllipse(float x1, float y1, float x2, float y2, bool precise);
+    bool CollisionLine(float x1, float y1, float x2, float y2, bool precise);
+    bool CollisionInstance(CInstance* other, bool precise);
+    bool CollisionInstanceSkeleton(CInstance* other, bool precise);
+    void CreatePhysicsBody(CRoomClass* room);
+    void RebuildPhysicsBody(CRoomClass* room);
 };
+
+// The point test against the ellipse inscribed in an integer rectangle.
+bool Ellipse_ContainsPoint(const IntRect& e, float px, float py);

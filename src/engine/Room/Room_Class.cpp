@@ -1,4 +1,5 @@
 #include "Room/Room_Class.h"
+#include "Run/InstanceTree.h"
 
 #include <cstring>
 #include <utility>
@@ -161,6 +162,7 @@ void CRoomClass::CopyFrom(const CRoomClass* s, bool createInstances) {
                 CurrentEventObject = inst->object_index;
                 InstanceList_Insert(&instances, inst);
                 InstanceIdMap_Insert(inst);
+                InstanceTree_Insert(inst);
                 created_ids[created_count++] = inst->id;
             }
         }
@@ -199,6 +201,7 @@ CInstance* CRoomClass::CreateInstance(float x, float y, int objectIndex) {
     auto* inst = new CInstance(x, y, id, objectIndex, true);
     InstanceList_Insert(&instances, inst);
     InstanceIdMap_Insert(inst);
+    InstanceTree_Insert(inst);
     return inst;
 }
 
@@ -208,6 +211,7 @@ CInstance* CRoomClass::CreateInstanceAtDepth(float x, float y, float depth, int 
     inst->depth = depth;
     InstanceList_Insert(&instances, inst);
     InstanceIdMap_Insert(inst);
+    InstanceTree_Insert(inst);
     return inst;
 }
 

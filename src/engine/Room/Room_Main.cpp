@@ -1,4 +1,5 @@
 #include "Room/Room_Main.h"
+#include "Run/InstanceTree.h"
 
 #include <cstdio>
 #include <cstring>
@@ -301,10 +302,15 @@ void RoomStates_Reset(int count) {
 
 void Room_RemoveDestroyed(CRoomClass* room) {
     if (!room) return;
+    // After many destructions the instance tree is built anew instead of
+    // losing its entries one by one.
+    bool rebuild = DestroyedCount > 250 && InstanceTree_Enabled() && InstanceTree_Get();
+    if (rebuild) InstanceTree_Drop();
     for (CInstance* inst = room->instances.head, *next; inst; inst = next) {
         next = inst->next;
         if (inst->destroyed) room->RemoveInstance(inst);
     }
+    if (rebuild) InstanceTree_Rebuild();
     DestroyedCount = 0;
 }
 

@@ -8,6 +8,7 @@
 #include "Object/ObjectLists.h"
 #include "Object/Object_Main.h"
 #include "Room/Room_Main.h"
+#include "Run/Collision_Pass.h"
 #include "Run/Run_Main.h"
 #include "Timeline/Timeline_Main.h"
 #include "Code/Console.h"
@@ -116,6 +117,7 @@ void Event_PerformOtherEvents() {
                 next = n->next;
                 CInstance* inst = n->instance;
                 if (Skipped(inst, snapshot)) continue;
+                if (HasShape(inst)) inst->RefreshBoundingBox();
                 bool inside = HasShape(inst) ? inst->bbox_right >= 0 && inst->bbox_left <= room->width &&
                                                    inst->bbox_bottom >= 0 && inst->bbox_top <= room->height
                                              : PointInRoom(inst, room);
@@ -138,6 +140,7 @@ void Event_PerformOtherEvents() {
                 next = n->next;
                 CInstance* inst = n->instance;
                 if (Skipped(inst, snapshot)) continue;
+                if (HasShape(inst)) inst->RefreshBoundingBox();
                 bool inside = HasShape(inst) ? inst->bbox_left >= 0 && inst->bbox_right <= room->width &&
                                                    inst->bbox_top >= 0 && inst->bbox_bottom <= room->height
                                              : PointInRoom(inst, room);
@@ -222,7 +225,12 @@ void Step_Run() {
     if (Check()) return;
     HOOK(async_requests);
     if (Check()) return;
-    if (!physicsStepped) HOOK(collision_pass);
+    if (!physicsStepped) {
+        if (g_FrameHooks.collision_pass)
+            g_FrameHooks.collision_pass();
+        else
+            Collision_RunPass();
+    }
     if (Check()) return;
     Event_PerformStepGroup(STEP_END);
     if (Check()) return;

@@ -1,0 +1,89 @@
+#pragma once
+// What instance geometry asks of sprites, paths, skeletons and the physics
+// world. The asset and physics modules fill these entries when they start;
+// until then an unset entry answers as an asset that is not there, and an
+// unset pixel test reports a hit, so precise tests fall back on the
+// bounding box.
+
+#include <cstdint>
+
+class CInstance;
+class CRoomClass;
+class CObjectClass;
+
+// An integer rectangle, edges inclusive.
+struct IntRect {
+    int32_t left, top, right, bottom;
+};
+
+// What geometry reads of a sprite.
+struct SpriteShape {
+    IntRect box;             // bounding box in sprite pixels
+    int32_t xorigin, yorigin;
+    int32_t width, height;
+    int32_t frames;
+    bool precise;
+    int32_t kind;            // 2: skeleton
+};
+
+// A fixture the physics world binds to an instance's body.
+struct PhysicsFixtureDef {
+    int32_t shape;           // 0 circle, 1 box, 2 polygon
+    float radius;            // circle
+    int32_t pointCount;      // polygon points in metres, in winding order
+    const float* points;     // x, y pairs
+    float linearDamping, angularDamping;
+    bool sensor;
+    int32_t group;
+    float density, restitution, friction;
+    bool awake, kinematic;
+};
+
+struct InstanceServices {
+    // ---- Sprites ----
+    // False when the index names no sprite.
+    bool (*spriteShape)(int sprite, SpriteShape* out) = nullptr;
+    // Pixel tests of one frame's mask for an instance placed at (x, y) with
+    // its scales and angle; positions and coordinates are whole pixels.
+    bool (*collidePoint)(int sprite, int frame, const IntRect& box, int x, int y, float xscale, float yscale,
+                         float angle, int px, int py) = nullptr;
+    bool (*collideRect)(int sprite, int frame, const IntRect& box, int x, int y, float xscale, float yscale,
+                        float angle, const IntRect& r) = nullptr;
+    bool (*collideEllipse)(int sprite, int frame, const IntRect& box, int x, int y, float xscale, float yscale,
+                           float angle, const IntRect& r) = nullptr;
+    bool (*collideLine)(int sprite, int frame, const IntRect& box, int x, int y, float xscale, float yscale,
+                        float angle, int x1, int y1, int x2, int y2) = nullptr;
+    bool (*collideSprite)(int sprite, int frame, const IntRect& box, int x, int y, float xscale, float yscale,
+                          float angle, int otherSprite, int otherFrame, const IntRect& otherBox, int ox, int oy,
+                          float oxscale, float oyscale, float oangle) = nullptr;
+
+    // ---- Paths ----
+    bool (*pathExists)(int path) = nullptr;
+    float (*pathLength)(int path) = nullptr;
+    // Point and speed factor (percent) at a fraction of the path.
+    void (*pathPosition)(int path, float fraction, float* x, float* y, float* speed) = nullptr;
+    // Empties the path and makes it straight and open.
+    void (*pathReset)(int path) = nullptr;
+    void (*pathAddPoint)(int path, float x, float y, float speed) = nullptr;
+    void (*pathReverse)(int path) = nullptr;
+
+    // ---- Skeletons (instances whose skeleton_state is set) ----
+    bool (*skeletonBox)(CInstance* inst, IntRect* out) = nullptr;
+    bool (*skeletonContainsPoint)(CInstance* inst, float x, float y) = nullptr;
+    bool (*skeletonIntersectsRect)(CInstance* inst, const IntRect& r) = nullptr;
+    bool (*skeletonIntersectsEllipse)(CInstance* inst, const IntRect& r) = nullptr;
+    bool (*skeletonIntersectsLine)(CInstance* inst, float x1, float y1, float x2, float y2) = nullptr;
+    bool (*skeletonCollideSkeleton)(CInstance* inst, CInstance* other) = nullptr;
+    bool (*skeletonCollideSprite)(CInstance* inst, CInstance* other, int otherSprite) = nullptr;
+
+    // ---- Physics ----
+    // The room's physics world and its pixels-to-metres scale; null without one.
+    void* (*physicsWorld)(CRoomClass* room, float* scale) = nullptr;
+    void (*physicsCreateBody)(void* world, CInstance* inst, const PhysicsFixtureDef& fixture, float offsetX,
+                              float offsetY) = nullptr;
+    void (*physicsDestroyBody)(void* world, CInstance* inst) = nullptr;
+};
+extern InstanceServices g_InstanceServices;
+
+// Shape of a sprite through the services; false when it does not exist.
+bool Sprite_GetShape(int sprite, SpriteShape* out);
