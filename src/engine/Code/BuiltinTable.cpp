@@ -4,12 +4,13 @@
 
 #include "Code/Error.h"
 #include "Platform/MemoryManager.h"
+#include "Script/Script_Main.h"
 
 BuiltinEntry* BuiltinTable = nullptr;
 int32_t BuiltinCount = 0;
 int32_t BuiltinCapacity = 0;
 const BuiltinEntry* Builtin_Current = nullptr;
-CallableResolvers g_CallableResolvers;
+CallableResolvers g_CallableResolvers{Script_Find, nullptr};
 bool g_GameRunsBytecode = false;
 
 constexpr int32_t kTableGrowth = 500;

@@ -40,8 +40,9 @@ extern int32_t BuiltinCapacity;
 // checks name it in their messages.
 extern const BuiltinEntry* Builtin_Current;
 
-// What the resolver asks of scripts and extensions; each owner fills its
-// entry when it loads. An unset entry finds nothing.
+// What the resolver asks of scripts and extensions: scripts through
+// Script_Find; the extension subsystem fills its entry when it loads. An
+// unset entry finds nothing.
 struct CallableResolvers {
     // Index of the script of that exact name (the last one wins), or -1.
     int32_t (*findScript)(const char* name) = nullptr;

@@ -1,0 +1,240 @@
+#include "Variable/CVariableList.h"
+
+#include <cstring>
+
+#include "Buffer/IBuffer.h"
+#include "Code/Console.h"
+#include "Platform/Crc32.h"
+#include "Platform/MemoryManager.h"
+#include "Variable/VariableNames.h"
+#include "Variable/Variable_Access.h"
+
+bool UnsetSentinelOption = false;
+
+namespace {
+
+CVariableNode* freeNodes = nullptr;
+
+CVariableNode* TakeNode() {
+    CVariableNode* node = freeNodes;
+    if (node) freeNodes = node->listNext;
+    else node = static_cast<CVariableNode*>(MemAllocNoZero(sizeof(CVariableNode)));
+    node->chainNext = nullptr;
+    node->listNext = nullptr;
+    ScriptValue_InitUndefined(&node->key);
+    ScriptValue_InitReal(&node->value, 0.0);
+    node->hash = 0;
+    return node;
+}
+
+bool IsIdKey(const CVariableNode* n, int32_t id) { return n->key.kind == ValueKind::Int32 && n->key.i32 == id; }
+
+}  // namespace
+
+CVariableList::CVariableList() : buckets{}, head(nullptr), count(0) {}
+
+CVariableList::~CVariableList() { Reset(); }
+
+void CVariableList::Link(CVariableNode* node) {
+    CVariableNode*& bucket = buckets[node->hash & (kBuckets - 1)];
+    node->chainNext = bucket;
+    bucket = node;
+    node->listNext = head;
+    head = node;
+    ++count;
+}
+
+CVariableNode* CVariableList::FindById(int32_t id) const {
+    for (CVariableNode* n = buckets[id & (kBuckets - 1)]; n; n = n->chainNext)
+        if (IsIdKey(n, id)) return n;
+    return nullptr;
+}
+
+CVariableNode* CVariableList::FindByName(const char* name) const {
+    if (!name) return nullptr;
+    const int32_t hash = static_cast<int32_t>(Crc32_String(name));
+    for (CVariableNode* n = buckets[hash & (kBuckets - 1)]; n; n = n->chainNext) {
+        if (n->hash != hash || n->key.kind != ValueKind::String) continue;
+        // Equal hashes are not equal names: compare the texts.
+        const char* text = ScriptValue_GetText(&n->key);
+        if (text && std::strcmp(text, name) == 0) return n;
+    }
+    return nullptr;
+}
+
+CVariableNode* CVariableList::FindByValueKey(const ScriptValue* key) const {
+    const int32_t hash = static_cast<int32_t>(ScriptValue_Hash(key));
+    for (CVariableNode* n = buckets[hash & (kBuckets - 1)]; n; n = n->chainNext)
+        if (n->hash == hash && ScriptValue_Compare(&n->key, key, MathEpsilon) == 0) return n;
+    return nullptr;
+}
+
+bool CVariableList::GetById(int32_t id, int32_t index, ScriptValue* out) {
+    ArrayIndexError.set = false;
+    TargetNotFound = false;
+    if (CVariableNode* n = FindById(id)) return ScriptValue_GetIndexed(out, &n->value, index);
+    if (UnsetSentinelOption) {
+        ScriptValue_SetReal(out, VARIABLE_UNSET_SENTINEL);
+        return false;
+    }
+    ScriptValue_SetReal(out, 0.0);
+    return true;
+}
+
+void CVariableList::SetById(int32_t id, int32_t index, const ScriptValue* value) {
+    ArrayIndexError.set = false;
+    CVariableNode* n = FindById(id);
+    if (!n) {
+        n = NewIdNode(id);
+        Link(n);
+    }
+    ScriptValue_SetIndexed(&n->value, value, index);
+}
+
+CVariableNode* CVariableList::NewIdNode(int32_t id) {
+    CVariableNode* n = TakeNode();
+    ScriptValue_InitInt32(&n->key, id);
+    n->hash = id & (kBuckets - 1);
+    return n;
+}
+
+CVariableNode* CVariableList::NewNameNode(const char* name) {
+    CVariableNode* n = TakeNode();
+    n->key.flags = 0;
+    ScriptValue_InitString(&n->key, name);
+    n->hash = static_cast<int32_t>(Crc32_String(name));
+    return n;
+}
+
+CVariableNode* CVariableList::NewNodeForValueKey(const ScriptValue* key) {
+    CVariableNode* n = TakeNode();
+    ScriptValue_CopyNew(&n->key, key);
+    n->hash = static_cast<int32_t>(ScriptValue_Hash(key));
+    return n;
+}
+
+CVariableNode* CVariableList::NewNodeCopy(const CVariableNode* node) {
+    CVariableNode* n = TakeNode();
+    ScriptValue_CopyNew(&n->key, &node->key);
+    ScriptValue_CopyNew(&n->value, &node->value);
+    n->hash = node->hash;
+    return n;
+}
+
+void CVariableList::FreeNode(CVariableNode* node) {
+    ScriptValue_SetUndefined(&node->key);
+    ScriptValue_SetUndefined(&node->value);
+    node->chainNext = nullptr;
+    node->listNext = freeNodes;
+    freeNodes = node;
+}
+
+void CVariableList::Remove(CVariableNode* node) {
+    for (CVariableNode** p = &buckets[node->hash & (kBuckets - 1)]; *p; p = &(*p)->chainNext) {
+        if (*p == node) {
+            *p = node->chainNext;
+            break;
+        }
+    }
+    for (CVariableNode** p = &head; *p; p = &(*p)->listNext) {
+        if (*p == node) {
+            *p = node->listNext;
+            break;
+        }
+    }
+    --count;
+    FreeNode(node);
+}
+
+void CVariableList::Clear() {
+    for (CVariableNode*& bucket : buckets) {
+        CVariableNode* n = bucket;
+        while (n) {
+            CVariableNode* next = n->chainNext;
+            FreeNode(n);
+            n = next;
+        }
+        bucket = nullptr;
+    }
+}
+
+void CVariableList::Reset() {
+    Clear();
+    std::memset(buckets, 0, sizeof buckets);
+    head = nullptr;
+    count = 0;
+}
+
+void CVariableList::CopyFrom(const CVariableList& other) {
+    if (&other == this) return;
+    Reset();
+    for (CVariableNode* const bucket : other.buckets)
+        for (const CVariableNode* n = bucket; n; n = n->chainNext) Link(NewNodeCopy(n));
+}
+
+void CVariableList::WriteToBuffer(IBuffer* buffer) const {
+    ScriptValue number;
+    ScriptValue_InitInt32(&number, count);
+    buffer->Write(buffer_s32, &number);
+    for (const CVariableNode* bucket : buckets) {
+        for (const CVariableNode* n = bucket; n; n = n->chainNext) {
+            // Entries kept by name write their name; every other key is taken
+            // as a variable id.
+            const char* name = n->key.kind == ValueKind::String
+                                   ? ScriptValue_GetText(&n->key)
+                                   : Variable_GetName(nullptr, VARIABLE_SCOPE_SELF, n->key.i32);
+            buffer->WriteString(name);
+            ScriptValue_WriteToBuffer(&n->value, buffer);
+        }
+    }
+}
+
+bool CVariableList::ReadFromBuffer(IBuffer* buffer) {
+    Reset();
+    ScriptValue number;
+    ScriptValue_InitUndefined(&number);
+    if (buffer->Read(buffer_s32, &number) != 0 || number.kind != ValueKind::Int32) return false;
+    const int32_t entries = number.i32;
+    // Each entry takes at least a zero byte of name and a kind word.
+    const int64_t left = static_cast<int64_t>(buffer->GetSize()) - buffer->GetPosition();
+    if (entries > 0 && static_cast<int64_t>(entries) * 5 > left) return false;
+    for (int32_t i = 0; i < entries; ++i) {
+        char* name = buffer->ReadString();
+        if (!name) {
+            Reset();
+            return false;
+        }
+        const int32_t id = Variable_FindName(name);
+        CVariableNode* n = nullptr;
+        ScriptValue scratch;
+        ScriptValue* target = &scratch;
+        if (id < 0) {
+            g_DebugConsole.Output("WARNING: Load game failed to find variable \"%s\"\n", name);
+        } else {
+            n = TakeNode();
+            ScriptValue_InitInt32(&n->key, id);
+            n->hash = id;
+            target = &n->value;
+        }
+        MemFree(name);
+        const bool ok = ScriptValue_ReadFromBuffer(target, buffer);
+        if (n) {
+            Link(n);
+        } else {
+            ScriptValue_Free(&scratch);
+        }
+        if (!ok) {
+            Reset();
+            return false;
+        }
+    }
+    return true;
+}
+
+void CVariableList_FreePool() {
+    while (freeNodes) {
+        CVariableNode* next = freeNodes->listNext;
+        MemFree(freeNodes);
+        freeNodes = next;
+    }
+}

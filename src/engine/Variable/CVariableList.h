@@ -1,0 +1,73 @@
+#pragma once
+// The hashed variable table of script objects that have no flat slot array,
+// or that keep variables by name or by any key (the script-object mode):
+// 64 chained buckets and a list of all entries, newest first. Nodes are
+// recycled through one process-wide free list.
+
+#include <cstdint>
+
+#include "Code/ScriptValue.h"
+
+class IBuffer;
+
+struct CVariableNode {
+    CVariableNode* chainNext;  // next node in the same bucket
+    CVariableNode* listNext;   // next node of the all-entries list (or of the free list)
+    ScriptValue key;           // Int32 variable id, String name, or any value
+    ScriptValue value;
+    int32_t hash;              // bucket = hash & 63
+};
+
+// Game option: reading a missing id gives Real 12345678.9 and failure
+// instead of Real 0 and success.
+extern bool UnsetSentinelOption;
+constexpr double VARIABLE_UNSET_SENTINEL = 12345678.9;
+
+class CVariableList {
+public:
+    static constexpr int kBuckets = 64;
+
+    CVariableList();
+    virtual ~CVariableList();
+    CVariableList(const CVariableList&) = delete;
+    CVariableList& operator=(const CVariableList&) = delete;
+
+    void Link(CVariableNode* node);
+    CVariableNode* FindById(int32_t id) const;
+    bool HasId(int32_t id) const { return FindById(id) != nullptr; }
+    // Same hash, a String key and the same text.
+    CVariableNode* FindByName(const char* name) const;
+    // Same hash and a key that compares equal under MathEpsilon.
+    CVariableNode* FindByValueKey(const ScriptValue* key) const;
+
+    // Reads element `index` of the variable into out (clearing the index
+    // error and TargetNotFound first). A missing id: see UnsetSentinelOption.
+    bool GetById(int32_t id, int32_t index, ScriptValue* out);
+    // Writes, creating the entry when missing.
+    void SetById(int32_t id, int32_t index, const ScriptValue* value);
+
+    static CVariableNode* NewIdNode(int32_t id);
+    static CVariableNode* NewNameNode(const char* name);
+    static CVariableNode* NewNodeForValueKey(const ScriptValue* key);
+    static CVariableNode* NewNodeCopy(const CVariableNode* node);
+    // Releases key and value and puts the node on the free list.
+    static void FreeNode(CVariableNode* node);
+
+    void Remove(CVariableNode* node);
+    void Clear();
+    void Reset();
+    void CopyFrom(const CVariableList& other);
+
+    // Saved form: s32 count, then per entry the variable's name and its value.
+    void WriteToBuffer(IBuffer* buffer) const;
+    // Entries whose name the game no longer has are skipped with a warning on
+    // the debug console. False (and an empty list) on malformed input.
+    bool ReadFromBuffer(IBuffer* buffer);
+
+    CVariableNode* buckets[kBuckets];
+    CVariableNode* head;  // all entries, newest first
+    int32_t count;
+};
+
+// Gives the free list's nodes back (shutdown; tests).
+void CVariableList_FreePool();

@@ -1,0 +1,167 @@
+#include "Variable/CVariableList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Buffer/IBuffer.h"
+#include "Variable/VariableNames.h"
+#include "Variable/Variable_Access.h"
+#include "engine/Code/ValueTestHelpers.h"
+
+namespace {
+
+class CVariableListTest : public ::testing::Test {
+protected:
+    void SetUp() override { Variable_FreeNames(); }
+    void TearDown() override {
+        UnsetSentinelOption = false;
+        Variable_FreeNames();
+        CVariableList_FreePool();
+    }
+};
+
+}  // namespace
+
+TEST_F(CVariableListTest, MissingIdsReadAsZeroOrTheSentinel) {
+    CVariableList list;
+    Slot out;
+    TargetNotFound = true;
+    EXPECT_TRUE(list.GetById(100003, ARRAY_INDEX_NONE, out.p()));
+    EXPECT_EQ(out->real, 0);
+    EXPECT_FALSE(TargetNotFound);
+    UnsetSentinelOption = true;
+    EXPECT_FALSE(list.GetById(100003, ARRAY_INDEX_NONE, out.p()));
+    EXPECT_EQ(out->real, 12345678.9);
+}
+
+TEST_F(CVariableListTest, SetAndGetByIdWithElements) {
+    CVariableList list;
+    ScriptValue five = RealValue(5);
+    list.SetById(100007, 3, &five);  // an element of a missing id makes an array
+    ASSERT_TRUE(list.HasId(100007));
+    CVariableNode* n = list.FindById(100007);
+    ASSERT_EQ(n->value.kind, ValueKind::Array);
+    EXPECT_EQ(n->value.arr->rows[0].length, 4);
+    Slot out;
+    EXPECT_TRUE(list.GetById(100007, 3, out.p()));
+    EXPECT_EQ(out->real, 5);
+    EXPECT_FALSE(list.GetById(100007, 9, out.p()));  // out of range
+    EXPECT_TRUE(ArrayIndexError.set);
+    list.SetById(100007 + 64, ARRAY_INDEX_NONE, &five);  // same bucket
+    EXPECT_EQ(list.count, 2);
+    EXPECT_TRUE(list.HasId(100007));
+    EXPECT_TRUE(list.HasId(100071));
+}
+
+TEST_F(CVariableListTest, NameKeysCompareTextsNotOnlyHashes) {
+    CVariableList list;
+    // These two names share their CRC-32.
+    CVariableNode* a = CVariableList::NewNameNode("var9149186");
+    list.Link(a);
+    EXPECT_EQ(list.FindByName("var16002060"), nullptr);
+    CVariableNode* b = CVariableList::NewNameNode("var16002060");
+    list.Link(b);
+    EXPECT_EQ(list.FindByName("var9149186"), a);
+    EXPECT_EQ(list.FindByName("var16002060"), b);
+}
+
+TEST_F(CVariableListTest, ValueKeysUseTheEpsilon) {
+    CVariableList list;
+    ScriptValue key = RealValue(2.0);
+    CVariableNode* n = CVariableList::NewNodeForValueKey(&key);
+    list.Link(n);
+    ScriptValue near = RealValue(2.0 + 1e-12);
+    EXPECT_EQ(list.FindByValueKey(&near), n);
+    ScriptValue other = RealValue(3.0);
+    EXPECT_EQ(list.FindByValueKey(&other), nullptr);
+}
+
+TEST_F(CVariableListTest, RemoveUnlinksAndRecyclesTheNode) {
+    CVariableList list;
+    ScriptValue v = RealValue(1);
+    list.SetById(100000, ARRAY_INDEX_NONE, &v);
+    list.SetById(100064, ARRAY_INDEX_NONE, &v);
+    list.SetById(100001, ARRAY_INDEX_NONE, &v);
+    CVariableNode* gone = list.FindById(100064);
+    list.Remove(gone);
+    EXPECT_EQ(list.count, 2);
+    EXPECT_FALSE(list.HasId(100064));
+    EXPECT_TRUE(list.HasId(100000));
+    int listed = 0;
+    for (CVariableNode* n = list.head; n; n = n->listNext) ++listed;
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(CVariableList::NewIdNode(5), gone);  // taken back from the free list
+    CVariableList::FreeNode(gone);
+}
+
+TEST_F(CVariableListTest, CopySharesHoldersAndWritesCopyOnWrite) {
+    CVariableList source, copy;
+    Slot s("shared"), a;
+    FillRow(a, {1, 2});
+    source.SetById(100000, ARRAY_INDEX_NONE, s.p());
+    source.SetById(100001, ARRAY_INDEX_NONE, a.p());
+    copy.CopyFrom(source);
+    EXPECT_EQ(copy.count, 2);
+    EXPECT_EQ(s->str->refCount, 3);
+    ScriptArray* sharedArray = a->arr;
+    EXPECT_EQ(copy.FindById(100001)->value.arr, sharedArray);
+
+    ScriptValue nine = RealValue(9);
+    copy.SetById(100001, 0, &nine);
+    EXPECT_NE(copy.FindById(100001)->value.arr, sharedArray);
+    EXPECT_EQ(ElementReal(a, 0), 1);
+    EXPECT_EQ(source.FindById(100001)->value.arr, sharedArray);
+}
+
+TEST_F(CVariableListTest, SavedFormRoundTripsAndSkipsVanishedNames) {
+    Variable_GetId("hp");     // 100000
+    Variable_GetId("name");   // 100001
+    Variable_GetId("ghost");  // 100002
+    CVariableList list;
+    Slot text("Yellow"), grid;
+    ScriptValue hp = RealValue(75);
+    ScriptValue_SetIndexed(grid.p(), &hp, 32000 + 1);
+    list.SetById(100000, ARRAY_INDEX_NONE, &hp);
+    list.SetById(100001, ARRAY_INDEX_NONE, text.p());
+    list.SetById(100002, ARRAY_INDEX_NONE, grid.p());
+    list.Remove(list.FindById(100002));
+
+    Buffer_Standard buffer(16, buffer_grow, 1);
+    list.WriteToBuffer(&buffer);
+    const int32_t written = buffer.GetPosition();
+    buffer.Seek(0, 0);
+    ScriptValue count;
+    ScriptValue_InitUndefined(&count);
+    buffer.Read(buffer_s32, &count);
+    EXPECT_EQ(count.i32, 2);  // the removed entry is not written
+
+    // A game without "hp" loads the rest.
+    Variable_FreeNames();
+    Variable_GetId("name");  // now 100000
+    buffer.Seek(0, 0);
+    CVariableList loaded;
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(loaded.ReadFromBuffer(&buffer));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(buffer.GetPosition(), written);
+    EXPECT_EQ(loaded.count, 1);
+    ASSERT_TRUE(loaded.HasId(100000));
+    EXPECT_EQ(TextOf(&loaded.FindById(100000)->value), "Yellow");
+}
+
+TEST_F(CVariableListTest, MalformedSavedFormsAreRefused) {
+    Variable_GetId("hp");
+    const struct { std::string bytes; const char* what; } cases[] = {
+        {std::string("\xff\xff\xff\x7f", 4), "huge count"},
+        {std::string("\x01\x00\x00\x00hp\x00\x00\x00\x00", 11), "value cut short"},
+        {std::string("\x01\x00\x00\x00hp\x00\x63\x00\x00\x00\x00\x00\x00\x00", 15), "unknown kind"},
+        {std::string("\x01\x00\x00", 3), "count cut short"},
+    };
+    for (const auto& c : cases) {
+        Buffer_Standard buffer(const_cast<char*>(c.bytes.data()), static_cast<int32_t>(c.bytes.size()), buffer_fixed, 1, false);
+        CVariableList list;
+        EXPECT_FALSE(list.ReadFromBuffer(&buffer)) << c.what;
+        EXPECT_EQ(list.count, 0) << c.what;
+    }
+}
