@@ -4,7 +4,9 @@
 
 #include "Code/Error.h"
 #include "Platform/MemoryManager.h"
+#include "Object/VXObjectBase.h"
 #include "Script/Script_Main.h"
+#include "Variable/VariableNames.h"
 
 BuiltinEntry* BuiltinTable = nullptr;
 int32_t BuiltinCount = 0;
@@ -126,6 +128,12 @@ ScriptValue* Builtin_CallById(CInstance* self, CInstance* other, ScriptValue* re
     ScriptValue_Free(&previousResult);
     if (copies != local) MemFree(copies);
     return result;
+}
+
+void ScriptValue_MakeNewObject(ScriptValue* v) {
+    v->obj = VXObjectBase_New(Variable_InstanceNameCount(), ValueKind::Unset, true);
+    v->flags = 0;
+    v->kind = ValueKind::Object;
 }
 
 // ---- Texts --------------------------------------------------------------------------------

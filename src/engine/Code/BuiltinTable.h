@@ -75,6 +75,10 @@ void Builtin_FreeTable();
 ScriptValue* Builtin_CallById(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t id,
                               ScriptValue** args, const char* name = nullptr);
 
+// Makes a value that holds nothing an Object holding a new, empty script
+// object with one unset slot per instance variable name.
+void ScriptValue_MakeNewObject(ScriptValue* v);
+
 // ---- Texts for results and messages --------------------------------------------------------
 // Blocks come from the memory manager.
 

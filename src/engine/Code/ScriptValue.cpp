@@ -17,6 +17,11 @@ void Compare_SetEpsilon(double epsilon) { DsPrecision = std::fabs(epsilon); }
 
 ScriptOwnedObject::~ScriptOwnedObject() = default;
 
+static int64_t liveStrings = 0;
+static int64_t liveArrays = 0;
+int64_t SharedString_LiveCount() { return liveStrings; }
+int64_t ScriptArray_LiveCount() { return liveArrays; }
+
 // ---- SharedString -------------------------------------------------------------------
 
 static char* CopyBytes(const char* text, int32_t length) {
@@ -38,11 +43,13 @@ void SharedString::Release() {
 }
 
 void SharedString::Destroy() {
+    --liveStrings;
     if (text) MemFree(text);
     MemFree(this);
 }
 
 static SharedString* NewHolder() {
+    ++liveStrings;
     return static_cast<SharedString*>(MemAllocNoZero(sizeof(SharedString)));
 }
 
@@ -121,6 +128,7 @@ static void ScriptArray_Destroy(ScriptArray* array) {
         }
         if (a->rows) MemFree(a->rows);
         MemFree(a);
+        --liveArrays;
     }
 }
 
@@ -190,6 +198,7 @@ const char* ValueKind_Name(const ScriptValue* v) {
 
 ScriptArray* ScriptArray_Create(ScriptValue* owner) {
     ScriptArray* a = static_cast<ScriptArray*>(MemAlloc(sizeof(ScriptArray)));
+    ++liveArrays;
     a->refCount = 1;
     a->rows = nullptr;
     a->owner = owner;

@@ -122,6 +122,10 @@ extern double MathEpsilon;
 extern double DsPrecision;
 void Compare_SetEpsilon(double epsilon);  // DsPrecision = |epsilon|
 
+// Holders alive now (created and not yet freed); leak checks read them.
+int64_t SharedString_LiveCount();
+int64_t ScriptArray_LiveCount();
+
 // ---- Release and copy -------------------------------------------------------
 
 // Out-of-line release of the holder kinds (String, Array, Pointer).

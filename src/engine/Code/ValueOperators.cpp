@@ -254,10 +254,31 @@ static ScriptValue* NumberFirst(ScriptValue* dst, double n, ScriptValue* right, 
     return MoveInto(dst, &temp);
 }
 
-ScriptValue* ScriptValue_Add(ScriptValue* dst, ScriptValue* l, ScriptValue* r) { return Binary(dst, l, r, ScriptValue_AddAssign); }
-ScriptValue* ScriptValue_Sub(ScriptValue* dst, ScriptValue* l, ScriptValue* r) { return Binary(dst, l, r, ScriptValue_SubAssign); }
-ScriptValue* ScriptValue_Mul(ScriptValue* dst, ScriptValue* l, ScriptValue* r) { return Binary(dst, l, r, ScriptValue_MulAssign); }
-ScriptValue* ScriptValue_Div(ScriptValue* dst, ScriptValue* l, ScriptValue* r) { return Binary(dst, l, r, ScriptValue_DivAssign); }
+// Two Reals, the common case, skip the copy of the left operand.
+static ScriptValue* RealResult(ScriptValue* dst, const ScriptValue* left, double d) {
+    const uint32_t flags = left->flags & ~VALUE_FLAG_OWNED;
+    ScriptValue_Free(dst);
+    ScriptValue_InitReal(dst, d);
+    dst->flags = flags;
+    return dst;
+}
+
+static bool BothReal(const ScriptValue* l, const ScriptValue* r) {
+    return l->kind == ValueKind::Real && r->kind == ValueKind::Real;
+}
+
+ScriptValue* ScriptValue_Add(ScriptValue* dst, ScriptValue* l, ScriptValue* r) {
+    return BothReal(l, r) ? RealResult(dst, l, l->real + r->real) : Binary(dst, l, r, ScriptValue_AddAssign);
+}
+ScriptValue* ScriptValue_Sub(ScriptValue* dst, ScriptValue* l, ScriptValue* r) {
+    return BothReal(l, r) ? RealResult(dst, l, l->real - r->real) : Binary(dst, l, r, ScriptValue_SubAssign);
+}
+ScriptValue* ScriptValue_Mul(ScriptValue* dst, ScriptValue* l, ScriptValue* r) {
+    return BothReal(l, r) ? RealResult(dst, l, l->real * r->real) : Binary(dst, l, r, ScriptValue_MulAssign);
+}
+ScriptValue* ScriptValue_Div(ScriptValue* dst, ScriptValue* l, ScriptValue* r) {
+    return BothReal(l, r) ? RealResult(dst, l, l->real / r->real) : Binary(dst, l, r, ScriptValue_DivAssign);
+}
 
 ScriptValue* ScriptValue_AddReal(ScriptValue* dst, ScriptValue* left, double n) {
     ScriptValue temp = CopyOf(left);

@@ -243,6 +243,8 @@ int32_t Variable_FindAnyId(const char* name, const char* runningCodeName) {
     return -1;
 }
 
+int32_t Variable_InstanceNameCount() { return instanceNames.used; }
+
 // ---- Names for messages ---------------------------------------------------------------------
 
 const char* Variable_NameOfScopedId(const char* codeName, int32_t scope, int32_t id) {

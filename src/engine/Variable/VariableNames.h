@@ -53,6 +53,9 @@ int32_t Variable_FindOrAddSlotInScope(bool globalNames, const char* name);
 // each user slot + 100000; -1 when none.
 int32_t Variable_FindAnyId(const char* name, const char* runningCodeName);
 
+// The length of the instance-name table (slots in use, empty ones included).
+int32_t Variable_InstanceNameCount();
+
 // ---- Names for messages --------------------------------------------------------------------
 const char* Variable_GetName(const char* codeName, int32_t scope, int32_t id);
 const char* Variable_NameOfScopedId(const char* codeName, int32_t scope, int32_t id);

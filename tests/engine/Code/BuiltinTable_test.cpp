@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Object/VXObjectBase.h"
 #include "Platform/MemoryManager.h"
+#include "Variable/VariableNames.h"
 #include "engine/Code/ValueTestHelpers.h"
 #include "support/RuntimeErrorCapture.h"
 
@@ -214,4 +216,19 @@ TEST(BuiltinTexts, DuplicateConcatAndLength) {
     MemFree(d);
     MemFree(c);
     MemFree(only);
+}
+
+TEST(BuiltinObjects, MakeNewObjectHasAnUnsetSlotPerInstanceName) {
+    Variable_FreeNames();
+    Variable_InitNameTables(0, 3);
+    Variable_AddName("a", VARIABLE_SCOPE_SELF, 0);
+    Variable_AddName("b", VARIABLE_SCOPE_SELF, 2);
+    ScriptValue v;
+    ScriptValue_MakeNewObject(&v);
+    ASSERT_EQ(v.kind, ValueKind::Object);
+    ASSERT_NE(v.obj, nullptr);
+    EXPECT_EQ(v.obj->slot_count, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(v.obj->GetSlot(i)->kind, ValueKind::Unset);
+    VXObjectBase_Release(v.obj);
+    Variable_FreeNames();
 }
