@@ -1,4 +1,6 @@
 #include "Variable/BuiltinVar.h"
+#include "Variable/BuiltinVar_Global.h"
+#include "Variable/BuiltinVar_Instance.h"
 
 #include <cstring>
 
@@ -14,8 +16,8 @@
 BuiltinVarEntry BuiltinVarTable[BUILTIN_VAR_MAX];
 int32_t BuiltinVarCount = 0;
 int32_t BuiltinVarFirstGlobal = 0;
-void (*BuiltinVar_RegisterInstanceHook)() = nullptr;
-void (*BuiltinVar_RegisterGlobalHook)() = nullptr;
+void (*BuiltinVar_RegisterInstanceHook)() = BuiltinVar_RegisterInstanceVariables;
+void (*BuiltinVar_RegisterGlobalHook)() = BuiltinVar_RegisterGlobalVariables;
 
 static CProbeMap* g_NameMap = nullptr;
 

@@ -160,12 +160,16 @@ bool GetId(CInstance* self, int32_t, ScriptValue* out) {
 
 TEST(BuiltinVarTable, RegistersFindsAndDispatchesById) {
     BuiltinVar_Clear();
+    auto savedInstance = BuiltinVar_RegisterInstanceHook;
+    auto savedGlobal = BuiltinVar_RegisterGlobalHook;
     BuiltinVar_RegisterInstanceHook = [] {
         BuiltinVar_Add("x", GetX, SetX);
         BuiltinVar_Add("id", GetId, nullptr);
     };
+    BuiltinVar_RegisterGlobalHook = nullptr;
     BuiltinVar_Init();
-    BuiltinVar_RegisterInstanceHook = nullptr;
+    BuiltinVar_RegisterInstanceHook = savedInstance;
+    BuiltinVar_RegisterGlobalHook = savedGlobal;
     EXPECT_EQ(BuiltinVar_Find("x"), 0);
     EXPECT_EQ(BuiltinVar_Find("id"), 1);
     EXPECT_EQ(BuiltinVar_Find("nothing"), -1);
