@@ -20,6 +20,8 @@ bool ActionRelative = false;
 
 static constexpr int kMaxEventDepth = 32;
 
+CEvent::~CEvent() { delete code; }
+
 void CEvent::LoadCode(int codeId) {
     if (!Code_GameHasCode()) return;
     name = "";

@@ -48,7 +48,8 @@ public:
     CCode* code = nullptr;
     const char* name = nullptr;
 
-    virtual ~CEvent() = default;
+    // The handler made its code object when it loaded and is its only user.
+    virtual ~CEvent();
     bool IsPresent() const { return name != nullptr; }
     // Gives the handler the code object of a code-table id.
     void LoadCode(int codeId);
