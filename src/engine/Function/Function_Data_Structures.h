@@ -1,0 +1,81 @@
+#pragma once
+// The id tables of the six data-structure kinds, the lock "DsMutex", and
+// the entry points other subsystems use. A new structure takes the lowest
+// free id of its kind; a table grows 16 slots at a time and never shrinks.
+// Ids of different kinds are independent.
+
+#include <cstdint>
+
+#include "Platform/MemoryManager.h"
+#include "Support/Support_Data_Structures.h"
+
+// ds_exists kind numbers.
+enum DsKind { ds_type_map = 1, ds_type_list = 2, ds_type_stack = 3, ds_type_queue = 4, ds_type_grid = 5, ds_type_priority = 6 };
+
+template <class T>
+struct DsIdTable {
+    int32_t capacity = 0;
+    T** slots = nullptr;
+    int32_t count = 0;   // one past the highest slot ever used
+
+    // The lowest free id; the slot stays null for the caller to fill.
+    int32_t AllocateId() {
+        for (int32_t i = 0; i < count; ++i)
+            if (!slots[i]) return i;
+        if (count >= capacity) {
+            slots = static_cast<T**>(MemRealloc(slots, sizeof(T*) * size_t(count + 16)));
+            for (int32_t i = count; i < count + 16; ++i) slots[i] = nullptr;
+            capacity = count + 16;
+        }
+        return count++;
+    }
+    T* Get(int32_t id) const { return id >= 0 && id < count ? slots[id] : nullptr; }
+};
+
+extern DsIdTable<CDS_List> g_DsLists;
+extern DsIdTable<CDS_Map> g_DsMaps;
+extern DsIdTable<CDS_Grid> g_DsGrids;
+extern DsIdTable<CDS_Stack> g_DsStacks;
+extern DsIdTable<CDS_Queue> g_DsQueues;
+extern DsIdTable<CDS_Priority> g_DsPriorities;
+
+// The process-wide re-entrant lock, made on first use.
+void DsMutex_Lock();
+void DsMutex_Unlock();
+class DsMutexScope {
+public:
+    DsMutexScope() { DsMutex_Lock(); }
+    ~DsMutexScope() { DsMutex_Unlock(); }
+    DsMutexScope(const DsMutexScope&) = delete;
+    DsMutexScope& operator=(const DsMutexScope&) = delete;
+};
+
+// Destroys the structure with that id and frees the id; nothing when the
+// id names none or the structure is being cleared (a cycle of nesting).
+void DsMap_DestroyNested(int32_t id);
+void DsList_DestroyNested(int32_t id);
+
+// Creation for other subsystems; each returns the new id.
+int32_t DsList_AllocId();
+int32_t DsList_CreateEmpty();
+int32_t DsStack_Create();
+int32_t DsQueue_Create();
+int32_t DsPriority_Create();
+// Takes the first free map slot under the lock for a map built outside it.
+int32_t DsMap_Register(CDS_Map* map);
+int32_t DsMap_CreateEmpty();
+// The map with that id (null when none), read under the lock.
+CDS_Map* DsMap_Get(int32_t id);
+void DsMap_DestroyById(int32_t id);
+void DsMap_ClearById(int32_t id);
+int32_t DsGrid_Create(int32_t width, int32_t height);
+
+// Tables for the collector and the debugger: the slot array, and the
+// count (null slots included) through the out-parameter.
+CDS_Stack** DsStack_GetTable(int32_t* count);
+CDS_Queue** DsQueue_GetTable(int32_t* count);
+CDS_Priority** DsPriority_GetTable(int32_t* count);
+CDS_Grid** DsGrid_GetTable(int32_t* count);
+
+// Registers the 130 ds_* built-ins.
+void DS_RegisterFunctions();
