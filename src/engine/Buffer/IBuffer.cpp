@@ -1,9 +1,9 @@
 #include "Buffer/IBuffer.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "Base/LoadSave.h"
+#include "Code/BuiltinArgs.h"
 #include "Platform/Base64.h"
 #include "Platform/MemoryManager.h"
 #include "Support/MD5.h"
@@ -13,51 +13,14 @@ BufferSurfaceServices g_BufferSurfaceServices;
 
 namespace {
 
-// Numbers from values as the built-ins' argument getters read them: reals
-// and bools truncated (NaN and infinities give 0), integers by value,
-// strings parsed; other kinds give 0.
-double ValueReal(ScriptValue* v) {
-    switch (v->kind) {
-    case ValueKind::Real:
-    case ValueKind::Bool: return std::isfinite(v->real) ? v->real : 0.0;
-    case ValueKind::Int32: return v->i32;
-    case ValueKind::Int64: return double(v->i64);
-    case ValueKind::String: return Text_LeadingReal(ScriptValue_GetText(v));
-    default: return 0.0;
-    }
-}
-
-int64_t ValueInt64(ScriptValue* v) {
-    switch (v->kind) {
-    case ValueKind::Int32: return v->i32;
-    case ValueKind::Int64: return v->i64;
-    default: {
-        double d = ValueReal(v);
-        return std::fabs(d) < 9.2e18 ? int64_t(d) : 0;
-    }
-    }
-}
-
-int32_t ValueInt32(ScriptValue* v) { return int32_t(uint32_t(uint64_t(ValueInt64(v)))); }
-uint32_t ValueUInt32(ScriptValue* v) { return uint32_t(uint64_t(ValueInt64(v))); }
-
-float ValueFloat(ScriptValue* v) {
-    switch (v->kind) {
-    case ValueKind::Real:
-    case ValueKind::Bool: return float(v->real);
-    default: return float(ValueReal(v));
-    }
-}
-
-bool ValueBool(ScriptValue* v) {
-    switch (v->kind) {
-    case ValueKind::Real: return v->real > 0.5;
-    case ValueKind::Bool: return v->real != 0.0;
-    case ValueKind::Int32: return v->i32 > 0;
-    case ValueKind::Int64: return v->i64 > 0;
-    default: return ValueReal(v) > 0.5;
-    }
-}
+// Numbers from values exactly as the built-ins' argument getters read
+// them (which also report a value of the wrong kind).
+int32_t ValueInt32(ScriptValue* v) { return Arg_GetInt32(v, 0); }
+uint32_t ValueUInt32(ScriptValue* v) { return Arg_GetUInt32(v, 0); }
+int64_t ValueInt64(ScriptValue* v) { return Arg_GetInt64(v, 0); }
+double ValueReal(ScriptValue* v) { return Arg_GetReal(v, 0); }
+float ValueFloat(ScriptValue* v) { return Arg_GetFloat(v, 0); }
+bool ValueBool(ScriptValue* v) { return Arg_GetBool(v, 0); }
 
 void PutLE(uint8_t* out, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out[i] = uint8_t(value >> (8 * i));

@@ -75,6 +75,11 @@ uint32_t DsMap_KeyHash(const ScriptValue* key) {
     }
 }
 
+namespace {
+// Maps of fewer entries than this look up by walking their bucket.
+constexpr int32_t kIndexFrom = 32;
+} // namespace
+
 CDS_Map::CDS_Map(int32_t buckets) {
     if (buckets < 1) buckets = DS_MAP_DEFAULT_BUCKETS;
     m_mask = buckets - 1;
@@ -86,8 +91,67 @@ CDS_Map::~CDS_Map() {
     MemFree(m_buckets);
 }
 
+uint32_t CDS_Map::IndexSlot(uint32_t hash) const {
+    uint32_t i = (hash ^ (hash >> 15)) * 0x2C1B3C6Du & m_indexMask;
+    while (m_index[i] && m_index[i]->hash != hash) i = (i + 1) & m_indexMask;
+    return i;
+}
+
+void CDS_Map::IndexAdd(DsMapEntry* entry) {
+    entry->sameHashNext = nullptr;
+    if (!m_index) return;
+    uint32_t i = IndexSlot(entry->hash);
+    if (!m_index[i]) {
+        m_index[i] = entry;
+        if (uint32_t(++m_indexUsed) * 2 > m_indexMask) IndexBuild((m_indexMask + 1) * 2);
+        return;
+    }
+    // Same-hash entries keep their bucket order: the newest goes last.
+    DsMapEntry* e = m_index[i];
+    while (e->sameHashNext) e = e->sameHashNext;
+    e->sameHashNext = entry;
+}
+
+void CDS_Map::IndexRemove(DsMapEntry* entry) {
+    if (!m_index) return;
+    uint32_t i = IndexSlot(entry->hash);
+    if (m_index[i] != entry) {
+        for (DsMapEntry* e = m_index[i]; e; e = e->sameHashNext)
+            if (e->sameHashNext == entry) {
+                e->sameHashNext = entry->sameHashNext;
+                return;
+            }
+        return;
+    }
+    if (entry->sameHashNext) {
+        m_index[i] = entry->sameHashNext;
+        return;
+    }
+    // Backward-shift deletion keeps every probe sequence unbroken.
+    m_index[i] = nullptr;
+    m_indexUsed--;
+    for (uint32_t j = (i + 1) & m_indexMask; m_index[j]; j = (j + 1) & m_indexMask) {
+        DsMapEntry* moving = m_index[j];
+        m_index[j] = nullptr;
+        m_index[IndexSlot(moving->hash)] = moving;
+    }
+}
+
+void CDS_Map::IndexBuild(uint32_t capacity) {
+    MemFree(m_index);
+    m_index = static_cast<DsMapEntry**>(MemAlloc(sizeof(DsMapEntry*) * capacity));
+    m_indexMask = capacity - 1;
+    m_indexUsed = 0;
+    for (DsMapEntry* e = Next(nullptr); e; e = Next(e)) IndexAdd(e);
+}
+
 DsMapEntry* CDS_Map::Find(const ScriptValue* key) const {
     uint32_t hash = DsMap_KeyHash(key);
+    if (m_index) {
+        for (DsMapEntry* e = m_index[IndexSlot(hash)]; e; e = e->sameHashNext)
+            if (Ds_Compare(&e->key, key) == 0) return e;
+        return nullptr;
+    }
     for (DsMapEntry* e = m_buckets[hash & uint32_t(m_mask)].first; e; e = e->next)
         if (e->hash == hash && Ds_Compare(&e->key, key) == 0) return e;
     return nullptr;
@@ -104,9 +168,12 @@ void CDS_Map::Insert(uint32_t hash, const ScriptValue* key, const ScriptValue* v
     else bucket.first = e;
     bucket.last = e;
     m_count++;
+    if (m_index) IndexAdd(e);
+    else if (m_count >= kIndexFrom) IndexBuild(128);
 }
 
 void CDS_Map::Unlink(DsMapEntry* e) {
+    IndexRemove(e);
     DsMapBucket& bucket = m_buckets[e->hash & uint32_t(m_mask)];
     if (e->prev) e->prev->next = e->next;
     else bucket.first = e->next;
@@ -169,6 +236,10 @@ void CDS_Map::FreeEntries() {
         m_buckets[b].first = m_buckets[b].last = nullptr;
     }
     m_count = 0;
+    MemFree(m_index);
+    m_index = nullptr;
+    m_indexMask = 0;
+    m_indexUsed = 0;
 }
 
 void CDS_Map::Clear() {

@@ -158,6 +158,7 @@ private:
 struct DsMapEntry {
     DsMapEntry* prev;   // older in the bucket
     DsMapEntry* next;   // newer in the bucket
+    DsMapEntry* sameHashNext;   // newer entry with the same hash (look-up index)
     uint32_t hash;
     ScriptValue key;
     ScriptValue value;
@@ -215,10 +216,21 @@ private:
     void Insert(uint32_t hash, const ScriptValue* key, const ScriptValue* value);
     void Unlink(DsMapEntry* entry);
     void FreeEntries();
+    // The look-up index: an open-addressed table from a hash to the oldest
+    // entry of that hash. The buckets alone decide the iteration order and
+    // never grow; the index lets a look-up in a big map skip the walk of a
+    // long bucket chain.
+    uint32_t IndexSlot(uint32_t hash) const;
+    void IndexAdd(DsMapEntry* entry);
+    void IndexRemove(DsMapEntry* entry);
+    void IndexBuild(uint32_t capacity);
 
     DsMapBucket* m_buckets;
     int32_t m_mask;
     int32_t m_count = 0;
+    DsMapEntry** m_index = nullptr;
+    uint32_t m_indexMask = 0;
+    int32_t m_indexUsed = 0;
 };
 
 // ---- Grids --------------------------------------------------------------------------

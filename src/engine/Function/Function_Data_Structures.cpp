@@ -1,0 +1,190 @@
+// The id tables of the six kinds, the lock, ds_exists, ds_set_precision
+// and the registration of every ds_* built-in.
+#include "Function/Function_Data_Structures.h"
+
+#include <cstdio>
+
+#include "Code/ErrorReport.h"
+#include "Function/DS_Builtins.h"
+#include "Platform/Crc32.h"
+#include "Platform/CsvLoad.h"
+#include "Platform/Mutex.h"
+
+DsIdTable<CDS_List> g_DsLists;
+DsIdTable<CDS_Map> g_DsMaps;
+DsIdTable<CDS_Grid> g_DsGrids;
+DsIdTable<CDS_Stack> g_DsStacks;
+DsIdTable<CDS_Queue> g_DsQueues;
+DsIdTable<CDS_Priority> g_DsPriorities;
+
+namespace {
+
+Mutex* s_dsMutex = nullptr;
+
+Mutex& DsMutex() {
+    // Made by whichever thread first needs it; the worker threads of HTTP
+    // requests only ever run after the main thread has taken it.
+    static Mutex* made = [] {
+        Crc32_InitTable();
+        s_dsMutex = new Mutex("DsMutex");
+        return s_dsMutex;
+    }();
+    return *made;
+}
+
+template <class T>
+T** TableOf(const DsIdTable<T>& table, int32_t* count) {
+    if (count) *count = table.count;
+    return table.slots;
+}
+
+bool CsvSetString(int32_t grid, int32_t column, int32_t row, const char* text) {
+    CDS_Grid* g = g_DsGrids.Get(grid);
+    if (!g || !g->Contains(column, row)) return false;
+    ScriptValue_SetString(g->Cell(column, row), text);
+    return true;
+}
+
+void CsvDestroy(int32_t grid) {
+    CDS_Grid* g = g_DsGrids.Get(grid);
+    if (!g) return;
+    g_DsGrids.slots[grid] = nullptr;
+    delete g;
+}
+
+DS_BUILTIN(F_DsSetPrecision) { Compare_SetEpsilon(Arg_GetReal(args, 0)); }
+
+DS_BUILTIN(F_DsExists) {
+    DsMutexScope lock;
+    ScriptValue_SetReal(result, 1);
+    int32_t id = Arg_GetInt32(args, 0);
+    int32_t kind = Arg_GetInt32(args, 1);
+    bool exists = false;
+    switch (kind) {
+    case ds_type_map: exists = g_DsMaps.Get(id) != nullptr; break;
+    case ds_type_list: exists = g_DsLists.Get(id) != nullptr; break;
+    case ds_type_stack: exists = g_DsStacks.Get(id) != nullptr; break;
+    case ds_type_queue: exists = g_DsQueues.Get(id) != nullptr; break;
+    case ds_type_grid: exists = g_DsGrids.Get(id) != nullptr; break;
+    case ds_type_priority: exists = g_DsPriorities.Get(id) != nullptr; break;
+    default: break;
+    }
+    if (!exists) ScriptValue_SetReal(result, 0);
+}
+
+} // namespace
+
+void DsMutex_Lock() { DsMutex().Enter(); }
+void DsMutex_Unlock() { DsMutex().Leave(); }
+
+void Ds_ReportBadId() { Error_ReportRuntime("Data structure with index does not exist.", false); }
+
+void Ds_ReportCorrupt(const char* builtin) {
+    char text[160];
+    snprintf(text, sizeof text, "%s: the data structure text is corrupt", builtin);
+    Error_ReportRuntime(text, false);
+}
+
+void Ds_SetTextResult(ScriptValue* result, char* text) {
+    ScriptValue_SetString(result, text ? text : "");
+    MemFree(text);
+}
+
+void DsMap_DestroyNested(int32_t id) {
+    DsMutexScope lock;
+    CDS_Map* map = g_DsMaps.Get(id);
+    if (!map || map->m_clearing) return;
+    g_DsMaps.slots[id] = nullptr;
+    delete map;
+}
+
+void DsList_DestroyNested(int32_t id) {
+    DsMutexScope lock;
+    CDS_List* list = g_DsLists.Get(id);
+    if (!list || list->m_clearing) return;
+    g_DsLists.slots[id] = nullptr;
+    delete list;
+}
+
+int32_t DsList_AllocId() { return g_DsLists.AllocateId(); }
+
+int32_t DsList_CreateEmpty() {
+    int32_t id = DsList_AllocId();
+    g_DsLists.slots[id] = new CDS_List();
+    return id;
+}
+
+int32_t DsStack_Create() {
+    int32_t id = g_DsStacks.AllocateId();
+    g_DsStacks.slots[id] = new CDS_Stack();
+    return id;
+}
+
+int32_t DsQueue_Create() {
+    int32_t id = g_DsQueues.AllocateId();
+    g_DsQueues.slots[id] = new CDS_Queue();
+    return id;
+}
+
+int32_t DsPriority_Create() {
+    int32_t id = g_DsPriorities.AllocateId();
+    g_DsPriorities.slots[id] = new CDS_Priority();
+    return id;
+}
+
+int32_t DsMap_Register(CDS_Map* map) {
+    DsMutexScope lock;
+    int32_t id = g_DsMaps.AllocateId();
+    g_DsMaps.slots[id] = map;
+    return id;
+}
+
+int32_t DsMap_CreateEmpty() { return DsMap_Register(new CDS_Map()); }
+
+CDS_Map* DsMap_Get(int32_t id) {
+    DsMutexScope lock;
+    return g_DsMaps.Get(id);
+}
+
+void DsMap_DestroyById(int32_t id) {
+    DsMutexScope lock;
+    CDS_Map* map = g_DsMaps.Get(id);
+    if (!map) {
+        Ds_ReportBadId();
+        return;
+    }
+    g_DsMaps.slots[id] = nullptr;
+    delete map;
+}
+
+void DsMap_ClearById(int32_t id) {
+    DsMutexScope lock;
+    if (CDS_Map* map = g_DsMaps.Get(id)) map->Clear();
+    else Ds_ReportBadId();
+}
+
+int32_t DsGrid_Create(int32_t width, int32_t height) {
+    int32_t id = g_DsGrids.AllocateId();
+    g_DsGrids.slots[id] = new CDS_Grid(width, height);
+    return id;
+}
+
+CDS_Stack** DsStack_GetTable(int32_t* count) { return TableOf(g_DsStacks, count); }
+CDS_Queue** DsQueue_GetTable(int32_t* count) { return TableOf(g_DsQueues, count); }
+CDS_Priority** DsPriority_GetTable(int32_t* count) { return TableOf(g_DsPriorities, count); }
+CDS_Grid** DsGrid_GetTable(int32_t* count) { return TableOf(g_DsGrids, count); }
+
+void DS_RegisterFunctions() {
+    g_CsvGridServices.create = DsGrid_Create;
+    g_CsvGridServices.setString = CsvSetString;
+    g_CsvGridServices.destroy = CsvDestroy;
+
+    Builtin_Register("ds_set_precision", F_DsSetPrecision, 1, 1);
+    Builtin_Register("ds_exists", F_DsExists, 2, 1);
+    DS_RegisterStackFunctions();
+    DS_RegisterQueueFunctions();
+    DS_RegisterListFunctions();
+    DS_RegisterMapFunctions();
+    DS_RegisterPriorityFunctions();
+    DS_RegisterGridFunctions();
+}
