@@ -1,0 +1,105 @@
+// The string built-ins and the UTF-8 routines under them.
+#include <gtest/gtest.h>
+
+#include "Function/Function_Math.h"
+#include "Support/UTF8.h"
+#include "support/ScriptCall.h"
+
+namespace {
+
+class StringTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (Builtin_FindIndex("string_length") < 0) Math_RegisterFunctions();
+    }
+    ErrorCatcher errors;
+};
+
+std::string S(const char* name, std::initializer_list<Val> args) { return Call(name, args).Text(); }
+double R(const char* name, std::initializer_list<Val> args) { return Call(name, args).Real(); }
+
+const char kAEuro[] = "a\xC3\xA9\xE2\x82\xAC";   // a, e acute, euro sign
+
+TEST_F(StringTest, LengthsAndCharacters) {
+    EXPECT_EQ(R("string_length", {kAEuro}), 3);
+    EXPECT_EQ(R("string_byte_length", {kAEuro}), 6);
+    EXPECT_EQ(R("string_length", {Val()}), 0);
+    EXPECT_EQ(S("string_char_at", {"abc", 0}), "a");
+    EXPECT_EQ(S("string_char_at", {"abc", 4}), "");
+    EXPECT_EQ(R("string_ord_at", {"abc", 4}), -1);
+    EXPECT_EQ(R("string_ord_at", {kAEuro, 3}), 0x20AC);
+    EXPECT_EQ(R("ord", {kAEuro + 1}), 0xE9);
+    EXPECT_EQ(R("ord", {""}), 0);
+    EXPECT_EQ(S("chr", {65}), "A");
+    EXPECT_EQ(S("chr", {0x20AC}), "\xE2\x82\xAC");
+    EXPECT_EQ(S("chr", {0}), "");
+    EXPECT_EQ(S("ansi_char", {0xE9}), "\xE9");
+}
+
+TEST_F(StringTest, CopyDeleteInsert) {
+    EXPECT_EQ(S("string_copy", {"hello", 0, 2}), "he");
+    EXPECT_EQ(S("string_copy", {"hello", 4, 10}), "lo");
+    EXPECT_EQ(S("string_copy", {"hello", 9, 2}), "");
+    EXPECT_EQ(S("string_copy", {"hello", 1, -2}), "");
+    EXPECT_EQ(S("string_delete", {"abcdef", 3, 2}), "abef");
+    EXPECT_EQ(S("string_delete", {"abcdef", 3, 0}), "abcdef");
+    EXPECT_EQ(S("string_delete", {"abcdef", 7, 1}), "abcdef");
+    EXPECT_EQ(S("string_delete", {"abcdef", 5, 10}), "abcd");
+    EXPECT_EQ(S("string_insert", {"XY", "abc", 0}), "XYabc");
+    EXPECT_EQ(S("string_insert", {"XY", "abc", 99}), "abcXY");
+    EXPECT_EQ(S("string_insert", {"-", kAEuro, 3}), std::string("a\xC3\xA9-\xE2\x82\xAC"));
+}
+
+TEST_F(StringTest, SearchCountReplace) {
+    EXPECT_EQ(R("string_pos", {"", "abc"}), 0);
+    EXPECT_EQ(R("string_pos", {"c", "abc"}), 3);
+    EXPECT_EQ(R("string_pos", {"\xE2\x82\xAC", kAEuro}), 3);
+    EXPECT_EQ(R("string_count", {"aa", "aaaa"}), 3);
+    EXPECT_EQ(R("string_count", {"", "abc"}), 3);
+    EXPECT_EQ(S("string_replace_all", {"aaa", "a", "aa"}), "aaaaaa");
+    EXPECT_EQ(S("string_replace", {"aaa", "a", "b"}), "baa");
+    EXPECT_EQ(S("string_replace", {"abc", "", "x"}), "abc");
+}
+
+TEST_F(StringTest, BytesCaseFilters) {
+    EXPECT_EQ(R("string_byte_at", {"\xC3\xA9", 1}), -61);
+    EXPECT_EQ(R("string_byte_at", {"abc", 10}), 99);
+    EXPECT_EQ(R("string_byte_at", {"", 1}), 0);
+    EXPECT_EQ(S("string_set_byte_at", {"abc", 2, 0x5A}), "aZc");
+    EXPECT_EQ(S("string_set_byte_at", {"abc", 4, 0x5A}), "abc");
+    EXPECT_TRUE(errors.Reported("string_set_byte_at : index beyond end of string"));
+    EXPECT_EQ(S("string_upper", {"abc \xC3\xA9"}), "ABC \xC3\x89");
+    EXPECT_EQ(S("string_lower", {"ABC \xC3\x89"}), "abc \xC3\xA9");
+    EXPECT_EQ(S("string_letters", {"a1-B2\xC3\xA9"}), "aB");
+    EXPECT_EQ(S("string_digits", {"a1-B2\xC3\xA9"}), "12");
+    EXPECT_EQ(S("string_lettersdigits", {"a1-B2\xC3\xA9"}), "a1B2");
+    EXPECT_EQ(S("string_repeat", {"ab", 0}), "");
+    EXPECT_EQ(S("string_repeat", {"ab", 3}), "ababab");
+}
+
+TEST_F(StringTest, Conversions) {
+    EXPECT_EQ(S("string_hash_to_newline", {"a#b\\#c"}), "a\r\nb\\#c");
+    EXPECT_EQ(S("string_format", {3.14159, 5, 2}), "   3.14");
+    EXPECT_EQ(S("string_format", {"x", 5, 2}), "x");
+    // No fixed buffer: a wide field is printed in full.
+    EXPECT_EQ(S("string_format", {1, 400, 0}).size(), 400u);
+    EXPECT_EQ(S("string", {0.5}), "0.50");
+    EXPECT_EQ(S("string", {3}), "3");
+    EXPECT_EQ(R("real", {"12abc"}), 12);
+    EXPECT_EQ(Call("int64", {5}).Kind(), ValueKind::Int64);
+}
+
+TEST(UTF8, SteppingStopsAtTheEnd) {
+    // A three-byte lead right before the terminator is the last character.
+    const char cut[] = "ab\xE2";
+    EXPECT_EQ(UTF8_Length(cut), 3);
+    const char* p = cut + 2;
+    UTF8_NextChar(p);
+    EXPECT_EQ(*p, 0);
+    const char* path = "dir/file";
+    EXPECT_EQ(UTF8_FindLastOfTwo(path, '/', '\\'), path + 3);
+    EXPECT_EQ(UTF8_CompareNoCase("ABC", "abc"), 0);
+    EXPECT_NE(UTF8_CompareNoCase("ABD", "abc"), 0);
+}
+
+} // namespace
