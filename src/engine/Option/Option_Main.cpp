@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Code/ErrorReport.h"
 #include "Platform/MemoryManager.h"
 #include "Runner/Runner_Form.h"
 
@@ -164,6 +165,8 @@ void Option_InitDefaults() {
     // "-noerrors" asked for no dialogs for the whole run, not only until the
     // game data is read.
     o.errorDialogsShown = !g_NoErrors;
+    g_ErrorDialogsEnabled = o.errorDialogsShown;
+    g_ErrorAbortAlways = false;
     o.scale = 100;
     o.windowColour = 0xFFFFFF;
     o.colourDepthCode = o.resolutionCode = o.frequencyCode = o.verticalSync = o.priority = 0;
@@ -226,6 +229,7 @@ bool Options_LoadChunk(const GameDataChunk& chunk) {
 bool Options_ReadChunk(const GameDataChunk& chunk) {
     // An options form we do not know leaves the defaults; only bad data fails.
     Options_LoadChunk(chunk);
+    g_ErrorAbortAlways = g_Options.everyErrorAborts;
     return !GameData_HasError();
 }
 
@@ -246,4 +250,5 @@ void Option_SetSleepMargin(int32_t milliseconds) { g_SleepMargin = milliseconds;
 void Option_SetNoErrors(bool noErrors) {
     g_NoErrors = noErrors;
     g_Options.errorDialogsShown = !noErrors;
+    g_ErrorDialogsEnabled = !noErrors;
 }

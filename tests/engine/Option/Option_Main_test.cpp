@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "Code/ErrorReport.h"
 #include "Option/Option_Main.h"
 #include "Runner/Runner_Form.h"
 #include "engine/Runner/FormBytes.h"
@@ -150,6 +151,7 @@ TEST_F(OptionTest, OlderFormReadsOneWordPerOption) {
     EXPECT_EQ(g_Options.windowColour, 0xABCDEFu);
     EXPECT_TRUE(g_Options.freezeWhenInactive);
     EXPECT_TRUE(g_Options.everyErrorAborts);
+    EXPECT_TRUE(g_ErrorAbortAlways);
     EXPECT_TRUE(g_Options.fastCollision);
     ASSERT_EQ(g_Options.constantCount, 1);
     EXPECT_STREQ(g_Options.constantNames[0], "Key");
@@ -176,6 +178,7 @@ TEST_F(OptionTest, NoErrorsSurvivesTheOptionDefaults) {
     auto b = GameWithOptions({}, [](FormBytes& f, const auto& t) { NewerForm(f, t); });
     ASSERT_TRUE(Load(b)) << GameData_LastError();
     EXPECT_FALSE(g_Options.errorDialogsShown);
+    EXPECT_FALSE(g_ErrorDialogsEnabled);
 }
 
 }  // namespace

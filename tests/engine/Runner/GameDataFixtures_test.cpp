@@ -4,7 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "Object/Event.h"
+#include "Object/Object_Class.h"
+#include "Object/Object_Main.h"
 #include "Option/Option_Main.h"
+#include "Room/Room_Class.h"
+#include "Room/Room_Main.h"
+#include "Runner/CompiledGameLink.h"
+#include "Script/Code_Class.h"
 #include "Runner/Runner_Form.h"
 #include "engine/Runner/HexFixture.h"
 
@@ -128,6 +135,81 @@ TEST_F(GameDataFixtureTest, ObjectAndRoomChunksReachTheirReaders) {
     EXPECT_EQ(GameData_Header().lastObjectId, 100001u);
     ASSERT_EQ(GameData_RoomOrderCount(), 1u);
     EXPECT_EQ(GameData_RoomOrderEntry(0), 0);
+}
+
+// The object and room readers of the engine read the hand-written records
+// to the values the fixture's README gives.
+void WallCreate(CInstance*, CInstance*) {}
+
+TEST_F(GameDataFixtureTest, ObjectAndRoomRecordsLoadToTheirValues) {
+    // Compiled code with a unit at code id 42, the index the event names.
+    static CompiledScriptEntry table[43] = {};
+    table[42] = {"ksl_Object_oWall_Create_0", reinterpret_cast<CompiledFunction>(&WallCreate)};
+    CompiledGameLink link{};
+    link.compiledFunctionCount = 43;
+    link.scripts = table;
+    CompiledGameLink_SetCurrent(&link);
+    std::vector<uint8_t> bytes = LoadHexFixture("objt-room.hex");
+    bool loaded = Load(bytes);
+    CompiledGameLink_SetCurrent(nullptr);
+    ASSERT_TRUE(loaded) << GameData_LastError();
+
+    CObjectClass* wall = Object_Get(0);
+    ASSERT_NE(wall, nullptr);
+    EXPECT_STREQ(wall->name, "oWall");
+    EXPECT_EQ(wall->sprite_index, 5);
+    EXPECT_EQ(wall->depth, -10);
+    EXPECT_EQ(wall->parent_index, -100);
+    EXPECT_EQ(wall->mask_index, -1);
+    EXPECT_EQ(wall->flags & 3u, 3u);  // solid and visible
+    EXPECT_FALSE(wall->physics_enabled);
+    EXPECT_EQ(wall->physics_shape, 1);
+    EXPECT_FLOAT_EQ(wall->physics_density, 0.5f);
+    EXPECT_FLOAT_EQ(wall->physics_friction, 0.2f);
+    EXPECT_TRUE(wall->physics_awake);
+    CEvent* create = wall->GetEvent(0, 0);
+    ASSERT_NE(create, nullptr);
+    ASSERT_NE(create->code, nullptr);
+    EXPECT_EQ(create->code->code_id, 42);
+    EXPECT_EQ(wall->GetEvent(3, 0), nullptr);
+
+    CRoomClass* room = Room_Get(0);
+    ASSERT_NE(room, nullptr);
+    EXPECT_STREQ(Room_GetName(0), "rStart");
+    EXPECT_STREQ(room->caption, "Start");
+    EXPECT_EQ(room->width, 320);
+    EXPECT_EQ(room->height, 200);
+    EXPECT_EQ(room->speed, 60);
+    EXPECT_EQ(room->colour, 0x110A09u);
+    EXPECT_TRUE(room->show_colour);
+    EXPECT_EQ(room->creation_code, nullptr);
+    EXPECT_TRUE(room->views_enabled);
+    EXPECT_TRUE(room->clear_display);
+    EXPECT_TRUE(room->backgrounds[0].visible);
+    EXPECT_EQ(room->backgrounds[0].index, 3);
+    EXPECT_EQ(room->backgrounds[0].x, 16.0f);
+    EXPECT_EQ(room->backgrounds[0].y, -4.0f);
+    EXPECT_TRUE(room->backgrounds[0].htiled);
+    EXPECT_FALSE(room->backgrounds[0].vtiled);
+    EXPECT_EQ(room->backgrounds[0].hspeed, 2.0f);
+    EXPECT_FALSE(room->backgrounds[1].visible);
+    EXPECT_TRUE(room->views[0].visible);
+    EXPECT_EQ(room->views[0].wview, 320.0f);
+    EXPECT_EQ(room->views[0].wport, 1024);
+    EXPECT_EQ(room->views[0].hport, 640);
+    ASSERT_EQ(room->template_instances.count, 1);
+    const RoomInstanceRecord& inst = room->template_instances.records[0];
+    EXPECT_EQ(inst.x, 32);
+    EXPECT_EQ(inst.y, 48);
+    EXPECT_EQ(inst.object_index, 0);
+    EXPECT_EQ(inst.id, 100001);
+    ASSERT_EQ(room->template_tiles.count, 1);
+    const RoomTileRecord& tile = room->template_tiles.records[0];
+    EXPECT_EQ(tile.y, 184);
+    EXPECT_EQ(tile.background, 3);
+    EXPECT_EQ(tile.top, 16);
+    EXPECT_EQ(tile.depth, 1000);
+    EXPECT_EQ(tile.id, 10000001);
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// Locating and loading the game data: the block compiled into the program,
+// else the game file the command line names, else "game.kdat" beside the
+// program; then options.ini and the debug-symbol file beside the game.
+
+#include <cstdint>
+#include <string>
+
+#include "Runner/CompiledGameLink.h"
+
+class IniFile;
+
+struct LoadRequest {
+    std::string executablePath;  // absolute
+    std::string gamePath;        // from "-game" or the game.kdat probe; may be relative
+    bool fromGameChange = false; // the path came from a game's request to run another game
+};
+
+struct LoadedGame {
+    CompiledGameLink link;       // this pass's copy of the build's link
+    std::string gamePath;        // absolute: the program itself for compiled-in data
+    std::string programDirectory;   // the game's folder, ending in '/'
+    uint8_t* block = nullptr;    // this pass's own copy: readers rewrite records in place
+    uint32_t size = 0;
+    IniFile* options = nullptr;  // options.ini beside the game, or null
+    uint8_t* debugSymbols = nullptr;  // the ".vxdebug" file, or null
+    uint32_t debugSymbolsSize = 0;
+    uint32_t debugInfoOffset = 0, debugScriptsOffset = 0, debugInstancesOffset = 0, debugInstanceCount = 0;
+    // The "Orient..." keys of options.ini: landscape, landscape flipped,
+    // portrait, portrait flipped (read by os_lock_orientation).
+    bool orientation[4] = {false, false, false, false};
+};
+
+extern LoadedGame g_LoadedGame;
+
+// The running program's absolute path.
+std::string Runner_ExecutablePath();
+// "game.kdat" beside the program when it can be read, else "".
+std::string Runner_FindGameFile(const std::string& executablePath);
+
+// Fills g_LoadedGame. False, with a message in `error`, when no game data
+// can be found or read; the caller ends the pass (exit code 1).
+bool RunnerLoadGame(const LoadRequest& request, std::string* error);
+// Frees what RunnerLoadGame made.
+void Runner_ReleaseGame();

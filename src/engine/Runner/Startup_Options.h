@@ -1,0 +1,73 @@
+#pragma once
+// The command line: an argument vector (the program's own path first) read
+// into run settings at the start of every pass of the restart loop. A
+// restart hands the next pass a new vector; nothing is ever joined into one
+// text and split again.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct RunOptions {
+    // Reset at the start of every parse.
+    bool debug = false;              // "-debug" (only without a known game file)
+    bool externalCallsOff = false;   // "-ext": external calls return at once
+    bool record = false;             // "-record"
+    bool playback = false;           // "-playback"
+    bool codeExecution = true;       // "-oldexec" switches it off
+    bool audio = true;               // "-noaudio" switches it off
+    bool inAWindow = false;          // "-inawindow"
+    int32_t debugFlags = 0;          // 2: debug, 0x10: audio diagnostics
+
+    // Kept from pass to pass.
+    bool trace = false;
+    bool noErrors = false;
+    std::string gamePath;            // "-game" (or game.kdat beside the program)
+    std::string exitGame;            // "-exit"
+    std::string dir;                 // "-dir": stored only
+    std::string inputFile;           // "-record" / "-playback"
+    bool steam = false;
+    bool software = false;
+    bool intel = false;
+    bool networkDebug = false;
+    bool vanillaGFX = false;
+    std::string outputFile;          // "-output"
+    std::string debugOutputFile;     // "-debugoutput"
+    bool headless = false;
+    std::string profileDumpFile;     // "-profiledump" file, frames
+    int32_t profileDumpFrames = 0;
+    bool hasLaunchArgs = false;      // a "ksplayer:" token
+    std::string launchArgs;
+    bool sleepMarginGiven = false;   // "-sleepmargin"
+    int32_t sleepMargin = 10;
+    bool multiVB = false;
+    bool noVB = false;
+    bool compressTextures = false;
+    bool manualVSync = false;
+    bool noDirectInput = false;
+};
+
+extern RunOptions g_RunOptions;
+
+// Limits of the parameter list: a longer command line is refused with a
+// message rather than cut.
+constexpr size_t kMaxArguments = 100;
+constexpr size_t kMaxArgumentLength = 4095;
+
+// Reads the arguments into g_RunOptions and the parameter list. `knownGame`
+// is the game file found before parsing (game.kdat beside the program, or
+// empty); "-game" replaces it. False, with the reason in `error`, when the
+// command line exceeds the limits (nothing is changed then).
+bool Startup_ParseOptions(const std::vector<std::string>& args, const std::string& knownGame, std::string* error);
+// Hands the settings to the modules that read them (consoles, code
+// execution, the header reader, gamepads, textures, error dialogs).
+void Startup_ApplyOptions();
+
+// The parameter list of the last parse (parameter_count, parameter_string).
+int Startup_ParameterCount();
+const char* Startup_Parameter(int index);  // null outside the list
+
+// The argument vector of the next pass after a game change: the program,
+// "-game" and the game, and "-exit" with the exit game when there is one.
+std::vector<std::string> Runner_RestartArguments(const std::string& program, const std::string& game,
+                                                 const std::string& exitGame);
