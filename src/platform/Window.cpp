@@ -361,6 +361,20 @@ bool PlatformDisplay_SetFullscreenMode(int width, int height, int frequency, int
     return SDL_SetWindowDisplayMode(g_window, &m) == 0;
 }
 
+int PlatformDisplay_GetWorkAreas(int (*areas)[4], int max) {
+    if (!g_videoStarted) return 0;
+    int n = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < n && i < max; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) != 0) r = SDL_Rect{0, 0, 0, 0};
+        areas[i][0] = r.x;
+        areas[i][1] = r.y;
+        areas[i][2] = r.x + r.w;
+        areas[i][3] = r.y + r.h;
+    }
+    return n < 0 ? 0 : n;
+}
+
 void PlatformCursor_GetScreenPosition(int* x, int* y) {
     *x = *y = 0;
     if (g_videoStarted) SDL_GetGlobalMouseState(x, y);

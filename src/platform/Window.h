@@ -104,6 +104,10 @@ bool PlatformDisplay_HasMode(int width, int height, int frequency, int bits);
 // The mode full screen switches to; only fields above 0 are changed.
 bool PlatformDisplay_SetFullscreenMode(int width, int height, int frequency, int bits);
 
+// Work areas (left, top, right, bottom) of up to max monitors; returns
+// how many monitors there are. A work area that cannot be read is zeros.
+int PlatformDisplay_GetWorkAreas(int (*areas)[4], int max);
+
 // The system cursor on the screen.
 void PlatformCursor_GetScreenPosition(int* x, int* y);
 void PlatformCursor_SetScreenPosition(int x, int y);

@@ -220,6 +220,29 @@ void Window_SetMousePosition(int x, int y) {
 
 bool Window_IsVisible() { return PlatformWindow_IsVisible(); }
 
+int Window_GetVisibleRects(int x1, int y1, int x2, int y2, double** records) {
+    constexpr int kMaxMonitors = 16;
+    int areas[kMaxMonitors][4];
+    int n = PlatformDisplay_GetWorkAreas(areas, kMaxMonitors);
+    if (n > kMaxMonitors) n = kMaxMonitors;
+    *records = nullptr;
+    if (n <= 0) return 0;
+    double* out = static_cast<double*>(MemAlloc(sizeof(double) * 8 * n));
+    for (int i = 0; i < n; ++i) {
+        const int* a = areas[i];
+        double* r = out + 8 * i;
+        if (x2 > a[0] && x1 < a[2] && y2 > a[1] && y1 < a[3]) {
+            r[0] = x1 > a[0] ? x1 : a[0];
+            r[1] = y1 > a[1] ? y1 : a[1];
+            r[2] = x2 < a[2] ? x2 : a[2];
+            r[3] = y2 < a[3] ? y2 : a[3];
+        }
+        for (int k = 0; k < 4; ++k) r[4 + k] = a[k];
+    }
+    *records = out;
+    return n;
+}
+
 void Window_ApplyDisplayChange() {
     PlatformWindow_SetFullscreen(g_fullscreen);
     if (!g_fullscreen) {

@@ -37,6 +37,11 @@ void Window_ShowCaption();
 const char* Window_GetCaption();
 void Window_SetMousePosition(int x, int y);
 bool Window_IsVisible();
+// Per monitor, eight reals: the part of the rectangle inside its work area
+// (zeros when they do not overlap), then the work area's left, top, right,
+// bottom. Returns the monitor count; *records is null when there is none,
+// else a block the caller frees with MemFree.
+int Window_GetVisibleRects(int x1, int y1, int x2, int y2, double** records);
 // The display's part of a pending change: full screen on or off and the
 // requested client size, applied to the window (the display reset calls it).
 void Window_ApplyDisplayChange();

@@ -1,8 +1,13 @@
 #include "IO/IO_Main.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "Base/IniFile.h"
 #include "Buffer/IBuffer.h"
+#include "Code/Code_Constant.h"
 #include "IO/Gamepad_Main.h"
 #include "IO/IO_Record.h"
 #include "Platform/MemoryManager.h"
@@ -565,3 +570,51 @@ bool VirtualKey_Load(IBuffer* buffer) {
     IO_VirtualKeyCount = count;
     return true;
 }
+
+namespace {
+
+std::string g_textureName;
+
+// The low byte of a named constant's value (names compare without case), 0 when unknown.
+int ConstantByte(const char* name) {
+    ScriptValue* v = Constant_Find(name);
+    if (!v) return 0;
+    return static_cast<int>(ScriptValue_ToInt32(v)) & 0xFF;
+}
+
+bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+}  // namespace
+
+void VirtualKey_LoadFromOptions(const IniFile* options) {
+    if (!options) return;
+    int count = options->ReadInt("IO_VIRTUAL_BUTTONS", "NUM_BUTTONS", 0);
+    if (options->FindKey("IO_VIRTUAL_BUTTONS", "TEXTURE"))
+        g_textureName = options->ReadString("IO_VIRTUAL_BUTTONS", "TEXTURE", "");
+    for (int i = 0; i < count; ++i) {
+        VirtualKey* v = VirtualKey_FindFree();
+        if (!v) continue;  // a full table skips the rest silently
+        char section[32];
+        std::snprintf(section, sizeof section, "IO_BUTTON_%d", i);
+        v->left = options->ReadInt(section, "X", 0);
+        v->top = options->ReadInt(section, "Y", 0);
+        v->width = options->ReadInt(section, "W", 0);
+        v->height = options->ReadInt(section, "H", 0);
+        v->u = options->ReadInt(section, "U", 0);
+        v->v = options->ReadInt(section, "V", 0);
+        v->right = v->left + v->width;
+        v->bottom = v->top + v->height;
+        const char* key = options->ReadString(section, "KEY", "");
+        if (StartsWith(key, "VK_"))
+            v->key = ConstantByte(key);
+        else if (StartsWith(key, "MB_") || std::isspace(static_cast<unsigned char>(key[0])))
+            v->key = 0;
+        else
+            v->key = static_cast<unsigned char>(key[0]);
+        const char* button = options->ReadString(section, "BUTTON", "");
+        v->mouseButton = StartsWith(button, "MB_") ? ConstantByte(button) : 0;
+        v->flags = 1;
+    }
+}
+
+const char* VirtualKey_TextureName() { return g_textureName.c_str(); }

@@ -115,7 +115,13 @@ void IO_SetWindowToGuiTransform(float a, float b, float c, float d, float e, flo
 
 // Virtual buttons.
 class IBuffer;
+class IniFile;
 VirtualKey* VirtualKey_FindFree();
+// The buttons of the options file's "IO_VIRTUAL_BUTTONS" and "IO_BUTTON_<n>"
+// sections (at game load).
+void VirtualKey_LoadFromOptions(const IniFile* options);
+// The options file's texture name for the buttons (kept, not drawn).
+const char* VirtualKey_TextureName();
 void VirtualKey_Delete(int id);
 void VirtualKey_ClearAll();
 void VirtualKey_Update();

@@ -31,6 +31,7 @@ protected:
     static void View(int i, float px, float py, float pw, float ph, float vx, float vy, float vw, float vh,
                      float angle = 0, int surface = -1) {
         Window_SetViewMapping(i, px, py, pw, ph, vx, vy, vw, vh, angle, surface, -1);
+        if (i >= 8) return;  // only the room's eight views have room records
         g_room.viewVisible[i] = true;
         g_room.viewSurface[i] = surface;
     }

@@ -284,3 +284,37 @@ TEST_F(IOMain, VirtualButtonLoadRefusesBlocksThatDoNotFit) {
 }
 
 }  // namespace
+
+#include "Base/IniFile.h"
+#include "Code/Code_Constant.h"
+
+namespace {
+
+TEST_F(IOMain, VirtualButtonsComeFromTheOptionsFile) {
+    Constant_InitBuiltins();
+    IniFile* ini = IniFile::OpenFromText(
+        "[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=4\nTEXTURE=pad.png\n"
+        "[IO_BUTTON_0]\nX=10\nY=20\nW=30\nH=40\nKEY=VK_SPACE\n"
+        "[IO_BUTTON_1]\nKEY=a\nBUTTON=MB_RIGHT\n"
+        "[IO_BUTTON_2]\nKEY=MB_LEFT\nBUTTON=mb_left\n"
+        "[IO_BUTTON_3]\nKEY=VK_NOSUCHKEY\n");
+    ASSERT_NE(ini, nullptr);
+    VirtualKey_LoadFromOptions(ini);
+    delete ini;
+    EXPECT_STREQ(VirtualKey_TextureName(), "pad.png");
+    const VirtualKey* v = IO_VirtualKeys;
+    EXPECT_EQ(v[0].flags, 1);
+    EXPECT_EQ(v[0].right, 40);
+    EXPECT_EQ(v[0].bottom, 60);
+    EXPECT_EQ(v[0].key, 32);
+    EXPECT_EQ(v[1].key, 'a');  // lowercase is not folded
+    EXPECT_EQ(v[1].mouseButton, 2);
+    EXPECT_EQ(v[2].key, 0);
+    EXPECT_EQ(v[2].mouseButton, 0);
+    EXPECT_EQ(v[3].key, 0);
+    EXPECT_EQ(v[3].flags, 1);
+    EXPECT_EQ(v[4].flags, 0);
+    Constant_FreeAll();
+}
+
+}  // namespace

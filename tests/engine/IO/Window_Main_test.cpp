@@ -334,3 +334,29 @@ TEST(WindowFit, FitsTheGameSizeToTheScreen) {
 }
 
 }  // namespace
+
+#include "Platform/MemoryManager.h"
+
+namespace {
+
+TEST_F(WindowMain, VisibleRectsClipToTheMonitorWorkArea) {
+    double* records = nullptr;
+    int n = Window_GetVisibleRects(-100, 10, 300, 200, &records);
+    ASSERT_GE(n, 1);
+    ASSERT_NE(records, nullptr);
+    // The test display is one 1280 x 1024 screen at the origin.
+    EXPECT_EQ(records[0], 0);
+    EXPECT_EQ(records[1], 10);
+    EXPECT_EQ(records[2], 300);
+    EXPECT_EQ(records[3], 200);
+    EXPECT_EQ(records[4], 0);
+    EXPECT_GT(records[6], 300);
+    MemFree(records);
+    n = Window_GetVisibleRects(5000, 5000, 5100, 5100, &records);
+    ASSERT_GE(n, 1);
+    EXPECT_EQ(records[0], 0);
+    EXPECT_EQ(records[2], 0);
+    MemFree(records);
+}
+
+}  // namespace
