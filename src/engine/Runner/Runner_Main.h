@@ -1,0 +1,60 @@
+#pragma once
+// The program's entry and the restart loop. One pass of the loop is one
+// complete run of one game: read the command line, initialise, load and
+// prepare the game, run frames until it stops, shut everything down. A new
+// pass follows when the game asked for another game, or when a game that
+// was started with an exit game ends.
+//
+// Also the run-wide paths (executable, game file, game directory, save
+// area), the message pump's part that the runner owns (the quit request),
+// the unflattening of "@" file names and the hooks of headless mode.
+
+#include <cstdint>
+
+// The entry: argv as main() got it. 0 after a normal end; 1 when the last
+// game could not be found, loaded or started.
+int Runner_Main(int argc, char** argv);
+
+// Empties the window's message queue (when there is a window) and takes a
+// posted quit request: a quit clears the run state.
+void Runner_ProcessMessages();
+// Asks the running game to quit at the next pump.
+void Runner_PostQuit();
+// The pump met the quit request: the run state is cleared.
+void Runner_OnQuit();
+
+// Full path of the running executable; cached for the process.
+const char* Win32_GetExecutablePath();
+// The game file's folder, with a trailing separator; "/" when the path has
+// none. Cached until the end of the pass.
+const char* Win32_GetGameDirectory();
+// The save area of the game ("" when the game has no name yet).
+const char* Win32_GetSaveDirectory();
+
+// The game file of the pass: from "game.kdat" beside the executable, the
+// command line, or the loader. Null when none is known.
+const char* Runner_GetGameFilePath();
+void Runner_SetGameFilePath(const char* path);
+
+// True during the first pass of the process only (vxk_player_restarted
+// reports the opposite).
+bool Runner_IsFirstRun();
+
+// Moves every plain file of `directory` whose name holds '@' into the
+// folders that its name spells ("a@b@c.txt" becomes a/b/c.txt). Hidden,
+// read-only and non-regular files stay, and so does a name whose parts
+// would leave the directory ("..", ".", empty).
+void Startup_UnflattenFiles(const char* directory);
+
+// Headless mode's crash hooks: a crash or an uncaught exception prints
+// "Exception detected during the unit tests!" and ends the process with
+// exit code 1. Not installed under a sanitizer, whose report says more.
+void Headless_InstallHooks();
+[[noreturn]] void Headless_OnException();
+
+// The frame-rate statistics of the pass (minimum, maximum, average of the
+// frames counted per second).
+struct RunnerFpsStats {
+    int32_t minimum, maximum, average;
+};
+RunnerFpsStats Runner_GetFpsStats();

@@ -1,0 +1,112 @@
+#include "Runner/Runner_Shutdown.h"
+
+#include "Base/LoadSave.h"
+#include "Code/BuiltinTable.h"
+#include "Code/Console.h"
+#include "Object/Instance_Main.h"
+#include "Object/Object_Main.h"
+#include "Platform/BlockTable.h"
+#include "Room/Room_Main.h"
+#include "Run/Room_Switch.h"
+#include "Runner/RunState.h"
+#include "Runner/Runner_Form.h"
+#include "Runner/Runner_Main.h"
+#include "Runner/Runner_Services.h"
+#include "Script/Code_Class.h"
+#include "Script/Script_Main.h"
+#include "Variable/BuiltinVar.h"
+#include "Variable/Variable_Access.h"
+
+namespace {
+
+bool s_releaseModeChecked = false;
+
+// The game data and everything read straight out of it.
+void ReleaseGameData() {
+    Runner_RunStep("Path_FreeAll", g_RunnerHooks.pathFreeAll);
+    GameData_Release();
+    if (g_RunnerHooks.releaseGame != nullptr) g_RunnerHooks.releaseGame();
+}
+
+// The scripts and the code objects that rooms, objects and scripts ran.
+void ScriptShutdown() {
+    Script_FreeAll();
+    CodeList_FreeAll();
+}
+
+void DestroyWindowIfAny() {
+    const RunnerHooks& h = g_RunnerHooks;
+    if (h.windowExists != nullptr && h.windowExists() && h.windowDestroy != nullptr) h.windowDestroy();
+}
+
+void FreeRunStrings() {
+    RunState_FreeCaptions();
+    Runner_RunStep("FreePendingSaveName", g_RunnerHooks.freePendingSaveName);
+    Runner_SetGameFilePath(nullptr);
+    LoadSave_SetWorkingDirectory(nullptr);
+}
+
+}  // namespace
+
+void Runner_DumpProfile() {
+    Runner_RunStep("IO_Shutdown", g_RunnerHooks.ioShutdown);
+    Runner_RunStep("LegacySound_StopAll", g_RunnerHooks.legacySoundStopAll);
+    Runner_RunStep("Profiler_Dump", g_RunnerHooks.profilerDump);
+}
+
+void Runner_Shutdown() {
+    const RunnerHooks& h = g_RunnerHooks;
+    Runner_RunStep("Platform_Shutdown", h.platformShutdown);
+    Runner_RunStep("Network_DestroyAll", h.networkDestroyAll);
+    Runner_RunStep("Steam_Shutdown", h.steamShutdown);
+    Runner_RunStep("Highscore_SaveIfChanged", h.highscoreSaveIfChanged);
+    Runner_RunStep("Constant_FreeAll", h.constantFreeAll);
+    Runner_RunStep("Builtin_FreeTable", Builtin_FreeTable);
+    Runner_RunStep("MotionGrid_FreeAll", h.motionGridFreeAll);
+    Runner_RunStep("Room_FreeAll", Room_FreeAll);
+    Runner_RunStep("Instance_FreeAll", Instance_FreeAll);
+    Runner_RunStep("Instance_FreeCarried", Instance_FreeCarried);
+    Runner_RunStep("BlockTable_FreeAll", BlockTable_FreeAll);
+    Runner_RunStep("Object_FreeAll", Object_FreeAll);
+    Runner_RunStep("ParticleSystems_FreeAll", h.particleSystemsFreeAll);
+    Runner_RunStep("Sprite_Shutdown", h.spriteShutdown);
+    Runner_RunStep("VertexFormat_FreeAll", h.vertexFormatFreeAll);
+    Runner_RunStep("DebugOverlay_PrintFpsStats", h.printFpsStats);
+    Runner_RunStep("Background_Shutdown", h.backgroundShutdown);
+    Runner_RunStep("Texture_Shutdown", h.textureShutdown);
+    Runner_RunStep("Script_Shutdown", ScriptShutdown);
+    Runner_RunStep("BuiltinVar_Clear", BuiltinVar_Clear);
+    Runner_RunStep("Font_Shutdown", h.fontShutdown);
+    Runner_RunStep("Text_Shutdown", h.textShutdown);
+    Runner_RunStep("PointerTable_FreeAll", PointerTable_FreeAll);
+    Runner_RunStep("File_CloseAll", h.fileCloseAll);
+    Runner_RunStep("TimeLine_FreeAll", h.timeLineFreeAll);
+    Runner_RunStep("GameData_Release", ReleaseGameData);
+    Runner_RunStep("Sound_FreeAll", h.soundFreeAll);
+    Runner_RunStep("Profiler_Shutdown", h.profilerShutdown);
+    Runner_RunStep("Graphics_Shutdown", h.graphicsShutdown);
+    Runner_RunStep("Window_Destroy", DestroyWindowIfAny);
+}
+
+void Runner_FreeRunState() {
+    Runner_RunStep("FreeRunStrings", FreeRunStrings);
+    Runner_RunStep("ApplicationSurface_Reset", g_RunnerHooks.applicationSurfaceReset);
+    Runner_RunStep("Variable_FreeGlobals", Variable_FreeGlobals);
+    Runner_RunStep("ScriptObjectPool_Free", g_RunnerHooks.freeScriptObjectPool);
+}
+
+void Runner_SetReleaseMode(bool checked) {
+    s_releaseModeChecked = checked;
+    if (g_RunnerHooks.dsGridSelectAccessors != nullptr) g_RunnerHooks.dsGridSelectAccessors(checked);
+    if (g_RunnerHooks.vertexBufferSelectWriters != nullptr) g_RunnerHooks.vertexBufferSelectWriters(checked);
+}
+
+bool Runner_GetReleaseMode() { return s_releaseModeChecked; }
+
+void Runner_PrintFpsStats() {
+    const RunnerFpsStats stats = Runner_GetFpsStats();
+    g_OutputConsole.Output("---------------------------------------------------------------\n");
+    g_OutputConsole.Output("minFPS, maxFPS, avgFPS\n");
+    g_OutputConsole.Output("%d, %d, %d\n", stats.minimum, stats.maximum, stats.average);
+    g_OutputConsole.Output("---------------------------------------------------------------\n");
+}

@@ -1,0 +1,18 @@
+#pragma once
+// How one pass of the restart loop takes the engine down: input and sound
+// stopped and the profile written after the last frame, every subsystem
+// shut down in a fixed order (later steps free what earlier ones still
+// used), and the run strings released before the next pass.
+
+void Runner_DumpProfile();
+void Runner_Shutdown();
+void Runner_FreeRunState();
+
+// Worker of the release-mode built-in: stores the flag and switches the
+// grid accessors and vertex writers to their checked (flag set) or
+// unchecked form.
+void Runner_SetReleaseMode(bool checked);
+bool Runner_GetReleaseMode();
+
+// Prints the pass's frame-rate statistics on the output console.
+void Runner_PrintFpsStats();

@@ -1,0 +1,365 @@
+#include "Runner/Runner_Startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <initializer_list>
+#include <string>
+
+#include "Base/LoadSave.h"
+#include "Code/Console.h"
+#include "Object/Instance_Main.h"
+#include "Object/Object_Main.h"
+#include "Option/Option_Main.h"
+#include "Platform/Crc32.h"
+#include "Platform/MemoryManager.h"
+#include "Platform/Thread.h"
+#include "Platform/Timing.h"
+#include "Room/Room_Main.h"
+#include "Run/Run_Main.h"
+#include "Runner/Banner.h"
+#include "Runner/ErrorDialog.h"
+#include "Runner/RunFlags.h"
+#include "Runner/RunState.h"
+#include "Runner/Runner_Form.h"
+#include "Runner/Runner_Main.h"
+#include "Runner/Runner_Services.h"
+#include "Script/Script_Main.h"
+#include "Variable/BuiltinVar.h"
+#include "Variable/Variable_Access.h"
+
+namespace {
+
+tagIConsole* s_progressConsole = nullptr;
+RunnerGameData s_gameData;
+int64_t s_startTime = 0;
+std::string s_tempDirectory;
+
+uint8_t* s_splashBytes = nullptr;
+int s_splashSize = 0;
+int s_splashFramesDrawn = 0;  // for the whole process
+
+void Progress(const char* text) { Runner_ProgressConsole().Output("%s", text); }
+
+void Observe(const char* name) {
+    if (g_RunnerStepObserver != nullptr) g_RunnerStepObserver(name);
+}
+
+void DetermineTempDirectory() {
+    const char* tmp = std::getenv("TMPDIR");
+    s_tempDirectory = tmp != nullptr && tmp[0] != '\0' && std::strlen(tmp) <= 256 ? tmp : "/tmp";
+    if (s_tempDirectory.back() != '/') s_tempDirectory += '/';
+}
+
+void ProcessMessagesStep() { Runner_ProcessMessages(); }
+
+// The game data could not be read or walked: say so, with the reason the
+// walk recorded, where the user sees it even in headless mode.
+void ReportLoadFailure() {
+    g_OutputConsole.Output("Failed to load the game\n");
+    if (GameData_HasError()) {
+        char text[1400];
+        std::snprintf(text, sizeof text, "Failed to load the game: %s", GameData_LastError());
+        Win32_ShowMessageBox(text);
+    }
+}
+
+// The display mode that the game options ask for; -1 keeps a value.
+void ApplyDisplayMode() {
+    if (!g_Options.changeDisplayMode || g_RunnerHooks.displaySetMode == nullptr) return;
+    static const int kBits[] = {16, 32};
+    static const int kWidths[] = {320, 640, 800, 1024, 1280, 1600};
+    static const int kHeights[] = {240, 480, 600, 768, 1024, 1200};
+    static const int kFrequencies[] = {60, 70, 85, 100, 120};
+    const int depth = g_Options.colourDepthCode, resolution = g_Options.resolutionCode;
+    const int frequency = g_Options.frequencyCode;
+    const int bits = depth >= 1 && depth <= 2 ? kBits[depth - 1] : -1;
+    const int width = resolution >= 1 && resolution <= 6 ? kWidths[resolution - 1] : -1;
+    const int height = resolution >= 1 && resolution <= 6 ? kHeights[resolution - 1] : -1;
+    const int hertz = frequency >= 1 && frequency <= 5 ? kFrequencies[frequency - 1] : -1;
+    g_RunnerHooks.displaySetMode(width, height, hertz, bits);
+}
+
+void Family(const char* label, std::initializer_list<RunnerStepFunction> registrations) {
+    Progress(label);
+    Observe(label);
+    for (RunnerStepFunction registration : registrations)
+        if (registration != nullptr) registration();
+}
+
+bool PrepareSound() {
+    if (g_RunnerHooks.legacySoundCreateHardware != nullptr) g_RunnerHooks.legacySoundCreateHardware();
+    return g_RunnerHooks.soundPrepare == nullptr || g_RunnerHooks.soundPrepare();
+}
+
+bool PrepareRooms() {
+    Room_Prepare();  // always succeeds
+    return true;
+}
+
+}  // namespace
+
+tagIConsole& Runner_ProgressConsole() {
+    if (s_progressConsole != nullptr) return *s_progressConsole;
+    if (g_DebugOutputFileName != nullptr) return g_DebugConsole;
+    return g_SilentConsole;
+}
+
+void Runner_SetProgressConsole(tagIConsole* console) { s_progressConsole = console; }
+
+const RunnerGameData& Runner_GameData() { return s_gameData; }
+int64_t Runner_StartTime() { return s_startTime; }
+const char* Runner_GetTempDirectory() { return s_tempDirectory.c_str(); }
+
+void Win32_InitCommonControls() {
+    // No common controls or GDI+ here; only the pending pointer slots.
+    if (g_RunnerHooks.resetPointerSlots != nullptr) g_RunnerHooks.resetPointerSlots();
+}
+
+bool Startup_Init() {
+    const RunnerHooks& h = g_RunnerHooks;
+    Runner_RunStep("BuiltinImages_SetTable", h.builtinImagesSetTable);
+    Runner_RunStep("Timing_Init", Timing_Init);
+    Runner_RunStep("Crc32_InitTable", Crc32_InitTable);
+    Runner_RunStep("Win32_InitCommonControls", Win32_InitCommonControls);
+    Runner_RunStep("TempDirectory", DetermineTempDirectory);
+    Runner_RunStep("Draw_Init", h.drawInit);
+    Runner_RunStep("Constant_InitBuiltins", h.constantInitBuiltins);
+    Runner_RunStep("Window_ResetViewMappings", h.resetViewMappings);
+    Runner_RunStep("Particle_ResetTables", h.particleResetTables);
+    Runner_RunStep("RunState_Reset", RunState_Reset);
+    Runner_RunStep("BuiltinVar_Init", BuiltinVar_Init);
+    Runner_RunStep("Path_ResetList", h.pathResetList);
+    Runner_RunStep("Highscore_Clear", h.highscoreClear);
+    Runner_RunStep("Step_ClearPendingLists", Step_ClearPendingLists);
+    Runner_RunStep("Camera_RegisterBuiltins", h.cameraRegisterBuiltins);
+    Runner_RunStep("Win32_ProcessMessages", ProcessMessagesStep);
+    return true;
+}
+
+bool Startup_Run() {
+    const RunnerHooks& h = g_RunnerHooks;
+    Runner_ProgressConsole().Output(
+        "\n***************************************\n*     Kestrune Runner v%s    *\n"
+        "***************************************\t \n",
+        Runner_Version());
+    Thread_MarkMainThread();
+
+    s_gameData = RunnerGameData{};
+    if (h.loadGame == nullptr || !h.loadGame(&s_gameData)) return false;
+    s_startTime = static_cast<int64_t>(std::time(nullptr));
+
+    Progress("Get Resolution\n");
+    GameData_SetBuiltinRegistration(InitKSLFunctions);
+    GameData_SetDebugOutput(&Runner_ProgressConsole() != &g_SilentConsole);
+    if (!GameData_PreScan(s_gameData.block, s_gameData.size)) {
+        ReportLoadFailure();
+        return false;
+    }
+    LoadSave_SetGameName(GameData_Header().gameName);
+
+    Progress("Create Window\n");
+    Observe("Window_Create");
+    if (h.windowCreate != nullptr) {
+        h.windowCreate(static_cast<int>(GameData_Header().windowWidth), static_cast<int>(GameData_Header().windowHeight));
+    }
+    Progress("Init Graphics\n");
+    if (!Graphics_InitAll()) return false;
+    Progress("IO Init\n");
+    Runner_RunStep("IO_Init", h.ioInit);
+    Progress("Process Messages\n");
+    Runner_RunStep("Win32_ProcessMessages", ProcessMessagesStep);
+    Progress("Splash!\n");
+    Runner_RunStep("Startup_ShowSplash", Startup_ShowSplash);
+    Progress("Start Frame\n");
+    Runner_RunStep("Graphics_StartFrame", h.graphicsStartFrame);
+    Progress("Part Create Textures\n");
+    Runner_RunStep("Particle_CreateTextures", h.particleCreateTextures);
+    Progress("Debug Init Remote Interface\n");
+    Progress("VM Init\n");
+    Runner_RunStep("VMBreakpoint_Reset", h.vmBreakpointReset);
+    Progress("Create Score Form\n");
+    Progress("Create Load Form\n");
+    Progress("Create Error Form\n");
+    Progress("Do The Work\n");
+    return Startup_PrepareAndRun();
+}
+
+bool Graphics_InitAll() {
+    const RunnerHooks& h = g_RunnerHooks;
+    ApplyDisplayMode();
+    Progress("GR_D3D_Init()\n");
+    Observe("Graphics_Init");
+    const GameDataHeader& header = GameData_Header();
+    if (h.graphicsInit != nullptr &&
+        !h.graphicsInit(static_cast<int>(header.windowWidth), static_cast<int>(header.windowHeight), header.infoFlags)) {
+        return false;
+    }
+    Progress("Background_InitTextures()\n");
+    Runner_RunStep("Background_CreateAllTextures", h.backgroundCreateAllTextures);
+    Progress("Sprite_InitTextures()\n");
+    Runner_RunStep("Sprite_PrepareAll", h.spritePrepareAll);
+    Progress("Font_InitTextures()\n");
+    Runner_RunStep("Font_CreateAllTextures", h.fontCreateAllTextures);
+    Runner_RunStep("Graphics_PostLoadHook", h.graphicsPostLoadHook);
+    return true;
+}
+
+void InitKSLFunctions() {
+    const RunnerHooks& h = g_RunnerHooks;
+    Family("HighScore..", {h.highscoreLoad});
+    Family("Game..", {h.gameRegister});
+    Family("Math..", {h.mathRegister});
+    Family("Graphic..", {h.graphicsRegister});
+    Family("Action..", {h.actionRegister});
+    Family("File..", {h.fileRegister});
+    Family("Resource..", {h.resourceRegister});
+    Family("Interaction..", {h.interactionRegister});
+    Family("3D..", {h.d3dRegister});
+    Family("Particle..", {h.particleRegister});
+    Family("Misc..", {h.miscRegister});
+    Family("DS..", {h.dsRegister});
+    Family("Sound..", {h.audioRegister});
+    Family("Physics..", {h.physicsRegister});
+    Family("Gamepad..", {h.gamepadRegister});
+    Family("Buffers..", {h.bufferRegister, h.vertexBufferRegister});
+    Family("Networking..", {h.networkRegister});
+    Family("Shaders..", {h.shaderRegister, h.vertexFormatRegister, h.steamRegister, h.pushRegister});
+    Family("Vexo..", {h.vexoRegister, h.win8Register, h.layerRegister});
+    Progress("Fini\n");
+}
+
+bool Startup_PrepareAndRun() {
+    std::srand(2101988);
+    if (!LoadGameData()) {
+        ReportLoadFailure();
+        return false;
+    }
+    Variable_InitGlobalVarFlags();
+    Progress("PrepareGame()\n");
+    if (!PrepareGame()) return false;
+    // Game data whose room order names no room has nowhere to start.
+    if (!Room_Exists(RoomOrder_First())) {
+        Win32_ShowMessageBox("The game has no room to start in.");
+        return false;
+    }
+    Progress("Run_Start\n");
+    Run_Start();
+    return true;
+}
+
+bool LoadGameData() {
+    Progress("LoadGameData()\n");
+    return GameData_LoadChunks(s_gameData.block, s_gameData.size);
+}
+
+bool PrepareGame() {
+    const RunnerHooks& h = g_RunnerHooks;
+    struct Step {
+        const char* text;
+        const char* name;
+        bool (*run)();
+        const char* failure;  // null: the step cannot fail
+    };
+    const Step steps[] = {
+        {"Extension_Prepare() \n", "Extension_Prepare", h.extensionPrepare, "Failed to prepare extension packages."},
+        {"Code_Constant_Prepare() \n", "Code_Constant_Prepare", h.constantsPrepare, "Failed to define the constants."},
+        {"Script_Prepare() \n", "Script_Prepare", Script_Prepare, "Failed to compile the scripts."},
+        {"TimeLine_Prepare() \n", "TimeLine_Prepare", h.timeLinePrepare,
+         "Failed to compile the actions in the time lines."},
+        {"Object_Prepare() \n", "Object_Prepare", Object_Prepare, "Failed to compile the actions in the objects."},
+        {"Room_Prepare() \n", "Room_Prepare", PrepareRooms, nullptr},
+        {"Sound_Prepare() \n", "Sound_Prepare", PrepareSound, "Failed to prepare the sounds."},
+    };
+    for (const Step& step : steps) {
+        Progress(step.text);
+        Observe(step.name);
+        if (step.run != nullptr && !step.run() && step.failure != nullptr) {
+            Win32_ShowMessageBox(step.failure);
+            return false;
+        }
+    }
+    Runner_RunStep("Audio_PrepareSounds", h.audioPrepareSounds);
+    Progress("InitGraphics() \n");
+    Progress("Finished PrepareGame() \n");
+    return true;
+}
+
+// ---- Splash --------------------------------------------------------------------------------
+
+bool Splash_Exists() { return LoadSave_BundleFileExists("splash.png"); }
+
+void Startup_ShowSplash() {
+    const RunnerHooks& h = g_RunnerHooks;
+    if (g_HeadlessMode || !Splash_Exists()) return;
+    const bool filtering = h.textureGetInterpolation != nullptr && h.textureGetInterpolation();
+    if (h.textureSetInterpolation != nullptr) h.textureSetInterpolation(true);
+    for (int frame = 0; frame < 5; ++frame) {
+        if (h.graphicsStartFrame != nullptr) h.graphicsStartFrame();
+        if (h.drawClear != nullptr) h.drawClear(0xFF000000u);
+        Splash_Draw(frame);
+        if (h.graphicsEndFrame != nullptr) h.graphicsEndFrame(true);
+        Runner_ProcessMessages();
+    }
+    if (h.textureSetInterpolation != nullptr) h.textureSetInterpolation(filtering);
+    Splash_Draw(-1);
+}
+
+void Splash_Draw(int frame) {
+    if (frame < 0) {
+        MemFree(s_splashBytes);
+        s_splashBytes = nullptr;
+        s_splashSize = 0;
+        return;
+    }
+    if (s_splashBytes == nullptr) s_splashBytes = LoadSave_ReadBundleFile("splash.png", &s_splashSize);
+    if (s_splashBytes == nullptr) return;
+
+    int windowWidth = static_cast<int>(GameData_Header().windowWidth);
+    int windowHeight = static_cast<int>(GameData_Header().windowHeight);
+    if (g_RunnerHooks.windowGetSize != nullptr) g_RunnerHooks.windowGetSize(&windowWidth, &windowHeight);
+    int imageWidth = 0, imageHeight = 0;
+    if (Splash_ImageSize(s_splashBytes, s_splashSize, &imageWidth, &imageHeight) &&
+        g_RunnerHooks.drawSplash != nullptr) {
+        const SplashRect r = Splash_Fit(windowWidth, windowHeight, imageWidth, imageHeight);
+        const float w = static_cast<float>(windowWidth), hgt = static_cast<float>(windowHeight);
+        g_RunnerHooks.drawSplash(s_splashBytes, s_splashSize, r.x0 * w, r.y0 * hgt, r.x1 * w, r.y1 * hgt);
+    }
+    // The first splash of the process shows about two seconds.
+    if (s_splashFramesDrawn > 0) Thread_SleepMillis(500);
+    ++s_splashFramesDrawn;
+}
+
+SplashRect Splash_Fit(int windowWidth, int windowHeight, int imageWidth, int imageHeight) {
+    SplashRect r{0.0f, 0.0f, 1.0f, 1.0f};
+    if (windowWidth <= 0 || windowHeight <= 0 || imageWidth <= 0 || imageHeight <= 0) return r;
+    const float window = static_cast<float>(windowWidth) / static_cast<float>(windowHeight);
+    const float image = static_cast<float>(imageWidth) / static_cast<float>(imageHeight);
+    if (window > image) {
+        const float m = (1.0f - image / window) * 0.5f;
+        r.x0 = m;
+        r.x1 = 1.0f - m;
+    } else if (window < image) {
+        const float m = (1.0f - window / image) * 0.5f;
+        r.y0 = m;
+        r.y1 = 1.0f - m;
+    }
+    return r;
+}
+
+bool Splash_ImageSize(const uint8_t* png, int size, int* width, int* height) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (png == nullptr || size < 24 || std::memcmp(png, kSignature, 8) != 0 || std::memcmp(png + 12, "IHDR", 4) != 0) {
+        return false;
+    }
+    auto be32 = [](const uint8_t* p) {
+        return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+               (static_cast<uint32_t>(p[2]) << 8) | p[3];
+    };
+    const uint32_t w = be32(png + 16), h = be32(png + 20);
+    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return false;
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+}

@@ -1,0 +1,176 @@
+#pragma once
+// Test helper for the runner: small game files (header and rooms whose
+// creation code calls back into the test), the runner's hooks saved and
+// restored around a test, and quiet stand-ins for dialogs and boxes.
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Code/Console.h"
+#include "Code/Error.h"
+#include "Code/ErrorReport.h"
+#include "Platform/Timing.h"
+#include "Run/Run_Main.h"
+#include "Runner/CompiledGameLink.h"
+#include "Runner/ErrorDialog.h"
+#include "Runner/RunFlags.h"
+#include "Runner/Runner_Main.h"
+#include "Runner/Runner_Restart.h"
+#include "Runner/Runner_Services.h"
+#include "Runner/Runner_Startup.h"
+#include "engine/Runner/FormBytes.h"
+
+namespace runnertest {
+
+// A game file: the header (rooms in order 0..n-1) and one ROOM chunk whose
+// rooms run compiled code `creationCodes[i]` (-1: none) when they start.
+inline std::vector<uint8_t> BuildGame(const std::vector<int>& creationCodes, const std::string& name = "TestGame") {
+    FormBytes f;
+    f.BeginForm();
+    HeaderFields h;
+    h.name = name;
+    h.rooms.clear();
+    for (size_t i = 0; i < creationCodes.size(); ++i) h.rooms.push_back(static_cast<int32_t>(i));
+    WriteHeader(f, h);
+
+    const uint32_t room = f.BeginChunk("ROOM");
+    const uint32_t listAt = f.Size();
+    f.U32(static_cast<uint32_t>(creationCodes.size()));
+    for (size_t i = 0; i < creationCodes.size(); ++i) f.U32(0);
+    for (size_t i = 0; i < creationCodes.size(); ++i) {
+        const uint32_t nameAt = f.Text("room" + std::to_string(i));
+        const uint32_t emptyList = f.Size();
+        f.U32(0);
+        const uint32_t record = f.Size();
+        f.PatchU32(listAt + 4 + 4 * static_cast<uint32_t>(i), record);
+        f.U32(nameAt);
+        f.U32(0);      // no caption
+        f.U32(320);    // width
+        f.U32(200);    // height
+        f.U32(60);     // speed
+        f.U32(0);      // not persistent
+        f.U32(0);      // colour
+        f.U32(1);      // show colour
+        f.I32(creationCodes[i]);
+        f.U32(0);      // flags
+        for (int l = 0; l < 4; ++l) f.U32(emptyList);  // backgrounds, views, instances, tiles
+        f.Zero(12 * 4);                                 // physics
+    }
+    f.EndChunk(room);
+    f.EndForm();
+    return f.bytes;
+}
+
+// Compiled code of the test games: code id N calls Handler()(N).
+constexpr int kCodeCount = 8;
+inline std::function<void(int)>& Handler() {
+    static std::function<void(int)> handler;
+    return handler;
+}
+template <int N>
+void CodeFn(CInstance*, CInstance*) {
+    if (Handler()) Handler()(N);
+}
+inline const CompiledGameLink* TestLink() {
+    static const CompiledScriptEntry table[kCodeCount] = {
+        {"ksl_Room_0", reinterpret_cast<CompiledFunction>(&CodeFn<0>)},
+        {"ksl_Room_1", reinterpret_cast<CompiledFunction>(&CodeFn<1>)},
+        {"ksl_Room_2", reinterpret_cast<CompiledFunction>(&CodeFn<2>)},
+        {"ksl_Room_3", reinterpret_cast<CompiledFunction>(&CodeFn<3>)},
+        {"ksl_Room_4", reinterpret_cast<CompiledFunction>(&CodeFn<4>)},
+        {"ksl_Room_5", reinterpret_cast<CompiledFunction>(&CodeFn<5>)},
+        {"ksl_Room_6", reinterpret_cast<CompiledFunction>(&CodeFn<6>)},
+        {"ksl_Room_7", reinterpret_cast<CompiledFunction>(&CodeFn<7>)},
+    };
+    static CompiledGameLink link{};
+    link.scripts = table;
+    link.compiledFunctionCount = kCodeCount;
+    return &link;
+}
+
+// Collects what is written to it.
+struct CaptureConsole : tagIConsole {
+    void Output(const char* format, ...) override KESTRUNE_PRINTF(2, 3) {
+        char text[4096];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        this->text += text;
+    }
+    std::string text;
+};
+
+// Message boxes and error dialogs of the test, instead of the screen's.
+inline std::vector<std::string>& MessageBoxes() {
+    static std::vector<std::string> boxes;
+    return boxes;
+}
+inline ErrorDialogChoice QuietDialog(const char*, const char*, bool allowIgnore) {
+    return allowIgnore ? ErrorDialogChoice::Ignore : ErrorDialogChoice::Abort;
+}
+
+// Saves every global a runner test changes and puts it back afterwards; in
+// between, boxes and dialogs are captured and frames never wait.
+class RunnerTestState {
+public:
+    RunnerTestState()
+        : hooks_(g_RunnerHooks),
+          errors_(g_ErrorServices),
+          frames_(g_FrameHooks),
+          pump_(g_TimingMessagePump),
+          presenter_(g_ErrorDialogPresenter),
+          observer_(g_RunnerStepObserver) {
+        g_RunnerHooks.showMessageBox = [](const char*, const char* text) { MessageBoxes().push_back(text); };
+        g_ErrorDialogPresenter = QuietDialog;
+        MessageBoxes().clear();
+        Handler() = nullptr;
+        CompiledGameLink_SetBuild(TestLink());
+        AlternateSync = true;
+    }
+    ~RunnerTestState() {
+        g_RunnerHooks = hooks_;
+        g_ErrorServices = errors_;
+        g_FrameHooks = frames_;
+        g_TimingMessagePump = pump_;
+        g_ErrorDialogPresenter = presenter_;
+        g_RunnerStepObserver = observer_;
+        Runner_SetProgressConsole(nullptr);
+        Runner_ResetRestartState();
+        CompiledGameLink_SetBuild(nullptr);
+        Handler() = nullptr;
+        g_HeadlessMode = false;
+        HeadlessExit = false;
+        g_ErrorAborting = false;
+        g_ErrorOccurred = false;
+        AlternateSync = false;
+        GameRunning = false;
+        PendingRoomCode = ROOM_CODE_NONE;
+    }
+    RunnerTestState(const RunnerTestState&) = delete;
+    RunnerTestState& operator=(const RunnerTestState&) = delete;
+
+private:
+    RunnerHooks hooks_;
+    ErrorServices errors_;
+    FrameHooks frames_;
+    void (*pump_)();
+    ErrorDialogChoice (*presenter_)(const char*, const char*, bool);
+    void (*observer_)(const char*);
+};
+
+// Runs the entry with these arguments (the program name is added).
+inline int RunMain(std::vector<std::string> args) {
+    args.insert(args.begin(), "gorvath");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return Runner_Main(static_cast<int>(args.size()), argv.data());
+}
+
+}  // namespace runnertest

@@ -1,0 +1,177 @@
+#include "Runner/Runner_Restart.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Base/LoadSave.h"
+#include "Code/Error.h"
+#include "Code/ErrorReport.h"
+#include "Run/Run_Main.h"
+#include "Runner/Runner_Main.h"
+#include "engine/Runner/RunnerTestGame.h"
+#include "support/TempSandbox.h"
+
+using namespace runnertest;
+
+namespace {
+
+// What one pass of the restart loop saw when its first room started.
+struct Pass {
+    int code;                        // which game: its room's code id
+    std::vector<std::string> args;   // the pass's argument vector
+    bool firstRun;
+    bool childGame;
+    std::string saveDirectory;
+};
+
+std::vector<Pass>& Passes() {
+    static std::vector<Pass> passes;
+    return passes;
+}
+
+void Record(int code) {
+    Passes().push_back(
+        {code, Runner_GetCommandLine(), Runner_IsFirstRun(), g_ExitGamePending, LoadSave_GetSaveDirectory()});
+}
+
+void WriteGame(const std::string& path, int code) {
+    const std::vector<uint8_t> bytes = BuildGame({code});
+    TempSandbox::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+class RestartTest : public ::testing::Test {
+protected:
+    RunnerTestState state;
+    TempSandbox box;
+    void SetUp() override { Passes().clear(); }
+};
+
+TEST_F(RestartTest, AGameChangeRunsTheNewGameAsAChildAndThenReturnsToTheFirst) {
+    // A folder name with blanks and quotes: each path must stay one argument.
+    const std::string folder = box.program + "my \"best\" games/";
+    const std::string a = folder + "a.kdat", b = folder + "b.kdat";
+    WriteGame(a, 0);
+    WriteGame(b, 1);
+    Handler() = [](int code) {
+        Record(code);
+        if (code == 0 && Passes().size() == 1) {
+            ASSERT_TRUE(Runner_RequestGameChange("b.kdat", "slot2"));
+            return;  // the change ends this game at the end of the frame
+        }
+        PendingRoomCode = ROOM_CODE_END_GAME;
+    };
+    ::testing::internal::CaptureStdout();
+    const int result = RunMain({"-game", a});
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(result, 0);
+
+    ASSERT_EQ(Passes().size(), 3u);
+    const Pass& first = Passes()[0];
+    EXPECT_EQ(first.code, 0);
+    EXPECT_EQ(first.args, (std::vector<std::string>{"gorvath", "-game", a}));
+    EXPECT_TRUE(first.firstRun);
+    EXPECT_FALSE(first.childGame);
+
+    const Pass& child = Passes()[1];
+    EXPECT_EQ(child.code, 1);
+    EXPECT_EQ(child.args, (std::vector<std::string>{"gorvath", "-game", b, "-exit", a}));
+    EXPECT_FALSE(child.firstRun);
+    EXPECT_TRUE(child.childGame);
+    EXPECT_EQ(child.saveDirectory, box.save + "slot2/");
+    EXPECT_NE(printed.find("-game \"" + b + "\" -exit \"" + a + "\""), std::string::npos) << printed;
+
+    const Pass& back = Passes()[2];
+    EXPECT_EQ(back.code, 0);
+    EXPECT_EQ(back.args, (std::vector<std::string>{"gorvath", "-game", a}));
+    EXPECT_FALSE(back.firstRun);
+    EXPECT_FALSE(back.childGame);
+    EXPECT_NE(back.saveDirectory, child.saveDirectory);
+}
+
+TEST_F(RestartTest, AnErrorInAChildGameEndsItAndTheExitGameRunsAgain) {
+    WriteGame(box.program + "a.kdat", 0);
+    WriteGame(box.program + "b.kdat", 1);
+    Handler() = [](int code) {
+        Record(code);
+        if (code == 0 && Passes().size() == 1) {
+            Runner_RequestGameChange("b.kdat", nullptr);
+        } else if (code == 1) {
+            Error_Runtime("the child game failed");  // returns: there is an exit game
+        } else {
+            PendingRoomCode = ROOM_CODE_END_GAME;
+        }
+    };
+    ::testing::internal::CaptureStdout();
+    const int result = RunMain({"-game", box.program + "a.kdat"});
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(Passes().size(), 3u);
+    EXPECT_EQ(Passes()[2].code, 0);
+    EXPECT_FALSE(g_ErrorAborting) << "returning to the exit game lets errors count again";
+}
+
+TEST_F(RestartTest, AnExitGameGivenOnTheCommandLineRunsWhenTheGameEnds) {
+    WriteGame(box.program + "a.kdat", 0);
+    WriteGame(box.program + "b.kdat", 1);
+    Handler() = [](int code) {
+        Record(code);
+        PendingRoomCode = ROOM_CODE_END_GAME;
+    };
+    ASSERT_EQ(RunMain({"-game", box.program + "b.kdat", "-exit", box.program + "a.kdat"}), 0);
+    ASSERT_EQ(Passes().size(), 2u);
+    EXPECT_EQ(Passes()[1].code, 0);
+    EXPECT_EQ(Passes()[1].args, (std::vector<std::string>{"gorvath", "-game", box.program + "a.kdat"}));
+    EXPECT_FALSE(Passes()[1].childGame);
+}
+
+TEST_F(RestartTest, AGameChangeNeverLoadsGameDataFromTheSaveArea) {
+    WriteGame(box.program + "a.kdat", 0);
+    // A game file that a game could have written: in the save area only.
+    WriteGame(box.save + "evil.kdat", 1);
+    static std::vector<bool> answers;
+    answers.clear();
+    Handler() = [this](int code) {
+        Record(code);
+        if (Passes().size() == 1) {
+            answers.push_back(Runner_RequestGameChange("evil.kdat", nullptr));
+            answers.push_back(Runner_RequestGameChange((box.save + "evil.kdat").c_str(), nullptr));
+            answers.push_back(Runner_RequestGameChange("../save/Game/evil.kdat", nullptr));
+            answers.push_back(Runner_RequestGameChange("missing.kdat", nullptr));
+            answers.push_back(Runner_RequestGameChange("", nullptr));
+        }
+        PendingRoomCode = ROOM_CODE_END_GAME;
+    };
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(RunMain({"-game", box.program + "a.kdat"}), 0);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(answers, (std::vector<bool>{false, false, false, false, false}));
+    ASSERT_EQ(Passes().size(), 1u) << "no request was taken: no restart";
+}
+
+TEST_F(RestartTest, WithoutAGameChangeOrExitGameTheLoopEndsAfterOnePass) {
+    WriteGame(box.program + "a.kdat", 0);
+    Handler() = [](int code) {
+        Record(code);
+        PendingRoomCode = ROOM_CODE_END_GAME;
+    };
+    ASSERT_EQ(RunMain({"-game", box.program + "a.kdat"}), 0);
+    EXPECT_EQ(Passes().size(), 1u);
+    EXPECT_FALSE(Runner_RestartRequested());
+}
+
+TEST_F(RestartTest, AQuitRequestEndsTheRun) {
+    WriteGame(box.program + "a.kdat", 0);
+    static int frames;
+    frames = 0;
+    g_FrameHooks.start_frame = [] {
+        if (++frames == 3) Runner_PostQuit();
+    };
+    Handler() = Record;
+    ASSERT_EQ(RunMain({"-game", box.program + "a.kdat"}), 0);
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(Passes().size(), 1u);
+}
+
+}  // namespace

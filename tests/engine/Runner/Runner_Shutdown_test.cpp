@@ -1,0 +1,83 @@
+#include "Runner/Runner_Shutdown.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Code/BuiltinTable.h"
+#include "Run/Run_Main.h"
+#include "Runner/Runner_Main.h"
+#include "engine/Runner/RunnerTestGame.h"
+#include "support/TempSandbox.h"
+
+using namespace runnertest;
+
+namespace {
+
+std::vector<std::string>& Steps() {
+    static std::vector<std::string> steps;
+    return steps;
+}
+
+TEST(Shutdown, SubsystemsGoDownInTheirFixedOrder) {
+    RunnerTestState state;
+    Steps().clear();
+    g_RunnerStepObserver = [](const char* name) { Steps().push_back(name); };
+    Runner_DumpProfile();
+    Runner_Shutdown();
+    Runner_FreeRunState();
+    const std::vector<std::string> expected = {
+        // after the last frame
+        "IO_Shutdown", "LegacySound_StopAll", "Profiler_Dump",
+        // the shutdown
+        "Platform_Shutdown", "Network_DestroyAll", "Steam_Shutdown", "Highscore_SaveIfChanged", "Constant_FreeAll",
+        "Builtin_FreeTable", "MotionGrid_FreeAll", "Room_FreeAll", "Instance_FreeAll", "Instance_FreeCarried",
+        "BlockTable_FreeAll", "Object_FreeAll", "ParticleSystems_FreeAll", "Sprite_Shutdown", "VertexFormat_FreeAll",
+        "DebugOverlay_PrintFpsStats", "Background_Shutdown", "Texture_Shutdown", "Script_Shutdown",
+        "BuiltinVar_Clear", "Font_Shutdown", "Text_Shutdown", "PointerTable_FreeAll", "File_CloseAll",
+        "TimeLine_FreeAll", "GameData_Release", "Path_FreeAll", "Sound_FreeAll", "Profiler_Shutdown",
+        "Graphics_Shutdown", "Window_Destroy",
+        // the run strings
+        "FreeRunStrings", "FreePendingSaveName", "ApplicationSurface_Reset", "Variable_FreeGlobals",
+        "ScriptObjectPool_Free"};
+    EXPECT_EQ(Steps(), expected);
+}
+
+TEST(Shutdown, TheWindowIsDestroyedOnlyWhenItExists) {
+    RunnerTestState state;
+    static int destroyed;
+    static bool exists;
+    destroyed = 0;
+    g_RunnerHooks.windowExists = [] { return exists; };
+    g_RunnerHooks.windowDestroy = [] { ++destroyed; };
+    exists = false;
+    Runner_Shutdown();
+    EXPECT_EQ(destroyed, 0);
+    exists = true;
+    Runner_Shutdown();
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST(Shutdown, TheFrameRateStatisticsArePrintedOnTheOutputConsole) {
+    ::testing::internal::CaptureStdout();
+    Runner_PrintFpsStats();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string dashes = "---------------------------------------------------------------\n";
+    EXPECT_EQ(out, dashes + "minFPS, maxFPS, avgFPS\n0, 0, 0\n" + dashes);
+}
+
+TEST(Shutdown, ReleaseModeSwitchesTheCheckedFormsTogether) {
+    RunnerTestState state;
+    static std::vector<std::string> calls;
+    calls.clear();
+    g_RunnerHooks.dsGridSelectAccessors = [](bool checked) { calls.push_back(checked ? "grid+" : "grid-"); };
+    g_RunnerHooks.vertexBufferSelectWriters = [](bool checked) { calls.push_back(checked ? "vb+" : "vb-"); };
+    Runner_SetReleaseMode(true);
+    EXPECT_TRUE(Runner_GetReleaseMode());
+    Runner_SetReleaseMode(false);
+    EXPECT_FALSE(Runner_GetReleaseMode());
+    EXPECT_EQ(calls, (std::vector<std::string>{"grid+", "vb+", "grid-", "vb-"}));
+}
+
+}  // namespace

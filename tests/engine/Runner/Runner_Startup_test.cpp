@@ -1,0 +1,280 @@
+#include "Runner/Runner_Startup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Code/BuiltinTable.h"
+#include "Run/Run_Main.h"
+#include "Runner/Banner.h"
+#include "Runner/RunState.h"
+#include "Runner/Runner_Main.h"
+#include "Runner/Runner_Services.h"
+#include "engine/Runner/RunnerTestGame.h"
+#include "support/TempSandbox.h"
+
+using namespace runnertest;
+
+namespace {
+
+std::vector<std::string>& Steps() {
+    static std::vector<std::string> steps;
+    return steps;
+}
+void RecordStep(const char* name) { Steps().push_back(name); }
+
+std::string WriteGame(const std::string& path, const std::vector<int>& codes) {
+    const std::vector<uint8_t> bytes = BuildGame(codes);
+    TempSandbox::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+    return path;
+}
+
+// Every text of `expected` appears in `text`, in that order.
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& expected) {
+    size_t at = 0;
+    for (const std::string& part : expected) {
+        const size_t found = text.find(part, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: \"" << part << "\" in:\n" << text;
+        at = found + part.size();
+    }
+}
+
+void EndGameAtOnce(int) { PendingRoomCode = ROOM_CODE_END_GAME; }
+
+class StartupTest : public ::testing::Test {
+protected:
+    RunnerTestState state;
+    TempSandbox box;
+    CaptureConsole console;
+
+    void SetUp() override {
+        Runner_SetProgressConsole(&console);
+        Steps().clear();
+        Handler() = EndGameAtOnce;
+    }
+};
+
+TEST_F(StartupTest, ProgressTextsOfAPassComeInTheirFixedOrder) {
+    const std::string game = WriteGame(box.program + "game.kdat", {0});
+    ASSERT_EQ(RunMain({"-game", game}), 0);
+
+    // The banner opens the pass and names this engine only.
+    const std::string banner = std::string("\n***************************************\n*     Kestrune Runner v") +
+                               Runner_Version() + "    *\n***************************************\t \n";
+    ASSERT_EQ(console.text.rfind(banner, 0), 0u) << console.text;
+    EXPECT_EQ(console.text.find("Vexo Games"), std::string::npos);
+
+    ExpectInOrder(console.text,
+                  {"Get Resolution\n", "HighScore..", "Game..", "Math..", "Graphic..", "Action..", "File..",
+                   "Resource..", "Interaction..", "3D..", "Particle..", "Misc..", "DS..", "Sound..", "Physics..",
+                   "Gamepad..", "Buffers..", "Networking..", "Shaders..", "Vexo..", "Fini\n", "Create Window\n",
+                   "Init Graphics\n", "GR_D3D_Init()\n", "Background_InitTextures()\n", "Sprite_InitTextures()\n",
+                   "Font_InitTextures()\n", "IO Init\n", "Process Messages\n", "Splash!\n", "Start Frame\n",
+                   "Part Create Textures\n", "Debug Init Remote Interface\n", "VM Init\n", "Create Score Form\n",
+                   "Create Load Form\n", "Create Error Form\n", "Do The Work\n", "LoadGameData()\n",
+                   "PrepareGame()\n", "Extension_Prepare() \n", "Code_Constant_Prepare() \n", "Script_Prepare() \n",
+                   "TimeLine_Prepare() \n", "Object_Prepare() \n", "Room_Prepare() \n", "Sound_Prepare() \n",
+                   "InitGraphics() \n", "Finished PrepareGame() \n", "Run_Start\n"});
+}
+
+TEST_F(StartupTest, InitialisationRunsItsStepsInOrderAndResetsTheRunState) {
+    g_RunnerStepObserver = RecordStep;
+    g_RunState.score = 77;
+    g_RunState.lives = 3;
+    GameRunning = true;
+    ASSERT_TRUE(Startup_Init());
+    const std::vector<std::string> expected = {
+        "BuiltinImages_SetTable", "Timing_Init", "Crc32_InitTable", "Win32_InitCommonControls", "TempDirectory",
+        "Draw_Init", "Constant_InitBuiltins", "Window_ResetViewMappings", "Particle_ResetTables", "RunState_Reset",
+        "ApplicationSurface_Reset", "BuiltinVar_Init", "Path_ResetList", "Highscore_Clear", "Step_ClearPendingLists",
+        "Camera_RegisterBuiltins", "Win32_ProcessMessages"};
+    EXPECT_EQ(Steps(), expected);
+
+    EXPECT_FALSE(GameRunning);
+    EXPECT_EQ(g_RunState.score, 0);
+    EXPECT_EQ(g_RunState.lives, -1);
+    EXPECT_EQ(g_RunState.health, 100.0);
+    EXPECT_TRUE(g_RunState.showScore);
+    EXPECT_FALSE(g_RunState.showLives);
+    EXPECT_STREQ(g_RunState.captionScore->text, "Score: '");
+    EXPECT_STREQ(g_RunState.captionLives->text, "Lives: ");
+    EXPECT_STREQ(g_RunState.captionHealth->text, "Health: ");
+    EXPECT_EQ(g_RunState.cursorSprite, -1);
+    RunState_FreeCaptions();
+}
+
+TEST_F(StartupTest, BuiltInsAreRegisteredOncePerPassIntoAnEmptyTable) {
+    // A game that asks for itself again: three passes (the game, the same
+    // game as a child, the exit game), each registering one built-in.
+    static std::vector<int> counts;
+    counts.clear();
+    g_RunnerHooks.mathRegister = [] {
+        Builtin_Register("test_builtin", nullptr, 0, 0);
+        counts.push_back(BuiltinCount);
+    };
+    const std::string game = WriteGame(box.program + "self.kdat", {0});
+    Handler() = [](int) {
+        if (Runner_IsFirstRun()) Runner_RequestGameChange("self.kdat", nullptr);
+        PendingRoomCode = ROOM_CODE_END_GAME;
+    };
+    ASSERT_EQ(RunMain({"-game", game}), 0);
+    EXPECT_EQ(counts, (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(BuiltinCount, 0);  // freed by the last shutdown
+}
+
+TEST_F(StartupTest, AFailingPreparationStepShowsItsTextAndTheGameDoesNotStart) {
+    g_RunnerStepObserver = RecordStep;
+    g_RunnerHooks.timeLinePrepare = [] { return false; };
+    bool started = false;
+    Handler() = [&started](int) { started = true; };
+    const std::string game = WriteGame(box.program + "game.kdat", {0});
+    EXPECT_EQ(RunMain({"-game", game}), 1);
+    EXPECT_FALSE(started);
+    ASSERT_EQ(MessageBoxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes()[0], "Failed to compile the actions in the time lines.");
+    // Nothing after the failing step ran.
+    for (const char* later : {"Object_Prepare", "Room_Prepare", "Sound_Prepare"}) {
+        EXPECT_EQ(std::count(Steps().begin(), Steps().end(), later), 0) << later;
+    }
+}
+
+TEST_F(StartupTest, GameDataThatDoesNotLoadEndsThePassWithExitCodeOneAndAReason) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    const std::vector<uint8_t> good = BuildGame({0});
+    std::string wrongSize(good.begin(), good.end());
+    wrongSize[4] ^= 0x01;
+    std::string unknownChunk(good.begin(), good.end());
+    unknownChunk.replace(8, 4, "ZZZZ");
+    const Case cases[] = {
+        {"not a container", "hello, world", "does not start with \"FORM\""},
+        {"cut short", std::string(good.begin(), good.begin() + good.size() / 2), "FORM:"},
+        {"wrong outer size", wrongSize, "FORM:"},
+        {"unknown chunk", unknownChunk, "unknown chunk"},
+    };
+    for (const Case& c : cases) {
+        MessageBoxes().clear();
+        bool started = false;
+        Handler() = [&started](int) { started = true; };
+        TempSandbox::WriteFile(box.program + "bad.kdat", c.bytes);
+        EXPECT_EQ(RunMain({"-game", box.program + "bad.kdat"}), 1) << c.what;
+        EXPECT_FALSE(started) << c.what;
+        ASSERT_EQ(MessageBoxes().size(), 1u) << c.what;
+        EXPECT_NE(MessageBoxes()[0].find("Failed to load the game: "), std::string::npos) << c.what;
+        EXPECT_NE(MessageBoxes()[0].find(c.reason), std::string::npos) << c.what << ": " << MessageBoxes()[0];
+    }
+}
+
+TEST_F(StartupTest, AGameWithoutARoomToStartInIsRefused) {
+    const std::string game = WriteGame(box.program + "empty.kdat", {});
+    EXPECT_EQ(RunMain({"-game", game}), 1);
+    ASSERT_EQ(MessageBoxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes()[0], "The game has no room to start in.");
+}
+
+TEST_F(StartupTest, AMissingGameIsReportedAndEndsWithExitCodeOne) {
+    EXPECT_EQ(RunMain({"-game", box.program + "absent.kdat"}), 1);
+    ASSERT_EQ(MessageBoxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes()[0], "Unable to find game!!: " + box.program + "absent.kdat");
+}
+
+TEST_F(StartupTest, ARelativeGamePathBecomesAbsoluteBeforeLoading) {
+    WriteGame(box.program + "sub/rel.kdat", {0});
+    static std::string seen;
+    static bool (*load)(RunnerGameData*) = nullptr;
+    Runner_InstallServices();
+    load = g_RunnerHooks.loadGame;
+    g_RunnerHooks.loadGame = [](RunnerGameData* out) {
+        seen = Runner_GetGameFilePath() ? Runner_GetGameFilePath() : "";
+        return load(out);
+    };
+    ASSERT_EQ(RunMain({"-game", "sub/rel.kdat"}), 0);  // the sandbox is the current directory
+    EXPECT_EQ(seen, box.program + "sub/rel.kdat");
+}
+
+TEST_F(StartupTest, AGameStartedHeadlessEndsWithExitCodeZeroAtItsFirstRoom) {
+    const std::string game = WriteGame(box.program + "game.kdat", {0, 1});
+    // Room 0's creation code runs, then the process ends before room 1.
+    Handler() = [](int code) {
+        std::fprintf(stderr, "creation code %d\n", code);
+        PendingRoomCode = 1;
+    };
+    EXPECT_EXIT(RunMain({"-headless", "-game", game}), ::testing::ExitedWithCode(0), "creation code 0\n$");
+}
+
+TEST(Splash, AnImageIsFittedIntoTheWindowWithBars) {
+    struct Case {
+        int W, H, w, h;
+        float x0, y0, x1, y1;  // in window pixels
+    };
+    const Case cases[] = {
+        {960, 600, 800, 600, 80, 0, 880, 600},   // side bars
+        {600, 960, 800, 600, 0, 255, 600, 705},  // top and bottom bars
+        {800, 600, 400, 300, 0, 0, 800, 600},    // same aspect: the whole window
+    };
+    for (const Case& c : cases) {
+        const SplashRect r = Splash_Fit(c.W, c.H, c.w, c.h);
+        EXPECT_NEAR(r.x0 * c.W, c.x0, 0.01);
+        EXPECT_NEAR(r.y0 * c.H, c.y0, 0.01);
+        EXPECT_NEAR(r.x1 * c.W, c.x1, 0.01);
+        EXPECT_NEAR(r.y1 * c.H, c.y1, 0.01);
+    }
+}
+
+TEST(Splash, TheImageSizeComesFromThePngHeaderOnly) {
+    const uint8_t png[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                             0,    0,   3,   0x20, 0,   0,    2,    0x58};
+    int w = 0, h = 0;
+    ASSERT_TRUE(Splash_ImageSize(png, sizeof png, &w, &h));
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    EXPECT_FALSE(Splash_ImageSize(png, 20, &w, &h));
+    uint8_t notPng[24];
+    std::memcpy(notPng, png, 24);
+    notPng[1] = 'Q';
+    EXPECT_FALSE(Splash_ImageSize(notPng, 24, &w, &h));
+}
+
+TEST(Splash, FiveFramesAreDrawnWithLinearFilteringThatIsPutBackAfterwards) {
+    RunnerTestState state;
+    TempSandbox box;
+    const uint8_t png[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                             0,    0,   3,   0x20, 0,   0,    2,    0x58};
+    TempSandbox::WriteFile(box.program + "splash.png", std::string(png, png + 24));
+    static std::vector<std::string> calls;
+    calls.clear();
+    g_RunnerHooks.textureGetInterpolation = [] { return false; };
+    g_RunnerHooks.textureSetInterpolation = [](bool on) { calls.push_back(on ? "linear" : "point"); };
+    g_RunnerHooks.drawClear = [](uint32_t colour) { calls.push_back(colour == 0xFF000000u ? "black" : "?"); };
+    g_RunnerHooks.windowGetSize = [](int* w, int* h) {
+        *w = 960;
+        *h = 600;
+        return true;
+    };
+    g_RunnerHooks.drawSplash = [](const uint8_t*, int, float x0, float y0, float x1, float y1) {
+        auto near = [](float a, float b) { return a > b - 0.01f && a < b + 0.01f; };
+        calls.push_back(near(x0, 80) && near(y0, 0) && near(x1, 880) && near(y1, 600) ? "image" : "misplaced");
+    };
+
+    g_HeadlessMode = true;
+    Startup_ShowSplash();
+    EXPECT_TRUE(calls.empty()) << "no splash in headless mode";
+
+    g_HeadlessMode = false;
+    Startup_ShowSplash();
+    std::vector<std::string> expected = {"linear"};
+    for (int i = 0; i < 5; ++i) {
+        expected.push_back("black");
+        expected.push_back("image");
+    }
+    expected.push_back("point");
+    EXPECT_EQ(calls, expected);
+}
+
+}  // namespace

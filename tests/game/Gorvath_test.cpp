@@ -1,0 +1,142 @@
+// The game's executable end to end: started as a user starts it, on game
+// files that are whole, cut short, bit-flipped or wrongly sized.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/Runner/RunnerTestGame.h"
+#include "support/TempSandbox.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+    bool exited = false;   // false: ended by a signal
+    int code = -1;
+    std::string out, err;
+};
+
+// Runs build/bin/gorvath with these arguments; its output goes to files.
+Outcome RunGorvath(const TempSandbox& box, const std::vector<std::string>& args) {
+    const std::string program = std::string(KESTRUNE_BINARY_DIR) + "/bin/gorvath";
+    const std::string outPath = box.root + "/stdout.txt", errPath = box.root + "/stderr.txt";
+    std::vector<std::string> all{program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Outcome outcome;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << program;
+        return outcome;
+    }
+    // A run that does not end by itself is a fault too: stop it after 30 s.
+    int status = 0;
+    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+        if (waited == 3000) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "gorvath did not end";
+            break;
+        }
+        usleep(10000);
+    }
+    outcome.exited = WIFEXITED(status);
+    outcome.code = outcome.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+    outcome.out = TempSandbox::ReadFile(outPath);
+    outcome.err = TempSandbox::ReadFile(errPath);
+    return outcome;
+}
+
+std::string GameBytes() {
+    const std::vector<uint8_t> bytes = runnertest::BuildGame({-1, -1}, "Gorvath");
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A damaged file is refused with a message or, when the damage happens to
+// leave a valid game, runs; it never crashes.
+void ExpectNoCrash(const Outcome& o, const std::string& what) {
+    ASSERT_TRUE(o.exited) << what << ": ended by signal " << o.code << "\n" << o.err;
+    EXPECT_TRUE(o.code == 0 || o.code == 1) << what << ": exit code " << o.code << "\n" << o.err;
+    EXPECT_EQ(o.out.find("Exception detected"), std::string::npos) << what;
+    EXPECT_EQ(o.err.find("Sanitizer"), std::string::npos) << what << "\n" << o.err;
+    EXPECT_EQ(o.err.find("runtime error"), std::string::npos) << what << "\n" << o.err;
+    if (o.code != 0) {
+        EXPECT_FALSE(o.err.empty()) << what << ": refused without a message";
+    }
+}
+
+TEST(Gorvath, AWholeGameFileRunsHeadlessAndEndsWithExitCodeZero) {
+    TempSandbox box;
+    TempSandbox::WriteFile(box.program + "game.kdat", GameBytes());
+    const Outcome o = RunGorvath(box, {"-headless", "-game", box.program + "game.kdat"});
+    ASSERT_TRUE(o.exited);
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, "") << "headless: no console output";
+}
+
+TEST(Gorvath, AMissingGameFileEndsWithExitCodeOneAndAMessage) {
+    TempSandbox box;
+    const Outcome o = RunGorvath(box, {"-headless", "-game", box.program + "none.kdat"});
+    ASSERT_TRUE(o.exited);
+    EXPECT_EQ(o.code, 1);
+    EXPECT_NE(o.err.find("Unable to find game!!: " + box.program + "none.kdat"), std::string::npos) << o.err;
+}
+
+TEST(Gorvath, DamagedGameFilesAreRefusedWithAMessageAndNeverCrash) {
+    TempSandbox box;
+    const std::string good = GameBytes();
+    const std::string path = box.program + "damaged.kdat";
+    auto run = [&](const std::string& bytes, const std::string& what) {
+        TempSandbox::WriteFile(path, bytes);
+        const Outcome o = RunGorvath(box, {"-headless", "-game", path});
+        ExpectNoCrash(o, what);
+        return o;
+    };
+
+    // Cut short anywhere: never a whole game.
+    for (size_t length = 0; length < good.size(); length += (length < 16 ? 1 : 17)) {
+        const Outcome o = run(good.substr(0, length), "cut to " + std::to_string(length));
+        EXPECT_EQ(o.code, 1) << "cut to " << length;
+    }
+    // Wrongly sized: the container's and the chunks' size fields.
+    for (uint32_t field : {4u, 12u}) {  // FORM's size, the first chunk's size
+        for (int delta : {-4, -1, 1, 4, 0x10000000}) {
+            std::string bytes = good;
+            uint32_t value = 0;
+            std::memcpy(&value, &bytes[field], 4);
+            value += static_cast<uint32_t>(delta);
+            std::memcpy(&bytes[field], &value, 4);
+            const Outcome o = run(bytes, "size field at " + std::to_string(field) + " off by " + std::to_string(delta));
+            EXPECT_EQ(o.code, 1);
+        }
+    }
+    // One bit flipped: refused or run, but handled.
+    for (size_t at = 0; at < good.size(); at += 5) {
+        std::string bytes = good;
+        bytes[at] = static_cast<char>(bytes[at] ^ (1 << (at % 8)));
+        run(bytes, "bit flipped at " + std::to_string(at));
+    }
+    // Trailing bytes after the container.
+    const Outcome o = run(good + std::string(7, '\0'), "trailing bytes");
+    EXPECT_EQ(o.code, 1);
+}
+
+}  // namespace
