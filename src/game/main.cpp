@@ -1,12 +1,9 @@
 // Gorvath: the game's executable. The engine takes over from here.
-#include <cstdio>
-
-#include "Runner/Banner.h"
 #include "Runner/CompiledGameLink.h"
+#include "Runner/Runner_Main.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
     // The compiled game code and its embedded game data.
     CompiledGameLink_SetBuild(Game_CompiledGameLink());
-    std::printf("%s\n", Runner_Banner());
-    return 0;
+    return Runner_Main(argc, argv);
 }

@@ -143,8 +143,10 @@ void Room_Start(int index, bool startingGame) {
         auto* scratch = new CInstance(0, 0, 0, 0, false);
         Code_RunChecked(scratch, scratch, room->creation_code, nullptr, false);
         delete scratch;
-        if (HeadlessExit) exit(0);
     }
+    // A headless run ends here: the room's instances exist, its start events
+    // have not run.
+    if (HeadlessExit) exit(0);
     Event_PerformAll(EVENT_OTHER, OTHER_ROOM_START);
     Room_RemoveDestroyed(room);
 }
