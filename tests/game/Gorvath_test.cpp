@@ -92,6 +92,13 @@ TEST(Gorvath, AWholeGameFileRunsHeadlessAndEndsWithExitCodeZero) {
     EXPECT_EQ(o.out, "") << "headless: no console output";
 }
 
+TEST(Gorvath, TheEmbeddedGameRunsHeadlessAndEndsWithExitCodeZero) {
+    TempSandbox box;
+    const Outcome o = RunGorvath(box, {"-headless"});
+    ASSERT_TRUE(o.exited);
+    EXPECT_EQ(o.code, 0) << o.err;
+}
+
 TEST(Gorvath, AMissingGameFileEndsWithExitCodeOneAndAMessage) {
     TempSandbox box;
     const Outcome o = RunGorvath(box, {"-headless", "-game", box.program + "none.kdat"});

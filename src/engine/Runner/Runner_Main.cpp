@@ -181,8 +181,10 @@ void Runner_ProcessMessages() {
 }
 
 void Runner_PostQuit() {
-    if (g_RunnerHooks.postQuit != nullptr) {
-        g_RunnerHooks.postQuit();
+    // Without a window there is no queue to carry the request.
+    const RunnerHooks& h = g_RunnerHooks;
+    if (h.postQuit != nullptr && h.windowExists != nullptr && h.windowExists()) {
+        h.postQuit();
         return;
     }
     s_quitPosted = true;

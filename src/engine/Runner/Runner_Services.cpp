@@ -1,16 +1,32 @@
 #include "Runner/Runner_Services.h"
 
+#include <cstring>
+
+#include "Code/Code_Constant.h"
+#include "Code/Error.h"
 #include "Code/ErrorReport.h"
-#include "Object/Event.h"
+#include "Function/Function_Date.h"
+#include "Graphics/Graphics_Window.h"
+#include "Graphics_API/GraphicsBackend.h"
+#include "Graphics_API/Graphics_Display.h"
+#include "Graphics_API/RenderStateCache.h"
+#include "IO/IO_Builtins.h"
+#include "IO/IO_Events.h"
+#include "IO/IO_Main.h"
+#include "IO/Window_Main.h"
 #include "Object/ObjectLists.h"
-#include "Object/Object_Main.h"
 #include "Platform/BlockTable.h"
 #include "Platform/Timing.h"
 #include "Run/Run_Main.h"
 #include "Runner/ErrorDialog.h"
+#include "Runner/RunFlags.h"
+#include "Runner/Runner_Form.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_MinimalStartup.h"
 #include "Runner/Runner_Shutdown.h"
+#include "Timeline/Timeline_Main.h"
+#include "platform/GraphicsWindow.h"
+#include "platform/Window.h"
 
 RunnerHooks g_RunnerHooks;
 void (*g_RunnerStepObserver)(const char* name) = nullptr;
@@ -22,19 +38,47 @@ void Runner_RunStep(const char* name, RunnerStepFunction step) {
 
 namespace {
 
-// Where the running code stands, as far as the event dispatch tells.
-bool DescribeRunningCode(ErrorLocation* out) {
-    if (CurrentEventType < 0 && CurrentEventObject < 0) return false;
-    out->eventType = CurrentEventType;
-    out->ownerName = Object_GetName(CurrentEventObject);
-    return true;
-}
-
 void ClearInput() {
     if (g_RunnerHooks.ioClear != nullptr) g_RunnerHooks.ioClear();
 }
 
 void SetPendingRoomCode(int32_t code) { PendingRoomCode = code; }
+
+void ResetPendingPointers() { std::memset(IO_PendingPointers, 0, sizeof IO_PendingPointers); }
+
+// The window takes its caption and style from the game data's header. A
+// headless run has none (it draws on the null device).
+void CreateWindow(int width, int height) {
+    if (g_HeadlessMode) return;
+    const GameDataHeader& header = GameData_Header();
+    g_WindowSettings.infoFlags = header.infoFlags;
+    g_WindowSettings.displayName = header.displayName != nullptr ? header.displayName : "";
+    g_WindowSettings.childGame = g_ExitGamePending;
+    Window_Create(width, height);
+}
+
+// A child game's Alt+F4 ends that game, which returns to its exit game.
+void RequestGameEnd() { PendingRoomCode = ROOM_CODE_END_GAME; }
+
+bool WindowClientSize(int* width, int* height) { return PlatformWindow_GetClientSize(width, height); }
+
+// The device draws into the game window; a headless run, which has none,
+// gets the null device.
+GraphicsWindow s_graphicsWindow;
+bool InitGraphics(int width, int height, uint32_t infoFlags) {
+    if (g_HeadlessMode) Gfx_SetBackend(GFXBACKEND_NULL);
+    s_graphicsWindow.sdl = Platform_GetSDLWindow();
+    return Graphics_Init(&s_graphicsWindow, width, height, infoFlags);
+}
+
+// Joysticks have built-ins only in the older data mode.
+void RegisterInteraction() { Input_RegisterBuiltins(!LayerMode); }
+
+// Until the misc family's own registrar lands: the parts that exist.
+void RegisterMisc() {
+    Date_RegisterFunctions();
+    WindowMisc_RegisterBuiltins();
+}
 
 // Sets an entry that nothing (a test, an owner) has set before.
 template <typename F>
@@ -55,16 +99,60 @@ void Runner_InstallServices() {
     // Until the debug overlay keeps its own statistics.
     Fill(h.printFpsStats, Runner_PrintFpsStats);
 
-    Fill(g_ErrorServices.describeRunningCode, DescribeRunningCode);
+    // Window, message pump and input.
+    Fill(h.resetPointerSlots, ResetPendingPointers);
+    Fill(h.resetViewMappings, Window_ResetViewMappings);
+    Fill(h.windowCreate, CreateWindow);
+    Fill(h.windowExists, Window_Exists);
+    Fill(h.windowDestroy, Window_Destroy);
+    Fill(h.windowFocus, Window_BringToFront);
+    Fill(h.windowGetSize, WindowClientSize);
+    Fill(h.processMessages, Win32_ProcessMessages);
+    Fill(h.postQuit, Win32_PostQuit);
+    Fill(h.ioInit, IO_Init);
+    Fill(h.ioShutdown, IO_Shutdown);
+    Fill(h.ioClear, IO_Clear);
+    Fill(h.copyPendingPointers, IO_CopyPendingPointers);
+    Fill(h.displaySetMode, Display_SetMode);
+    WindowHooks windowHooks;
+    windowHooks.onQuit = Runner_OnQuit;
+    windowHooks.requestEnd = RequestGameEnd;
+    Window_SetHooks(windowHooks);
+
+    // Renderer.
+    Fill(h.graphicsInit, InitGraphics);
+    Fill(h.graphicsPostLoadHook, Graphics_PostLoadHook);
+    Fill(h.graphicsStartFrame, Graphics_StartFrame);
+    Fill(h.graphicsEndFrame, Graphics_EndFrame);
+    Fill(h.graphicsShutdown, Graphics_Shutdown);
+    Fill(h.displayApplyPendingReset, Display_ApplyPendingReset);
+    Fill(h.textureGetInterpolation, Texture_GetInterpolation);
+    Fill(h.textureSetInterpolation, Texture_SetInterpolation);
+
+    // Constants, time lines and built-in families.
+    Fill(h.constantInitBuiltins, Constant_InitBuiltins);
+    Fill(h.constantsPrepare, Code_Constant_Prepare);
+    Fill(h.constantFreeAll, Constant_FreeAll);
+    Fill(h.timeLinePrepare, TimeLine_Prepare);
+    Fill(h.timeLineFreeAll, TimeLine_FreeAll);
+    Fill(h.interactionRegister, RegisterInteraction);
+    Fill(h.gamepadRegister, Gamepad_RegisterBuiltins);
+    Fill(h.miscRegister, RegisterMisc);
+
+    // The input's frame phases; the pump and the quit request go through
+    // the runner, which also serves a run without a window.
+    IO_InstallFrameHooks();
+    g_FrameHooks.pump_messages = Runner_ProcessMessages;
+    g_ErrorServices.postQuit = Runner_PostQuit;
+    Fill(g_FrameHooks.start_frame, Graphics_StartFrame);
+    Fill(g_FrameHooks.end_frame, Graphics_EndFrame);
+
     Fill(g_ErrorServices.showDialog, Error_FormatAndShowDialog);
     Fill(g_ErrorServices.clearInput, ClearInput);
     Fill(g_ErrorServices.setPendingRoomCode, SetPendingRoomCode);
-    Fill(g_ErrorServices.postQuit, Runner_PostQuit);
 
     // The per-event object lists go with the block tables at shutdown.
     BlockTable_SetRelease(ObjectLists_Free);
 
-    Fill(g_FrameHooks.pump_messages, Runner_ProcessMessages);
-    Fill(g_FrameHooks.io_clear, ClearInput);
     Fill(g_TimingMessagePump, Runner_ProcessMessages);
 }
