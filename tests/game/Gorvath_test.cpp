@@ -66,7 +66,7 @@ Outcome RunGorvath(const TempSandbox& box, const std::vector<std::string>& args)
 }
 
 std::string GameBytes() {
-    const std::vector<uint8_t> bytes = runnertest::BuildGame({-1, -1}, "Gorvath");
+    const std::vector<uint8_t> bytes = runnertest::BuildGame({-1, -1});
     return std::string(bytes.begin(), bytes.end());
 }
 

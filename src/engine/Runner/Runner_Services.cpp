@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Code/BuiltinTable.h"
 #include "Code/Code_Constant.h"
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
@@ -18,6 +19,7 @@
 #include "Platform/BlockTable.h"
 #include "Platform/Timing.h"
 #include "Run/Run_Main.h"
+#include "Runner/CompiledGameLink.h"
 #include "Runner/ErrorDialog.h"
 #include "Runner/RunFlags.h"
 #include "Runner/Runner_Form.h"
@@ -25,6 +27,8 @@
 #include "Runner/Runner_MinimalStartup.h"
 #include "Runner/Runner_Shutdown.h"
 #include "Timeline/Timeline_Main.h"
+#include "Variable/BuiltinVar.h"
+#include "Variable/VariableNames.h"
 #include "platform/GraphicsWindow.h"
 #include "platform/Window.h"
 
@@ -43,6 +47,15 @@ void ClearInput() {
 }
 
 void SetPendingRoomCode(int32_t code) { PendingRoomCode = code; }
+
+// The compiled code's names meet the variable tables and the built-in table.
+const CompiledNameHooks kNameHooks = {
+    [](int32_t globals, int32_t instances, int32_t) { Variable_InitNameTables(globals, instances); },
+    Variable_AddName,
+    [](const char* name) -> int32_t { return BuiltinVar_Find(name); },
+    Variable_GetId,
+    Builtin_FindCallableId,
+};
 
 void ResetPendingPointers() { std::memset(IO_PendingPointers, 0, sizeof IO_PendingPointers); }
 
@@ -151,6 +164,7 @@ void Runner_InstallServices() {
     Fill(g_ErrorServices.clearInput, ClearInput);
     Fill(g_ErrorServices.setPendingRoomCode, SetPendingRoomCode);
 
+    CompiledGameLink_SetNameHooks(&kNameHooks);
     // The per-event object lists go with the block tables at shutdown.
     BlockTable_SetRelease(ObjectLists_Free);
 

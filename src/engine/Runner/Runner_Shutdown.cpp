@@ -15,6 +15,7 @@
 #include "Script/Code_Class.h"
 #include "Script/Script_Main.h"
 #include "Variable/BuiltinVar.h"
+#include "Variable/VariableNames.h"
 #include "Variable/Variable_Access.h"
 
 namespace {
@@ -92,6 +93,7 @@ void Runner_FreeRunState() {
     Runner_RunStep("FreeRunStrings", FreeRunStrings);
     Runner_RunStep("ApplicationSurface_Reset", g_RunnerHooks.applicationSurfaceReset);
     Runner_RunStep("Variable_FreeGlobals", Variable_FreeGlobals);
+    Runner_RunStep("Variable_FreeNames", Variable_FreeNames);
     Runner_RunStep("ScriptObjectPool_Free", g_RunnerHooks.freeScriptObjectPool);
 }
 

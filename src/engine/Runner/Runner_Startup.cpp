@@ -31,6 +31,8 @@
 
 namespace {
 
+constexpr uint32_t kMaxWindowSide = 16384;
+
 tagIConsole* s_progressConsole = nullptr;
 RunnerGameData s_gameData;
 int64_t s_startTime = 0;
@@ -63,6 +65,24 @@ void ReportLoadFailure() {
         std::snprintf(text, sizeof text, "Failed to load the game: %s", GameData_LastError());
         Win32_ShowMessageBox(text);
     }
+}
+
+// The window (and back buffer) size comes from the header; a size no
+// display offers would only make the window and the device fail, or ask
+// for gigabytes of back buffer.
+bool WindowSizeUsable() {
+    const GameDataHeader& header = GameData_Header();
+    if (header.formatVersion < 8) return true;  // older headers carry no size
+    if (header.windowWidth >= 1 && header.windowWidth <= kMaxWindowSide && header.windowHeight >= 1 &&
+        header.windowHeight <= kMaxWindowSide) {
+        return true;
+    }
+    g_OutputConsole.Output("Failed to load the game\n");
+    char text[200];
+    std::snprintf(text, sizeof text, "Failed to load the game: the window size %ux%u is not usable",
+                  header.windowWidth, header.windowHeight);
+    Win32_ShowMessageBox(text);
+    return false;
 }
 
 // The display mode that the game options ask for; -1 keeps a value.
@@ -158,6 +178,7 @@ bool Startup_Run() {
         return false;
     }
     LoadSave_SetGameName(GameData_Header().gameName);
+    if (!WindowSizeUsable()) return false;
 
     Progress("Create Window\n");
     Observe("Window_Create");

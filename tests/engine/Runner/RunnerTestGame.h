@@ -29,11 +29,9 @@ namespace runnertest {
 
 // A game file: the header (rooms in order 0..n-1) and one ROOM chunk whose
 // rooms run compiled code `creationCodes[i]` (-1: none) when they start.
-inline std::vector<uint8_t> BuildGame(const std::vector<int>& creationCodes, const std::string& name = "TestGame") {
+inline std::vector<uint8_t> BuildGame(const std::vector<int>& creationCodes, HeaderFields h = HeaderFields{}) {
     FormBytes f;
     f.BeginForm();
-    HeaderFields h;
-    h.name = name;
     h.rooms.clear();
     for (size_t i = 0; i < creationCodes.size(); ++i) h.rooms.push_back(static_cast<int32_t>(i));
     WriteHeader(f, h);

@@ -40,7 +40,7 @@ TEST(Shutdown, SubsystemsGoDownInTheirFixedOrder) {
         "Graphics_Shutdown", "Window_Destroy",
         // the run strings
         "FreeRunStrings", "FreePendingSaveName", "ApplicationSurface_Reset", "Variable_FreeGlobals",
-        "ScriptObjectPool_Free"};
+        "Variable_FreeNames", "ScriptObjectPool_Free"};
     EXPECT_EQ(Steps(), expected);
 }
 

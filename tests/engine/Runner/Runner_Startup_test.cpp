@@ -171,6 +171,23 @@ TEST_F(StartupTest, GameDataThatDoesNotLoadEndsThePassWithExitCodeOneAndAReason)
     }
 }
 
+TEST_F(StartupTest, AWindowSizeNoDisplayOffersIsRefused) {
+    struct Size {
+        uint32_t width, height;
+    };
+    for (const Size size : {Size{0, 600}, Size{960, 0}, Size{960, 262744}, Size{100000, 600}}) {
+        MessageBoxes().clear();
+        HeaderFields header;
+        header.width = size.width;
+        header.height = size.height;
+        const std::vector<uint8_t> bytes = BuildGame({0}, header);
+        TempSandbox::WriteFile(box.program + "big.kdat", std::string(bytes.begin(), bytes.end()));
+        EXPECT_EQ(RunMain({"-game", box.program + "big.kdat"}), 1);
+        ASSERT_EQ(MessageBoxes().size(), 1u);
+        EXPECT_NE(MessageBoxes()[0].find("window size"), std::string::npos) << MessageBoxes()[0];
+    }
+}
+
 TEST_F(StartupTest, AGameWithoutARoomToStartInIsRefused) {
     const std::string game = WriteGame(box.program + "empty.kdat", {});
     EXPECT_EQ(RunMain({"-game", game}), 1);
