@@ -8,13 +8,13 @@
 #include "Platform/BlockTable.h"
 #include "Room/Room_Main.h"
 #include "Run/Room_Switch.h"
-#include "Runner/RunState.h"
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Services.h"
 #include "Script/Code_Class.h"
 #include "Script/Script_Main.h"
 #include "Variable/BuiltinVar.h"
+#include "Variable/BuiltinVar_Global.h"
 #include "Variable/VariableNames.h"
 #include "Variable/Variable_Access.h"
 
@@ -41,7 +41,7 @@ void DestroyWindowIfAny() {
 }
 
 void FreeRunStrings() {
-    RunState_FreeCaptions();
+    RunState_Free();
     Runner_RunStep("FreePendingSaveName", g_RunnerHooks.freePendingSaveName);
     Runner_SetGameFilePath(nullptr);
     LoadSave_SetWorkingDirectory(nullptr);

@@ -21,12 +21,12 @@
 #include "Runner/Banner.h"
 #include "Runner/ErrorDialog.h"
 #include "Runner/RunFlags.h"
-#include "Runner/RunState.h"
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Services.h"
 #include "Script/Script_Main.h"
 #include "Variable/BuiltinVar.h"
+#include "Variable/BuiltinVar_Global.h"
 #include "Variable/Variable_Access.h"
 
 namespace {
@@ -55,6 +55,17 @@ void DetermineTempDirectory() {
 }
 
 void ProcessMessagesStep() { Runner_ProcessMessages(); }
+
+// The run state of a new game: score, lives, health and their captions,
+// the transition and the cursor, and no game running yet.
+void ResetRunState() {
+    RunState_Reset();
+    GameRunning = false;
+    WaitingForDebugger = false;
+    DrawEventsEnabled = true;
+    ViewCurrent = 0;
+    Runner_RunStep("ApplicationSurface_Reset", g_RunnerHooks.applicationSurfaceReset);
+}
 
 // The game data could not be read or walked: say so, with the reason the
 // walk recorded, where the user sees it even in headless mode.
@@ -148,7 +159,7 @@ bool Startup_Init() {
     Runner_RunStep("Constant_InitBuiltins", h.constantInitBuiltins);
     Runner_RunStep("Window_ResetViewMappings", h.resetViewMappings);
     Runner_RunStep("Particle_ResetTables", h.particleResetTables);
-    Runner_RunStep("RunState_Reset", RunState_Reset);
+    Runner_RunStep("RunState_Reset", ResetRunState);
     Runner_RunStep("BuiltinVar_Init", BuiltinVar_Init);
     Runner_RunStep("Path_ResetList", h.pathResetList);
     Runner_RunStep("Highscore_Clear", h.highscoreClear);

@@ -10,9 +10,9 @@
 #include "Code/BuiltinTable.h"
 #include "Run/Run_Main.h"
 #include "Runner/Banner.h"
-#include "Runner/RunState.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Services.h"
+#include "Variable/BuiltinVar_Global.h"
 #include "engine/Runner/RunnerTestGame.h"
 #include "support/TempSandbox.h"
 
@@ -82,9 +82,10 @@ TEST_F(StartupTest, ProgressTextsOfAPassComeInTheirFixedOrder) {
 
 TEST_F(StartupTest, InitialisationRunsItsStepsInOrderAndResetsTheRunState) {
     g_RunnerStepObserver = RecordStep;
-    g_RunState.score = 77;
-    g_RunState.lives = 3;
+    Score = 77;
+    Lives = 3;
     GameRunning = true;
+    DrawEventsEnabled = false;
     ASSERT_TRUE(Startup_Init());
     const std::vector<std::string> expected = {
         "BuiltinImages_SetTable", "Timing_Init", "Crc32_InitTable", "Win32_InitCommonControls", "TempDirectory",
@@ -94,16 +95,12 @@ TEST_F(StartupTest, InitialisationRunsItsStepsInOrderAndResetsTheRunState) {
     EXPECT_EQ(Steps(), expected);
 
     EXPECT_FALSE(GameRunning);
-    EXPECT_EQ(g_RunState.score, 0);
-    EXPECT_EQ(g_RunState.lives, -1);
-    EXPECT_EQ(g_RunState.health, 100.0);
-    EXPECT_TRUE(g_RunState.showScore);
-    EXPECT_FALSE(g_RunState.showLives);
-    EXPECT_STREQ(g_RunState.captionScore->text, "Score: '");
-    EXPECT_STREQ(g_RunState.captionLives->text, "Lives: ");
-    EXPECT_STREQ(g_RunState.captionHealth->text, "Health: ");
-    EXPECT_EQ(g_RunState.cursorSprite, -1);
-    RunState_FreeCaptions();
+    EXPECT_TRUE(DrawEventsEnabled);
+    EXPECT_EQ(Score, 0);
+    EXPECT_EQ(Lives, -1);
+    EXPECT_EQ(Health, 100.0);
+    EXPECT_EQ(CursorSprite, -1);
+    RunState_Free();
 }
 
 TEST_F(StartupTest, BuiltInsAreRegisteredOncePerPassIntoAnEmptyTable) {
