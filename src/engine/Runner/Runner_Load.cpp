@@ -21,7 +21,6 @@
 #include "Runner/GameDataView.h"
 #include "Runner/RunFlags.h"
 #include "Runner/Startup_Options.h"
-#include "platform/MessageBox.h"
 
 LoadedGame g_LoadedGame;
 
@@ -160,7 +159,9 @@ bool RunnerLoadGame(const LoadRequest& request, std::string* error) {
     CompiledGameLink_Init(&game.link);
     CompiledGameLink_SetCurrent(&game.link);
 
-    if (game.link.gameData != nullptr) {
+    // Compiled-in data, unless the user named a game file on the command line.
+    const bool compiledIn = game.link.gameData != nullptr && !request.explicitGame;
+    if (compiledIn) {
         game.gamePath = request.executablePath;
     } else if (!request.gamePath.empty()) {
         game.gamePath = LoadSave_MakeAbsolute(request.gamePath.c_str());
@@ -179,7 +180,6 @@ bool RunnerLoadGame(const LoadRequest& request, std::string* error) {
     }
     if (game.gamePath.empty()) {
         if (error->empty()) *error = "Unable to find game!!: " + request.gamePath;
-        if (!g_HeadlessMode) Platform_ShowMessageBox("Kestrune", error->c_str(), MessageBoxKind::Error);
         return false;
     }
     game.programDirectory = DirectoryOf(game.gamePath);
@@ -189,7 +189,7 @@ bool RunnerLoadGame(const LoadRequest& request, std::string* error) {
     ReadDebugSymbols(game);
 
     DebugPrint("Reading File %s\n", game.gamePath.c_str());
-    if (game.link.gameData != nullptr) {
+    if (compiledIn) {
         // A copy for this pass: the readers rewrite records in place, and a
         // restart must read the data as it was built.
         game.size = game.link.gameDataSize;
@@ -207,7 +207,6 @@ bool RunnerLoadGame(const LoadRequest& request, std::string* error) {
     }
     if (game.block == nullptr) {
         *error = "Unable to find game!!: " + game.gamePath;
-        if (!g_HeadlessMode) Platform_ShowMessageBox("Kestrune", error->c_str(), MessageBoxKind::Error);
         return false;
     }
     if (game.size >= 4 && std::memcmp(game.block, "FORM", 4) == 0) DebugPrint("IFF wad found\n");

@@ -14,6 +14,7 @@ struct LoadRequest {
     std::string executablePath;  // absolute
     std::string gamePath;        // from "-game" or the game.kdat probe; may be relative
     bool fromGameChange = false; // the path came from a game's request to run another game
+    bool explicitGame = false;   // "-game" named it: it wins over compiled-in data
 };
 
 struct LoadedGame {
@@ -39,7 +40,7 @@ std::string Runner_ExecutablePath();
 std::string Runner_FindGameFile(const std::string& executablePath);
 
 // Fills g_LoadedGame. False, with a message in `error`, when no game data
-// can be found or read; the caller ends the pass (exit code 1).
+// can be found or read; the caller shows it and ends the pass (exit code 1).
 bool RunnerLoadGame(const LoadRequest& request, std::string* error);
 // Frees what RunnerLoadGame made.
 void Runner_ReleaseGame();

@@ -19,11 +19,16 @@
 #include "Run/Run_Main.h"
 #include "Runner/EngineGlobals.h"
 #include "Runner/RunFlags.h"
+#include "Code/Error.h"
+#include "Runner/ErrorDialog.h"
 #include "Runner/Runner_Form.h"
+#include "Runner/Runner_Load.h"
 #include "Runner/Runner_Restart.h"
 #include "Runner/Runner_Services.h"
 #include "Runner/Runner_Shutdown.h"
 #include "Runner/Runner_Startup.h"
+#include "Runner/Startup_Options.h"
+#include "Runner/Startup_Unflatten.h"
 
 namespace {
 
@@ -32,6 +37,7 @@ std::string s_gameFilePath;
 bool s_hasGameFilePath = false;
 std::string s_gameDirectory;
 bool s_firstRun = true;
+bool s_gameNamed = false;
 bool s_quitPosted = false;
 
 // Frame-rate samples: one per second of running, as the frame loop counts them.
@@ -54,27 +60,22 @@ void SampleFps() {
     ++s_fpsSamples;
 }
 
-// "game.kdat" beside the executable is the game unless the command line
-// names another.
-void ProbeGameBesideExecutable() {
-    std::string path = Win32_GetExecutablePath();
-    const size_t slash = path.find_last_of('/');
-    path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "game.kdat";
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        std::fclose(file);
-        Runner_SetGameFilePath(path.c_str());
+// The pass's settings from its argument vector. "game.kdat" beside the
+// executable is the game unless the command line names another. False
+// (reported) when the command line exceeds what the parser takes.
+bool ParseCommandLine() {
+    const std::string known = Runner_FindGameFile(Win32_GetExecutablePath());
+    std::string error;
+    if (!Startup_ParseOptions(Runner_GetCommandLine(), known, &error)) {
+        Win32_ShowMessageBox(error.c_str());
+        return false;
     }
-}
-
-void ParseCommandLine() {
-    const std::vector<std::string>& args = Runner_GetCommandLine();
-    std::vector<const char*> argv;
-    argv.reserve(args.size() + 1);
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    argv.push_back(nullptr);
-    if (g_RunnerHooks.parseOptions != nullptr) {
-        g_RunnerHooks.parseOptions(static_cast<int>(args.size()), argv.data());
-    }
+    Startup_ApplyOptions();
+    // A child game runs with Steam on, whatever its header says.
+    GameData_SetLoadOptions(g_RunOptions.inAWindow, g_ExitGamePending);
+    s_gameNamed = !g_RunOptions.gamePath.empty() && g_RunOptions.gamePath != known;
+    Runner_SetGameFilePath(g_RunOptions.gamePath.empty() ? nullptr : g_RunOptions.gamePath.c_str());
+    return true;
 }
 
 void MainLoop() {
@@ -92,15 +93,14 @@ void MainLoop() {
 // One complete run of one game. True when the game was started.
 bool RunPass() {
     Runner_ClearRestart();
-    ProbeGameBesideExecutable();
-    ParseCommandLine();
+    const bool parsed = ParseCommandLine();
     if (g_HeadlessMode) Headless_InstallHooks();
     if (const char* game = Runner_GetGameFilePath()) {
         const std::string full = LoadSave_MakeAbsolute(game);
         Runner_SetGameFilePath(full.c_str());
     }
     Startup_Init();
-    const bool started = Startup_Run();
+    const bool started = parsed && Startup_Run();
     Runner_RunStep("SetFocus", g_RunnerHooks.windowFocus);
     MainLoop();
 
@@ -111,39 +111,6 @@ bool RunPass() {
     Runner_PrepareRestart();
     Runner_FreeRunState();
     return started;
-}
-
-// Whether `name` can be a folder of its own below the directory.
-bool IsSafeComponent(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
-
-// Moves one "a@b@c.txt" to a/b/c.txt below the open directory.
-void UnflattenOne(int dir, const char* name) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (const char* p = name; *p != '\0'; ++p) {
-        if (*p == '@') {
-            parts.push_back(part);
-            part.clear();
-        } else {
-            part += *p;
-        }
-    }
-    parts.push_back(part);
-    for (const std::string& each : parts)
-        if (!IsSafeComponent(each)) return;
-
-    std::string target;
-    for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        target += parts[i];
-        if (mkdirat(dir, target.c_str(), 0777) != 0 && errno != EEXIST) return;
-        // Only a real folder: a link could lead the file out of the directory.
-        struct stat st;
-        if (fstatat(dir, target.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) return;
-        target += '/';
-    }
-    target += parts.back();
-    // Never over an existing file.
-    if (linkat(dir, name, dir, target.c_str(), 0) == 0) unlinkat(dir, name, 0);
 }
 
 extern "C" void OnFatalSignal(int) { Headless_OnException(); }
@@ -162,7 +129,7 @@ int Runner_Main(int argc, char** argv) {
     if (args.empty()) args.emplace_back(Win32_GetExecutablePath());
     Runner_SetCommandLine(std::move(args));
 
-    Startup_UnflattenFiles(LoadSave_GetWorkingDirectory().c_str());
+    Startup_UnflattenFiles(LoadSave_GetWorkingDirectory());
 
     bool started = false;
     do {
@@ -193,11 +160,7 @@ void Runner_PostQuit() {
 void Runner_OnQuit() { GameRunning = false; }
 
 const char* Win32_GetExecutablePath() {
-    if (s_executablePath.empty()) {
-        char buffer[4096];
-        const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-        s_executablePath = n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string("gorvath");
-    }
+    if (s_executablePath.empty()) s_executablePath = Runner_ExecutablePath();
     return s_executablePath.c_str();
 }
 
@@ -226,30 +189,7 @@ void Runner_SetGameFilePath(const char* path) {
 }
 
 bool Runner_IsFirstRun() { return s_firstRun; }
-
-void Startup_UnflattenFiles(const char* directory) {
-    if (directory == nullptr || directory[0] == '\0') return;
-    const int dir = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return;
-    // Names first: the directory changes while files move.
-    std::vector<std::string> names;
-    if (DIR* listing = fdopendir(dup(dir))) {
-        while (dirent* entry = readdir(listing)) {
-            const char* name = entry->d_name;
-            if (name[0] == '.' || std::strchr(name, '@') == nullptr || std::strlen(name) > 2047) continue;
-            names.emplace_back(name);
-        }
-        closedir(listing);
-    }
-    for (const std::string& name : names) {
-        struct stat st;
-        if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        // Plain files only, and none marked read-only.
-        if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0) continue;
-        UnflattenOne(dir, name.c_str());
-    }
-    close(dir);
-}
+bool Runner_GameNamedOnCommandLine() { return s_gameNamed; }
 
 void Headless_OnException() {
     static const char kText[] = "Exception detected during the unit tests!\n";

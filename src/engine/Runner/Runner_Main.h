@@ -6,8 +6,8 @@
 // was started with an exit game ends.
 //
 // Also the run-wide paths (executable, game file, game directory, save
-// area), the message pump's part that the runner owns (the quit request),
-// the unflattening of "@" file names and the hooks of headless mode.
+// area), the message pump's part that the runner owns (the quit request)
+// and the hooks of headless mode.
 
 #include <cstdint>
 
@@ -36,15 +36,13 @@ const char* Win32_GetSaveDirectory();
 const char* Runner_GetGameFilePath();
 void Runner_SetGameFilePath(const char* path);
 
+// Whether this pass's command line named the game file ("-game"), which
+// then wins over the game data built into the program.
+bool Runner_GameNamedOnCommandLine();
+
 // True during the first pass of the process only (vxk_player_restarted
 // reports the opposite).
 bool Runner_IsFirstRun();
-
-// Moves every plain file of `directory` whose name holds '@' into the
-// folders that its name spells ("a@b@c.txt" becomes a/b/c.txt). Hidden,
-// read-only and non-regular files stay, and so does a name whose parts
-// would leave the directory ("..", ".", empty).
-void Startup_UnflattenFiles(const char* directory);
 
 // Headless mode's crash hooks: a crash or an uncaught exception prints
 // "Exception detected during the unit tests!" and ends the process with

@@ -10,12 +10,11 @@
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
 #include "Runner/Runner_Main.h"
+#include "Runner/Startup_Options.h"
 
 namespace {
 
 std::vector<std::string> s_commandLine;
-std::string s_exitGame;
-bool s_hasExitGame = false;
 std::string s_launchPath;
 bool s_hasLaunchPath = false;
 bool s_restart = false;
@@ -33,25 +32,25 @@ bool IsRegularFile(const std::string& path) {
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The arguments that make a pass load `path`. The executable itself stands
-// for the game data built into it: that pass takes no "-game".
-std::vector<std::string> GameArguments(const std::string& path) {
-    if (path == Win32_GetExecutablePath()) return {};
-    return {"-game", path};
-}
-
 std::string ProgramName() { return s_commandLine.empty() ? std::string(Win32_GetExecutablePath()) : s_commandLine[0]; }
+
+// The next pass's vector. The executable itself stands for the game data
+// built into it: that pass takes no "-game".
+std::vector<std::string> NextPassArguments(const std::string& game, const std::string& exitGame) {
+    std::vector<std::string> args = Runner_RestartArguments(ProgramName(), game, exitGame);
+    if (game == Win32_GetExecutablePath()) args.erase(args.begin() + 1, args.begin() + 3);
+    return args;
+}
 
 }  // namespace
 
 const std::vector<std::string>& Runner_GetCommandLine() { return s_commandLine; }
 void Runner_SetCommandLine(std::vector<std::string> args) { s_commandLine = std::move(args); }
 
-void Runner_SetExitGamePath(const char* path) {
-    s_hasExitGame = path != nullptr;
-    s_exitGame = path ? path : "";
+void Runner_SetExitGamePath(const char* path) { g_RunOptions.exitGame = path != nullptr ? path : ""; }
+const char* Runner_GetExitGamePath() {
+    return g_RunOptions.exitGame.empty() ? nullptr : g_RunOptions.exitGame.c_str();
 }
-const char* Runner_GetExitGamePath() { return s_hasExitGame ? s_exitGame.c_str() : nullptr; }
 
 void Runner_SetLaunchPath(const char* path) {
     if (s_hasLaunchPath || path == nullptr) return;
@@ -89,27 +88,21 @@ void Runner_ClearRestart() { s_restart = false; }
 
 void Runner_PrepareRestart() {
     if (s_change.requested) {
-        std::vector<std::string> args{ProgramName()};
-        for (std::string& a : GameArguments(s_change.game)) args.push_back(std::move(a));
         if (!s_change.exitGame.empty()) {
             std::printf("-game \"%s\" -exit \"%s\"\n", s_change.game.c_str(), s_change.exitGame.c_str());
             std::fflush(stdout);
-            args.push_back("-exit");
-            args.push_back(s_change.exitGame);
             g_ExitGamePending = true;
         }
-        s_commandLine = std::move(args);
+        s_commandLine = NextPassArguments(s_change.game, s_change.exitGame);
         s_restart = true;
         LoadSave_SetSaveDirectory(s_change.saveDirectory.empty() ? nullptr : s_change.saveDirectory.c_str());
         s_change = GameChange{};
         return;
     }
-    if (s_hasExitGame) {
+    if (!g_RunOptions.exitGame.empty()) {
         // Back to the game that started this one: errors count again.
         g_ErrorAborting = false;
-        std::vector<std::string> args{ProgramName()};
-        for (std::string& a : GameArguments(s_exitGame)) args.push_back(std::move(a));
-        s_commandLine = std::move(args);
+        s_commandLine = NextPassArguments(g_RunOptions.exitGame, "");
         g_ExitGamePending = false;
         s_restart = true;
         Runner_SetExitGamePath(nullptr);

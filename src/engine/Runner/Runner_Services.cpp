@@ -24,7 +24,6 @@
 #include "Runner/RunFlags.h"
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_Main.h"
-#include "Runner/Runner_MinimalStartup.h"
 #include "Runner/Runner_Shutdown.h"
 #include "Timeline/Timeline_Main.h"
 #include "Variable/BuiltinVar.h"
@@ -103,12 +102,6 @@ void Fill(F& slot, F value) {
 
 void Runner_InstallServices() {
     RunnerHooks& h = g_RunnerHooks;
-    // Until the command-line and loader modules are part of the build.
-    if (h.parseOptions == nullptr) h.parseOptions = Runner_ParseMinimalOptions;
-    if (h.loadGame == nullptr) {
-        h.loadGame = Runner_LoadGameMinimal;
-        h.releaseGame = Runner_ReleaseGameMinimal;
-    }
     // Until the debug overlay keeps its own statistics.
     Fill(h.printFpsStats, Runner_PrintFpsStats);
 

@@ -21,16 +21,6 @@ struct RunnerGameData {
 using RunnerStepFunction = void (*)();
 
 struct RunnerHooks {
-    // ---- Command line and game data --------------------------------------------------------
-    // Reads the pass's argument vector (argv[0] the program) into the run
-    // settings: game file path, exit game, headless mode, consoles.
-    void (*parseOptions)(int argc, const char* const* argv) = nullptr;
-    // Finds and reads the game data; false when there is none (the loader
-    // has reported why and ended a child game).
-    bool (*loadGame)(RunnerGameData* out) = nullptr;
-    // Frees what loadGame made (at the release of the game data).
-    void (*releaseGame)() = nullptr;
-
     // ---- Before the game data is known (Startup_Init) --------------------------------------
     RunnerStepFunction builtinImagesSetTable = nullptr;  // BuiltinImages_SetTable
     RunnerStepFunction resetPointerSlots = nullptr;      // zeroes the pending pointer slots

@@ -9,6 +9,7 @@
 #include "Room/Room_Main.h"
 #include "Run/Room_Switch.h"
 #include "Runner/Runner_Form.h"
+#include "Runner/Runner_Load.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Services.h"
 #include "Script/Code_Class.h"
@@ -26,7 +27,7 @@ bool s_releaseModeChecked = false;
 void ReleaseGameData() {
     Runner_RunStep("Path_FreeAll", g_RunnerHooks.pathFreeAll);
     GameData_Release();
-    if (g_RunnerHooks.releaseGame != nullptr) g_RunnerHooks.releaseGame();
+    Runner_ReleaseGame();
 }
 
 // The scripts and the code objects that rooms, objects and scripts ran.

@@ -22,7 +22,9 @@
 #include "Runner/ErrorDialog.h"
 #include "Runner/RunFlags.h"
 #include "Runner/Runner_Form.h"
+#include "Runner/Runner_Load.h"
 #include "Runner/Runner_Main.h"
+#include "Runner/Runner_Restart.h"
 #include "Runner/Runner_Services.h"
 #include "Script/Script_Main.h"
 #include "Variable/BuiltinVar.h"
@@ -178,7 +180,18 @@ bool Startup_Run() {
     Thread_MarkMainThread();
 
     s_gameData = RunnerGameData{};
-    if (h.loadGame == nullptr || !h.loadGame(&s_gameData)) return false;
+    LoadRequest request;
+    request.executablePath = Win32_GetExecutablePath();
+    request.gamePath = Runner_GetGameFilePath() != nullptr ? Runner_GetGameFilePath() : "";
+    request.explicitGame = Runner_GameNamedOnCommandLine();
+    std::string error;
+    if (!RunnerLoadGame(request, &error)) {
+        Win32_ShowMessageBox(error.c_str());
+        return false;  // a child game's end returns to its exit game
+    }
+    s_gameData = RunnerGameData{g_LoadedGame.block, g_LoadedGame.size};
+    Runner_SetGameFilePath(g_LoadedGame.gamePath.c_str());
+    Runner_SetLaunchPath(g_LoadedGame.gamePath.c_str());
     s_startTime = static_cast<int64_t>(std::time(nullptr));
 
     Progress("Get Resolution\n");

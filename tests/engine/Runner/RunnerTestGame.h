@@ -23,6 +23,7 @@
 #include "Runner/Runner_Restart.h"
 #include "Runner/Runner_Services.h"
 #include "Runner/Runner_Startup.h"
+#include "Runner/Startup_Options.h"
 #include "engine/Runner/FormBytes.h"
 
 namespace runnertest {
@@ -140,6 +141,8 @@ public:
         g_RunnerStepObserver = observer_;
         Runner_SetProgressConsole(nullptr);
         Runner_ResetRestartState();
+        g_RunOptions = RunOptions{};
+        Startup_ApplyOptions();
         CompiledGameLink_SetBuild(nullptr);
         Handler() = nullptr;
         g_HeadlessMode = false;

@@ -201,12 +201,9 @@ TEST_F(StartupTest, AMissingGameIsReportedAndEndsWithExitCodeOne) {
 TEST_F(StartupTest, ARelativeGamePathBecomesAbsoluteBeforeLoading) {
     WriteGame(box.program + "sub/rel.kdat", {0});
     static std::string seen;
-    static bool (*load)(RunnerGameData*) = nullptr;
-    Runner_InstallServices();
-    load = g_RunnerHooks.loadGame;
-    g_RunnerHooks.loadGame = [](RunnerGameData* out) {
-        seen = Runner_GetGameFilePath() ? Runner_GetGameFilePath() : "";
-        return load(out);
+    seen.clear();
+    g_RunnerStepObserver = [](const char* step) {
+        if (std::strcmp(step, "Timing_Init") == 0) seen = Runner_GetGameFilePath() ? Runner_GetGameFilePath() : "";
     };
     ASSERT_EQ(RunMain({"-game", "sub/rel.kdat"}), 0);  // the sandbox is the current directory
     EXPECT_EQ(seen, box.program + "sub/rel.kdat");
