@@ -5,7 +5,10 @@
 #include "Graphics/Graphics_Surface.h"
 #include "Graphics_API/Graphics_Log.h"
 #include "Graphics_API/TexturesM.h"
+#include "Graphics/TexturePageEntry_Draw.h"
 #include "Platform/MemoryManager.h"
+#include "Runner/Runner_Form.h"
+#include "Runner/Runner_TexturePages.h"
 
 TextureSlot** g_TextureList = nullptr;
 int g_TextureCount = 0;
@@ -20,12 +23,6 @@ namespace {
 TexturePageEntry** g_handles = nullptr;
 int g_handleCount = 0;
 
-uint32_t ReadU32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 void FillSlot(int id, DeviceTexture* device, int width, int height, int texelW, int texelH) {
     TextureSlot* s = g_TextureList[id];
     s->device = device;
@@ -34,21 +31,6 @@ void FillSlot(int id, DeviceTexture* device, int width, int height, int texelW, 
     s->texelWidth = device && texelW > 0 ? 1.0f / static_cast<float>(texelW) : 1.0f;
     s->texelHeight = device && texelH > 0 ? 1.0f / static_cast<float>(texelH) : 1.0f;
     s->inUse = 1;
-}
-
-// A list chunk: a count and that many offsets, all inside the data.
-bool ReadList(const uint8_t* file, size_t fileSize, size_t chunkOffset, size_t chunkLength, uint32_t* count,
-              const char* name) {
-    if (chunkOffset > fileSize || chunkLength > fileSize - chunkOffset || chunkLength < 4) {
-        Graphics_ReportError("%s: chunk does not fit the game data\n", name);
-        return false;
-    }
-    *count = ReadU32(file + chunkOffset);
-    if (*count > (chunkLength - 4) / 4) {
-        Graphics_ReportError("%s: %u entries do not fit the chunk\n", name, *count);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -180,69 +162,47 @@ void Texture_EvictAll() {
     for (DeviceTexture* d = g_DeviceTextures; d; d = d->next) DeviceTexture_Evict(d);
 }
 
-bool GameData_LoadTexturePageEntries(uint8_t* file, size_t fileSize, size_t chunkOffset, size_t chunkLength) {
-    uint32_t count;
-    if (!ReadList(file, fileSize, chunkOffset, chunkLength, &count, "TPAG")) return false;
-    auto** entries = static_cast<TexturePageEntry**>(MemAlloc(sizeof(TexturePageEntry*) * (count + 1)));
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t offset = ReadU32(file + chunkOffset + 4 + i * 4);
-        // Entries are read in place as 16-bit fields: inside the data and aligned.
-        if (offset > fileSize || fileSize - offset < sizeof(TexturePageEntry) || (offset & 1)) {
-            Graphics_ReportError("TPAG: entry %u at offset %u lies outside the game data\n", i, offset);
-            MemFree(entries);
-            return false;
-        }
-        entries[i] = reinterpret_cast<TexturePageEntry*>(file + offset);
-    }
+bool Graphics_LoadTexturePages() {
     GameData_FreeTextures();
-    g_TPageEntries = entries;
-    g_TPageEntryCount = static_cast<int>(count);
-    for (uint32_t i = 0; i < count; ++i) TexturePageEntry_ToHandle(entries[i]);
-    return true;
-}
-
-bool GameData_LoadTextures(uint8_t* file, size_t fileSize, size_t chunkOffset, size_t chunkLength, bool version2) {
-    uint32_t count;
-    if (!ReadList(file, fileSize, chunkOffset, chunkLength, &count, "TXTR")) return false;
-    size_t recordSize = version2 ? 12 : 8;
-    // Check every record before making any texture.
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t offset = ReadU32(file + chunkOffset + 4 + i * 4);
-        if (offset > fileSize || fileSize - offset < recordSize) {
-            Graphics_ReportError("TXTR: page %u record at offset %u lies outside the game data\n", i, offset);
-            return false;
-        }
-        uint32_t image = ReadU32(file + offset + recordSize - 4);
-        if (image >= fileSize) {
-            Graphics_ReportError("TXTR: page %u image at offset %u lies outside the game data\n", i, image);
-            return false;
-        }
-    }
-    MemFree(g_TPageTextureIds);
+    uint32_t count = GameData_TexturePageCount();
     g_TPageTextureIds = static_cast<int*>(MemAlloc(sizeof(int) * (count + 1)));
     g_TPageCount = static_cast<int>(count);
     for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* record = file + ReadU32(file + chunkOffset + 4 + i * 4);
-        uint32_t flags = ReadU32(record);
-        uint32_t mips = version2 ? ReadU32(record + 4) : 0;
-        uint32_t image = ReadU32(record + recordSize - 4);
-        // The image is self-delimiting; it may use what is left of the data.
-        size_t available = fileSize - image;
-        size_t size = chunkLength < available ? chunkLength : available;
-        int id = Texture_CreateFromChunk(file + image, static_cast<uint32_t>(size), static_cast<int>(flags & 1));
+        const GameDataTexturePage* page = GameData_TexturePage(i);
+        int id = Texture_CreateFromChunk(page->image, page->imageSize, static_cast<int>(page->flags & 1));
         g_TPageTextureIds[i] = id;
         DeviceTexture* device = Texture_GetDevice(id);
-        if (version2 && mips != 0 && device) {
+        if (page->mipLevels != 0 && device) {
             device->flags |= DeviceTexture::MIPS_GIVEN;
-            device->mipLevels = static_cast<int>(mips);
+            device->mipLevels = static_cast<int>(page->mipLevels);
         }
     }
-    for (int i = 0; i < g_TPageEntryCount; ++i) {
-        TexturePageEntry* e = g_TPageEntries[i];
-        if (e->page >= 0 && e->page < static_cast<int>(count)) e->page = static_cast<int16_t>(g_TPageTextureIds[e->page] & 0xFFFF);
-        else Graphics_DebugOutput("what!!!!\n");
+    uint32_t entries = GameData_TexturePageEntryCount();
+    g_TPageEntries = static_cast<TexturePageEntry**>(MemAlloc(sizeof(TexturePageEntry*) * (entries + 1)));
+    g_TPageEntryCount = static_cast<int>(entries);
+    for (uint32_t i = 0; i < entries; ++i) {
+        auto* e = reinterpret_cast<TexturePageEntry*>(GameData_TexturePageEntry(i));
+        g_TPageEntries[i] = e;
+        TexturePageEntry_ToHandle(e);
+        if (!e) continue;
+        // The reader marked entries naming no page with -1, which no texture has.
+        if (GameData_TexturePageEntryValid(i) && e->page >= 0 && e->page < static_cast<int>(count))
+            e->page = static_cast<int16_t>(g_TPageTextureIds[e->page] & 0xFFFF);
+        else
+            Graphics_DebugOutput("what!!!!\n");
     }
     return true;
+}
+
+namespace {
+bool ReadTexturePages(const GameDataChunk& chunk) {
+    return GameData_ReadTexturePages(chunk) && Graphics_LoadTexturePages();
+}
+}  // namespace
+
+void Graphics_RegisterChunkReaders() {
+    GameData_RegisterChunk("TXTR", ReadTexturePages, nullptr);
+    GameData_RegisterChunk("EMBI", EmbeddedImages_Load, EmbeddedImages_Free);
 }
 
 void GameData_FreeTextures() {
@@ -259,6 +219,9 @@ void GameData_FreeTextures() {
 
 int64_t TexturePageEntry_ToHandle(TexturePageEntry* entry) {
     if (!entry) return -1;
+    // Entries of the game data were registered in order at load.
+    for (int i = 0; i < g_TPageEntryCount && i < g_handleCount; ++i)
+        if (g_TPageEntries[i] == entry && g_handles[i] == entry) return TexturePageEntry_HandleBase + i;
     for (int i = 0; i < g_handleCount; ++i)
         if (g_handles[i] == entry) return TexturePageEntry_HandleBase + i;
     g_handles = static_cast<TexturePageEntry**>(MemRealloc(g_handles, sizeof(TexturePageEntry*) * (g_handleCount + 1)));

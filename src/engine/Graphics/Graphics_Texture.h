@@ -9,9 +9,9 @@ struct DeviceTexture;
 class CBitmap32;
 
 // Where one image sits on its texture page: eleven little-endian 16-bit
-// fields, used in place inside the game data. After loading, `page` holds
-// the texture id of the page.
-struct TexturePageEntry {
+// fields, used in place inside the game data (at any address, hence packed).
+// After loading, `page` holds the texture id of the page.
+struct __attribute__((packed)) TexturePageEntry {
     int16_t sourceX, sourceY, sourceWidth, sourceHeight;
     int16_t targetX, targetY, targetWidth, targetHeight;
     int16_t boundingWidth, boundingHeight;
@@ -50,13 +50,12 @@ void Texture_EvictAll();
 // Surfaces get depth with their render targets (surface_depth_disable).
 extern bool g_SurfaceDepth;
 
-// Game data readers. Offsets inside chunks count from the start of the game
-// data (`file`), which must stay alive and writable for the whole run. Both
-// check every offset and count against the data and report what is wrong.
-// TPAG must be read before TXTR.
-bool GameData_LoadTexturePageEntries(uint8_t* file, size_t fileSize, size_t chunkOffset, size_t chunkLength);
-bool GameData_LoadTextures(uint8_t* file, size_t fileSize, size_t chunkOffset, size_t chunkLength, bool version2);
-// The TPAG entries read, in order.
+// Makes the textures of the texture pages that the game data's TXTR chunk
+// gave (Runner_TexturePages) and rewrites each TPAG entry's page field to its
+// page's texture id. Run by the TXTR reader that Graphics_Init registers.
+bool Graphics_LoadTexturePages();
+void Graphics_RegisterChunkReaders();
+// The TPAG entries, in order (null for empty slots).
 extern TexturePageEntry** g_TPageEntries;
 extern int g_TPageEntryCount;
 // Texture ids of the TXTR pages, in order.

@@ -11,6 +11,7 @@
 #include "Graphics_API/Graphics_Transforms.h"
 #include "Graphics_API/VertexBatch.h"
 #include "Platform/MemoryManager.h"
+#include "Runner/Runner_Form.h"
 
 DrawState g_DrawState = {0xFFFFFF, 1.0f, 0.0f, false};
 bool (*g_ActiveCameraIsNot2D)() = nullptr;
@@ -369,53 +370,35 @@ void Texture_AddQuad(DeviceTexture* device, const float* p, float uL, float vT, 
     Append(device, q, kOrder1, false);
 }
 
-bool EmbeddedImages_Load(uint8_t* file, size_t fileSize, size_t chunkOffset, size_t chunkLength) {
-    if (chunkOffset > fileSize || chunkLength > fileSize - chunkOffset || chunkLength < 8) return false;
-    const uint8_t* p = file + chunkOffset;
-    uint32_t version, count;
-    std::memcpy(&version, p, 4);
-    std::memcpy(&count, p + 4, 4);
-    if (version != 1 || count > (chunkLength - 8) / 8) return false;
+bool EmbeddedImages_Load(const GameDataChunk& chunk) {
+    const GameDataView& v = chunk.block;
+    uint32_t version = 0, count = 0;
+    if (chunk.size < 8 || !v.U32(chunk.offset, &version) || !v.U32(chunk.offset + 4, &count))
+        return GameData_Fail("the embedded image list is cut off");
+    if (version != 1) return false;
+    if (count > (chunk.size - 8) / 8) return GameData_Fail("%u embedded images do not fit in %u bytes", count, chunk.size);
     auto* images = static_cast<EmbeddedImage*>(MemAlloc(sizeof(EmbeddedImage) * (count + 1)));
     for (uint32_t i = 0; i < count; ++i) {
-        uint32_t nameOffset, entryOffset, length = 0;
-        std::memcpy(&nameOffset, p + 8 + i * 8, 4);
-        std::memcpy(&entryOffset, p + 12 + i * 8, 4);
-        EmbeddedImage& img = images[i];
-        if (nameOffset) {
-            if (nameOffset < 4 || nameOffset > fileSize) goto bad;
-            std::memcpy(&length, file + nameOffset - 4, 4);
-            if (length > fileSize - nameOffset) goto bad;
-            img.name = reinterpret_cast<const char*>(file + nameOffset);
-            img.nameLength = length;
+        uint32_t entryOffset = 0;
+        if (!v.StringAt(chunk.offset + 8 + i * 8, &images[i].name) || !v.U32(chunk.offset + 12 + i * 8, &entryOffset) ||
+            (entryOffset && !v.Contains(entryOffset, sizeof(TexturePageEntry)))) {
+            MemFree(images);
+            return GameData_Fail("embedded image %u lies outside the game data", i);
         }
-        if (entryOffset) {
-            if (entryOffset > fileSize || fileSize - entryOffset < sizeof(TexturePageEntry) || (entryOffset & 1)) goto bad;
-            img.entry = reinterpret_cast<TexturePageEntry*>(file + entryOffset);
-        }
+        images[i].entry = entryOffset ? reinterpret_cast<TexturePageEntry*>(v.At(entryOffset)) : nullptr;
     }
     EmbeddedImages_Free();
     g_embedded = images;
     g_embeddedCount = count;
     return true;
-bad:
-    MemFree(images);
-    return false;
 }
 
 const EmbeddedImage* EmbeddedImages_Find(const char* name, bool partial) {
     if (!name) return nullptr;
-    size_t n = std::strlen(name);
     for (uint32_t i = 0; i < g_embeddedCount; ++i) {
         const EmbeddedImage& img = g_embedded[i];
         if (!img.name) continue;
-        if (partial) {
-            if (n == 0) return &img;
-            for (uint32_t at = 0; at + n <= img.nameLength; ++at)
-                if (std::memcmp(img.name + at, name, n) == 0) return &img;
-        } else if (img.nameLength == n && std::memcmp(img.name, name, n) == 0) {
-            return &img;
-        }
+        if (partial ? std::strstr(img.name, name) != nullptr : std::strcmp(img.name, name) == 0) return &img;
     }
     return nullptr;
 }

@@ -7,6 +7,7 @@
 
 struct TexturePageEntry;
 struct DeviceTexture;
+struct GameDataChunk;
 
 struct TexVertex {
     float x, y, z;
@@ -48,11 +49,11 @@ void Texture_AddQuad(DeviceTexture* device, const float* corners8, float uL, flo
 
 // Embedded images.
 struct EmbeddedImage {
-    const char* name;
-    uint32_t nameLength;
+    const char* name;  // null for none
     TexturePageEntry* entry;
 };
-bool EmbeddedImages_Load(uint8_t* file, size_t fileSize, size_t chunkOffset, size_t chunkLength);
+// The EMBI chunk reader.
+bool EmbeddedImages_Load(const GameDataChunk& chunk);
 const EmbeddedImage* EmbeddedImages_Find(const char* name, bool partial);
 void EmbeddedImages_Free();
 // A 3D camera is active (version-2 data mode): tiled entries draw once.

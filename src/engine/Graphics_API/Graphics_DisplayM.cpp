@@ -73,6 +73,7 @@ bool Graphics_Init(GraphicsWindow* window, int width, int height, uint32_t flags
     }
     bool ok = Display_CreateDevice(window, D.screenWidth, D.screenHeight, flags);
     if (!ok) return false;
+    Graphics_RegisterChunkReaders();
     Graphics_ResetTransforms();
     float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     Graphics_SetMatrix(2, identity);

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Graphics/Image_Decode.h"
+#include "Graphics_API/TexturesM.h"
+#include "Platform/MemoryManager.h"
+#include "engine/Graphics/ImageFixtures.h"
+
+namespace {
+
+struct Released {
+    ~Released() { PNG_ReleaseDecoder(); }
+};
+
+TEST(PngDecode, UsesTheInstalledLibrary) {
+    EXPECT_STREQ(PNG_LibraryVersion(), PNG_LIBPNG_VER_STRING);
+}
+
+TEST(PngDecode, RgbaComesOutAsBlueGreenRedAlpha) {
+    Released r;
+    uint32_t src[2] = {0x80112233u, 0xFFAABBCCu};
+    auto png = MakeRgbaPng(2, 1, src);
+    int w, h;
+    uint32_t* px = PNG_DecodeToPixels(png.data(), png.size(), &w, &h, false);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(px[0], 0x80112233u);
+    EXPECT_EQ(px[1], 0xFFAABBCCu);
+}
+
+// Every colour type and depth becomes 8-bit BGRA.
+TEST(PngDecode, AllLayoutsBecomeEightBitRgba) {
+    struct Case {
+        const char* name;
+        PngSpec spec;
+        uint32_t expect[2];
+    };
+    std::vector<Case> cases;
+    {
+        PngSpec s;  // 16-bit RGBA
+        s.width = 2;
+        s.bitDepth = 16;
+        s.rows = {0x12, 0x00, 0x34, 0x00, 0x56, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x00, 0x40, 0x00};
+        cases.push_back({"rgba16", s, {0xFF123456u, 0x40FF0080u}});
+    }
+    {
+        PngSpec s;  // 1-bit grey
+        s.width = 2;
+        s.colourType = PNG_COLOR_TYPE_GRAY;
+        s.bitDepth = 1;
+        s.rows = {0x80};
+        cases.push_back({"grey1", s, {0xFFFFFFFFu, 0xFF000000u}});
+    }
+    {
+        PngSpec s;  // 16-bit grey
+        s.width = 2;
+        s.colourType = PNG_COLOR_TYPE_GRAY;
+        s.bitDepth = 16;
+        s.rows = {0x7F, 0x00, 0x20, 0x00};
+        cases.push_back({"grey16", s, {0xFF7F7F7Fu, 0xFF202020u}});
+    }
+    {
+        PngSpec s;  // 8-bit RGB
+        s.width = 2;
+        s.colourType = PNG_COLOR_TYPE_RGB;
+        s.rows = {1, 2, 3, 4, 5, 6};
+        cases.push_back({"rgb8", s, {0xFF010203u, 0xFF040506u}});
+    }
+    {
+        PngSpec s;  // grey with alpha
+        s.width = 2;
+        s.colourType = PNG_COLOR_TYPE_GRAY_ALPHA;
+        s.rows = {10, 20, 30, 40};
+        cases.push_back({"greyalpha", s, {0x140A0A0Au, 0x281E1E1Eu}});
+    }
+    {
+        PngSpec s;  // 2-bit palette with tRNS
+        s.width = 2;
+        s.colourType = PNG_COLOR_TYPE_PALETTE;
+        s.bitDepth = 2;
+        s.palette = {{255, 0, 0}, {0, 0, 255}};
+        s.trans = {0, 255};
+        s.rows = {0x10};  // indices 0, 1
+        cases.push_back({"palette+trns", s, {0x00FF0000u, 0xFF0000FFu}});
+    }
+    {
+        PngSpec s;  // palette without tRNS: opaque
+        s.width = 2;
+        s.colourType = PNG_COLOR_TYPE_PALETTE;
+        s.palette = {{255, 0, 0}, {0, 0, 255}};
+        s.rows = {1, 0};
+        cases.push_back({"palette", s, {0xFF0000FFu, 0xFFFF0000u}});
+    }
+    for (const Case& c : cases) {
+        Released r;
+        auto png = MakePng(c.spec);
+        int w, h;
+        uint32_t* px = PNG_DecodeToPixels(png.data(), png.size(), &w, &h, false);
+        ASSERT_NE(px, nullptr) << c.name;
+        EXPECT_EQ(w, 2) << c.name;
+        EXPECT_EQ(px[0], c.expect[0]) << c.name;
+        EXPECT_EQ(px[1], c.expect[1]) << c.name;
+    }
+}
+
+TEST(PngDecode, GlobalScaleHalvesOnlyWhenAsked) {
+    std::vector<uint32_t> src(512 * 512, 0xFF808080u);
+    auto png = MakeRgbaPng(512, 512, src.data());
+    g_TextureGlobalScale = 2;
+    int w, h;
+    {
+        Released r;
+        ASSERT_NE(PNG_DecodeToPixels(png.data(), png.size(), &w, &h, true), nullptr);
+        EXPECT_EQ(w, 256);
+        EXPECT_EQ(h, 256);
+    }
+    {
+        Released r;
+        ASSERT_NE(PNG_DecodeToPixels(png.data(), png.size(), &w, &h, false), nullptr);
+        EXPECT_EQ(w, 512);
+    }
+    g_TextureGlobalScale = 4;
+    uint32_t one = 0xFF000000u;
+    auto tiny = MakeRgbaPng(1, 1, &one);
+    {
+        Released r;
+        ASSERT_NE(PNG_DecodeToPixels(tiny.data(), tiny.size(), &w, &h, true), nullptr);
+        EXPECT_EQ(w, 1);
+    }
+    EXPECT_TRUE(PNG_ReadSize(png.data(), png.size(), &w, &h, true));
+    EXPECT_EQ(w, 128);
+    g_TextureGlobalScale = 1;
+}
+
+TEST(PngDecode, AKeptDecoderAnswersUntilReleased) {
+    uint32_t a = 0xFF0000FFu, b = 0xFF00FF00u;
+    auto first = MakeRgbaPng(1, 1, &a), second = MakeRgbaPng(1, 1, &b);
+    int w, h;
+    PNG_DecodeToPixels(first.data(), first.size(), &w, &h, false);
+    uint32_t* px = PNG_DecodeToPixels(second.data(), second.size(), &w, &h, false);
+    EXPECT_EQ(px[0], a);
+    PNG_ReleaseDecoder();
+    px = PNG_DecodeToPixels(second.data(), second.size(), &w, &h, false);
+    EXPECT_EQ(px[0], b);
+    PNG_ReleaseDecoder();
+}
+
+TEST(PngDecode, TruncatedOrForeignDataFailsWithoutReadingPastIt) {
+    std::vector<uint32_t> src(16 * 16, 0xFF123456u);
+    auto png = MakeRgbaPng(16, 16, src.data());
+    int w = 0, h = 0;
+    for (size_t cut : {size_t(4), size_t(8), size_t(20), png.size() / 2, png.size() - 13}) {
+        // An exact-size copy lets the sanitizers see any read past the end.
+        std::vector<uint8_t> part(png.begin(), png.begin() + static_cast<long>(cut));
+        EXPECT_EQ(PNG_DecodeToPixels(part.data(), part.size(), &w, &h, false), nullptr) << cut;
+        EXPECT_EQ(w, -1);
+        PNG_ReleaseDecoder();
+    }
+    const uint8_t text[] = "not an image at all";
+    EXPECT_EQ(PNG_DecodeToPixels(text, sizeof(text), &w, &h, false), nullptr);
+}
+
+TEST(BoxFilter, AveragesFourPixelsInPlace) {
+    uint32_t px[4] = {0x04080C10u, 0x08101820u, 0x0C182430u, 0x10203040u};
+    Pixels_DownscaleBox(1, 1, px, 2, 2, px);
+    EXPECT_EQ(px[0], 0x0A141E28u);
+}
+
+TEST(JpegDecode, GreyGivesGreyOpaquePixels) {
+    auto jpg = MakeGreyJpeg(8, 8, 100);
+    int w, h;
+    uint32_t* px = JPEG_Decode(jpg.data(), jpg.size(), &w, &h);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 8);
+    EXPECT_EQ(h, 8);
+    uint32_t g = px[0] & 0xFF;
+    EXPECT_NEAR(static_cast<int>(g), 100, 1);
+    EXPECT_EQ(px[0], 0xFF000000u | g << 16 | g << 8 | g);
+    MemFree(px);
+}
+
+// A broken JPEG fails the decode; it never ends the program.
+TEST(JpegDecode, ErrorsReturnNull) {
+    auto jpg = MakeGreyJpeg(16, 16, 50);
+    int w, h;
+    std::vector<uint8_t> garbage(jpg.begin(), jpg.begin() + 20);
+    garbage.resize(200, 0x5A);
+    EXPECT_EQ(JPEG_Decode(garbage.data(), garbage.size(), &w, &h), nullptr);
+    const uint8_t notJpeg[] = {0xFF, 0xD8, 0xFF, 0x00};
+    EXPECT_EQ(JPEG_Decode(notJpeg, sizeof(notJpeg), &w, &h), nullptr);
+    std::vector<uint8_t> cut(jpg.begin(), jpg.begin() + static_cast<long>(jpg.size() / 2));
+    uint32_t* px = JPEG_Decode(cut.data(), cut.size(), &w, &h);  // a truncated scan ends early
+    MemFree(px);
+}
+
+TEST(GifDecode, TransparentIndexAndFirstFrame) {
+    std::vector<uint8_t> raster = {0, 1, 2, 3};
+    auto gif = MakeGif(2, 2, 3, 2, true, &raster);
+    int w, h;
+    uint32_t* px = GIF_Decode(gif.data(), gif.size(), &w, &h);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(px[0], 0xFF000000u);
+    EXPECT_EQ(px[1], 0xFFFF0000u);
+    EXPECT_EQ(px[2], 0x0000FF00u);  // index 2 is the transparent one
+    EXPECT_EQ(px[3], 0xFF0000FFu);
+    MemFree(px);
+}
+
+// Without a global colour table the first image's own table is used.
+TEST(GifDecode, LocalColourTableStandsIn) {
+    auto gif = MakeGif(3, 1, 1, -1, false);
+    int w, h;
+    uint32_t* px = GIF_Decode(gif.data(), gif.size(), &w, &h);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[0], 0xFFFF0000u);
+    MemFree(px);
+    std::vector<uint8_t> cut(gif.begin(), gif.begin() + 10);
+    EXPECT_EQ(GIF_Decode(cut.data(), cut.size(), &w, &h), nullptr);
+}
+
+TEST(ImageDecode, PicksTheDecoderBySignature) {
+    uint32_t c = 0xFF010203u;
+    auto png = MakeRgbaPng(1, 1, &c);
+    auto jpg = MakeGreyJpeg(4, 4, 0);
+    auto gif = MakeGif(1, 1, 1, -1, true);
+    for (auto* data : {&png, &jpg, &gif}) {
+        int w, h;
+        uint32_t* px = Image_Decode(data->data(), data->size(), &w, &h);
+        EXPECT_NE(px, nullptr);
+        MemFree(px);
+    }
+}
+
+}  // namespace
