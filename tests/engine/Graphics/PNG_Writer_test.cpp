@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Base/FileSystem.h"
+#include "Base/LoadSave.h"
+#include "Graphics/Image_Decode.h"
+#include "Graphics/PNG_Writer.h"
+#include "Platform/MemoryManager.h"
+
+namespace {
+
+class PngWriterTest : public ::testing::Test {
+protected:
+    std::string area;
+    void SetUp() override {
+        area = std::string(KESTRUNE_BINARY_DIR) + "/test-home/png-writer/";
+        File_RemoveDirectoryTree(area);
+        File_CreateDirectoryTree(area);
+        LoadSave_SetSaveDirectory(area.c_str());
+        LoadSave_SetWorkingDirectory(area.c_str());
+    }
+    void TearDown() override { File_RemoveDirectoryTree(area); }
+};
+
+TEST_F(PngWriterTest, OneRedPixelRoundTrips) {
+    const uint8_t red[4] = {255, 0, 0, 255};
+    ASSERT_TRUE(write_png_file("shots/deeper/red.png", red, 1, 1));  // folders made first
+    int size = 0;
+    uint8_t* data = LoadSave_ReadSaveFile("shots/deeper/red.png", &size);
+    ASSERT_NE(data, nullptr);
+    int w, h;
+    uint32_t* px = Image_Decode(data, static_cast<size_t>(size), &w, &h);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(px[0], 0xFFFF0000u);
+    MemFree(px);
+    MemFree(data);
+}
+
+TEST_F(PngWriterTest, RowsKeepTheirOrder) {
+    uint8_t px[2 * 3 * 4];
+    for (int i = 0; i < 6; ++i) {
+        px[i * 4] = static_cast<uint8_t>(i * 40);
+        px[i * 4 + 1] = 1;
+        px[i * 4 + 2] = 2;
+        px[i * 4 + 3] = static_cast<uint8_t>(255 - i);
+    }
+    ASSERT_TRUE(write_png_file("rows.png", px, 2, 3));
+    int size = 0;
+    uint8_t* data = LoadSave_ReadSaveFile("rows.png", &size);
+    int w, h;
+    uint32_t* out = Image_Decode(data, static_cast<size_t>(size), &w, &h);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(h, 3);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(out[i], static_cast<uint32_t>(255 - i) << 24 | static_cast<uint32_t>(i * 40) << 16 | 0x0102u);
+    MemFree(out);
+    MemFree(data);
+}
+
+TEST_F(PngWriterTest, PathsOutsideTheSaveAreaAreRefused) {
+    const uint8_t px[4] = {0, 0, 0, 255};
+    EXPECT_FALSE(write_png_file("../../outside.png", px, 1, 1));
+    EXPECT_FALSE(File_Exists(area + "../../outside.png"));
+    EXPECT_FALSE(write_png_file(nullptr, px, 1, 1));
+    EXPECT_FALSE(write_png_file("empty.png", px, 0, 1));
+}
+
+}  // namespace
