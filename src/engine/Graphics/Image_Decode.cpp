@@ -103,6 +103,7 @@ bool ReadPNG(PNGDecoder* d, bool full) {
     if (!full) return true;
     size_t rowBytes = png_get_rowbytes(d->png, d->info);
     if (rowBytes != static_cast<size_t>(d->width) * 4) png_error(d->png, "unexpected row size");
+    if (static_cast<uint64_t>(d->width) * static_cast<uint64_t>(d->height) > Image_MaxPixels) png_error(d->png, "image too large");
     if (!d->pixels) d->pixels = static_cast<uint8_t*>(MemAllocNoZero(rowBytes * d->height));
     d->rows = static_cast<png_bytep*>(MemAlloc(sizeof(png_bytep) * d->height));
     for (int y = 0; y < d->height; ++y) d->rows[y] = d->pixels + rowBytes * y;
@@ -117,7 +118,10 @@ PNGDecoder* NewDecoder(const uint8_t* data, size_t size) {
     return d;
 }
 
-bool SideOK(long w, long h) { return w > 0 && h > 0 && w <= Image_MaxSide && h <= Image_MaxSide; }
+bool SideOK(long w, long h) {
+    return w > 0 && h > 0 && w <= Image_MaxSide && h <= Image_MaxSide &&
+           static_cast<uint64_t>(w) * static_cast<uint64_t>(h) <= Image_MaxPixels;
+}
 
 }  // namespace
 
@@ -284,41 +288,74 @@ uint32_t* GIF_Decode(const uint8_t* data, size_t size, int* width, int* height) 
     int error = 0;
     GifFileType* gif = DGifOpen(&source, GIFRead, &error);
     if (!gif) return nullptr;
-    if (DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1 || !SideOK(gif->SWidth, gif->SHeight)) {
-        DGifCloseFile(gif, &error);
-        return nullptr;
-    }
-    const SavedImage& image = gif->SavedImages[0];
-    // The first image's own table stands in when there is no global one.
-    const ColorMapObject* map = gif->SColorMap ? gif->SColorMap : image.ImageDesc.ColorMap;
-    if (!map || !image.RasterBits) {
-        DGifCloseFile(gif, &error);
-        return nullptr;
-    }
-    int transparent = -1;
-    for (int i = 0; i < image.ExtensionBlockCount; ++i) {
-        const ExtensionBlock& e = image.ExtensionBlocks[i];
-        if (e.Function == 0xF9 && e.ByteCount == 4 && (e.Bytes[0] & 1)) transparent = e.Bytes[3];
-    }
     int w = gif->SWidth, h = gif->SHeight;
-    auto* out = static_cast<uint32_t*>(MemAlloc(static_cast<size_t>(w) * h * 4));
-    // The first image sits at its place on the screen; outside it, pixels
-    // stay transparent.
-    const GifImageDesc& desc = image.ImageDesc;
-    for (int y = 0; y < desc.Height; ++y) {
-        int sy = desc.Top + y;
-        if (sy < 0 || sy >= h) continue;
-        for (int x = 0; x < desc.Width; ++x) {
-            int sx = desc.Left + x;
-            if (sx < 0 || sx >= w) continue;
-            int index = image.RasterBits[static_cast<size_t>(y) * desc.Width + x];
-            if (index >= map->ColorCount) continue;
-            const GifColorType& c = map->Colors[index];
-            uint32_t alpha = index == transparent ? 0 : 255;
-            out[static_cast<size_t>(sy) * w + sx] = c.Blue | (c.Green << 8) | (c.Red << 16) | (alpha << 24);
+    if (!SideOK(w, h)) {
+        DGifCloseFile(gif, &error);
+        return nullptr;
+    }
+    // Only the first image is read, record by record: a later frame, however
+    // large it claims to be, is never decoded.
+    int transparent = -1;
+    uint32_t* out = nullptr;
+    GifByteType* line = nullptr;
+    bool done = false, ok = false;
+    while (!done) {
+        GifRecordType type;
+        if (DGifGetRecordType(gif, &type) != GIF_OK) break;
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* ext = nullptr;
+            if (DGifGetExtension(gif, &code, &ext) != GIF_OK) break;
+            if (code == 0xF9 && ext && ext[0] == 4 && (ext[1] & 1)) transparent = ext[4];
+            while (ext) {
+                if (DGifGetExtensionNext(gif, &ext) != GIF_OK) {
+                    done = true;
+                    break;
+                }
+            }
+        } else if (type == IMAGE_DESC_RECORD_TYPE) {
+            done = true;
+            if (DGifGetImageDesc(gif) != GIF_OK) break;
+            const GifImageDesc& desc = gif->Image;
+            // The first image's own table stands in when there is no global one.
+            const ColorMapObject* map = gif->SColorMap ? gif->SColorMap : desc.ColorMap;
+            if (!map || !SideOK(desc.Width, desc.Height)) break;
+            out = static_cast<uint32_t*>(MemAlloc(static_cast<size_t>(w) * h * 4));
+            line = static_cast<GifByteType*>(MemAlloc(static_cast<size_t>(desc.Width)));
+            // Interlaced rows come in four passes.
+            static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+            int passes = desc.Interlace ? 4 : 1;
+            ok = true;
+            for (int pass = 0; pass < passes && ok; ++pass) {
+                int start = desc.Interlace ? kStart[pass] : 0, step = desc.Interlace ? kStep[pass] : 1;
+                for (int y = start; y < desc.Height && ok; y += step) {
+                    if (DGifGetLine(gif, line, desc.Width) != GIF_OK) {
+                        ok = false;
+                        break;
+                    }
+                    // The image sits at its place on the screen; outside it,
+                    // pixels stay transparent.
+                    int sy = desc.Top + y;
+                    if (sy < 0 || sy >= h) continue;
+                    for (int x = 0; x < desc.Width; ++x) {
+                        int sx = desc.Left + x, index = line[x];
+                        if (sx < 0 || sx >= w || index >= map->ColorCount) continue;
+                        const GifColorType& c = map->Colors[index];
+                        uint32_t alpha = index == transparent ? 0 : 255;
+                        out[static_cast<size_t>(sy) * w + sx] = c.Blue | (c.Green << 8) | (c.Red << 16) | (alpha << 24);
+                    }
+                }
+            }
+        } else {
+            done = true;  // the end of the file before any image
         }
     }
+    MemFree(line);
     DGifCloseFile(gif, &error);
+    if (!ok) {
+        MemFree(out);
+        return nullptr;
+    }
     *width = w;
     *height = h;
     return out;

@@ -2,12 +2,14 @@
 // Decoding of PNG, JPEG and GIF images held in memory into pixel blocks:
 // width x height 32-bit pixels, rows top to bottom, bytes blue, green, red,
 // alpha. No decoder reads outside the bytes it is given; images larger than
-// Image_MaxSide on a side are refused.
+// Image_MaxSide on a side or Image_MaxPixels in all are refused.
 
 #include <cstddef>
 #include <cstdint>
 
 constexpr int Image_MaxSide = 16384;
+// And no more pixels than the largest texture holds.
+constexpr uint64_t Image_MaxPixels = 8192ull * 8192ull;
 
 // The kept PNG decoder: the pixels stay valid until PNG_ReleaseDecoder. While
 // a decoder is kept, further calls return its image whatever the data.

@@ -114,6 +114,12 @@ void TBitmap::Assign(const IBitmap* other) {
         stride = TBitmap_Stride(format, width);
         uint32_t offset = U32(block + 8);
         pixels = offset >= 2 && offset - 2 <= blockSize ? block + offset - 2 : block + TBitmap_HeaderSize;
+        // A header that promises more than the block holds gives an empty bitmap.
+        uint64_t need = width > 0 && height > 0 ? static_cast<uint64_t>(stride) * height : 0;
+        if (width < 1 || height < 1 || need > blockSize - static_cast<size_t>(pixels - block)) {
+            FreePixels();
+            width = height = 0;
+        }
     }
     ++changes;
 }
@@ -133,8 +139,9 @@ bool TBitmap::LoadFromStream(const uint8_t* data, size_t size) {
     uint32_t offset = U32(block + 8);
     // Every size and offset is checked against the bytes read.
     uint64_t need = static_cast<uint64_t>(stride) * static_cast<uint64_t>(height > 0 ? height : 0);
-    if (width < 1 || height < 1 || width > 65535 || height > 65535 || offset < 2 || offset - 2 > blockSize ||
-        need > blockSize - (offset - 2)) {
+    // The pixels lie after the header and inside the bytes read.
+    if (width < 1 || height < 1 || width > 65535 || height > 65535 || offset < 2 + TBitmap_HeaderSize ||
+        offset - 2 > blockSize || need > blockSize - (offset - 2)) {
         FreePixels();
         width = height = 0;
         return false;

@@ -155,6 +155,11 @@ TEST(TBitmapStream, BadStreamsAreRefused) {
     EXPECT_FALSE(b.LoadFromStream(bmp.data(), 40));
     bmp[2 + 16] = 200;  // wider than the bytes hold
     EXPECT_FALSE(b.LoadFromStream(bmp.data(), bmp.size()));
+    // Pixels that would overlap the header (found by fuzzing).
+    auto overlap = EightBitBmp();
+    uint32_t offset = 4;
+    std::memcpy(&overlap[2 + 8], &offset, 4);
+    EXPECT_FALSE(b.LoadFromStream(overlap.data(), overlap.size()));
     const uint8_t notBmp[60] = {'X', 'Y'};
     EXPECT_FALSE(b.LoadFromStream(notBmp, sizeof(notBmp)));
 }
