@@ -2,6 +2,14 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/Window.h"
+
+GraphicsWindow* GraphicsWindow_FromPlatform() {
+    static GraphicsWindow window;
+    window.sdl = Platform_GetSDLWindow();
+    return window.sdl ? &window : nullptr;
+}
+
 bool GraphicsWindow_GetClientSize(const GraphicsWindow* window, int* width, int* height) {
     if (!window || !window->sdl) return false;
     SDL_GL_GetDrawableSize(window->sdl, width, height);

@@ -9,6 +9,10 @@ struct GraphicsWindow {
     SDL_Window* sdl = nullptr;
 };
 
+// The game window of the window module (Platform_GetSDLWindow), wrapped for
+// the device; null while there is none.
+GraphicsWindow* GraphicsWindow_FromPlatform();
+
 // Client (drawable) size; false when the window is missing.
 bool GraphicsWindow_GetClientSize(const GraphicsWindow* window, int* width, int* height);
 void GraphicsWindow_Show(GraphicsWindow* window);

@@ -163,6 +163,67 @@ TEST_F(GLPixelTest, BlendModesAndAlphaTestFollowTheState) {
     EXPECT_NE(At(s, 13, 1), 0xFF404040u);
 }
 
+TEST_F(GLPixelTest, CullingDropsCounterClockwiseTrianglesOnScreen) {
+    Graphics_Clear(0xFF000000u, 1.0f, 0, 7);
+    D3D_SetCulling(true);  // counter-clockwise faces culled
+    auto* v = static_cast<V16*>(Batch_AllocVertices(GFXPT_TRIANGLELIST, g_Display.whiteDevice, 16, 6));
+    // Clockwise on screen (y down): top-left, top-right, bottom-left.
+    v[0] = {0, 0, 0, 0xFF00FF00u};
+    v[1] = {10, 0, 0, 0xFF00FF00u};
+    v[2] = {0, 10, 0, 0xFF00FF00u};
+    // Counter-clockwise on screen.
+    v[3] = {20, 0, 0, 0xFFFF0000u};
+    v[4] = {20, 10, 0, 0xFFFF0000u};
+    v[5] = {30, 0, 0, 0xFFFF0000u};
+    D3D_SetCulling(false);
+    Batch_Flush();
+    auto s = Screen();
+    EXPECT_EQ(At(s, 2, 2), 0xFF00FF00u);
+    EXPECT_EQ(At(s, 22, 2), 0xFF000000u);
+}
+
+TEST_F(GLPixelTest, DepthTestKeepsTheNearerDrawWithZFromZeroToOne) {
+    Graphics_Clear(0xFF000000u, 1.0f, 0, 7);
+    g_GPUSide.mode3D = true;
+    D3D_SetHidden(true);
+    float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float view[16];
+    Graphics_GetMatrix(MATRIX_VIEW, view);
+    // The 2D view puts z = 0 at depth 16001/31999; nearer means smaller z.
+    auto quad = [&](float z, uint32_t c) {
+        auto* v = static_cast<V16*>(Batch_AllocVertices(GFXPT_TRIANGLELIST, g_Display.whiteDevice, 16, 6));
+        v[0] = {0, 0, z, c};
+        v[1] = {8, 0, z, c};
+        v[2] = {8, 8, z, c};
+        v[3] = {8, 8, z, c};
+        v[4] = {0, 8, z, c};
+        v[5] = {0, 0, z, c};
+    };
+    quad(-100, 0xFF00FF00u);  // nearer, drawn first
+    quad(100, 0xFFFF0000u);   // farther: hidden
+    Batch_Flush();
+    D3D_SetHidden(false);
+    g_GPUSide.mode3D = false;
+    RenderStateCache::SetState(RS_ZENABLE, 0);
+    Batch_Flush();
+    (void)identity;
+    auto s = Screen();
+    EXPECT_EQ(At(s, 4, 4), 0xFF00FF00u);
+}
+
+TEST_F(GLPixelTest, LinearFogBlendsTowardsTheFogColour) {
+    Graphics_Clear(0xFF000000u, 1.0f, 0, 7);
+    // The 2D view's eye is 16000 from z = 0: fog from 15999 to 16001 puts
+    // it half way.
+    D3D_SetFog(true, 0x0000FF, 15999, 16001);
+    Rect16(0, 0, 4, 4, 0xFF000000u);
+    D3D_SetFog(false, 0, 0, 0);
+    Batch_Flush();
+    auto s = Screen();
+    EXPECT_NEAR(static_cast<int>((At(s, 1, 1) >> 16) & 255), 128, 3);
+    EXPECT_EQ(At(s, 1, 1) & 0xFFFF, 0u);
+}
+
 TEST_F(GLPixelTest, SurfacesHaveATopLeftOrigin) {
     Graphics_Clear(0xFF000000u, 1.0f, 0, 7);
     int id = Surface_Create(32, 16, -1);
