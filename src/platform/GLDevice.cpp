@@ -410,6 +410,8 @@ public:
     }
 
     ~GLDevice() override {
+        for (auto*& t : textures)
+            if (t) { t->Release(); t = nullptr; }
         for (auto*& t : targets)
             if (t) { t->Release(); t = nullptr; }
         if (depthSurface) depthSurface->Release();
@@ -523,7 +525,10 @@ public:
             std::memset(m, 0, sizeof(m));
             m[0] = m[5] = m[10] = m[15] = 1.0f;
         }
-        for (auto*& t : textures) t = nullptr;
+        for (auto*& t : textures) {
+            if (t) t->Release();
+            t = nullptr;
+        }
         stateDirty = samplersDirty = targetsDirty = true;
     }
 
@@ -594,8 +599,13 @@ public:
     }
     void GetViewport(GfxViewport* vp) override { *vp = viewport; }
     void SetFVF(uint32_t code) override { fvf = code; }
+    // A bound texture is held, as Direct3D holds it, so that releasing it
+    // elsewhere never leaves the device a dangling stage.
     void SetTexture(int stage, GfxTexture* t) override {
-        if (stage >= 0 && stage < 8) textures[stage] = t;
+        if (stage < 0 || stage >= 8) return;
+        if (t) t->AddRef();
+        if (textures[stage]) textures[stage]->Release();
+        textures[stage] = t;
         stateDirty = true;
     }
 

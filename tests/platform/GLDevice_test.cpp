@@ -108,6 +108,19 @@ TEST_F(GLPixelTest, AnUnscaledTexturedQuadLandsOnWholePixels) {
     EXPECT_EQ(At(s, 10, 10), 0xFF000000u);
 }
 
+// The device holds what is bound: freeing the texture of the last draw
+// leaves nothing dangling for the next one.
+TEST_F(GLPixelTest, FreeingTheBoundTextureIsSafe) {
+    uint32_t px = 0xFFFFFFFFu;
+    int id = Texture_CreateFromPixels(1, 1, &px, 4);
+    Texture_Draw(id, 0, 0);
+    Batch_Flush();
+    Texture_Free(id);
+    Rect16(0, 0, 2, 2, 0xFF00FF00u);
+    Batch_Flush();
+    EXPECT_EQ(At(Screen(), 1, 1), 0xFF00FF00u);
+}
+
 TEST_F(GLPixelTest, AMirroredDrawFlipsTheTexelsExactly) {
     Graphics_Clear(0xFF000000u, 1.0f, 0, 7);
     uint32_t src[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};

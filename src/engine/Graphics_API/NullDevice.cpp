@@ -93,6 +93,8 @@ NullDevice::NullDevice(const GfxPresentParams& params)
 }
 
 NullDevice::~NullDevice() {
+    for (auto*& t : texture)
+        if (t) { t->Release(); t = nullptr; }
     for (auto*& rt : renderTarget)
         if (rt) { rt->Release(); rt = nullptr; }
     if (depthStencil) depthStencil->Release();
@@ -189,7 +191,10 @@ void NullDevice::SetFVF(uint32_t code) {
 void NullDevice::SetTexture(int stage, GfxTexture* tex) {
     Record(NULLOP_TEXTURE, static_cast<uint32_t>(stage), tex != nullptr, 0);
     ++stats.textureSets;
-    if (stage >= 0 && stage < 8) texture[stage] = tex;
+    if (stage < 0 || stage >= 8) return;
+    if (tex) tex->AddRef();  // held while bound, as Direct3D does
+    if (texture[stage]) texture[stage]->Release();
+    texture[stage] = tex;
 }
 
 GfxResult NullDevice::CreateTexture(int width, int height, int levels, uint32_t usage,
