@@ -44,6 +44,7 @@ GLFormat FormatOf(GfxFormat format) {
 }
 
 class GLTexture;
+void MarkBindingsChanged();
 
 // A surface: a level of a texture, a render target (a texture of its own), or
 // a depth-stencil renderbuffer.
@@ -115,6 +116,7 @@ public:
         const uint8_t* p = shadow[i].data() + (static_cast<size_t>(r.top) * lw + r.left) * f.bytes;
         glTexSubImage2D(GL_TEXTURE_2D, i, r.left, r.top, r.right - r.left, r.bottom - r.top, f.format, f.type, p);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        MarkBindingsChanged();  // unit 0 now holds this texture
     }
 };
 
@@ -962,6 +964,10 @@ public:
 
     const char* DriverName() override { return driver; }
 };
+
+void MarkBindingsChanged() {
+    if (g_device) g_device->stateDirty = true;
+}
 
 GfxResult GLSurface::LockRect(GfxLockedRect* out, const GfxRect* rect, uint32_t flags) {
     if (parent) {

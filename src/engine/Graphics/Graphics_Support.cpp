@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "Graphics_API/TexturesM.h"
+
 namespace {
 constexpr float kDegToRad = 0.017453292f;
 
@@ -198,4 +200,11 @@ const uint8_t* BuiltinImages_Get(int index, uint32_t* size) {
     if (offset > g_tableSize || entrySize > g_tableSize - offset) return nullptr;
     *size = entrySize;
     return g_table + offset;
+}
+
+DeviceTexture* DeviceTexture_FromBuiltinImage(int index) {
+    uint32_t size = 0;
+    const uint8_t* data = BuiltinImages_Get(index, &size);
+    TextureImageInfo info{};
+    return DeviceTexture_CreateFromFileData(data, size, &info, 6, 0);
 }

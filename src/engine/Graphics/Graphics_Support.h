@@ -33,3 +33,7 @@ void BuiltinImages_SetTable(const uint8_t* table, uint32_t tableSize);
 bool BuiltinImages_Contains(const void* address);
 // Image `index` of the table (null and 0 past the count or outside the table).
 const uint8_t* BuiltinImages_Get(int index, uint32_t* size);
+// A device texture made from built-in image `index` through the image-file
+// loader; past the count no data is passed (and no texture made).
+struct DeviceTexture;
+DeviceTexture* DeviceTexture_FromBuiltinImage(int index);

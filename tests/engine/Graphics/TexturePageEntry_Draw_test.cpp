@@ -31,7 +31,7 @@ protected:
     std::vector<TexVertex> Drawn() {
         Batch_Flush();
         std::vector<TexVertex> v(dev->drawnVertices.size() / sizeof(TexVertex));
-        std::memcpy(v.data(), dev->drawnVertices.data(), v.size() * sizeof(TexVertex));
+        if (!v.empty()) std::memcpy(v.data(), dev->drawnVertices.data(), v.size() * sizeof(TexVertex));
         return v;
     }
 };
