@@ -80,6 +80,7 @@ TEST_F(GLPixelTest, ClearFillsTheViewportOnly) {
     auto s = Screen();
     EXPECT_EQ(At(s, 0, 0), 0xFFFF0000u);
     EXPECT_EQ(At(s, W - 1, H - 1), 0xFFFF0000u);
+    EXPECT_EQ(Graphics_GetPixel(3, 3), 0xFF0000FFu);  // engine order: red in the low byte
 
     Graphics_SetViewportRect(8, 4, 16, 10);
     Graphics_Clear(0xFFFF0000u, 1.0f, 0, 1);  // opaque blue
