@@ -1,4 +1,5 @@
 // The grid built-ins and the grid accessor of compiled code.
+#include "Function/Function_Args.h"
 #include "Function/DS_Builtins.h"
 
 #include "Code/Console.h"
@@ -257,7 +258,7 @@ DS_BUILTIN(F_GridWrite) {
 
 DS_BUILTIN(F_GridRead) {
     CDS_Grid* g = ArgGrid(args);
-    if (g && g->ReadText(Arg_GetString(args, 1), Ds_LegacyFlag(argc, args)) == DsReadResult::Corrupt)
+    if (g && g->ReadText(Arg_GetText(args, 1), Ds_LegacyFlag(argc, args)) == DsReadResult::Corrupt)
         Ds_ReportCorrupt("ds_grid_read");
 }
 

@@ -1,4 +1,5 @@
 // The list built-ins.
+#include "Function/Function_Args.h"
 #include "Function/DS_Builtins.h"
 
 namespace {
@@ -94,7 +95,7 @@ DS_BUILTIN(F_ListWrite) {
 DS_BUILTIN(F_ListRead) {
     CDS_List* list = ArgList(args);
     if (!list) return;
-    const char* text = Arg_GetString(args, 1);
+    const char* text = Arg_GetText(args, 1);
     if (!text) return;
     if (list->ReadText(text, Ds_LegacyFlag(argc, args)) == DsReadResult::Corrupt) Ds_ReportCorrupt("ds_list_read");
 }

@@ -1,6 +1,7 @@
 // The map built-ins and the helpers through which other subsystems build
 // the maps of asynchronous events. Every map operation holds "DsMutex":
 // HTTP worker threads add response headers to maps while scripts run.
+#include "Function/Function_Args.h"
 #include "Function/DS_Builtins.h"
 
 #include "Code/ErrorReport.h"
@@ -179,7 +180,7 @@ DS_BUILTIN(F_MapWrite) {
 DS_BUILTIN(F_MapRead) {
     DsMutexScope lock;
     CDS_Map* map = ArgMap(args);
-    if (map && map->ReadText(Arg_GetString(args, 1), false) == DsReadResult::Corrupt) Ds_ReportCorrupt("ds_map_read");
+    if (map && map->ReadText(Arg_GetText(args, 1), false) == DsReadResult::Corrupt) Ds_ReportCorrupt("ds_map_read");
 }
 
 // Runs a map built-in on arguments the helper builds, then releases them.

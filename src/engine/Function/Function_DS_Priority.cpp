@@ -1,4 +1,5 @@
 // The priority-queue built-ins.
+#include "Function/Function_Args.h"
 #include "Function/DS_Builtins.h"
 
 namespace {
@@ -73,7 +74,7 @@ DS_BUILTIN(F_PriorityRead) {
     CDS_Priority* p = ArgPriority(args);
     if (!p) return;
     bool legacy = argc >= 3 && Arg_GetBool(args, 2);
-    if (p->ReadText(Arg_GetString(args, 1), legacy) == DsReadResult::Corrupt) Ds_ReportCorrupt("ds_priority_read");
+    if (p->ReadText(Arg_GetText(args, 1), legacy) == DsReadResult::Corrupt) Ds_ReportCorrupt("ds_priority_read");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The stack and queue built-ins, and the queue operations other
 // subsystems use to hand values to the game step.
+#include "Function/Function_Args.h"
 #include "Function/DS_Builtins.h"
 
 namespace {
@@ -54,7 +55,7 @@ DS_BUILTIN(F_StackWrite) {
 
 DS_BUILTIN(F_StackRead) {
     CDS_Stack* s = Ds_ArgStructure(g_DsStacks, args, 0);
-    if (s && s->ReadText(Arg_GetString(args, 1), Ds_LegacyFlag(argc, args)) == DsReadResult::Corrupt)
+    if (s && s->ReadText(Arg_GetText(args, 1), Ds_LegacyFlag(argc, args)) == DsReadResult::Corrupt)
         Ds_ReportCorrupt("ds_stack_read");
 }
 
@@ -112,7 +113,7 @@ DS_BUILTIN(F_QueueWrite) {
 
 DS_BUILTIN(F_QueueRead) {
     CDS_Queue* q = Ds_ArgStructure(g_DsQueues, args, 0);
-    if (q && q->ReadText(Arg_GetString(args, 1), Ds_LegacyFlag(argc, args)) == DsReadResult::Corrupt)
+    if (q && q->ReadText(Arg_GetText(args, 1), Ds_LegacyFlag(argc, args)) == DsReadResult::Corrupt)
         Ds_ReportCorrupt("ds_queue_read");
 }
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "Code/BuiltinArgs.h"
+#include "Function/Function_Args.h"
 #include "Code/ErrorReport.h"
 #include "Platform/MemoryManager.h"
 #include "Support/UTF8.h"
@@ -21,7 +21,7 @@
 namespace {
 
 const char* Text(ScriptValue* args, int index) {
-    const char* t = Arg_GetString(args, index);
+    const char* t = Arg_GetText(args, index);
     return t ? t : "";
 }
 

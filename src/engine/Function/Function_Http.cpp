@@ -1,0 +1,3 @@
+#include "Function/Function_File.h"
+
+void Http_RegisterFunctions() {}
