@@ -1,7 +1,258 @@
 #include "Function/Function_External.h"
 
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Base/LoadSave.h"
+#include "Code/BuiltinArgs.h"
+#include "Code/BuiltinTable.h"
+#include "Code/Console.h"
+#include "Code/ErrorReport.h"
+#include "Code/ScriptValue.h"
 #include "Runner/Runner_Form.h"
+#include "platform/ExternalLibrary.h"
 
 bool ExternalCallsDisabled = false;
 
 bool ExternalCalls_Allowed() { return !ExternalCallsDisabled && !GameData_State().steamOn; }
+
+namespace {
+
+struct Library {
+    std::string name;  // as the script gave it
+    void* handle;
+};
+struct Binding {
+    int library;
+    void* function;
+    int argCount;
+    bool textArg[16];
+    bool textResult;
+};
+
+std::vector<Library> g_Libraries;
+std::vector<Binding> g_Bindings;
+
+// The absolute path of a library in the program folder, links resolved;
+// empty for anything outside it.
+std::string ProgramFolderPath(const char* file) {
+    std::string name = file;
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    std::string folder = LoadSave_GetProgramDirectory();
+    std::string candidate = !name.empty() && name[0] == '/' ? name : folder + name;
+    char resolved[PATH_MAX], base[PATH_MAX];
+    if (!realpath(candidate.c_str(), resolved) || !realpath(folder.c_str(), base)) return std::string();
+    if (!LoadSave_IsInside(resolved, base)) return std::string();
+    return resolved;
+}
+
+int LoadLibrary(const char* file) {
+    for (size_t i = 0; i < g_Libraries.size(); i++)
+        if (g_Libraries[i].handle && g_Libraries[i].name == file) return (int)i;
+    std::string path = ProgramFolderPath(file);
+    if (path.empty()) {
+        g_DebugConsole.Output("ERROR :: DLL_Define :: %s is not a library of the program folder\n", file);
+        return -1;
+    }
+    std::string error;
+    void* handle = ExternalLibrary_Open(path.c_str(), &error);
+    if (!handle) {
+        g_DebugConsole.Output("ERROR :: DLL_Define :: %s could not be loaded: %s\n", file, error.c_str());
+        return -1;
+    }
+    g_Libraries.push_back(Library{file, handle});
+    return (int)g_Libraries.size() - 1;
+}
+
+}  // namespace
+
+int DLL_Define(const char* file, const char* function, int, int argCount, const int* argTypes, bool resultIsText) {
+    if (!ExternalCalls_Allowed() || !file || !function || argCount < 0) return -1;
+    if (argCount > 16) {
+        g_DebugConsole.Output("ERROR :: DLL_Define :: function %s has too many parameters (limit 16) - has %d\n",
+                              function, argCount);
+        return -1;
+    }
+    bool anyText = false;
+    for (int i = 0; i < argCount; i++) anyText |= argTypes[i] == 1;
+    if (argCount > 4 && anyText) {
+        g_DebugConsole.Output(
+            "ERROR :: DLL_Define :: function %s has more than 4 parameters and they are not all numbers\n", function);
+        return -1;
+    }
+    int library = LoadLibrary(file);
+    if (library < 0) return -1;
+    void* symbol = ExternalLibrary_Symbol(g_Libraries[(size_t)library].handle, function);
+    if (!symbol) return -1;
+    Binding b{library, symbol, argCount, {}, resultIsText};
+    for (int i = 0; i < argCount; i++) b.textArg[i] = argTypes[i] == 1;
+    g_Bindings.push_back(b);
+    return (int)g_Bindings.size() - 1;
+}
+
+void DLL_Call(int index, int argCount, ScriptValue* args, ScriptValue* out) {
+    ScriptValue_SetReal(out, 0);
+    if (index < 0 || index >= (int)g_Bindings.size()) return;
+    const Binding& b = g_Bindings[(size_t)index];
+    if (argCount != b.argCount || !g_Libraries[(size_t)b.library].handle) return;
+    ExternalArgument converted[16];
+    for (int i = 0; i < argCount; i++) {
+        ScriptValue* v = &args[i];
+        ExternalArgument& a = converted[i];
+        a = ExternalArgument{b.textArg[i], 0, nullptr};
+        if (b.textArg[i]) {
+            const char* text = ScriptValue_GetText(v);
+            a.text = text ? text : "";
+        } else if (v->kind == ValueKind::Pointer) {
+            a.real = (double)(intptr_t)v->ptr;
+        } else if (v->kind == ValueKind::Real || v->kind == ValueKind::Bool || v->kind == ValueKind::Int32 ||
+                   v->kind == ValueKind::Int64 || v->kind == ValueKind::String || v->kind == ValueKind::Object) {
+            ScriptValue copy = *v;
+            a.real = v->kind == ValueKind::Real || v->kind == ValueKind::Bool ? v->real : ScriptValue_ToReal(&copy);
+        }
+    }
+    if (b.textResult) {
+        const char* text = ExternalLibrary_CallText(b.function, argCount, converted);
+        ScriptValue_SetString(out, text ? text : "");
+    } else {
+        ScriptValue_SetReal(out, ExternalLibrary_CallReal(b.function, argCount, converted));
+    }
+}
+
+void DLL_Free(const char* file) {
+    if (!file) return;
+    for (Library& l : g_Libraries)
+        if (l.handle && l.name == file) {
+            ExternalLibrary_Close(l.handle);
+            l.handle = nullptr;
+            return;
+        }
+}
+
+void DLL_FreeAll() {
+    for (Library& l : g_Libraries) ExternalLibrary_Close(l.handle);
+    g_Libraries.clear();
+    g_Bindings.clear();
+}
+
+// ---- Built-ins -------------------------------------------------------------------------------
+
+namespace {
+
+#define BUILTIN(name) void name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+
+const char* Text(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetString(args, i) : nullptr; }
+int32_t I(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetInt32(args, i) : 0; }
+
+void Define(ScriptValue* result, const char* file, const char* function, int conv, int count, const int* types,
+            bool textResult) {
+    int id = DLL_Define(file, function, conv, count, types, textResult);
+    if (id < 0) Error_Show("Error defining an external function.", false);
+    ScriptValue_SetReal(result, id);
+}
+
+BUILTIN(external_define) {
+    (void)self;
+    (void)other;
+    ScriptValue_SetReal(result, -1);
+    int count = I(argc, args, 4);
+    if (argc < 5 || argc != count + 5) {
+        Error_Show("Wrong number of arguments to external_define()", false);
+        return;
+    }
+    if (count > 16) {
+        Error_Show("DLL functions can have at most 16 arguments", false);
+        return;
+    }
+    int types[16];
+    for (int i = 0; i < count; i++) types[i] = I(argc, args, 5 + i);
+    for (int i = 0; i < count && count > 4; i++)
+        if (types[i] != 0) {
+            Error_Show("DLL functions with more than 4 arguments cannot have string arguments", false);
+            return;
+        }
+    Define(result, Text(argc, args, 0), Text(argc, args, 1), I(argc, args, 2), count, types, I(argc, args, 3) == 1);
+}
+
+// external_define0 .. 4: types from their arguments, the result type last.
+template <int N>
+BUILTIN(ExternalDefineN) {
+    (void)self;
+    (void)other;
+    int types[4] = {};
+    for (int i = 0; i < N; i++) types[i] = I(argc, args, 2 + i) == 1 ? 1 : 0;
+    Define(result, Text(argc, args, 0), Text(argc, args, 1), 0, N, types, I(argc, args, 2 + N) == 1);
+}
+// external_define5 .. 8: reals only, the result type third.
+template <int N>
+BUILTIN(ExternalDefineReals) {
+    (void)self;
+    (void)other;
+    int types[8] = {};
+    Define(result, Text(argc, args, 0), Text(argc, args, 1), 0, N, types, I(argc, args, 2) == 1);
+}
+
+BUILTIN(external_call) {
+    (void)self;
+    (void)other;
+    int id = I(argc, args, 0);
+    if (id < 0) {
+        ScriptValue_SetReal(result, -1);
+        return;
+    }
+    ScriptValue answer;
+    ScriptValue_InitReal(&answer, 0);
+    int count = argc - 1;
+    if (count >= 0 && count <= 16) {
+        ScriptValue values[17];
+        for (int i = 0; i < 17; i++) ScriptValue_InitReal(&values[i], 0);
+        for (int i = 0; i < count; i++) values[i] = args[1 + i];  // borrowed, not released
+        DLL_Call(id, count, values, &answer);
+    }
+    ScriptValue_Free(result);
+    ScriptValue_Place(result, answer);
+}
+
+template <int N>
+BUILTIN(ExternalCallN) {
+    (void)self;
+    (void)other;
+    ScriptValue values[9];
+    int count = argc - 1 < N ? (argc - 1 > 0 ? argc - 1 : 0) : N;
+    for (int i = 0; i < N; i++) ScriptValue_InitReal(&values[i], 0);
+    for (int i = 0; i < count; i++) values[i] = args[1 + i];
+    DLL_Call(I(argc, args, 0), N, values, result);
+}
+
+BUILTIN(external_free) {
+    (void)self;
+    (void)other;
+    (void)result;
+    DLL_Free(Text(argc, args, 0));
+}
+
+}  // namespace
+
+void External_RegisterFunctions() {
+    Builtin_Register("external_define", external_define, -1, 0);
+    Builtin_Register("external_call", external_call, -1, 0);
+    Builtin_Register("external_free", external_free, 1, 0);
+    static const BuiltinFunction defines[9] = {ExternalDefineN<0>,      ExternalDefineN<1>,      ExternalDefineN<2>,
+                                               ExternalDefineN<3>,      ExternalDefineN<4>,      ExternalDefineReals<5>,
+                                               ExternalDefineReals<6>,  ExternalDefineReals<7>,  ExternalDefineReals<8>};
+    static const BuiltinFunction calls[9] = {ExternalCallN<0>, ExternalCallN<1>, ExternalCallN<2>,
+                                             ExternalCallN<3>, ExternalCallN<4>, ExternalCallN<5>,
+                                             ExternalCallN<6>, ExternalCallN<7>, ExternalCallN<8>};
+    static const int defineArgs[9] = {3, 4, 5, 6, 7, 3, 3, 3, 3};
+    char name[32];
+    for (int n = 0; n <= 8; n++) {
+        snprintf(name, sizeof name, "external_define%d", n);
+        Builtin_Register(name, defines[n], defineArgs[n], 0);
+        snprintf(name, sizeof name, "external_call%d", n);
+        Builtin_Register(name, calls[n], n + 1, 0);
+    }
+}

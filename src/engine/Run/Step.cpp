@@ -10,6 +10,7 @@
 #include "Room/Room_Main.h"
 #include "Run/Collision_Pass.h"
 #include "Run/Run_Main.h"
+#include "Run/SaveGame.h"
 #include "Timeline/Timeline_Main.h"
 #include "Code/Console.h"
 #include "Code/Error.h"
@@ -183,6 +184,7 @@ void Step_Run() {
     int64_t now = Timing_NowMicros();
     DeltaTime = now - StepStartTime;
     StepStartTime = now;
+    SaveGame_ApplyQueued();
     HOOK(io_update);
 
     CRoomClass* room = RunningRoom;

@@ -217,3 +217,17 @@ void Variable_FreeGlobalVarFlags() {
     g_GlobalVarFlags = nullptr;
     g_GlobalVarFlagCount = 0;
 }
+
+int Variable_GlobalVarFlagCount() { return g_GlobalVarFlagCount; }
+
+bool Variable_GlobalVarFlag(int slot) {
+    return slot >= 0 && slot < g_GlobalVarFlagCount && g_GlobalVarFlags[slot] != 0;
+}
+
+void Variable_SetGlobalVarFlags(const uint8_t* flags, int count) {
+    Variable_FreeGlobalVarFlags();
+    if (count <= 0) return;
+    g_GlobalVarFlags = (uint8_t*)MemAlloc((size_t)count);
+    for (int i = 0; i < count; i++) g_GlobalVarFlags[i] = flags[i] ? 1 : 0;
+    g_GlobalVarFlagCount = count;
+}

@@ -32,3 +32,8 @@ const char* Object_NameOfTarget(int target);
 void Variable_InitGlobalVarFlags();
 bool Variable_IsGlobalVar(int id);
 void Variable_FreeGlobalVarFlags();
+// The globalvar flags as the saved game keeps them.
+int Variable_GlobalVarFlagCount();
+bool Variable_GlobalVarFlag(int slot);
+// Replaces the flags (0 or 1 each); a count of 0 frees them.
+void Variable_SetGlobalVarFlags(const uint8_t* flags, int count);

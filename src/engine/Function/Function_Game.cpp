@@ -1,0 +1,812 @@
+#include "Function/Function_Game.h"
+
+#include <cmath>
+#include <vector>
+
+#include "Code/BuiltinArgs.h"
+#include "Code/BuiltinTable.h"
+#include "Code/ScriptValue.h"
+#include "Motion/Motion_Planning.h"
+#include "Object/Event.h"
+#include "Object/InstanceIterator.h"
+#include "Object/Instance_Class.h"
+#include "Object/Instance_Main.h"
+#include "Object/Instance_Services.h"
+#include "Object/Object_Class.h"
+#include "Object/Object_Main.h"
+#include "Platform/Random.h"
+#include "Platform/Timing.h"
+#include "Room/Room_Main.h"
+#include "Run/InstanceTree.h"
+#include "Run/Run_Command.h"
+#include "Run/Run_Main.h"
+#include "Run/SaveGame.h"
+#include "Runner/RunFlags.h"
+#include "Variable/BuiltinVar.h"
+
+namespace {
+
+#define BUILTIN(name) void name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+#define UNUSED_CONTEXT \
+    (void)self;        \
+    (void)other;       \
+    (void)args;        \
+    (void)argc;        \
+    (void)result
+
+// Argument reads never pass the count the caller gave.
+float F(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetFloat(args, i) : 0.0f; }
+double D(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetReal(args, i) : 0.0; }
+int32_t I(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetInt32(args, i) : 0; }
+bool B(int argc, ScriptValue* args, int i) { return i < argc && Arg_GetBool(args, i); }
+void Real(ScriptValue* result, double d) { ScriptValue_SetReal(result, d); }
+void Flag(ScriptValue* result, bool b) { ScriptValue_SetReal(result, b ? 1 : 0); }
+void IdOrNone(ScriptValue* result, const CInstance* inst) { Real(result, inst ? inst->id : -4); }
+inline bool Live(const CInstance* inst) { return inst && !inst->destroyed && !inst->deactivated; }
+
+// self and other become their ids; other targets stay.
+int Resolve(int target, CInstance* self, CInstance* other) {
+    if (target == -1) return self ? self->id : -4;
+    if (target == -2) return other ? other->id : -4;
+    return target;
+}
+
+// ---- Motion ------------------------------------------------------------------------------
+
+// Candidates are signed: a box that reaches left of or above the instance's
+// position gives a negative lower bound, not a wrapped unsigned number.
+BUILTIN(move_random) {
+    (void)other;
+    (void)result;
+    if (!self || !RunningRoom) return;
+    int hsnap = I(argc, args, 0), vsnap = I(argc, args, 1);
+    int64_t lowX = 0, highX = RunningRoom->width, lowY = 0, highY = RunningRoom->height;
+    SpriteShape s;
+    if (Sprite_GetShape(self->sprite_index, &s) || Sprite_GetShape(self->mask_index, &s)) {
+        IntRect b = self->GetBoundingBox();
+        lowX = (int64_t)std::nearbyint(self->x - b.left);
+        highX = (int64_t)std::nearbyint(RunningRoom->width + self->x - b.right);
+        lowY = (int64_t)std::nearbyint(self->y - b.top);
+        highY = (int64_t)std::nearbyint(RunningRoom->height + self->y - b.bottom);
+    }
+    for (int tries = 0; tries < 100; tries++) {
+        double x = (double)(lowX + Random_Int((int32_t)(highX - lowX)));
+        if (hsnap > 0) x = hsnap * std::floor(x / hsnap);
+        double y = (double)(lowY + Random_Int((int32_t)(highY - lowY)));
+        if (vsnap > 0) y = vsnap * std::floor(y / vsnap);
+        if (Command_PlaceFree(self, (float)x, (float)y)) {
+            self->SetPosition((float)x, (float)y);
+            return;
+        }
+    }
+}
+
+BUILTIN(place_free) {
+    (void)other;
+    Flag(result, self && Command_PlaceFree(self, F(argc, args, 0), F(argc, args, 1)));
+}
+BUILTIN(place_empty) {
+    (void)other;
+    Flag(result, self && Command_PlaceEmpty(self, F(argc, args, 0), F(argc, args, 1)));
+}
+BUILTIN(place_meeting) {
+    int target = I(argc, args, 2);
+    if (target == -4 || !self) {
+        Flag(result, false);
+        return;
+    }
+    Flag(result, Command_PlaceMeeting(self, Resolve(target, self, other), F(argc, args, 0), F(argc, args, 1)));
+}
+BUILTIN(place_snapped) {
+    (void)other;
+    double hsnap = D(argc, args, 0), vsnap = D(argc, args, 1);
+    bool snapped = self != nullptr;
+    if (self && hsnap > 0 && std::fabs(self->x - hsnap * std::nearbyint(self->x / hsnap)) >= 0.001) snapped = false;
+    if (self && vsnap > 0 && std::fabs(self->y - vsnap * std::nearbyint(self->y / vsnap)) >= 0.001) snapped = false;
+    Flag(result, snapped);
+}
+BUILTIN(move_snap) {
+    (void)other;
+    (void)result;
+    Command_MoveSnap(self, F(argc, args, 0), F(argc, args, 1));
+}
+BUILTIN(move_towards_point) {
+    (void)other;
+    (void)result;
+    Command_MoveTowardsPoint(self, F(argc, args, 0), F(argc, args, 1), F(argc, args, 2));
+}
+BUILTIN(move_contact) {
+    (void)other;
+    (void)result;
+    if (!self) return;
+    float dir = F(argc, args, 0);
+    if (Command_PlaceFree(self, self->x, self->y))
+        Command_MoveContact(self, dir, -1, false);
+    else
+        Command_MoveOutside(self, dir, -1, false);
+}
+BUILTIN(move_contact_solid) {
+    (void)other;
+    (void)result;
+    Command_MoveContact(self, F(argc, args, 0), F(argc, args, 1), false);
+}
+BUILTIN(move_contact_all) {
+    (void)other;
+    (void)result;
+    Command_MoveContact(self, F(argc, args, 0), F(argc, args, 1), true);
+}
+BUILTIN(move_outside_solid) {
+    (void)other;
+    (void)result;
+    Command_MoveOutside(self, F(argc, args, 0), F(argc, args, 1), false);
+}
+BUILTIN(move_outside_all) {
+    (void)other;
+    (void)result;
+    Command_MoveOutside(self, F(argc, args, 0), F(argc, args, 1), true);
+}
+BUILTIN(move_bounce) {
+    (void)other;
+    (void)result;
+    Command_MoveBounce(self, B(argc, args, 0), false);
+}
+BUILTIN(move_bounce_all) {
+    (void)other;
+    (void)result;
+    Command_MoveBounce(self, B(argc, args, 0), true);
+}
+BUILTIN(move_wrap) {
+    (void)other;
+    (void)result;
+    if (!self || !RunningRoom) return;
+    bool hor = B(argc, args, 0), vert = B(argc, args, 1);
+    float margin = F(argc, args, 2);
+    float w = (float)RunningRoom->width, h = (float)RunningRoom->height;
+    if (hor) {
+        if (self->x < -margin) self->SetPosition(self->x + w + 2 * margin, self->y);
+        if (self->x > w + margin) self->SetPosition(self->x - w - 2 * margin, self->y);
+    }
+    if (vert) {
+        if (self->y < -margin) self->SetPosition(self->x, self->y + h + 2 * margin);
+        if (self->y > h + margin) self->SetPosition(self->x, self->y - h - 2 * margin);
+    }
+}
+BUILTIN(motion_set) {
+    (void)other;
+    (void)result;
+    Instance_MotionSet(self, F(argc, args, 0), F(argc, args, 1));
+}
+BUILTIN(motion_add) {
+    (void)other;
+    (void)result;
+    if (self) self->AddMotion(F(argc, args, 0), F(argc, args, 1));
+}
+BUILTIN(distance_to_point) {
+    (void)other;
+    if (!self) return;
+    double x = D(argc, args, 0), y = D(argc, args, 1);
+    IntRect b = self->GetBoundingBox();
+    double dx = x < b.left ? x - b.left : (x > b.right ? x - b.right : 0);
+    double dy = y < b.top ? y - b.top : (y > b.bottom ? y - b.bottom : 0);
+    Real(result, std::sqrt(dx * dx + dy * dy));
+}
+BUILTIN(distance_to_object) {
+    double best = 1000000;
+    if (self) {
+        IntRect me = self->GetBoundingBox();
+        CInstanceIterator it;
+        for (it.Start(I(argc, args, 0), self, other, false); CInstance* inst = it.Current(); it.Advance()) {
+            if (!Live(inst) || inst == self) continue;
+            IntRect a = inst->GetBoundingBox();
+            double dx = a.right < me.left ? a.right - me.left : (me.right < a.left ? a.left - me.right : 0);
+            double dy = a.bottom < me.top ? a.bottom - me.top : (me.bottom < a.top ? a.top - me.bottom : 0);
+            float gap = (float)std::sqrt(dx * dx + dy * dy);
+            if (gap < best) best = gap;
+        }
+    }
+    Real(result, best);
+}
+BUILTIN(path_start) {
+    (void)other;
+    (void)result;
+    if (self) self->PathStart(I(argc, args, 0), F(argc, args, 1), 1, 0, !B(argc, args, 3), I(argc, args, 2));
+}
+BUILTIN(path_end) {
+    UNUSED_CONTEXT;
+    if (self) self->PathStart(-1, 0, 1, 0, false, 0);
+}
+
+// ---- Collision queries --------------------------------------------------------------------
+
+BUILTIN(collision_point) {
+    IdOrNone(result, Command_CollisionPoint(self, F(argc, args, 0), F(argc, args, 1),
+                                            Resolve(I(argc, args, 2), self, other), B(argc, args, 3),
+                                            B(argc, args, 4)));
+}
+BUILTIN(collision_rectangle) {
+    IdOrNone(result, Command_CollisionRectangle(self, F(argc, args, 0), F(argc, args, 1), F(argc, args, 2),
+                                                F(argc, args, 3), Resolve(I(argc, args, 4), self, other),
+                                                B(argc, args, 5), B(argc, args, 6)));
+}
+BUILTIN(collision_circle) {
+    float x = F(argc, args, 0), y = F(argc, args, 1), r = F(argc, args, 2);
+    IdOrNone(result, Command_CollisionEllipse(self, x - r, y - r, x + r, y + r, Resolve(I(argc, args, 3), self, other),
+                                              B(argc, args, 4), B(argc, args, 5)));
+}
+BUILTIN(collision_ellipse) {
+    IdOrNone(result, Command_CollisionEllipse(self, F(argc, args, 0), F(argc, args, 1), F(argc, args, 2),
+                                              F(argc, args, 3), Resolve(I(argc, args, 4), self, other),
+                                              B(argc, args, 5), B(argc, args, 6)));
+}
+BUILTIN(collision_line) {
+    IdOrNone(result, Command_CollisionLine(self, F(argc, args, 0), F(argc, args, 1), F(argc, args, 2),
+                                           F(argc, args, 3), Resolve(I(argc, args, 4), self, other), B(argc, args, 5),
+                                           B(argc, args, 6)));
+}
+
+// ---- Instances ------------------------------------------------------------------------------
+
+BUILTIN(instance_find) {
+    int n = I(argc, args, 1);
+    CInstance* found = nullptr;
+    if (n >= 0) {
+        CInstanceIterator it;
+        int k = 0;
+        for (it.Start(I(argc, args, 0), self, other, false); CInstance* inst = it.Current(); it.Advance())
+            if (Live(inst) && k++ == n) {
+                found = inst;
+                break;
+            }
+    }
+    IdOrNone(result, found);
+}
+BUILTIN(instance_exists) { Flag(result, Instance_Exists(self, other, I(argc, args, 0))); }
+BUILTIN(instance_number) { Real(result, Instance_Number(self, other, I(argc, args, 0))); }
+BUILTIN(instance_position) {
+    IdOrNone(result,
+             Command_InstancePosition(F(argc, args, 0), F(argc, args, 1), Resolve(I(argc, args, 2), self, other)));
+}
+BUILTIN(instance_nearest) {
+    (void)self;
+    (void)other;
+    IdOrNone(result, Command_InstanceNearest(F(argc, args, 0), F(argc, args, 1), I(argc, args, 2)));
+}
+BUILTIN(instance_furthest) {
+    (void)self;
+    (void)other;
+    IdOrNone(result, Command_InstanceFurthest(F(argc, args, 0), F(argc, args, 1), I(argc, args, 2)));
+}
+BUILTIN(instance_place) {
+    IdOrNone(result, Command_InstancePlace(self, F(argc, args, 0), F(argc, args, 1),
+                                           Resolve(I(argc, args, 2), self, other)));
+}
+BUILTIN(instance_create) {
+    (void)self;
+    (void)other;
+    Real(result, Instance_Create(F(argc, args, 0), F(argc, args, 1), I(argc, args, 2)));
+}
+BUILTIN(instance_create_depth) {
+    (void)self;
+    (void)other;
+    CInstance* inst =
+        Command_CreateInstanceDepth(I(argc, args, 3), F(argc, args, 0), F(argc, args, 1), F(argc, args, 2));
+    Real(result, inst ? inst->id : -1);
+}
+BUILTIN(instance_create_layer) {
+    (void)self;
+    (void)other;
+    CInstance* inst;
+    if (argc > 2 && args[2].kind == ValueKind::String)
+        inst = Command_CreateInstanceLayer(I(argc, args, 3), F(argc, args, 0), F(argc, args, 1),
+                                           ScriptValue_GetText(&args[2]));
+    else
+        inst = Command_CreateInstanceLayerId(I(argc, args, 3), F(argc, args, 0), F(argc, args, 1), I(argc, args, 2));
+    IdOrNone(result, inst);
+}
+BUILTIN(instance_copy) {
+    (void)other;
+    if (!self || !RunningRoom) return;
+    CInstance* copy = RunningRoom->CreateInstance(self->x, self->y, self->object_index);
+    int id = copy->id;
+    copy->CopyFrom(self, true);
+    copy->id = id;
+    // The copy is in the id map under its own id, which CopyFrom replaced for a moment.
+    copy->bbox_dirty = true;
+    InstanceTree_SetDirty(copy);
+    DepthChangedList.AddOnce(copy);
+    if (B(argc, args, 0)) {
+        Event_Perform(copy, copy, EVENT_PRECREATE, 0);
+        Event_Perform(copy, copy, EVENT_CREATE, 0);
+        copy->create_done = true;
+    }
+    Real(result, id);
+}
+BUILTIN(instance_change) {
+    (void)other;
+    (void)result;
+    Command_ChangeInstance(self, I(argc, args, 0), B(argc, args, 1));
+}
+BUILTIN(instance_destroy) {
+    (void)result;
+    Instance_DestroyBuiltin(self, other, argc, args);
+}
+BUILTIN(instance_sprite) {
+    (void)other;
+    (void)result;
+    Command_SetSprite(self, I(argc, args, 0));
+}
+BUILTIN(position_empty) {
+    (void)self;
+    (void)other;
+    Flag(result, !Command_PositionMeeting(F(argc, args, 0), F(argc, args, 1), -3));
+}
+BUILTIN(position_meeting) {
+    ScriptValue_SetBool(result, Instance_PositionMeeting(self, other, F(argc, args, 0), F(argc, args, 1), I(argc, args, 2)));
+}
+BUILTIN(position_destroy) {
+    UNUSED_CONTEXT;
+    Command_PositionDestroy(F(argc, args, 0), F(argc, args, 1));
+}
+BUILTIN(position_change) {
+    UNUSED_CONTEXT;
+    Command_PositionChange(F(argc, args, 0), F(argc, args, 1), I(argc, args, 2), B(argc, args, 3));
+}
+BUILTIN(instance_id_get) {
+    (void)other;
+    ScriptValue_Free(result);
+    ScriptValue_InitUndefined(result);
+    Variable_GetValue(self, BuiltinVar_Find("instance_id"), I(argc, args, 0), result);
+}
+
+// ---- Deactivation -------------------------------------------------------------------------
+
+void Deactivate(CInstance* inst) {
+    inst->deactivated = true;
+    ActivationList.Add(inst);
+}
+void Activate(CInstance* inst) {
+    inst->deactivated = false;
+    ActivationList.Add(inst);
+}
+
+// One reusable list of gathered instances.
+std::vector<CInstance*>& Gathered() {
+    static std::vector<CInstance*> list;
+    list.clear();
+    return list;
+}
+
+template <class Keep>
+std::vector<CInstance*>& CollectRoom(Keep keep) {
+    std::vector<CInstance*>& list = Gathered();
+    if (!RunningRoom) return list;
+    for (InstanceList* l : {&RunningRoom->instances, &RunningRoom->deactivated_instances})
+        for (CInstance* inst = l->head; inst; inst = inst->next)
+            if (keep(inst)) list.push_back(inst);
+    return list;
+}
+
+struct Region {
+    float left, top, right, bottom;
+    bool inside;
+    bool Outside(const IntRect& b) const {
+        return left > b.right || b.left > right || top > b.bottom || b.top > bottom;
+    }
+};
+Region ReadRegion(int argc, ScriptValue* args) {
+    float l = F(argc, args, 0), t = F(argc, args, 1);
+    return Region{l, t, l + F(argc, args, 2), t + F(argc, args, 3), B(argc, args, 4)};
+}
+
+void KeepSelfActive(CInstance* self, bool notme) {
+    if (notme && self && !self->destroyed && self->deactivated) Activate(self);
+}
+
+BUILTIN(instance_deactivate_all) {
+    (void)other;
+    (void)result;
+    for (CInstance* inst : CollectRoom([](CInstance* i) { return Live(i); }))
+        if (Live(inst)) Deactivate(inst);
+    if (B(argc, args, 0) && self && !self->destroyed) Activate(self);
+}
+BUILTIN(instance_deactivate_object) {
+    (void)result;
+    std::vector<CInstance*> done;
+    CInstanceIterator it;
+    for (it.Start(I(argc, args, 0), self, other, false); CInstance* inst = it.Current(); it.Advance())
+        if (Live(inst)) {
+            inst->deactivated = true;
+            done.push_back(inst);
+        }
+    for (CInstance* inst : done) ActivationList.Add(inst);
+}
+BUILTIN(instance_deactivate_region) {
+    (void)other;
+    (void)result;
+    Region r = ReadRegion(argc, args);
+    for (CInstance* inst : CollectRoom([](CInstance* i) { return Live(i); }))
+        if (Live(inst) && r.Outside(inst->GetBoundingBox()) != r.inside) Deactivate(inst);
+    KeepSelfActive(self, B(argc, args, 5));
+}
+bool Dormant(const CInstance* i) { return i->deactivated && !i->destroyed; }
+BUILTIN(instance_activate_all) {
+    UNUSED_CONTEXT;
+    for (CInstance* inst : CollectRoom(Dormant))
+        if (Dormant(inst)) Activate(inst);
+}
+BUILTIN(instance_activate_object) {
+    (void)result;
+    int target = I(argc, args, 0);
+    if (target == -1 || target == -2) {
+        CInstance* inst = target == -1 ? self : other;
+        if (inst && !inst->destroyed) Activate(inst);
+        return;
+    }
+    for (CInstance* inst : CollectRoom(Dormant)) {
+        if (!Dormant(inst)) continue;
+        bool match = target == -3 || (target >= 100000 && inst->id == target) ||
+                     (target >= 0 && target < 100000 &&
+                      (inst->object_index == target || (inst->object && inst->object->HasAncestor(target))));
+        if (match) Activate(inst);
+    }
+}
+BUILTIN(instance_activate_region) {
+    UNUSED_CONTEXT;
+    Region r = ReadRegion(argc, args);
+    for (CInstance* inst : CollectRoom(Dormant)) {
+        SpriteShape s;
+        bool outside;
+        if (Sprite_GetShape(inst->sprite_index, &s) || Sprite_GetShape(inst->mask_index, &s))
+            outside = r.Outside(inst->GetBoundingBox());
+        else
+            outside = r.left > inst->x || inst->x > r.right || r.top > inst->y || inst->y > r.bottom;
+        if (outside != r.inside) Activate(inst);
+    }
+}
+
+// A filter: the first row of an array argument, held for the walk.
+struct Filter {
+    ScriptValue held;
+    explicit Filter(int argc, ScriptValue* args, int i) {
+        ScriptValue_InitUndefined(&held);
+        if (i < argc && args[i].kind == ValueKind::Array) ScriptValue_CopyNew(&held, &args[i]);
+    }
+    ~Filter() { ScriptValue_Free(&held); }
+    bool Matches(const CInstance* inst) const {
+        if (held.kind != ValueKind::Array || !held.arr || held.arr->rowCount < 1) return false;
+        const ArrayRow& row = held.arr->rows[0];
+        for (int k = 0; k < row.length; k++) {
+            ScriptValue v = row.values[k];
+            double d = v.kind == ValueKind::Real ? v.real : ScriptValue_ToReal(&v);
+            int n = (int)d;
+            if (d == inst->object_index || d == inst->id) return true;
+            if ((double)n == d && Object_Exists(n) && inst->object && inst->object->HasAncestor(n)) return true;
+        }
+        return false;
+    }
+};
+
+BUILTIN(instance_deactivate_region_special) {
+    (void)other;
+    (void)result;
+    Region r = ReadRegion(argc, args);
+    Filter keep(argc, args, 6), force(argc, args, 7);
+    for (CInstance* inst : CollectRoom([](CInstance* i) { return Live(i); })) {
+        if (!Live(inst)) continue;
+        if (force.Matches(inst))
+            Deactivate(inst);
+        else if (!keep.Matches(inst) && r.Outside(inst->GetBoundingBox()) != r.inside)
+            Deactivate(inst);
+    }
+    KeepSelfActive(self, B(argc, args, 5));
+}
+
+// ---- Rooms and the game ---------------------------------------------------------------------
+
+BUILTIN(room_goto) {
+    UNUSED_CONTEXT;
+    Command_GotoRoom(I(argc, args, 0));
+}
+BUILTIN(room_goto_previous) {
+    UNUSED_CONTEXT;
+    Command_GotoPreviousRoom();
+}
+BUILTIN(room_goto_next) {
+    UNUSED_CONTEXT;
+    Room_GotoNext();
+}
+BUILTIN(room_previous) {
+    (void)self;
+    (void)other;
+    int room = I(argc, args, 0);
+    Real(result, Room_Exists(room) && room != RoomOrder_First() ? RoomOrder_Previous(room) : -1);
+}
+BUILTIN(room_next) {
+    (void)self;
+    (void)other;
+    int room = I(argc, args, 0);
+    Real(result, Room_Exists(room) && room != RoomOrder_Last() ? RoomOrder_Next(room) : -1);
+}
+BUILTIN(room_restart) {
+    UNUSED_CONTEXT;
+    Command_RestartRoom();
+}
+BUILTIN(game_end) {
+    UNUSED_CONTEXT;
+    Game_RequestEnd();
+}
+BUILTIN(game_restart) {
+    UNUSED_CONTEXT;
+    PendingRoomCode = ROOM_CODE_RESTART;
+}
+BUILTIN(game_load) {
+    (void)self;
+    (void)other;
+    (void)result;
+    SaveGame_LoadFile(argc > 0 ? Arg_GetString(args, 0) : nullptr);
+}
+BUILTIN(game_save) {
+    (void)self;
+    (void)other;
+    (void)result;
+    SaveGame_SaveFile(argc > 0 ? Arg_GetString(args, 0) : nullptr);
+}
+BUILTIN(game_save_buffer) {
+    (void)self;
+    (void)other;
+    (void)result;
+    SaveGame_WriteToBufferId(I(argc, args, 0));
+}
+BUILTIN(game_load_buffer) {
+    (void)self;
+    (void)other;
+    (void)result;
+    SaveGame_QueueLoadBuffer(I(argc, args, 0));
+}
+BUILTIN(transition_define) {
+    (void)self;
+    (void)other;
+    (void)args;
+    (void)argc;
+    Real(result, -1);
+}
+BUILTIN(transition_exists) {
+    (void)self;
+    (void)other;
+    (void)args;
+    (void)argc;
+    Real(result, -1);
+}
+BUILTIN(game_sleep) {
+    UNUSED_CONTEXT;
+    Timing_WaitMicros((int64_t)I(argc, args, 0) * 1000);
+}
+
+// ---- Geometry ------------------------------------------------------------------------------
+
+BUILTIN(point_in_rectangle) {
+    (void)self;
+    (void)other;
+    float px = F(argc, args, 0), py = F(argc, args, 1);
+    Flag(result, F(argc, args, 2) <= px && px <= F(argc, args, 4) && F(argc, args, 3) <= py && py <= F(argc, args, 5));
+}
+BUILTIN(point_in_triangle) {
+    (void)self;
+    (void)other;
+    Flag(result, Geometry_PointInTriangle(F(argc, args, 0), F(argc, args, 1), F(argc, args, 2), F(argc, args, 3),
+                                          F(argc, args, 4), F(argc, args, 5), F(argc, args, 6), F(argc, args, 7)));
+}
+BUILTIN(point_in_circle) {
+    (void)self;
+    (void)other;
+    float dx = F(argc, args, 0) - F(argc, args, 2), dy = F(argc, args, 1) - F(argc, args, 3);
+    Flag(result, std::sqrt(dx * dx + dy * dy) <= F(argc, args, 4));
+}
+
+struct Box {
+    float l, t, r, b;
+};
+Box Normalised(float x1, float y1, float x2, float y2) {
+    return Box{std::fmin(x1, x2), std::fmin(y1, y2), std::fmax(x1, x2), std::fmax(y1, y2)};
+}
+bool BoxContains(const Box& b, float x, float y) { return b.l <= x && x <= b.r && b.t <= y && y <= b.b; }
+
+BUILTIN(rectangle_in_rectangle) {
+    (void)self;
+    (void)other;
+    Box s = Normalised(F(argc, args, 0), F(argc, args, 1), F(argc, args, 2), F(argc, args, 3));
+    Box d = Normalised(F(argc, args, 4), F(argc, args, 5), F(argc, args, 6), F(argc, args, 7));
+    int inside = BoxContains(d, s.l, s.t) + BoxContains(d, s.r, s.t) + BoxContains(d, s.l, s.b) + BoxContains(d, s.r, s.b);
+    bool touch = s.l <= d.r && d.l <= s.r && s.t <= d.b && d.t <= s.b;
+    Real(result, inside == 4 ? 1 : (touch ? 2 : 0));
+}
+BUILTIN(rectangle_in_triangle) {
+    (void)self;
+    (void)other;
+    float sx1 = F(argc, args, 0), sy1 = F(argc, args, 1), sx2 = F(argc, args, 2), sy2 = F(argc, args, 3);
+    float t[6];
+    for (int i = 0; i < 6; i++) t[i] = F(argc, args, 4 + i);
+    int n = 0;
+    for (auto c : {Box{sx1, sy1, 0, 0}, Box{sx2, sy1, 0, 0}, Box{sx2, sy2, 0, 0}, Box{sx1, sy2, 0, 0}})
+        n += Geometry_PointInTriangle(c.l, c.t, t[0], t[1], t[2], t[3], t[4], t[5]);
+    Real(result, n == 4 ? 1 : (n > 0 ? 2 : 0));
+}
+BUILTIN(rectangle_in_circle) {
+    (void)self;
+    (void)other;
+    float sx1 = F(argc, args, 0), sy1 = F(argc, args, 1), sx2 = F(argc, args, 2), sy2 = F(argc, args, 3);
+    float cx = F(argc, args, 4), cy = F(argc, args, 5), r = F(argc, args, 6);
+    float nx = std::fmin(std::fmax(sx1, cx), sx2), ny = std::fmin(std::fmax(sy1, cy), sy2);
+    float r2 = r * r;
+    if ((nx - cx) * (nx - cx) + (ny - cy) * (ny - cy) > r2) {
+        Real(result, 0);
+        return;
+    }
+    int inside = 0;
+    for (float x : {sx1, sx2})
+        for (float y : {sy1, sy2}) inside += (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r2;
+    Real(result, inside == 4 ? 1 : 2);
+}
+
+}  // namespace
+
+// ---- Direct entries ------------------------------------------------------------------------------
+
+bool Instance_Exists(CInstance* self, CInstance* other, int target) {
+    CInstanceIterator it;
+    for (it.Start(target, self, other, false); CInstance* inst = it.Current(); it.Advance())
+        if (Live(inst)) return true;
+    return false;
+}
+
+int Instance_Number(CInstance* self, CInstance* other, int target) {
+    if (target == -1 || target == -2) return Live(target == -1 ? self : other) ? 1 : 0;
+    return Command_InstanceNumber(target);
+}
+
+int Instance_Create(float x, float y, int object) {
+    CInstance* inst = Command_CreateInstance(object, x, y);
+    return inst ? inst->id : -1;
+}
+
+// Destroy and Clean Up with perf; only Clean Up without.
+static void DestroyMatching(CInstance* self, CInstance* other, int target, bool perform) {
+    CInstanceIterator it;
+    for (it.Start(target, self, other, false); CInstance* inst = it.Current(); it.Advance()) {
+        if (!Live(inst)) continue;
+        if (perform) {
+            Command_DestroyInstance(inst);
+        } else {
+            Event_Perform(inst, inst, EVENT_CLEANUP, 0);
+            inst->destroyed = true;
+            DestroyedCount++;
+        }
+    }
+}
+
+void Instance_DestroyBuiltin(CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    int target = argc >= 1 ? Arg_GetInt32(args, 0) : -1;
+    bool perform = argc >= 2 ? Arg_GetBool(args, 1) : true;
+    DestroyMatching(self, other, target, perform);
+}
+
+bool Instance_PositionMeeting(CInstance* self, CInstance* other, float x, float y, int target) {
+    target = Resolve(target, self, other);
+    CObjectClass* object = nullptr;
+    int way = Command_ResolveCollisionTarget(target, &object);
+    if (way < 0) return false;
+    if (way == 2) return Command_PositionMeeting(x, y, target);
+    int px = (int)std::trunc(x), py = (int)std::trunc(y);
+    struct Context {
+        int target;
+        int px, py;
+        bool hit;
+    } ctx{target, px, py, false};
+    InstanceTree_Query(IntRect{px, py, px, py}, [](CInstance* inst, void* c) {
+        Context* k = static_cast<Context*>(c);
+        if (!Command_InTarget(inst, k->target) || !inst->CollisionPoint((float)k->px, (float)k->py, true)) return true;
+        k->hit = true;
+        return false;
+    }, &ctx);
+    return ctx.hit;
+}
+
+void Room_GotoNext() { Command_GotoNextRoom(); }
+void Game_RequestEnd() { PendingRoomCode = ROOM_CODE_END_GAME; }
+
+void Instance_MotionSet(CInstance* self, float direction, float speed) {
+    if (!self) return;
+    self->SetDirection(direction);
+    self->SetSpeed(speed);
+}
+
+bool Geometry_PointInTriangle(float px, float py, float x1, float y1, float x2, float y2, float x3, float y3) {
+    float e1x = x2 - x1, e1y = y2 - y1, e2x = x3 - x1, e2y = y3 - y1, qx = px - x1, qy = py - y1;
+    float d11 = e1x * e1x + e1y * e1y, d12 = e1x * e2x + e1y * e2y, d1q = e1x * qx + e1y * qy;
+    float d22 = e2x * e2x + e2y * e2y, d2q = e2x * qx + e2y * qy;
+    float k = 1.0f / (d11 * d22 - d12 * d12);
+    float u = (d11 * d2q - d1q * d12) * k, w = (d22 * d1q - d12 * d2q) * k;
+    return u >= 0 && w >= 0 && u + w < 1;
+}
+
+void Game_RegisterFunctions() {
+    struct Entry {
+        const char* name;
+        BuiltinFunction function;
+        int32_t argc;
+    };
+    static const Entry motion[] = {
+        {"move_random", move_random, 2},           {"place_free", place_free, 2},
+        {"place_empty", place_empty, 2},           {"place_meeting", place_meeting, 3},
+        {"place_snapped", place_snapped, 2},       {"move_snap", move_snap, 2},
+        {"move_towards_point", move_towards_point, 3}, {"move_contact", move_contact, 1},
+        {"move_contact_solid", move_contact_solid, 2}, {"move_contact_all", move_contact_all, 2},
+        {"move_outside_solid", move_outside_solid, 2}, {"move_outside_all", move_outside_all, 2},
+        {"move_bounce", move_bounce, 1},           {"move_bounce_solid", move_bounce, 1},
+        {"move_bounce_all", move_bounce_all, 1},   {"move_wrap", move_wrap, 3},
+        {"motion_set", motion_set, 2},             {"motion_add", motion_add, 2},
+        {"distance_to_point", distance_to_point, 2}, {"distance_to_object", distance_to_object, 1},
+        {"path_start", path_start, 4},             {"path_end", path_end, 0},
+    };
+    static const Entry rest[] = {
+        {"collision_point", collision_point, 5},
+        {"collision_rectangle", collision_rectangle, 7},
+        {"collision_circle", collision_circle, 6},
+        {"collision_ellipse", collision_ellipse, 7},
+        {"collision_line", collision_line, 7},
+        {"instance_find", instance_find, 2},
+        {"instance_exists", instance_exists, 1},
+        {"instance_number", instance_number, 1},
+        {"instance_position", instance_position, 3},
+        {"instance_nearest", instance_nearest, 3},
+        {"instance_furthest", instance_furthest, 3},
+        {"instance_place", instance_place, 3},
+        {"instance_create", instance_create, 3},
+        {"instance_create_depth", instance_create_depth, 4},
+        {"instance_create_layer", instance_create_layer, 4},
+        {"instance_copy", instance_copy, 1},
+        {"instance_change", instance_change, 2},
+        {"instance_destroy", instance_destroy, -1},
+        {"instance_sprite", instance_sprite, 1},
+        {"position_empty", position_empty, 2},
+        {"position_meeting", position_meeting, 3},
+        {"position_destroy", position_destroy, 2},
+        {"position_change", position_change, 4},
+        {"instance_id_get", instance_id_get, 1},
+        {"instance_deactivate_all", instance_deactivate_all, 1},
+        {"instance_deactivate_object", instance_deactivate_object, 1},
+        {"instance_deactivate_region", instance_deactivate_region, 6},
+        {"instance_activate_all", instance_activate_all, 0},
+        {"instance_activate_object", instance_activate_object, 1},
+        {"instance_activate_region", instance_activate_region, 5},
+        {"instance_deactivate_region_special", instance_deactivate_region_special, 5},
+        {"room_goto", room_goto, 1},
+        {"room_goto_previous", room_goto_previous, 0},
+        {"room_goto_next", room_goto_next, 0},
+        {"room_previous", room_previous, 1},
+        {"room_next", room_next, 1},
+        {"room_restart", room_restart, 0},
+        {"game_end", game_end, 0},
+        {"game_restart", game_restart, 0},
+        {"game_load", game_load, 1},
+        {"game_save", game_save, 1},
+        {"game_save_buffer", game_save_buffer, 1},
+        {"game_load_buffer", game_load_buffer, 1},
+        {"transition_define", transition_define, 2},
+        {"transition_exists", transition_exists, 1},
+        {"sleep", game_sleep, 1},
+        {"point_in_rectangle", point_in_rectangle, 6},
+        {"point_in_triangle", point_in_triangle, 8},
+        {"point_in_circle", point_in_circle, 5},
+        {"rectangle_in_rectangle", rectangle_in_rectangle, 8},
+        {"rectangle_in_triangle", rectangle_in_triangle, 10},
+        {"rectangle_in_circle", rectangle_in_circle, 7},
+    };
+    static_assert(sizeof(motion) / sizeof(motion[0]) + 21 + sizeof(rest) / sizeof(rest[0]) == 95, "95 built-ins");
+    for (const Entry& e : motion) Builtin_Register(e.name, e.function, e.argc, 0);
+    MotionPlanning_RegisterFunctions();
+    for (const Entry& e : rest) {
+        if (LayerMode && e.function == instance_create) continue;
+        Builtin_Register(e.name, e.function, e.argc, 0);
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The motion, collision and instance built-ins (move_*, place_*,
+// collision_*, instance_*, position_*, room_goto and its kin, game_end,
+// game_save and game_load, the geometry tests) and their direct entries
+// for compiled code.
+
+class CInstance;
+struct ScriptValue;
+
+// Registers the 95 built-ins of the family (94 in the layer mode).
+void Game_RegisterFunctions();
+
+bool Instance_Exists(CInstance* self, CInstance* other, int target);
+int Instance_Number(CInstance* self, CInstance* other, int target);
+int Instance_Create(float x, float y, int object);
+void Instance_DestroyBuiltin(CInstance* self, CInstance* other, int argc, ScriptValue* args);
+bool Instance_PositionMeeting(CInstance* self, CInstance* other, float x, float y, int target);
+void Room_GotoNext();
+void Game_RequestEnd();
+void Instance_MotionSet(CInstance* self, float direction, float speed);
+
+// The point-in-triangle test of point_in_triangle, shared with the sprite code.
+bool Geometry_PointInTriangle(float px, float py, float x1, float y1, float x2, float y2, float x3, float y3);

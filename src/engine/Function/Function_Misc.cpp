@@ -1,0 +1,394 @@
+#include "Function/Function_Misc.h"
+
+#include <cstring>
+
+#include "Code/BuiltinArgs.h"
+#include "Code/BuiltinTable.h"
+#include "Code/Console.h"
+#include "Code/ErrorReport.h"
+#include "Code/ScriptValue.h"
+#include "Function/Function_Date.h"
+#include "Function/Function_External.h"
+#include "IO/IO_Builtins.h"
+#include "Object/Event.h"
+#include "Object/InstanceIterator.h"
+#include "Object/Instance_Class.h"
+#include "Object/Instance_Main.h"
+#include "Platform/MemoryManager.h"
+#include "Variable/BuiltinVar.h"
+#include "Variable/CVariableList.h"
+#include "Variable/VariableNames.h"
+#include "Variable/Variable_Access.h"
+
+int32_t DebugFlagWord = 0;
+static double g_FixedSpeed = 0;
+
+double TimingSource_GetSpeed() { return g_FixedSpeed; }
+void TimingSource_SetSpeed(double framesPerSecond) { g_FixedSpeed = framesPerSecond; }
+
+void Debug_ShowMessage(ScriptValue* value) {
+    if (value->kind == ValueKind::String) {
+        const char* text = ScriptValue_GetText(value);
+        g_OutputConsole.Output("%s\n", text ? text : "");
+        return;
+    }
+    ValueTextBuffer buffer;
+    ValueTextBuffer_Init(&buffer, 256);
+    ScriptValue_ToText(&buffer, value);
+    g_OutputConsole.Output("%s\n", buffer.start);
+    ValueTextBuffer_Free(&buffer);
+}
+
+namespace {
+
+#define BUILTIN(name) void name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+
+int32_t I(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetInt32(args, i) : 0; }
+double D(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetReal(args, i) : 0.0; }
+const char* Text(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetString(args, i) : nullptr; }
+
+// ---- Events ----------------------------------------------------------------------------
+
+BUILTIN(event_inherited) {
+    (void)result;
+    (void)argc;
+    (void)args;
+    Event_PerformInherited(self, other);
+}
+BUILTIN(event_perform) {
+    (void)result;
+    Event_Perform(self, other, I(argc, args, 0), I(argc, args, 1));
+}
+BUILTIN(event_user) {
+    (void)result;
+    Event_PerformUser(self, other, I(argc, args, 0));
+}
+BUILTIN(event_perform_object) {
+    (void)result;
+    Event_PerformChecked(self, other, I(argc, args, 0), I(argc, args, 1), I(argc, args, 2));
+}
+
+// ---- Debugging ------------------------------------------------------------------------------
+
+BUILTIN(show_debug_message) {
+    (void)self;
+    (void)other;
+    (void)result;
+    if (argc > 0) Debug_ShowMessage(&args[0]);
+}
+BUILTIN(show_debug_overlay) {
+    (void)self;
+    (void)other;
+    (void)result;
+    if (argc > 0 && Arg_GetBool(args, 0))
+        DebugFlagWord |= 2;
+    else
+        DebugFlagWord &= ~2;
+}
+BUILTIN(debug_event) {
+    (void)self;
+    (void)other;
+    (void)result;
+    const char* text = Text(argc, args, 0);
+    if (!text) return;
+    EventLog_WriteRecord("%s", text);
+    if (strncmp(text, "DumpMemory", 6) == 0) MemoryManager::DumpTotal();
+}
+
+// ---- Alarms -----------------------------------------------------------------------------------
+
+BUILTIN(alarm_set) {
+    (void)other;
+    (void)result;
+    if (self) self->SetAlarm(I(argc, args, 0), I(argc, args, 1));
+}
+BUILTIN(alarm_get) {
+    (void)other;
+    ScriptValue_SetReal(result, self ? self->GetAlarm(I(argc, args, 0)) : -1);
+}
+
+// ---- Variables by name --------------------------------------------------------------------------
+
+bool IsSet(const ScriptValue& v) { return v.kind != ValueKind::Unset; }
+
+// An existing slot of an object, never made by looking.
+ScriptValue* ExistingSlot(VXObjectBase* obj, int slot) {
+    if (slot < 0) return nullptr;
+    if (obj->slots) return slot < obj->slot_capacity ? &obj->slots[slot] : nullptr;
+    return obj->slot_map ? obj->slot_map->Find(slot) : nullptr;
+}
+
+// A global built-in's value, read through its getter on the global object.
+bool ReadBuiltin(CInstance* self, int id, ScriptValue* out) {
+    ScriptValue_InitUnset(out);
+    return Variable_GetValue(self, id, ARRAY_INDEX_NONE, out) && IsSet(*out);
+}
+
+// Globals that no compiled code named live in the global object's named list.
+CVariableNode* GlobalNamed(const char* name, bool create) {
+    CInstance* g = GlobalVariablesObject;
+    if (!g) return nullptr;
+    if (!g->named_variables) {
+        if (!create) return nullptr;
+        g->named_variables = new CVariableList();
+    }
+    CVariableNode* node = g->named_variables->FindByName(name);
+    if (!node && create) {
+        node = CVariableList::NewNameNode(name);
+        g->named_variables->Link(node);
+    }
+    return node;
+}
+
+ScriptValue* GlobalSlotOf(const char* name) {
+    int slot = Variable_FindSlotInScope(true, name);
+    return GlobalVariablesObject ? ExistingSlot(GlobalVariablesObject, slot) : nullptr;
+}
+
+BUILTIN(variable_global_exists) {
+    (void)self;
+    (void)other;
+    const char* name = Text(argc, args, 0);
+    bool exists = false;
+    if (name) {
+        int id = BuiltinVar_Find(name);
+        if (id >= BuiltinVarFirstGlobal) {
+            ScriptValue v;
+            exists = ReadBuiltin(GlobalVariablesObject, id, &v);
+            ScriptValue_Free(&v);
+        } else if (id < 0) {
+            ScriptValue* slot = GlobalSlotOf(name);
+            CVariableNode* node = slot ? nullptr : GlobalNamed(name, false);
+            exists = (slot && IsSet(*slot)) || (node && IsSet(node->value));
+        }
+    }
+    ScriptValue_SetBool(result, exists);
+}
+
+void UndefinedIfUnset(ScriptValue* result) {
+    if (result->kind == ValueKind::Unset) ScriptValue_InitUndefined(result);
+}
+
+BUILTIN(variable_global_get) {
+    (void)self;
+    (void)other;
+    const char* name = Text(argc, args, 0);
+    ScriptValue_SetUndefined(result);
+    if (!name) return;
+    int id = BuiltinVar_Find(name);
+    if (id >= BuiltinVarFirstGlobal) {
+        Variable_GetValue(GlobalVariablesObject, id, ARRAY_INDEX_NONE, result);
+    } else if (id < 0) {
+        if (ScriptValue* slot = GlobalSlotOf(name)) {
+            ScriptValue_Assign(result, slot);
+        } else if (CVariableNode* node = GlobalNamed(name, false)) {
+            ScriptValue_Assign(result, &node->value);
+        }
+    }
+    UndefinedIfUnset(result);
+}
+
+BUILTIN(variable_global_set) {
+    (void)self;
+    (void)other;
+    (void)result;
+    const char* name = Text(argc, args, 0);
+    if (!name || argc < 2) return;
+    int id = BuiltinVar_Find(name);
+    if (id >= 0) {
+        if (id >= BuiltinVarFirstGlobal) Variable_SetValue(GlobalVariablesObject, id, ARRAY_INDEX_NONE, &args[1]);
+        return;
+    }
+    int slot = Variable_FindOrAddSlotInScope(true, name);
+    if (ScriptValue* cell = GlobalVariablesObject ? ExistingSlot(GlobalVariablesObject, slot) : nullptr) {
+        Variable_SetGlobal(VARIABLE_ID_USER_BASE + slot, ARRAY_INDEX_NONE, &args[1]);
+        (void)cell;
+    } else if (CVariableNode* node = GlobalNamed(name, true)) {
+        ScriptValue_Assign(&node->value, &args[1]);
+    }
+}
+
+// Whether the instance holds the name: a built-in with a set value, a set
+// slot, or an entry of its named list.
+bool InstanceHas(CInstance* inst, const char* name) {
+    int id = BuiltinVar_Find(name);
+    if (id >= 0) {
+        ScriptValue v;
+        bool set = ReadBuiltin(inst, id, &v);
+        ScriptValue_Free(&v);
+        return set;
+    }
+    int slot = Variable_FindSlotInScope(false, name);
+    if (slot >= 0) {
+        ScriptValue* cell = ExistingSlot(inst, slot);
+        return cell && IsSet(*cell);
+    }
+    return inst->named_variables && inst->named_variables->FindByName(name);
+}
+
+BUILTIN(variable_instance_exists) {
+    const char* name = Text(argc, args, 1);
+    bool exists = false;
+    if (name) {
+        CInstanceIterator it;
+        for (it.Start(I(argc, args, 0), self, other, false); CInstance* inst = it.Current(); it.Advance())
+            if (!inst->destroyed && !inst->deactivated && InstanceHas(inst, name)) {
+                exists = true;
+                break;
+            }
+    }
+    ScriptValue_SetBool(result, exists);
+}
+
+// Only a real instance id finds an instance here.
+CInstance* ById(int id) { return id >= 0 ? Instance_FindById(id) : nullptr; }
+
+BUILTIN(variable_instance_get) {
+    (void)self;
+    (void)other;
+    ScriptValue_SetUndefined(result);
+    CInstance* inst = ById(I(argc, args, 0));
+    const char* name = Text(argc, args, 1);
+    if (!inst || !name) return;
+    int id = BuiltinVar_Find(name);
+    if (id >= 0) {
+        Variable_GetValue(inst, id, ARRAY_INDEX_NONE, result);
+    } else {
+        int slot = Variable_FindSlotInScope(false, name);
+        if (ScriptValue* cell = ExistingSlot(inst, slot)) {
+            ScriptValue_Assign(result, cell);
+        } else if (slot < 0 && inst->named_variables) {
+            if (CVariableNode* node = inst->named_variables->FindByName(name)) ScriptValue_Assign(result, &node->value);
+        }
+    }
+    UndefinedIfUnset(result);
+}
+
+BUILTIN(variable_instance_set) {
+    (void)self;
+    (void)other;
+    (void)result;
+    CInstance* inst = ById(I(argc, args, 0));
+    const char* name = Text(argc, args, 1);
+    if (!inst || !name || argc < 3) return;
+    int id = BuiltinVar_Find(name);
+    if (id >= 0) {
+        Variable_SetValue(inst, id, ARRAY_INDEX_NONE, &args[2]);
+        return;
+    }
+    int slot = Variable_FindOrAddSlotInScope(false, name);
+    if (slot >= 0 && (!inst->slots || slot < inst->slot_capacity)) {
+        ScriptValue* cell = inst->GetSlot(slot);
+        bool wasUnset = cell->kind == ValueKind::Unset;
+        ScriptValue_SetIndexed(cell, &args[2], ARRAY_INDEX_NONE);
+        if (wasUnset) cell->flags = VALUE_FLAGS_NEW_VARIABLE;
+        return;
+    }
+    if (!inst->named_variables) inst->named_variables = new CVariableList();
+    CVariableNode* node = inst->named_variables->FindByName(name);
+    if (!node) {
+        node = CVariableList::NewNameNode(name);
+        inst->named_variables->Link(node);
+    }
+    ScriptValue_Assign(&node->value, &args[2]);
+}
+
+BUILTIN(variable_instance_get_names) {
+    (void)self;
+    (void)other;
+    ScriptValue_Free(result);
+    result->kind = ValueKind::Array;
+    result->flags = 0;
+    result->arr = ScriptArray_Create(result);
+    CInstance* inst = ById(I(argc, args, 0));
+    if (!inst) return;
+    int n = 0;
+    auto add = [&](const char* name) {
+        ScriptValue text;
+        ScriptValue_InitUndefined(&text);
+        ScriptValue_SetString(&text, name ? name : "");
+        ScriptArray_SetElement(result, &text, n++);
+        ScriptValue_Free(&text);
+    };
+    if (CVariableList* list = inst->named_variables)
+        for (int b = 0; b < CVariableList::kBuckets; b++)
+            for (CVariableNode* node = list->buckets[b]; node; node = node->chainNext) {
+                if (!IsSet(node->value)) continue;
+                if (node->key.kind == ValueKind::String)
+                    add(ScriptValue_GetText(&node->key));
+                else if (node->key.kind == ValueKind::Int32)
+                    add(Variable_GetName(nullptr, VARIABLE_SCOPE_SELF, VARIABLE_ID_USER_BASE + node->key.i32));
+            }
+    if (inst->slot_map)
+        inst->slot_map->ForEach([&](int key, ScriptValue* cell) {
+            if (cell && IsSet(*cell)) add(Variable_GetName(nullptr, VARIABLE_SCOPE_SELF, VARIABLE_ID_USER_BASE + key));
+        });
+}
+
+// ---- Game speed -------------------------------------------------------------------------------
+
+BUILTIN(game_set_speed) {
+    (void)self;
+    (void)other;
+    (void)result;
+    double value = D(argc, args, 0);
+    int type = I(argc, args, 1);
+    if (value < 0) {
+        Error_Show("game_set_speed() - game time can't run backwards", false);
+        return;
+    }
+    if (value == 0)
+        TimingSource_SetSpeed(0);
+    else if (type == 0)
+        TimingSource_SetSpeed(value);
+    else if (type == 1)
+        TimingSource_SetSpeed(1000000.0 / value);
+}
+BUILTIN(game_get_speed) {
+    (void)self;
+    (void)other;
+    double speed = TimingSource_GetSpeed();
+    if (speed <= 0)
+        ScriptValue_SetReal(result, 0);
+    else
+        ScriptValue_SetReal(result, I(argc, args, 0) == 0 ? speed : 1000000.0 / speed);
+}
+
+}  // namespace
+
+void Misc_RegisterFunctions() {
+    struct Entry {
+        const char* name;
+        BuiltinFunction function;
+        int32_t argc;
+    };
+    static const Entry events[] = {
+        {"event_inherited", event_inherited, 0},
+        {"event_perform", event_perform, 2},
+        {"event_user", event_user, 1},
+        {"event_perform_object", event_perform_object, 3},
+    };
+    static const Entry rest[] = {
+        {"show_debug_message", show_debug_message, 1},
+        {"show_debug_overlay", show_debug_overlay, 1},
+        {"debug_event", debug_event, 1},
+        {"alarm_set", alarm_set, 2},
+        {"alarm_get", alarm_get, 1},
+        {"variable_global_exists", variable_global_exists, 1},
+        {"variable_global_get", variable_global_get, 1},
+        {"variable_global_set", variable_global_set, 2},
+        {"variable_instance_exists", variable_instance_exists, 2},
+        {"variable_instance_get", variable_instance_get, 2},
+        {"variable_instance_set", variable_instance_set, 3},
+        {"variable_instance_get_names", variable_instance_get_names, 1},
+    };
+    for (const Entry& e : events) Builtin_Register(e.name, e.function, e.argc, 0);
+    if (ExternalCalls_Allowed()) External_RegisterFunctions();
+    // The window, priority, caption and clipboard built-ins of the family
+    // are the input module's, registered together.
+    WindowMisc_RegisterBuiltins();
+    for (const Entry& e : rest) Builtin_Register(e.name, e.function, e.argc, 0);
+    Date_RegisterFunctions();
+    Builtin_Register("game_set_speed", game_set_speed, 2, 0);
+    Builtin_Register("game_get_speed", game_get_speed, 2, 0);
+}

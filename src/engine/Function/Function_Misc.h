@@ -1,0 +1,22 @@
+#pragma once
+// The "Misc" family of built-ins: performing events by hand, external
+// calls, debug output, variables by name, alarms, the game speed, and the
+// date built-ins.
+
+#include <cstdint>
+
+struct ScriptValue;
+
+// Registers the family in its order (96 names with external calls, 75 without).
+void Misc_RegisterFunctions();
+
+// show_debug_message for compiled code.
+void Debug_ShowMessage(ScriptValue* value);
+
+// The runner's debug flag word; bit value 2 shows the debug overlay.
+extern int32_t DebugFlagWord;
+
+// The frame-timing source's fixed speed in frames per second (0 or less:
+// none), which game_set_speed and game_get_speed keep.
+double TimingSource_GetSpeed();
+void TimingSource_SetSpeed(double framesPerSecond);
