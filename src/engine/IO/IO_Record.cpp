@@ -2,16 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "Code/Console.h"
 #include "IO/IO_Main.h"
+#include "Runner/Startup_Options.h"
 
 namespace {
 
-std::string g_fileName;
-bool g_recordWanted = false;
-bool g_playbackWanted = false;
 FILE* g_file = nullptr;
 bool g_recording = false;
 bool g_playing = false;
@@ -74,14 +71,15 @@ size_t WordSize(Kind k) {
 }
 
 void ReportPlayback(const char* what) {
-    g_OutputConsole.Output("Input playback: \"%s\" %s; using live input\n", g_fileName.c_str(), what);
+    g_OutputConsole.Output("Input playback: \"%s\" %s; using live input\n", g_RunOptions.inputFile.c_str(), what);
 }
 
 }  // namespace
 
-void IO_SetRecordFileName(const char* utf8) { g_fileName = utf8 ? utf8 : ""; }
-void IO_SetRecordMode(bool record) { g_recordWanted = record; }
-void IO_SetPlaybackMode(bool playback) { g_playbackWanted = playback; }
+// The command line's settings are the module's: the options record.
+void IO_SetRecordFileName(const char* utf8) { g_RunOptions.inputFile = utf8 ? utf8 : ""; }
+void IO_SetRecordMode(bool record) { g_RunOptions.record = record; }
+void IO_SetPlaybackMode(bool playback) { g_RunOptions.playback = playback; }
 
 bool IO_CheckRecordingSize(long long size, const char** reason) {
     if (size < 0) {
@@ -97,9 +95,9 @@ bool IO_CheckRecordingSize(long long size, const char** reason) {
 
 void IO_RecordOpen() {
     IO_RecordClose();
-    if (g_fileName.empty() || (!g_recordWanted && !g_playbackWanted)) return;
-    if (g_playbackWanted) {
-        g_file = std::fopen(g_fileName.c_str(), "rb");
+    if (g_RunOptions.inputFile.empty() || (!g_RunOptions.record && !g_RunOptions.playback)) return;
+    if (g_RunOptions.playback) {
+        g_file = std::fopen(g_RunOptions.inputFile.c_str(), "rb");
         if (!g_file) {
             ReportPlayback("cannot open");
             return;
@@ -115,9 +113,9 @@ void IO_RecordOpen() {
         }
         g_playing = true;
     } else {
-        g_file = std::fopen(g_fileName.c_str(), "w+b");
+        g_file = std::fopen(g_RunOptions.inputFile.c_str(), "w+b");
         if (!g_file) {
-            g_OutputConsole.Output("Input recording: cannot create \"%s\"\n", g_fileName.c_str());
+            g_OutputConsole.Output("Input recording: cannot create \"%s\"\n", g_RunOptions.inputFile.c_str());
             return;
         }
         g_recording = true;

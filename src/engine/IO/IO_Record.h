@@ -12,7 +12,8 @@ struct InputState;
 constexpr size_t IO_FRAME_RECORD_SIZE = 3034;
 
 // The command line's choice ("-record" / "-playback" share the file name,
-// the later option's name wins).
+// the later option's name wins), kept in g_RunOptions; the setters serve
+// callers other than the command line.
 void IO_SetRecordFileName(const char* utf8);
 void IO_SetRecordMode(bool record);
 void IO_SetPlaybackMode(bool playback);
