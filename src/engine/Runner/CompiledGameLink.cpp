@@ -1,12 +1,15 @@
 #include "Runner/CompiledGameLink.h"
 
+#include "Code/BuiltinTable.h"
 #include "Runner/Runner_Form.h"
+#include "Variable/BuiltinVar.h"
+#include "Variable/VariableNames.h"
+#include "Variable/Variable_Access.h"
 
 namespace {
 
 const CompiledGameLink* g_Build = nullptr;
 const CompiledGameLink* g_Current = nullptr;
-const CompiledNameHooks* g_Hooks = nullptr;
 
 const char* const kNoBytecode = "the game data holds bytecode, but this engine runs compiled code only";
 
@@ -29,37 +32,32 @@ const CompiledScriptEntry* CompiledGameLink_Entry(int32_t codeId) {
     return entry->function ? entry : nullptr;
 }
 
-void CompiledGameLink_SetNameHooks(const CompiledNameHooks* hooks) { g_Hooks = hooks; }
-
 void CompiledGameLink_PrepareVariables() {
     const CompiledGameLink* link = g_Current;
-    if (link == nullptr || g_Hooks == nullptr || link->variableCells == nullptr) return;
-    int32_t globals = link->globalVariableCount > 0 ? link->globalVariableCount : 0;
-    int32_t instances = link->instanceVariableCount > 0 ? link->instanceVariableCount : 0;
-    g_Hooks->initNameTables(globals, instances, 0);
-    int32_t slot = 0;
-    for (CompiledNameCell* const* cell = link->variableCells; *cell; ++cell) {
-        if (slot < instances) g_Hooks->addName((*cell)->name, -1, slot);
-        if (slot < globals) g_Hooks->addName((*cell)->name, -5, slot);
-        if ((*cell)->id == -1) (*cell)->id = g_Hooks->findBuiltinVariable((*cell)->name);
-        ++slot;
+    int32_t globals = link && link->globalVariableCount > 0 ? link->globalVariableCount : 0;
+    int32_t instances = link && link->instanceVariableCount > 0 ? link->instanceVariableCount : 0;
+    if (link != nullptr) {
+        Variable_InitNameTables(globals, instances);
+        int32_t slot = 0;
+        for (CompiledNameCell* const* cell = link->variableCells; cell && *cell; ++cell, ++slot) {
+            if (slot < instances) Variable_AddName((*cell)->name, VARIABLE_SCOPE_SELF, slot);
+            if (slot < globals) Variable_AddName((*cell)->name, VARIABLE_SCOPE_GLOBAL, slot);
+            if ((*cell)->id == -1) (*cell)->id = BuiltinVar_Find((*cell)->name);
+        }
     }
+    Variable_CreateGlobals(globals, instances);
 }
 
 void CompiledGameLink_ResolveNames() {
     const CompiledGameLink* link = g_Current;
-    if (link == nullptr || g_Hooks == nullptr) return;
-    if (link->variableCells) {
-        for (CompiledNameCell* const* cell = link->variableCells; *cell; ++cell) {
-            (*cell)->id = g_Hooks->getVariableId((*cell)->name);
-        }
+    if (link == nullptr) return;
+    for (CompiledNameCell* const* cell = link->variableCells; cell && *cell; ++cell) {
+        (*cell)->id = Variable_GetId((*cell)->name);
     }
-    if (link->functionCells) {
-        for (CompiledNameCell* const* cell = link->functionCells; *cell; ++cell) {
-            int32_t id = -1;
-            if (!g_Hooks->findCallableId((*cell)->name, &id)) id = -1;
-            (*cell)->id = id;
-        }
+    for (CompiledNameCell* const* cell = link->functionCells; cell && *cell; ++cell) {
+        int32_t id = -1;
+        if (!Builtin_FindCallableId((*cell)->name, &id)) id = -1;
+        (*cell)->id = id;
     }
 }
 

@@ -57,17 +57,10 @@ void CompiledGameLink_SetCurrent(const CompiledGameLink* link);
 const CompiledScriptEntry* CompiledGameLink_Entry(int32_t codeId);
 
 // Before the chunk walk: sizes the variable-name tables from the link's
-// counts and registers the first names. After it: fills every name cell
-// with the engine's id. Both need the variable-name tables and the built-in
-// table of the runtime core, which they reach through these hooks.
-struct CompiledNameHooks {
-    void (*initNameTables)(int32_t globals, int32_t instances, int32_t locals);
-    int32_t (*addName)(const char* name, int32_t scope, int32_t index);
-    int32_t (*findBuiltinVariable)(const char* name);
-    int32_t (*getVariableId)(const char* name);
-    bool (*findCallableId)(const char* name, int32_t* id);
-};
-void CompiledGameLink_SetNameHooks(const CompiledNameHooks* hooks);
+// counts, registers the first names as instance and global variables and
+// gives built-in cells their index; then makes the global-variables object.
+// After it: fills every name cell with the engine's id (-1 for a function
+// name that nothing registered).
 void CompiledGameLink_PrepareVariables();
 void CompiledGameLink_ResolveNames();
 
