@@ -11,6 +11,15 @@ namespace {
 const CompiledGameLink* g_Build = nullptr;
 const CompiledGameLink* g_Current = nullptr;
 
+const CompiledNameHooks kCoreNames = {
+    [](int32_t globals, int32_t instances, int32_t) { Variable_InitNameTables(globals, instances); },
+    Variable_AddName,
+    [](const char* name) -> int32_t { return BuiltinVar_Find(name); },
+    Variable_GetId,
+    Builtin_FindCallableId,
+};
+const CompiledNameHooks* g_Names = &kCoreNames;
+
 const char* const kNoBytecode = "the game data holds bytecode, but this engine runs compiled code only";
 
 }  // namespace
@@ -32,17 +41,19 @@ const CompiledScriptEntry* CompiledGameLink_Entry(int32_t codeId) {
     return entry->function ? entry : nullptr;
 }
 
+void CompiledGameLink_SetNameHooks(const CompiledNameHooks* hooks) { g_Names = hooks ? hooks : &kCoreNames; }
+
 void CompiledGameLink_PrepareVariables() {
     const CompiledGameLink* link = g_Current;
     int32_t globals = link && link->globalVariableCount > 0 ? link->globalVariableCount : 0;
     int32_t instances = link && link->instanceVariableCount > 0 ? link->instanceVariableCount : 0;
     if (link != nullptr) {
-        Variable_InitNameTables(globals, instances);
+        g_Names->initNameTables(globals, instances, 0);
         int32_t slot = 0;
         for (CompiledNameCell* const* cell = link->variableCells; cell && *cell; ++cell, ++slot) {
-            if (slot < instances) Variable_AddName((*cell)->name, VARIABLE_SCOPE_SELF, slot);
-            if (slot < globals) Variable_AddName((*cell)->name, VARIABLE_SCOPE_GLOBAL, slot);
-            if ((*cell)->id == -1) (*cell)->id = BuiltinVar_Find((*cell)->name);
+            if (slot < instances) g_Names->addName((*cell)->name, VARIABLE_SCOPE_SELF, slot);
+            if (slot < globals) g_Names->addName((*cell)->name, VARIABLE_SCOPE_GLOBAL, slot);
+            if ((*cell)->id == -1) (*cell)->id = g_Names->findBuiltinVariable((*cell)->name);
         }
     }
     Variable_CreateGlobals(globals, instances);
@@ -52,11 +63,11 @@ void CompiledGameLink_ResolveNames() {
     const CompiledGameLink* link = g_Current;
     if (link == nullptr) return;
     for (CompiledNameCell* const* cell = link->variableCells; cell && *cell; ++cell) {
-        (*cell)->id = Variable_GetId((*cell)->name);
+        (*cell)->id = g_Names->getVariableId((*cell)->name);
     }
     for (CompiledNameCell* const* cell = link->functionCells; cell && *cell; ++cell) {
         int32_t id = -1;
-        if (!Builtin_FindCallableId((*cell)->name, &id)) id = -1;
+        if (!g_Names->findCallableId((*cell)->name, &id)) id = -1;
         (*cell)->id = id;
     }
 }

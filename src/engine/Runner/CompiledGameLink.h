@@ -60,7 +60,17 @@ const CompiledScriptEntry* CompiledGameLink_Entry(int32_t codeId);
 // counts, registers the first names as instance and global variables and
 // gives built-in cells their index; then makes the global-variables object.
 // After it: fills every name cell with the engine's id (-1 for a function
-// name that nothing registered).
+// name that nothing registered). Both reach the runtime core's tables
+// through these entries (the core's own functions unless replaced).
+struct CompiledNameHooks {
+    void (*initNameTables)(int32_t globals, int32_t instances, int32_t locals);
+    int32_t (*addName)(const char* name, int32_t scope, int32_t index);
+    int32_t (*findBuiltinVariable)(const char* name);
+    int32_t (*getVariableId)(const char* name);
+    bool (*findCallableId)(const char* name, int32_t* id);
+};
+// Null puts the core's own functions back.
+void CompiledGameLink_SetNameHooks(const CompiledNameHooks* hooks);
 void CompiledGameLink_PrepareVariables();
 void CompiledGameLink_ResolveNames();
 

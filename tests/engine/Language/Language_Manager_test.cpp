@@ -36,6 +36,7 @@ std::vector<uint8_t> GameWithLanguages(int32_t languages, int32_t entries, int32
 
 class LanguageTest : public ::testing::Test {
 protected:
+    void SetUp() override { GameData_ResetChunkReaders(); }
     void TearDown() override { GameData_Release(); }
     bool Load(std::vector<uint8_t>& b) {
         uint32_t n = static_cast<uint32_t>(b.size());

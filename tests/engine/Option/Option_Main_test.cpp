@@ -57,6 +57,7 @@ void NewerForm(FormBytes& f, const std::vector<std::pair<uint32_t, uint32_t>>& t
 
 class OptionTest : public ::testing::Test {
 protected:
+    void SetUp() override { GameData_ResetChunkReaders(); }
     void TearDown() override {
         GameData_Release();
         Option_SetNoErrors(false);

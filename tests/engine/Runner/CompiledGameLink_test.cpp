@@ -20,6 +20,7 @@ void AnyBuiltin(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
 class CompiledLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        GameData_ResetChunkReaders();
         BuiltinVar_Init();
         Builtin_Register("my_builtin", AnyBuiltin, 1, 0);
     }

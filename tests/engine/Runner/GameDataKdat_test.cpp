@@ -17,6 +17,7 @@ const std::string kFixtures = KESTRUNE_FIXTURES_DIR;
 
 class KdatGameTest : public ::testing::Test {
 protected:
+    void SetUp() override { GameData_ResetChunkReaders(); }
     void TearDown() override {
         GameData_Release();
         Option_InitDefaults();

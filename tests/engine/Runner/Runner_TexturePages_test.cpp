@@ -4,23 +4,36 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_TexturePages.h"
 #include "engine/Runner/FormBytes.h"
 
 namespace {
 
-// A minimal PNG-shaped file: signature, an IHDR and an IEND chunk.
+// A valid 1x1 RGBA PNG: signature, IHDR, IDAT, IEND.
 std::vector<uint8_t> PngBytes() {
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    auto chunk = [&](const char* type, uint32_t length) {
+    auto chunk = [&](const char* type, std::vector<uint8_t> data) {
+        uint32_t length = static_cast<uint32_t>(data.size());
         uint8_t be[4] = {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length)};
         png.insert(png.end(), be, be + 4);
-        png.insert(png.end(), type, type + 4);
-        png.insert(png.end(), length + 4, 0);  // data and CRC
+        std::vector<uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        png.insert(png.end(), body.begin(), body.end());
+        uint32_t crc = static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size())));
+        uint8_t c[4] = {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)};
+        png.insert(png.end(), c, c + 4);
     };
-    chunk("IHDR", 13);
-    chunk("IEND", 0);
+    chunk("IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0});
+    uint8_t raw[5] = {0, 255, 0, 0, 255};  // filter byte, one red pixel
+    uLongf size = compressBound(sizeof raw);
+    std::vector<uint8_t> packed(size);
+    compress(packed.data(), &size, raw, sizeof raw);
+    packed.resize(size);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
     return png;
 }
 
@@ -71,7 +84,12 @@ std::vector<uint8_t> GameWithTextures(const std::vector<int16_t>& entryPages, co
 
 class TexturePagesTest : public ::testing::Test {
 protected:
-    void TearDown() override { GameData_Release(); }
+    // The reader of the game data itself, without the renderer's textures.
+    void SetUp() override { GameData_ResetChunkReaders(); }
+    void TearDown() override {
+        GameData_Release();
+        GameData_ResetChunkReaders();
+    }
     bool Load(std::vector<uint8_t>& b) {
         uint32_t n = static_cast<uint32_t>(b.size());
         return GameData_PreScan(b.data(), n) && GameData_LoadChunks(b.data(), n);
