@@ -32,6 +32,12 @@ public:
     ValueKind Kind() const { return v.kind; }
     bool IsUndefined() const { return v.kind == ValueKind::Undefined; }
     double Real() const { return v.real; }
+    // The number of any numeric kind.
+    double Number() const {
+        if (v.kind == ValueKind::Int32) return v.i32;
+        if (v.kind == ValueKind::Int64) return double(v.i64);
+        return v.real;
+    }
     std::string Text() const { const char* t = ScriptValue_GetText(&v); return t ? t : ""; }
     bool IsString() const { return v.kind == ValueKind::String; }
 

@@ -14,6 +14,7 @@
 #include "Code/Console.h"
 #include "Code/ErrorReport.h"
 #include "Platform/MemoryManager.h"
+#include "Support/Async_Request.h"
 
 namespace {
 
@@ -415,6 +416,7 @@ void File_CloseAll() {
         }
         s_text[slot] = TextSlot();
     }
+    Async_ClearRequests();
 }
 
 void File_RegisterFunctions() {

@@ -1,0 +1,158 @@
+// The HTTP built-ins against a server on 127.0.0.1 that the test starts.
+#include "Buffer/Buffer_Manager.h"
+#include "Buffer/IBuffer.h"
+#include "platform/Http.h"
+#include "support/AsyncEvents.h"
+#include "support/FileFixture.h"
+#include "support/TestHttpServer.h"
+
+namespace {
+
+TestHttpServer::Response Route(const TestHttpServer::Request& r) {
+    if (r.path == "/hello") return {200, "hello world", {"X-Test: yes"}};
+    if (r.path == "/echo") return {200, r.method + ":" + r.body + ":" + (r.headers.count("X-Custom") ? r.headers.at("X-Custom") : ""), {}};
+    if (r.path == "/big") return {200, std::string(200000, 'b'), {}};
+    if (r.path == "/file") return {200, std::string("\x01\x02\x03payload", 10), {}};
+    return {404, "not found", {}};
+}
+
+class Http : public FileTest {
+protected:
+    void SetUp() override {
+        FileTest::SetUp();
+        static bool registered = [] {
+            Buffer_RegisterFunctions();
+            return true;
+        }();
+        (void)registered;
+    }
+    void TearDown() override {
+        Http_SetMaxDownload(64 * 1024 * 1024);
+        Buffer_DeleteAll();
+        FileTest::TearDown();
+    }
+    TestHttpServer server{Route};
+    AsyncEventLog log;
+};
+
+TEST_F(Http, Get) {
+    double first = Call("http_get", {server.Url("/hello")}).Real();
+    double second = Call("http_get", {server.Url("/missing")}).Real();
+    EXPECT_EQ(second, first + 1);
+    ASSERT_TRUE(log.WaitForFinished(first));
+    ASSERT_TRUE(log.WaitForFinished(second));
+    const AsyncEvent* ok = log.Finished(first);
+    EXPECT_EQ(ok->kind, ASYNC_EVENT_HTTP);
+    EXPECT_EQ(ok->Text("result"), "hello world");
+    EXPECT_EQ(ok->Real("http_status"), 200);
+    EXPECT_EQ(ok->Real("status"), 0);
+    EXPECT_EQ(ok->Text("url"), server.Url("/hello"));
+    EXPECT_EQ(ok->headers.at("X-Test"), "yes");
+    const AsyncEvent* missing = log.Finished(second);
+    EXPECT_EQ(missing->Real("http_status"), 404);
+    EXPECT_EQ(missing->Text("result"), "not found");
+    // The maps are gone after their events.
+    int32_t headerMap = int32_t(ok->Real("response_headers"));
+    EXPECT_EQ(DsMap_Get(headerMap), nullptr);
+}
+
+TEST_F(Http, RefusedUrls) {
+    EXPECT_EQ(Call("http_get", {"HTTP://127.0.0.1/"}).Real(), -1);
+    EXPECT_EQ(Call("http_get", {"file:///etc/passwd"}).Real(), -1);
+    EXPECT_EQ(Call("http_get", {Val()}).Real(), -1);
+}
+
+TEST_F(Http, PostString) {
+    double id = Call("http_post_string", {server.Url("/echo"), "a=1&b=2"}).Real();
+    ASSERT_TRUE(log.WaitForFinished(id));
+    EXPECT_EQ(log.Finished(id)->Text("result"), "POST:a=1&b=2:");
+    EXPECT_EQ(server.Served().back().headers["Content-Type"], "application/x-www-form-urlencoded");
+}
+
+TEST_F(Http, RequestWithHeadersAndBody) {
+    Val headers = Call("ds_map_create");
+    Call("ds_map_add", {headers, "X-Custom", "value"});
+    double id = Call("http_request", {server.Url("/echo"), "PUT", headers, "body text"}).Real();
+    ASSERT_TRUE(log.WaitForFinished(id));
+    EXPECT_EQ(log.Finished(id)->Text("result"), "PUT:body text:value");
+
+    // A reply into a buffer.
+    Val buffer = Call("buffer_create", {1, buffer_grow, 1});
+    double into = Call("http_request", {server.Url("/hello"), "GET", -1, buffer}).Real();
+    ASSERT_TRUE(log.WaitForFinished(into));
+    EXPECT_EQ(log.Finished(into)->Real("result"), 11);
+    IBuffer* b = Buffer_Get(int32_t(buffer.Real()));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(b->GetData()), 11), "hello world");
+}
+
+TEST_F(Http, HeadersThatBreakTheirLineAreRefused) {
+    for (const char* key : {"X-Bad\r\nInjected", "X-Colon:"}) {
+        Val headers = Call("ds_map_create");
+        Call("ds_map_add", {headers, key, "v"});
+        EXPECT_EQ(Call("http_request", {server.Url("/echo"), "GET", headers, "x"}).Real(), -1);
+    }
+    Val values = Call("ds_map_create");
+    Call("ds_map_add", {values, "X-Fine", "v\nInjected: yes"});
+    EXPECT_EQ(Call("http_request", {server.Url("/echo"), "GET", values, "x"}).Real(), -1);
+    EXPECT_TRUE(errors.Reported("http_request: header keys and values may not hold line breaks"));
+    errors.Reset();
+    EXPECT_EQ(Call("http_request", {server.Url("/echo"), "GET /x HTTP/1.1\r\nX:", -1, "x"}).Real(), -1);
+    EXPECT_TRUE(errors.Reported("http_request: invalid method"));
+    EXPECT_TRUE(server.Served().empty());
+}
+
+TEST_F(Http, DownloadToTheSaveArea) {
+    double id = Call("http_get_file", {server.Url("/file"), "downloads/got.bin"}).Real();
+    ASSERT_TRUE(log.WaitForFinished(id));
+    EXPECT_EQ(log.Finished(id)->Real("status"), 0);
+    EXPECT_EQ(log.Finished(id)->Text("result"), box.save + "downloads/got.bin");
+    EXPECT_EQ(TempSandbox::ReadFile(box.save + "downloads/got.bin"), std::string("\x01\x02\x03payload", 10));
+    EXPECT_EQ(Call("http_get_file", {server.Url("/file"), "../outside.bin"}).Real(), -1);
+}
+
+TEST_F(Http, DownloadsAreCapped) {
+    Http_SetMaxDownload(1000);
+    double id = Call("http_get", {server.Url("/big")}).Real();
+    ASSERT_TRUE(log.WaitForFinished(id));
+    EXPECT_EQ(log.Finished(id)->Real("status"), -1);
+    EXPECT_EQ(log.Finished(id)->Text("result"), "");
+    EXPECT_TRUE(errors.console.Contains("HttpError:download larger than the limit"));
+}
+
+TEST_F(Http, StatusStaysZeroWithoutAResponse) {
+    // Nothing listens on this port once the probe socket is gone.
+    int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    close(probe);
+    double id = Call("http_get", {"http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/"}).Real();
+    ASSERT_TRUE(log.WaitForFinished(id));
+    EXPECT_EQ(log.Finished(id)->Real("http_status"), 0);
+    EXPECT_EQ(log.Finished(id)->Real("status"), -1);
+}
+
+TEST_F(Http, ManyRequestsAtOnce) {
+    std::vector<double> ids;
+    for (int i = 0; i < 20; ++i) ids.push_back(Call("http_get", {server.Url("/hello")}).Real());
+    for (double id : ids) {
+        ASSERT_TRUE(log.WaitForFinished(id));
+        EXPECT_EQ(log.Finished(id)->Text("result"), "hello world");
+    }
+}
+
+TEST_F(Http, PostedEventsKeepTheirOrder) {
+    DsMapPair a[] = {{"n", 1, nullptr}};
+    DsMapPair b[] = {{"n", 2, nullptr}};
+    AsyncEvent_Post(DsMap_CreateFromPairs(1, a), 70);
+    AsyncEvent_Post(DsMap_CreateFromPairs(1, b), 70);
+    Async_ProcessRequests();
+    ASSERT_EQ(log.events.size(), 2u);
+    EXPECT_EQ(log.events[0].Real("n"), 1);
+    EXPECT_EQ(log.events[1].Real("n"), 2);
+}
+
+} // namespace
