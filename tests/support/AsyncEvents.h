@@ -24,6 +24,7 @@ class AsyncEventLog {
 public:
     AsyncEventLog() {
         s_log = this;
+        s_previous = g_AsyncEventRaiser;
         g_AsyncEventRaiser = [](int32_t kind, int32_t mapId) {
             AsyncEvent e{kind, {}, {}};
             CDS_Map* map = DsMap_Get(mapId);
@@ -38,7 +39,7 @@ public:
         };
     }
     ~AsyncEventLog() {
-        g_AsyncEventRaiser = nullptr;
+        g_AsyncEventRaiser = s_previous;
         s_log = nullptr;
     }
 
@@ -70,4 +71,5 @@ public:
 
 private:
     static inline AsyncEventLog* s_log = nullptr;
+    static inline void (*s_previous)(int32_t, int32_t) = nullptr;
 };

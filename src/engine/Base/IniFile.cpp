@@ -143,7 +143,8 @@ IniFile::KeyResult IniFile::ParseKey(std::string& key, std::string& value) {
     m_pos = equals + 1;
     size_t before = m_pos;
     SkipSpace();
-    bool crossedLine = m_text.find_first_of("\r\n", before) < m_pos;
+    bool crossedLine = false;
+    for (size_t i = before; i < m_pos && !crossedLine; ++i) crossedLine = m_text[i] == '\r' || m_text[i] == '\n';
     // An unquoted empty value drops its line.
     if (crossedLine || m_pos >= m_text.size()) return KeyResult::Dropped;
 

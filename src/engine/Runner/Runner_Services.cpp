@@ -6,7 +6,11 @@
 #include "Code/Code_Constant.h"
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
+#include "Buffer/Buffer_Manager.h"
+#include "Function/Function_Data_Structures.h"
 #include "Function/Function_Date.h"
+#include "Function/Function_File.h"
+#include "Function/Function_Math.h"
 #include "Graphics/Graphics_Window.h"
 #include "Graphics_API/GraphicsBackend.h"
 #include "Graphics_API/Graphics_Display.h"
@@ -19,6 +23,7 @@
 #include "Platform/BlockTable.h"
 #include "Platform/Timing.h"
 #include "Run/Run_Main.h"
+#include "Support/Async_Request.h"
 #include "Runner/CompiledGameLink.h"
 #include "Runner/ErrorDialog.h"
 #include "Runner/RunFlags.h"
@@ -144,6 +149,13 @@ void Runner_InstallServices() {
     Fill(h.interactionRegister, RegisterInteraction);
     Fill(h.gamepadRegister, Gamepad_RegisterBuiltins);
     Fill(h.miscRegister, RegisterMisc);
+    Fill(h.mathRegister, Math_RegisterFunctions);
+    Fill(h.fileRegister, File_RegisterFunctions);
+    Fill(h.dsRegister, DS_RegisterFunctions);
+    Fill(h.bufferRegister, Buffer_RegisterFunctions);
+    Fill(h.fileCloseAll, File_CloseAll);
+    Fill(h.dsGridSelectAccessors, DsGrid_SelectAccessors);
+    Fill(g_FrameHooks.async_requests, Async_ProcessRequests);
 
     // The input's frame phases; the pump and the quit request go through
     // the runner, which also serves a run without a window.

@@ -4,11 +4,27 @@
 
 #include "Buffer/Buffer_Manager.h"
 #include "Function/Function_Data_Structures.h"
+#include "Object/Event.h"
 #include "Platform/MemoryManager.h"
+#include "Variable/BuiltinVar_Instance.h"
+
+namespace {
+
+// The asynchronous event is an Other event (type 7) of the kind's number,
+// performed on every instance whose object has it, with async_load naming
+// the map meanwhile.
+void RaiseOnInstances(int32_t kind, int32_t mapId) {
+    int32_t previous = AsyncLoadMapId;
+    AsyncLoadMapId = mapId;
+    Event_PerformAll(7, kind);
+    AsyncLoadMapId = previous;
+}
+
+} // namespace
 
 HTTP_REQ_CONTEXT* g_AsyncRequests = nullptr;
 int32_t g_AsyncRequestCounter = 0;
-void (*g_AsyncEventRaiser)(int32_t kind, int32_t mapId) = nullptr;
+void (*g_AsyncEventRaiser)(int32_t kind, int32_t mapId) = RaiseOnInstances;
 void (*g_AsyncStopTransfers)() = nullptr;
 
 namespace {

@@ -75,8 +75,9 @@ public:
 extern HTTP_REQ_CONTEXT* g_AsyncRequests;
 extern int32_t g_AsyncRequestCounter;
 
-// Raises an asynchronous event of `kind` on the instances with the map as
-// async_load; set by the instance world. Unset: nothing is raised.
+// Raises an asynchronous event of `kind` with the map as async_load: by
+// default on every instance of the running room whose object has the event.
+// Null raises nothing.
 extern void (*g_AsyncEventRaiser)(int32_t kind, int32_t mapId);
 
 // The per-step pass over the request list.
