@@ -37,7 +37,7 @@ bool RunningRoomInfo(WindowRoomInfo* info) {
     info->height = room->height;
     for (int i = 0; i < 8; ++i) {
         info->viewVisible[i] = room->views[i].visible;
-        info->viewSurface[i] = room->views[i].reserved;  // the view's surface, -1 none
+        info->viewSurface[i] = room->views[i].surface_id;
     }
     return true;
 }
@@ -265,7 +265,7 @@ void Window_UpdateViewsFromRoom() {
         const RoomView& v = room->views[i];
         Window_SetViewMapping(i, static_cast<float>(v.xport), static_cast<float>(v.yport),
                               static_cast<float>(v.wport), static_cast<float>(v.hport), v.xview, v.yview,
-                              v.wview, v.hview, v.angle, v.reserved, v.camera);
+                              v.wview, v.hview, v.angle, v.surface_id, v.camera);
     }
 }
 

@@ -21,10 +21,9 @@ constexpr int kInside = 1, kOutside = 2, kEntered = 4, kLeft = 8;
 
 int g_mouseX = 0, g_mouseY = 0;
 
-bool BoxHitTest(CInstance* inst, int x, int y) {
-    return x >= inst->bbox_left && x <= inst->bbox_right && y >= inst->bbox_top && y <= inst->bbox_bottom;
-}
-MouseHitTest g_hitTest = BoxHitTest;
+// The mouse is on an instance when it is on its mask, precisely.
+bool MaskHitTest(CInstance* inst, int x, int y) { return inst->CollisionPoint((float)x, (float)y, true); }
+MouseHitTest g_hitTest = MaskHitTest;
 
 bool UnderMouse(CInstance* inst) { return !inst->destroyed && g_hitTest(inst, g_mouseX, g_mouseY); }
 
@@ -93,16 +92,16 @@ void RaiseChanged(int subtype, int bits) {
             next = n->next;
             CInstance* inst = n->instance;
             if (inst->destroyed || inst->deactivated || inst->creation_stamp > pass) continue;
-            if ((inst->reserved & bits) == bits) Event_Perform(inst, inst, EVENT_MOUSE, subtype);
+            if ((inst->mouse_over & bits) == bits) Event_Perform(inst, inst, EVENT_MOUSE, subtype);
         }
     }
 }
 
 }  // namespace
 
-int Instance_GetMouseOver(const CInstance* inst) { return inst->reserved; }
+int Instance_GetMouseOver(const CInstance* inst) { return inst->mouse_over; }
 
-void Event_SetMouseHitTest(MouseHitTest test) { g_hitTest = test ? test : BoxHitTest; }
+void Event_SetMouseHitTest(MouseHitTest test) { g_hitTest = test ? test : MaskHitTest; }
 
 void Event_DispatchListed(int type, int subtype) { Dispatch(type, subtype, false); }
 
@@ -144,7 +143,7 @@ void Event_MouseEnterLeave() {
                 CInstance* inst = n->instance;
                 if (inst->destroyed || inst->deactivated || inst->creation_stamp > pass) continue;
                 int now = UnderMouse(inst) ? kInside : kOutside;
-                inst->reserved = now | (((now ^ inst->reserved) & 3) * 4);
+                inst->mouse_over = now | (((now ^ inst->mouse_over) & 3) * 4);
             }
         }
     }
@@ -172,6 +171,8 @@ void Event_StepMouse() {
 void IO_InstallFrameHooks() {
     g_FrameHooks.io_update = IO_Update;
     g_FrameHooks.io_clear = IO_Clear;
+    g_FrameHooks.frozen = Window_IsFrozen;
+    g_FrameHooks.gamepads_rediscovered = Gamepad_RaiseDiscoveredEvents;
     g_FrameHooks.keyboard_events = Event_StepKeyboard;
     g_FrameHooks.joystick_events = Event_StepJoystick;
     g_FrameHooks.mouse_events = Event_StepMouse;

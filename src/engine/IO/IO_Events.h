@@ -26,12 +26,13 @@ void Event_DispatchListed(int type, int subtype);
 void Event_DispatchUnderMouse(int subtype);
 void Event_MouseEnterLeave();
 
-// Whether a room point lies on an instance (its mask, precisely). Until the
-// collision module supplies it, the instance's bounding box answers.
+// Whether a room point lies on an instance: by default its mask, precisely
+// (CInstance::CollisionPoint). Null puts the default back.
 using MouseHitTest = bool (*)(CInstance* inst, int x, int y);
 void Event_SetMouseHitTest(MouseHitTest test);
 
 // Plugs the input module into the frame loop (the step's input update and
-// clear, the three event phases, the message pump) and into the error
+// clear, the freeze while inactive, the gamepad events of a restart, the
+// three event phases, the message pump) and into the error
 // report (clearing input, asking the window to quit).
 void IO_InstallFrameHooks();

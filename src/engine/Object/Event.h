@@ -39,6 +39,8 @@ enum : int {
     OTHER_ANIMATION_END = 7,
     OTHER_END_OF_PATH = 8,
     OTHER_USER0 = 10,
+    OTHER_OUTSIDE_VIEW0 = 40,   // + view index
+    OTHER_BOUNDARY_VIEW0 = 50,  // + view index
     DRAW_RESIZE = 65,
 };
 

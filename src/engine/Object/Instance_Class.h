@@ -90,7 +90,7 @@ public:
     CCode* creation_code = nullptr;
     CCode* pre_creation_code = nullptr;
     CObjectClass* previous_object = nullptr;
-    int32_t reserved = 2;
+    int32_t mouse_over = 2;  // mouse-over state: 1 inside, 2 outside; 4, 8 the change bits
     int32_t layer_id = -1;
     bool on_layer = false;
     CInstance* next = nullptr;

@@ -132,10 +132,10 @@ void CRoomClass::CopyFrom(const CRoomClass* s, bool createInstances) {
     clear_window = s->clear_window;
     clear_display = s->clear_display;
     for (int i = 0; i < 8; i++) {
-        int camera = views[i].camera, reserved = views[i].reserved;
+        int camera = views[i].camera, surface = views[i].surface_id;
         views[i] = s->views[i];
         views[i].camera = camera;
-        views[i].reserved = reserved;
+        views[i].surface_id = surface;
     }
     // The records are the engine's own: a copy takes its own lists.
     has_template = s->has_template;

@@ -30,7 +30,7 @@ struct RoomView {
     int32_t hborder = 32, vborder = 32;
     int32_t hspeed = -1, vspeed = -1;
     int32_t object = -1;
-    int32_t reserved = -1;
+    int32_t surface_id = -1;  // the surface the view draws into, -1 the screen
     int32_t camera = -1;
 };
 

@@ -109,6 +109,7 @@ int64_t Frame_Run() {
             return 60;
         case ROOM_CODE_RESTART:
             Runner_EndGame();
+            HOOK(gamepads_rediscovered);
             Game_Restart();
             Random_SetSeed(2101988);
             break;

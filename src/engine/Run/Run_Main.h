@@ -39,6 +39,11 @@ struct FrameHooks {
     void (*pump_messages)() = nullptr;
     void (*io_update)() = nullptr;
     void (*io_clear)() = nullptr;
+    // True while the game should stand still (freeze while inactive): the
+    // step ends after the input update.
+    bool (*frozen)() = nullptr;
+    // A restart raises the gamepad-discovered events again.
+    void (*gamepads_rediscovered)() = nullptr;
     // True once after the window was resized (the flag is then cleared).
     bool (*take_window_resized)() = nullptr;
     void (*keyboard_events)() = nullptr;
@@ -48,6 +53,10 @@ struct FrameHooks {
     void (*async_requests)() = nullptr;
     void (*collision_pass)() = nullptr;
     void (*particles_update)() = nullptr;
+    // Layer mode: the room points that a camera's view corners show
+    // (top-left, top-right, bottom-right, bottom-left as the view shows
+    // them); false when there is no such camera.
+    bool (*camera_corners)(int camera, double xs[4], double ys[4]) = nullptr;
     // Waits this many microseconds (the frame wait); null: the timing
     // module's wait.
     void (*wait)(int64_t micros) = nullptr;

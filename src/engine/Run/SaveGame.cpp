@@ -183,7 +183,7 @@ void WriteRoom(Writer& w, CRoomClass* room) {
         for (float f : {v.xview, v.yview, v.wview, v.hview}) w.S32((int32_t)f);
         for (int32_t i : {v.xport, v.yport, v.wport, v.hport}) w.S32(i);
         w.F32(v.angle);
-        for (int32_t i : {v.hborder, v.vborder, v.hspeed, v.vspeed, v.object, v.reserved, v.camera}) w.S32(i);
+        for (int32_t i : {v.hborder, v.vborder, v.hspeed, v.vspeed, v.object, v.surface_id, v.camera}) w.S32(i);
     }
     w.S32(room->tile_count);
     for (int i = 0; i < room->tile_count; i++) {
@@ -461,7 +461,7 @@ bool ReadRoom(Reader& r, SavedRoom& room) {
         for (float* f : {&v.xview, &v.yview, &v.wview, &v.hview}) *f = (float)r.S32("view");
         for (int32_t* i : {&v.xport, &v.yport, &v.wport, &v.hport}) *i = r.S32("view");
         v.angle = r.F32("view");
-        for (int32_t* i : {&v.hborder, &v.vborder, &v.hspeed, &v.vspeed, &v.object, &v.reserved, &v.camera})
+        for (int32_t* i : {&v.hborder, &v.vborder, &v.hspeed, &v.vspeed, &v.object, &v.surface_id, &v.camera})
             *i = r.S32("view");
     }
     int32_t tiles = r.S32("tile count");

@@ -1,5 +1,6 @@
 #include "Run/Step.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Object/Event.h"
@@ -15,6 +16,9 @@
 #include "Code/Console.h"
 #include "Code/Error.h"
 #include "Platform/Timing.h"
+#include "Runner/RunFlags.h"
+
+constexpr double kPi = 3.14159265358979323846;
 
 #define HOOK(name, ...) \
     do { \
@@ -100,14 +104,144 @@ static bool PointInRoom(const CInstance* inst, const CRoomClass* room) {
     return inst->x >= 0 && inst->x <= room->width && inst->y >= 0 && inst->y <= room->height;
 }
 
+// ---- Outside View and Boundary View ------------------------------------------------------
+
+// The room area a view shows: its bounds and, for a turned view (always in
+// the layer mode), its corners in the order top-left, top-right,
+// bottom-right, bottom-left as the view shows them; edge i runs from corner
+// i to corner i + 1.
+struct ViewArea {
+    double left, top, right, bottom;
+    bool rotated;
+    double cx[4], cy[4];
+};
+
+// Which side of edge i of the view a point lies on: negative outside,
+// positive inside, 0 on the edge's line.
+static double EdgeSide(const ViewArea& a, int i, double px, double py) {
+    int j = (i + 1) & 3;
+    return (a.cx[j] - a.cx[i]) * (py - a.cy[i]) - (a.cy[j] - a.cy[i]) * (px - a.cx[i]);
+}
+
+static bool View_GetArea(const CRoomClass* room, int view, ViewArea* out) {
+    if (!room || view < 0 || view > 7 || !room->views[view].visible) return false;
+    const RoomView& v = room->views[view];
+    ViewArea& a = *out;
+    // A negative angle turns the view as much as a positive one does.
+    a.rotated = LayerMode || std::fabs(v.angle) > 0.0001f;
+    if (!a.rotated) {
+        a.left = std::nearbyint(v.xview);
+        a.top = std::nearbyint(v.yview);
+        a.right = std::nearbyint(v.xview + v.wview);
+        a.bottom = std::nearbyint(v.yview + v.hview);
+        return true;
+    }
+    if (!(LayerMode && g_FrameHooks.camera_corners && v.camera >= 0 &&
+          g_FrameHooks.camera_corners(v.camera, a.cx, a.cy))) {
+        // The room points that the view's corners show, turned about its
+        // centre as the mouse mapping turns them.
+        double t = -(double)v.angle * kPi / 180.0, c = std::cos(t), s = std::sin(t);
+        double mx = (double)v.xview + v.wview / 2.0, my = (double)v.yview + v.hview / 2.0;
+        const double dx[4] = {-1, 1, 1, -1}, dy[4] = {-1, -1, 1, 1};
+        for (int i = 0; i < 4; i++) {
+            double ex = dx[i] * v.wview / 2.0, ey = dy[i] * v.hview / 2.0;
+            a.cx[i] = mx + c * ex + s * ey;
+            a.cy[i] = my - s * ex + c * ey;
+        }
+    }
+    a.left = a.right = a.cx[0];
+    a.top = a.bottom = a.cy[0];
+    for (int i = 1; i < 4; i++) {
+        a.left = std::min(a.left, a.cx[i]);
+        a.right = std::max(a.right, a.cx[i]);
+        a.top = std::min(a.top, a.cy[i]);
+        a.bottom = std::max(a.bottom, a.cy[i]);
+    }
+    return true;
+}
+
+// Whether the instance's box misses the area's bounds.
+static bool BoxMissesBounds(const CInstance* inst, const ViewArea& a) {
+    return inst->bbox_right < a.left || inst->bbox_left > a.right || inst->bbox_bottom < a.top ||
+           inst->bbox_top > a.bottom;
+}
+
+// How many of the box's corners lie strictly outside (sign -1) or strictly
+// inside (sign 1) edge i.
+static int BoxCornersOn(const CInstance* inst, const ViewArea& a, int i, int sign) {
+    const double x[4] = {(double)inst->bbox_left, (double)inst->bbox_right, (double)inst->bbox_right,
+                         (double)inst->bbox_left};
+    const double y[4] = {(double)inst->bbox_top, (double)inst->bbox_top, (double)inst->bbox_bottom,
+                         (double)inst->bbox_bottom};
+    int n = 0;
+    for (int k = 0; k < 4; k++) n += EdgeSide(a, i, x[k], y[k]) * sign > 0;
+    return n;
+}
+
+static bool View_InstanceOutside(CInstance* inst, const ViewArea& a) {
+    if (HasShape(inst)) {
+        inst->RefreshBoundingBox();
+        if (BoxMissesBounds(inst, a)) return true;
+        if (!a.rotated) return false;
+        // The box is beyond the view when one edge has it wholly outside.
+        for (int i = 0; i < 4; i++)
+            if (BoxCornersOn(inst, a, i, -1) == 4) return true;
+        return false;
+    }
+    if (inst->x < a.left || inst->x > a.right || inst->y < a.top || inst->y > a.bottom) return true;
+    if (!a.rotated) return false;
+    for (int i = 0; i < 4; i++)
+        if (EdgeSide(a, i, inst->x, inst->y) < 0) return true;
+    return false;
+}
+
+static bool View_InstanceOnBoundary(CInstance* inst, const ViewArea& a) {
+    if (!HasShape(inst)) return false;
+    inst->RefreshBoundingBox();
+    if (BoxMissesBounds(inst, a)) return false;
+    if (!a.rotated)
+        return !(inst->bbox_right < a.right && inst->bbox_left > a.left && inst->bbox_bottom < a.bottom &&
+                 inst->bbox_top > a.top);
+    // Overlapping the turned view without lying wholly inside it.
+    bool inside = true;
+    for (int i = 0; i < 4; i++) {
+        if (BoxCornersOn(inst, a, i, -1) == 4) return false;
+        if (BoxCornersOn(inst, a, i, 1) != 4) inside = false;
+    }
+    return !inside;
+}
+
+// Outside View j and Boundary View j for every visible view; each kind of
+// event is one part of the phase with its own stamp snapshot.
+static void Event_PerformViewEvents(CRoomClass* room) {
+    if (!room->views_enabled) return;
+    ViewArea areas[8];
+    bool shown[8];
+    for (int j = 0; j < 8; j++) shown[j] = View_GetArea(room, j, &areas[j]);
+    for (int base : {OTHER_OUTSIDE_VIEW0, OTHER_BOUNDARY_VIEW0}) {
+        uint64_t snapshot = Phase_Begin();
+        for (int j = 0; j < 8; j++) {
+            if (!shown[j]) continue;
+            const EventObjectList& list = EventObjectLists_Get(EVENT_OTHER, base + j);
+            for (int i = 0; i < list.count; i++) {
+                CObjectClass* obj = Object_Get(list.objects[i]);
+                if (!obj) continue;
+                for (ObjectInstanceNode* n = obj->own_instances.head, *next; n; n = next) {
+                    next = n->next;
+                    CInstance* inst = n->instance;
+                    if (Skipped(inst, snapshot)) continue;
+                    bool hit = base == OTHER_OUTSIDE_VIEW0 ? View_InstanceOutside(inst, areas[j])
+                                                          : View_InstanceOnBoundary(inst, areas[j]);
+                    if (hit) Event_Perform(inst, inst, EVENT_OTHER, base + j);
+                }
+            }
+        }
+    }
+}
+
 void Event_PerformOtherEvents() {
     CRoomClass* room = RunningRoom;
     if (!room) return;
-    if (g_FrameHooks.take_window_resized && g_FrameHooks.take_window_resized()) {
-        Room_RemoveDestroyed(room);
-        Event_PerformAll(EVENT_DRAW, DRAW_RESIZE);
-        Room_RemoveDestroyed(room);
-    }
     {
         uint64_t snapshot = Phase_Begin();
         const EventObjectList& list = EventObjectLists_Get(EVENT_OTHER, OTHER_OUTSIDE_ROOM);
@@ -149,8 +283,7 @@ void Event_PerformOtherEvents() {
             }
         }
     }
-    // The view events (outside view, boundary view) need the renderer's
-    // views; this game uses neither.
+    Event_PerformViewEvents(room);
 }
 
 void Step_ProcessPending() {
@@ -186,6 +319,7 @@ void Step_Run() {
     StepStartTime = now;
     SaveGame_ApplyQueued();
     HOOK(io_update);
+    if (g_FrameHooks.frozen && g_FrameHooks.frozen()) return;
 
     CRoomClass* room = RunningRoom;
     if (!room) return;

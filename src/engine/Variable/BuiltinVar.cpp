@@ -1,6 +1,7 @@
 #include "Variable/BuiltinVar.h"
 #include "Variable/BuiltinVar_Global.h"
 #include "Variable/BuiltinVar_Instance.h"
+#include "Variable/Variable_Access.h"
 
 #include <cstring>
 
@@ -72,6 +73,7 @@ void BuiltinVar_Clear() {
         e = BuiltinVarEntry{};
     }
     BuiltinVarCount = 0;
+    Variable_FreeGlobalVarFlags();
 }
 
 // The instance's own slot of a user id, null outside its flat slots.

@@ -14,8 +14,10 @@
 #include "IO/Window_Main.h"
 #include "Option/Option_Main.h"
 #include "Runner/RunFlags.h"
+#include "Object/Instance_Services.h"
 #include "engine/Run/TestGame.h"
 #include "platform/Window.h"
+#include "support/FakeInstanceServices.h"
 
 using namespace testgame;
 
@@ -25,6 +27,11 @@ enum Obj { KEYS = 0, CLICK = 1 };
 
 // Each handler's code id encodes its event: type * 1000 + subtype.
 constexpr int Code(int type, int subtype) { return type * 1000 + subtype; }
+
+// The tests below give their instances a box by hand and no sprite.
+bool BoxHitTest(CInstance* inst, int x, int y) {
+    return x >= inst->bbox_left && x <= inst->bbox_right && y >= inst->bbox_top && y <= inst->bbox_bottom;
+}
 
 class InstanceEvents : public ::testing::Test {
 public:
@@ -56,10 +63,12 @@ protected:
         IO_Init();
         IO_Update();
         IO_InstallFrameHooks();
+        Event_SetMouseHitTest(BoxHitTest);
         Window_ResetViewMappings();
         g_WindowFrame = WindowFrameInfo{};
     }
     void TearDown() override {
+        Event_SetMouseHitTest(nullptr);
         g_FrameHooks = FrameHooks{};
         Reset();
         IO_Shutdown();
@@ -230,6 +239,33 @@ TEST_F(InstanceEvents, NewerGameDataRaisesThePressBeforeTheHold) {
     Mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT);
     Turn();
     EXPECT_EQ(TakeLog(), (Log{"6:4", "6:0"}));
+}
+
+TEST_F(InstanceEvents, ByDefaultTheMouseMustBeOnTheMaskItself) {
+    Handle(mouseEvents, EVENT_MOUSE, MOUSE_LEFT_PRESSED);
+    StartGame();
+    Event_SetMouseHitTest(nullptr);
+    FakeInstanceServices assets;
+    assets.AddSprite(0, 21, 21, 0, 0, /*precise=*/true);
+    // Only the mask's left half is solid.
+    g_InstanceServices.collidePoint = [](int, int, const IntRect&, int x, int, float, float, float, int px, int) {
+        return px < x + 10;
+    };
+    click->SetSpriteIndex(0);
+    click->SetPosition(250, 160);
+
+    struct {
+        int x, y;
+        bool hit;
+    } cases[] = {{255, 170, true}, {265, 170, false}, {240, 170, false}};
+    for (auto c : cases) {
+        Mouse(SDL_MOUSEMOTION, c.x, c.y);
+        Mouse(SDL_MOUSEBUTTONDOWN, c.x, c.y, SDL_BUTTON_LEFT);
+        Turn();
+        EXPECT_EQ(TakeLog(), c.hit ? Log{"6:4"} : Log{}) << c.x;
+        Mouse(SDL_MOUSEBUTTONUP, c.x, c.y, SDL_BUTTON_LEFT);
+        Turn();
+    }
 }
 
 TEST_F(InstanceEvents, AHiddenWindowRaisesNoMouseEventsButKeyboardOnes) {

@@ -24,7 +24,10 @@ protected:
     std::map<int, std::function<void(CInstance*)>> extra;
 
     void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
+    void TearDown() override {
+        g_FrameHooks = FrameHooks{};
+        Reset();
+    }
 
     std::vector<ObjDef> Objects() {
         ObjDef parent{"parent"};
@@ -245,6 +248,47 @@ TEST_F(FrameLoopTest, RestartReloadsTheFirstRoom) {
     PendingRoomCode = ROOM_CODE_END_GAME;
     Frame();
     EXPECT_FALSE(GameRunning);
+}
+
+// What the hooks below saw; plain function pointers cannot capture.
+std::vector<std::string>* g_hookLog = nullptr;
+bool g_frozen = false;
+
+TEST_F(FrameLoopTest, AFrozenGameReadsInputButRunsNoEvents) {
+    RoomDef r{"r0"};
+    r.instances = {{0, 0, CHILD, 100001}, {0, 0, OTHER, 100002}};
+    extra[C_CREATE] = [](CInstance* self) { self->alarm[0] = 1; };
+    Run({r});
+    g_hookLog = &log;
+    g_FrameHooks.io_update = [] { g_hookLog->push_back("IO"); };
+    g_FrameHooks.frozen = [] { return g_frozen; };
+    g_frozen = true;
+    log.clear();
+    Frame();
+    Frame();
+    // Nothing moves and no alarm counts down while frozen.
+    EXPECT_EQ(log, (std::vector<std::string>{"IO", "IO"}));
+    EXPECT_EQ(StepCounter, 0);
+    EXPECT_EQ(Instance_FindById(100001)->alarm[0], 1);
+    g_frozen = false;
+    log.clear();
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"IO", "C_BEGIN:100001@1", "C_ALARM0:100001@1", "P_STEP:100001@0",
+                                             "O_STEP:100002@2", "C_END:100001@1"}));
+    EXPECT_EQ(StepCounter, 1);
+}
+
+TEST_F(FrameLoopTest, RestartRaisesTheGamepadEventsBetweenGameEndAndGameStart) {
+    RoomDef r{"r0"};
+    r.instances = {{0, 0, OTHER, 100001}};
+    Run({r});
+    g_hookLog = &log;
+    g_FrameHooks.gamepads_rediscovered = [] { g_hookLog->push_back("PADS"); };
+    PendingRoomCode = ROOM_CODE_RESTART;  // the step ends at its first check
+    log.clear();
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"O_ROOMEND:100001@2", "PADS", "GAME_START:100001@2",
+                                             "O_ROOMSTART:100001@2"}));
 }
 
 TEST(FrameWait, PeriodFollowsTheRoomSpeed) {

@@ -194,7 +194,11 @@ TEST(BuiltinVarTable, RegistersFindsAndDispatchesById) {
     EXPECT_STREQ(ScriptValue_GetText(&out), "12");
     ScriptValue_Free(&out);
     ScriptValue_Free(&text);
+    // The shutdown's clear also frees the global variables' flags.
+    Variable_InitGlobalVarFlags();
     BuiltinVar_Clear();
+    EXPECT_EQ(BuiltinVarCount, 0);
+    EXPECT_EQ(Variable_GlobalVarFlagCount(), 0);
 }
 
 }  // namespace
