@@ -8,20 +8,15 @@
 #include "Graphics/Image_Decode.h"
 #include "Graphics/PNG_Writer.h"
 #include "Platform/MemoryManager.h"
+#include "support/TempSandbox.h"
 
 namespace {
 
+// Each test gets its own temporary save area: ctest runs them side by side.
 class PngWriterTest : public ::testing::Test {
 protected:
-    std::string area;
-    void SetUp() override {
-        area = std::string(KESTRUNE_BINARY_DIR) + "/test-home/png-writer/";
-        File_RemoveDirectoryTree(area);
-        File_CreateDirectoryTree(area);
-        LoadSave_SetSaveDirectory(area.c_str());
-        LoadSave_SetWorkingDirectory(area.c_str());
-    }
-    void TearDown() override { File_RemoveDirectoryTree(area); }
+    TempSandbox box;
+    std::string area = box.save;
 };
 
 TEST_F(PngWriterTest, OneRedPixelRoundTrips) {
