@@ -166,6 +166,7 @@ void Runner_InstallServices() {
     Fill(g_FrameHooks.end_frame, Graphics_EndFrame);
 
     Fill(g_ErrorServices.showDialog, Error_FormatAndShowDialog);
+    Fill(g_ErrorClipboardSetText, PlatformClipboard_SetText);
     Fill(g_ErrorServices.clearInput, ClearInput);
     Fill(g_ErrorServices.setPendingRoomCode, SetPendingRoomCode);
 

@@ -26,6 +26,7 @@
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Restart.h"
 #include "Runner/Runner_Services.h"
+#include "Runner/Startup_Options.h"
 #include "Script/Script_Main.h"
 #include "Variable/BuiltinVar.h"
 #include "Variable/BuiltinVar_Global.h"
@@ -192,6 +193,9 @@ bool Startup_Run() {
     s_gameData = RunnerGameData{g_LoadedGame.block, g_LoadedGame.size};
     Runner_SetGameFilePath(g_LoadedGame.gamePath.c_str());
     Runner_SetLaunchPath(g_LoadedGame.gamePath.c_str());
+    // Debug mode ("-debug", or "Debug" in options.ini): failed assertions of
+    // the physics library become errors.
+    if (g_RunOptions.debug) Error_InstallDebugCallback();
     s_startTime = static_cast<int64_t>(std::time(nullptr));
 
     Progress("Get Resolution\n");

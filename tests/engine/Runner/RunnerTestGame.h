@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Code/Console.h"
+#include "Graphics_API/GraphicsBackend.h"
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
 #include "Platform/Timing.h"
@@ -127,10 +128,14 @@ public:
           observer_(g_RunnerStepObserver) {
         g_RunnerHooks.showMessageBox = [](const char*, const char* text) { MessageBoxes().push_back(text); };
         g_ErrorDialogPresenter = QuietDialog;
+        g_ErrorClipboardSetText = [](const char*) {};
         MessageBoxes().clear();
         Handler() = nullptr;
         CompiledGameLink_SetBuild(TestLink());
         AlternateSync = true;
+        // No window: the runner's tests draw on the null device.
+        g_RunnerHooks.windowCreate = [](int, int) {};
+        Gfx_SetBackend(GFXBACKEND_NULL);
     }
     ~RunnerTestState() {
         g_RunnerHooks = hooks_;
@@ -138,10 +143,13 @@ public:
         g_FrameHooks = frames_;
         g_TimingMessagePump = pump_;
         g_ErrorDialogPresenter = presenter_;
+        g_ErrorClipboardSetText = nullptr;
+        g_PhysicsAssertionHook = nullptr;
         g_RunnerStepObserver = observer_;
         Runner_SetProgressConsole(nullptr);
         Runner_ResetRestartState();
         g_RunOptions = RunOptions{};
+        Gfx_SetBackend(GFXBACKEND_GL);
         Startup_ApplyOptions();
         CompiledGameLink_SetBuild(nullptr);
         Handler() = nullptr;

@@ -60,11 +60,14 @@ TEST(Shutdown, TheWindowIsDestroyedOnlyWhenItExists) {
 }
 
 TEST(Shutdown, TheFrameRateStatisticsArePrintedOnTheOutputConsole) {
+    const RunnerFpsStats stats = Runner_GetFpsStats();
     ::testing::internal::CaptureStdout();
     Runner_PrintFpsStats();
     const std::string out = ::testing::internal::GetCapturedStdout();
     const std::string dashes = "---------------------------------------------------------------\n";
-    EXPECT_EQ(out, dashes + "minFPS, maxFPS, avgFPS\n0, 0, 0\n" + dashes);
+    const std::string numbers = std::to_string(stats.minimum) + ", " + std::to_string(stats.maximum) + ", " +
+                                std::to_string(stats.average) + "\n";
+    EXPECT_EQ(out, dashes + "minFPS, maxFPS, avgFPS\n" + numbers + dashes);
 }
 
 TEST(Shutdown, ReleaseModeSwitchesTheCheckedFormsTogether) {

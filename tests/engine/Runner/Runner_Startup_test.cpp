@@ -209,6 +209,15 @@ TEST_F(StartupTest, ARelativeGamePathBecomesAbsoluteBeforeLoading) {
     EXPECT_EQ(seen, box.program + "sub/rel.kdat");
 }
 
+TEST_F(StartupTest, DebugModeTurnsFailedPhysicsAssertionsIntoErrors) {
+    const std::string game = WriteGame(box.program + "game.kdat", {0});
+    ASSERT_EQ(RunMain({"-game", game}), 0);
+    EXPECT_EQ(g_PhysicsAssertionHook, nullptr);
+    // "-debug" counts only before a game file is known.
+    ASSERT_EQ(RunMain({"-debug", "-game", game}), 0);
+    EXPECT_EQ(g_PhysicsAssertionHook, Error_DebugCallback);
+}
+
 TEST_F(StartupTest, AGameStartedHeadlessEndsWithExitCodeZeroAtItsFirstRoom) {
     const std::string game = WriteGame(box.program + "game.kdat", {0, 1});
     // Room 0's creation code runs, then the process ends before room 1.
