@@ -1,26 +1,20 @@
 #include "Runner/Runner_Main.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "Base/LoadSave.h"
-#include "Code/Console.h"
+#include "Code/Error.h"
 #include "Run/Room_Switch.h"
 #include "Run/Run_Main.h"
 #include "Runner/EngineGlobals.h"
-#include "Runner/RunFlags.h"
-#include "Code/Error.h"
 #include "Runner/ErrorDialog.h"
+#include "Runner/RunFlags.h"
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_Load.h"
 #include "Runner/Runner_Restart.h"
@@ -113,7 +107,16 @@ bool RunPass() {
     return started;
 }
 
-extern "C" void OnFatalSignal(int) { Headless_OnException(); }
+// Only what is safe inside a signal handler: one write, then the exit.
+[[noreturn]] void ReportCrashAndExit() {
+    static const char kText[] = "Exception detected during the unit tests!\n";
+    if (write(STDOUT_FILENO, kText, sizeof kText - 1) < 0) {
+        // Nothing more can be said.
+    }
+    _exit(1);
+}
+
+extern "C" void OnFatalSignal(int) { ReportCrashAndExit(); }
 
 }  // namespace
 
@@ -192,12 +195,8 @@ bool Runner_IsFirstRun() { return s_firstRun; }
 bool Runner_GameNamedOnCommandLine() { return s_gameNamed; }
 
 void Headless_OnException() {
-    static const char kText[] = "Exception detected during the unit tests!\n";
     std::fflush(stdout);
-    if (write(STDOUT_FILENO, kText, sizeof kText - 1) < 0) {
-        // Nothing more can be said.
-    }
-    _exit(1);
+    ReportCrashAndExit();
 }
 
 #if defined(__has_feature)
