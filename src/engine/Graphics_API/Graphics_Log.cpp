@@ -42,6 +42,13 @@ void Graphics_ReportError(const char* format, ...) {
     va_end(args);
 }
 
+void Graphics_RuntimeError(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Emit(GFXLOG_FATAL, format, args);
+    va_end(args);
+}
+
 void Graphics_MessageBox(const char* text) {
     if (g_sink) g_sink(GFXLOG_MESSAGEBOX, text);
     else Win32_ShowInfoMessage(text);

@@ -12,5 +12,8 @@ void Graphics_SetLogSink(GraphicsLogSink sink);
 void Graphics_DebugOutput(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Graphics_ReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Graphics_MessageBox(const char* text);
+// A fatal run-time error of running code: reported through the error report,
+// which ends the game unless errors are suppressed (then it returns).
+void Graphics_RuntimeError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A fatal run-time error: reported, then the process ends with exit code -1.
 [[noreturn]] void Graphics_FatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));

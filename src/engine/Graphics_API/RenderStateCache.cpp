@@ -97,6 +97,10 @@ void SetSampler(int index, uint32_t value) {
 
 }  // namespace
 
+void GPU_ApplyRenderState(int id, uint32_t value) {
+    if (id > 0 && id < RS_COUNT) SendRender(id, value);
+}
+
 void RenderStateCache::SetState(int id, uint32_t value) {
     if (id < 0 || id >= RS_COUNT || C.wantedRender[id] == value) return;
     if (value != C.appliedRender[id]) C.renderPending |= 1ull << id;

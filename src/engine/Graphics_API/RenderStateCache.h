@@ -56,6 +56,10 @@ extern RenderStateCache g_RenderStateCache;
 
 inline bool RenderStateCache_AnyPending() { return g_RenderStateCache.anyPending != 0; }
 
+// Sends one engine render state straight to the device, leaving the cache
+// as it is (InvalidateAll sends the cached values again).
+void GPU_ApplyRenderState(int id, uint32_t value);
+
 void Graphics_ResetStateDefaults();
 void Graphics_RestoreDeviceState();
 

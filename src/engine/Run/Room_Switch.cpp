@@ -72,6 +72,7 @@ void Room_EndCurrent(bool endingGame) {
     }
     RunningRoom = nullptr;
     ActivationList.Clear();
+    if (g_FrameHooks.room_end) g_FrameHooks.room_end();
 }
 
 void Room_Start(int index, bool startingGame) {
@@ -93,6 +94,7 @@ void Room_Start(int index, bool startingGame) {
         room->CopyFrom(Room_Get(index), true);
     }
     RunningRoom = room;
+    if (g_FrameHooks.room_start) g_FrameHooks.room_start(startingGame);
 
     for (int i = 0; i < g_CarryList.count; i++) {
         CInstance* carrier = g_CarryList.items[i];

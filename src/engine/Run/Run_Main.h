@@ -57,6 +57,11 @@ struct FrameHooks {
     // (top-left, top-right, bottom-right, bottom-left as the view shows
     // them); false when there is no such camera.
     bool (*camera_corners)(int camera, double xs[4], double ys[4]) = nullptr;
+    // A room starts (its instances exist, their Create events have not run)
+    // and a room ends; the renderer sizes the window and keeps its cameras'
+    // script instance.
+    void (*room_start)(bool startingGame) = nullptr;
+    void (*room_end)() = nullptr;
     // Waits this many microseconds (the frame wait); null: the timing
     // module's wait.
     void (*wait)(int64_t micros) = nullptr;

@@ -11,6 +11,8 @@
 #include "Function/Function_Date.h"
 #include "Function/Function_File.h"
 #include "Function/Function_Math.h"
+#include "Graphics/Graphics_Draw.h"
+#include "Graphics/Graphics_Frame.h"
 #include "Graphics/Graphics_Window.h"
 #include "Graphics_API/GraphicsBackend.h"
 #include "Graphics_API/Graphics_Display.h"
@@ -139,6 +141,8 @@ void Runner_InstallServices() {
     Fill(h.displayApplyPendingReset, Display_ApplyPendingReset);
     Fill(h.textureGetInterpolation, Texture_GetInterpolation);
     Fill(h.textureSetInterpolation, Texture_SetInterpolation);
+    Fill(h.drawInit, Draw_Init);
+    Fill(h.graphicsRegister, Graphics_RegisterBuiltins);
 
     // Constants, time lines and built-in families.
     Fill(h.constantInitBuiltins, Constant_InitBuiltins);
@@ -164,6 +168,7 @@ void Runner_InstallServices() {
     g_ErrorServices.postQuit = Runner_PostQuit;
     Fill(g_FrameHooks.start_frame, Graphics_StartFrame);
     Fill(g_FrameHooks.end_frame, Graphics_EndFrame);
+    Graphics_InstallFrameHooks();
 
     Fill(g_ErrorServices.showDialog, Error_FormatAndShowDialog);
     Fill(g_ErrorClipboardSetText, PlatformClipboard_SetText);

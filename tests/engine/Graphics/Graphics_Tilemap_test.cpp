@@ -1,0 +1,197 @@
+// Tilemaps and single tiles: culling, tile words, requests to the batch and
+// the slow path of cropped tile sets.
+#include "Graphics/Graphics_Tilemap.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Graphics/Graphics_DrawServices.h"
+#include "Graphics/Graphics_Texture.h"
+#include "engine/Graphics/DrawCapture.h"
+#include "engine/Graphics_API/NullGraphicsFixture.h"
+
+namespace {
+
+constexpr uint32_t kMirror = 1u << 28, kFlip = 1u << 29, kRotate = 1u << 30;
+
+// A 64 x 32 image of 8 x 8 tiles, 4 columns of them used; tile i draws tile i.
+TilesetInfo g_set;
+int32_t g_frames[16];
+struct SlowCall {
+    float left, top, w, h, x, y, xs, ys, angle;
+};
+std::vector<SlowCall> g_slow;
+
+class TilemapTest : public NullGraphicsTest {
+protected:
+    int texture = -1;
+    TexturePageEntry entry{};
+    const int view[4] = {0, 0, 100, 100};
+
+    void SetUp() override {
+        NullGraphicsTest::SetUp();
+        std::vector<uint32_t> px(64 * 32, 0xFFFFFFFFu);
+        texture = Texture_CreateFromPixels(64, 32, px.data(), static_cast<uint32_t>(px.size() * 4));
+        for (int i = 0; i < 16; ++i) g_frames[i] = i;
+        g_set = {64, 32, texture, 8, 8, 0, 0, 4, 1, 8, g_frames};
+        g_slow.clear();
+        GlobalTileMask = 0xFFFFFFFFu;
+        g_DrawServices.tileset = [](int background, TilesetInfo* out) {
+            if (background != 7) return false;
+            *out = g_set;
+            return true;
+        };
+        g_DrawServices.backgroundDrawGeneral = [](int, float l, float t, float w, float h, float x, float y, float xs,
+                                                  float ys, float angle, uint32_t, uint32_t, uint32_t, uint32_t,
+                                                  float) { g_slow.push_back({l, t, w, h, x, y, xs, ys, angle}); };
+    }
+    void TearDown() override {
+        g_DrawServices = DrawServices{};
+        GlobalTileMask = 0xFFFFFFFFu;
+        NullGraphicsTest::TearDown();
+    }
+    std::vector<CapturedDraw> Drawn() { return CaptureDraws(dev); }
+    // A page entry holding the image at (sx, 0) of the 64-wide page.
+    void UseEntry(int16_t sx, int16_t targetX) {
+        entry = {sx, 0, 32, 16, targetX, 0, 32, 16, 32, 16, static_cast<int16_t>(texture)};
+        g_set.texture = TexturePageEntry_ToHandle(&entry);
+    }
+};
+
+TEST_F(TilemapTest, CellsBecomeQuadsAndEmptyCellsStillCountTowardTheRequest) {
+    const uint32_t cells[8] = {1, 2, 0, 3, 0, 0, 5, 6};
+    TilemapDrawSource map{7, 0, 0, 4, 2, 0, cells, 0xFFFFFFFFu};
+    Tilemap_Draw(view, nullptr, &map, 0, 0, 0);
+    auto d = Drawn();
+    ASSERT_EQ(d.size(), 1u);
+    ASSERT_EQ(d[0].vertices.size(), 5u * 6);  // the request's unused tiles went back
+    // Cell (1, 0) holds tile 2: column 2 of the image.
+    const CapturedVertex* v = &d[0].vertices[6];
+    EXPECT_FLOAT_EQ(v[0].x, 8);
+    EXPECT_FLOAT_EQ(v[5].x, 16);
+    EXPECT_FLOAT_EQ(v[5].y, 8);
+    EXPECT_FLOAT_EQ(v[0].u, 16.0f / 64);
+    EXPECT_FLOAT_EQ(v[5].u, 24.0f / 64);
+    EXPECT_EQ(v[0].colour, 0xFFFFFFFFu);
+    // Tile 5 sits on the image's second row.
+    EXPECT_FLOAT_EQ(d[0].vertices[18].v, 8.0f / 32);
+}
+
+TEST_F(TilemapTest, OnlyVisibleColumnsAndRowsAreVisited) {
+    uint32_t cells[4] = {1, 2, 3, 4};
+    TilemapDrawSource map{7, 0, 0, 4, 1, 0, cells, 0xFFFFFFFFu};
+    Tilemap_Draw(view, nullptr, &map, -20, 0, 0);  // the left edge lies left of the view
+    auto d = Drawn();
+    ASSERT_EQ(d.size(), 1u);
+    ASSERT_EQ(d[0].vertices.size(), 12u);
+    EXPECT_FLOAT_EQ(d[0].vertices[0].x, -4);  // column 2 starts at -20 + 16
+
+    dev->ClearLog();
+    Tilemap_Draw(view, nullptr, &map, 200, 0, 0);
+    Tilemap_Draw(view, nullptr, &map, 0, -50, 0);
+    EXPECT_TRUE(Drawn().empty());
+
+    // On a layer: the element's position plus the layer's offset.
+    map.x = 10;
+    TilemapLayerOffset layer{-30, 0};
+    Tilemap_Draw(view, &layer, &map, 500, 500, 0);
+    d = Drawn();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_FLOAT_EQ(d[0].vertices[0].x, -4);
+}
+
+TEST_F(TilemapTest, MirrorAppliesBeforeTheTurn) {
+    const uint32_t words[] = {1 | kMirror | kRotate, 1 | kFlip};
+    for (uint32_t w : words) Tile_DrawOne(view, 7, w, 0, 0, 0, 0);
+    auto d = Drawn();
+    ASSERT_EQ(d.size(), 1u);
+    ASSERT_EQ(d[0].vertices.size(), 12u);
+    const float uL = 8.0f / 64, uR = 16.0f / 64, vT = 0, vB = 8.0f / 32;
+    // Mirrored (left and right exchanged), then turned clockwise: the
+    // quad's top-left shows the image's bottom-left.
+    const CapturedVertex* v = d[0].vertices.data();
+    EXPECT_FLOAT_EQ(v[0].u, uR);
+    EXPECT_FLOAT_EQ(v[0].v, vB);
+    EXPECT_FLOAT_EQ(v[1].u, uR);  // top-right shows the top-left
+    EXPECT_FLOAT_EQ(v[1].v, vT);
+    EXPECT_FLOAT_EQ(v[5].u, uL);  // bottom-right shows the top-right
+    EXPECT_FLOAT_EQ(v[5].v, vT);
+    // Flipped only.
+    EXPECT_FLOAT_EQ(v[6].u, uL);
+    EXPECT_FLOAT_EQ(v[6].v, vB);
+}
+
+TEST_F(TilemapTest, TheGlobalMaskCanTakeMirroringAway) {
+    GlobalTileMask = ~kMirror;
+    Tile_DrawOne(view, 7, 1 | kMirror, 0, 0, 0, 0);
+    auto d = Drawn();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_FLOAT_EQ(d[0].vertices[0].u, 8.0f / 64);
+}
+
+TEST_F(TilemapTest, AnimatedTilesLookUpTheirFrame) {
+    // Two frames per tile: tile 1 shows 1 then 3.
+    const int32_t frames[] = {0, 0, 1, 3, 2, 2};
+    g_set.framesPerTile = 2;
+    g_set.tileCount = 3;
+    g_set.frames = frames;
+    Tile_DrawOne(view, 7, 1, 3, 0, 0, 5);  // frame 3 wraps to 1
+    const uint32_t cells[] = {1, 2};
+    TilemapDrawSource map{7, 0, 0, 2, 1, 0, cells, 0xFFFFFFFFu};
+    Tilemap_Draw(view, nullptr, &map, 0, 0, 0);
+    // A word beyond the frame table draws nothing.
+    Tile_DrawOne(view, 7, 9, 0, 0, 0, 0);
+    auto d = Drawn();
+    ASSERT_EQ(d.size(), 1u);
+    ASSERT_EQ(d[0].vertices.size(), 18u);
+    EXPECT_FLOAT_EQ(d[0].vertices[0].u, 24.0f / 64);  // tile 3
+    EXPECT_FLOAT_EQ(d[0].vertices[0].z, 5);
+    EXPECT_FLOAT_EQ(d[0].vertices[6].u, 8.0f / 64);   // tile 1
+}
+
+TEST_F(TilemapTest, APageEntryTileSetStepsByItsTilesNotByItsPlaceOnThePage) {
+    UseEntry(32, 0);
+    Tile_DrawOne(view, 7, 2, 0, 0, 0, 0);
+    auto d = Drawn();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_FLOAT_EQ(d[0].vertices[0].u, (32.0f + 16) / 64);
+    EXPECT_FLOAT_EQ(d[0].vertices[5].u, (32.0f + 24) / 64);
+}
+
+TEST_F(TilemapTest, ACroppedTileSetDrawsEveryCellThroughTheBackground) {
+    UseEntry(0, 1);  // trimmed: the slow path
+    const uint32_t cells[4] = {1, 0, 2 | kMirror, 3 | kRotate};
+    TilemapDrawSource map{7, 0, 0, 4, 1, 0, cells, 0xFFFFFFFFu};
+    Tilemap_Draw(view, nullptr, &map, 1000, 0, 0);  // far outside the view
+    EXPECT_TRUE(Drawn().empty());
+    ASSERT_EQ(g_slow.size(), 3u);
+    EXPECT_FLOAT_EQ(g_slow[0].left, 8);
+    EXPECT_FLOAT_EQ(g_slow[0].x, 1000);
+    EXPECT_FLOAT_EQ(g_slow[1].xs, -1);  // mirrored: drawn from its right edge
+    EXPECT_FLOAT_EQ(g_slow[1].x, 1016 + 8);
+    EXPECT_FLOAT_EQ(g_slow[2].angle, -90);
+    EXPECT_FLOAT_EQ(g_slow[2].x, 1024 + 8);
+}
+
+TEST_F(TilemapTest, AMapLargerThanOneRequestDrawsEveryCell) {
+    std::vector<uint32_t> cells(120 * 100, 1);
+    TilemapDrawSource map{7, 0, 0, 120, 100, 0, cells.data(), 0xFFFFFFFFu};
+    const int all[4] = {0, 0, 960, 800};
+    Tilemap_Draw(all, nullptr, &map, 0, 0, 0);
+    auto d = Drawn();
+    ASSERT_FALSE(d.empty());
+    EXPECT_EQ(VertexCount(d), 12000u * 6);
+    EXPECT_FLOAT_EQ(d.back().vertices.back().x, 960);
+    EXPECT_FLOAT_EQ(d.back().vertices.back().y, 800);
+}
+
+TEST_F(TilemapTest, AMissingTileSetDrawsNothing) {
+    const uint32_t cells[1] = {1};
+    TilemapDrawSource map{3, 0, 0, 1, 1, 0, cells, 0xFFFFFFFFu};
+    Tilemap_Draw(view, nullptr, &map, 0, 0, 0);
+    Tile_DrawOne(view, 3, 1, 0, 0, 0, 0);
+    EXPECT_TRUE(Drawn().empty());
+}
+
+}  // namespace
