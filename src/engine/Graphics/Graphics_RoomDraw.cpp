@@ -12,7 +12,6 @@
 #include "Graphics_API/VertexBatch.h"
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
-#include "Object/ObjectLists.h"
 #include "Object/Object_Class.h"
 #include "Room/Room_Main.h"
 
@@ -148,7 +147,7 @@ void Room_DrawView(const int* r) {
 bool Room_PerformPreDrawEvent(const int* r, int type, int subtype, bool clearFirst) {
     SetViewRect(r);
     CRoomClass* room = RunningRoom;
-    if (!room || EventObjectLists_Get(type, subtype).count == 0) return false;
+    if (!room) return false;
     bool cleared = false;
     for (CInstance* inst = room->instances.tail, *next; inst; inst = next) {
         next = inst->prev;

@@ -210,6 +210,11 @@ bool Surface_ResetTarget() {
 
 int Surface_SavedViewWords() { return g_savedCount; }
 
+void Surface_ForgetTargets() {
+    g_savedCount = 0;
+    for (int& target : g_SurfaceTarget) target = -1;
+}
+
 bool Surface_Draw(int id, float x, float y) {
     CSurface* s = Surface_Find(id);
     return s && Texture_Draw(s->texture, x, y);

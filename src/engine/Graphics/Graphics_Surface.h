@@ -43,6 +43,9 @@ int Surface_GetTexture(int id);
 bool Surface_SetTarget(int slot, int id);
 bool Surface_ResetTarget();
 int Surface_SavedViewWords();
+// The device's target stack was emptied (scene begin and end): the saved
+// views and current targets that went with it are forgotten.
+void Surface_ForgetTargets();
 
 bool Surface_Draw(int id, float x, float y);
 bool Surface_DrawExt(int id, float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);

@@ -253,6 +253,7 @@ void Graphics_BeginScene() {
     if (level == GFXERR_DEVICENOTRESET || (level == GFXERR_DEVICELOST && !D.plainD3D9)) Display_RecoverDevice();
     D.device->BeginScene();
     RenderTarget_PopAll();
+    Surface_ForgetTargets();
     GraphicsWindow_GetClientSize(D.window, &D.clientWidth, &D.clientHeight);
     D.sceneDepth = 1;
 }
@@ -267,6 +268,9 @@ void Graphics_EndScene() {
     DeviceVertexBuffer_EndFrame();
     D.device->EndScene();
     RenderTarget_PopAll();
+    // A frame that left targets set (an unbalanced surface stack) must not
+    // leave their saved views behind for the next one.
+    Surface_ForgetTargets();
 }
 
 void Graphics_StartFrame() { Graphics_BeginScene(); }
