@@ -1,11 +1,17 @@
 // 10,000 textured quads per frame from one texture page through the batch:
 // CPU cost per frame on the null device, and frames per second with draw
-// calls per frame on OpenGL (needs a display; skipped without one).
+// calls per frame on OpenGL (needs a display; skipped without one). And whole
+// room frames: N instances whose Draw events draw a rectangle and a triangle
+// (one run) or a rectangle and a circle (two layouts: a break each), through
+// the step, the application surface, the views and the GUI pass.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "../tests/engine/Run/TestGame.h"
+#include "Graphics/Graphics_Draw.h"
 #include "Graphics/Graphics_DrawState.h"
+#include "Graphics/Graphics_Frame.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics/TexturePageEntry_Draw.h"
 #include "Graphics_API/GraphicsBackend.h"
@@ -82,5 +88,79 @@ void BM_Quads10k_OpenGL(benchmark::State& state) {
     Gfx_SetBackend(GFXBACKEND_NULL);
 }
 BENCHMARK(BM_Quads10k_OpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- whole room frames ----
+
+bool g_withCircles = false;
+
+void ShapesDraw(int, CInstance* self, CInstance*) {
+    Draw_Rectangle(self->x, self->y, self->x + 6, self->y + 6, false);
+    if (g_withCircles) Draw_Circle(self->x + 3, self->y + 10, 3, false);
+    else Draw_Triangle(self->x, self->y + 8, self->x + 6, self->y + 8, self->x + 3, self->y + 13, false);
+}
+
+void RunRoom(benchmark::State& state, GraphicsWindow* window) {
+    using namespace testgame;
+    g_DrawState = {0xFFFFFF, 1.0f, 0.0f, false};
+    if (!Graphics_Init(window, kWidth, kHeight, 0)) {
+        state.SkipWithError("no device");
+        return;
+    }
+    Reset();
+    Draw_Init();
+    FrameHooks saved = g_FrameHooks;
+    g_FrameHooks.start_frame = Graphics_StartFrame;
+    g_FrameHooks.draw_frame = Graphics_DrawFrame;
+    g_FrameHooks.end_frame = Graphics_EndFrame;
+    ObjDef shape("shape");
+    shape.events = {{EVENT_DRAW, 0, 1}};
+    RoomDef room("room");
+    const int count = static_cast<int>(state.range(0));
+    g_withCircles = state.range(1) != 0;
+    for (int i = 0; i < count; i++) room.instances.push_back({(i * 7) % 620, (i * 13) % 460, 0, 100001 + i});
+    CurrentHandler() = ShapesDraw;
+    std::string error;
+    if (!Start(Build({shape}, {room}), &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    AlternateSync = true;
+    Frame_Run();  // the application surface is made, shaders compile
+    uint64_t calls = g_BatchDrawCalls;
+    for (auto _ : state) Frame_Run();
+    double frames = static_cast<double>(state.iterations());
+    state.counters["draw_calls_per_frame"] = benchmark::Counter(static_cast<double>(g_BatchDrawCalls - calls) / frames);
+    state.counters["frames_per_second"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    Reset();
+    g_FrameHooks = saved;
+    Texture_FreeAll();
+    Graphics_Shutdown();
+}
+
+void BM_RoomFrame_NullDevice(benchmark::State& state) {
+    Gfx_SetBackend(GFXBACKEND_NULL);
+    NullDevice_Config().keepLog = false;
+    RunRoom(state, nullptr);
+}
+// Args: instances, circles (0: rectangles and triangles in one run).
+BENCHMARK(BM_RoomFrame_NullDevice)
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_RoomFrame_OpenGL(benchmark::State& state) {
+    GraphicsWindow* window = TestWindow_CreateHidden(kWidth, kHeight);
+    if (!window) {
+        state.SkipWithError("no display");
+        return;
+    }
+    Gfx_SetBackend(GFXBACKEND_GL);
+    RunRoom(state, window);
+    TestWindow_Destroy(window);
+    Gfx_SetBackend(GFXBACKEND_NULL);
+}
+BENCHMARK(BM_RoomFrame_OpenGL)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
