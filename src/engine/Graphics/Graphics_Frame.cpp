@@ -30,6 +30,7 @@
 #include "Object/Instance_Main.h"
 #include "Room/Room_Main.h"
 #include "Run/Run_Main.h"
+#include "Run/SaveGame.h"
 #include "Runner/Runner_Form.h"
 #include "Variable/BuiltinVar_Global.h"
 
@@ -561,6 +562,9 @@ void Graphics_InstallFrameHooks() {
     g_SetDefaultCameraRect = Graphics_SetDefaultCameraRect;
     g_ActiveCameraIsNot2D = ActiveCameraIsNot2D;
     Window_SetCameraQuery(CameraMatrices);
+    // The camera block of saved games.
+    if (!g_SaveGameCameras.write) g_SaveGameCameras.write = [](IBuffer* b) { g_CameraManager.WriteToBuffer(b); };
+    if (!g_SaveGameCameras.read) g_SaveGameCameras.read = [](IBuffer* b) { return g_CameraManager.ReadFromBuffer(b); };
 }
 
 void Graphics_RegisterBuiltins() {
