@@ -2,11 +2,10 @@
 
 #include <cstring>
 
-#include "Code/BuiltinTable.h"
+#include "Buffer/Buffer_Manager.h"
 #include "Code/Code_Constant.h"
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
-#include "Buffer/Buffer_Manager.h"
 #include "Function/Function_Data_Structures.h"
 #include "Function/Function_Date.h"
 #include "Function/Function_File.h"
@@ -25,16 +24,13 @@
 #include "Platform/BlockTable.h"
 #include "Platform/Timing.h"
 #include "Run/Run_Main.h"
-#include "Support/Async_Request.h"
-#include "Runner/CompiledGameLink.h"
 #include "Runner/ErrorDialog.h"
 #include "Runner/RunFlags.h"
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Shutdown.h"
+#include "Support/Async_Request.h"
 #include "Timeline/Timeline_Main.h"
-#include "Variable/BuiltinVar.h"
-#include "Variable/VariableNames.h"
 #include "platform/GraphicsWindow.h"
 #include "platform/Window.h"
 
@@ -53,15 +49,6 @@ void ClearInput() {
 }
 
 void SetPendingRoomCode(int32_t code) { PendingRoomCode = code; }
-
-// The compiled code's names meet the variable tables and the built-in table.
-const CompiledNameHooks kNameHooks = {
-    [](int32_t globals, int32_t instances, int32_t) { Variable_InitNameTables(globals, instances); },
-    Variable_AddName,
-    [](const char* name) -> int32_t { return BuiltinVar_Find(name); },
-    Variable_GetId,
-    Builtin_FindCallableId,
-};
 
 void ResetPendingPointers() { std::memset(IO_PendingPointers, 0, sizeof IO_PendingPointers); }
 
@@ -175,7 +162,6 @@ void Runner_InstallServices() {
     Fill(g_ErrorServices.clearInput, ClearInput);
     Fill(g_ErrorServices.setPendingRoomCode, SetPendingRoomCode);
 
-    CompiledGameLink_SetNameHooks(&kNameHooks);
     // The per-event object lists go with the block tables at shutdown.
     BlockTable_SetRelease(ObjectLists_Free);
 
