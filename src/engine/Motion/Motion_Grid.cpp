@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "Code/ErrorReport.h"
+#include "Code/ScriptValue.h"
+#include "Function/Function_Data_Structures.h"
+#include "Support/Support_Data_Structures.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Services.h"
 #include "Platform/MemoryManager.h"
@@ -211,15 +214,21 @@ void MotionGrid_FreeAll() {
 
 void MotionGrid_ToDsGrid(int source, int destination) {
     CGrid* grid = MotionGrid_Get(source);
-    int w = 0, h = 0;
-    if (!grid || !g_MotionGridServices.dsGridSize || !g_MotionGridServices.dsGridSize(destination, &w, &h)) {
+    int32_t count = 0;
+    CDS_Grid** table = DsGrid_GetTable(&count);
+    CDS_Grid* ds = table && destination >= 0 && destination < count ? table[destination] : nullptr;
+    if (!grid || !ds) {
         Error_ReportRuntime("Invalid source or destination grid", false);
         return;
     }
-    if (w != grid->hcells || h != grid->vcells) {
+    if (ds->m_width != grid->hcells || ds->m_height != grid->vcells) {
         Error_ReportRuntime("Error, grid sizes do not match (mp_grid_to_ds_grid) ", false);
         return;
     }
-    for (int i = 0; i < w; i++)
-        for (int j = 0; j < h; j++) g_MotionGridServices.dsGridSet(destination, i, j, grid->Cell(i, j));
+    for (int i = 0; i < grid->hcells; i++)
+        for (int j = 0; j < grid->vcells; j++) {
+            ScriptValue v;
+            ScriptValue_InitReal(&v, grid->Cell(i, j));
+            ds->SetCell(i, j, &v);
+        }
 }

@@ -35,11 +35,8 @@ void MotionGrid_Destroy(int id);
 void MotionGrid_FreeAll();
 void MotionGrid_ToDsGrid(int source, int destination);
 
-// What the grids need of the renderer and of ds_grids; unset entries draw
-// nothing and find no ds_grid.
+// What the grids need of the renderer; unset, mp_grid_draw draws nothing.
 struct MotionGridServices {
     void (*drawRectangle)(float x1, float y1, float x2, float y2, uint32_t colour) = nullptr;
-    bool (*dsGridSize)(int id, int* width, int* height) = nullptr;
-    void (*dsGridSet)(int id, int x, int y, double value) = nullptr;
 };
 extern MotionGridServices g_MotionGridServices;

@@ -1,13 +1,18 @@
 #include "Object/Instance_Class.h"
 
 #include "Object/Instance_Main.h"
+#include "Object/Instance_Services.h"
 #include "Run/InstanceTree.h"
 #include "Object/Object_Main.h"
 
 int CInstance::s_VariableCount = 0;
 
-static int NoSpriteFrames(int) { return 0; }
-int (*Instance_SpriteFrameCount)(int sprite) = NoSpriteFrames;
+// Frame counts come from the sprite services that geometry uses too.
+static int SpriteFrames(int sprite) {
+    SpriteShape shape;
+    return Sprite_GetShape(sprite, &shape) ? shape.frames : 0;
+}
+int (*Instance_SpriteFrameCount)(int sprite) = SpriteFrames;
 
 CInstance::CInstance(float nx, float ny, int newId, int objectIndex, bool join)
     : VXObjectBase(s_VariableCount, ValueKind::Unset) {

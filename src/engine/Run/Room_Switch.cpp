@@ -1,4 +1,5 @@
 #include "Run/Room_Switch.h"
+#include "Variable/BuiltinVar_Global.h"
 
 #include <cstdlib>
 
@@ -155,6 +156,7 @@ void Room_Start(int index, bool startingGame) {
 
 void Game_Restart() {
     ObjectLists_Rebuild();
+    RunState_Restart();
     StepCounter = 0;
     RoomStates_Reset(Room_Count());
     Instance_FreeCarried();

@@ -65,6 +65,13 @@ void RunState_Reset() {
     FontTexturePageSize = 1024;
 }
 
+void RunState_Restart() {
+    Score = 0;
+    Lives = -1;
+    CursorSprite = -1;
+    TransitionKind = 0;
+}
+
 void RunState_Free() {
     SharedString_SafeRelease(CaptionScore);
     SharedString_SafeRelease(CaptionLives);

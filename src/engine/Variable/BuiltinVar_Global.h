@@ -30,6 +30,8 @@ extern int32_t ViewCurrent;
 // Start values of a run; a game restart also calls it.
 void RunState_Reset();
 void RunState_Free();
+// What a game restart puts back: score 0, lives -1, cursor sprite -1, transition kind 0.
+void RunState_Restart();
 // Replaces a caption holder (the new one is referenced, the old released).
 void RunState_SetCaption(SharedString** caption, const char* text);
 

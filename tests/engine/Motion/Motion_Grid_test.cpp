@@ -7,6 +7,7 @@
 
 #include "Motion/Motion_Grid.h"
 #include "Motion/Motion_Planning.h"
+#include "Function/Function_Data_Structures.h"
 #include "support/FakeInstanceServices.h"
 #include "support/RuntimeErrorCapture.h"
 
@@ -124,25 +125,18 @@ TEST_F(Grids, IdsAreReusedLowestFirst) {
 }
 
 TEST_F(Grids, ToDsGridChecksSizes) {
-    static int w = 3, h = 3, sets;
-    sets = 0;
-    g_MotionGridServices.dsGridSize = [](int id, int* width, int* height) {
-        *width = w;
-        *height = h;
-        return id == 7;
-    };
-    g_MotionGridServices.dsGridSet = [](int, int, int, double) { sets++; };
     int id = MotionGrid_Create(0, 0, 4, 3, 1, 1);
+    MotionGrid_Get(id)->Cell(2, 1) = -1;
+    int wrong = DsGrid_Create(3, 3), right = DsGrid_Create(4, 3);
     RuntimeErrorCapture errors;
-    MotionGrid_ToDsGrid(id, 7);
+    MotionGrid_ToDsGrid(id, wrong);
     EXPECT_EQ(errors.Take(), "Error, grid sizes do not match (mp_grid_to_ds_grid) ");
-    EXPECT_EQ(sets, 0);
-    MotionGrid_ToDsGrid(id, 8);
+    MotionGrid_ToDsGrid(id, 999);
     EXPECT_EQ(errors.Take(), "Invalid source or destination grid");
-    w = 4;
-    MotionGrid_ToDsGrid(id, 7);
-    EXPECT_EQ(sets, 12);
-    g_MotionGridServices = MotionGridServices{};
+    MotionGrid_ToDsGrid(id, right);
+    EXPECT_FALSE(errors.Raised());
+    EXPECT_EQ(DsGrid_GetCell(right, 2, 1)->real, -1);
+    EXPECT_EQ(DsGrid_GetCell(right, 0, 0)->real, 0);
 }
 
 TEST(MotionGeometry, DirectionsAndAngles) {

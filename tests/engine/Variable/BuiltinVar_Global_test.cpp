@@ -169,6 +169,19 @@ TEST_F(GlobalVariables, ReadOnlyAssignmentsAreIgnored) {
     EXPECT_FALSE(Set(nullptr, "instance_count", 3));
 }
 
+TEST_F(GlobalVariables, AGameRestartPutsTheRunStateBack) {
+    Score = 5;
+    Lives = 3;
+    CursorSprite = 2;
+    Health = 40;
+    PendingRoomCode = ROOM_CODE_RESTART;
+    Frame();
+    EXPECT_EQ(Score, 0);
+    EXPECT_EQ(Lives, -1);
+    EXPECT_EQ(CursorSprite, -1);
+    EXPECT_EQ(Health, 40);  // health is not part of it
+}
+
 TEST(WorkingDirectory, UpToTheLastSeparator) {
     Variable_InitWorkingDirectory("/games/gorvath/data.win");
     EXPECT_STREQ(Variable_WorkingDirectory(), "/games/gorvath/");
