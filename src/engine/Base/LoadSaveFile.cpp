@@ -101,7 +101,8 @@ int32_t LoadSaveFile_ReadReal(LoadSaveFile* file, double* out) {
     IBuffer* b = file->buffer;
     const uint8_t* data = b->GetData();
     int32_t size = b->GetSize();
-    int32_t start = b->GetPosition();
+    int32_t origin = b->GetPosition();
+    int32_t start = origin;
     while (start < size && IsSpace(data[start])) start++;
 
     // The longest prefix that is a decimal number, found without reading
@@ -130,7 +131,7 @@ int32_t LoadSaveFile_ReadReal(LoadSaveFile* file, double* out) {
     const char* first = number.c_str() + (number[0] == '+' ? 1 : 0);
     std::from_chars(first, number.c_str() + number.size(), *out);
     b->Seek(0, i);
-    return i - start;
+    return i - origin;
 }
 
 int32_t LoadSaveFile_Seek(LoadSaveFile* file, int32_t offset, int32_t origin) {

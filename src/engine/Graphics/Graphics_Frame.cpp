@@ -171,7 +171,7 @@ void DrawViews(CRoomClass* room) {
         RoomView& v = room->views[i];
         if (!v.visible) continue;
         ViewCurrent = i;
-        CSurface* surface = v.reserved != -1 ? Surface_Find(v.reserved) : nullptr;
+        CSurface* surface = v.surface_id != -1 ? Surface_Find(v.surface_id) : nullptr;
         bool onSurface = false;
         if (surface) {
             Batch_Flush();
@@ -255,7 +255,7 @@ void Views_Update() {
         const RoomView& v = room->views[i];
         if (!v.visible) continue;
         Window_SetViewMapping(i, static_cast<float>(v.xport), static_cast<float>(v.yport), static_cast<float>(v.wport),
-                              static_cast<float>(v.hport), v.xview, v.yview, v.wview, v.hview, v.angle, v.reserved,
+                              static_cast<float>(v.hport), v.xview, v.yview, v.wview, v.hview, v.angle, v.surface_id,
                               v.camera);
         left = std::fmin(left, static_cast<float>(v.xport));
         top = std::fmin(top, static_cast<float>(v.yport));

@@ -120,7 +120,7 @@ TEST(FramePixelTest, AScaledViewOfEntriesPrimitivesAndASurfaceMatchesItsReferenc
     g_frames = 0;
     g_surface = -1;
     g_screen.clear();
-    Gfx_SetBackend(GFXBACKEND_GL);
+    state.UseRealWindow();
 
     const std::string file = box.program + "frame.kdat";
     std::string error;

@@ -91,7 +91,7 @@ TEST_F(FrameTest, ALargerSurfaceScalesEveryPort) {
 
 TEST_F(FrameTest, WithViewsOffEveryViewFieldIsIgnored) {
     View(0, 10, 10, 100, 100);
-    RunningRoom->views[0].reserved = 12345;  // a surface that does not exist
+    RunningRoom->views[0].surface_id = 12345;  // a surface that does not exist
     RunningRoom->views_enabled = false;
     Frame();
     ASSERT_EQ(seen.size(), 1u);
@@ -104,7 +104,7 @@ TEST_F(FrameTest, AViewWithASurfaceDrawsIntoIt) {
     int surface = Surface_Create(64, 32, -1);
     View(0, 0, 0, 640, 480);
     View(1, 0, 0, 100, 100);
-    RunningRoom->views[1].reserved = surface;
+    RunningRoom->views[1].surface_id = surface;
     Frame();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].viewportW, 64);

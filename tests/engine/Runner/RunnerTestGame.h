@@ -137,6 +137,11 @@ public:
         g_RunnerHooks.windowCreate = [](int, int) {};
         Gfx_SetBackend(GFXBACKEND_NULL);
     }
+    // For tests that draw through the real window and device.
+    void UseRealWindow() {
+        g_RunnerHooks.windowCreate = hooks_.windowCreate;
+        Gfx_SetBackend(GFXBACKEND_GL);
+    }
     ~RunnerTestState() {
         g_RunnerHooks = hooks_;
         g_ErrorServices = errors_;
