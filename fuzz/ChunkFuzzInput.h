@@ -1,0 +1,32 @@
+#pragma once
+// Shared framing of the chunk-reader fuzz targets: the input is a u32 chunk
+// start, a u32 chunk length and then the game data block. Code ids in the
+// chunk resolve against a small table of do-nothing compiled functions.
+#include <cstddef>
+#include <cstdint>
+
+#include "Runner/CompiledGameLink.h"
+
+struct ChunkFuzzInput {
+    const uint8_t* data;
+    size_t size;
+    uint32_t start, length;
+};
+
+inline bool ChunkFuzz_Split(const uint8_t* data, size_t size, ChunkFuzzInput* out) {
+    static void (*const nothing)(CInstance*, CInstance*) = [](CInstance*, CInstance*) {};
+    static const CompiledScriptEntry entries[4] = {{"a", reinterpret_cast<CompiledFunction>(nothing)},
+                                                   {"b", reinterpret_cast<CompiledFunction>(nothing)},
+                                                   {"c", reinterpret_cast<CompiledFunction>(nothing)},
+                                                   {"d", reinterpret_cast<CompiledFunction>(nothing)}};
+    static CompiledGameLink link{};
+    link.scripts = entries;
+    link.compiledFunctionCount = 4;
+    CompiledGameLink_SetCurrent(&link);
+    if (size < 8) return false;
+    out->start = data[0] | data[1] << 8 | data[2] << 16 | (uint32_t)data[3] << 24;
+    out->length = data[4] | data[5] << 8 | data[6] << 16 | (uint32_t)data[7] << 24;
+    out->data = data + 8;
+    out->size = size - 8;
+    return true;
+}
