@@ -129,8 +129,19 @@ const char* PNG_LibraryVersion() { return png_get_libpng_ver(nullptr); }
 
 bool Image_IsPNG(const uint8_t* data, size_t size) { return data && size >= 8 && png_sig_cmp(data, 0, 8) == 0; }
 
+void Pixels_ApplyGlobalScale(uint32_t* px, int* width, int* height) {
+    int w = *width, h = *height, tw, th;
+    Texture_ScaledSize(w, h, &tw, &th);
+    while (w > tw && h > th) {
+        Pixels_DownscaleBox(w / 2, h / 2, px, w, h, px);
+        w /= 2;
+        h /= 2;
+    }
+    *width = w;
+    *height = h;
+}
+
 uint32_t* PNG_DecodeToPixels(const uint8_t* data, size_t size, int* width, int* height, bool useScale) {
-    int s = useScale ? g_TextureGlobalScale : 1;
     if (!g_decoder) {
         PNGDecoder* d = NewDecoder(data, size);
         if (!ReadPNG(d, true)) {
@@ -138,13 +149,7 @@ uint32_t* PNG_DecodeToPixels(const uint8_t* data, size_t size, int* width, int* 
             *width = *height = -1;
             return nullptr;
         }
-        auto* px = reinterpret_cast<uint32_t*>(d->pixels);
-        while (s >= 2 && d->width >= 2 && d->height >= 2) {
-            Pixels_DownscaleBox(d->width / 2, d->height / 2, px, d->width, d->height, px);
-            d->width /= 2;
-            d->height /= 2;
-            s /= 2;
-        }
+        if (useScale) Pixels_ApplyGlobalScale(reinterpret_cast<uint32_t*>(d->pixels), &d->width, &d->height);
         g_decoder = d;
     }
     *width = g_decoder->width;
@@ -158,7 +163,6 @@ void PNG_ReleaseDecoder() {
 }
 
 bool PNG_ReadSize(const uint8_t* data, size_t size, int* width, int* height, bool useScale) {
-    int s = useScale && g_TextureGlobalScale > 0 ? g_TextureGlobalScale : 1;
     if (!g_decoder) {
         PNGDecoder* d = NewDecoder(data, size);
         if (!ReadPNG(d, false)) {
@@ -168,8 +172,9 @@ bool PNG_ReadSize(const uint8_t* data, size_t size, int* width, int* height, boo
         }
         g_decoder = d;
     }
-    *width = g_decoder->width / s;
-    *height = g_decoder->height / s;
+    *width = g_decoder->width;
+    *height = g_decoder->height;
+    if (useScale) Texture_ScaledSize(*width, *height, width, height);
     PNG_ReleaseDecoder();
     return true;
 }
@@ -280,6 +285,35 @@ int GIFRead(GifFileType* gif, GifByteType* out, int count) {
     s->pos += n;
     return static_cast<int>(n);
 }
+
+// LZW codes are at least one bit and stand for at most 4096 pixels, so no
+// byte of a GIF can describe more pixels than this. A screen or frame larger
+// than its bytes could fill is refused before anything of its size is made.
+constexpr uint64_t kGIFMaxPixelsPerByte = 8 * 4096;
+
+bool GIFDataCanFill(long w, long h, size_t bytes) {
+    return static_cast<uint64_t>(w) * static_cast<uint64_t>(h) <= bytes * kGIFMaxPixelsPerByte;
+}
+
+// The colour indices of the frame just described, row by row in screen order.
+GifByteType* GIFReadFrame(GifFileType* gif) {
+    const GifImageDesc& desc = gif->Image;
+    auto* indices = static_cast<GifByteType*>(MemAllocNoZero(static_cast<size_t>(desc.Width) * desc.Height));
+    // Interlaced rows come in four passes.
+    static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+    int passes = desc.Interlace ? 4 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        int start = desc.Interlace ? kStart[pass] : 0, step = desc.Interlace ? kStep[pass] : 1;
+        for (int y = start; y < desc.Height; y += step) {
+            if (DGifGetLine(gif, indices + static_cast<size_t>(y) * desc.Width, desc.Width) != GIF_OK) {
+                MemFree(indices);
+                return nullptr;
+            }
+        }
+    }
+    return indices;
+}
+
 }  // namespace
 
 uint32_t* GIF_Decode(const uint8_t* data, size_t size, int* width, int* height) {
@@ -289,7 +323,7 @@ uint32_t* GIF_Decode(const uint8_t* data, size_t size, int* width, int* height) 
     GifFileType* gif = DGifOpen(&source, GIFRead, &error);
     if (!gif) return nullptr;
     int w = gif->SWidth, h = gif->SHeight;
-    if (!SideOK(w, h)) {
+    if (!SideOK(w, h) || !GIFDataCanFill(w, h, size)) {
         DGifCloseFile(gif, &error);
         return nullptr;
     }
@@ -297,8 +331,7 @@ uint32_t* GIF_Decode(const uint8_t* data, size_t size, int* width, int* height) 
     // large it claims to be, is never decoded.
     int transparent = -1;
     uint32_t* out = nullptr;
-    GifByteType* line = nullptr;
-    bool done = false, ok = false;
+    bool done = false;
     while (!done) {
         GifRecordType type;
         if (DGifGetRecordType(gif, &type) != GIF_OK) break;
@@ -319,43 +352,35 @@ uint32_t* GIF_Decode(const uint8_t* data, size_t size, int* width, int* height) 
             const GifImageDesc& desc = gif->Image;
             // The first image's own table stands in when there is no global one.
             const ColorMapObject* map = gif->SColorMap ? gif->SColorMap : desc.ColorMap;
-            if (!map || !SideOK(desc.Width, desc.Height)) break;
+            if (!map || !SideOK(desc.Width, desc.Height) ||
+                !GIFDataCanFill(desc.Width, desc.Height, source.size - source.pos))
+                break;
+            // The whole frame first: the screen is only made once its data
+            // are all there.
+            GifByteType* indices = GIFReadFrame(gif);
+            if (!indices) break;
             out = static_cast<uint32_t*>(MemAlloc(static_cast<size_t>(w) * h * 4));
-            line = static_cast<GifByteType*>(MemAlloc(static_cast<size_t>(desc.Width)));
-            // Interlaced rows come in four passes.
-            static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
-            int passes = desc.Interlace ? 4 : 1;
-            ok = true;
-            for (int pass = 0; pass < passes && ok; ++pass) {
-                int start = desc.Interlace ? kStart[pass] : 0, step = desc.Interlace ? kStep[pass] : 1;
-                for (int y = start; y < desc.Height && ok; y += step) {
-                    if (DGifGetLine(gif, line, desc.Width) != GIF_OK) {
-                        ok = false;
-                        break;
-                    }
-                    // The image sits at its place on the screen; outside it,
-                    // pixels stay transparent.
-                    int sy = desc.Top + y;
-                    if (sy < 0 || sy >= h) continue;
-                    for (int x = 0; x < desc.Width; ++x) {
-                        int sx = desc.Left + x, index = line[x];
-                        if (sx < 0 || sx >= w || index >= map->ColorCount) continue;
-                        const GifColorType& c = map->Colors[index];
-                        uint32_t alpha = index == transparent ? 0 : 255;
-                        out[static_cast<size_t>(sy) * w + sx] = c.Blue | (c.Green << 8) | (c.Red << 16) | (alpha << 24);
-                    }
+            // The image sits at its place on the screen; outside it, pixels
+            // stay transparent.
+            for (int y = 0; y < desc.Height; ++y) {
+                int sy = desc.Top + y;
+                if (sy < 0 || sy >= h) continue;
+                const GifByteType* line = indices + static_cast<size_t>(y) * desc.Width;
+                for (int x = 0; x < desc.Width; ++x) {
+                    int sx = desc.Left + x, index = line[x];
+                    if (sx < 0 || sx >= w || index >= map->ColorCount) continue;
+                    const GifColorType& c = map->Colors[index];
+                    uint32_t alpha = index == transparent ? 0 : 255;
+                    out[static_cast<size_t>(sy) * w + sx] = c.Blue | (c.Green << 8) | (c.Red << 16) | (alpha << 24);
                 }
             }
+            MemFree(indices);
         } else {
             done = true;  // the end of the file before any image
         }
     }
-    MemFree(line);
     DGifCloseFile(gif, &error);
-    if (!ok) {
-        MemFree(out);
-        return nullptr;
-    }
+    if (!out) return nullptr;
     *width = w;
     *height = h;
     return out;

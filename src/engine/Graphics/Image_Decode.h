@@ -23,6 +23,9 @@ const char* PNG_LibraryVersion();
 void Pixels_DownscaleBox(int destWidth, int destHeight, uint32_t* dest, int srcWidth, int srcHeight,
                          const uint32_t* src);
 
+// Halves the pixels in place, by the one rule of Texture_ScaledSize.
+void Pixels_ApplyGlobalScale(uint32_t* px, int* width, int* height);
+
 // Blocks from MemoryManager; the caller frees them. Null on failure.
 uint32_t* JPEG_Decode(const uint8_t* data, size_t size, int* width, int* height);
 uint32_t* GIF_Decode(const uint8_t* data, size_t size, int* width, int* height);

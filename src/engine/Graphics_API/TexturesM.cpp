@@ -136,11 +136,7 @@ uint32_t* DecodeScaled(const uint8_t* data, uint32_t size, int* width, int* heig
     if (!px) return nullptr;
     *imageWidth = w;
     *imageHeight = h;
-    for (int s = g_TextureGlobalScale; s >= 2 && w >= 2 && h >= 2; s /= 2) {
-        Pixels_DownscaleBox(w / 2, h / 2, px, w, h, px);
-        w /= 2;
-        h /= 2;
-    }
+    Pixels_ApplyGlobalScale(px, &w, &h);
     *width = w;
     *height = h;
     return px;

@@ -134,6 +134,30 @@ TEST(PngDecode, GlobalScaleHalvesOnlyWhenAsked) {
     g_TextureGlobalScale = 1;
 }
 
+// The size read from the header and the decoded pixels follow the same rule,
+// also for odd sizes that stop halving early.
+TEST(PngDecode, GlobalScaleIsOneRule) {
+    struct Case {
+        int scale, w, h, expectW, expectH;
+    } cases[] = {{4, 6, 3, 3, 1}, {2, 5, 7, 2, 3}, {8, 16, 2, 8, 1}, {2, 1, 9, 1, 9}};
+    for (const Case& c : cases) {
+        std::vector<uint32_t> src(static_cast<size_t>(c.w) * c.h, 0xFF808080u);
+        auto png = MakeRgbaPng(c.w, c.h, src.data());
+        g_TextureGlobalScale = c.scale;
+        int rw, rh, dw, dh;
+        EXPECT_TRUE(PNG_ReadSize(png.data(), png.size(), &rw, &rh, true));
+        {
+            Released r;
+            ASSERT_NE(PNG_DecodeToPixels(png.data(), png.size(), &dw, &dh, true), nullptr);
+        }
+        EXPECT_EQ(rw, c.expectW) << c.w << "x" << c.h;
+        EXPECT_EQ(rh, c.expectH) << c.w << "x" << c.h;
+        EXPECT_EQ(dw, c.expectW) << c.w << "x" << c.h;
+        EXPECT_EQ(dh, c.expectH) << c.w << "x" << c.h;
+    }
+    g_TextureGlobalScale = 1;
+}
+
 TEST(PngDecode, AKeptDecoderAnswersUntilReleased) {
     uint32_t a = 0xFF0000FFu, b = 0xFF00FF00u;
     auto first = MakeRgbaPng(1, 1, &a), second = MakeRgbaPng(1, 1, &b);
@@ -230,6 +254,33 @@ TEST(GifDecode, OnlyTheFirstFrameIsRead) {
     ASSERT_NE(px, nullptr);
     EXPECT_EQ(w, 3);
     EXPECT_EQ(h, 2);
+    MemFree(px);
+}
+
+// A screen or frame far larger than the file's bytes could fill is refused
+// before anything of its size is made (found by fuzzing: tiny files claiming
+// tens of millions of pixels took seconds each).
+TEST(GifDecode, SizesBeyondWhatTheDataCanFillAreRefused) {
+    auto withScreen = [](int w, int h) {
+        auto gif = MakeGif(1, 1, 1, -1, true);
+        gif[6] = w & 0xFF, gif[7] = w >> 8, gif[8] = h & 0xFF, gif[9] = h >> 8;
+        return gif;
+    };
+    const std::vector<uint8_t> fuzzFound = {0x47, 0x49, 0x46, 0x38, 0x37, 0x61, 0x02, 0x00, 0x02, 0x00, 0x17, 0x00,
+                                            0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x02, 0xff, 0x37, 0x61, 0x02, 0x00,
+                                            0x02, 0x00, 0x17, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x3b};
+    int w, h;
+    for (const auto& gif : {fuzzFound, withScreen(4000, 1000)})
+        EXPECT_EQ(GIF_Decode(gif.data(), gif.size(), &w, &h), nullptr);
+    // A small frame on a screen its data can cover is fine; the rest is clear.
+    auto small = withScreen(40, 30);
+    uint32_t* px = GIF_Decode(small.data(), small.size(), &w, &h);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(h, 30);
+    EXPECT_EQ(px[0], 0xFFFF0000u);
+    EXPECT_EQ(px[1], 0u);
+    EXPECT_EQ(px[40 * 30 - 1], 0u);
     MemFree(px);
 }
 
