@@ -418,6 +418,10 @@ void Constant_InitBuiltins() {
     ADD_SEQ(bufTypes, 1);
     static const char* const seeks[] = {"buffer_seek_start", "buffer_seek_relative", "buffer_seek_end"};
     ADD_SEQ(seeks, 0);
+    // The kinds scripts pass to ds_exists.
+    static const char* const dsKinds[] = {"ds_type_map",  "ds_type_list", "ds_type_stack",
+                                          "ds_type_queue", "ds_type_grid", "ds_type_priority"};
+    ADD_SEQ(dsKinds, 1);
 
     if (Constant_AddOsConstantsHook) Constant_AddOsConstantsHook();
 }

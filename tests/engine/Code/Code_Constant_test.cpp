@@ -32,7 +32,8 @@ TEST_F(ConstantTable, BuiltinFamiliesHaveTheirValues) {
                  {"ev_user15", 25},     {"ev_close_button", 30}, {"ev_system_event", 75}, {"cr_size_all", -22},
                  {"pt_shape_snow", 13}, {"ef_snow", 11},         {"os_linux", 6},        {"os_uwp", 18},
                  {"phy_joint_frequency", 18}, {"lb_disp_time_ms", 3}, {"ugc_match_ControllerBindings", 11},
-                 {"timezone_utc", 1},   {"buffer_text", 13},     {"buffer_seek_end", 2}, {"os_psp", 2}};
+                 {"timezone_utc", 1},   {"buffer_text", 13},     {"buffer_seek_end", 2}, {"os_psp", 2},
+                 {"ds_type_map", 1},    {"ds_type_priority", 6}};
     for (const Case& c : cases) EXPECT_EQ(Real(c.name), c.value) << c.name;
     // Only the layer mode has these.
     EXPECT_EQ(Constant_Find("ev_pre_create"), nullptr);
