@@ -1,11 +1,13 @@
 #include "Function/Function_Misc.h"
 
 #include <cstring>
+#include <string>
 
 #include "Code/BuiltinArgs.h"
 #include "Code/BuiltinTable.h"
 #include "Code/Console.h"
 #include "Code/ErrorReport.h"
+#include "Code/ScriptTraceFrame.h"
 #include "Code/ScriptValue.h"
 #include "Function/Function_Date.h"
 #include "Function/Function_External.h"
@@ -93,6 +95,36 @@ BUILTIN(debug_event) {
     if (!text) return;
     EventLog_WriteRecord("%s", text);
     if (strncmp(text, "DumpMemory", 6) == 0) MemoryManager::DumpTotal();
+}
+
+// One text per running frame from the innermost, "name:line" counting lines
+// from 1; the last entry stays the real 0.
+BUILTIN(debug_get_callstack) {
+    (void)self;
+    (void)other;
+    (void)argc;
+    (void)args;
+    ScriptValue_Free(result);
+    result->kind = ValueKind::Array;
+    result->flags = 0;
+    result->arr = ScriptArray_Create(result);
+    int n = 0;
+    for (const ScriptTraceFrame* f = g_ScriptTraceHead; f; f = f->previous) {
+        const char* name = f->name ? f->name : "";
+        ScriptValue text;
+        ScriptValue_InitUndefined(&text);
+        if (f->line == -1) {
+            ScriptValue_SetString(&text, name);
+        } else {
+            std::string line = std::string(name) + ":" + std::to_string((long long)f->line + 1);
+            ScriptValue_SetString(&text, line.c_str());
+        }
+        ScriptArray_SetElement(result, &text, n++);
+        ScriptValue_Free(&text);
+    }
+    ScriptValue zero;
+    ScriptValue_InitReal(&zero, 0);
+    ScriptArray_SetElement(result, &zero, n);
 }
 
 // ---- Alarms -----------------------------------------------------------------------------------
@@ -372,6 +404,7 @@ void Misc_RegisterFunctions() {
         {"show_debug_message", show_debug_message, 1},
         {"show_debug_overlay", show_debug_overlay, 1},
         {"debug_event", debug_event, 1},
+        {"debug_get_callstack", debug_get_callstack, 0},
         {"alarm_set", alarm_set, 2},
         {"alarm_get", alarm_get, 1},
         {"variable_global_exists", variable_global_exists, 1},

@@ -9,6 +9,7 @@
 
 #include "Base/LoadSave.h"
 #include "Code/BuiltinTable.h"
+#include "Code/ScriptTraceFrame.h"
 #include "Function/Function_External.h"
 #include "Function/Function_Misc.h"
 #include "Variable/BuiltinVar.h"
@@ -170,6 +171,21 @@ TEST_F(MiscBuiltins, DebugMessages) {
     EXPECT_EQ(DebugFlagWord & 2, 2);
     Call("show_debug_overlay", {R(0)});
     EXPECT_EQ(DebugFlagWord & 2, 0);
+}
+
+TEST_F(MiscBuiltins, CallStackListsTheFramesInnermostFirst) {
+    ScriptTraceScope event("ksl_Object_oChild_Step_0");
+    event.SetLine(-1);
+    ScriptTraceScope script("ksl_Script_attack");
+    script.SetLine(12);
+    ScriptValue stack = CallValues("debug_get_callstack", {});
+    ASSERT_EQ(stack.kind, ValueKind::Array);
+    ASSERT_EQ(stack.arr->rows[0].length, 3);
+    EXPECT_STREQ(ScriptValue_GetText(&stack.arr->rows[0].values[0]), "ksl_Script_attack:13");
+    EXPECT_STREQ(ScriptValue_GetText(&stack.arr->rows[0].values[1]), "ksl_Object_oChild_Step_0");
+    EXPECT_EQ(stack.arr->rows[0].values[2].kind, ValueKind::Real);
+    EXPECT_EQ(stack.arr->rows[0].values[2].real, 0);
+    ScriptValue_Free(&stack);
 }
 
 TEST_F(MiscBuiltins, VariablesByName) {

@@ -260,6 +260,65 @@ TEST_F(SavedGames, EveryStateComesBack) {
     EXPECT_EQ(RunningRoom->CreateInstance(0, 0, 0)->id, 200001);
 }
 
+// Every field of the instance piece gets a value of its own; after a load
+// each is back and a second image is byte for byte the first.
+TEST_F(SavedGames, EveryFieldOfTheInstancePieceComesBack) {
+    struct FloatField {
+        float CInstance::*field;
+        float value;
+    };
+    const FloatField floats[] = {
+        {&CInstance::image_index, 1.5f},    {&CInstance::image_speed, 0.25f},
+        {&CInstance::image_xscale, -2},     {&CInstance::image_yscale, 3},
+        {&CInstance::image_angle, 33},      {&CInstance::image_alpha, 0.5f},
+        {&CInstance::depth, -7},            {&CInstance::x, 11},
+        {&CInstance::y, 12},                {&CInstance::xstart, 13},
+        {&CInstance::ystart, 14},           {&CInstance::xprevious, 15},
+        {&CInstance::yprevious, 16},        {&CInstance::direction, 17},
+        {&CInstance::speed, 18},            {&CInstance::friction, 19},
+        {&CInstance::gravity_direction, 20}, {&CInstance::gravity, 21},
+        {&CInstance::hspeed, 22},           {&CInstance::vspeed, 23},
+        {&CInstance::path_position, 0.125f}, {&CInstance::path_positionprevious, 0.0625f},
+        {&CInstance::path_speed, 24},       {&CInstance::path_scale, 25},
+        {&CInstance::path_orientation, 26}, {&CInstance::path_xstart, 27},
+        {&CInstance::path_ystart, 28},      {&CInstance::timeline_prevposition, 29},
+        {&CInstance::timeline_position, 30}, {&CInstance::timeline_speed, 31},
+    };
+    struct IntField {
+        int32_t CInstance::*field;
+        int32_t value;
+    };
+    const IntField ints[] = {
+        {&CInstance::sprite_index, 41}, {&CInstance::mask_index, 42},   {&CInstance::bbox_left, 43},
+        {&CInstance::bbox_right, 44},   {&CInstance::bbox_top, 45},     {&CInstance::bbox_bottom, 46},
+        {&CInstance::path_index, 47},   {&CInstance::path_endaction, 2}, {&CInstance::timeline_index, 48},
+        {&CInstance::layer_id, 49},
+    };
+    bool CInstance::*const flags[] = {&CInstance::precise,          &CInstance::visible,
+                                       &CInstance::solid,            &CInstance::persistent,
+                                       &CInstance::timeline_running, &CInstance::timeline_loop,
+                                       &CInstance::outside_room};
+    for (const FloatField& f : floats) inst->*f.field = f.value;
+    for (const IntField& f : ints) inst->*f.field = f.value;
+    for (auto f : flags) inst->*f = !(inst->*f);
+    bool flagValues[7];
+    for (int i = 0; i < 7; i++) flagValues[i] = inst->*flags[i];
+    inst->image_blend = 0x00ABCDEF;
+    for (int i = 0; i < 12; i++) inst->alarm[i] = 100 + i;
+    inst->bbox_dirty = false;
+    std::vector<uint8_t> image = Save();
+
+    ASSERT_TRUE(Load(image));
+    CInstance* back = Instance_FindById(100001);
+    ASSERT_NE(back, nullptr);
+    for (const FloatField& f : floats) EXPECT_EQ(back->*f.field, f.value) << f.value;
+    for (const IntField& f : ints) EXPECT_EQ(back->*f.field, f.value) << f.value;
+    for (int i = 0; i < 7; i++) EXPECT_EQ(back->*flags[i], flagValues[i]) << i;
+    EXPECT_EQ(back->image_blend, 0x00ABCDEFu);
+    for (int i = 0; i < 12; i++) EXPECT_EQ(back->alarm[i], 100 + i);
+    EXPECT_EQ(Save(), image);
+}
+
 TEST_F(SavedGames, DeactivatedInstancesAndTilesComeBack) {
     RoomTile t{1, 2, 3, 4, 5, 6, 7, 8, 42, 1, 1, 0xFF, 1, true};
     RunningRoom->AddRuntimeTile(t);
