@@ -246,7 +246,8 @@ SETTER(font_texture_page_size) {
 VALUE_GETTER(room, CurrentRoomIndex)
 SETTER(room) {
     UNUSED_SELF_INDEX;
-    Command_GotoRoom((int)RoundHalfEven(value->real));
+    // By the value's number: an integer kind's bits are no double.
+    Command_GotoRoom((int)RoundHalfEven(Number(value)));
     return true;
 }
 VALUE_GETTER(room_first, RoomOrder_First())
@@ -254,7 +255,7 @@ VALUE_GETTER(room_last, RoomOrder_Last())
 VALUE_GETTER(transition_kind, TransitionKind)
 SETTER(transition_kind) {
     UNUSED_SELF_INDEX;
-    TransitionKind = (int32_t)RoundHalfEven(value->real);
+    TransitionKind = (int32_t)RoundHalfEven(Number(value));
     g_OutputConsole.Output(
         "BUG: Room transitions don't function well - setting to 0 - look at Variable_BuiltIn SV_TransitionKind() .\n");
     TransitionKind = 0;
@@ -532,7 +533,7 @@ VALUE_GETTER(event_action, 0)
 VALUE_GETTER(error_occurred, g_ErrorOccurred ? 1 : 0)
 SETTER(error_occurred) {
     UNUSED_SELF_INDEX;
-    g_ErrorOccurred = value->real >= 0.5;
+    g_ErrorOccurred = Number(value) >= 0.5;
     return true;
 }
 // The assigned text holds until another error is reported.

@@ -112,6 +112,20 @@ TEST_F(GlobalVariables, RoomAssignmentRequestsTheChange) {
     PendingRoomCode = ROOM_CODE_NONE;
 }
 
+// An integer value is read by its number, never as the bits of a double.
+TEST_F(GlobalVariables, IntegerKindsAssignTheirNumber) {
+    ScriptValue one;
+    ScriptValue_InitInt64(&one, 1);
+    ASSERT_TRUE(Variable_SetValue(nullptr, Id("error_occurred"), ARRAY_INDEX_NONE, &one));
+    EXPECT_EQ(Get(nullptr, "error_occurred"), 1);
+    RuntimeErrorCapture errors;
+    ScriptValue missing;
+    ScriptValue_InitInt64(&missing, 7);
+    Variable_SetValue(nullptr, Id("room"), ARRAY_INDEX_NONE, &missing);
+    EXPECT_EQ(errors.Take(), "Unexisting room number: 7");
+    PendingRoomCode = ROOM_CODE_NONE;
+}
+
 // argument1 of a script called with one argument is undefined; `argument`
 // beyond the count reports the error and reads nothing outside the values.
 TEST_F(GlobalVariables, ArgumentsAreBoundsChecked) {
