@@ -11,7 +11,7 @@ BUILD ?= build
 endif
 
 CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=Release
-ARGS ?= -headless
+ARGS ?=
 FUZZ_SECONDS ?= 60
 
 .PHONY: all deps configure build run test bench fuzz clean

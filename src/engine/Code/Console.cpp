@@ -49,9 +49,12 @@ void PrintWithOneLineEnd(const char* text) {
 
 void TConsole::Output(const char* format, ...) {
     if (format == nullptr) return;
+    // The debug console stays off the terminal unless "-debugoutput" asked
+    // for it; its file and the debugger still get every text.
+    const bool print = !g_HeadlessMode && !(m_isDebug && g_DebugOutputFileName == nullptr);
     va_list args;
     va_start(args, format);
-    if (!g_HeadlessMode && !LayerMode) {
+    if (print && !LayerMode) {
         va_list copy;
         va_copy(copy, args);
         std::vfprintf(stdout, format, copy);
@@ -64,7 +67,7 @@ void TConsole::Output(const char* format, ...) {
     if (g_ConsoleDebuggerSink != nullptr) g_ConsoleDebuggerSink(text);
     const char* fileName = m_isDebug ? g_DebugOutputFileName : g_OutputFileName;
     if (fileName != nullptr) AppendToFile(fileName, text);
-    if (!g_HeadlessMode && LayerMode) PrintWithOneLineEnd(text);
+    if (print && LayerMode) PrintWithOneLineEnd(text);
     std::fflush(stdout);
 }
 

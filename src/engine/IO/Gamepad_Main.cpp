@@ -190,6 +190,9 @@ void Gamepad_WarnNoXInput() {
 }
 
 void Gamepad_Init() {
+    // A window made again (a restart, a test) starts from empty slots
+    // rather than dropping the pads of the last one.
+    Gamepad_Shutdown();
     g_joystickBits = 0x10000;
     g_joystickEventsWanted = -1;
     // The generic pad pool.

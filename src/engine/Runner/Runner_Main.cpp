@@ -33,6 +33,7 @@ std::string s_gameDirectory;
 bool s_firstRun = true;
 bool s_gameNamed = false;
 bool s_quitPosted = false;
+volatile sig_atomic_t s_quitSignalled = 0;
 
 // Frame-rate samples: one per second of running, as the frame loop counts them.
 int64_t s_fpsStamp = 0;
@@ -118,6 +119,14 @@ bool RunPass() {
 
 extern "C" void OnFatalSignal(int) { ReportCrashAndExit(); }
 
+// Ctrl+C or a terminal's end asks the game to quit as closing its window
+// does, so the game's end events and the shutdown still run. A second
+// signal ends the process at once, for a game stuck in a modal loop.
+extern "C" void OnQuitSignal(int signal) {
+    s_quitSignalled = 1;
+    ::signal(signal, SIG_DFL);
+}
+
 }  // namespace
 
 int Runner_Main(int argc, char** argv) {
@@ -126,6 +135,7 @@ int Runner_Main(int argc, char** argv) {
     Runner_ResetRestartState();
     s_firstRun = true;
     s_quitPosted = false;
+    Runner_InstallQuitSignals();
 
     std::vector<std::string> args;
     for (int i = 0; i < argc && argv != nullptr && argv[i] != nullptr; ++i) args.emplace_back(argv[i]);
@@ -144,6 +154,11 @@ int Runner_Main(int argc, char** argv) {
 
 void Runner_ProcessMessages() {
     if (g_RunnerHooks.processMessages != nullptr) g_RunnerHooks.processMessages();
+    if (s_quitSignalled != 0) {
+        s_quitSignalled = 0;
+        Runner_InstallQuitSignals();
+        s_quitPosted = true;
+    }
     if (s_quitPosted) {
         s_quitPosted = false;
         Runner_OnQuit();
@@ -216,6 +231,13 @@ void Headless_InstallHooks() {
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signal, &action, nullptr);
 #endif
+}
+
+void Runner_InstallQuitSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 RunnerFpsStats Runner_GetFpsStats() {

@@ -23,6 +23,10 @@ void Runner_PostQuit();
 // The pump met the quit request: the run state is cleared.
 void Runner_OnQuit();
 
+// SIGINT, SIGTERM and SIGHUP ask the game to quit at the next pump, as
+// closing the window does; a second one ends the process at once.
+void Runner_InstallQuitSignals();
+
 // Full path of the running executable; cached for the process.
 const char* Win32_GetExecutablePath();
 // The game file's folder, with a trailing separator; "/" when the path has

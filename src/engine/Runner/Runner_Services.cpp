@@ -7,19 +7,22 @@
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
 #include "Function/Function_Data_Structures.h"
-#include "Function/Function_Date.h"
 #include "Function/Function_File.h"
+#include "Function/Function_Game.h"
 #include "Function/Function_Math.h"
+#include "Function/Function_Misc.h"
 #include "Graphics/Graphics_Draw.h"
 #include "Graphics/Graphics_Frame.h"
 #include "Graphics/Graphics_Window.h"
 #include "Graphics_API/GraphicsBackend.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/RenderStateCache.h"
+#include "IO/Gamepad_Main.h"
 #include "IO/IO_Builtins.h"
 #include "IO/IO_Events.h"
 #include "IO/IO_Main.h"
 #include "IO/Window_Main.h"
+#include "Motion/Motion_Grid.h"
 #include "Object/ObjectLists.h"
 #include "Platform/BlockTable.h"
 #include "Platform/Timing.h"
@@ -43,6 +46,8 @@ void Runner_RunStep(const char* name, RunnerStepFunction step) {
 }
 
 namespace {
+
+constexpr int32_t kAsyncEventSystem = 75;
 
 void ClearInput() {
     if (g_RunnerHooks.ioClear != nullptr) g_RunnerHooks.ioClear();
@@ -80,10 +85,13 @@ bool InitGraphics(int width, int height, uint32_t infoFlags) {
 // Joysticks have built-ins only in the older data mode.
 void RegisterInteraction() { Input_RegisterBuiltins(!LayerMode); }
 
-// Until the misc family's own registrar lands: the parts that exist.
-void RegisterMisc() {
-    Date_RegisterFunctions();
-    WindowMisc_RegisterBuiltins();
+// A pad that arrives or leaves reaches scripts as the system asynchronous
+// event, with its kind and slot in async_load.
+void PostGamepadEvent(const char* eventType, int padIndex) {
+    const int32_t map = DsMap_CreateEmpty();
+    DsMap_AddString(map, "event_type", eventType);
+    DsMap_AddReal(map, "pad_index", padIndex);
+    AsyncEvent_Post(map, kAsyncEventSystem);
 }
 
 // Sets an entry that nothing (a test, an owner) has set before.
@@ -114,6 +122,7 @@ void Runner_InstallServices() {
     Fill(h.ioClear, IO_Clear);
     Fill(h.copyPendingPointers, IO_CopyPendingPointers);
     Fill(h.displaySetMode, Display_SetMode);
+    Gamepad_SetEventPoster(PostGamepadEvent);
     WindowHooks windowHooks;
     windowHooks.onQuit = Runner_OnQuit;
     windowHooks.requestEnd = RequestGameEnd;
@@ -139,7 +148,9 @@ void Runner_InstallServices() {
     Fill(h.timeLineFreeAll, TimeLine_FreeAll);
     Fill(h.interactionRegister, RegisterInteraction);
     Fill(h.gamepadRegister, Gamepad_RegisterBuiltins);
-    Fill(h.miscRegister, RegisterMisc);
+    Fill(h.gameRegister, Game_RegisterFunctions);
+    Fill(h.miscRegister, Misc_RegisterFunctions);
+    Fill(h.motionGridFreeAll, MotionGrid_FreeAll);
     Fill(h.mathRegister, Math_RegisterFunctions);
     Fill(h.fileRegister, File_RegisterFunctions);
     Fill(h.dsRegister, DS_RegisterFunctions);

@@ -9,6 +9,8 @@
 
 #include "Base/LoadSave.h"
 #include "Code/Console.h"
+#include "Function/Function_Misc.h"
+#include "IO/Gamepad_Main.h"
 #include "Object/Instance_Main.h"
 #include "Object/Object_Main.h"
 #include "Option/Option_Main.h"
@@ -35,6 +37,7 @@
 namespace {
 
 constexpr uint32_t kMaxWindowSide = 16384;
+constexpr uint64_t kGamepadFunctions = 4;  // bit of the header's function classifications
 
 tagIConsole* s_progressConsole = nullptr;
 RunnerGameData s_gameData;
@@ -196,6 +199,7 @@ bool Startup_Run() {
     // Debug mode ("-debug", or "Debug" in options.ini): failed assertions of
     // the physics library become errors.
     if (g_RunOptions.debug) Error_InstallDebugCallback();
+    DebugFlagWord = g_RunOptions.debugFlags;
     s_startTime = static_cast<int64_t>(std::time(nullptr));
 
     Progress("Get Resolution\n");
@@ -206,6 +210,8 @@ bool Startup_Run() {
         return false;
     }
     LoadSave_SetGameName(GameData_Header().gameName);
+    // The header says whether the game uses the gamepad functions at all.
+    Gamepad_SetFunctionsUsed((GameData_Header().functionClassifications & kGamepadFunctions) != 0);
     if (!WindowSizeUsable()) return false;
 
     Progress("Create Window\n");

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstring>
 
+#include "Function/Function_External.h"
+#include "Function/Function_File.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/TexturesM.h"
 #include "Graphics_API/VertexBatch.h"
@@ -151,6 +153,11 @@ void Startup_ApplyOptions() {
     GameData_SetDebugOutput(!o.debugOutputFile.empty());
     GameData_SetLoadOptions(o.inAWindow, false);
     CodeExecutionDisabled = !o.codeExecution;
+    ExternalCallsDisabled = o.externalCallsOff;
+    // parameter_count and parameter_string see every token of the pass.
+    std::vector<const char*> parameters;
+    for (const std::string& p : g_Parameters) parameters.push_back(p.c_str());
+    File_SetParameters(static_cast<int>(parameters.size()), parameters.data());
     Gamepad_SetNoDirectInput(o.noDirectInput);
     g_CompressTextures = o.compressTextures;
     HeadlessExit = o.headless;

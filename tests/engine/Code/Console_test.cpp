@@ -47,6 +47,19 @@ TEST_F(ConsoleTest, PrintsFormattedTextToStandardOutput) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "value 7 of x\n");
 }
 
+TEST_F(ConsoleTest, TheDebugConsolePrintsOnlyWhenDebugOutputWasAskedFor) {
+    g_ConsoleDebuggerSink = CollectDebuggerOutput;
+    sink.clear();
+    ::testing::internal::CaptureStdout();
+    g_DebugConsole.Output("engine detail\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(sink, "engine detail\n");
+    g_DebugOutputFileName = debugPath.c_str();
+    ::testing::internal::CaptureStdout();
+    g_DebugConsole.Output("now shown\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "now shown\n");
+}
+
 TEST_F(ConsoleTest, HeadlessPrintsNothingButStillWritesTheFile) {
     g_HeadlessMode = true;
     g_OutputFileName = outputPath.c_str();

@@ -1,6 +1,7 @@
 #include "Runner/Runner_Restart.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <vector>
@@ -172,6 +173,20 @@ TEST_F(RestartTest, AQuitRequestEndsTheRun) {
     ASSERT_EQ(RunMain({"-game", box.program + "a.kdat"}), 0);
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(Passes().size(), 1u);
+}
+
+TEST_F(RestartTest, AnInterruptEndsTheRunAsClosingTheWindowDoes) {
+    WriteGame(box.program + "a.kdat", 0);
+    static int frames;
+    frames = 0;
+    g_FrameHooks.start_frame = [] {
+        if (++frames == 3) raise(SIGTERM);
+    };
+    Handler() = Record;
+    ASSERT_EQ(RunMain({"-game", box.program + "a.kdat"}), 0);
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(Passes().size(), 1u);
+    signal(SIGTERM, SIG_DFL);
 }
 
 }  // namespace

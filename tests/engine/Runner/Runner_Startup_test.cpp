@@ -107,8 +107,11 @@ TEST_F(StartupTest, BuiltInsAreRegisteredOncePerPassIntoAnEmptyTable) {
     // A game that asks for itself again: three passes (the game, the same
     // game as a child, the exit game), each registering one built-in.
     static std::vector<int> counts;
+    static std::vector<bool> alreadyThere;
     counts.clear();
+    alreadyThere.clear();
     g_RunnerHooks.mathRegister = [] {
+        alreadyThere.push_back(Builtin_FindIndex("test_builtin") >= 0);
         Builtin_Register("test_builtin", nullptr, 0, 0);
         counts.push_back(BuiltinCount);
     };
@@ -118,7 +121,10 @@ TEST_F(StartupTest, BuiltInsAreRegisteredOncePerPassIntoAnEmptyTable) {
         PendingRoomCode = ROOM_CODE_END_GAME;
     };
     ASSERT_EQ(RunMain({"-game", game}), 0);
-    EXPECT_EQ(counts, (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(alreadyThere, (std::vector<bool>{false, false, false}));
+    ASSERT_EQ(counts.size(), 3u);
+    EXPECT_EQ(counts[1], counts[0]);
+    EXPECT_EQ(counts[2], counts[0]);
     EXPECT_EQ(BuiltinCount, 0);  // freed by the last shutdown
 }
 

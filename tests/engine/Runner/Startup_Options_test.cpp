@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "Function/Function_External.h"
+#include "Function/Function_File.h"
 #include "Runner/RunFlags.h"
 #include "Runner/Startup_Options.h"
+#include "support/ScriptCall.h"
 
 namespace {
 
@@ -58,6 +61,20 @@ TEST_F(StartupOptionsTest, ReadsEveryOptionAndKeepsEveryToken) {
     Startup_ApplyOptions();
     EXPECT_TRUE(g_HeadlessMode);
     EXPECT_STREQ(g_OutputFileName, "out.log");
+}
+
+TEST_F(StartupOptionsTest, SwitchesReachTheModulesThatReadThem) {
+    Parse({"/opt/gorvath", "-ext", "stray"});
+    Startup_ApplyOptions();
+    EXPECT_TRUE(ExternalCallsDisabled);
+    File_RegisterParameterFunctions();
+    EXPECT_EQ(Call("parameter_count").Real(), 3);
+    EXPECT_EQ(Call("parameter_string", {2}).Text(), "stray");
+    Parse({"/opt/gorvath"});
+    Startup_ApplyOptions();
+    EXPECT_FALSE(ExternalCallsDisabled);
+    EXPECT_EQ(Call("parameter_count").Real(), 1);
+    Builtin_FreeTable();
 }
 
 TEST_F(StartupOptionsTest, DebugOnlyWithoutAKnownGame) {
