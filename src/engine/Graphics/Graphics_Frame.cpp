@@ -556,6 +556,7 @@ bool ActiveCameraIsNot2D() {
 
 void Graphics_InstallFrameHooks() {
     if (!g_FrameHooks.draw_frame) g_FrameHooks.draw_frame = Graphics_DrawFrame;
+    if (!g_FrameHooks.display_change) g_FrameHooks.display_change = Window_RunPendingDisplayChange;
     if (!g_FrameHooks.room_start) g_FrameHooks.room_start = OnRoomStart;
     if (!g_FrameHooks.room_end) g_FrameHooks.room_end = OnRoomEnd;
     g_BeginGUIPass = Graphics_BeginGUIPass;

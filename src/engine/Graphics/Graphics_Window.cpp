@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Code/Console.h"
+#include "Graphics_API/Graphics_Display.h"
 #include "IO/IO_Main.h"
 #include "Option/Option_Main.h"
 #include "IO/Window_Main.h"
@@ -116,7 +117,7 @@ void Window_SetFullscreen(bool on) {
         g_windowedH = Window_GetClientHeight();
     }
     g_fullscreen = on;
-    g_WindowResetCountdown = 1;
+    g_WindowResetCountdown = g_Display.resetCountdown = 1;
 }
 
 bool Window_GetFullscreen() { return g_fullscreen; }
@@ -155,6 +156,9 @@ void Window_SetClientSize(int w, int h) {
     g_requestedH = h;
     if ((w != Window_GetClientWidth() || h != Window_GetClientHeight()) && !g_fullscreen) {
         if (g_WindowResetCountdown != 1 && g_WindowResetCountdown <= 10) g_WindowResetCountdown = 10;
+        // The display takes this size at the reset the countdown ends in.
+        g_Display.pendingClientWidth = w;
+        g_Display.pendingClientHeight = h;
     }
 }
 
@@ -250,6 +254,35 @@ void Window_ApplyDisplayChange() {
         int h = g_requestedH > 0 ? g_requestedH : g_windowedH;
         PlatformWindow_SetClientSize(w, h);
     }
+}
+
+void Window_ApplyPendingSizeForward() {
+    // A size the user gave the window counts when the game asked for none.
+    if (g_Display.pendingClientWidth < 0 && g_WindowPendingWidth > 0 && g_WindowPendingHeight > 0) {
+        g_Display.pendingClientWidth = g_WindowPendingWidth;
+        g_Display.pendingClientHeight = g_WindowPendingHeight;
+    }
+    Window_ApplyPendingSize();
+}
+
+void Window_RunPendingDisplayChange() {
+    if (g_WindowResetCountdown > 1) {
+        Window_ApplyPendingSizeForward();
+        --g_WindowResetCountdown;
+    } else if (g_WindowResetCountdown == 1) {
+        g_WindowResetCountdown = 0;
+        if (g_Display.fullscreen != g_fullscreen) {
+            Window_ApplyDisplayChange();
+            g_Display.fullscreen = g_fullscreen;
+            if (!g_fullscreen && g_windowedW > 0 && g_Display.pendingClientWidth < 0) {
+                g_Display.pendingClientWidth = g_windowedW;
+                g_Display.pendingClientHeight = g_windowedH;
+            }
+        }
+        g_WindowPendingWidth = g_WindowPendingHeight = 0;
+        Display_RecoverDevice();
+    }
+    g_Display.resetCountdown = g_WindowResetCountdown;
 }
 
 // ---- mapping ----

@@ -45,6 +45,12 @@ int Window_GetVisibleRects(int x1, int y1, int x2, int y2, double** records);
 // The display's part of a pending change: full screen on or off and the
 // requested client size, applied to the window (the display reset calls it).
 void Window_ApplyDisplayChange();
+// The frame loop's part of a pending display change: while its countdown is
+// above 1 the pending size (the game's, else the one the user gave the
+// window) is applied each frame; at 1 the device is reset for the new size
+// or mode and the countdown cleared.
+void Window_ApplyPendingSizeForward();
+void Window_RunPendingDisplayChange();
 
 // ---- what the frame drawing tells the mapping ----
 struct WindowFrameInfo {

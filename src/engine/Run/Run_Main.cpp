@@ -98,6 +98,7 @@ int64_t Frame_Run() {
     HOOK(audio_tick);
 
     if (!WaitingForDebugger) {
+        HOOK(display_change);
         HOOK(start_frame);
         Step_Run();
         HOOK(draw_virtual_keys);

@@ -32,6 +32,7 @@ extern bool HeadlessExit;
 // left null does nothing.
 struct FrameHooks {
     void (*audio_tick)() = nullptr;
+    void (*display_change)() = nullptr;  // a pending display change, before the frame begins
     void (*start_frame)() = nullptr;
     void (*draw_frame)() = nullptr;
     void (*end_frame)(bool present) = nullptr;

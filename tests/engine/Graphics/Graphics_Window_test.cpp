@@ -166,3 +166,29 @@ TEST(WindowState, CursorColourAndSizeRequests) {
 }
 
 }  // namespace
+
+#include "IO/Window_Main.h"
+#include "engine/Graphics_API/NullGraphicsFixture.h"
+
+namespace {
+
+// A window size asked by the game reaches the device through the frame
+// loop's countdown: the size is applied while it runs, and the device is
+// reset once, for the new back buffer, when it ends.
+TEST_F(NullGraphicsTest, AWindowSizeRequestResetsTheDeviceWhenTheCountdownEnds) {
+    g_WindowResetCountdown = 0;
+    Window_SetClientSize(800, 600);
+    ASSERT_EQ(g_WindowResetCountdown, 10);
+    for (int frame = 0; frame < 9; ++frame) Window_RunPendingDisplayChange();
+    EXPECT_EQ(dev->CountOps(NULLOP_RESET), 0);
+    EXPECT_EQ(g_WindowResetCountdown, 1);
+    Window_RunPendingDisplayChange();
+    EXPECT_EQ(dev->CountOps(NULLOP_RESET), 1);
+    EXPECT_EQ(g_WindowResetCountdown, 0);
+    EXPECT_EQ(g_Display.backBufferWidth, 800);
+    EXPECT_EQ(g_Display.backBufferHeight, 600);
+    Window_RunPendingDisplayChange();  // nothing more is pending
+    EXPECT_EQ(dev->CountOps(NULLOP_RESET), 1);
+}
+
+}  // namespace
