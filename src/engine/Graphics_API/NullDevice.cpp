@@ -290,6 +290,14 @@ GfxResult NullDevice::StretchRect(GfxSurface* src, const GfxRect* srcRect, GfxSu
     auto* ms = static_cast<MemSurface*>(src);
     auto* md = static_cast<MemSurface*>(dst);
     int dw = d.right - d.left, dh = d.bottom - d.top, sw = s.right - s.left, sh = s.bottom - s.top;
+    // Unscaled copies (a render target resolved every frame) go row by row.
+    if (dw == sw && dh == sh) {
+        for (int y = 0; y < dh; ++y)
+            std::memcpy(md->pixels + static_cast<size_t>(d.top + y) * md->pitch + static_cast<size_t>(d.left) * 4,
+                        ms->pixels + static_cast<size_t>(s.top + y) * ms->pitch + static_cast<size_t>(s.left) * 4,
+                        static_cast<size_t>(dw) * 4);
+        return GFX_OK;
+    }
     for (int y = 0; y < dh; ++y) {
         int sy = s.top + y * sh / dh;
         auto* drow = reinterpret_cast<uint32_t*>(md->pixels + static_cast<size_t>(d.top + y) * md->pitch);
