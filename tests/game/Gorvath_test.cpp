@@ -107,23 +107,31 @@ TEST(Gorvath, AMissingGameFileEndsWithExitCodeOneAndAMessage) {
     EXPECT_NE(o.err.find("Unable to find game!!: " + box.program + "none.kdat"), std::string::npos) << o.err;
 }
 
-TEST(Gorvath, DamagedGameFilesAreRefusedWithAMessageAndNeverCrash) {
+// Runs the game on damaged bytes; the fuzz target covers the loader densely,
+// these runs show the whole program ends cleanly on a sample of damage.
+class DamagedGame : public ::testing::Test {
+protected:
     TempSandbox box;
     const std::string good = GameBytes();
-    const std::string path = box.program + "damaged.kdat";
-    auto run = [&](const std::string& bytes, const std::string& what) {
+    Outcome Run(const std::string& bytes, const std::string& what) {
+        const std::string path = box.program + "damaged.kdat";
         TempSandbox::WriteFile(path, bytes);
         const Outcome o = RunGorvath(box, {"-headless", "-game", path});
         ExpectNoCrash(o, what);
         return o;
-    };
+    }
+};
 
-    // Cut short anywhere: never a whole game.
-    for (size_t length = 0; length < good.size(); length += (length < 16 ? 1 : 17)) {
-        const Outcome o = run(good.substr(0, length), "cut to " + std::to_string(length));
+TEST_F(DamagedGame, CutShortAnywhereIsNeverAWholeGame) {
+    for (size_t length = 0; length < good.size(); length += (length < 16 ? 1 : 29)) {
+        const Outcome o = Run(good.substr(0, length), "cut to " + std::to_string(length));
         EXPECT_EQ(o.code, 1) << "cut to " << length;
     }
-    // Wrongly sized: the container's and the chunks' size fields.
+    // Trailing bytes after the container.
+    EXPECT_EQ(Run(good + std::string(7, '\0'), "trailing bytes").code, 1);
+}
+
+TEST_F(DamagedGame, WronglySizedContainerOrChunkIsRefused) {
     for (uint32_t field : {4u, 12u}) {  // FORM's size, the first chunk's size
         for (int delta : {-4, -1, 1, 4, 0x10000000}) {
             std::string bytes = good;
@@ -131,19 +139,19 @@ TEST(Gorvath, DamagedGameFilesAreRefusedWithAMessageAndNeverCrash) {
             std::memcpy(&value, &bytes[field], 4);
             value += static_cast<uint32_t>(delta);
             std::memcpy(&bytes[field], &value, 4);
-            const Outcome o = run(bytes, "size field at " + std::to_string(field) + " off by " + std::to_string(delta));
+            const Outcome o = Run(bytes, "size field at " + std::to_string(field) + " off by " + std::to_string(delta));
             EXPECT_EQ(o.code, 1);
         }
     }
-    // One bit flipped: refused or run, but handled.
-    for (size_t at = 0; at < good.size(); at += 5) {
+}
+
+// One bit flipped: refused or run, but handled.
+TEST_F(DamagedGame, AFlippedBitIsRefusedOrRunButNeverCrashes) {
+    for (size_t at = 0; at < good.size(); at += (at < 64 ? 3 : 11)) {
         std::string bytes = good;
         bytes[at] = static_cast<char>(bytes[at] ^ (1 << (at % 8)));
-        run(bytes, "bit flipped at " + std::to_string(at));
+        Run(bytes, "bit flipped at " + std::to_string(at));
     }
-    // Trailing bytes after the container.
-    const Outcome o = run(good + std::string(7, '\0'), "trailing bytes");
-    EXPECT_EQ(o.code, 1);
 }
 
 }  // namespace

@@ -19,7 +19,9 @@
 
 namespace {
 
-#define BUILTIN(name) void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
+#define BUILTIN(name) \
+    void name([[maybe_unused]] ScriptValue* result, CInstance*, CInstance*, [[maybe_unused]] int argc, \
+              [[maybe_unused]] ScriptValue* args)
 
 void* (*g_deviceQuery)() = nullptr;
 

@@ -23,7 +23,7 @@ namespace {
 
 using namespace builtinvar;
 
-#define GETTER(name) bool Get_##name(CInstance* self, int32_t index, ScriptValue* out)
+#define GETTER(name) bool Get_##name([[maybe_unused]] CInstance* self, [[maybe_unused]] int32_t index, ScriptValue* out)
 #define SETTER(name) bool Set_##name(CInstance* self, int32_t index, const ScriptValue* value)
 
 // Fields read back as numbers.
