@@ -123,7 +123,10 @@ bool File_RemoveDirectoryTree(const std::string& path) {
 bool File_WriteAtomic(const std::string& path, const void* data, size_t size) {
     std::string folder = File_GetDirectory(path);
     if (folder.empty()) folder = path.size() > 0 && path[0] == '/' ? "" : ".";
-    std::string temp = folder + "/." + File_GetFileName(path) + ".XXXXXX";
+    // The temporary name adds 8 bytes to the file's; a shortened stem keeps
+    // it within the longest name the file system takes.
+    std::string stem = File_GetFileName(path).substr(0, 200);
+    std::string temp = folder + "/." + stem + ".XXXXXX";
 
     int fd = mkostemp(&temp[0], O_CLOEXEC);
     if (fd < 0) return false;

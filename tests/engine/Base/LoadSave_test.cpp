@@ -78,6 +78,9 @@ TEST_F(LoadSaveTest, OverlongNamesAreRefused) {
     }
     std::string fits(kLoadSaveMaxComponent, 'b');
     EXPECT_EQ(LoadSave_ResolveSavePath(fits.c_str()), box.save + fits);
+    // The longest accepted name is also written (its temporary name must fit too).
+    EXPECT_TRUE(LoadSave_WriteSaveFile(fits.c_str(), "x", 1));
+    EXPECT_EQ(TempSandbox::ReadFile(box.save + fits), "x");
 }
 
 TEST_F(LoadSaveTest, SymbolicLinksOutOfThePlacesAreRefused) {
