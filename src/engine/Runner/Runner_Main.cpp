@@ -73,12 +73,22 @@ bool ParseCommandLine() {
     return true;
 }
 
+// Taken only here, once frames run: a quit asked for during start-up
+// would otherwise be undone when the first room starts the run.
+void TakeQuitSignal() {
+    if (s_quitSignalled == 0) return;
+    s_quitSignalled = 0;
+    Runner_InstallQuitSignals();
+    Runner_OnQuit();
+}
+
 void MainLoop() {
     ResetFpsStats();
     while (GameRunning) {
         if (g_RunnerHooks.copyPendingPointers != nullptr) g_RunnerHooks.copyPendingPointers();
         Frame_Run();
         Runner_ProcessMessages();
+        TakeQuitSignal();
         SampleFps();
         // A game change ends this game at the end of its frame.
         if (Runner_GameChangeRequested()) GameRunning = false;
@@ -135,6 +145,7 @@ int Runner_Main(int argc, char** argv) {
     Runner_ResetRestartState();
     s_firstRun = true;
     s_quitPosted = false;
+    s_quitSignalled = 0;
     Runner_InstallQuitSignals();
 
     std::vector<std::string> args;
@@ -154,11 +165,6 @@ int Runner_Main(int argc, char** argv) {
 
 void Runner_ProcessMessages() {
     if (g_RunnerHooks.processMessages != nullptr) g_RunnerHooks.processMessages();
-    if (s_quitSignalled != 0) {
-        s_quitSignalled = 0;
-        Runner_InstallQuitSignals();
-        s_quitPosted = true;
-    }
     if (s_quitPosted) {
         s_quitPosted = false;
         Runner_OnQuit();

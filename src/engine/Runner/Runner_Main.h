@@ -23,8 +23,9 @@ void Runner_PostQuit();
 // The pump met the quit request: the run state is cleared.
 void Runner_OnQuit();
 
-// SIGINT, SIGTERM and SIGHUP ask the game to quit at the next pump, as
-// closing the window does; a second one ends the process at once.
+// SIGINT, SIGTERM and SIGHUP ask the game to quit, as closing the window
+// does, at the end of its next frame (one that comes during start-up is
+// kept until then); a second one before that ends the process at once.
 void Runner_InstallQuitSignals();
 
 // Full path of the running executable; cached for the process.

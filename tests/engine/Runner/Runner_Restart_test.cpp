@@ -186,7 +186,15 @@ TEST_F(RestartTest, AnInterruptEndsTheRunAsClosingTheWindowDoes) {
     ASSERT_EQ(RunMain({"-game", box.program + "a.kdat"}), 0);
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(Passes().size(), 1u);
+
+    // One that comes while the game starts is kept for its first frame.
+    frames = 0;
+    g_RunnerHooks.ioInit = [] { raise(SIGINT); };
+    g_FrameHooks.start_frame = [] { ++frames; };
+    ASSERT_EQ(RunMain({"-game", box.program + "a.kdat"}), 0);
+    EXPECT_EQ(frames, 1);
     signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
 }
 
 }  // namespace
