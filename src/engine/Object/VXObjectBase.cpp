@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "Platform/MemoryManager.h"
+#include "Object/Instance_Class.h"
+#include "Variable/CVariableList.h"
+#include "Variable/VariableNames.h"
+#include "Variable/Variable_Access.h"
 
 // ---- Value cell pool -------------------------------------------------------
 
@@ -194,6 +198,8 @@ VXObjectBase::VXObjectBase(int count, ValueKind defaultKind)
 
 VXObjectBase::~VXObjectBase() {
     FreeAllSlots();
+    delete named_variables;
+    named_variables = nullptr;
     prototype = nullptr;
     slot_count = 0;
 }
@@ -240,6 +246,88 @@ void VXObjectBase::CopyHashedSlotsFrom(const VXObjectBase* source) {
     });
 }
 
+ScriptValue* VXObjectBase::FindOrAddVariable(const char* name) {
+    bool global = this == static_cast<VXObjectBase*>(GlobalVariablesObject);
+    int index = global ? Variable_FindGlobalIndex(name) : Variable_FindInstanceSlot(name);
+    if (index >= 0 && index < slot_count) return GetSlot(index);
+    if (!named_variables) named_variables = new CVariableList();
+    CVariableNode* node = named_variables->FindByName(name);
+    if (!node) {
+        node = CVariableList::NewNameNode(name);
+        named_variables->Link(node);
+    }
+    return &node->value;
+}
+
+// The slot a named property is stored into, its old value released; null
+// when the object takes no new properties.
+static ScriptValue* PropertySlot(VXObjectBase* obj, const char* name) {
+    if (!obj->IsExtensible()) return nullptr;
+    ScriptValue* slot = obj->FindOrAddVariable(name);
+    ScriptValue_Free(slot);
+    return slot;
+}
+
+void VXObjectBase::AddObjectProperty(const char* name, VXObjectBase* value, uint32_t propertyFlags) {
+    if (ScriptValue* v = PropertySlot(this, name)) {
+        v->obj = value;
+        v->kind = ValueKind::Object;
+        v->flags = propertyFlags;
+    }
+}
+
+void VXObjectBase::AddBoolProperty(const char* name, bool value, uint32_t propertyFlags) {
+    if (ScriptValue* v = PropertySlot(this, name)) {
+        ScriptValue_InitBool(v, value);
+        v->flags = propertyFlags;
+    }
+}
+
+void VXObjectBase::AddIntProperty(const char* name, int64_t value, uint32_t propertyFlags) {
+    AddRealProperty(name, (double)value, propertyFlags);
+}
+
+void VXObjectBase::AddRealProperty(const char* name, double value, uint32_t propertyFlags) {
+    if (ScriptValue* v = PropertySlot(this, name)) {
+        ScriptValue_InitReal(v, value);
+        v->flags = propertyFlags;
+    }
+}
+
+void VXObjectBase::AddStringProperty(const char* name, const char* value, uint32_t propertyFlags) {
+    if (ScriptValue* v = PropertySlot(this, name)) {
+        ScriptValue_InitString(v, value);
+        v->flags = propertyFlags;
+    }
+}
+
+void VXObjectBase::AddPointerProperty(const char* name, void* value, uint32_t propertyFlags) {
+    if (ScriptValue* v = PropertySlot(this, name)) {
+        ScriptValue_InitPointer(v, value);
+        v->flags = propertyFlags;
+    }
+}
+
+void VXObjectBase::AddValueProperty(const char* name, const ScriptValue* value, uint32_t propertyFlags) {
+    if (!IsExtensible()) return;
+    ScriptValue* v = FindOrAddVariable(name);
+    if (v == value) {
+        v->flags = propertyFlags;
+        return;
+    }
+    ScriptValue_Assign(v, value);
+    v->flags = propertyFlags;
+}
+
+void VXObjectBase::CopyPropertiesFrom(const VXObjectBase* source) {
+    if (!source) return;
+    if (source->named_variables) {
+        if (!named_variables) named_variables = new CVariableList();
+        named_variables->CopyFrom(*source->named_variables);
+    }
+    CopyHashedSlotsFrom(source);
+}
+
 VXObjectBase* VXObjectBase_New(int count, ValueKind defaultKind, bool withFlatSlots) {
     VXObjectBase* obj = g_ObjectPool;
     if (obj) {
@@ -266,6 +354,7 @@ void VXObjectBase_Release(VXObjectBase* obj) {
     ObjectTable_Remove(obj->table_index);
     obj->table_index = -1;
     obj->FreeAllSlots();
+    if (obj->named_variables) obj->named_variables->Clear();
     obj->slot_count = 0;
     obj->slot_capacity = 0;
     obj->prototype = nullptr;

@@ -75,6 +75,22 @@ public:
     void FreeAllSlots();
     // A fresh slot map holding a copy of each of source's hashed cells.
     void CopyHashedSlotsFrom(const VXObjectBase* source);
+
+    // The slot of a variable name: its global or instance slot when that is
+    // below slot_count, else its entry in named_variables (made when
+    // missing).
+    ScriptValue* FindOrAddVariable(const char* name);
+    // Named properties; nothing happens unless the object is extensible.
+    // The old value is released; `propertyFlags` becomes the slot's flags.
+    void AddObjectProperty(const char* name, VXObjectBase* value, uint32_t propertyFlags);
+    void AddBoolProperty(const char* name, bool value, uint32_t propertyFlags);
+    void AddIntProperty(const char* name, int64_t value, uint32_t propertyFlags);
+    void AddRealProperty(const char* name, double value, uint32_t propertyFlags);
+    void AddStringProperty(const char* name, const char* value, uint32_t propertyFlags);
+    void AddPointerProperty(const char* name, void* value, uint32_t propertyFlags);
+    void AddValueProperty(const char* name, const ScriptValue* value, uint32_t propertyFlags);
+    // Copies source's named variables and hashed cells into this object.
+    void CopyPropertiesFrom(const VXObjectBase* source);
 };
 
 // The all-objects table: every registered VXObjectBase, instances included.

@@ -1,5 +1,7 @@
 #include "Script/Script_Main.h"
 
+#include "Object/VXObjectBase.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -128,6 +130,9 @@ bool Script_Execute(int index, CInstance* self, CInstance* other, int argc, Scri
     CScript* script = Script_Get(index);
     if (!script) return false;
     ScriptValue* values = block ? block->values : nullptr;
+    // Never more arguments than the block holds.
+    if (!values || argc < 0) argc = 0;
+    if (block && argc > block->count) argc = block->count;
     ScriptArgumentValues = values;
     ScriptArgumentCount = argc;
     if (script->compiled && script->compiled->function) {
@@ -150,4 +155,28 @@ bool Script_LoadChunk(const GameDataChunk& chunk) {
     std::string error;
     return Script_Load(chunk.block.base, chunk.block.size, chunk.offset, chunk.size, &error) ||
            ChunkReader::Report(chunk, error);
+}
+
+bool (*g_ExtensionCall)(int id, int argc, ScriptValue* args, ScriptValue* result) = nullptr;
+
+ScriptValue* Extension_CallById(CInstance*, CInstance*, ScriptValue* result, int argc, int32_t id,
+                                ScriptValue** args) {
+    // The call works on copies that hold their own references, so the
+    // caller's values come back as they went in.
+    ScriptValue local[16];
+    ScriptValue* copies = argc <= 16 ? local : (ScriptValue*)MemAlloc(sizeof(ScriptValue) * argc);
+    for (int i = 0; i < argc; i++) {
+        ScriptValue_InitUndefined(&copies[i]);
+        ScriptValue_Assign(&copies[i], args[i]);
+    }
+    if (g_ExtensionCall) g_ExtensionCall(id - 500000, argc, copies, result);
+    for (int i = 0; i < argc; i++) ScriptValue_Free(&copies[i]);
+    if (copies != local) MemFree(copies);
+    return result;
+}
+
+VXObjectBase* Object_CreateDetached(int slotCount) {
+    VXObjectBase* obj = VXObjectBase_New(slotCount, ValueKind::Unset, true);
+    obj->chain_next = nullptr;
+    return obj;
 }

@@ -42,3 +42,17 @@ ScriptValue* Script_CallByIndex(CInstance* self, CInstance* other, ScriptValue* 
 // The engine's call of a script; releases the arguments of the block.
 bool Script_Execute(int index, CInstance* self, CInstance* other, int argc, ScriptValue* result,
                     ScriptArgumentBlock* block);
+
+// The extension subsystem's call of its function `id` (the callable id less
+// 500000): a library function through its binding, a script-file function
+// through its caller. Unset until that subsystem loads; then nothing runs.
+extern bool (*g_ExtensionCall)(int id, int argc, ScriptValue* args, ScriptValue* result);
+// Compiled code's call of an extension function by callable id. The caller's
+// argument values are left as they were.
+ScriptValue* Extension_CallById(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t id,
+                                ScriptValue** args);
+
+class VXObjectBase;
+// A script object with that many value slots, all unset: the locals of a
+// call in the interpreter and the debugger.
+VXObjectBase* Object_CreateDetached(int slotCount);

@@ -124,4 +124,54 @@ TEST_F(InstanceTest, ObjectTableGrowsByHalfAndReusesFreedIndices) {
     for (VXObjectBase* o : made) VXObjectBase_Release(o);
 }
 
+TEST_F(InstanceTest, NamedPropertiesReplaceAndReleaseTheirValues) {
+    int64_t strings = SharedString_LiveCount();
+    VXObjectBase* obj = VXObjectBase_New(0, ValueKind::Unset, false);
+    obj->AddRealProperty("greeting", 0, 1);
+    int64_t withName = SharedString_LiveCount();  // the entry keeps its name
+    obj->AddStringProperty("greeting", "hello", 1);
+    obj->AddRealProperty("greeting", 3, 7);  // releases the text
+    EXPECT_EQ(SharedString_LiveCount(), withName);
+    ScriptValue* v = obj->FindOrAddVariable("greeting");
+    EXPECT_EQ(v->kind, ValueKind::Real);
+    EXPECT_EQ(v->real, 3);
+    EXPECT_EQ(v->flags, 7u);
+    obj->AddBoolProperty("flag", true, 1);
+    EXPECT_EQ(obj->FindOrAddVariable("flag")->kind, ValueKind::Bool);
+    obj->AddIntProperty("count", 5, 1);
+    EXPECT_EQ(obj->FindOrAddVariable("count")->real, 5);
+
+    ScriptValue arr;
+    ScriptValue_InitUndefined(&arr);
+    ScriptValue one;
+    ScriptValue_InitReal(&one, 1);
+    ScriptValue_SetIndexed(&arr, &one, 0);
+    obj->AddValueProperty("list", &arr, 1);
+    EXPECT_EQ(arr.arr->refCount, 2);
+
+    VXObjectBase* copy = VXObjectBase_New(0, ValueKind::Unset, false);
+    copy->CopyPropertiesFrom(obj);
+    EXPECT_EQ(copy->FindOrAddVariable("count")->real, 5);
+    EXPECT_EQ(arr.arr->refCount, 3);
+
+    obj->flags = 0;  // no longer extensible
+    obj->AddStringProperty("late", "x", 1);
+    EXPECT_NE(obj->FindOrAddVariable("late")->kind, ValueKind::String);
+
+    VXObjectBase_Release(copy);
+    VXObjectBase_Release(obj);
+    EXPECT_EQ(arr.arr->refCount, 1);
+    ScriptValue_Free(&arr);
+    EXPECT_EQ(SharedString_LiveCount(), strings);
+}
+
+TEST_F(InstanceTest, DetachedObjectsStartWithUnsetSlots) {
+    VXObjectBase* obj = Object_CreateDetached(3);
+    ASSERT_NE(obj->slots, nullptr);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(obj->GetSlot(i)->kind, ValueKind::Unset);
+    EXPECT_EQ(obj->chain_next, nullptr);
+    EXPECT_GE(obj->table_index, 0);
+    VXObjectBase_Release(obj);
+}
+
 }  // namespace

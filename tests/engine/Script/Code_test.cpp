@@ -102,4 +102,58 @@ TEST_F(CodeTest, ScriptTableFindExecuteAndArguments) {
     held->Release();
 }
 
+ScriptValue* CountScript(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue**) {
+    ScriptValue_SetReal(result, argc);
+    return result;
+}
+
+TEST_F(CodeTest, ScriptExecuteNeverPassesMoreArgumentsThanTheBlockHolds) {
+    static CompiledScriptEntry entries[] = {{"s0", reinterpret_cast<CompiledFunction>(&CountScript)}};
+    static CompiledGameLink link{};
+    link.scripts = entries;
+    link.compiledFunctionCount = 1;
+    CompiledGameLink_SetCurrent(&link);
+    Script_Add("count", 0);
+    ASSERT_TRUE(Script_Prepare());
+    ScriptValue args[1];
+    ScriptValue_InitReal(&args[0], 1);
+    ScriptArgumentBlock block{1, args};
+    ScriptValue result;
+    ScriptValue_InitUndefined(&result);
+    EXPECT_TRUE(Script_Execute(0, nullptr, nullptr, 5, &result, &block));
+    EXPECT_EQ(result.real, 1);
+    EXPECT_TRUE(Script_Execute(0, nullptr, nullptr, 3, &result, nullptr));
+    EXPECT_EQ(result.real, 0);
+}
+
+int g_ExtensionSeenId;
+
+bool EchoExtension(int id, int argc, ScriptValue* args, ScriptValue* result) {
+    g_ExtensionSeenId = id;
+    // The function may do what it likes with its copies.
+    ScriptValue_Assign(result, &args[argc - 1]);
+    for (int i = 0; i < argc; i++) ScriptValue_SetUndefined(&args[i]);
+    return true;
+}
+
+TEST_F(CodeTest, ExtensionCallsLeaveTheCallersArgumentsAlone) {
+    ScriptValue text, result;
+    ScriptValue_InitUndefined(&text);
+    ScriptValue_SetString(&text, "arg");
+    ScriptValue_InitUndefined(&result);
+    ScriptValue* args[] = {&text};
+    Extension_CallById(nullptr, nullptr, &result, 1, 500003, args);
+    EXPECT_EQ(result.kind, ValueKind::Undefined);  // no extension subsystem: nothing runs
+    g_ExtensionCall = EchoExtension;
+    Extension_CallById(nullptr, nullptr, &result, 1, 500003, args);
+    g_ExtensionCall = nullptr;
+    EXPECT_EQ(g_ExtensionSeenId, 3);
+    ASSERT_EQ(result.kind, ValueKind::String);
+    EXPECT_EQ(result.str, text.str);
+    EXPECT_EQ(text.str->refCount, 2);  // the caller's and the result's
+    ScriptValue_Free(&result);
+    EXPECT_EQ(text.str->refCount, 1);
+    ScriptValue_Free(&text);
+}
+
 }  // namespace
