@@ -1,4 +1,5 @@
 #include "Object/Instance_Class.h"
+#include "Variable/CVariableList.h"
 
 #include "Object/Instance_Main.h"
 #include "Object/Instance_Services.h"
@@ -125,6 +126,12 @@ void CInstance::CopyFrom(const CInstance* s, bool join) {
     object = s->object;
     if (join && object) Object_AddInstance(object, this);
     for (int i = 0; i < 12; i++) alarm[i] = s->alarm[i];
+    if (named_variables) {
+        if (s->named_variables)
+            named_variables->CopyFrom(*s->named_variables);
+        else
+            named_variables->Clear();
+    }
     CopyHashedSlotsFrom(s);
     destroyed = s->destroyed;
     deactivated = s->deactivated;
