@@ -47,7 +47,9 @@ RTreeRect RandomRect(std::mt19937& rng, int extent, int size) {
 // their children; leaves are all at level 0.
 int CheckNode(const RTreeNode* node, bool isRoot) {
     EXPECT_LE(node->count, kRTreeMaxBranches);
-    if (!isRoot) EXPECT_GE(node->count, kRTreeMinBranches);
+    if (!isRoot) {
+        EXPECT_GE(node->count, kRTreeMinBranches);
+    }
     int entries = 0;
     for (int i = 0; i < node->count; i++) {
         if (node->level == 0) {
