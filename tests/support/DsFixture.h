@@ -7,12 +7,9 @@
 #include "Function/Function_Data_Structures.h"
 #include "support/ScriptCall.h"
 
+// Registers when missing: other tests of the same binary may empty the table.
 inline void Ds_RegisterOnce() {
-    static bool done = [] {
-        DS_RegisterFunctions();
-        return true;
-    }();
-    (void)done;
+    if (Builtin_FindIndex("ds_exists") < 0) DS_RegisterFunctions();
 }
 
 template <class T>

@@ -7,12 +7,8 @@
 #include "support/TempSandbox.h"
 
 inline void File_RegisterOnce() {
-    static bool done = [] {
-        Ds_RegisterOnce();
-        File_RegisterFunctions();
-        return true;
-    }();
-    (void)done;
+    Ds_RegisterOnce();
+    if (Builtin_FindIndex("file_text_open_read") < 0) File_RegisterFunctions();
 }
 
 class FileTest : public DsTest {

@@ -12,11 +12,7 @@ class Buffers : public DsTest {
 protected:
     void SetUp() override {
         DsTest::SetUp();
-        static bool registered = [] {
-            Buffer_RegisterFunctions();
-            return true;
-        }();
-        (void)registered;
+        if (Builtin_FindIndex("buffer_create") < 0) Buffer_RegisterFunctions();
     }
     void TearDown() override {
         Buffer_DeleteAll();

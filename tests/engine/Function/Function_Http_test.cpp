@@ -20,11 +20,7 @@ class Http : public FileTest {
 protected:
     void SetUp() override {
         FileTest::SetUp();
-        static bool registered = [] {
-            Buffer_RegisterFunctions();
-            return true;
-        }();
-        (void)registered;
+        if (Builtin_FindIndex("buffer_create") < 0) Buffer_RegisterFunctions();
     }
     void TearDown() override {
         Http_SetMaxDownload(64 * 1024 * 1024);

@@ -12,11 +12,7 @@ namespace {
 class MathTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static bool registered = [] {
-            Math_RegisterFunctions();
-            return true;
-        }();
-        (void)registered;
+        if (Builtin_FindIndex("round") < 0) Math_RegisterFunctions();
     }
     void TearDown() override { MathEpsilon = 1e-10; }
     ErrorCatcher errors;
