@@ -12,6 +12,7 @@ TestHttpServer::Response Route(const TestHttpServer::Request& r) {
     if (r.path == "/hello") return {200, "hello world", {"X-Test: yes"}};
     if (r.path == "/echo") return {200, r.method + ":" + r.body + ":" + (r.headers.count("X-Custom") ? r.headers.at("X-Custom") : ""), {}};
     if (r.path == "/big") return {200, std::string(200000, 'b'), {}};
+    if (r.path == "/empty") return {200, "", {}};
     if (r.path == "/file") return {200, std::string("\x01\x02\x03payload", 10), {}};
     return {404, "not found", {}};
 }
@@ -47,6 +48,12 @@ TEST_F(Http, Get) {
     const AsyncEvent* missing = log.Finished(second);
     EXPECT_EQ(missing->Real("http_status"), 404);
     EXPECT_EQ(missing->Text("result"), "not found");
+    // A response without a body counts as a failure with an empty result.
+    double empty = Call("http_get", {server.Url("/empty")}).Real();
+    ASSERT_TRUE(log.WaitForFinished(empty));
+    EXPECT_EQ(log.Finished(empty)->Real("status"), -1);
+    EXPECT_EQ(log.Finished(empty)->Real("http_status"), 200);
+    EXPECT_EQ(log.Finished(empty)->Text("result"), "");
     // The maps are gone after their events.
     int32_t headerMap = int32_t(ok->Real("response_headers"));
     EXPECT_EQ(DsMap_Get(headerMap), nullptr);
