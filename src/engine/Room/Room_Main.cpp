@@ -7,6 +7,7 @@
 #include "Object/ChunkReader.h"
 #include "Runner/Runner_Form.h"
 #include "Object/Instance_Class.h"
+#include "Object/Instance_Services.h"
 #include "Object/Object_Main.h"
 #include "Platform/MemoryManager.h"
 #include "Script/Code_Class.h"
@@ -99,7 +100,13 @@ bool LoadRoom(ChunkReader& r, CRoomClass* room, size_t at, int version) {
         b.vtiled = r.S32(e + 24) != 0;
         b.hspeed = (float)r.S32(e + 28);
         b.vspeed = (float)r.S32(e + 32);
-        // Stretching needs the background's size, which the assets give.
+        // A stretched background is scaled to the room; a side of 0 keeps 1.
+        int bw, bh;
+        if (r.S32(e + 36) != 0 && g_InstanceServices.backgroundSize &&
+            g_InstanceServices.backgroundSize(b.index, &bw, &bh)) {
+            if (bw > 0) b.xscale = (float)((double)room->width / bw);
+            if (bh > 0) b.yscale = (float)((double)room->height / bh);
+        }
     }
     for (int i = 0; i < counts[1] && i < 8; i++) {
         size_t e = r.U32(lists[1] + 4 + 4 * i);

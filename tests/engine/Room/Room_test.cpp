@@ -2,6 +2,7 @@
 // corner cases of room_assign, room_instance_clear and the room order.
 #include <gtest/gtest.h>
 
+#include "Object/Instance_Services.h"
 #include "engine/Run/TestGame.h"
 
 using namespace testgame;
@@ -41,6 +42,36 @@ TEST_F(RoomTest, ReaderKeepsRecordsAndCodesInItsOwnCopies) {
     EXPECT_EQ(Room_FindByName("beta"), 1);
     EXPECT_EQ(Room_FindByName("Beta"), -1);
     EXPECT_STREQ(Room_GetName(5), "<undefined>");
+}
+
+bool FakeBackgroundSize(int background, int* width, int* height) {
+    const int sizes[][2] = {{320, 0}, {160, 120}};
+    if (background < 0 || background > 1) return false;
+    *width = sizes[background][0];
+    *height = sizes[background][1];
+    return true;
+}
+
+TEST_F(RoomTest, StretchedBackgroundsScaleToTheRoom) {
+    RoomDef room("stretched");
+    room.backgrounds = {{0, true}, {1, true}, {1, false}, {7, true}};
+    GameBytes g = Build({ObjDef("o")}, {room});
+    InstallCode();
+    auto saved = g_InstanceServices.backgroundSize;
+    g_InstanceServices.backgroundSize = FakeBackgroundSize;
+    std::string error;
+    bool loaded = Room_Load(g.data.data(), g.data.size(), g.room.start, g.room.length, 16, &error);
+    g_InstanceServices.backgroundSize = saved;
+    ASSERT_TRUE(loaded) << error;
+    const CRoomClass* r = Room_Get(0);
+    struct {
+        float xscale, yscale;
+    } want[] = {{2, 1}, {4, 4}, {1, 1}, {1, 1}};  // a side of 0 or a missing background keeps 1
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(r->backgrounds[i].xscale, want[i].xscale) << i;
+        EXPECT_EQ(r->backgrounds[i].yscale, want[i].yscale) << i;
+        EXPECT_EQ(r->backgrounds[i].index, room.backgrounds[i].index) << i;
+    }
 }
 
 TEST_F(RoomTest, CopyCreatesInstancesOfRecordsWithAnObject) {

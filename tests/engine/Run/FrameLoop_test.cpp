@@ -10,12 +10,12 @@ using namespace testgame;
 
 namespace {
 
-enum Obj { PARENT = 0, CHILD = 1, OTHER = 2, KEEPER = 3 };
+enum Obj { PARENT = 0, CHILD = 1, OTHER = 2, KEEPER = 3, ANIMATED = 4 };
 
 // Code ids and what they log.
 enum Code {
     P_CREATE = 1, P_STEP, P_DESTROY, P_USER1, C_BEGIN, C_END, C_ALARM0, C_CREATE, O_STEP,
-    O_ROOMSTART, O_ROOMEND, K_CREATE, K_STEP, R1_CODE, I_CREATE, I_PRECREATE, GAME_START,
+    O_ROOMSTART, O_ROOMEND, K_CREATE, K_STEP, R1_CODE, I_CREATE, I_PRECREATE, GAME_START, O_ANIMEND,
 };
 
 class FrameLoopTest : public ::testing::Test {
@@ -43,13 +43,16 @@ protected:
         ObjDef keeper{"keeper"};
         keeper.persistent = true;
         keeper.events = {{EVENT_CREATE, 0, K_CREATE}, {EVENT_STEP, STEP_NORMAL, K_STEP}};
-        return {parent, child, other, keeper};
+        ObjDef animated{"animated"};
+        animated.events = {{EVENT_OTHER, OTHER_ANIMATION_END, O_ANIMEND}};
+        return {parent, child, other, keeper, animated};
     }
 
     void Log(int code, CInstance* self) {
         static const char* names[] = {"", "P_CREATE", "P_STEP", "P_DESTROY", "P_USER1", "C_BEGIN", "C_END",
                                       "C_ALARM0", "C_CREATE", "O_STEP", "O_ROOMSTART", "O_ROOMEND", "K_CREATE",
-                                      "K_STEP", "R1_CODE", "I_CREATE", "I_PRECREATE", "GAME_START"};
+                                      "K_STEP", "R1_CODE", "I_CREATE", "I_PRECREATE", "GAME_START",
+                                      "O_ANIMEND"};
         log.push_back(std::string(names[code]) + ":" + std::to_string(self->id) + "@" +
                       std::to_string(CurrentEventObject));
         if (extra.count(code)) extra[code](self);
@@ -152,6 +155,29 @@ TEST_F(FrameLoopTest, DestroyedInstanceIsSkippedAndRemovedBeforeDrawing) {
                                              "O_STEP:100002@2"}));
     EXPECT_EQ(drawnCount, 1);
     EXPECT_EQ(Instance_FindById(100001), nullptr);
+}
+
+float g_xAtCollisions = -1;
+
+TEST_F(FrameLoopTest, WithoutASpriteAnimationEndComesEveryStepAndADestroyedInstanceStillMoves) {
+    RoomDef r{"r0"};
+    r.instances = {{0, 0, ANIMATED, 100001}, {0, 0, PARENT, 100002}};
+    Run({r});
+    Instance_FindById(100002)->hspeed = 3;
+    extra[P_STEP] = [](CInstance* self) { Instance_Destroy(self, false); };
+    // The collision pass comes after motion; the destroyed instance is still
+    // in memory then.
+    g_FrameHooks.collision_pass = [] {
+        if (CInstance* inst = Instance_FindById(100002)) g_xAtCollisions = inst->x;
+    };
+    log.clear();
+    Frame();
+    EXPECT_EQ(log.front(), "O_ANIMEND:100001@4");
+    EXPECT_EQ(g_xAtCollisions, 3);
+    EXPECT_EQ(Instance_FindById(100002), nullptr);  // gone before drawing
+    log.clear();
+    Frame();
+    EXPECT_EQ(log.front(), "O_ANIMEND:100001@4");
 }
 
 TEST_F(FrameLoopTest, RoomGotoEndsTheStepAndSwitchesAtFrameEnd) {

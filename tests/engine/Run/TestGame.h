@@ -50,6 +50,11 @@ struct RoomDef {
     int speed = 30;
     int code = -1;
     std::vector<InstDef> instances;
+    struct Background {
+        int index;
+        bool stretch;
+    };
+    std::vector<Background> backgrounds;
 };
 
 // Little-endian writer with absolute offsets.
@@ -174,6 +179,17 @@ inline GameBytes Build(const std::vector<ObjDef>& objs, const std::vector<RoomDe
         for (int k = 0; k < 12; k++) w.U32(0);  // physics
         for (int l = 0; l < 4; l++) {
             w.Patch(lists + 4 * l, (uint32_t)w.Pos());
+            if (l == 0) {
+                w.U32((uint32_t)r.backgrounds.size());
+                size_t bs = w.Reserve((int)r.backgrounds.size());
+                for (size_t k = 0; k < r.backgrounds.size(); k++) {
+                    w.Patch(bs + 4 * k, (uint32_t)w.Pos());
+                    const uint32_t fields[10] = {1, 0, (uint32_t)r.backgrounds[k].index, 0, 0, 1, 1, 0, 0,
+                                                 r.backgrounds[k].stretch ? 1u : 0u};
+                    for (uint32_t f : fields) w.U32(f);
+                }
+                continue;
+            }
             if (l != 2) {
                 w.U32(0);
                 continue;
