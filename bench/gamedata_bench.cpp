@@ -2,6 +2,8 @@
 // over the game's own data, and kdat building and dumping it.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,10 +13,19 @@
 
 namespace {
 
-// data/ beside bench/ in the source tree.
+// data/ beside bench/ in the source tree. A compiler cache may leave
+// __FILE__ relative to the build folder, which holds bench/ with this program.
 std::string DataDir() {
     std::string file = __FILE__;
-    return file.substr(0, file.rfind("/bench/")) + "/data";
+    std::string dir = file.substr(0, file.rfind("/bench/")) + "/data";
+    if (!dir.empty() && dir[0] == '/') return dir;
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return dir;
+    std::string build(exe, static_cast<size_t>(n));
+    build = build.substr(0, build.rfind('/'));  // bench/
+    build = build.substr(0, build.rfind('/'));  // the build folder
+    return build + "/" + dir;
 }
 const std::string kData = DataDir();
 
