@@ -16,7 +16,12 @@
 #include "Graphics/Graphics_Window.h"
 #include "Graphics_API/GraphicsBackend.h"
 #include "Graphics_API/Graphics_Display.h"
+#include "Graphics/TexturePageEntry_Draw.h"
+#include "Graphics_API/Graphics_Transforms.h"
+#include "Graphics_API/GraphicsDevice.h"
 #include "Graphics_API/RenderStateCache.h"
+#include "Graphics_API/TexturesM.h"
+#include "Graphics_API/VertexBatch.h"
 #include "IO/Gamepad_Main.h"
 #include "IO/IO_Builtins.h"
 #include "IO/IO_Events.h"
@@ -25,6 +30,7 @@
 #include "Motion/Motion_Grid.h"
 #include "Object/ObjectLists.h"
 #include "Platform/BlockTable.h"
+#include "Platform/MemoryManager.h"
 #include "Platform/Timing.h"
 #include "Run/Run_Main.h"
 #include "Runner/ErrorDialog.h"
@@ -79,7 +85,64 @@ GraphicsWindow s_graphicsWindow;
 bool InitGraphics(int width, int height, uint32_t infoFlags) {
     if (g_HeadlessMode) Gfx_SetBackend(GFXBACKEND_NULL);
     s_graphicsWindow.sdl = Platform_GetSDLWindow();
-    return Graphics_Init(&s_graphicsWindow, width, height, infoFlags);
+    if (!Graphics_Init(&s_graphicsWindow, width, height, infoFlags)) return false;
+    // The window was made hidden: the first present (the splash's, or the
+    // first frame's) shows it with its picture.
+    if (s_graphicsWindow.sdl != nullptr) g_Display.showPending = true;
+    return true;
+}
+
+// The splash image: a texture of its own (the file bytes are the caller's
+// and go after the splash, so the texture keeps a copy), drawn over the
+// fitted rectangle in window pixels.
+struct SplashTexture {
+    uint8_t* bytes = nullptr;
+    DeviceTexture* device = nullptr;
+};
+SplashTexture s_splash;
+
+void ReleaseSplash() {
+    if (s_splash.device != nullptr) DeviceTexture_Free(s_splash.device);
+    MemFree(s_splash.bytes);
+    s_splash = SplashTexture{};
+}
+
+// The whole window as the viewport and a 2D view of its pixels; false
+// while the window has no size.
+bool SplashView() {
+    int width = 0, height = 0;
+    if (!PlatformWindow_GetClientSize(&width, &height) || width <= 0 || height <= 0) return false;
+    Graphics_SetViewportRect(0, 0, width, height);
+    Graphics_SetView2D(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f);
+    return true;
+}
+
+// Clears reach only the viewport: the splash's frame clears the whole window.
+void SplashClear(uint32_t colour) {
+    SplashView();
+    Draw_Clear(colour);
+}
+
+void DrawSplash(const uint8_t* png, int size, float x0, float y0, float x1, float y1) {
+    if (s_splash.device == nullptr) {
+        if (png == nullptr || size <= 0) return;
+        s_splash.bytes = static_cast<uint8_t*>(MemAllocNoZero(static_cast<size_t>(size)));
+        std::memcpy(s_splash.bytes, png, static_cast<size_t>(size));
+        TextureImageInfo info{};
+        s_splash.device = DeviceTexture_CreateFromFileData(s_splash.bytes, static_cast<uint32_t>(size), &info, 6, 0);
+        if (s_splash.device == nullptr) {
+            ReleaseSplash();
+            return;
+        }
+    }
+    if (!SplashView()) return;
+    auto* v = static_cast<TexVertex*>(Batch_AllocVertices(GFXPT_TRIANGLELIST, s_splash.device, 24, 6));
+    const TexVertex corners[4] = {{x0, y0, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
+                                  {x1, y0, 1.0f, 0xFFFFFFFFu, 1.0f, 0.0f},
+                                  {x1, y1, 1.0f, 0xFFFFFFFFu, 1.0f, 1.0f},
+                                  {x0, y1, 1.0f, 0xFFFFFFFFu, 0.0f, 1.0f}};
+    const int order[6] = {0, 1, 2, 2, 3, 0};
+    for (int i = 0; i < 6; ++i) v[i] = corners[order[i]];
 }
 
 // Joysticks have built-ins only in the older data mode.
@@ -138,6 +201,9 @@ void Runner_InstallServices() {
     Fill(h.textureGetInterpolation, Texture_GetInterpolation);
     Fill(h.textureSetInterpolation, Texture_SetInterpolation);
     Fill(h.drawInit, Draw_Init);
+    Fill(h.drawClear, SplashClear);
+    Fill(h.drawSplash, DrawSplash);
+    Fill(h.splashRelease, ReleaseSplash);
     Fill(h.graphicsRegister, Graphics_RegisterBuiltins);
 
     // Constants, time lines and built-in families.

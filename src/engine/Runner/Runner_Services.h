@@ -64,6 +64,7 @@ struct RunnerHooks {
     void (*textureSetInterpolation)(bool linear) = nullptr;
     void (*drawClear)(uint32_t colour) = nullptr;
     void (*drawSplash)(const uint8_t* png, int size, float x0, float y0, float x1, float y1) = nullptr;
+    RunnerStepFunction splashRelease = nullptr;          // the splash's texture, once it is over
     RunnerStepFunction particleCreateTextures = nullptr;
     RunnerStepFunction vmBreakpointReset = nullptr;
 

@@ -363,6 +363,7 @@ void Startup_ShowSplash() {
 
 void Splash_Draw(int frame) {
     if (frame < 0) {
+        if (g_RunnerHooks.splashRelease != nullptr) g_RunnerHooks.splashRelease();
         MemFree(s_splashBytes);
         s_splashBytes = nullptr;
         s_splashSize = 0;
