@@ -185,6 +185,7 @@ void Runner_InstallServices() {
     Fill(h.ioClear, IO_Clear);
     Fill(h.copyPendingPointers, IO_CopyPendingPointers);
     Fill(h.displaySetMode, Display_SetMode);
+    Window_SetDeviceQuery([]() -> void* { return Graphics_Device(); });
     Gamepad_SetEventPoster(PostGamepadEvent);
     WindowHooks windowHooks;
     windowHooks.onQuit = Runner_OnQuit;

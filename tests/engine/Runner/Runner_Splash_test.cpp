@@ -17,6 +17,7 @@
 #include "Runner/Runner_Services.h"
 #include "engine/Runner/RunnerTestGame.h"
 #include "platform/Window.h"
+#include "support/ScriptCall.h"
 #include "support/TempSandbox.h"
 
 using namespace runnertest;
@@ -51,10 +52,12 @@ std::string SolidPng(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
 
 std::vector<uint32_t> g_firstSplashFrame;
 bool g_shownByFirstFrame = false;
+bool g_deviceAnswered = false;
 
 void CaptureFirstFrame(bool present) {
     const bool first = g_firstSplashFrame.empty();
     if (first) {
+        g_deviceAnswered = Graphics_Device() != nullptr && Call("window_device").v.ptr == Graphics_Device();
         int w = W, h = H;
         uint32_t* p = Graphics_ReadScreen(W, H, 0, 0, &w, &h);
         if (p && w == W && h == H) g_firstSplashFrame.assign(p, p + W * H);
@@ -72,6 +75,7 @@ TEST(SplashPixels, TheImageFillsItsFittedRectangleBetweenBlackBars) {
     state.UseRealWindow();
     g_firstSplashFrame.clear();
     g_shownByFirstFrame = false;
+    g_deviceAnswered = false;
     g_RunnerHooks.graphicsEndFrame = CaptureFirstFrame;
 
     HeaderFields header;
@@ -95,6 +99,7 @@ TEST(SplashPixels, TheImageFillsItsFittedRectangleBetweenBlackBars) {
         }
     EXPECT_EQ(wrong, 0);
     EXPECT_TRUE(g_shownByFirstFrame);
+    EXPECT_TRUE(g_deviceAnswered) << "window_device names the device that draws";
     Gfx_SetBackend(GFXBACKEND_NULL);
 }
 
