@@ -237,7 +237,7 @@ void DrawCursor() {
 void Views_Update() {
     CRoomClass* room = RunningRoom;
     if (!room || !room->views_enabled) {
-        for (int i = 0; i < 8; ++i) Window_ClearViewMapping(i);
+        Window_UpdateViewsFromRoom();  // clears every mapping
         return;
     }
     for (RoomView& v : room->views) {
@@ -249,14 +249,10 @@ void Views_Update() {
             FollowLegacy(room, v);
         }
     }
+    Window_UpdateViewsFromRoom();
     float left = 999999, top = 999999, right = -999999, bottom = -999999;
-    for (int i = 0; i < 8; ++i) Window_ClearViewMapping(i);
-    for (int i = 0; i < 8; ++i) {
-        const RoomView& v = room->views[i];
+    for (const RoomView& v : room->views) {
         if (!v.visible) continue;
-        Window_SetViewMapping(i, static_cast<float>(v.xport), static_cast<float>(v.yport), static_cast<float>(v.wport),
-                              static_cast<float>(v.hport), v.xview, v.yview, v.wview, v.hview, v.angle, v.surface_id,
-                              v.camera);
         left = std::fmin(left, static_cast<float>(v.xport));
         top = std::fmin(top, static_cast<float>(v.yport));
         right = std::fmax(right, static_cast<float>(v.xport + v.wport));
