@@ -493,12 +493,13 @@ void WindowMisc_RegisterBuiltins() {
 }
 
 void Input_RegisterVariables() {
-    BuiltinVar_Add("keyboard_key", Get_keyboard_key, Set_keyboard_key);
-    BuiltinVar_Add("keyboard_lastkey", Get_keyboard_lastkey, Set_keyboard_lastkey);
-    BuiltinVar_Add("keyboard_lastchar", Get_keyboard_lastchar, Set_keyboard_lastchar);
-    BuiltinVar_Add("keyboard_string", Get_keyboard_string, Set_keyboard_string);
+    // Mouse first: the ids are the registration positions.
     BuiltinVar_Add("mouse_x", Get_mouse_x, nullptr);
     BuiltinVar_Add("mouse_y", Get_mouse_y, nullptr);
     BuiltinVar_Add("mouse_button", Get_mouse_button, Set_mouse_button);
     BuiltinVar_Add("mouse_lastbutton", Get_mouse_lastbutton, Set_mouse_lastbutton);
+    BuiltinVar_Add("keyboard_key", Get_keyboard_key, Set_keyboard_key);
+    BuiltinVar_Add("keyboard_lastkey", Get_keyboard_lastkey, Set_keyboard_lastkey);
+    BuiltinVar_Add("keyboard_lastchar", Get_keyboard_lastchar, Set_keyboard_lastchar);
+    BuiltinVar_Add("keyboard_string", Get_keyboard_string, Set_keyboard_string);
 }

@@ -690,7 +690,7 @@ void BuiltinVar_RegisterGlobalVariables() {
     RW(view_object);
     RW(view_surface_id);
     RW(view_camera);
-    // The input module keeps mouse_x .. keyboard_string (keyboard first).
+    // The input module keeps mouse_x .. keyboard_string.
     Input_RegisterVariables();
     RW(cursor_sprite);
     RW(show_score);
