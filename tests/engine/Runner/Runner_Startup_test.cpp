@@ -128,6 +128,21 @@ TEST_F(StartupTest, BuiltInsAreRegisteredOncePerPassIntoAnEmptyTable) {
     EXPECT_EQ(BuiltinCount, 0);  // freed by the last shutdown
 }
 
+// The instance, motion and misc families reach the running game's table.
+TEST_F(StartupTest, TheGameAndMiscFamiliesAreRegistered) {
+    static std::vector<std::string> missing;
+    missing.clear();
+    Handler() = [](int) {
+        for (const char* name : {"instance_create", "place_meeting", "mp_grid_path", "game_save", "event_perform",
+                                 "variable_global_get", "date_current_datetime", "window_handle", "game_set_speed"})
+            if (Builtin_FindIndex(name) < 0) missing.push_back(name);
+        PendingRoomCode = ROOM_CODE_END_GAME;
+    };
+    const std::string game = WriteGame(box.program + "game.kdat", {0});
+    ASSERT_EQ(RunMain({"-game", game}), 0);
+    EXPECT_TRUE(missing.empty()) << missing.front();
+}
+
 TEST_F(StartupTest, AFailingPreparationStepShowsItsTextAndTheGameDoesNotStart) {
     g_RunnerStepObserver = RecordStep;
     g_RunnerHooks.timeLinePrepare = [] { return false; };
