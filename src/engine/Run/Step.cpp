@@ -32,20 +32,24 @@ static inline bool Skipped(const CInstance* inst, uint64_t snapshot) {
     return inst->destroyed || inst->deactivated || inst->creation_stamp > snapshot;
 }
 
-// Performs (type, subtype) on each instance of each listed object's own
-// instances; inherited handlers are found by the dispatch.
-static void PerformOverObjects(int type, int subtype, uint64_t snapshot) {
+// Calls fn on each own instance of each object listed for (type, subtype)
+// that the phase's snapshot admits; inherited handlers are found by the
+// dispatch. The next node is taken first: fn may destroy the instance.
+template <typename Fn>
+static void ForEachListener(int type, int subtype, uint64_t snapshot, Fn fn) {
     const EventObjectList& list = EventObjectLists_Get(type, subtype);
     for (int i = 0; i < list.count; i++) {
         CObjectClass* obj = Object_Get(list.objects[i]);
         if (!obj) continue;
         for (ObjectInstanceNode* n = obj->own_instances.head, *next; n; n = next) {
             next = n->next;
-            CInstance* inst = n->instance;
-            if (Skipped(inst, snapshot)) continue;
-            Event_Perform(inst, inst, type, subtype);
+            if (!Skipped(n->instance, snapshot)) fn(n->instance);
         }
     }
+}
+
+static void PerformOverObjects(int type, int subtype, uint64_t snapshot) {
+    ForEachListener(type, subtype, snapshot, [&](CInstance* inst) { Event_Perform(inst, inst, type, subtype); });
 }
 
 void Event_PerformStepGroup(int subtype) {
@@ -56,17 +60,9 @@ void Event_PerformStepGroup(int subtype) {
 void Event_StepAlarms() {
     uint64_t snapshot = Phase_Begin();
     for (int a = 0; a < 12; a++) {
-        const EventObjectList& list = EventObjectLists_Get(EVENT_ALARM, a);
-        for (int i = 0; i < list.count; i++) {
-            CObjectClass* obj = Object_Get(list.objects[i]);
-            if (!obj) continue;
-            for (ObjectInstanceNode* n = obj->own_instances.head, *next; n; n = next) {
-                next = n->next;
-                CInstance* inst = n->instance;
-                if (Skipped(inst, snapshot) || inst->alarm[a] < 0) continue;
-                if (--inst->alarm[a] == 0) Event_Perform(inst, inst, EVENT_ALARM, a);
-            }
-        }
+        ForEachListener(EVENT_ALARM, a, snapshot, [a](CInstance* inst) {
+            if (inst->alarm[a] >= 0 && --inst->alarm[a] == 0) Event_Perform(inst, inst, EVENT_ALARM, a);
+        });
     }
 }
 
@@ -222,19 +218,11 @@ static void Event_PerformViewEvents(CRoomClass* room) {
         uint64_t snapshot = Phase_Begin();
         for (int j = 0; j < 8; j++) {
             if (!shown[j]) continue;
-            const EventObjectList& list = EventObjectLists_Get(EVENT_OTHER, base + j);
-            for (int i = 0; i < list.count; i++) {
-                CObjectClass* obj = Object_Get(list.objects[i]);
-                if (!obj) continue;
-                for (ObjectInstanceNode* n = obj->own_instances.head, *next; n; n = next) {
-                    next = n->next;
-                    CInstance* inst = n->instance;
-                    if (Skipped(inst, snapshot)) continue;
-                    bool hit = base == OTHER_OUTSIDE_VIEW0 ? View_InstanceOutside(inst, areas[j])
-                                                          : View_InstanceOnBoundary(inst, areas[j]);
-                    if (hit) Event_Perform(inst, inst, EVENT_OTHER, base + j);
-                }
-            }
+            ForEachListener(EVENT_OTHER, base + j, snapshot, [&](CInstance* inst) {
+                bool hit = base == OTHER_OUTSIDE_VIEW0 ? View_InstanceOutside(inst, areas[j])
+                                                      : View_InstanceOnBoundary(inst, areas[j]);
+                if (hit) Event_Perform(inst, inst, EVENT_OTHER, base + j);
+            });
         }
     }
 }
@@ -242,47 +230,25 @@ static void Event_PerformViewEvents(CRoomClass* room) {
 void Event_PerformOtherEvents() {
     CRoomClass* room = RunningRoom;
     if (!room) return;
-    {
-        uint64_t snapshot = Phase_Begin();
-        const EventObjectList& list = EventObjectLists_Get(EVENT_OTHER, OTHER_OUTSIDE_ROOM);
-        for (int i = 0; i < list.count; i++) {
-            CObjectClass* obj = Object_Get(list.objects[i]);
-            if (!obj) continue;
-            for (ObjectInstanceNode* n = obj->own_instances.head, *next; n; n = next) {
-                next = n->next;
-                CInstance* inst = n->instance;
-                if (Skipped(inst, snapshot)) continue;
-                if (HasShape(inst)) inst->RefreshBoundingBox();
-                bool inside = HasShape(inst) ? inst->bbox_right >= 0 && inst->bbox_left <= room->width &&
-                                                   inst->bbox_bottom >= 0 && inst->bbox_top <= room->height
-                                             : PointInRoom(inst, room);
-                if (inside) {
-                    inst->outside_room = false;
-                } else {
-                    if (!inst->outside_room) Event_Perform(inst, inst, EVENT_OTHER, OTHER_OUTSIDE_ROOM);
-                    inst->outside_room = true;
-                }
-            }
+    ForEachListener(EVENT_OTHER, OTHER_OUTSIDE_ROOM, Phase_Begin(), [room](CInstance* inst) {
+        if (HasShape(inst)) inst->RefreshBoundingBox();
+        bool inside = HasShape(inst) ? inst->bbox_right >= 0 && inst->bbox_left <= room->width &&
+                                           inst->bbox_bottom >= 0 && inst->bbox_top <= room->height
+                                     : PointInRoom(inst, room);
+        if (inside) {
+            inst->outside_room = false;
+        } else {
+            if (!inst->outside_room) Event_Perform(inst, inst, EVENT_OTHER, OTHER_OUTSIDE_ROOM);
+            inst->outside_room = true;
         }
-    }
-    {
-        uint64_t snapshot = Phase_Begin();
-        const EventObjectList& list = EventObjectLists_Get(EVENT_OTHER, OTHER_BOUNDARY);
-        for (int i = 0; i < list.count; i++) {
-            CObjectClass* obj = Object_Get(list.objects[i]);
-            if (!obj) continue;
-            for (ObjectInstanceNode* n = obj->own_instances.head, *next; n; n = next) {
-                next = n->next;
-                CInstance* inst = n->instance;
-                if (Skipped(inst, snapshot)) continue;
-                if (HasShape(inst)) inst->RefreshBoundingBox();
-                bool inside = HasShape(inst) ? inst->bbox_left >= 0 && inst->bbox_right <= room->width &&
-                                                   inst->bbox_top >= 0 && inst->bbox_bottom <= room->height
-                                             : PointInRoom(inst, room);
-                if (!inside) Event_Perform(inst, inst, EVENT_OTHER, OTHER_BOUNDARY);
-            }
-        }
-    }
+    });
+    ForEachListener(EVENT_OTHER, OTHER_BOUNDARY, Phase_Begin(), [room](CInstance* inst) {
+        if (HasShape(inst)) inst->RefreshBoundingBox();
+        bool inside = HasShape(inst) ? inst->bbox_left >= 0 && inst->bbox_right <= room->width &&
+                                           inst->bbox_top >= 0 && inst->bbox_bottom <= room->height
+                                     : PointInRoom(inst, room);
+        if (!inside) Event_Perform(inst, inst, EVENT_OTHER, OTHER_BOUNDARY);
+    });
     Event_PerformViewEvents(room);
 }
 
