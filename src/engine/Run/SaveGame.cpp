@@ -39,27 +39,17 @@ bool g_FileQueued = false;
 
 struct Writer {
     IBuffer* b;
-    void S32(int32_t v) {
+    // Every number goes through the buffer's own typed write.
+    void Number(int type, double v) {
         ScriptValue s;
         ScriptValue_InitReal(&s, v);
-        b->Write(buffer_s32, &s);
+        b->Write(type, &s);
     }
-    void U32(uint32_t v) {
-        ScriptValue s;
-        ScriptValue_InitReal(&s, v);
-        b->Write(buffer_u32, &s);
-    }
+    void S32(int32_t v) { Number(buffer_s32, v); }
+    void U32(uint32_t v) { Number(buffer_u32, v); }
     void Bool(bool v) { S32(v ? 1 : 0); }
-    void F32(float v) {
-        ScriptValue s;
-        ScriptValue_InitReal(&s, v);
-        b->Write(buffer_f32, &s);
-    }
-    void F64(double v) {
-        ScriptValue s;
-        ScriptValue_InitReal(&s, v);
-        b->Write(buffer_f64, &s);
-    }
+    void F32(float v) { Number(buffer_f32, v); }
+    void F64(double v) { Number(buffer_f64, v); }
     void Text(const char* text) {
         ScriptValue s;
         ScriptValue_InitUndefined(&s);

@@ -101,19 +101,26 @@ void Variable_SetGlobal(int id, int32_t index, const ScriptValue* value) {
     slot->flags = wasUnset ? 7 : flags;
 }
 
-bool Variable_GetOfTarget(int target, int id, int32_t index, ScriptValue* out) {
-    TargetNotFound = false;
+// The instance a read through a target reads: the first active one for all
+// (-3), the one with that id, or the first of the object's instances.
+static CInstance* FirstOfTarget(int target, bool withDescendants) {
     CInstance* found = nullptr;
     if (target == -3) {
         found = FirstActive();
     } else if (target >= 100000) {
         found = ById(target);
     } else if (target >= 0) {
-        ForObjectInstances(target, true, true, [&](CInstance* inst) {
+        ForObjectInstances(target, withDescendants, true, [&](CInstance* inst) {
             found = inst;
             return false;
         });
     }
+    return found;
+}
+
+bool Variable_GetOfTarget(int target, int id, int32_t index, ScriptValue* out) {
+    TargetNotFound = false;
+    CInstance* found = FirstOfTarget(target, true);
     if (!found) {
         TargetNotFound = true;
         return false;
@@ -122,17 +129,7 @@ bool Variable_GetOfTarget(int target, int id, int32_t index, ScriptValue* out) {
 }
 
 bool Variable_GetSlotOfTarget(int target, int slot, int32_t index, ScriptValue* out) {
-    CInstance* found = nullptr;
-    if (target == -3) {
-        found = FirstActive();
-    } else if (target >= 100000) {
-        found = ById(target);
-    } else if (target >= 0) {
-        ForObjectInstances(target, false, true, [&](CInstance* inst) {
-            found = inst;
-            return false;
-        });
-    }
+    CInstance* found = FirstOfTarget(target, false);
     if (!found || slot < 0) return false;
     return ScriptValue_GetIndexed(out, found->GetSlot(slot), index);
 }
