@@ -413,6 +413,9 @@ void Graphics_ComputeGUITransform(float* view, float* inverse, float* scaleX, fl
 void Graphics_SetGUIProjection() {
     float view[16], sx, sy, ox, oy;
     Graphics_ComputeGUITransform(view, g_GUI.inverse, &sx, &sy, &ox, &oy);
+    // Touches on the virtual buttons map through the same inverse (row vectors).
+    const float* m = g_GUI.inverse;
+    IO_SetWindowToGuiTransform(m[0], m[1], m[4], m[5], m[12], m[13]);
     Graphics_SetMatrix(MATRIX_VIEW, view);
     float bw = static_cast<float>(BackWidth()), bh = static_cast<float>(BackHeight());
     TransformState& t = g_Transforms;
@@ -555,6 +558,7 @@ void Graphics_InstallFrameHooks() {
     if (!g_FrameHooks.display_change) g_FrameHooks.display_change = Window_RunPendingDisplayChange;
     if (!g_FrameHooks.room_start) g_FrameHooks.room_start = OnRoomStart;
     if (!g_FrameHooks.room_end) g_FrameHooks.room_end = OnRoomEnd;
+    if (!g_FrameHooks.draw_virtual_keys) g_FrameHooks.draw_virtual_keys = IO_DrawVirtualKeys;
     g_BeginGUIPass = Graphics_BeginGUIPass;
     g_SetDefaultCameraRect = Graphics_SetDefaultCameraRect;
     g_ActiveCameraIsNot2D = ActiveCameraIsNot2D;

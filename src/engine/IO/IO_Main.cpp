@@ -8,6 +8,13 @@
 #include "Base/IniFile.h"
 #include "Buffer/IBuffer.h"
 #include "Code/Code_Constant.h"
+#include "Debug/DebugOverlay.h"
+#include "Graphics/Graphics_Frame.h"
+#include "Graphics/Graphics_Window.h"
+#include "Graphics/TexturePageEntry_Draw.h"
+#include "Graphics_API/GraphicsDevice.h"
+#include "Graphics_API/Graphics_Display.h"
+#include "Graphics_API/VertexBatch.h"
 #include "IO/Gamepad_Main.h"
 #include "IO/IO_Record.h"
 #include "Platform/MemoryManager.h"
@@ -506,6 +513,36 @@ void VirtualKey_Update() {
         *released |= isChanged & !isTouched;
     }
     g_prevTouchMask = touched;
+}
+
+void IO_DrawVirtualKeys() {
+    int shown = 0;
+    for (int i = 0; IO_VirtualKeys && i < IO_VirtualKeyCount; ++i)
+        if (IO_VirtualKeys[i].flags & 2) ++shown;
+    if (shown == 0 || !Graphics_Device()) return;
+
+    // GUI coordinates onto the application area, in window pixels.
+    int x1, y1, x2, y2;
+    Window_GetApplicationRect(&x1, &y1, &x2, &y2);
+    int clientW = g_WindowFrame.frameWidth > 0 ? g_WindowFrame.frameWidth : Window_GetClientWidth();
+    int clientH = g_WindowFrame.frameHeight > 0 ? g_WindowFrame.frameHeight : Window_GetClientHeight();
+    float guiW = static_cast<float>(g_GUI.width >= 0 ? g_GUI.width : clientW);
+    float guiH = static_cast<float>(g_GUI.height >= 0 ? g_GUI.height : clientH);
+    if (guiW <= 0 || guiH <= 0) return;
+    float areaW = static_cast<float>(clientW - 2 * x1), areaH = static_cast<float>(clientH - 2 * y1);
+    auto mapX = [&](int x) { return static_cast<float>(x1) + static_cast<float>(x) / guiW * areaW; };
+    auto mapY = [&](int y) { return static_cast<float>(y1) + static_cast<float>(y) / guiH * areaH; };
+
+    DebugOverlay_BeginDraw();
+    auto* v = static_cast<TexVertex*>(Batch_AllocVertices(GFXPT_TRIANGLELIST, nullptr, 24, 6 * shown));
+    for (int i = 0; i < IO_VirtualKeyCount; ++i) {
+        const VirtualKey& k = IO_VirtualKeys[i];
+        if (!(k.flags & 2)) continue;
+        float l = mapX(k.left), t = mapY(k.top), r = mapX(k.right), b = mapY(k.bottom);
+        const float xs[6] = {l, r, r, r, l, l}, ys[6] = {t, t, b, b, b, t};
+        for (int j = 0; j < 6; ++j) *v++ = {xs[j], ys[j], 0.5f, 0xFFFFFFFFu, 0.0f, 0.0f};
+    }
+    DebugOverlay_EndDraw();
 }
 
 namespace {

@@ -125,6 +125,8 @@ const char* VirtualKey_TextureName();
 void VirtualKey_Delete(int id);
 void VirtualKey_ClearAll();
 void VirtualKey_Update();
+// Draws the shown buttons over the finished frame, once per frame.
+void IO_DrawVirtualKeys();
 // The saved game's block of the virtual buttons (version word 851, the
 // count, the records). Load refuses a block of another version, one that
 // holds more records than the table, and one cut short; the table is then
