@@ -112,6 +112,21 @@ const char* const kEventNames[] = {"Create",   "Destroy",    "Alarm",   "Step", 
                                    "Keyboard", "Mouse",      "Other",   "Draw",    "KeyPress",
                                    "KeyRelease", "Trigger",  "CleanUp", "Gesture", "PreCreate"};
 
+// Most chunks are a list of records, any of which may be empty (offset 0).
+template <typename Each>
+void DumpRecords(Context& c, const Chunk& k, const char* what, Each each) {
+    uint32_t n = c.r.List(k.offset);
+    c.Line("%s (%u)", what, n);
+    for (uint32_t i = 0; i < n; ++i) {
+        uint64_t rec = c.r.Entry(k.offset, i);
+        if (rec == 0) {
+            c.Line("[%u] (empty)", i);
+            continue;
+        }
+        each(i, rec);
+    }
+}
+
 void DumpGen8(Context& c, const Chunk& k) {
     const Reader& r = c.r;
     uint64_t a = k.offset;
@@ -205,16 +220,9 @@ void DumpLang(Context& c, const Chunk& k) {
 }
 
 void DumpScpt(Context& c, const Chunk& k) {
-    uint32_t n = c.r.List(k.offset);
-    c.Line("scripts (%u)", n);
-    for (uint32_t i = 0; i < n; ++i) {
-        uint64_t rec = c.r.Entry(k.offset, i);
-        if (rec == 0) {
-            c.Line("[%u] (empty)", i);
-            continue;
-        }
+    DumpRecords(c, k, "scripts", [&](uint32_t i, uint64_t rec) {
         c.Line("[%u] %s code %d", i, c.r.TextAt(rec).c_str(), c.r.I32(rec + 4));
-    }
+    });
 }
 
 void DumpGlob(Context& c, const Chunk& k) {
@@ -233,14 +241,7 @@ std::string EventCodes(const Reader& r, uint64_t record) {
 }
 
 void DumpTmln(Context& c, const Chunk& k) {
-    uint32_t n = c.r.List(k.offset);
-    c.Line("time lines (%u)", n);
-    for (uint32_t i = 0; i < n; ++i) {
-        uint64_t rec = c.r.Entry(k.offset, i);
-        if (rec == 0) {
-            c.Line("[%u] (empty)", i);
-            continue;
-        }
+    DumpRecords(c, k, "time lines", [&](uint32_t i, uint64_t rec) {
         int32_t moments = c.r.I32(rec + 4);
         if (moments < 0) Reader::Fail("time line %u has %d moments", i, moments);
         c.r.Need(rec + 8, 8ull * moments, "moments");
@@ -249,19 +250,12 @@ void DumpTmln(Context& c, const Chunk& k) {
             uint64_t event = c.r.U32(rec + 12 + 8 * m);
             c.Line("  step %d: %s", c.r.I32(rec + 8 + 8 * m), EventCodes(c.r, event).c_str());
         }
-    }
+    });
 }
 
 void DumpObjt(Context& c, const Chunk& k) {
     const Reader& r = c.r;
-    uint32_t n = r.List(k.offset);
-    c.Line("objects (%u)", n);
-    for (uint32_t i = 0; i < n; ++i) {
-        uint64_t a = r.Entry(k.offset, i);
-        if (a == 0) {
-            c.Line("[%u] (empty)", i);
-            continue;
-        }
+    DumpRecords(c, k, "objects", [&](uint32_t i, uint64_t a) {
         c.Line("[%u] %s sprite %d visible %d solid %d depth %d persistent %d parent %d mask %d", i,
                r.TextAt(a).c_str(), r.I32(a + 4), r.I32(a + 8), r.I32(a + 12), r.I32(a + 16), r.I32(a + 20),
                r.I32(a + 24), r.I32(a + 28));
@@ -293,7 +287,7 @@ void DumpObjt(Context& c, const Chunk& k) {
                        EventCodes(r, record).c_str());
             }
         }
-    }
+    });
 }
 
 void DumpRoomLayers(Context& c, uint64_t list) {
@@ -328,14 +322,7 @@ void DumpRoomLayers(Context& c, uint64_t list) {
 
 void DumpRoom(Context& c, const Chunk& k) {
     const Reader& r = c.r;
-    uint32_t n = r.List(k.offset);
-    c.Line("rooms (%u)", n);
-    for (uint32_t i = 0; i < n; ++i) {
-        uint64_t a = r.Entry(k.offset, i);
-        if (a == 0) {
-            c.Line("[%u] (empty)", i);
-            continue;
-        }
+    DumpRecords(c, k, "rooms", [&](uint32_t i, uint64_t a) {
         uint32_t flags = r.U32(a + 36);
         c.Line("[%u] %s caption %s %dx%d speed %d persistent %d colour 0x%06X show colour %d creation code %d", i,
                r.TextAt(a).c_str(), r.TextAt(a + 4).c_str(), r.I32(a + 8), r.I32(a + 12), r.I32(a + 16),
@@ -380,25 +367,18 @@ void DumpRoom(Context& c, const Chunk& k) {
                    r.I32(t + 24), r.I32(t + 28), r.F32(t + 36), r.F32(t + 40), r.U32(t + 44));
         }
         if (static_cast<int16_t>(flags >> 16) >= 2 && r.U32(a + 88) != 0) DumpRoomLayers(c, r.U32(a + 88));
-    }
+    });
 }
 
 void DumpTpag(Context& c, const Chunk& k) {
     const Reader& r = c.r;
-    uint32_t n = r.List(k.offset);
-    c.Line("texture page entries (%u)", n);
-    for (uint32_t i = 0; i < n; ++i) {
-        uint64_t e = r.Entry(k.offset, i);
-        if (e == 0) {
-            c.Line("[%u] (empty)", i);
-            continue;
-        }
+    DumpRecords(c, k, "texture page entries", [&](uint32_t i, uint64_t e) {
         r.Need(e, 22, "texture page entry");
         int16_t f[11];
         std::memcpy(f, r.At(e), 22);
         c.Line("[%u] page %d source %d,%d %dx%d target %d,%d %dx%d bounds %dx%d", i, f[10], f[0], f[1], f[2], f[3],
                f[4], f[5], f[6], f[7], f[8], f[9]);
-    }
+    });
 }
 
 uint32_t BigEndian(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
