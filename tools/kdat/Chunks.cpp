@@ -33,6 +33,18 @@ void WriteList(Writer& out, size_t count, Record record) {
     }
 }
 
+// A list of fixed-size records: count, offsets, then the records.
+template <typename Record>
+void WriteRecordList(Writer& out, size_t count, Record record) {
+    out.U32(static_cast<uint32_t>(count));
+    uint32_t table = out.Pos();
+    out.Zero(4 * count);
+    for (size_t i = 0; i < count; ++i) {
+        out.PatchU32(table + 4 * static_cast<uint32_t>(i), out.Pos());
+        record(i);
+    }
+}
+
 int32_t Bool32(const Node& n, const char* key, bool fallback) { return n.Bool(key, fallback) ? 1 : 0; }
 
 // Ids of every placed instance and tile, given or counted on from the first.
@@ -355,13 +367,7 @@ void WriteObjt(GameSources& game, Writer& out) {
             auto& list = byType[t];
             std::sort(list.begin(), list.end());
             out.PatchU32(typeTable + 4 * t, out.Pos());
-            out.U32(static_cast<uint32_t>(list.size()));
-            uint32_t eventTable = out.Pos();
-            out.Zero(4 * list.size());
-            for (size_t k = 0; k < list.size(); ++k) {
-                out.PatchU32(eventTable + 4 * static_cast<uint32_t>(k), out.Pos());
-                WriteEventRecord(out, list[k].first, list[k].second);
-            }
+            WriteRecordList(out, list.size(), [&](size_t k) { WriteEventRecord(out, list[k].first, list[k].second); });
         }
         return true;
     });
@@ -372,11 +378,7 @@ void WriteObjt(GameSources& game, Writer& out) {
 void WriteRoomBackgrounds(const Node& list, Writer& out) {
     size_t n = list.IsNull() ? 0 : list.Size();
     if (n > 8) list.Fail("holds more than 8 backgrounds");
-    out.U32(8);
-    uint32_t table = out.Pos();
-    out.Zero(32);
-    for (uint32_t i = 0; i < 8; ++i) {
-        out.PatchU32(table + 4 * i, out.Pos());
+    WriteRecordList(out, 8, [&](size_t i) {
         Node b = i < n ? list.At(i) : Node();
         if (!b.IsNull()) {
             b.AllowOnly({"visible", "foreground", "index", "x", "y", "htiled", "vtiled", "hspeed", "vspeed", "stretch"});
@@ -393,17 +395,13 @@ void WriteRoomBackgrounds(const Node& list, Writer& out) {
         out.I32(v("hspeed", 0));
         out.I32(v("vspeed", 0));
         out.I32(f("stretch", false));
-    }
+    });
 }
 
 void WriteRoomViews(GameSources& game, const Node& list, Writer& out) {
     size_t n = list.IsNull() ? 0 : list.Size();
     if (n > 8) list.Fail("holds more than 8 views");
-    out.U32(8);
-    uint32_t table = out.Pos();
-    out.Zero(32);
-    for (uint32_t i = 0; i < 8; ++i) {
-        out.PatchU32(table + 4 * i, out.Pos());
+    WriteRecordList(out, 8, [&](size_t i) {
         Node w = i < n ? list.At(i) : Node();
         if (!w.IsNull()) {
             w.AllowOnly({"visible", "x", "y", "width", "height", "portX", "portY", "portWidth", "portHeight",
@@ -424,7 +422,7 @@ void WriteRoomViews(GameSources& game, const Node& list, Writer& out) {
         out.I32(v("hspeed", -1));
         out.I32(v("vspeed", -1));
         out.I32(w.IsNull() || w.Get("object").IsNull() ? -1 : ResourceIndex(game.objects, w.Get("object"), "object"));
-    }
+    });
 }
 
 uint32_t Colour(const Node& n, const char* key, uint32_t fallback) { return n.IsNull() ? fallback : n.UInt(key, fallback); }
@@ -444,18 +442,6 @@ void WriteTileRecord(const Node& t, int32_t id, Writer& out) {
     out.F32(static_cast<float>(t.Double("xscale", 1.0)));
     out.F32(static_cast<float>(t.Double("yscale", 1.0)));
     out.U32(Colour(t, "colour", 0xFFFFFFFF));
-}
-
-// A list of fixed-size records: count, offsets, then the records.
-template <typename Record>
-void WriteRecordList(Writer& out, size_t count, Record record) {
-    out.U32(static_cast<uint32_t>(count));
-    uint32_t table = out.Pos();
-    out.Zero(4 * count);
-    for (size_t i = 0; i < count; ++i) {
-        out.PatchU32(table + 4 * static_cast<uint32_t>(i), out.Pos());
-        record(i);
-    }
 }
 
 void WriteLayers(GameSources& game, const Node& layers, Writer& out) {
@@ -642,35 +628,25 @@ void Pack(GameSources& game) {
 
 void WriteTpag(GameSources& game, Writer& out) {
     Pack(game);
-    size_t n = game.placements.size();
-    out.U32(static_cast<uint32_t>(n));
-    uint32_t table = out.Pos();
-    out.Zero(4 * n);
-    for (size_t i = 0; i < n; ++i) {
+    WriteRecordList(out, game.placements.size(), [&](size_t i) {
         const Placement& p = game.placements[i];
-        out.PatchU32(table + 4 * static_cast<uint32_t>(i), out.Pos());
         for (int v : {p.x, p.y, p.width, p.height, p.targetX, p.targetY, p.width, p.height, p.boundWidth,
                       p.boundHeight, p.page}) {
             out.I16(static_cast<int16_t>(v));
         }
-    }
+    });
 }
 
 void WriteTxtr(GameSources& game, Writer& out) {
     Pack(game);
-    size_t n = game.pages.size();
-    out.U32(static_cast<uint32_t>(n));
-    uint32_t table = out.Pos();
-    out.Zero(4 * n);
     std::vector<uint32_t> imageFields;
-    for (size_t i = 0; i < n; ++i) {
-        out.PatchU32(table + 4 * static_cast<uint32_t>(i), out.Pos());
+    WriteRecordList(out, game.pages.size(), [&](size_t) {
         out.U32(0);                       // flags
         if (game.major >= 2) out.U32(0);  // mip levels
         imageFields.push_back(out.Pos());
         out.U32(0);
-    }
-    for (size_t i = 0; i < n; ++i) {
+    });
+    for (size_t i = 0; i < game.pages.size(); ++i) {
         out.Align(16);
         out.PatchU32(imageFields[i], out.Pos());
         out.Raw(game.pages[i].data(), game.pages[i].size());
@@ -684,16 +660,12 @@ void WriteEmpty(GameSources&, Writer&) {}
 
 void WriteStrg(GameSources&, Writer& out) {
     const auto& strings = out.Strings();
-    out.U32(static_cast<uint32_t>(strings.size()));
-    uint32_t table = out.Pos();
-    out.Zero(4 * strings.size());
-    for (size_t i = 0; i < strings.size(); ++i) {
-        out.PatchU32(table + 4 * static_cast<uint32_t>(i), out.Pos());
+    WriteRecordList(out, strings.size(), [&](size_t i) {
         out.U32(static_cast<uint32_t>(strings[i].first.size()));
         out.Place(strings[i].second);
         out.Raw(strings[i].first.data(), strings[i].first.size());
         out.U8(0);
-    }
+    });
 }
 
 }  // namespace
