@@ -22,6 +22,19 @@ GfxDevice* LiveDevice() {
     return device;
 }
 
+// Wraps a block of read pixels in a new bitmap; frees the block.
+TBitmap* BitmapFromBlock(uint32_t* block, int width, int height) {
+    TBitmap* bitmap = TBitmap_Create();
+    bitmap->SetPixelFormat(7);
+    bitmap->SetWidth(width);
+    bitmap->SetHeight(height);
+    uint8_t* pixels = bitmap->GetScanLine(0, nullptr, nullptr);
+    std::memcpy(pixels, block, static_cast<size_t>(width) * height * 4);
+    bitmap->EndScanLine(pixels);
+    MemFree(block);
+    return bitmap;
+}
+
 // Copies a rectangle of `src` into a new lockable target and reads it.
 bool ReadThroughTarget(GfxDevice* device, GfxSurface* src, const GfxRect& rect, int targetW, int targetH, uint32_t* out,
                        int outStride) {
@@ -207,15 +220,7 @@ TBitmap* Surface_GrabBitmap(int id, int x, int y, int width, int height) {
         block = Texture_ReadPixels(t, x, y, width, height);
     }
     if (!block) return nullptr;
-    TBitmap* bitmap = TBitmap_Create();
-    bitmap->SetPixelFormat(7);
-    bitmap->SetWidth(width);
-    bitmap->SetHeight(height);
-    uint8_t* pixels = bitmap->GetScanLine(0, nullptr, nullptr);
-    std::memcpy(pixels, block, static_cast<size_t>(width) * height * 4);
-    bitmap->EndScanLine(pixels);
-    MemFree(block);
-    return bitmap;
+    return BitmapFromBlock(block, width, height);
 }
 
 uint32_t Graphics_GetPixel(int x, int y) {
@@ -238,12 +243,5 @@ TBitmap* Display_GrabBitmap(int x, int y, int width, int height) {
     if (width < 1 || height < 1) return nullptr;
     uint32_t* block = Graphics_ReadScreen(areaW, areaH, x, y, &width, &height);
     if (!block) return nullptr;
-    TBitmap* bitmap = TBitmap_Create();
-    bitmap->SetPixelFormat(7);
-    bitmap->SetWidth(width);
-    bitmap->SetHeight(height);
-    uint8_t* pixels = bitmap->GetScanLine(0, nullptr, nullptr);
-    std::memcpy(pixels, block, static_cast<size_t>(width) * height * 4);
-    MemFree(block);
-    return bitmap;
+    return BitmapFromBlock(block, width, height);
 }
