@@ -63,6 +63,14 @@ void SetRotated(Quad& q, float px, float py, float l, float t, float r, float b,
     }
 }
 
+// Texture coordinates of a rectangle of the texture, in pixels.
+void PartCoords(Quad& q, const TextureSlot* s, float left, float top, float width, float height) {
+    q.uL = left * s->texelWidth;
+    q.uR = (left + width) * s->texelWidth;
+    q.vT = top * s->texelHeight;
+    q.vB = (top + height) * s->texelHeight;
+}
+
 void SameColour(Quad& q, uint32_t c) { q.colour[0] = q.colour[1] = q.colour[2] = q.colour[3] = c; }
 
 void SourceUV(Quad& q, const TexturePageEntry* e, const TextureSlot* s) {
@@ -294,10 +302,7 @@ bool Texture_DrawPart(int id, float left, float top, float width, float height, 
     if (!s) return false;
     Quad q;
     SetRotated(q, x, y, 0, 0, width * xs, height * ys, angle, 0.001f);
-    q.uL = left * s->texelWidth;
-    q.uR = (left + width) * s->texelWidth;
-    q.vT = top * s->texelHeight;
-    q.vB = (top + height) * s->texelHeight;
+    PartCoords(q, s, left, top, width, height);
     SameColour(q, Colour_WithAlpha(colour, alpha));
     Append(s->device, q, kOrder1, false);
     return true;
@@ -312,10 +317,7 @@ bool Texture_DrawGeneral(int id, float left, float top, float width, float heigh
     uint32_t byte = t < 0 ? 0u : t > 255 ? 255u : static_cast<uint32_t>(t);
     Quad q;
     SetRotated(q, x, y, 0, 0, width * xs, height * ys, angle, 0.0001f);
-    q.uL = left * s->texelWidth;
-    q.uR = (left + width) * s->texelWidth;
-    q.vT = top * s->texelHeight;
-    q.vB = (top + height) * s->texelHeight;
+    PartCoords(q, s, left, top, width, height);
     q.colour[TL] = Colour_ToVertexARGB(c1, byte);
     q.colour[TR] = Colour_ToVertexARGB(c2, byte);
     q.colour[BR] = Colour_ToVertexARGB(c3, byte);
