@@ -108,35 +108,17 @@ void DsList_DestroyNested(int32_t id) {
 
 int32_t DsList_AllocId() { return g_DsLists.AllocateId(); }
 
-int32_t DsList_CreateEmpty() {
-    int32_t id = DsList_AllocId();
-    g_DsLists.slots[id] = new CDS_List();
-    return id;
-}
+int32_t DsList_CreateEmpty() { return g_DsLists.Add(new CDS_List()); }
 
-int32_t DsStack_Create() {
-    int32_t id = g_DsStacks.AllocateId();
-    g_DsStacks.slots[id] = new CDS_Stack();
-    return id;
-}
+int32_t DsStack_Create() { return g_DsStacks.Add(new CDS_Stack()); }
 
-int32_t DsQueue_Create() {
-    int32_t id = g_DsQueues.AllocateId();
-    g_DsQueues.slots[id] = new CDS_Queue();
-    return id;
-}
+int32_t DsQueue_Create() { return g_DsQueues.Add(new CDS_Queue()); }
 
-int32_t DsPriority_Create() {
-    int32_t id = g_DsPriorities.AllocateId();
-    g_DsPriorities.slots[id] = new CDS_Priority();
-    return id;
-}
+int32_t DsPriority_Create() { return g_DsPriorities.Add(new CDS_Priority()); }
 
 int32_t DsMap_Register(CDS_Map* map) {
     DsMutexScope lock;
-    int32_t id = g_DsMaps.AllocateId();
-    g_DsMaps.slots[id] = map;
-    return id;
+    return g_DsMaps.Add(map);
 }
 
 int32_t DsMap_CreateEmpty() { return DsMap_Register(new CDS_Map()); }
@@ -163,11 +145,7 @@ void DsMap_ClearById(int32_t id) {
     else Ds_ReportBadId();
 }
 
-int32_t DsGrid_Create(int32_t width, int32_t height) {
-    int32_t id = g_DsGrids.AllocateId();
-    g_DsGrids.slots[id] = new CDS_Grid(width, height);
-    return id;
-}
+int32_t DsGrid_Create(int32_t width, int32_t height) { return g_DsGrids.Add(new CDS_Grid(width, height)); }
 
 CDS_Stack** DsStack_GetTable(int32_t* count) { return TableOf(g_DsStacks, count); }
 CDS_Queue** DsQueue_GetTable(int32_t* count) { return TableOf(g_DsQueues, count); }

@@ -30,6 +30,12 @@ struct DsIdTable {
         return count++;
     }
     T* Get(int32_t id) const { return id >= 0 && id < count ? slots[id] : nullptr; }
+    // Takes `s` into the lowest free slot; returns its id.
+    int32_t Add(T* s) {
+        int32_t id = AllocateId();
+        slots[id] = s;
+        return id;
+    }
 };
 
 extern DsIdTable<CDS_List> g_DsLists;
