@@ -4,6 +4,7 @@
 
 #include "Code/BuiltinArgs.h"
 #include "Code/BuiltinTable.h"
+#include "Function/Function_Args.h"
 #include "Function/Function_Data_Structures.h"
 
 #define DS_BUILTIN(name)                                                                               \
@@ -25,6 +26,32 @@ T* Ds_ArgStructure(const DsIdTable<T>& table, ScriptValue* args, int index) {
 
 // The legacy flag of a read built-in: a third argument above 0.
 inline bool Ds_LegacyFlag(int argc, ScriptValue* args) { return argc >= 3 && Arg_GetInt32(args, 2) > 0; }
+
+// ds_*_destroy (id): frees the structure and its id.
+template <class T>
+void Ds_Destroy(DsIdTable<T>& table, ScriptValue* args) {
+    int32_t id = Arg_GetInt32(args, 0);
+    T* s = table.Get(id);
+    if (!s) return Ds_ReportBadId();
+    table.slots[id] = nullptr;
+    delete s;
+}
+
+// ds_*_copy (dest, source).
+template <class T>
+void Ds_Copy(const DsIdTable<T>& table, ScriptValue* args) {
+    T* dest = Ds_ArgStructure(table, args, 0);
+    if (!dest) return;
+    if (T* src = Ds_ArgStructure(table, args, 1)) dest->CopyFrom(src);
+}
+
+// ds_*_read (id, text[, legacy]).
+template <class T>
+void Ds_Read(const DsIdTable<T>& table, int argc, ScriptValue* args, const char* builtin) {
+    T* s = Ds_ArgStructure(table, args, 0);
+    if (s && s->ReadText(Arg_GetText(args, 1), Ds_LegacyFlag(argc, args)) == DsReadResult::Corrupt)
+        Ds_ReportCorrupt(builtin);
+}
 
 // Builds a string result from a text that the caller frees (null: empty).
 void Ds_SetTextResult(ScriptValue* result, char* text);

@@ -40,17 +40,11 @@ DS_BUILTIN(F_GridCreate) {
 }
 
 DS_BUILTIN(F_GridDestroy) {
-    int32_t id = Arg_GetInt32(args, 0);
-    CDS_Grid* g = g_DsGrids.Get(id);
-    if (!g) return Ds_ReportBadId();
-    g_DsGrids.slots[id] = nullptr;
-    delete g;
+    Ds_Destroy(g_DsGrids, args);
 }
 
 DS_BUILTIN(F_GridCopy) {
-    CDS_Grid* dest = ArgGrid(args);
-    if (!dest) return;
-    if (CDS_Grid* src = Ds_ArgStructure(g_DsGrids, args, 1)) dest->CopyFrom(src);
+    Ds_Copy(g_DsGrids, args);
 }
 
 DS_BUILTIN(F_GridResize) {
@@ -257,9 +251,7 @@ DS_BUILTIN(F_GridWrite) {
 }
 
 DS_BUILTIN(F_GridRead) {
-    CDS_Grid* g = ArgGrid(args);
-    if (g && g->ReadText(Arg_GetText(args, 1), Ds_LegacyFlag(argc, args)) == DsReadResult::Corrupt)
-        Ds_ReportCorrupt("ds_grid_read");
+    Ds_Read(g_DsGrids, argc, args, "ds_grid_read");
 }
 
 DS_BUILTIN(F_GridSort) {

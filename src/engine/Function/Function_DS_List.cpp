@@ -24,9 +24,7 @@ DS_BUILTIN(F_ListClear) {
 }
 
 DS_BUILTIN(F_ListCopy) {
-    CDS_List* dest = ArgList(args);
-    if (!dest) return;
-    if (CDS_List* src = Ds_ArgStructure(g_DsLists, args, 1)) dest->CopyFrom(src);
+    Ds_Copy(g_DsLists, args);
 }
 
 DS_BUILTIN(F_ListSize) {

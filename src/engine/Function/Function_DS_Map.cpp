@@ -31,11 +31,7 @@ DS_BUILTIN(F_MapCreate) {
 
 DS_BUILTIN(F_MapDestroy) {
     DsMutexScope lock;
-    int32_t id = Arg_GetInt32(args, 0);
-    CDS_Map* map = g_DsMaps.Get(id);
-    if (!map) return Ds_ReportBadId();
-    g_DsMaps.slots[id] = nullptr;
-    delete map;
+    Ds_Destroy(g_DsMaps, args);
 }
 
 DS_BUILTIN(F_MapClear) {
@@ -45,9 +41,7 @@ DS_BUILTIN(F_MapClear) {
 
 DS_BUILTIN(F_MapCopy) {
     DsMutexScope lock;
-    CDS_Map* dest = ArgMap(args);
-    if (!dest) return;
-    if (CDS_Map* src = Ds_ArgStructure(g_DsMaps, args, 1)) dest->CopyFrom(src);
+    Ds_Copy(g_DsMaps, args);
 }
 
 DS_BUILTIN(F_MapSize) {

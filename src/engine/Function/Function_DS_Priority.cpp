@@ -9,11 +9,7 @@ CDS_Priority* ArgPriority(ScriptValue* args) { return Ds_ArgStructure(g_DsPriori
 DS_BUILTIN(F_PriorityCreate) { ScriptValue_SetReal(result, DsPriority_Create()); }
 
 DS_BUILTIN(F_PriorityDestroy) {
-    int32_t id = Arg_GetInt32(args, 0);
-    CDS_Priority* p = g_DsPriorities.Get(id);
-    if (!p) return Ds_ReportBadId();
-    g_DsPriorities.slots[id] = nullptr;
-    delete p;
+    Ds_Destroy(g_DsPriorities, args);
 }
 
 DS_BUILTIN(F_PriorityClear) {
@@ -21,9 +17,7 @@ DS_BUILTIN(F_PriorityClear) {
 }
 
 DS_BUILTIN(F_PriorityCopy) {
-    CDS_Priority* dest = ArgPriority(args);
-    if (!dest) return;
-    if (CDS_Priority* src = Ds_ArgStructure(g_DsPriorities, args, 1)) dest->CopyFrom(src);
+    Ds_Copy(g_DsPriorities, args);
 }
 
 DS_BUILTIN(F_PrioritySize) {

@@ -10,11 +10,7 @@ namespace {
 DS_BUILTIN(F_StackCreate) { ScriptValue_SetReal(result, DsStack_Create()); }
 
 DS_BUILTIN(F_StackDestroy) {
-    int32_t id = Arg_GetInt32(args, 0);
-    CDS_Stack* s = g_DsStacks.Get(id);
-    if (!s) return Ds_ReportBadId();
-    g_DsStacks.slots[id] = nullptr;
-    delete s;
+    Ds_Destroy(g_DsStacks, args);
 }
 
 DS_BUILTIN(F_StackClear) {
@@ -22,9 +18,7 @@ DS_BUILTIN(F_StackClear) {
 }
 
 DS_BUILTIN(F_StackCopy) {
-    CDS_Stack* dest = Ds_ArgStructure(g_DsStacks, args, 0);
-    if (!dest) return;
-    if (CDS_Stack* src = Ds_ArgStructure(g_DsStacks, args, 1)) dest->CopyFrom(src);
+    Ds_Copy(g_DsStacks, args);
 }
 
 DS_BUILTIN(F_StackSize) {
@@ -54,9 +48,7 @@ DS_BUILTIN(F_StackWrite) {
 }
 
 DS_BUILTIN(F_StackRead) {
-    CDS_Stack* s = Ds_ArgStructure(g_DsStacks, args, 0);
-    if (s && s->ReadText(Arg_GetText(args, 1), Ds_LegacyFlag(argc, args)) == DsReadResult::Corrupt)
-        Ds_ReportCorrupt("ds_stack_read");
+    Ds_Read(g_DsStacks, argc, args, "ds_stack_read");
 }
 
 // ---- Queues -------------------------------------------------------------------------
@@ -64,11 +56,7 @@ DS_BUILTIN(F_StackRead) {
 DS_BUILTIN(F_QueueCreate) { ScriptValue_SetReal(result, DsQueue_Create()); }
 
 DS_BUILTIN(F_QueueDestroy) {
-    int32_t id = Arg_GetInt32(args, 0);
-    CDS_Queue* q = g_DsQueues.Get(id);
-    if (!q) return Ds_ReportBadId();
-    g_DsQueues.slots[id] = nullptr;
-    delete q;
+    Ds_Destroy(g_DsQueues, args);
 }
 
 DS_BUILTIN(F_QueueClear) {
@@ -76,9 +64,7 @@ DS_BUILTIN(F_QueueClear) {
 }
 
 DS_BUILTIN(F_QueueCopy) {
-    CDS_Queue* dest = Ds_ArgStructure(g_DsQueues, args, 0);
-    if (!dest) return;
-    if (CDS_Queue* src = Ds_ArgStructure(g_DsQueues, args, 1)) dest->CopyFrom(src);
+    Ds_Copy(g_DsQueues, args);
 }
 
 DS_BUILTIN(F_QueueSize) {
@@ -112,9 +98,7 @@ DS_BUILTIN(F_QueueWrite) {
 }
 
 DS_BUILTIN(F_QueueRead) {
-    CDS_Queue* q = Ds_ArgStructure(g_DsQueues, args, 0);
-    if (q && q->ReadText(Arg_GetText(args, 1), Ds_LegacyFlag(argc, args)) == DsReadResult::Corrupt)
-        Ds_ReportCorrupt("ds_queue_read");
+    Ds_Read(g_DsQueues, argc, args, "ds_queue_read");
 }
 
 // Calls a queue built-in by its implementation, as the other subsystems'
