@@ -27,8 +27,10 @@ MouseHitTest g_hitTest = MaskHitTest;
 
 bool UnderMouse(CInstance* inst) { return !inst->destroyed && g_hitTest(inst, g_mouseX, g_mouseY); }
 
-// One dispatch: a pass of the counter; instances made during it wait for the next.
-void Dispatch(int type, int subtype, bool underMouse) {
+// One dispatch to the live instances of the listed objects that `wanted`
+// accepts: a pass of the counter; instances made during it wait for the next.
+template <typename Wanted>
+void PerformListed(int type, int subtype, Wanted wanted) {
     uint64_t pass = StepStampCounter++;
     const EventObjectList& list = EventObjectLists_Get(type, subtype);
     for (int i = 0; i < list.count; ++i) {
@@ -38,10 +40,13 @@ void Dispatch(int type, int subtype, bool underMouse) {
             next = n->next;
             CInstance* inst = n->instance;
             if (inst->destroyed || inst->deactivated || inst->creation_stamp > pass) continue;
-            if (underMouse && !UnderMouse(inst)) continue;
-            Event_Perform(inst, inst, type, subtype);
+            if (wanted(inst)) Event_Perform(inst, inst, type, subtype);
         }
     }
+}
+
+void Dispatch(int type, int subtype, bool underMouse) {
+    PerformListed(type, subtype, [underMouse](CInstance* inst) { return !underMouse || UnderMouse(inst); });
 }
 
 bool ButtonHeld(int b) { return IO_DeviceMouseButtonDown(b, 0) || IO_DeviceMouseButtonPressed(b, 0); }
@@ -57,22 +62,23 @@ void HeldBlock() {
     if (!any) Event_DispatchUnderMouse(MOUSE_NO_BUTTON);
 }
 
-void PressedBlock() {
+// Pressed or released: per button, its event under the mouse, the any-button
+// event and its global event (the left button's subtypes come first).
+void ButtonEdgeBlock(bool (*edge)(int button, int device), int underMouseLeft, int any, int globalLeft) {
     for (int b = 1; b <= 3; ++b) {
-        if (!IO_DeviceMouseButtonPressed(b, 0)) continue;
-        Event_DispatchUnderMouse(MOUSE_LEFT_PRESSED + b - 1);
-        Event_DispatchListed(EVENT_MOUSE, MOUSE_ANY_PRESSED);
-        Event_DispatchListed(EVENT_MOUSE, MOUSE_GLOBAL_LEFT_PRESSED + b - 1);
+        if (!edge(b, 0)) continue;
+        Event_DispatchUnderMouse(underMouseLeft + b - 1);
+        Event_DispatchListed(EVENT_MOUSE, any);
+        Event_DispatchListed(EVENT_MOUSE, globalLeft + b - 1);
     }
 }
 
+void PressedBlock() {
+    ButtonEdgeBlock(IO_DeviceMouseButtonPressed, MOUSE_LEFT_PRESSED, MOUSE_ANY_PRESSED, MOUSE_GLOBAL_LEFT_PRESSED);
+}
+
 void ReleasedBlock() {
-    for (int b = 1; b <= 3; ++b) {
-        if (!IO_DeviceMouseButtonReleased(b, 0)) continue;
-        Event_DispatchUnderMouse(MOUSE_LEFT_RELEASED + b - 1);
-        Event_DispatchListed(EVENT_MOUSE, MOUSE_ANY_RELEASED);
-        Event_DispatchListed(EVENT_MOUSE, MOUSE_GLOBAL_LEFT_RELEASED + b - 1);
-    }
+    ButtonEdgeBlock(IO_DeviceMouseButtonReleased, MOUSE_LEFT_RELEASED, MOUSE_ANY_RELEASED, MOUSE_GLOBAL_LEFT_RELEASED);
 }
 
 // Whether the object is on the list.
@@ -83,18 +89,7 @@ bool Listed(const EventObjectList& list, int object) {
 }
 
 void RaiseChanged(int subtype, int bits) {
-    uint64_t pass = StepStampCounter++;
-    const EventObjectList& list = EventObjectLists_Get(EVENT_MOUSE, subtype);
-    for (int i = 0; i < list.count; ++i) {
-        CObjectClass* obj = Object_Get(list.objects[i]);
-        if (!obj) continue;
-        for (ObjectInstanceNode *n = obj->own_instances.head, *next; n; n = next) {
-            next = n->next;
-            CInstance* inst = n->instance;
-            if (inst->destroyed || inst->deactivated || inst->creation_stamp > pass) continue;
-            if ((inst->mouse_over & bits) == bits) Event_Perform(inst, inst, EVENT_MOUSE, subtype);
-        }
-    }
+    PerformListed(EVENT_MOUSE, subtype, [bits](CInstance* inst) { return (inst->mouse_over & bits) == bits; });
 }
 
 }  // namespace
