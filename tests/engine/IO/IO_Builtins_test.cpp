@@ -21,8 +21,13 @@
 #include "Run/Run_Main.h"
 #include "Variable/BuiltinVar.h"
 #include "platform/Window.h"
+#include "support/PushedInput.h"
 
 namespace {
+
+using pushed::Key;
+using pushed::Mouse;
+using pushed::WindowEvent;
 
 // Arguments of one call: reals, or texts.
 struct Arg {
@@ -45,15 +50,7 @@ protected:
         g_WindowSettings = WindowSettings{};
         Window_Create(320, 240);
         ASSERT_TRUE(Window_Exists());
-        SDL_EventState(SDL_WINDOWEVENT, SDL_IGNORE);
-        SDL_WarpMouseGlobal(1279, 1023);
-        for (int i = 0; i < 5; ++i) {
-            Win32_ProcessMessages();
-            SDL_Delay(5);
-        }
-        Platform_ResetKeyState();
-        IO_Init();
-        IO_Update();
+        pushed::StartInput();
         g_ErrorDialogsEnabled = false;
         GameRunning = true;
     }
@@ -93,13 +90,6 @@ protected:
         std::string out = r.kind == ValueKind::String ? ScriptValue_GetText(&r) : "<not a string>";
         ScriptValue_Free(&r);
         return out;
-    }
-    static void Key(SDL_Scancode sc, SDL_Keycode sym, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.keysym.scancode = sc;
-        e.key.keysym.sym = sym;
-        SDL_PushEvent(&e);
     }
     static void Step() {
         Win32_ProcessMessages();
@@ -161,10 +151,7 @@ TEST_F(InputBuiltins, KeyPressAndNumLockActOnTheEngineOnly) {
 }
 
 TEST_F(InputBuiltins, MouseChecksAndClears) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_MIDDLE;
-    SDL_PushEvent(&e);
+    Mouse(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_MIDDLE);
     Step();
     EXPECT_EQ(Real("mouse_check_button", {3}), 1);
     EXPECT_EQ(Real("mouse_check_button", {-1}), 1);
@@ -192,10 +179,7 @@ TEST_F(InputBuiltins, WaitsEndWithAPressTheWindowOrTheGame) {
 
     std::thread clicker([] {
         SDL_Delay(120);
-        SDL_Event e{};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.button = SDL_BUTTON_RIGHT;
-        SDL_PushEvent(&e);
+        Mouse(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_RIGHT);
     });
     Call("mouse_wait");
     clicker.join();
@@ -204,10 +188,7 @@ TEST_F(InputBuiltins, WaitsEndWithAPressTheWindowOrTheGame) {
     // Closing the window ends a wait that no key ends.
     std::thread closer([] {
         SDL_Delay(120);
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_CLOSE;
-        SDL_PushEvent(&e);
+        WindowEvent(SDL_WINDOWEVENT_CLOSE);
     });
     Call("keyboard_wait");
     closer.join();
@@ -292,10 +273,7 @@ TEST_F(InputBuiltins, InputVariablesReadTheStepState) {
     BuiltinVar_Clear();
     Input_RegisterVariables();
     Key(SDL_SCANCODE_Q, SDLK_q, true);
-    SDL_Event t{};
-    t.type = SDL_TEXTINPUT;
-    SDL_strlcpy(t.text.text, "q\xC3\xA9", sizeof t.text.text);
-    SDL_PushEvent(&t);
+    pushed::Text("q\xC3\xA9");  // the fixture's own Text calls a built-in
     Step();
     auto get = [](const char* name) {
         ScriptValue v;

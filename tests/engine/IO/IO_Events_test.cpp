@@ -18,10 +18,14 @@
 #include "engine/Run/TestGame.h"
 #include "platform/Window.h"
 #include "support/FakeInstanceServices.h"
+#include "support/PushedInput.h"
 
 using namespace testgame;
 
 namespace {
+
+using pushed::Key;
+using pushed::Mouse;
 
 enum Obj { KEYS = 0, CLICK = 1 };
 
@@ -51,17 +55,7 @@ protected:
         Window_Create(640, 480);
         ASSERT_TRUE(Window_Exists());
         PlatformWindow_Show();
-        SDL_EventState(SDL_WINDOWEVENT, SDL_IGNORE);
-        // The display's own pointer stays off the window: only pushed
-        // mouse events count.
-        SDL_WarpMouseGlobal(1279, 1023);
-        for (int i = 0; i < 5; ++i) {
-            Win32_ProcessMessages();
-            SDL_Delay(5);
-        }
-        Platform_ResetKeyState();
-        IO_Init();
-        IO_Update();
+        pushed::StartInput();
         IO_InstallFrameHooks();
         Event_SetMouseHitTest(BoxHitTest);
         Window_ResetViewMappings();
@@ -116,29 +110,6 @@ protected:
         return out;
     }
 
-    static void Key(SDL_Scancode sc, SDL_Keycode sym, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = sc;
-        e.key.keysym.sym = sym;
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
-    }
-    static void Mouse(Uint32 type, int x, int y, Uint8 button = 0) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-        } else if (type == SDL_MOUSEWHEEL) {
-            e.wheel.y = y;
-        } else {
-            e.button.button = button;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
-    }
 };
 
 using Log = std::vector<std::string>;

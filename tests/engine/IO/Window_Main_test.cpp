@@ -9,8 +9,14 @@
 #include "IO/IO_Main.h"
 #include "Option/Option_Main.h"
 #include "platform/Window.h"
+#include "support/PushedInput.h"
 
 namespace {
+
+using pushed::Key;
+using pushed::Mouse;
+using pushed::Text;
+using pushed::WindowEvent;
 
 int g_quits, g_pauses, g_ends;
 
@@ -36,19 +42,7 @@ protected:
             Win32_ProcessMessages();
             SDL_Delay(10);
         }
-        // Other tests' windows on the same display move the focus around:
-        // only the window events the test pushes itself count.
-        SDL_EventState(SDL_WINDOWEVENT, SDL_IGNORE);
-        // The display's own pointer stays off the window: only pushed
-        // mouse events count.
-        SDL_WarpMouseGlobal(1279, 1023);
-        for (int i = 0; i < 5; ++i) {
-            Win32_ProcessMessages();
-            SDL_Delay(5);
-        }
-        Platform_ResetKeyState();
-        IO_Init();
-        IO_Update();
+        pushed::StartInput();
         Win32_ResetQuit();
         g_quits = g_pauses = 0;
     }
@@ -61,48 +55,6 @@ protected:
     static void Frame() {
         Win32_ProcessMessages();
         IO_Update();
-    }
-    static void Key(SDL_Scancode sc, SDL_Keycode sym, bool down, bool repeat = false) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = SDL_GetWindowID(Platform_GetSDLWindow());
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.repeat = repeat;
-        e.key.keysym.scancode = sc;
-        e.key.keysym.sym = sym;
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
-    }
-    static void Text(const char* utf8) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = SDL_GetWindowID(Platform_GetSDLWindow());
-        SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
-    }
-    static void WindowEventOf(Uint8 which, int a = 0, int b = 0) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.windowID = SDL_GetWindowID(Platform_GetSDLWindow());
-        e.window.event = which;
-        e.window.data1 = a;
-        e.window.data2 = b;
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
-    }
-    static void Mouse(Uint32 type, int x, int y, Uint8 button = 0) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-        } else if (type == SDL_MOUSEWHEEL) {
-            e.wheel.y = y;
-        } else {
-            e.button.button = button;
-            e.button.x = x;
-            e.button.y = y;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        }
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
     }
 };
 
@@ -198,7 +150,7 @@ TEST_F(WindowMain, MouseMovesPressesAndWheels) {
 }
 
 TEST_F(WindowMain, ClosingTheWindowEndsTheRunAndStopsThePump) {
-    WindowEventOf(SDL_WINDOWEVENT_CLOSE);
+    WindowEvent(SDL_WINDOWEVENT_CLOSE);
     Frame();  // the close posts the quit at the end of the queue
     Key(SDL_SCANCODE_K, SDLK_k, true);
     Win32_ProcessMessages();
@@ -253,12 +205,12 @@ TEST_F(WindowMain, LosingTheFocusClearsInputAndRegistersAPause) {
     Key(SDL_SCANCODE_A, SDLK_a, true);
     Frame();
     ASSERT_TRUE(IO_GetKeyDown('A'));
-    WindowEventOf(SDL_WINDOWEVENT_FOCUS_LOST);
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     Frame();
     EXPECT_FALSE(IO_GetKeyDown('A'));
     EXPECT_FALSE(g_WindowFocus);
     EXPECT_EQ(g_pauses, 1);
-    WindowEventOf(SDL_WINDOWEVENT_FOCUS_GAINED);
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     Frame();
     EXPECT_TRUE(g_WindowFocus);
     EXPECT_EQ(g_pauses, 1);
@@ -274,16 +226,16 @@ TEST_F(WindowMain, FreezeWhileInactiveFollowsTheOption) {
 TEST_F(WindowMain, ResizesWaitTenFramesAndTheFirstIsIgnored) {
     // A fresh window ignores its first size message.
     Window_Create(640, 480);
-    WindowEventOf(SDL_WINDOWEVENT_SIZE_CHANGED, 700, 500);
+    WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 700, 500);
     Frame();
     EXPECT_FALSE(g_WindowResizePending);
-    WindowEventOf(SDL_WINDOWEVENT_SIZE_CHANGED, 720, 510);
+    WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 720, 510);
     Frame();
     EXPECT_TRUE(g_WindowResizePending);
     EXPECT_EQ(g_WindowPendingWidth, 720);
     EXPECT_EQ(g_WindowPendingHeight, 510);
     EXPECT_EQ(g_WindowResetCountdown, 10);
-    WindowEventOf(SDL_WINDOWEVENT_SIZE_CHANGED, 0, 510);
+    WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 0, 510);
     Frame();
     EXPECT_EQ(g_WindowPendingWidth, -1);
     EXPECT_EQ(g_WindowPendingHeight, -1);
