@@ -14,6 +14,10 @@ public:
     cARRAY_Base(const cARRAY_Base&) = delete;
     cARRAY_Base& operator=(const cARRAY_Base&) = delete;
 
+    // Frees a text or block when the memory manager handed it out (pooled
+    // or large); anything else (texts in the game data) is left alone.
+    static bool FreeIfManaged(const void* block);
+
 protected:
     cARRAY_Base() = default;
     ~cARRAY_Base() = default;
@@ -29,10 +33,6 @@ protected:
     // Moves the elements after index down one place and shrinks by one.
     void CloseSlot(int index, size_t elementSize);
     bool InRange(int index) const { return index >= 0 && index < m_Length; }
-
-    // Frees a text or block when the memory manager handed it out (pooled
-    // or large); anything else (texts in the game data) is left alone.
-    static bool FreeIfManaged(const void* block);
 
     int32_t m_Length = 0;
     void* m_pData = nullptr;
