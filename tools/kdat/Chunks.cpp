@@ -33,16 +33,13 @@ void WriteList(Writer& out, size_t count, Record record) {
     }
 }
 
-// A list of fixed-size records: count, offsets, then the records.
+// A resource list without empty slots.
 template <typename Record>
 void WriteRecordList(Writer& out, size_t count, Record record) {
-    out.U32(static_cast<uint32_t>(count));
-    uint32_t table = out.Pos();
-    out.Zero(4 * count);
-    for (size_t i = 0; i < count; ++i) {
-        out.PatchU32(table + 4 * static_cast<uint32_t>(i), out.Pos());
+    WriteList(out, count, [&](size_t i) {
         record(i);
-    }
+        return true;
+    });
 }
 
 int32_t Bool32(const Node& n, const char* key, bool fallback) { return n.Bool(key, fallback) ? 1 : 0; }
