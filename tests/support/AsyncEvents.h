@@ -3,10 +3,10 @@
 // with a copy of its map (and of a "response_headers" map it names).
 
 #include <chrono>
+#include <deque>
 #include <map>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "Function/Function_Data_Structures.h"
 #include "Support/Async_Request.h"
@@ -67,7 +67,8 @@ public:
         return Finished(id) != nullptr;
     }
 
-    std::vector<AsyncEvent> events;
+    // A deque: pointers handed out by Finished stay valid as events arrive.
+    std::deque<AsyncEvent> events;
 
 private:
     static inline AsyncEventLog* s_log = nullptr;
