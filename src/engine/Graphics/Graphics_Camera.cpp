@@ -195,13 +195,7 @@ void CCamera::Apply() {
             a = turn * 360.0f / 6.2831855f;
         }
     }
-    TransformState& t = g_Transforms;
-    t.viewX = x;
-    t.viewY = y;
-    t.viewW = w;
-    t.viewH = h;
-    t.viewAngle = a;
-    Graphics_SetViewArea(x, y, w, h, a);
+    Graphics_SetCurrentView(x, y, w, h, a);
     Graphics_SetMatrix(MATRIX_VIEW, view);
     // Room y grows downward on the screen: the projection's y column negated.
     float m[16];

@@ -458,13 +458,7 @@ void Graphics_SetDefaultCameraRect(float x, float y, float w, float h, float ang
         camera->SetViewMatrix(view);
         camera->SetProjectionMatrix(projection);
         camera->Apply();
-        TransformState& t = g_Transforms;
-        t.viewX = x;
-        t.viewY = y;
-        t.viewW = w;
-        t.viewH = h;
-        t.viewAngle = angle;
-        Graphics_SetViewArea(x, y, w, h, angle);
+        Graphics_SetCurrentView(x, y, w, h, angle);
     }
     g_CameraManager.SetActiveCamera(g_DefaultCamera);
     camera->Apply();

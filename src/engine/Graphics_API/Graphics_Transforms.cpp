@@ -89,13 +89,17 @@ void Graphics_SetViewArea(float x, float y, float width, float height, float ang
     T.cullDirty = true;
 }
 
-void Graphics_SetView2D(float x, float y, float width, float height, float angle) {
+void Graphics_SetCurrentView(float x, float y, float width, float height, float angle) {
     T.viewX = x;
     T.viewY = y;
     T.viewW = width;
     T.viewH = height;
     T.viewAngle = angle;
     Graphics_SetViewArea(x, y, width, height, angle);
+}
+
+void Graphics_SetView2D(float x, float y, float width, float height, float angle) {
+    Graphics_SetCurrentView(x, y, width, height, angle);
     float r = -angle * 0.017453292f;
     float cx = x + width / 2.0f, cy = y + height / 2.0f;
     float up[3] = {std::sin(r), std::cos(r), 0.0f};

@@ -26,6 +26,8 @@ void Graphics_GetMatrix(int index, float* out);
 void Graphics_SetViewportRect(int x, int y, int width, int height);
 void Graphics_SetView2D(float x, float y, float width, float height, float angle);
 void Graphics_SetViewArea(float x, float y, float width, float height, float angle);
+// Records the current view rectangle and angle and sets its culling area.
+void Graphics_SetCurrentView(float x, float y, float width, float height, float angle);
 void Graphics_InvalidateCullBounds();
 void Graphics_UpdateCullBounds();
 // colour is 0xAABBGGRR; flags 1 colour, 2 depth, 4 stencil.

@@ -246,8 +246,9 @@ TEST_F(CameraTest, ABlockThatIsCutShortOrOutOfOrderChangesNothing) {
     std::vector<uint8_t> negative = {0xFF, 0xFF, 0xFF, 0xFF};
     EXPECT_FALSE(Load(other, negative));
     // An empty slot is skipped; an id of -1 takes the next free one.
-    std::vector<uint8_t> holes = {2, 0, 0, 0, 0, 0, 0, 0};
-    holes.insert(holes.end(), bytes.begin() + 4, bytes.begin() + 4 + 452);
+    std::vector<uint8_t> holes(8 + 452, 0);
+    holes[0] = 2;
+    std::memcpy(&holes[8], &bytes[4], 452);
     std::memset(&holes[12], 0xFF, 4);
     ASSERT_TRUE(Load(other, holes));
     ASSERT_EQ(other.count, 1);
