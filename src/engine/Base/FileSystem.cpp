@@ -122,7 +122,7 @@ bool File_RemoveDirectoryTree(const std::string& path) {
 
 bool File_WriteAtomic(const std::string& path, const void* data, size_t size) {
     std::string folder = File_GetDirectory(path);
-    if (folder.empty()) folder = path.size() > 0 && path[0] == '/' ? "" : ".";
+    if (folder.empty() && (path.empty() || path[0] != '/')) folder.push_back('.');  // the current folder
     // The temporary name adds 8 bytes to the file's; a shortened stem keeps
     // it within the longest name the file system takes.
     std::string stem = File_GetFileName(path).substr(0, 200);

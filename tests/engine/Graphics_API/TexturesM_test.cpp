@@ -40,12 +40,12 @@ TEST_F(SmallTexturesTest, ASideBeyondTheMaximumBecomesTheMaximum) {
 }
 
 std::vector<uint8_t> RawBlock(uint32_t w, uint32_t h, uint32_t format, std::vector<uint8_t> pixels) {
-    std::vector<uint8_t> b(16);
+    std::vector<uint8_t> b(16 + pixels.size());
     std::memcpy(b.data(), "RAW ", 4);
     std::memcpy(b.data() + 4, &w, 4);
     std::memcpy(b.data() + 8, &h, 4);
     std::memcpy(b.data() + 12, &format, 4);
-    b.insert(b.end(), pixels.begin(), pixels.end());
+    if (!pixels.empty()) std::memcpy(b.data() + 16, pixels.data(), pixels.size());
     return b;
 }
 
