@@ -310,11 +310,8 @@ void VXObjectBase::AddPointerProperty(const char* name, void* value, uint32_t pr
 
 void VXObjectBase::AddValueProperty(const char* name, const ScriptValue* value, uint32_t propertyFlags) {
     if (!IsExtensible()) return;
+    // Assign leaves a value given its own slot as it is.
     ScriptValue* v = FindOrAddVariable(name);
-    if (v == value) {
-        v->flags = propertyFlags;
-        return;
-    }
     ScriptValue_Assign(v, value);
     v->flags = propertyFlags;
 }
