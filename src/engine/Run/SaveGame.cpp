@@ -558,6 +558,13 @@ bool ReadImage(IBuffer* buffer, SavedGame& g, const char** error) {
 
 // ---- Applying a checked image -------------------------------------------------------------
 
+// A slot takes a saved value with the saved flags as they stand.
+void RestoreSlot(ScriptValue* slot, const ScriptValue& saved) {
+    ScriptValue_Free(slot);
+    ScriptValue_CopyNew(slot, &saved);
+    slot->flags = saved.flags;
+}
+
 CInstance* MakeInstance(const SavedInstance& s, bool join) {
     auto* inst = new CInstance(0, 0, 0, 0, false);
     inst->id = s.id;
@@ -617,12 +624,7 @@ CInstance* MakeInstance(const SavedInstance& s, bool join) {
     if (s.hasSlots) {
         if ((int)s.slots.size() != CInstance::s_VariableCount)
             g_OutputConsole.Output("WARNING! game_load variable mismatch - unpredictable results!\n");
-        for (size_t i = 0; i < s.slots.size(); i++) {
-            ScriptValue* slot = inst->GetSlot((int)i);
-            ScriptValue_Free(slot);
-            ScriptValue_CopyNew(slot, &s.slots[i]);
-            slot->flags = s.slots[i].flags;
-        }
+        for (size_t i = 0; i < s.slots.size(); i++) RestoreSlot(inst->GetSlot((int)i), s.slots[i]);
     }
     return inst;
 }
@@ -687,12 +689,7 @@ void Apply(const SavedGame& g, IBuffer* buffer) {
 
     // Globals.
     if (CInstance* global = GlobalVariablesObject)
-        for (size_t i = 0; i < g.globals.size(); i++) {
-            ScriptValue* slot = global->GetSlot((int)i);
-            ScriptValue_Free(slot);
-            ScriptValue_CopyNew(slot, &g.globals[i]);
-            slot->flags = g.globals[i].flags;
-        }
+        for (size_t i = 0; i < g.globals.size(); i++) RestoreSlot(global->GetSlot((int)i), g.globals[i]);
     Variable_SetGlobalVarFlags(g.globalVarFlags.data(), (int)g.globalVarFlags.size());
 
     if (g_SaveGameCameras.read) {
