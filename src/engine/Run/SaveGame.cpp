@@ -277,7 +277,7 @@ struct Reader {
             Fail(what);
             return 0;
         }
-        double d = v.kind == ValueKind::Int32 ? v.i32 : v.kind == ValueKind::Int64 ? (double)v.i64 : v.real;
+        double d = ScriptValue_ToReal(&v);
         ScriptValue_Free(&v);
         return d;
     }
