@@ -19,3 +19,21 @@ const char* Arg_GetString(ScriptValue* args, int index);       // fallback null;
 
 // An existing element of an Array value, or null; nothing is created or adopted.
 ScriptValue* Arg_GetArrayElement(ScriptValue* v, int32_t index);
+
+// Optional arguments: an index at or past the count the caller gave reads as
+// the fallback, so a short call never reads past its arguments.
+inline double Arg_GetReal(int argc, ScriptValue* args, int index) {
+    return index < argc ? Arg_GetReal(args, index) : 0.0;
+}
+inline float Arg_GetFloat(int argc, ScriptValue* args, int index) {
+    return index < argc ? Arg_GetFloat(args, index) : 0.0f;
+}
+inline int32_t Arg_GetInt32(int argc, ScriptValue* args, int index) {
+    return index < argc ? Arg_GetInt32(args, index) : 0;
+}
+inline bool Arg_GetBool(int argc, ScriptValue* args, int index) {
+    return index < argc && Arg_GetBool(args, index);
+}
+inline const char* Arg_GetString(int argc, ScriptValue* args, int index) {
+    return index < argc ? Arg_GetString(args, index) : nullptr;
+}

@@ -82,8 +82,6 @@ static int64_t SecondsIntoYearOf(const struct tm& tm, int dayOffset) {
     void F_##name(ScriptValue* result, CInstance* /*self*/, CInstance* /*other*/, int argc, ScriptValue* args)
 
 static void SetReal(ScriptValue* result, double value) { ScriptValue_SetReal(result, value); }
-static double ArgReal(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetReal(args, i) : 0.0; }
-static int32_t ArgInt(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetInt32(args, i) : 0; }
 
 DATE_BUILTIN(DateCurrentDatetime) {
     (void)argc;
@@ -107,19 +105,19 @@ static double CreateDate(int year, int month, int day, int hour, int minute, int
 }
 
 DATE_BUILTIN(DateCreateDatetime) {
-    SetReal(result, CreateDate(ArgInt(argc, args, 0), ArgInt(argc, args, 1), ArgInt(argc, args, 2),
-                               ArgInt(argc, args, 3), ArgInt(argc, args, 4), ArgInt(argc, args, 5), true));
+    SetReal(result, CreateDate(Arg_GetInt32(argc, args, 0), Arg_GetInt32(argc, args, 1), Arg_GetInt32(argc, args, 2),
+                               Arg_GetInt32(argc, args, 3), Arg_GetInt32(argc, args, 4), Arg_GetInt32(argc, args, 5), true));
 }
 
 DATE_BUILTIN(DateCreateDate) {
     SetReal(result,
-            CreateDate(ArgInt(argc, args, 0), ArgInt(argc, args, 1), ArgInt(argc, args, 2), 0, 0, 0, false));
+            CreateDate(Arg_GetInt32(argc, args, 0), Arg_GetInt32(argc, args, 1), Arg_GetInt32(argc, args, 2), 0, 0, 0, false));
 }
 
 // A time without a date: the fraction of a day, as date_time_of gives it.
 DATE_BUILTIN(DateCreateTime) {
-    int64_t seconds = (int64_t)ArgInt(argc, args, 0) * 3600 + (int64_t)ArgInt(argc, args, 1) * 60 +
-                      ArgInt(argc, args, 2);
+    int64_t seconds = (int64_t)Arg_GetInt32(argc, args, 0) * 3600 + (int64_t)Arg_GetInt32(argc, args, 1) * 60 +
+                      Arg_GetInt32(argc, args, 2);
     SetReal(result, (double)seconds / 86400.0);
 }
 
@@ -131,15 +129,15 @@ static bool ValidDate(int year, int month, int day) {
 }
 
 DATE_BUILTIN(DateValidDatetime) {
-    bool ok = ValidDate(ArgInt(argc, args, 0), ArgInt(argc, args, 1), ArgInt(argc, args, 2)) &&
-              ValidTime(ArgInt(argc, args, 3), ArgInt(argc, args, 4), ArgInt(argc, args, 5));
+    bool ok = ValidDate(Arg_GetInt32(argc, args, 0), Arg_GetInt32(argc, args, 1), Arg_GetInt32(argc, args, 2)) &&
+              ValidTime(Arg_GetInt32(argc, args, 3), Arg_GetInt32(argc, args, 4), Arg_GetInt32(argc, args, 5));
     SetReal(result, ok ? 1 : 0);
 }
 DATE_BUILTIN(DateValidDate) {
-    SetReal(result, ValidDate(ArgInt(argc, args, 0), ArgInt(argc, args, 1), ArgInt(argc, args, 2)) ? 1 : 0);
+    SetReal(result, ValidDate(Arg_GetInt32(argc, args, 0), Arg_GetInt32(argc, args, 1), Arg_GetInt32(argc, args, 2)) ? 1 : 0);
 }
 DATE_BUILTIN(DateValidTime) {
-    SetReal(result, ValidTime(ArgInt(argc, args, 0), ArgInt(argc, args, 1), ArgInt(argc, args, 2)) ? 1 : 0);
+    SetReal(result, ValidTime(Arg_GetInt32(argc, args, 0), Arg_GetInt32(argc, args, 1), Arg_GetInt32(argc, args, 2)) ? 1 : 0);
 }
 
 // The inc family works in UTC whatever the flag says.
@@ -161,7 +159,7 @@ static double IncDate(double date, int amount, IncField field) {
 }
 
 #define DATE_INC(name, field) \
-    DATE_BUILTIN(name) { SetReal(result, IncDate(ArgReal(argc, args, 0), ArgInt(argc, args, 1), field)); }
+    DATE_BUILTIN(name) { SetReal(result, IncDate(Arg_GetReal(argc, args, 0), Arg_GetInt32(argc, args, 1), field)); }
 DATE_INC(DateIncYear, INC_YEAR)
 DATE_INC(DateIncMonth, INC_MONTH)
 DATE_INC(DateIncWeek, INC_WEEK)
@@ -175,7 +173,7 @@ DATE_INC(DateIncSecond, INC_SECOND)
 template <class Pick>
 static void GetPart(ScriptValue* result, int argc, ScriptValue* args, double failure, Pick pick) {
     struct tm tm;
-    SetReal(result, BreakDownDate(ArgReal(argc, args, 0), &tm) ? (double)pick(tm) : failure);
+    SetReal(result, BreakDownDate(Arg_GetReal(argc, args, 0), &tm) ? (double)pick(tm) : failure);
 }
 
 DATE_BUILTIN(DateGetYear) { GetPart(result, argc, args, -1, [](const tm& t) { return t.tm_year + 1900; }); }
@@ -201,7 +199,7 @@ DATE_BUILTIN(DateGetSecondOfYear) {
     GetPart(result, argc, args, 0, [](const tm& t) { return SecondsIntoYearOf(t, 0); });
 }
 
-static double Span(int argc, ScriptValue* args) { return fabs(ArgReal(argc, args, 0) - ArgReal(argc, args, 1)); }
+static double Span(int argc, ScriptValue* args) { return fabs(Arg_GetReal(argc, args, 0) - Arg_GetReal(argc, args, 1)); }
 DATE_BUILTIN(DateYearSpan) { SetReal(result, Span(argc, args) * 0.0027378507871321013); }
 DATE_BUILTIN(DateMonthSpan) { SetReal(result, Span(argc, args) * 0.03285420944558522); }
 DATE_BUILTIN(DateWeekSpan) { SetReal(result, Span(argc, args) * 0.14285714285714285); }
@@ -214,20 +212,20 @@ static double Compare(double a, double b) { return a == b ? 0 : (a > b ? 1 : -1)
 static double WholeDays(double d) { return std::trunc(d); }
 static double TimeOfDay(double d) { return d - std::trunc(d); }
 
-DATE_BUILTIN(DateCompareDatetime) { SetReal(result, Compare(ArgReal(argc, args, 0), ArgReal(argc, args, 1))); }
+DATE_BUILTIN(DateCompareDatetime) { SetReal(result, Compare(Arg_GetReal(argc, args, 0), Arg_GetReal(argc, args, 1))); }
 DATE_BUILTIN(DateCompareDate) {
-    SetReal(result, Compare(WholeDays(ArgReal(argc, args, 0)), WholeDays(ArgReal(argc, args, 1))));
+    SetReal(result, Compare(WholeDays(Arg_GetReal(argc, args, 0)), WholeDays(Arg_GetReal(argc, args, 1))));
 }
 DATE_BUILTIN(DateCompareTime) {
-    SetReal(result, Compare(TimeOfDay(ArgReal(argc, args, 0)), TimeOfDay(ArgReal(argc, args, 1))));
+    SetReal(result, Compare(TimeOfDay(Arg_GetReal(argc, args, 0)), TimeOfDay(Arg_GetReal(argc, args, 1))));
 }
-DATE_BUILTIN(DateDateOf) { SetReal(result, WholeDays(ArgReal(argc, args, 0))); }
-DATE_BUILTIN(DateTimeOf) { SetReal(result, TimeOfDay(ArgReal(argc, args, 0))); }
+DATE_BUILTIN(DateDateOf) { SetReal(result, WholeDays(Arg_GetReal(argc, args, 0))); }
+DATE_BUILTIN(DateTimeOf) { SetReal(result, TimeOfDay(Arg_GetReal(argc, args, 0))); }
 
 // strftime under the user's default time locale, for this thread only.
 static void FormatDate(ScriptValue* result, int argc, ScriptValue* args, const char* format) {
     struct tm tm;
-    if (!BreakDownDate(ArgReal(argc, args, 0), &tm)) {
+    if (!BreakDownDate(Arg_GetReal(argc, args, 0), &tm)) {
         ScriptValue_SetString(result, "invalid time");
         return;
     }
@@ -261,14 +259,14 @@ DATE_BUILTIN(DateLeapYear) {
 
 DATE_BUILTIN(DateIsToday) {
     struct tm date, now;
-    bool today = BreakDownDate(ArgReal(argc, args, 0), &date) &&
+    bool today = BreakDownDate(Arg_GetReal(argc, args, 0), &date) &&
                  Date_Breakdown(Date_NowUnix(), DateUseLocalTime, &now) && date.tm_year == now.tm_year &&
                  date.tm_mon == now.tm_mon && date.tm_yday == now.tm_yday;
     SetReal(result, today ? 1 : 0);
 }
 
 DATE_BUILTIN(DateSetTimezone) {
-    DateUseLocalTime = ArgInt(argc, args, 0) == 0;
+    DateUseLocalTime = Arg_GetInt32(argc, args, 0) == 0;
     SetReal(result, 0);
 }
 DATE_BUILTIN(DateGetTimezone) {

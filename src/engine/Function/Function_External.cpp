@@ -145,9 +145,6 @@ namespace {
 
 #define BUILTIN(name) void name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
 
-const char* Text(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetString(args, i) : nullptr; }
-int32_t I(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetInt32(args, i) : 0; }
-
 void Define(ScriptValue* result, const char* file, const char* function, int conv, int count, const int* types,
             bool textResult) {
     int id = DLL_Define(file, function, conv, count, types, textResult);
@@ -159,7 +156,7 @@ BUILTIN(external_define) {
     (void)self;
     (void)other;
     ScriptValue_SetReal(result, -1);
-    int count = I(argc, args, 4);
+    int count = Arg_GetInt32(argc, args, 4);
     if (argc < 5 || argc != count + 5) {
         Error_Show("Wrong number of arguments to external_define()", false);
         return;
@@ -169,13 +166,15 @@ BUILTIN(external_define) {
         return;
     }
     int types[16];
-    for (int i = 0; i < count; i++) types[i] = I(argc, args, 5 + i);
+    for (int i = 0; i < count; i++)
+        types[i] = Arg_GetInt32(argc, args, 5 + i);
     for (int i = 0; i < count && count > 4; i++)
         if (types[i] != 0) {
             Error_Show("DLL functions with more than 4 arguments cannot have string arguments", false);
             return;
         }
-    Define(result, Text(argc, args, 0), Text(argc, args, 1), I(argc, args, 2), count, types, I(argc, args, 3) == 1);
+    Define(result, Arg_GetString(argc, args, 0), Arg_GetString(argc, args, 1), Arg_GetInt32(argc, args, 2),
+           count, types, Arg_GetInt32(argc, args, 3) == 1);
 }
 
 // external_define0 .. 4: types from their arguments, the result type last.
@@ -184,8 +183,10 @@ BUILTIN(ExternalDefineN) {
     (void)self;
     (void)other;
     int types[4] = {};
-    for (int i = 0; i < N; i++) types[i] = I(argc, args, 2 + i) == 1 ? 1 : 0;
-    Define(result, Text(argc, args, 0), Text(argc, args, 1), 0, N, types, I(argc, args, 2 + N) == 1);
+    for (int i = 0; i < N; i++)
+        types[i] = Arg_GetInt32(argc, args, 2 + i) == 1 ? 1 : 0;
+    Define(result, Arg_GetString(argc, args, 0), Arg_GetString(argc, args, 1), 0, N, types,
+           Arg_GetInt32(argc, args, 2 + N) == 1);
 }
 // external_define5 .. 8: reals only, the result type third.
 template <int N>
@@ -193,13 +194,14 @@ BUILTIN(ExternalDefineReals) {
     (void)self;
     (void)other;
     int types[8] = {};
-    Define(result, Text(argc, args, 0), Text(argc, args, 1), 0, N, types, I(argc, args, 2) == 1);
+    Define(result, Arg_GetString(argc, args, 0), Arg_GetString(argc, args, 1), 0, N, types,
+           Arg_GetInt32(argc, args, 2) == 1);
 }
 
 BUILTIN(external_call) {
     (void)self;
     (void)other;
-    int id = I(argc, args, 0);
+    int id = Arg_GetInt32(argc, args, 0);
     if (id < 0) {
         ScriptValue_SetReal(result, -1);
         return;
@@ -225,14 +227,14 @@ BUILTIN(ExternalCallN) {
     int count = argc - 1 < N ? (argc - 1 > 0 ? argc - 1 : 0) : N;
     for (int i = 0; i < N; i++) ScriptValue_InitReal(&values[i], 0);
     for (int i = 0; i < count; i++) values[i] = args[1 + i];
-    DLL_Call(I(argc, args, 0), N, values, result);
+    DLL_Call(Arg_GetInt32(argc, args, 0), N, values, result);
 }
 
 BUILTIN(external_free) {
     (void)self;
     (void)other;
     (void)result;
-    DLL_Free(Text(argc, args, 0));
+    DLL_Free(Arg_GetString(argc, args, 0));
 }
 
 }  // namespace

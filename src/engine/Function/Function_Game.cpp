@@ -34,11 +34,6 @@ namespace {
     (void)argc;        \
     (void)result
 
-// Argument reads never pass the count the caller gave.
-float F(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetFloat(args, i) : 0.0f; }
-double D(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetReal(args, i) : 0.0; }
-int32_t I(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetInt32(args, i) : 0; }
-bool B(int argc, ScriptValue* args, int i) { return i < argc && Arg_GetBool(args, i); }
 void Real(ScriptValue* result, double d) { ScriptValue_SetReal(result, d); }
 void Flag(ScriptValue* result, bool b) { ScriptValue_SetReal(result, b ? 1 : 0); }
 void IdOrNone(ScriptValue* result, const CInstance* inst) { Real(result, inst ? inst->id : -4); }
@@ -59,7 +54,7 @@ BUILTIN(move_random) {
     (void)other;
     (void)result;
     if (!self || !RunningRoom) return;
-    int hsnap = I(argc, args, 0), vsnap = I(argc, args, 1);
+    int hsnap = Arg_GetInt32(argc, args, 0), vsnap = Arg_GetInt32(argc, args, 1);
     int64_t lowX = 0, highX = RunningRoom->width, lowY = 0, highY = RunningRoom->height;
     SpriteShape s;
     if (Sprite_GetShape(self->sprite_index, &s) || Sprite_GetShape(self->mask_index, &s)) {
@@ -83,23 +78,24 @@ BUILTIN(move_random) {
 
 BUILTIN(place_free) {
     (void)other;
-    Flag(result, self && Command_PlaceFree(self, F(argc, args, 0), F(argc, args, 1)));
+    Flag(result, self && Command_PlaceFree(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1)));
 }
 BUILTIN(place_empty) {
     (void)other;
-    Flag(result, self && Command_PlaceEmpty(self, F(argc, args, 0), F(argc, args, 1)));
+    Flag(result, self && Command_PlaceEmpty(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1)));
 }
 BUILTIN(place_meeting) {
-    int target = I(argc, args, 2);
+    int target = Arg_GetInt32(argc, args, 2);
     if (target == -4 || !self) {
         Flag(result, false);
         return;
     }
-    Flag(result, Command_PlaceMeeting(self, Resolve(target, self, other), F(argc, args, 0), F(argc, args, 1)));
+    Flag(result, Command_PlaceMeeting(self, Resolve(target, self, other), Arg_GetFloat(argc, args, 0),
+                                      Arg_GetFloat(argc, args, 1)));
 }
 BUILTIN(place_snapped) {
     (void)other;
-    double hsnap = D(argc, args, 0), vsnap = D(argc, args, 1);
+    double hsnap = Arg_GetReal(argc, args, 0), vsnap = Arg_GetReal(argc, args, 1);
     bool snapped = self != nullptr;
     if (self && hsnap > 0 && std::fabs(self->x - hsnap * std::nearbyint(self->x / hsnap)) >= 0.001) snapped = false;
     if (self && vsnap > 0 && std::fabs(self->y - vsnap * std::nearbyint(self->y / vsnap)) >= 0.001) snapped = false;
@@ -108,18 +104,19 @@ BUILTIN(place_snapped) {
 BUILTIN(move_snap) {
     (void)other;
     (void)result;
-    Command_MoveSnap(self, F(argc, args, 0), F(argc, args, 1));
+    Command_MoveSnap(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1));
 }
 BUILTIN(move_towards_point) {
     (void)other;
     (void)result;
-    Command_MoveTowardsPoint(self, F(argc, args, 0), F(argc, args, 1), F(argc, args, 2));
+    Command_MoveTowardsPoint(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
+                             Arg_GetFloat(argc, args, 2));
 }
 BUILTIN(move_contact) {
     (void)other;
     (void)result;
     if (!self) return;
-    float dir = F(argc, args, 0);
+    float dir = Arg_GetFloat(argc, args, 0);
     if (Command_PlaceFree(self, self->x, self->y))
         Command_MoveContact(self, dir, -1, false);
     else
@@ -128,39 +125,39 @@ BUILTIN(move_contact) {
 BUILTIN(move_contact_solid) {
     (void)other;
     (void)result;
-    Command_MoveContact(self, F(argc, args, 0), F(argc, args, 1), false);
+    Command_MoveContact(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1), false);
 }
 BUILTIN(move_contact_all) {
     (void)other;
     (void)result;
-    Command_MoveContact(self, F(argc, args, 0), F(argc, args, 1), true);
+    Command_MoveContact(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1), true);
 }
 BUILTIN(move_outside_solid) {
     (void)other;
     (void)result;
-    Command_MoveOutside(self, F(argc, args, 0), F(argc, args, 1), false);
+    Command_MoveOutside(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1), false);
 }
 BUILTIN(move_outside_all) {
     (void)other;
     (void)result;
-    Command_MoveOutside(self, F(argc, args, 0), F(argc, args, 1), true);
+    Command_MoveOutside(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1), true);
 }
 BUILTIN(move_bounce) {
     (void)other;
     (void)result;
-    Command_MoveBounce(self, B(argc, args, 0), false);
+    Command_MoveBounce(self, Arg_GetBool(argc, args, 0), false);
 }
 BUILTIN(move_bounce_all) {
     (void)other;
     (void)result;
-    Command_MoveBounce(self, B(argc, args, 0), true);
+    Command_MoveBounce(self, Arg_GetBool(argc, args, 0), true);
 }
 BUILTIN(move_wrap) {
     (void)other;
     (void)result;
     if (!self || !RunningRoom) return;
-    bool hor = B(argc, args, 0), vert = B(argc, args, 1);
-    float margin = F(argc, args, 2);
+    bool hor = Arg_GetBool(argc, args, 0), vert = Arg_GetBool(argc, args, 1);
+    float margin = Arg_GetFloat(argc, args, 2);
     float w = (float)RunningRoom->width, h = (float)RunningRoom->height;
     if (hor) {
         if (self->x < -margin) self->SetPosition(self->x + w + 2 * margin, self->y);
@@ -174,17 +171,17 @@ BUILTIN(move_wrap) {
 BUILTIN(motion_set) {
     (void)other;
     (void)result;
-    Instance_MotionSet(self, F(argc, args, 0), F(argc, args, 1));
+    Instance_MotionSet(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1));
 }
 BUILTIN(motion_add) {
     (void)other;
     (void)result;
-    if (self) self->AddMotion(F(argc, args, 0), F(argc, args, 1));
+    if (self) self->AddMotion(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1));
 }
 BUILTIN(distance_to_point) {
     (void)other;
     if (!self) return;
-    double x = D(argc, args, 0), y = D(argc, args, 1);
+    double x = Arg_GetReal(argc, args, 0), y = Arg_GetReal(argc, args, 1);
     IntRect b = self->GetBoundingBox();
     double dx = x < b.left ? x - b.left : (x > b.right ? x - b.right : 0);
     double dy = y < b.top ? y - b.top : (y > b.bottom ? y - b.bottom : 0);
@@ -195,7 +192,8 @@ BUILTIN(distance_to_object) {
     if (self) {
         IntRect me = self->GetBoundingBox();
         CInstanceIterator it;
-        for (it.Start(I(argc, args, 0), self, other, false); CInstance* inst = it.Current(); it.Advance()) {
+        for (it.Start(Arg_GetInt32(argc, args, 0), self, other, false); CInstance* inst = it.Current();
+             it.Advance()) {
             if (!Live(inst) || inst == self) continue;
             IntRect a = inst->GetBoundingBox();
             double dx = a.right < me.left ? a.right - me.left : (me.right < a.left ? a.left - me.right : 0);
@@ -209,7 +207,9 @@ BUILTIN(distance_to_object) {
 BUILTIN(path_start) {
     (void)other;
     (void)result;
-    if (self) self->PathStart(I(argc, args, 0), F(argc, args, 1), 1, 0, !B(argc, args, 3), I(argc, args, 2));
+    if (self)
+        self->PathStart(Arg_GetInt32(argc, args, 0), Arg_GetFloat(argc, args, 1), 1, 0,
+                        !Arg_GetBool(argc, args, 3), Arg_GetInt32(argc, args, 2));
 }
 BUILTIN(path_end) {
     UNUSED_CONTEXT;
@@ -219,40 +219,46 @@ BUILTIN(path_end) {
 // ---- Collision queries --------------------------------------------------------------------
 
 BUILTIN(collision_point) {
-    IdOrNone(result, Command_CollisionPoint(self, F(argc, args, 0), F(argc, args, 1),
-                                            Resolve(I(argc, args, 2), self, other), B(argc, args, 3),
-                                            B(argc, args, 4)));
+    IdOrNone(result, Command_CollisionPoint(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
+                                            Resolve(Arg_GetInt32(argc, args, 2), self, other),
+                                            Arg_GetBool(argc, args, 3), Arg_GetBool(argc, args, 4)));
 }
 BUILTIN(collision_rectangle) {
-    IdOrNone(result, Command_CollisionRectangle(self, F(argc, args, 0), F(argc, args, 1), F(argc, args, 2),
-                                                F(argc, args, 3), Resolve(I(argc, args, 4), self, other),
-                                                B(argc, args, 5), B(argc, args, 6)));
+    IdOrNone(result,
+             Command_CollisionRectangle(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
+                                        Arg_GetFloat(argc, args, 2), Arg_GetFloat(argc, args, 3),
+                                        Resolve(Arg_GetInt32(argc, args, 4), self, other),
+                                        Arg_GetBool(argc, args, 5), Arg_GetBool(argc, args, 6)));
 }
 BUILTIN(collision_circle) {
-    float x = F(argc, args, 0), y = F(argc, args, 1), r = F(argc, args, 2);
-    IdOrNone(result, Command_CollisionEllipse(self, x - r, y - r, x + r, y + r, Resolve(I(argc, args, 3), self, other),
-                                              B(argc, args, 4), B(argc, args, 5)));
+    float x = Arg_GetFloat(argc, args, 0), y = Arg_GetFloat(argc, args, 1), r = Arg_GetFloat(argc, args, 2);
+    IdOrNone(result, Command_CollisionEllipse(self, x - r, y - r, x + r, y + r,
+                                              Resolve(Arg_GetInt32(argc, args, 3), self, other),
+                                              Arg_GetBool(argc, args, 4), Arg_GetBool(argc, args, 5)));
 }
 BUILTIN(collision_ellipse) {
-    IdOrNone(result, Command_CollisionEllipse(self, F(argc, args, 0), F(argc, args, 1), F(argc, args, 2),
-                                              F(argc, args, 3), Resolve(I(argc, args, 4), self, other),
-                                              B(argc, args, 5), B(argc, args, 6)));
+    IdOrNone(result, Command_CollisionEllipse(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
+                                              Arg_GetFloat(argc, args, 2), Arg_GetFloat(argc, args, 3),
+                                              Resolve(Arg_GetInt32(argc, args, 4), self, other),
+                                              Arg_GetBool(argc, args, 5), Arg_GetBool(argc, args, 6)));
 }
 BUILTIN(collision_line) {
-    IdOrNone(result, Command_CollisionLine(self, F(argc, args, 0), F(argc, args, 1), F(argc, args, 2),
-                                           F(argc, args, 3), Resolve(I(argc, args, 4), self, other), B(argc, args, 5),
-                                           B(argc, args, 6)));
+    IdOrNone(result, Command_CollisionLine(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
+                                           Arg_GetFloat(argc, args, 2), Arg_GetFloat(argc, args, 3),
+                                           Resolve(Arg_GetInt32(argc, args, 4), self, other),
+                                           Arg_GetBool(argc, args, 5), Arg_GetBool(argc, args, 6)));
 }
 
 // ---- Instances ------------------------------------------------------------------------------
 
 BUILTIN(instance_find) {
-    int n = I(argc, args, 1);
+    int n = Arg_GetInt32(argc, args, 1);
     CInstance* found = nullptr;
     if (n >= 0) {
         CInstanceIterator it;
         int k = 0;
-        for (it.Start(I(argc, args, 0), self, other, false); CInstance* inst = it.Current(); it.Advance())
+        for (it.Start(Arg_GetInt32(argc, args, 0), self, other, false); CInstance* inst = it.Current();
+             it.Advance())
             if (Live(inst) && k++ == n) {
                 found = inst;
                 break;
@@ -260,36 +266,43 @@ BUILTIN(instance_find) {
     }
     IdOrNone(result, found);
 }
-BUILTIN(instance_exists) { Flag(result, Instance_Exists(self, other, I(argc, args, 0))); }
-BUILTIN(instance_number) { Real(result, Instance_Number(self, other, I(argc, args, 0))); }
+BUILTIN(instance_exists) {
+    Flag(result, Instance_Exists(self, other, Arg_GetInt32(argc, args, 0)));
+}
+BUILTIN(instance_number) {
+    Real(result, Instance_Number(self, other, Arg_GetInt32(argc, args, 0)));
+}
 BUILTIN(instance_position) {
-    IdOrNone(result,
-             Command_InstancePosition(F(argc, args, 0), F(argc, args, 1), Resolve(I(argc, args, 2), self, other)));
+    IdOrNone(result, Command_InstancePosition(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
+                                              Resolve(Arg_GetInt32(argc, args, 2), self, other)));
 }
 BUILTIN(instance_nearest) {
     (void)self;
     (void)other;
-    IdOrNone(result, Command_InstanceNearest(F(argc, args, 0), F(argc, args, 1), I(argc, args, 2)));
+    IdOrNone(result, Command_InstanceNearest(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
+                                             Arg_GetInt32(argc, args, 2)));
 }
 BUILTIN(instance_furthest) {
     (void)self;
     (void)other;
-    IdOrNone(result, Command_InstanceFurthest(F(argc, args, 0), F(argc, args, 1), I(argc, args, 2)));
+    IdOrNone(result, Command_InstanceFurthest(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
+                                              Arg_GetInt32(argc, args, 2)));
 }
 BUILTIN(instance_place) {
-    IdOrNone(result, Command_InstancePlace(self, F(argc, args, 0), F(argc, args, 1),
-                                           Resolve(I(argc, args, 2), self, other)));
+    IdOrNone(result, Command_InstancePlace(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
+                                           Resolve(Arg_GetInt32(argc, args, 2), self, other)));
 }
 BUILTIN(instance_create) {
     (void)self;
     (void)other;
-    Real(result, Instance_Create(F(argc, args, 0), F(argc, args, 1), I(argc, args, 2)));
+    Real(result, Instance_Create(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
+                                 Arg_GetInt32(argc, args, 2)));
 }
 BUILTIN(instance_create_depth) {
     (void)self;
     (void)other;
-    CInstance* inst =
-        Command_CreateInstanceDepth(I(argc, args, 3), F(argc, args, 0), F(argc, args, 1), F(argc, args, 2));
+    CInstance* inst = Command_CreateInstanceDepth(Arg_GetInt32(argc, args, 3), Arg_GetFloat(argc, args, 0),
+                                                  Arg_GetFloat(argc, args, 1), Arg_GetFloat(argc, args, 2));
     Real(result, inst ? inst->id : -1);
 }
 BUILTIN(instance_create_layer) {
@@ -297,10 +310,11 @@ BUILTIN(instance_create_layer) {
     (void)other;
     CInstance* inst;
     if (argc > 2 && args[2].kind == ValueKind::String)
-        inst = Command_CreateInstanceLayer(I(argc, args, 3), F(argc, args, 0), F(argc, args, 1),
-                                           ScriptValue_GetText(&args[2]));
+        inst = Command_CreateInstanceLayer(Arg_GetInt32(argc, args, 3), Arg_GetFloat(argc, args, 0),
+                                           Arg_GetFloat(argc, args, 1), ScriptValue_GetText(&args[2]));
     else
-        inst = Command_CreateInstanceLayerId(I(argc, args, 3), F(argc, args, 0), F(argc, args, 1), I(argc, args, 2));
+        inst = Command_CreateInstanceLayerId(Arg_GetInt32(argc, args, 3), Arg_GetFloat(argc, args, 0),
+                                             Arg_GetFloat(argc, args, 1), Arg_GetInt32(argc, args, 2));
     IdOrNone(result, inst);
 }
 BUILTIN(instance_copy) {
@@ -314,7 +328,7 @@ BUILTIN(instance_copy) {
     copy->bbox_dirty = true;
     InstanceTree_SetDirty(copy);
     DepthChangedList.AddOnce(copy);
-    if (B(argc, args, 0)) {
+    if (Arg_GetBool(argc, args, 0)) {
         Event_Perform(copy, copy, EVENT_PRECREATE, 0);
         Event_Perform(copy, copy, EVENT_CREATE, 0);
         copy->create_done = true;
@@ -324,7 +338,7 @@ BUILTIN(instance_copy) {
 BUILTIN(instance_change) {
     (void)other;
     (void)result;
-    Command_ChangeInstance(self, I(argc, args, 0), B(argc, args, 1));
+    Command_ChangeInstance(self, Arg_GetInt32(argc, args, 0), Arg_GetBool(argc, args, 1));
 }
 BUILTIN(instance_destroy) {
     (void)result;
@@ -333,29 +347,32 @@ BUILTIN(instance_destroy) {
 BUILTIN(instance_sprite) {
     (void)other;
     (void)result;
-    Command_SetSprite(self, I(argc, args, 0));
+    Command_SetSprite(self, Arg_GetInt32(argc, args, 0));
 }
 BUILTIN(position_empty) {
     (void)self;
     (void)other;
-    Flag(result, !Command_PositionMeeting(F(argc, args, 0), F(argc, args, 1), -3));
+    Flag(result, !Command_PositionMeeting(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1), -3));
 }
 BUILTIN(position_meeting) {
-    ScriptValue_SetBool(result, Instance_PositionMeeting(self, other, F(argc, args, 0), F(argc, args, 1), I(argc, args, 2)));
+    ScriptValue_SetBool(result,
+                        Instance_PositionMeeting(self, other, Arg_GetFloat(argc, args, 0),
+                                                 Arg_GetFloat(argc, args, 1), Arg_GetInt32(argc, args, 2)));
 }
 BUILTIN(position_destroy) {
     UNUSED_CONTEXT;
-    Command_PositionDestroy(F(argc, args, 0), F(argc, args, 1));
+    Command_PositionDestroy(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1));
 }
 BUILTIN(position_change) {
     UNUSED_CONTEXT;
-    Command_PositionChange(F(argc, args, 0), F(argc, args, 1), I(argc, args, 2), B(argc, args, 3));
+    Command_PositionChange(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
+                           Arg_GetInt32(argc, args, 2), Arg_GetBool(argc, args, 3));
 }
 BUILTIN(instance_id_get) {
     (void)other;
     ScriptValue_Free(result);
     ScriptValue_InitUndefined(result);
-    Variable_GetValue(self, BuiltinVar_Find("instance_id"), I(argc, args, 0), result);
+    Variable_GetValue(self, BuiltinVar_Find("instance_id"), Arg_GetInt32(argc, args, 0), result);
 }
 
 // ---- Deactivation -------------------------------------------------------------------------
@@ -394,8 +411,9 @@ struct Region {
     }
 };
 Region ReadRegion(int argc, ScriptValue* args) {
-    float l = F(argc, args, 0), t = F(argc, args, 1);
-    return Region{l, t, l + F(argc, args, 2), t + F(argc, args, 3), B(argc, args, 4)};
+    float l = Arg_GetFloat(argc, args, 0), t = Arg_GetFloat(argc, args, 1);
+    return Region{l, t, l + Arg_GetFloat(argc, args, 2), t + Arg_GetFloat(argc, args, 3),
+                  Arg_GetBool(argc, args, 4)};
 }
 
 void KeepSelfActive(CInstance* self, bool notme) {
@@ -407,13 +425,14 @@ BUILTIN(instance_deactivate_all) {
     (void)result;
     for (CInstance* inst : CollectRoom([](CInstance* i) { return Live(i); }))
         if (Live(inst)) Deactivate(inst);
-    if (B(argc, args, 0) && self && !self->destroyed) Activate(self);
+    if (Arg_GetBool(argc, args, 0) && self && !self->destroyed) Activate(self);
 }
 BUILTIN(instance_deactivate_object) {
     (void)result;
     std::vector<CInstance*> done;
     CInstanceIterator it;
-    for (it.Start(I(argc, args, 0), self, other, false); CInstance* inst = it.Current(); it.Advance())
+    for (it.Start(Arg_GetInt32(argc, args, 0), self, other, false); CInstance* inst = it.Current();
+         it.Advance())
         if (Live(inst)) {
             inst->deactivated = true;
             done.push_back(inst);
@@ -426,7 +445,7 @@ BUILTIN(instance_deactivate_region) {
     Region r = ReadRegion(argc, args);
     for (CInstance* inst : CollectRoom([](CInstance* i) { return Live(i); }))
         if (Live(inst) && r.Outside(inst->GetBoundingBox()) != r.inside) Deactivate(inst);
-    KeepSelfActive(self, B(argc, args, 5));
+    KeepSelfActive(self, Arg_GetBool(argc, args, 5));
 }
 bool Dormant(const CInstance* i) { return i->deactivated && !i->destroyed; }
 BUILTIN(instance_activate_all) {
@@ -436,7 +455,7 @@ BUILTIN(instance_activate_all) {
 }
 BUILTIN(instance_activate_object) {
     (void)result;
-    int target = I(argc, args, 0);
+    int target = Arg_GetInt32(argc, args, 0);
     if (target == -1 || target == -2) {
         CInstance* inst = target == -1 ? self : other;
         if (inst && !inst->destroyed) Activate(inst);
@@ -498,14 +517,14 @@ BUILTIN(instance_deactivate_region_special) {
         else if (!keep.Matches(inst) && r.Outside(inst->GetBoundingBox()) != r.inside)
             Deactivate(inst);
     }
-    KeepSelfActive(self, B(argc, args, 5));
+    KeepSelfActive(self, Arg_GetBool(argc, args, 5));
 }
 
 // ---- Rooms and the game ---------------------------------------------------------------------
 
 BUILTIN(room_goto) {
     UNUSED_CONTEXT;
-    Command_GotoRoom(I(argc, args, 0));
+    Command_GotoRoom(Arg_GetInt32(argc, args, 0));
 }
 BUILTIN(room_goto_previous) {
     UNUSED_CONTEXT;
@@ -518,13 +537,13 @@ BUILTIN(room_goto_next) {
 BUILTIN(room_previous) {
     (void)self;
     (void)other;
-    int room = I(argc, args, 0);
+    int room = Arg_GetInt32(argc, args, 0);
     Real(result, Room_Exists(room) && room != RoomOrder_First() ? RoomOrder_Previous(room) : -1);
 }
 BUILTIN(room_next) {
     (void)self;
     (void)other;
-    int room = I(argc, args, 0);
+    int room = Arg_GetInt32(argc, args, 0);
     Real(result, Room_Exists(room) && room != RoomOrder_Last() ? RoomOrder_Next(room) : -1);
 }
 BUILTIN(room_restart) {
@@ -555,13 +574,13 @@ BUILTIN(game_save_buffer) {
     (void)self;
     (void)other;
     (void)result;
-    SaveGame_WriteToBufferId(I(argc, args, 0));
+    SaveGame_WriteToBufferId(Arg_GetInt32(argc, args, 0));
 }
 BUILTIN(game_load_buffer) {
     (void)self;
     (void)other;
     (void)result;
-    SaveGame_QueueLoadBuffer(I(argc, args, 0));
+    SaveGame_QueueLoadBuffer(Arg_GetInt32(argc, args, 0));
 }
 BUILTIN(transition_define) {
     (void)self;
@@ -579,7 +598,7 @@ BUILTIN(transition_exists) {
 }
 BUILTIN(game_sleep) {
     UNUSED_CONTEXT;
-    Timing_WaitMicros((int64_t)I(argc, args, 0) * 1000);
+    Timing_WaitMicros((int64_t)Arg_GetInt32(argc, args, 0) * 1000);
 }
 
 // ---- Geometry ------------------------------------------------------------------------------
@@ -587,20 +606,24 @@ BUILTIN(game_sleep) {
 BUILTIN(point_in_rectangle) {
     (void)self;
     (void)other;
-    float px = F(argc, args, 0), py = F(argc, args, 1);
-    Flag(result, F(argc, args, 2) <= px && px <= F(argc, args, 4) && F(argc, args, 3) <= py && py <= F(argc, args, 5));
+    float px = Arg_GetFloat(argc, args, 0), py = Arg_GetFloat(argc, args, 1);
+    Flag(result, Arg_GetFloat(argc, args, 2) <= px && px <= Arg_GetFloat(argc, args, 4) &&
+                     Arg_GetFloat(argc, args, 3) <= py && py <= Arg_GetFloat(argc, args, 5));
 }
 BUILTIN(point_in_triangle) {
     (void)self;
     (void)other;
-    Flag(result, Geometry_PointInTriangle(F(argc, args, 0), F(argc, args, 1), F(argc, args, 2), F(argc, args, 3),
-                                          F(argc, args, 4), F(argc, args, 5), F(argc, args, 6), F(argc, args, 7)));
+    Flag(result, Geometry_PointInTriangle(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
+                                          Arg_GetFloat(argc, args, 2), Arg_GetFloat(argc, args, 3),
+                                          Arg_GetFloat(argc, args, 4), Arg_GetFloat(argc, args, 5),
+                                          Arg_GetFloat(argc, args, 6), Arg_GetFloat(argc, args, 7)));
 }
 BUILTIN(point_in_circle) {
     (void)self;
     (void)other;
-    float dx = F(argc, args, 0) - F(argc, args, 2), dy = F(argc, args, 1) - F(argc, args, 3);
-    Flag(result, std::sqrt(dx * dx + dy * dy) <= F(argc, args, 4));
+    float dx = Arg_GetFloat(argc, args, 0) - Arg_GetFloat(argc, args, 2),
+          dy = Arg_GetFloat(argc, args, 1) - Arg_GetFloat(argc, args, 3);
+    Flag(result, std::sqrt(dx * dx + dy * dy) <= Arg_GetFloat(argc, args, 4));
 }
 
 struct Box {
@@ -614,8 +637,10 @@ bool BoxContains(const Box& b, float x, float y) { return b.l <= x && x <= b.r &
 BUILTIN(rectangle_in_rectangle) {
     (void)self;
     (void)other;
-    Box s = Normalised(F(argc, args, 0), F(argc, args, 1), F(argc, args, 2), F(argc, args, 3));
-    Box d = Normalised(F(argc, args, 4), F(argc, args, 5), F(argc, args, 6), F(argc, args, 7));
+    Box s = Normalised(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1), Arg_GetFloat(argc, args, 2),
+                       Arg_GetFloat(argc, args, 3));
+    Box d = Normalised(Arg_GetFloat(argc, args, 4), Arg_GetFloat(argc, args, 5), Arg_GetFloat(argc, args, 6),
+                       Arg_GetFloat(argc, args, 7));
     int inside = BoxContains(d, s.l, s.t) + BoxContains(d, s.r, s.t) + BoxContains(d, s.l, s.b) + BoxContains(d, s.r, s.b);
     bool touch = s.l <= d.r && d.l <= s.r && s.t <= d.b && d.t <= s.b;
     Real(result, inside == 4 ? 1 : (touch ? 2 : 0));
@@ -623,9 +648,11 @@ BUILTIN(rectangle_in_rectangle) {
 BUILTIN(rectangle_in_triangle) {
     (void)self;
     (void)other;
-    float sx1 = F(argc, args, 0), sy1 = F(argc, args, 1), sx2 = F(argc, args, 2), sy2 = F(argc, args, 3);
+    float sx1 = Arg_GetFloat(argc, args, 0), sy1 = Arg_GetFloat(argc, args, 1),
+          sx2 = Arg_GetFloat(argc, args, 2), sy2 = Arg_GetFloat(argc, args, 3);
     float t[6];
-    for (int i = 0; i < 6; i++) t[i] = F(argc, args, 4 + i);
+    for (int i = 0; i < 6; i++)
+        t[i] = Arg_GetFloat(argc, args, 4 + i);
     int n = 0;
     for (auto c : {Box{sx1, sy1, 0, 0}, Box{sx2, sy1, 0, 0}, Box{sx2, sy2, 0, 0}, Box{sx1, sy2, 0, 0}})
         n += Geometry_PointInTriangle(c.l, c.t, t[0], t[1], t[2], t[3], t[4], t[5]);
@@ -634,8 +661,9 @@ BUILTIN(rectangle_in_triangle) {
 BUILTIN(rectangle_in_circle) {
     (void)self;
     (void)other;
-    float sx1 = F(argc, args, 0), sy1 = F(argc, args, 1), sx2 = F(argc, args, 2), sy2 = F(argc, args, 3);
-    float cx = F(argc, args, 4), cy = F(argc, args, 5), r = F(argc, args, 6);
+    float sx1 = Arg_GetFloat(argc, args, 0), sy1 = Arg_GetFloat(argc, args, 1),
+          sx2 = Arg_GetFloat(argc, args, 2), sy2 = Arg_GetFloat(argc, args, 3);
+    float cx = Arg_GetFloat(argc, args, 4), cy = Arg_GetFloat(argc, args, 5), r = Arg_GetFloat(argc, args, 6);
     float nx = std::fmin(std::fmax(sx1, cx), sx2), ny = std::fmin(std::fmax(sy1, cy), sy2);
     float r2 = r * r;
     if ((nx - cx) * (nx - cx) + (ny - cy) * (ny - cy) > r2) {

@@ -45,10 +45,6 @@ namespace {
 
 #define BUILTIN(name) void name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
 
-int32_t I(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetInt32(args, i) : 0; }
-double D(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetReal(args, i) : 0.0; }
-const char* Text(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetString(args, i) : nullptr; }
-
 // ---- Events ----------------------------------------------------------------------------
 
 BUILTIN(event_inherited) {
@@ -59,15 +55,16 @@ BUILTIN(event_inherited) {
 }
 BUILTIN(event_perform) {
     (void)result;
-    Event_Perform(self, other, I(argc, args, 0), I(argc, args, 1));
+    Event_Perform(self, other, Arg_GetInt32(argc, args, 0), Arg_GetInt32(argc, args, 1));
 }
 BUILTIN(event_user) {
     (void)result;
-    Event_PerformUser(self, other, I(argc, args, 0));
+    Event_PerformUser(self, other, Arg_GetInt32(argc, args, 0));
 }
 BUILTIN(event_perform_object) {
     (void)result;
-    Event_PerformChecked(self, other, I(argc, args, 0), I(argc, args, 1), I(argc, args, 2));
+    Event_PerformChecked(self, other, Arg_GetInt32(argc, args, 0), Arg_GetInt32(argc, args, 1),
+                         Arg_GetInt32(argc, args, 2));
 }
 
 // ---- Debugging ------------------------------------------------------------------------------
@@ -91,7 +88,7 @@ BUILTIN(debug_event) {
     (void)self;
     (void)other;
     (void)result;
-    const char* text = Text(argc, args, 0);
+    const char* text = Arg_GetString(argc, args, 0);
     if (!text) return;
     EventLog_WriteRecord("%s", text);
     if (strncmp(text, "DumpMemory", 6) == 0) MemoryManager::DumpTotal();
@@ -132,11 +129,11 @@ BUILTIN(debug_get_callstack) {
 BUILTIN(alarm_set) {
     (void)other;
     (void)result;
-    if (self) self->SetAlarm(I(argc, args, 0), I(argc, args, 1));
+    if (self) self->SetAlarm(Arg_GetInt32(argc, args, 0), Arg_GetInt32(argc, args, 1));
 }
 BUILTIN(alarm_get) {
     (void)other;
-    ScriptValue_SetReal(result, self ? self->GetAlarm(I(argc, args, 0)) : -1);
+    ScriptValue_SetReal(result, self ? self->GetAlarm(Arg_GetInt32(argc, args, 0)) : -1);
 }
 
 // ---- Variables by name --------------------------------------------------------------------------
@@ -180,7 +177,7 @@ ScriptValue* GlobalSlotOf(const char* name) {
 BUILTIN(variable_global_exists) {
     (void)self;
     (void)other;
-    const char* name = Text(argc, args, 0);
+    const char* name = Arg_GetString(argc, args, 0);
     bool exists = false;
     if (name) {
         int id = BuiltinVar_Find(name);
@@ -204,7 +201,7 @@ void UndefinedIfUnset(ScriptValue* result) {
 BUILTIN(variable_global_get) {
     (void)self;
     (void)other;
-    const char* name = Text(argc, args, 0);
+    const char* name = Arg_GetString(argc, args, 0);
     ScriptValue_SetUndefined(result);
     if (!name) return;
     int id = BuiltinVar_Find(name);
@@ -224,7 +221,7 @@ BUILTIN(variable_global_set) {
     (void)self;
     (void)other;
     (void)result;
-    const char* name = Text(argc, args, 0);
+    const char* name = Arg_GetString(argc, args, 0);
     if (!name || argc < 2) return;
     int id = BuiltinVar_Find(name);
     if (id >= 0) {
@@ -259,11 +256,12 @@ bool InstanceHas(CInstance* inst, const char* name) {
 }
 
 BUILTIN(variable_instance_exists) {
-    const char* name = Text(argc, args, 1);
+    const char* name = Arg_GetString(argc, args, 1);
     bool exists = false;
     if (name) {
         CInstanceIterator it;
-        for (it.Start(I(argc, args, 0), self, other, false); CInstance* inst = it.Current(); it.Advance())
+        for (it.Start(Arg_GetInt32(argc, args, 0), self, other, false); CInstance* inst = it.Current();
+             it.Advance())
             if (!inst->destroyed && !inst->deactivated && InstanceHas(inst, name)) {
                 exists = true;
                 break;
@@ -279,8 +277,8 @@ BUILTIN(variable_instance_get) {
     (void)self;
     (void)other;
     ScriptValue_SetUndefined(result);
-    CInstance* inst = ById(I(argc, args, 0));
-    const char* name = Text(argc, args, 1);
+    CInstance* inst = ById(Arg_GetInt32(argc, args, 0));
+    const char* name = Arg_GetString(argc, args, 1);
     if (!inst || !name) return;
     int id = BuiltinVar_Find(name);
     if (id >= 0) {
@@ -300,8 +298,8 @@ BUILTIN(variable_instance_set) {
     (void)self;
     (void)other;
     (void)result;
-    CInstance* inst = ById(I(argc, args, 0));
-    const char* name = Text(argc, args, 1);
+    CInstance* inst = ById(Arg_GetInt32(argc, args, 0));
+    const char* name = Arg_GetString(argc, args, 1);
     if (!inst || !name || argc < 3) return;
     int id = BuiltinVar_Find(name);
     if (id >= 0) {
@@ -332,7 +330,7 @@ BUILTIN(variable_instance_get_names) {
     result->kind = ValueKind::Array;
     result->flags = 0;
     result->arr = ScriptArray_Create(result);
-    CInstance* inst = ById(I(argc, args, 0));
+    CInstance* inst = ById(Arg_GetInt32(argc, args, 0));
     if (!inst) return;
     int n = 0;
     auto add = [&](const char* name) {
@@ -363,8 +361,8 @@ BUILTIN(game_set_speed) {
     (void)self;
     (void)other;
     (void)result;
-    double value = D(argc, args, 0);
-    int type = I(argc, args, 1);
+    double value = Arg_GetReal(argc, args, 0);
+    int type = Arg_GetInt32(argc, args, 1);
     if (value < 0) {
         Error_Show("game_set_speed() - game time can't run backwards", false);
         return;
@@ -383,7 +381,7 @@ BUILTIN(game_get_speed) {
     if (speed <= 0)
         ScriptValue_SetReal(result, 0);
     else
-        ScriptValue_SetReal(result, I(argc, args, 0) == 0 ? speed : 1000000.0 / speed);
+        ScriptValue_SetReal(result, Arg_GetInt32(argc, args, 0) == 0 ? speed : 1000000.0 / speed);
 }
 
 }  // namespace

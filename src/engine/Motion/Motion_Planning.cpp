@@ -172,36 +172,38 @@ namespace {
 
 #define BUILTIN(name) void name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
 
-float F(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetFloat(args, i) : 0.0f; }
-int32_t I(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetInt32(args, i) : 0; }
-bool B(int argc, ScriptValue* args, int i) { return i < argc && Arg_GetBool(args, i); }
 void Flag(ScriptValue* result, bool b) { ScriptValue_SetReal(result, b ? 1 : 0); }
 
 BUILTIN(mp_linear_step) {
     (void)other;
-    if (self) Flag(result, MP_LinearStep(self, F(argc, args, 0), F(argc, args, 1), F(argc, args, 2), -3, B(argc, args, 3)));
+    if (self)
+        Flag(result, MP_LinearStep(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
+                                   Arg_GetFloat(argc, args, 2), -3, Arg_GetBool(argc, args, 3)));
 }
 BUILTIN(mp_linear_step_object) {
     (void)other;
     if (self)
-        Flag(result, MP_LinearStep(self, F(argc, args, 0), F(argc, args, 1), F(argc, args, 2), I(argc, args, 3), true));
+        Flag(result, MP_LinearStep(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
+                                   Arg_GetFloat(argc, args, 2), Arg_GetInt32(argc, args, 3), true));
 }
 BUILTIN(mp_potential_step) {
     (void)other;
     if (self)
-        Flag(result, MP_PotentialStep(self, F(argc, args, 0), F(argc, args, 1), F(argc, args, 2), -3, B(argc, args, 3)));
+        Flag(result, MP_PotentialStep(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
+                                      Arg_GetFloat(argc, args, 2), -3, Arg_GetBool(argc, args, 3)));
 }
 BUILTIN(mp_potential_step_object) {
     (void)other;
     if (self)
-        Flag(result,
-             MP_PotentialStep(self, F(argc, args, 0), F(argc, args, 1), F(argc, args, 2), I(argc, args, 3), true));
+        Flag(result, MP_PotentialStep(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
+                                      Arg_GetFloat(argc, args, 2), Arg_GetInt32(argc, args, 3), true));
 }
 BUILTIN(mp_potential_settings) {
     (void)self;
     (void)other;
     (void)result;
-    MP_SetPotentialSettings(F(argc, args, 0), F(argc, args, 1), F(argc, args, 2), B(argc, args, 3));
+    MP_SetPotentialSettings(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
+                            Arg_GetFloat(argc, args, 2), Arg_GetBool(argc, args, 3));
 }
 
 bool CheckPath(int path) {
@@ -211,53 +213,57 @@ bool CheckPath(int path) {
 }
 BUILTIN(mp_linear_path) {
     (void)other;
-    int path = I(argc, args, 0);
+    int path = Arg_GetInt32(argc, args, 0);
     if (!self || !CheckPath(path)) return;
-    Flag(result, MP_LinearPath(self, path, F(argc, args, 1), F(argc, args, 2), F(argc, args, 3), -3, B(argc, args, 4)));
+    Flag(result, MP_LinearPath(self, path, Arg_GetFloat(argc, args, 1), Arg_GetFloat(argc, args, 2),
+                               Arg_GetFloat(argc, args, 3), -3, Arg_GetBool(argc, args, 4)));
 }
 BUILTIN(mp_linear_path_object) {
     (void)other;
-    int path = I(argc, args, 0);
+    int path = Arg_GetInt32(argc, args, 0);
     if (!self || !CheckPath(path)) return;
-    Flag(result,
-         MP_LinearPath(self, path, F(argc, args, 1), F(argc, args, 2), F(argc, args, 3), I(argc, args, 4), true));
+    Flag(result, MP_LinearPath(self, path, Arg_GetFloat(argc, args, 1), Arg_GetFloat(argc, args, 2),
+                               Arg_GetFloat(argc, args, 3), Arg_GetInt32(argc, args, 4), true));
 }
 BUILTIN(mp_potential_path) {
     (void)other;
-    int path = I(argc, args, 0);
+    int path = Arg_GetInt32(argc, args, 0);
     if (!self || !CheckPath(path)) return;
-    Flag(result, MP_PotentialPath(self, path, F(argc, args, 1), F(argc, args, 2), F(argc, args, 3), F(argc, args, 4),
-                                  -3, B(argc, args, 5)));
+    Flag(result, MP_PotentialPath(self, path, Arg_GetFloat(argc, args, 1), Arg_GetFloat(argc, args, 2),
+                                  Arg_GetFloat(argc, args, 3), Arg_GetFloat(argc, args, 4), -3,
+                                  Arg_GetBool(argc, args, 5)));
 }
 BUILTIN(mp_potential_path_object) {
     (void)other;
-    int path = I(argc, args, 0);
+    int path = Arg_GetInt32(argc, args, 0);
     if (!self || !CheckPath(path)) return;
-    Flag(result, MP_PotentialPath(self, path, F(argc, args, 1), F(argc, args, 2), F(argc, args, 3), F(argc, args, 4),
-                                  I(argc, args, 5), true));
+    Flag(result, MP_PotentialPath(self, path, Arg_GetFloat(argc, args, 1), Arg_GetFloat(argc, args, 2),
+                                  Arg_GetFloat(argc, args, 3), Arg_GetFloat(argc, args, 4),
+                                  Arg_GetInt32(argc, args, 5), true));
 }
 
 BUILTIN(mp_grid_create) {
     (void)self;
     (void)other;
-    ScriptValue_SetReal(result, MotionGrid_Create(I(argc, args, 0), I(argc, args, 1), I(argc, args, 2),
-                                                  I(argc, args, 3), I(argc, args, 4), I(argc, args, 5)));
+    ScriptValue_SetReal(result, MotionGrid_Create(Arg_GetInt32(argc, args, 0), Arg_GetInt32(argc, args, 1),
+                                                  Arg_GetInt32(argc, args, 2), Arg_GetInt32(argc, args, 3),
+                                                  Arg_GetInt32(argc, args, 4), Arg_GetInt32(argc, args, 5)));
 }
 BUILTIN(mp_grid_destroy) {
     (void)self;
     (void)other;
     (void)result;
-    MotionGrid_Destroy(I(argc, args, 0));
+    MotionGrid_Destroy(Arg_GetInt32(argc, args, 0));
 }
 BUILTIN(mp_grid_clear_all) {
     (void)self;
     (void)other;
     (void)result;
-    if (CGrid* g = MotionGrid_Get(I(argc, args, 0))) g->ClearAll();
+    if (CGrid* g = MotionGrid_Get(Arg_GetInt32(argc, args, 0))) g->ClearAll();
 }
 void SetCell(int argc, ScriptValue* args, int value) {
-    CGrid* g = MotionGrid_Get(I(argc, args, 0));
-    int h = I(argc, args, 1), v = I(argc, args, 2);
+    CGrid* g = MotionGrid_Get(Arg_GetInt32(argc, args, 0));
+    int h = Arg_GetInt32(argc, args, 1), v = Arg_GetInt32(argc, args, 2);
     if (g && g->Inside(h, v)) g->Cell(h, v) = value;
 }
 BUILTIN(mp_grid_clear_cell) {
@@ -275,13 +281,14 @@ BUILTIN(mp_grid_add_cell) {
 BUILTIN(mp_grid_get_cell) {
     (void)self;
     (void)other;
-    CGrid* g = MotionGrid_Get(I(argc, args, 0));
-    int h = I(argc, args, 1), v = I(argc, args, 2);
+    CGrid* g = MotionGrid_Get(Arg_GetInt32(argc, args, 0));
+    int h = Arg_GetInt32(argc, args, 1), v = Arg_GetInt32(argc, args, 2);
     ScriptValue_SetReal(result, g && g->Inside(h, v) ? g->Cell(h, v) : -1);
 }
 void SetRect(int argc, ScriptValue* args, int value) {
-    if (CGrid* g = MotionGrid_Get(I(argc, args, 0)))
-        g->SetRectangle(I(argc, args, 1), I(argc, args, 2), I(argc, args, 3), I(argc, args, 4), value);
+    if (CGrid* g = MotionGrid_Get(Arg_GetInt32(argc, args, 0)))
+        g->SetRectangle(Arg_GetInt32(argc, args, 1), Arg_GetInt32(argc, args, 2), Arg_GetInt32(argc, args, 3),
+                        Arg_GetInt32(argc, args, 4), value);
 }
 BUILTIN(mp_grid_clear_rectangle) {
     (void)self;
@@ -297,32 +304,34 @@ BUILTIN(mp_grid_add_rectangle) {
 }
 BUILTIN(mp_grid_add_instances) {
     (void)result;
-    CGrid* g = MotionGrid_Get(I(argc, args, 0));
+    CGrid* g = MotionGrid_Get(Arg_GetInt32(argc, args, 0));
     if (!g) return;
-    bool precise = B(argc, args, 2);
+    bool precise = Arg_GetBool(argc, args, 2);
     CInstanceIterator it;
-    for (it.Start(I(argc, args, 1), self, other, false); CInstance* inst = it.Current(); it.Advance())
+    for (it.Start(Arg_GetInt32(argc, args, 1), self, other, false); CInstance* inst = it.Current();
+         it.Advance())
         if (!inst->destroyed && !inst->deactivated) g->AddInstance(inst, precise);
 }
 BUILTIN(mp_grid_path) {
     (void)self;
     (void)other;
-    CGrid* g = MotionGrid_Get(I(argc, args, 0));
-    bool found = g && g->FindPath(I(argc, args, 1), I(argc, args, 2), I(argc, args, 3), I(argc, args, 4),
-                                  I(argc, args, 5), B(argc, args, 6));
+    CGrid* g = MotionGrid_Get(Arg_GetInt32(argc, args, 0));
+    bool found = g && g->FindPath(Arg_GetInt32(argc, args, 1), Arg_GetInt32(argc, args, 2),
+                                  Arg_GetInt32(argc, args, 3), Arg_GetInt32(argc, args, 4),
+                                  Arg_GetInt32(argc, args, 5), Arg_GetBool(argc, args, 6));
     Flag(result, found);
 }
 BUILTIN(mp_grid_draw) {
     (void)self;
     (void)other;
     (void)result;
-    if (CGrid* g = MotionGrid_Get(I(argc, args, 0))) g->Draw();
+    if (CGrid* g = MotionGrid_Get(Arg_GetInt32(argc, args, 0))) g->Draw();
 }
 BUILTIN(mp_grid_to_ds_grid) {
     (void)self;
     (void)other;
     (void)result;
-    MotionGrid_ToDsGrid(I(argc, args, 0), I(argc, args, 1));
+    MotionGrid_ToDsGrid(Arg_GetInt32(argc, args, 0), Arg_GetInt32(argc, args, 1));
 }
 
 }  // namespace
