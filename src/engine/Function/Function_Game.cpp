@@ -562,13 +562,13 @@ BUILTIN(game_load) {
     (void)self;
     (void)other;
     (void)result;
-    SaveGame_LoadFile(argc > 0 ? Arg_GetString(args, 0) : nullptr);
+    SaveGame_LoadFile(Arg_GetString(argc, args, 0));
 }
 BUILTIN(game_save) {
     (void)self;
     (void)other;
     (void)result;
-    SaveGame_SaveFile(argc > 0 ? Arg_GetString(args, 0) : nullptr);
+    SaveGame_SaveFile(Arg_GetString(argc, args, 0));
 }
 BUILTIN(game_save_buffer) {
     (void)self;

@@ -79,7 +79,7 @@ BUILTIN(show_debug_overlay) {
     (void)self;
     (void)other;
     (void)result;
-    if (argc > 0 && Arg_GetBool(args, 0))
+    if (Arg_GetBool(argc, args, 0))
         DebugFlagWord |= 2;
     else
         DebugFlagWord &= ~2;
