@@ -25,13 +25,6 @@ void ExternalLibrary_Close(void* library) {
 // only with 16 reals.
 namespace {
 
-using MixedReal = double (*)(const char*, const char*, const char*, const char*, double, double, double, double);
-using MixedText = const char* (*)(const char*, const char*, const char*, const char*, double, double, double, double);
-using RealsReal = double (*)(double, double, double, double, double, double, double, double, double, double, double,
-                             double, double, double, double, double);
-using RealsText = const char* (*)(double, double, double, double, double, double, double, double, double, double,
-                                  double, double, double, double, double, double);
-
 struct Split {
     const char* texts[4] = {};
     double reals[16] = {};
@@ -52,24 +45,27 @@ Split Arrange(int count, const ExternalArgument* args) {
     return s;
 }
 
+// One call for either result kind; only the return register differs.
+template <class Result>
+Result Call(void* function, int count, const ExternalArgument* args) {
+    using Mixed = Result (*)(const char*, const char*, const char*, const char*, double, double, double, double);
+    using Reals = Result (*)(double, double, double, double, double, double, double, double, double, double, double,
+                             double, double, double, double, double);
+    Split s = Arrange(count, args);
+    const double* d = s.reals;
+    if (s.anyText)
+        return reinterpret_cast<Mixed>(function)(s.texts[0], s.texts[1], s.texts[2], s.texts[3], d[0], d[1], d[2],
+                                                 d[3]);
+    return reinterpret_cast<Reals>(function)(d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10], d[11],
+                                             d[12], d[13], d[14], d[15]);
+}
+
 }  // namespace
 
 double ExternalLibrary_CallReal(void* function, int count, const ExternalArgument* args) {
-    Split s = Arrange(count, args);
-    const double* d = s.reals;
-    if (s.anyText)
-        return reinterpret_cast<MixedReal>(function)(s.texts[0], s.texts[1], s.texts[2], s.texts[3], d[0], d[1], d[2],
-                                                     d[3]);
-    return reinterpret_cast<RealsReal>(function)(d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10],
-                                                 d[11], d[12], d[13], d[14], d[15]);
+    return Call<double>(function, count, args);
 }
 
 const char* ExternalLibrary_CallText(void* function, int count, const ExternalArgument* args) {
-    Split s = Arrange(count, args);
-    const double* d = s.reals;
-    if (s.anyText)
-        return reinterpret_cast<MixedText>(function)(s.texts[0], s.texts[1], s.texts[2], s.texts[3], d[0], d[1], d[2],
-                                                     d[3]);
-    return reinterpret_cast<RealsText>(function)(d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10],
-                                                 d[11], d[12], d[13], d[14], d[15]);
+    return Call<const char*>(function, count, args);
 }
