@@ -91,11 +91,7 @@ DS_BUILTIN(F_ListWrite) {
 }
 
 DS_BUILTIN(F_ListRead) {
-    CDS_List* list = ArgList(args);
-    if (!list) return;
-    const char* text = Arg_GetText(args, 1);
-    if (!text) return;
-    if (list->ReadText(text, Ds_LegacyFlag(argc, args)) == DsReadResult::Corrupt) Ds_ReportCorrupt("ds_list_read");
+    Ds_Read(g_DsLists, argc, args, "ds_list_read");
 }
 
 DS_BUILTIN(F_ListSet) {
