@@ -31,10 +31,8 @@ inline bool Ds_LegacyFlag(int argc, ScriptValue* args) { return argc >= 3 && Arg
 template <class T>
 void Ds_Destroy(DsIdTable<T>& table, ScriptValue* args) {
     int32_t id = Arg_GetInt32(args, 0);
-    T* s = table.Get(id);
-    if (!s) return Ds_ReportBadId();
-    table.slots[id] = nullptr;
-    delete s;
+    if (table.Get(id)) table.Free(id);
+    else Ds_ReportBadId();
 }
 
 // ds_*_copy (dest, source).

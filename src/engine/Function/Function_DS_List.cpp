@@ -13,10 +13,7 @@ DS_BUILTIN(F_ListDestroy) {
     // A free slot inside the table is passed over silently.
     if (id < 0 || id >= g_DsLists.count) return Ds_ReportBadId();
     DsMutexScope lock;
-    if (CDS_List* list = g_DsLists.slots[id]) {
-        g_DsLists.slots[id] = nullptr;
-        delete list;
-    }
+    g_DsLists.Free(id);
 }
 
 DS_BUILTIN(F_ListClear) {

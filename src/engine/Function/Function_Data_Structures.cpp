@@ -45,12 +45,7 @@ bool CsvSetString(int32_t grid, int32_t column, int32_t row, const char* text) {
     return true;
 }
 
-void CsvDestroy(int32_t grid) {
-    CDS_Grid* g = g_DsGrids.Get(grid);
-    if (!g) return;
-    g_DsGrids.slots[grid] = nullptr;
-    delete g;
-}
+void CsvDestroy(int32_t grid) { g_DsGrids.Free(grid); }
 
 DS_BUILTIN(F_DsSetPrecision) { Compare_SetEpsilon(Arg_GetReal(args, 0)); }
 
@@ -93,17 +88,13 @@ void Ds_SetTextResult(ScriptValue* result, char* text) {
 void DsMap_DestroyNested(int32_t id) {
     DsMutexScope lock;
     CDS_Map* map = g_DsMaps.Get(id);
-    if (!map || map->m_clearing) return;
-    g_DsMaps.slots[id] = nullptr;
-    delete map;
+    if (map && !map->m_clearing) g_DsMaps.Free(id);
 }
 
 void DsList_DestroyNested(int32_t id) {
     DsMutexScope lock;
     CDS_List* list = g_DsLists.Get(id);
-    if (!list || list->m_clearing) return;
-    g_DsLists.slots[id] = nullptr;
-    delete list;
+    if (list && !list->m_clearing) g_DsLists.Free(id);
 }
 
 int32_t DsList_AllocId() { return g_DsLists.AllocateId(); }
@@ -130,13 +121,8 @@ CDS_Map* DsMap_Get(int32_t id) {
 
 void DsMap_DestroyById(int32_t id) {
     DsMutexScope lock;
-    CDS_Map* map = g_DsMaps.Get(id);
-    if (!map) {
-        Ds_ReportBadId();
-        return;
-    }
-    g_DsMaps.slots[id] = nullptr;
-    delete map;
+    if (g_DsMaps.Get(id)) g_DsMaps.Free(id);
+    else Ds_ReportBadId();
 }
 
 void DsMap_ClearById(int32_t id) {

@@ -36,6 +36,13 @@ struct DsIdTable {
         slots[id] = s;
         return id;
     }
+    // Deletes the structure at `id` (if any) and frees the id.
+    void Free(int32_t id) {
+        T* s = Get(id);
+        if (!s) return;
+        slots[id] = nullptr;
+        delete s;
+    }
 };
 
 extern DsIdTable<CDS_List> g_DsLists;
