@@ -19,15 +19,12 @@ DsIdTable<CDS_Priority> g_DsPriorities;
 
 namespace {
 
-Mutex* s_dsMutex = nullptr;
-
 Mutex& DsMutex() {
     // Made by whichever thread first needs it; the worker threads of HTTP
     // requests only ever run after the main thread has taken it.
     static Mutex* made = [] {
         Crc32_InitTable();
-        s_dsMutex = new Mutex("DsMutex");
-        return s_dsMutex;
+        return new Mutex("DsMutex");
     }();
     return *made;
 }
