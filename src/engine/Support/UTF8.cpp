@@ -137,19 +137,16 @@ std::string UTF8_DeleteChars(const char* text, int32_t index, int32_t count) {
 }
 
 std::string String_ReplaceWorker(const char* text, const char* sub, const char* replacement, bool all) {
-    std::string rest = Safe(text);
-    if (rest.empty()) return "";
-    std::string result;
+    const char* rest = Safe(text);
+    if (!sub || !*sub) return rest;
     int32_t subLength = UTF8_Length(sub);
-    for (;;) {
-        int32_t at = UTF8_FindIndex(sub, rest.c_str());
-        if (at < 0) break;
-        size_t from = UTF8_Offset(rest.c_str(), at);
-        size_t to = from + UTF8_Offset(rest.c_str() + from, subLength);
-        result.append(rest, 0, from);
+    std::string result;
+    // One pass over the text: each match is found by pointer.
+    while (const char* at = UTF8_Find(rest, sub)) {
+        result.append(rest, size_t(at - rest));
         result += Safe(replacement);
-        rest.erase(0, to);
-        if (!all || rest.empty()) break;
+        rest = at + UTF8_Offset(at, subLength);
+        if (!all) break;
     }
     return result + rest;
 }
