@@ -244,8 +244,7 @@ BUFFER_BUILTIN(F_BufferDelete) {
 }
 
 BUFFER_BUILTIN(F_BufferWrite) {
-    ScriptValue_SetReal(result, -1);
-    if (IBuffer* b = ArgBuffer(arg, 0)) ScriptValue_SetReal(result, b->Write(Arg_GetInt32(arg, 1), &arg[2]));
+    ScriptValue_SetReal(result, Buffer_Write(Arg_GetInt32(arg, 0), Arg_GetInt32(arg, 1), &arg[2]));
 }
 
 BUFFER_BUILTIN(F_BufferRead) {
