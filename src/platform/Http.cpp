@@ -203,7 +203,6 @@ int32_t Http_Start(HttpRequest* request) {
 }
 
 void Http_SetMaxDownload(int64_t bytes) { s_maxDownload = std::max<int64_t>(0, std::min<int64_t>(bytes, INT32_MAX - 1)); }
-int64_t Http_GetMaxDownload() { return s_maxDownload.load(); }
 
 void Http_StopAll() {
     Pool& pool = ThePool();

@@ -41,7 +41,6 @@ extern bool Http_ReportErrors;
 
 // The largest response body kept; a transfer that goes past it fails.
 void Http_SetMaxDownload(int64_t bytes);
-int64_t Http_GetMaxDownload();
 
 // Stops every transfer and waits until no worker holds a record.
 void Http_StopAll();

@@ -25,9 +25,7 @@ void Json_RegisterFunctions();
 // read; start-up sets it.
 void File_SetParameters(int count, const char* const* texts);
 
-class IniFile;
-// The current ini of the built-ins; the game opens its colour preferences
+// Opens the built-ins' current ini; the game opens its colour preferences
 // through Ini_Open directly.
-IniFile* Ini_Current();
 void Ini_Open(const char* name);
 void Ini_OpenFromString(const char* text);

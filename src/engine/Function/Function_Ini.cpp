@@ -102,8 +102,6 @@ FILE_BUILTIN(F_IniSectionDelete) {
 
 } // namespace
 
-IniFile* Ini_Current() { return s_current; }
-
 void Ini_Open(const char* name) {
     CloseCurrent();
     s_current = IniFile::Open(name);
