@@ -1,6 +1,7 @@
 // The HTTP built-ins and their completions, which build the map of the
 // HTTP asynchronous event (62) on the main thread.
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,16 @@ bool AllowedUrl(const char* url) {
     return url && (strncmp(url, "http://", 7) == 0 || strncmp(url, "https://", 8) == 0);
 }
 
-// The parts of every HTTP map: id, url, http_status, response_headers.
-std::vector<DsMapPair> CommonPairs(HttpRequest* r) {
-    return {{"id", double(r->id), nullptr},
-            {"url", 0, r->url.c_str()},
-            {"http_status", double(r->httpStatus.load()), nullptr},
-            {"response_headers", double(r->headerMap), nullptr}};
+// The map of the HTTP event: id, url, http_status, response_headers, then
+// what the completion adds.
+int32_t HttpEventMap(HttpRequest* r, std::initializer_list<DsMapPair> extra, int32_t* mapId) {
+    std::vector<DsMapPair> pairs = {{"id", double(r->id), nullptr},
+                                    {"url", 0, r->url.c_str()},
+                                    {"http_status", double(r->httpStatus.load()), nullptr},
+                                    {"response_headers", double(r->headerMap), nullptr}};
+    pairs.insert(pairs.end(), extra);
+    *mapId = DsMap_CreateFromPairs(int32_t(pairs.size()), pairs.data());
+    return ASYNC_EVENT_HTTP;
 }
 
 void ReportFailure(HttpRequest* r) {
@@ -43,11 +48,7 @@ int32_t Http_CompleteText(HTTP_REQ_CONTEXT* record, void*, int32_t* mapId) {
     std::string text(reinterpret_cast<const char*>(r->data ? r->data : reinterpret_cast<const uint8_t*>("")),
                      size_t(length));
     text = text.c_str();   // the result is a text: it ends at a zero byte
-    std::vector<DsMapPair> pairs = CommonPairs(r);
-    pairs.push_back({"result", 0, text.c_str()});
-    pairs.push_back({"status", length > 0 ? 0.0 : -1.0, nullptr});
-    *mapId = DsMap_CreateFromPairs(int32_t(pairs.size()), pairs.data());
-    return ASYNC_EVENT_HTTP;
+    return HttpEventMap(r, {{"result", 0, text.c_str()}, {"status", length > 0 ? 0.0 : -1.0, nullptr}}, mapId);
 }
 
 int32_t Http_CompleteBuffer(HTTP_REQ_CONTEXT* record, void*, int32_t* mapId) {
@@ -67,13 +68,12 @@ int32_t Http_CompleteBuffer(HTTP_REQ_CONTEXT* record, void*, int32_t* mapId) {
     } else {
         length = 0;
     }
-    std::vector<DsMapPair> pairs = CommonPairs(r);
-    pairs.push_back({"result", end, nullptr});
-    pairs.push_back({"contentLength", double(length), nullptr});
-    pairs.push_back({"sizeDownloaded", double(length), nullptr});
-    pairs.push_back({"status", length > 0 ? 0.0 : -1.0, nullptr});
-    *mapId = DsMap_CreateFromPairs(int32_t(pairs.size()), pairs.data());
-    return ASYNC_EVENT_HTTP;
+    return HttpEventMap(r,
+                        {{"result", end, nullptr},
+                         {"contentLength", double(length), nullptr},
+                         {"sizeDownloaded", double(length), nullptr},
+                         {"status", length > 0 ? 0.0 : -1.0, nullptr}},
+                        mapId);
 }
 
 int32_t Http_CompleteFile(HTTP_REQ_CONTEXT* record, void*, int32_t* mapId) {
@@ -82,11 +82,7 @@ int32_t Http_CompleteFile(HTTP_REQ_CONTEXT* record, void*, int32_t* mapId) {
     bool written = r->error.empty() &&
                    LoadSave_WriteSaveFile(r->filePath.c_str(), r->data ? r->data : reinterpret_cast<const uint8_t*>(""),
                                           r->dataLength.load());
-    std::vector<DsMapPair> pairs = CommonPairs(r);
-    pairs.push_back({"result", 0, r->filePath.c_str()});
-    pairs.push_back({"status", written ? 0.0 : -1.0, nullptr});
-    *mapId = DsMap_CreateFromPairs(int32_t(pairs.size()), pairs.data());
-    return ASYNC_EVENT_HTTP;
+    return HttpEventMap(r, {{"result", 0, r->filePath.c_str()}, {"status", written ? 0.0 : -1.0, nullptr}}, mapId);
 }
 
 // A method is one HTTP token: it goes into the request line as it stands.
