@@ -181,16 +181,18 @@ MATH_BUILTIN(F_Random) { SetReal(result, Math_Random(Arg_GetReal(arg, 0))); }
 
 MATH_BUILTIN(F_RandomRange) { SetReal(result, Math_RandomRange(Arg_GetReal(arg, 0), Arg_GetReal(arg, 1))); }
 
-MATH_BUILTIN(F_IRandom) {
-    int64_t n = Arg_GetInt64(arg, 0);
-    SetReal(result, double(Math_RandomInt64(n < 0 ? n - 1 : n + 1)));
+// 0 to n inclusive (n to 0 when negative).
+int64_t IRandom(int64_t n) { return Math_RandomInt64(n < 0 ? n - 1 : n + 1); }
+
+// a to b inclusive, in either order.
+int64_t IRandomRange(int64_t a, int64_t b) {
+    int64_t m = (a > b ? a - b : b - a) + 1;
+    return Math_RandomInt64(m) + std::min(a, b);
 }
 
-MATH_BUILTIN(F_IRandomRange) {
-    int64_t a = Arg_GetInt64(arg, 0), b = Arg_GetInt64(arg, 1);
-    int64_t m = (a > b ? a - b : b - a) + 1;
-    SetReal(result, double(Math_RandomInt64(m) + std::min(a, b)));
-}
+MATH_BUILTIN(F_IRandom) { SetReal(result, double(IRandom(Arg_GetInt64(arg, 0)))); }
+
+MATH_BUILTIN(F_IRandomRange) { SetReal(result, double(IRandomRange(Arg_GetInt64(arg, 0), Arg_GetInt64(arg, 1)))); }
 
 MATH_BUILTIN(F_RandomUseOldVersion) {
     Random_SelectVersion(Arg_GetInt32(arg, 0) > 0);
@@ -420,12 +422,9 @@ int64_t Math_RandomInt64(int64_t m) {
     return m < 0 ? -v : v;
 }
 
-int64_t Math_IRandom(int32_t n) { return Math_RandomInt64(n < 0 ? int64_t(n) - 1 : int64_t(n) + 1); }
+int64_t Math_IRandom(int32_t n) { return IRandom(n); }
 
-int64_t Math_IRandomRange(int32_t a, int32_t b) {
-    int64_t m = (a > b ? int64_t(a) - b : int64_t(b) - a) + 1;
-    return Math_RandomInt64(m) + std::min(a, b);
-}
+int64_t Math_IRandomRange(int32_t a, int32_t b) { return IRandomRange(a, b); }
 
 double Math_Abs(double x) { return std::fabs(x); }
 
