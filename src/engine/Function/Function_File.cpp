@@ -11,6 +11,7 @@
 #include "Base/LoadSaveFile.h"
 #include "Buffer/IBuffer.h"
 #include "Function/Function_Args.h"
+#include "Function/Function_String.h"
 #include "Code/Console.h"
 #include "Code/ErrorReport.h"
 #include "Platform/MemoryManager.h"
@@ -264,12 +265,8 @@ std::string ReadLineWhole(LoadSaveFile* file, size_t limit) {
     return text;
 }
 
-void SetText(ScriptValue* result, const std::string& text) {
-    ScriptValue_SetStringHolder(result, SharedString_NewLength(text.data(), int32_t(text.size())));
-}
-
 FILE_BUILTIN(F_FileTextReadString) {
-    if (TextSlot* s = TextSlotIn(arg, kReading)) SetText(result, ReadLineRest(s->file));
+    if (TextSlot* s = TextSlotIn(arg, kReading)) String_SetResult(result, ReadLineRest(s->file));
 }
 
 FILE_BUILTIN(F_FileTextReadReal) {
@@ -281,7 +278,7 @@ FILE_BUILTIN(F_FileTextReadReal) {
 }
 
 FILE_BUILTIN(F_FileTextReadln) {
-    if (TextSlot* s = TextSlotIn(arg, kReading)) SetText(result, ReadLineWhole(s->file, SIZE_MAX));
+    if (TextSlot* s = TextSlotIn(arg, kReading)) String_SetResult(result, ReadLineWhole(s->file, SIZE_MAX));
 }
 
 FILE_BUILTIN(F_FileTextWriteString) {
@@ -367,11 +364,11 @@ FILE_BUILTIN(F_FileReadString) {
         if (c == 10 || c == 13) break;
         text += char(c);
     }
-    SetText(result, text);
+    String_SetResult(result, text);
 }
 
 FILE_BUILTIN(F_FileReadln) {
-    if (LoadSaveFile* file = LegacyIn(kReading)) SetText(result, ReadLineWhole(file, 1023));
+    if (LoadSaveFile* file = LegacyIn(kReading)) String_SetResult(result, ReadLineWhole(file, 1023));
 }
 
 FILE_BUILTIN(F_FileReadReal) {

@@ -17,6 +17,7 @@
 #include "Code/Console.h"
 #include "Code/Error.h"
 #include "Function/Function_File.h"
+#include "Function/Function_String.h"
 #include "Platform/Env.h"
 #include "Platform/MemoryManager.h"
 
@@ -29,10 +30,6 @@ struct FileFind {
     size_t index = 0;
     bool active = false;
 } s_find;
-
-void SetText(ScriptValue* result, const std::string& text) {
-    ScriptValue_SetStringHolder(result, SharedString_NewLength(text.data(), int32_t(text.size())));
-}
 
 const char* Text(ScriptValue* arg, int i) { return Arg_GetText(arg, i); }
 
@@ -170,13 +167,13 @@ FILE_BUILTIN(F_FileFindFirst) {
     FindIn(LoadSave_ResolveSavePath(mask), wanted);
     FindIn(LoadSave_ResolveBundlePath(mask), wanted);
     s_find.active = !s_find.names.empty();
-    SetText(result, s_find.active ? s_find.names[0] : "");
+    String_SetResult(result, s_find.active ? s_find.names[0] : "");
 }
 
 FILE_BUILTIN(F_FileFindNext) {
     std::string name;
     if (s_find.active && ++s_find.index < s_find.names.size()) name = s_find.names[s_find.index];
-    SetText(result, name);
+    String_SetResult(result, name);
 }
 
 FILE_BUILTIN(F_FileFindClose) { s_find = FileFind(); }
@@ -189,35 +186,35 @@ FILE_BUILTIN(F_FileAttributes) {
 
 FILE_BUILTIN(F_FilenameName) {
     const char* name = Text(arg, 0);
-    SetText(result, name ? File_GetFileName(name) : "");
+    String_SetResult(result, name ? File_GetFileName(name) : "");
 }
 
 FILE_BUILTIN(F_FilenamePath) {
     std::string folder = FolderPart(Text(arg, 0), "filename_path");
     // Paths of this system use "/", names written for Windows "\".
     char separator = folder.find('/') != std::string::npos && folder.find('\\') == std::string::npos ? '/' : '\\';
-    SetText(result, folder.empty() ? "" : folder + separator);
+    String_SetResult(result, folder.empty() ? "" : folder + separator);
 }
 
 FILE_BUILTIN(F_FilenameDir) {
     std::string folder = FolderPart(Text(arg, 0), "filename_dir");
     if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
-    SetText(result, folder);
+    String_SetResult(result, folder);
 }
 
 FILE_BUILTIN(F_FilenameDrive) {
     const char* name = Text(arg, 0);
-    SetText(result, name ? File_GetDrive(name) : "");
+    String_SetResult(result, name ? File_GetDrive(name) : "");
 }
 
 FILE_BUILTIN(F_FilenameExt) {
     const char* name = Text(arg, 0);
-    SetText(result, name ? File_GetExtension(name) : "");
+    String_SetResult(result, name ? File_GetExtension(name) : "");
 }
 
 FILE_BUILTIN(F_FilenameChangeExt) {
     const char* name = Text(arg, 0);
-    if (!name) return SetText(result, "");
+    if (!name) return String_SetResult(result, "");
     std::string text = name;
     const char* ext = Text(arg, 1);
     std::string extension = ext ? ext : "";
@@ -225,20 +222,20 @@ FILE_BUILTIN(F_FilenameChangeExt) {
     if (dot != std::string::npos) text = text.substr(0, dot) + extension;
     else if (!extension.empty() && extension[0] != '.') text += "." + extension;
     else text += extension;
-    SetText(result, text);
+    String_SetResult(result, text);
 }
 
 FILE_BUILTIN(F_ParameterCount) { ScriptValue_SetReal(result, double(s_parameters.size())); }
 
 FILE_BUILTIN(F_ParameterString) {
     int32_t n = Arg_GetInt32(arg, 0);
-    SetText(result, n >= 0 && size_t(n) < s_parameters.size() ? s_parameters[size_t(n)] : "");
+    String_SetResult(result, n >= 0 && size_t(n) < s_parameters.size() ? s_parameters[size_t(n)] : "");
 }
 
 FILE_BUILTIN(F_EnvironmentGetVariable) {
     const char* name = Text(arg, 0);
     char* value = name ? Env_GetUTF8(name) : nullptr;
-    SetText(result, value ? value : "");
+    String_SetResult(result, value ? value : "");
     MemFree(value);
 }
 

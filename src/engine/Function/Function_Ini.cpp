@@ -9,6 +9,7 @@
 #include "Function/Function_Args.h"
 #include "Code/ErrorReport.h"
 #include "Function/Function_File.h"
+#include "Function/Function_String.h"
 
 namespace {
 
@@ -33,10 +34,6 @@ IniFile* Current(const char* message) {
 const char kReadMessage[] = "Trying to read from undefined INI file";
 const char kChangeMessage[] = "Trying to change undefined INI file";
 
-void SetText(ScriptValue* result, const std::string& text) {
-    ScriptValue_SetStringHolder(result, SharedString_NewLength(text.data(), int32_t(text.size())));
-}
-
 FILE_BUILTIN(F_IniOpenFromString) {
     CloseCurrent();
     s_current = IniFile::OpenFromText(Text(arg, 0));
@@ -49,19 +46,19 @@ FILE_BUILTIN(F_IniOpen) {
     s_current = IniFile::Open(name);
 }
 
-FILE_BUILTIN(F_IniClose) { SetText(result, CloseCurrent()); }
+FILE_BUILTIN(F_IniClose) { String_SetResult(result, CloseCurrent()); }
 
 FILE_BUILTIN(F_IniReadString) {
     IniFile* ini = Current(kReadMessage);
     if (!ini) return;
     if (IniKey* key = ini->FindKey(Text(arg, 0), Text(arg, 1))) {
-        SetText(result, key->value);
+        String_SetResult(result, key->value);
         return;
     }
     ValueTextBuffer b;
     ValueTextBuffer_Init(&b, 64);
     ScriptValue_ToText(&b, &arg[2]);
-    SetText(result, std::string(b.start, size_t(b.pos - b.start)));
+    String_SetResult(result, std::string(b.start, size_t(b.pos - b.start)));
     ValueTextBuffer_Free(&b);
 }
 

@@ -12,6 +12,7 @@
 #include "Code/ErrorReport.h"
 #include "Function/Function_Data_Structures.h"
 #include "Function/Function_File.h"
+#include "Function/Function_String.h"
 #include "Platform/CsvLoad.h"
 
 namespace {
@@ -164,14 +165,10 @@ std::string Wrapped(const char* format, const std::string& text) {
     return out;
 }
 
-void SetText(ScriptValue* result, const std::string& text) {
-    ScriptValue_SetStringHolder(result, SharedString_NewLength(text.data(), int32_t(text.size())));
-}
-
 FILE_BUILTIN(F_JsonEncode) {
     std::string text;
     Json_MapToText(Arg_GetInt32(arg, 0), text);
-    SetText(result, text);
+    String_SetResult(result, text);
 }
 
 FILE_BUILTIN(F_JsonDecode) {

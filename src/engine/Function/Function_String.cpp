@@ -25,10 +25,6 @@ const char* Text(ScriptValue* args, int index) {
     return t ? t : "";
 }
 
-void SetText(ScriptValue* result, const std::string& text) {
-    ScriptValue_SetStringHolder(result, SharedString_NewLength(text.data(), int32_t(text.size())));
-}
-
 // Case mapping through glibc's built-in C.UTF-8 tables: the same answers on
 // every machine, whatever locale the user runs.
 locale_t CaseLocale() {
@@ -75,6 +71,10 @@ std::string ValueText(ScriptValue* value) {
 
 } // namespace
 
+void String_SetResult(ScriptValue* result, const std::string& text) {
+    ScriptValue_SetStringHolder(result, SharedString_NewLength(text.data(), int32_t(text.size())));
+}
+
 char* Math_ValueToNewString(ScriptValue* value) {
     std::string text = ValueText(value);
     char* copy = static_cast<char*>(MemAlloc(text.size() + 1));
@@ -87,7 +87,7 @@ STRING_BUILTIN(real) {
     else ScriptValue_SetReal(result, ScriptValue_ToReal(&arg[0]));
 }
 
-STRING_BUILTIN(string) { SetText(result, ValueText(&arg[0])); }
+STRING_BUILTIN(string) { String_SetResult(result, ValueText(&arg[0])); }
 
 STRING_BUILTIN(int64) { ScriptValue_SetInt64(result, ScriptValue_ToInt64(&arg[0])); }
 
@@ -111,7 +111,7 @@ STRING_BUILTIN(string_format) {
     int n = snprintf(nullptr, 0, "%*.*f", int(width), decimals, value);
     std::string text(size_t(n > 0 ? n : 0), '\0');
     if (n > 0) snprintf(&text[0], size_t(n) + 1, "%*.*f", int(width), decimals, value);
-    SetText(result, text);
+    String_SetResult(result, text);
 }
 
 STRING_BUILTIN(chr) {
@@ -127,12 +127,12 @@ STRING_BUILTIN(chr) {
         text += char(0x80 | ((c >> 6) & 0x3F));
         text += char(0x80 | (c & 0x3F));
     }
-    SetText(result, text);
+    String_SetResult(result, text);
 }
 
 STRING_BUILTIN(ansi_char) {
     char byte = char(Arg_GetInt32(arg, 0) & 0xFF);
-    SetText(result, byte ? std::string(1, byte) : std::string());
+    String_SetResult(result, byte ? std::string(1, byte) : std::string());
 }
 
 STRING_BUILTIN(ord) {
@@ -154,13 +154,13 @@ STRING_BUILTIN(string_copy) {
     int32_t index = Arg_GetInt32(arg, 1);
     int32_t count = Arg_GetInt32(arg, 2);
     if (index < 1) index = 1;
-    SetText(result, UTF8_Substring(text, index - 1, count));
+    String_SetResult(result, UTF8_Substring(text, index - 1, count));
 }
 
 STRING_BUILTIN(string_char_at) {
     const char* text = Text(arg, 0);
     int32_t index = Arg_GetInt32(arg, 1);
-    SetText(result, UTF8_Substring(text, (index < 1 ? 1 : index) - 1, 1));
+    String_SetResult(result, UTF8_Substring(text, (index < 1 ? 1 : index) - 1, 1));
 }
 
 STRING_BUILTIN(string_ord_at) {
@@ -189,11 +189,11 @@ STRING_BUILTIN(string_set_byte_at) {
     int32_t byte = Arg_GetInt32(arg, 2);
     if (i < 0 || i >= int64_t(text.size())) Error_ReportRuntime("string_set_byte_at : index beyond end of string", false);
     else text[size_t(i)] = char(byte & 0xFF);
-    SetText(result, text);
+    String_SetResult(result, text);
 }
 
 STRING_BUILTIN(string_delete) {
-    SetText(result, UTF8_DeleteChars(Text(arg, 0), Arg_GetInt32(arg, 1), Arg_GetInt32(arg, 2)));
+    String_SetResult(result, UTF8_DeleteChars(Text(arg, 0), Arg_GetInt32(arg, 1), Arg_GetInt32(arg, 2)));
 }
 
 STRING_BUILTIN(string_insert) {
@@ -204,11 +204,11 @@ STRING_BUILTIN(string_insert) {
     if (point < 0) point = 0;
     if (point > length) point = length;
     size_t at = UTF8_Offset(text, int32_t(point));
-    SetText(result, std::string(text, at) + sub + (text + at));
+    String_SetResult(result, std::string(text, at) + sub + (text + at));
 }
 
-STRING_BUILTIN(string_lower) { SetText(result, MapCase(Text(arg, 0), false)); }
-STRING_BUILTIN(string_upper) { SetText(result, MapCase(Text(arg, 0), true)); }
+STRING_BUILTIN(string_lower) { String_SetResult(result, MapCase(Text(arg, 0), false)); }
+STRING_BUILTIN(string_upper) { String_SetResult(result, MapCase(Text(arg, 0), true)); }
 
 STRING_BUILTIN(string_repeat) {
     std::string text = Text(arg, 0);
@@ -218,17 +218,19 @@ STRING_BUILTIN(string_repeat) {
         out.reserve(text.size() * size_t(count));
         for (int32_t i = 0; i < count; ++i) out += text;
     }
-    SetText(result, out);
+    String_SetResult(result, out);
 }
 
-STRING_BUILTIN(string_letters) { SetText(result, Filter(Text(arg, 0), true, false)); }
-STRING_BUILTIN(string_digits) { SetText(result, Filter(Text(arg, 0), false, true)); }
-STRING_BUILTIN(string_lettersdigits) { SetText(result, Filter(Text(arg, 0), true, true)); }
+STRING_BUILTIN(string_letters) { String_SetResult(result, Filter(Text(arg, 0), true, false)); }
+STRING_BUILTIN(string_digits) { String_SetResult(result, Filter(Text(arg, 0), false, true)); }
+STRING_BUILTIN(string_lettersdigits) { String_SetResult(result, Filter(Text(arg, 0), true, true)); }
 
-STRING_BUILTIN(string_replace) { SetText(result, String_ReplaceWorker(Text(arg, 0), Text(arg, 1), Text(arg, 2), false)); }
+STRING_BUILTIN(string_replace) {
+    String_SetResult(result, String_ReplaceWorker(Text(arg, 0), Text(arg, 1), Text(arg, 2), false));
+}
 
 STRING_BUILTIN(string_replace_all) {
-    SetText(result, String_ReplaceWorker(Text(arg, 0), Text(arg, 1), Text(arg, 2), true));
+    String_SetResult(result, String_ReplaceWorker(Text(arg, 0), Text(arg, 1), Text(arg, 2), true));
 }
 
 STRING_BUILTIN(string_count) {
@@ -256,5 +258,5 @@ STRING_BUILTIN(string_hash_to_newline) {
         }
         escaped = false;
     }
-    SetText(result, out);
+    String_SetResult(result, out);
 }

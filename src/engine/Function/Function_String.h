@@ -2,6 +2,8 @@
 // The string built-ins, registered among the math family by
 // Math_RegisterFunctions, and the value-to-text helper of other modules.
 
+#include <string>
+
 #include "Code/BuiltinTable.h"
 
 #define STRING_BUILTINS(X)                                                                                   \
@@ -19,3 +21,6 @@ STRING_BUILTINS(DECLARE_STRING_BUILTIN)
 
 // A new memory-manager text of the value as `string` shows it; MemFree it.
 char* Math_ValueToNewString(ScriptValue* value);
+
+// Sets a built-in's result to a copy of `text` (zero bytes kept).
+void String_SetResult(ScriptValue* result, const std::string& text);
