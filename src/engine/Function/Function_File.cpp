@@ -45,14 +45,6 @@ void Report(const char* text) { Error_ReportRuntime(text, false); }
 int SlotArg(ScriptValue* arg) { return Arg_GetInt32(arg, 0); }
 bool ValidSlot(int slot) { return slot >= 1 && slot < kSlots; }
 
-// The place a name is read from: the save area when it is there, else the
-// program directory when it is there, else the save-area path.
-std::string ExistingPath(const char* name) {
-    if (LoadSave_SaveFileExists(name)) return LoadSave_ResolveSavePath(name);
-    if (LoadSave_BundleFileExists(name)) return LoadSave_ResolveBundlePath(name);
-    return "";
-}
-
 // A close reports a failed write-back through its result: 0 done, -1 failed.
 void CloseInto(ScriptValue* result, LoadSaveFile* file) {
     bool written = LoadSaveFile_Close(file);
@@ -79,7 +71,7 @@ FILE_BUILTIN(F_FileBinOpen) {
 
     const char* name = Arg_GetText(arg, 0);
     int32_t mode = Arg_GetInt32(arg, 1);
-    std::string path = ExistingPath(name);
+    std::string path = File_ExistingPath(name);
     if (path.empty()) path = LoadSave_ResolveSavePath(name);
     s.name = path;
     if (mode != 0) File_CreateDirectoryOfPath(path);
@@ -186,7 +178,7 @@ FILE_BUILTIN(F_FileTextOpenRead) {
     int slot = FreeTextSlot();
     if (slot < 0) return;
     const char* name = Arg_GetText(arg, 0);
-    std::string path = ExistingPath(name);
+    std::string path = File_ExistingPath(name);
     LoadSaveFile* file = path.empty() ? nullptr : LoadSaveFile_Open(path.c_str(), "rt");
     if (!file) {
         g_OutputConsole.Output("ERROR!!! :: Failed to open file: %s\n", name ? name : "");
@@ -310,7 +302,7 @@ void CloseLegacy() {
 FILE_BUILTIN(F_FileOpenRead) {
     CloseLegacy();
     const char* name = Arg_GetText(arg, 0);
-    std::string path = ExistingPath(name);
+    std::string path = File_ExistingPath(name);
     if (path.empty()) return;
     if (LoadSaveFile* file = LoadSaveFile_Open(path.c_str(), "rt")) {
         Legacy().file = file;
@@ -397,6 +389,12 @@ FILE_BUILTIN(F_FileWriteln) {
 
 
 } // namespace
+
+std::string File_ExistingPath(const char* name) {
+    if (LoadSave_SaveFileExists(name)) return LoadSave_ResolveSavePath(name);
+    if (LoadSave_BundleFileExists(name)) return LoadSave_ResolveBundlePath(name);
+    return "";
+}
 
 void File_CloseAll() {
     for (BinarySlot& s : s_binary) {

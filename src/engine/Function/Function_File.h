@@ -3,6 +3,8 @@
 // slots (1 to 31 of each), the legacy single file, and the registration of
 // the whole module (ini, file system, HTTP and JSON families included).
 
+#include <string>
+
 #include "Code/BuiltinTable.h"
 
 #define FILE_BUILTIN(name)                                                                                 \
@@ -13,6 +15,10 @@ void File_RegisterFunctions();
 // Closes every binary slot (writing back writable files) and the legacy
 // file, and empties the asynchronous request list; run at game end.
 void File_CloseAll();
+
+// Where a name is read from: the save-area path when the file is in the save
+// area, else the program path when it is there, else empty.
+std::string File_ExistingPath(const char* name);
 
 // The families File_RegisterFunctions registers, in its order.
 void File_RegisterFileSystemFunctions();   // file_exists ... filename_change_ext

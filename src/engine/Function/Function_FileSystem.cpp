@@ -72,14 +72,6 @@ void FindIn(const std::string& mask, int32_t wanted) {
             s_find.names.push_back(name);
 }
 
-// The save-area path when the file is in the save area, else the program
-// path when it is there, else empty.
-std::string PlaceOf(const char* name) {
-    if (LoadSave_SaveFileExists(name)) return LoadSave_ResolveSavePath(name);
-    if (LoadSave_BundleFileExists(name)) return LoadSave_ResolveBundlePath(name);
-    return "";
-}
-
 std::string FolderPart(const char* name, const char* builtin) {
     if (!name) {
         Error_Runtime("null string passed to %s", builtin);
@@ -87,7 +79,7 @@ std::string FolderPart(const char* name, const char* builtin) {
     }
     std::string folder = File_GetDirectory(name);
     if (folder.empty()) {
-        std::string place = PlaceOf(name);
+        std::string place = File_ExistingPath(name);
         if (place.empty()) return "";
         folder = File_GetDirectory(place);
     }
@@ -119,7 +111,7 @@ FILE_BUILTIN(F_FileCopy) {
     ScriptValue_SetReal(result, -1);
     const char* source = Text(arg, 0);
     const char* destination = Text(arg, 1);
-    std::string from = PlaceOf(source);
+    std::string from = File_ExistingPath(source);
     int size = 0;
     uint8_t* bytes = from.empty() ? nullptr : LoadSave_ReadWholeFile(from, &size);
     if (!bytes) bytes = LoadSave_ReadBundleFile(source, &size);
@@ -180,7 +172,7 @@ FILE_BUILTIN(F_FileFindClose) { s_find = FileFind(); }
 
 FILE_BUILTIN(F_FileAttributes) {
     const char* name = Text(arg, 0);
-    std::string place = PlaceOf(name);
+    std::string place = File_ExistingPath(name);
     ScriptValue_SetReal(result, Attributes(place, File_GetFileName(place)));
 }
 
