@@ -219,9 +219,6 @@ void GameData_FreeTextures() {
 
 int64_t TexturePageEntry_ToHandle(TexturePageEntry* entry) {
     if (!entry) return -1;
-    // Entries of the game data were registered in order at load.
-    for (int i = 0; i < g_TPageEntryCount && i < g_handleCount; ++i)
-        if (g_TPageEntries[i] == entry && g_handles[i] == entry) return TexturePageEntry_HandleBase + i;
     for (int i = 0; i < g_handleCount; ++i)
         if (g_handles[i] == entry) return TexturePageEntry_HandleBase + i;
     g_handles = static_cast<TexturePageEntry**>(MemRealloc(g_handles, sizeof(TexturePageEntry*) * (g_handleCount + 1)));
