@@ -14,6 +14,11 @@
 
 namespace {
 
+bool SideOK(long w, long h) {
+    return w > 0 && h > 0 && w <= Image_MaxSide && h <= Image_MaxSide &&
+           static_cast<uint64_t>(w) * static_cast<uint64_t>(h) <= Image_MaxPixels;
+}
+
 struct PNGDecoder {
     bool error;
     const uint8_t* data;
@@ -103,7 +108,7 @@ bool ReadPNG(PNGDecoder* d, bool full) {
     if (!full) return true;
     size_t rowBytes = png_get_rowbytes(d->png, d->info);
     if (rowBytes != static_cast<size_t>(d->width) * 4) png_error(d->png, "unexpected row size");
-    if (static_cast<uint64_t>(d->width) * static_cast<uint64_t>(d->height) > Image_MaxPixels) png_error(d->png, "image too large");
+    if (!SideOK(d->width, d->height)) png_error(d->png, "image too large");
     if (!d->pixels) d->pixels = static_cast<uint8_t*>(MemAllocNoZero(rowBytes * d->height));
     d->rows = static_cast<png_bytep*>(MemAlloc(sizeof(png_bytep) * d->height));
     for (int y = 0; y < d->height; ++y) d->rows[y] = d->pixels + rowBytes * y;
@@ -116,11 +121,6 @@ PNGDecoder* NewDecoder(const uint8_t* data, size_t size) {
     d->data = data;
     d->size = data ? size : 0;
     return d;
-}
-
-bool SideOK(long w, long h) {
-    return w > 0 && h > 0 && w <= Image_MaxSide && h <= Image_MaxSide &&
-           static_cast<uint64_t>(w) * static_cast<uint64_t>(h) <= Image_MaxPixels;
 }
 
 }  // namespace
