@@ -37,20 +37,6 @@ bool IsZero(const float* m, std::initializer_list<int> indices) {
     return true;
 }
 
-// The instance a view or camera follows: an instance id above 99999, else
-// the first live instance of that object.
-CInstance* FindTarget(int target) {
-    if (target > 99999) {
-        CInstance* inst = Instance_FindById(target);
-        return inst && !inst->destroyed && !inst->deactivated ? inst : nullptr;
-    }
-    CObjectClass* object = Object_Get(target);
-    if (!object) return nullptr;
-    for (ObjectInstanceNode* n = object->all_instances.head; n; n = n->next)
-        if (!n->instance->destroyed && !n->instance->deactivated) return n->instance;
-    return nullptr;
-}
-
 // ---- the saved-game record: little-endian words ----
 
 void PutWord(uint8_t*& p, uint32_t v) {
@@ -93,6 +79,18 @@ void WriteInt(IBuffer* buffer, int32_t v) {
 }
 
 }  // namespace
+
+CInstance* Camera_FindTarget(int target) {
+    if (target > 99999) {
+        CInstance* inst = Instance_FindById(target);
+        return inst && !inst->destroyed && !inst->deactivated ? inst : nullptr;
+    }
+    CObjectClass* object = Object_Get(target);
+    if (!object) return nullptr;
+    for (ObjectInstanceNode* n = object->all_instances.head; n; n = n->next)
+        if (!n->instance->destroyed && !n->instance->deactivated) return n->instance;
+    return nullptr;
+}
 
 // ---- CCamera -----------------------------------------------------------------------------------
 
@@ -228,7 +226,7 @@ void CCamera::FollowTarget() {
         return;
     }
     if (target >= 0) {
-        CInstance* inst = FindTarget(target);
+        CInstance* inst = Camera_FindTarget(target);
         if (!inst) return;
         inst->RefreshBoundingBox();
         float tx = std::floor(inst->x), ty = std::floor(inst->y);

@@ -86,3 +86,7 @@ private:
 extern CCameraManager g_CameraManager;
 // camera_get_default / camera_set_default.
 extern int g_DefaultCamera;
+
+// The instance a view or camera follows: an instance id above 99999, else
+// the first live instance of that object; null for none.
+CInstance* Camera_FindTarget(int target);

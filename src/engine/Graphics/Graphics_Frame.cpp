@@ -104,19 +104,6 @@ void UpkeepApplicationSurface() {
     }
 }
 
-// The instance a legacy view follows.
-CInstance* FollowedInstance(int value) {
-    if (value > 99999) {
-        CInstance* inst = Instance_FindById(value);
-        return inst && !inst->destroyed && !inst->deactivated ? inst : nullptr;
-    }
-    CObjectClass* object = Object_Get(value);
-    if (!object) return nullptr;
-    for (ObjectInstanceNode* n = object->all_instances.head; n; n = n->next)
-        if (!n->instance->destroyed && !n->instance->deactivated) return n->instance;
-    return nullptr;
-}
-
 float FollowAxis(float pos, float target, float size, int border, int speed, int roomSize) {
     float n;
     if (2.0f * static_cast<float>(border) >= size) n = target - size / 2;
@@ -135,7 +122,7 @@ float FollowAxis(float pos, float target, float size, int border, int speed, int
 }
 
 void FollowLegacy(CRoomClass* room, RoomView& v) {
-    CInstance* inst = FollowedInstance(v.object);
+    CInstance* inst = Camera_FindTarget(v.object);
     if (!inst) return;
     inst->RefreshBoundingBox();
     float tx = std::floor(inst->x), ty = std::floor(inst->y);
