@@ -203,7 +203,7 @@ void CCamera::Apply() {
     Graphics_InvalidateCullBounds();
 }
 
-static float Follow(float pos, float target, float size, float border, float speed, float roomSize, bool hasRoom) {
+float Camera_FollowAxis(float pos, float target, float size, float border, float speed, float roomSize, bool hasRoom) {
     float n;
     if (2 * border >= size) n = target - size / 2;
     else if (pos > target - border) n = target - border;
@@ -233,8 +233,8 @@ void CCamera::FollowTarget() {
         bool room = RunningRoom != nullptr;
         float rw = room ? static_cast<float>(RunningRoom->width) : 0;
         float rh = room ? static_cast<float>(RunningRoom->height) : 0;
-        viewX = Follow(viewX, tx, viewWidth, borderX, speedX, rw, room);
-        viewY = Follow(viewY, ty, viewHeight, borderY, speedY, rh, room);
+        viewX = Camera_FollowAxis(viewX, tx, viewWidth, borderX, speedX, rw, room);
+        viewY = Camera_FollowAxis(viewY, ty, viewHeight, borderY, speedY, rh, room);
     } else if (!viewChanged) {
         return;
     }

@@ -90,3 +90,7 @@ extern int g_DefaultCamera;
 // The instance a view or camera follows: an instance id above 99999, else
 // the first live instance of that object; null for none.
 CInstance* Camera_FindTarget(int target);
+// One axis of following: the view start that keeps `target` within `border`
+// of the view's edges, clamped to the room when there is one (the far edge
+// wins), moving at most `speed` (negative: no limit).
+float Camera_FollowAxis(float pos, float target, float size, float border, float speed, float roomSize, bool hasRoom);

@@ -104,30 +104,15 @@ void UpkeepApplicationSurface() {
     }
 }
 
-float FollowAxis(float pos, float target, float size, int border, int speed, int roomSize) {
-    float n;
-    if (2.0f * static_cast<float>(border) >= size) n = target - size / 2;
-    else if (pos > target - static_cast<float>(border)) n = target - static_cast<float>(border);
-    else if (target + static_cast<float>(border) > pos + size) n = target + static_cast<float>(border) - size;
-    else n = pos;
-    if (n < 0) n = 0;
-    // The second clamp wins: a view wider than its room ends up negative.
-    if (n + size > static_cast<float>(roomSize)) n = static_cast<float>(roomSize) - size;
-    if (speed >= 0) {
-        float s = static_cast<float>(speed);
-        if (pos > n && pos - n > s) n = pos - s;
-        if (pos < n && n - pos > s) n = pos + s;
-    }
-    return n;
-}
-
 void FollowLegacy(CRoomClass* room, RoomView& v) {
     CInstance* inst = Camera_FindTarget(v.object);
     if (!inst) return;
     inst->RefreshBoundingBox();
     float tx = std::floor(inst->x), ty = std::floor(inst->y);
-    v.xview = FollowAxis(v.xview, tx, v.wview, v.hborder, v.hspeed, room->width);
-    v.yview = FollowAxis(v.yview, ty, v.hview, v.vborder, v.vspeed, room->height);
+    v.xview = Camera_FollowAxis(v.xview, tx, v.wview, static_cast<float>(v.hborder), static_cast<float>(v.hspeed),
+                                static_cast<float>(room->width), true);
+    v.yview = Camera_FollowAxis(v.yview, ty, v.hview, static_cast<float>(v.vborder), static_cast<float>(v.vspeed),
+                                static_cast<float>(room->height), true);
 }
 
 void UpdateWindowFrame() {
