@@ -420,7 +420,6 @@ void Graphics_SetDefaultCameraRect(float x, float y, float w, float h, float ang
         camera->viewHeight = h;
         camera->angle = angle;
         camera->BuildOrthographic(x + w / 2, y + h / 2);
-        camera->Apply();
     } else {
         float r = -angle * 0.017453292f;
         float eye[3] = {x + w / 2, y + h / 2, -w}, at[3] = {x + w / 2, y + h / 2, 0};
@@ -429,7 +428,6 @@ void Graphics_SetDefaultCameraRect(float x, float y, float w, float h, float ang
         Matrix_BuildPerspective(projection, 1, w != 0 ? -h / w : 0, 1, 32000);
         camera->SetViewMatrix(view);
         camera->SetProjectionMatrix(projection);
-        camera->Apply();
         Graphics_SetCurrentView(x, y, w, h, angle);
     }
     g_CameraManager.SetActiveCamera(g_DefaultCamera);
