@@ -7,18 +7,13 @@
 
 namespace {
 
-uint8_t ToByte(float channel) {
-    float v = channel * 255.0f + 0.5f;
-    if (!(v > 0.0f)) return 0;
-    if (v >= 255.0f) return 255;
-    return static_cast<uint8_t>(v);
-}
-
 uint8_t ClampByte(float v) {
     if (!(v > 0.0f)) return 0;
     if (v >= 255.0f) return 255;
     return static_cast<uint8_t>(v);
 }
+
+uint8_t ToByte(float channel) { return ClampByte(channel * 255.0f + 0.5f); }
 
 }  // namespace
 
