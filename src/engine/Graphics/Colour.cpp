@@ -61,10 +61,7 @@ ColourTriple Colour_ToHSV(uint32_t c) {
                             static_cast<uint8_t>(c & 255)});
 }
 
-uint32_t Colour_FromHSV(ColourTriple hsv) {
-    ColourTriple rgb = Colour_HSVToRGB(hsv);
-    return static_cast<uint32_t>(rgb.b0) << 16 | static_cast<uint32_t>(rgb.b1) << 8 | rgb.b2;
-}
+uint32_t Colour_FromHSV(ColourTriple hsv) { return Colour_FromTriple(Colour_HSVToRGB(hsv)); }
 
 uint32_t Colour_Merge(uint32_t c1, uint32_t c2, float amount) {
     float u = 1.0f - amount;
