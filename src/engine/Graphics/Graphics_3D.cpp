@@ -42,10 +42,8 @@ void SetProjection(const float* m) {
 }
 
 void LookAtCentre(float x, float y, float w, float h, float angle, float eyeZ) {
-    float r = -angle * kDegToRad;
-    float eye[3] = {x + w / 2, y + h / 2, eyeZ}, at[3] = {x + w / 2, y + h / 2, 0};
-    float up[3] = {std::sin(r), std::cos(r), 0}, view[16];
-    Matrix_BuildLookAt(view, eye, at, up);
+    float view[16];
+    Matrix_BuildLookAtCentre(view, x + w / 2, y + h / 2, eyeZ, angle);
     SetView(view);
 }
 

@@ -21,8 +21,6 @@ int g_DefaultCamera = -1;
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
-
 void Identity(float* m) { Matrix_Identity(m); }
 
 // A copy inverted in place; a matrix that cannot be inverted stays a copy.
@@ -147,9 +145,8 @@ void CCamera::SetViewAngle(float degrees) {
 }
 
 static void LookAtCentre(CCamera* c, float cx, float cy, float eyeZ) {
-    float r = -c->angle * kDegToRad;
-    float eye[3] = {cx, cy, eyeZ}, at[3] = {cx, cy, 0}, up[3] = {std::sin(r), std::cos(r), 0}, m[16];
-    Matrix_BuildLookAt(m, eye, at, up);
+    float m[16];
+    Matrix_BuildLookAtCentre(m, cx, cy, eyeZ, c->angle);
     c->SetViewMatrix(m);
 }
 

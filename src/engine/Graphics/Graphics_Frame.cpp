@@ -421,10 +421,8 @@ void Graphics_SetDefaultCameraRect(float x, float y, float w, float h, float ang
         camera->angle = angle;
         camera->BuildOrthographic(x + w / 2, y + h / 2);
     } else {
-        float r = -angle * 0.017453292f;
-        float eye[3] = {x + w / 2, y + h / 2, -w}, at[3] = {x + w / 2, y + h / 2, 0};
-        float up[3] = {std::sin(r), std::cos(r), 0}, view[16], projection[16];
-        Matrix_BuildLookAt(view, eye, at, up);
+        float view[16], projection[16];
+        Matrix_BuildLookAtCentre(view, x + w / 2, y + h / 2, -w, angle);
         Matrix_BuildPerspective(projection, 1, w != 0 ? -h / w : 0, 1, 32000);
         camera->SetViewMatrix(view);
         camera->SetProjectionMatrix(projection);

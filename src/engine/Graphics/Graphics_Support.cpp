@@ -99,6 +99,12 @@ void Matrix_BuildLookAt(float* out, const float* eye, const float* at, const flo
     std::memcpy(out, m, sizeof(m));
 }
 
+void Matrix_BuildLookAtCentre(float* out, float cx, float cy, float eyeZ, float angle) {
+    float r = -angle * kDegToRad;
+    float eye[3] = {cx, cy, eyeZ}, at[3] = {cx, cy, 0}, up[3] = {std::sin(r), std::cos(r), 0};
+    Matrix_BuildLookAt(out, eye, at, up);
+}
+
 void Matrix_BuildOrtho(float* out, float width, float height, float znear, float zfar) {
     if (width == 0.0f || height == 0.0f || znear == zfar) return Matrix_Identity(out);
     std::memset(out, 0, 16 * sizeof(float));

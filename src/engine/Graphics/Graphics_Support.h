@@ -13,6 +13,8 @@ void Matrix_BuildRotationY(float* out, float degrees);
 void Matrix_BuildRotationZ(float* out, float degrees);
 void Matrix_BuildRotationAxis(float* out, float* axis, float degrees);
 void Matrix_BuildLookAt(float* out, const float* eye, const float* at, const float* up);
+// A view of the room looking at (cx, cy) from eyeZ, turned by `angle` degrees.
+void Matrix_BuildLookAtCentre(float* out, float cx, float cy, float eyeZ, float angle);
 void Matrix_BuildOrtho(float* out, float width, float height, float znear, float zfar);
 void Matrix_BuildPerspective(float* out, float width, float height, float znear, float zfar);
 void Matrix_BuildPerspectiveFov(float* out, float fovY, float aspect, float znear, float zfar);

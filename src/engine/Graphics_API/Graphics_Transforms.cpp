@@ -100,22 +100,17 @@ void Graphics_SetCurrentView(float x, float y, float width, float height, float 
 
 void Graphics_SetView2D(float x, float y, float width, float height, float angle) {
     Graphics_SetCurrentView(x, y, width, height, angle);
-    float r = -angle * 0.017453292f;
     float cx = x + width / 2.0f, cy = y + height / 2.0f;
-    float up[3] = {std::sin(r), std::cos(r), 0.0f};
-    float at[3] = {cx, cy, 0.0f};
     float view[16], proj[16];
     const float s = 1.0f;  // vertical sign
     T.nearPlane = 1.0f;
     T.farPlane = 32000.0f;
     if (g_GPUSide.mode3D && g_GPUSide.perspective) {
-        float eye[3] = {cx, cy, -width};
-        Matrix_BuildLookAt(view, eye, at, up);
+        Matrix_BuildLookAtCentre(view, cx, cy, -width, angle);
         T.orthographic = false;
         Matrix_BuildPerspective(proj, 1.0f, (height / width) * s, 1.0f, 32000.0f);
     } else {
-        float eye[3] = {cx, cy, -16000.0f};
-        Matrix_BuildLookAt(view, eye, at, up);
+        Matrix_BuildLookAtCentre(view, cx, cy, -16000.0f, angle);
         T.orthographic = true;
         Matrix_BuildOrtho(proj, width, g_GPUSide.mode3D ? s * height : s * -height, 1.0f, 32000.0f);
     }
