@@ -21,8 +21,6 @@ int g_DefaultCamera = -1;
 
 namespace {
 
-void Identity(float* m) { Matrix_Identity(m); }
-
 // A copy inverted in place; a matrix that cannot be inverted stays a copy.
 void InverseOf(const float* m, float* out) {
     std::memcpy(out, m, 16 * sizeof(float));
@@ -93,10 +91,10 @@ CInstance* Camera_FindTarget(int target) {
 // ---- CCamera -----------------------------------------------------------------------------------
 
 CCamera::CCamera() {
-    Identity(projection);
-    Identity(view);
-    Identity(inverseProjection);
-    Identity(inverseView);
+    Matrix_Identity(projection);
+    Matrix_Identity(view);
+    Matrix_Identity(inverseProjection);
+    Matrix_Identity(inverseView);
     // Zero until either matrix is first set.
     std::memset(viewProjection, 0, sizeof viewProjection);
     std::memset(inverseViewProjection, 0, sizeof inverseViewProjection);
