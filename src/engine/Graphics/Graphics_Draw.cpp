@@ -44,12 +44,6 @@ struct PrimitiveList {
 
 float Depth() { return g_DrawState.depth; }
 
-uint32_t AlphaByteOf(float alpha) {
-    if (!(alpha > 0.0f)) return 0;
-    if (alpha >= 1.0f) return 255;
-    return static_cast<uint32_t>(alpha * 255.0f);
-}
-
 // An engine colour with the draw alpha, as a vertex colour.
 uint32_t WithDrawAlpha(uint32_t c) { return Colour_ToVertexARGB(c, g_alphaByte); }
 uint32_t Current() { return WithDrawAlpha(g_DrawState.colour); }
@@ -107,7 +101,7 @@ bool Draw_TakeStartColourPending() {
 void Draw_SetColour(uint32_t colour) { g_DrawState.colour = colour & 0xFFFFFF; }
 
 void Draw_SetAlpha(float alpha) {
-    g_alphaByte = AlphaByteOf(alpha);
+    g_alphaByte = Colour_AlphaToByte(alpha);
     // Kept as the byte's exact fraction: texture drawing truncates it back
     // to the same byte.
     g_DrawState.alpha = static_cast<float>(g_alphaByte) / 255.0f;
@@ -142,7 +136,7 @@ void Draw_Clear(uint32_t word) {
     Graphics_Clear(word, 1.0f, 0, 7);
 }
 
-void Draw_ClearAlpha(uint32_t colour, float alpha) { Draw_Clear((colour & 0xFFFFFF) | AlphaByteOf(alpha) << 24); }
+void Draw_ClearAlpha(uint32_t colour, float alpha) { Draw_Clear((colour & 0xFFFFFF) | Colour_AlphaToByte(alpha) << 24); }
 
 // ---- Points and lines --------------------------------------------------------------------------
 
@@ -407,7 +401,7 @@ static void MapUV(float& u, float& v) {
 void Draw_PrimitiveVertex(float x, float y) { AddVertex(x, y, Current(), 0, 0); }
 
 void Draw_PrimitiveVertexColour(float x, float y, uint32_t c, float alpha) {
-    AddVertex(x, y, Colour_ToVertexARGB(c, AlphaByteOf(alpha)), 0, 0);
+    AddVertex(x, y, Colour_ToVertexARGB(c, Colour_AlphaToByte(alpha)), 0, 0);
 }
 
 void Draw_PrimitiveVertexTexture(float x, float y, float u, float v) {
@@ -417,7 +411,7 @@ void Draw_PrimitiveVertexTexture(float x, float y, float u, float v) {
 
 void Draw_PrimitiveVertexTextureColour(float x, float y, float u, float v, uint32_t c, float alpha) {
     MapUV(u, v);
-    AddVertex(x, y, Colour_ToVertexARGB(c, AlphaByteOf(alpha)), u, v);
+    AddVertex(x, y, Colour_ToVertexARGB(c, Colour_AlphaToByte(alpha)), u, v);
 }
 
 void Draw_PrimitiveEnd() {

@@ -153,8 +153,8 @@ void Vector3_NormalizeTo(const float* v, float* out) {
 }
 
 uint32_t Colour_AlphaToByte(float alpha) {
-    if (alpha > 1.0f) return 255;
-    if (alpha < 0.0f) return 0;
+    if (!(alpha > 0.0f)) return 0;  // NaN too
+    if (alpha >= 1.0f) return 255;
     return static_cast<uint32_t>(alpha * 255.0f);
 }
 

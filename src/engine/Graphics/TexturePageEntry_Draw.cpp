@@ -128,9 +128,7 @@ uint32_t g_embeddedCount = 0;
 }  // namespace
 
 uint32_t Colour_WithAlpha(uint32_t colour, float alpha) {
-    float a = alpha * 255.0f;
-    uint32_t byte = a > 255.0f ? 255u : a < 0.0f ? 0u : static_cast<uint32_t>(a);
-    return Colour_ToVertexARGB(colour, byte);
+    return Colour_ToVertexARGB(colour, Colour_AlphaToByte(alpha));
 }
 
 bool TexturePageEntry_Draw(TexturePageEntry* e, float x, float y) {

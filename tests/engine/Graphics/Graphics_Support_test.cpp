@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "Graphics/Graphics_Support.h"
@@ -61,6 +62,7 @@ TEST(Colours, PackedColourHelpers) {
     EXPECT_EQ(Colour_AlphaToByte(2.0f), 255u);
     EXPECT_EQ(Colour_AlphaToByte(-1.0f), 0u);
     EXPECT_EQ(Colour_AlphaToByte(0.5f), 127u);
+    EXPECT_EQ(Colour_AlphaToByte(std::nanf("")), 0u);
     EXPECT_EQ(Colour_SetAlphaByte(0xAB123456u, 0x10), 0x10123456u);
 }
 
