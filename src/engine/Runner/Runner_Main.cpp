@@ -66,8 +66,6 @@ bool ParseCommandLine() {
         return false;
     }
     Startup_ApplyOptions();
-    // A child game runs with Steam on, whatever its header says.
-    GameData_SetLoadOptions(g_RunOptions.inAWindow, g_ExitGamePending);
     s_gameNamed = !g_RunOptions.gamePath.empty() && g_RunOptions.gamePath != known;
     Runner_SetGameFilePath(g_RunOptions.gamePath.empty() ? nullptr : g_RunOptions.gamePath.c_str());
     return true;

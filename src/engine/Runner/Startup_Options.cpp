@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "Code/Error.h"
 #include "Function/Function_External.h"
 #include "Function/Function_File.h"
 #include "Graphics_API/Graphics_Display.h"
@@ -151,7 +152,8 @@ void Startup_ApplyOptions() {
     g_OutputFileName = o.outputFile.empty() ? nullptr : o.outputFile.c_str();
     g_DebugOutputFileName = o.debugOutputFile.empty() ? nullptr : o.debugOutputFile.c_str();
     GameData_SetDebugOutput(!o.debugOutputFile.empty());
-    GameData_SetLoadOptions(o.inAWindow, false);
+    // A child game runs with Steam on, whatever its header says.
+    GameData_SetLoadOptions(o.inAWindow, g_ExitGamePending);
     CodeExecutionDisabled = !o.codeExecution;
     ExternalCallsDisabled = o.externalCallsOff;
     // parameter_count and parameter_string see every token of the pass.
