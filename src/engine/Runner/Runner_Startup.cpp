@@ -73,16 +73,18 @@ void ResetRunState() {
     Runner_RunStep("ApplicationSurface_Reset", g_RunnerHooks.applicationSurfaceReset);
 }
 
-// The game data could not be read or walked: say so, with the reason the
-// walk recorded, where the user sees it even in headless mode.
-void ReportLoadFailure() {
+// The game cannot be started: say so, with the reason when there is one,
+// where the user sees it even in headless mode.
+void ReportLoadFailure(const char* reason) {
     g_OutputConsole.Output("Failed to load the game\n");
-    if (GameData_HasError()) {
-        char text[1400];
-        std::snprintf(text, sizeof text, "Failed to load the game: %s", GameData_LastError());
-        Win32_ShowMessageBox(text);
-    }
+    if (reason == nullptr) return;
+    char text[1400];
+    std::snprintf(text, sizeof text, "Failed to load the game: %s", reason);
+    Win32_ShowMessageBox(text);
 }
+
+// The game data could not be read or walked: the reason is the walk's.
+void ReportGameDataFailure() { ReportLoadFailure(GameData_HasError() ? GameData_LastError() : nullptr); }
 
 // The window (and back buffer) size comes from the header; a size no
 // display offers would only make the window and the device fail, or ask
@@ -94,11 +96,10 @@ bool WindowSizeUsable() {
         header.windowHeight <= kMaxWindowSide) {
         return true;
     }
-    g_OutputConsole.Output("Failed to load the game\n");
-    char text[200];
-    std::snprintf(text, sizeof text, "Failed to load the game: the window size %ux%u is not usable",
-                  header.windowWidth, header.windowHeight);
-    Win32_ShowMessageBox(text);
+    char reason[100];
+    std::snprintf(reason, sizeof reason, "the window size %ux%u is not usable", header.windowWidth,
+                  header.windowHeight);
+    ReportLoadFailure(reason);
     return false;
 }
 
@@ -206,7 +207,7 @@ bool Startup_Run() {
     GameData_SetBuiltinRegistration(InitKSLFunctions);
     GameData_SetDebugOutput(&Runner_ProgressConsole() != &g_SilentConsole);
     if (!GameData_PreScan(s_gameData.block, s_gameData.size)) {
-        ReportLoadFailure();
+        ReportGameDataFailure();
         return false;
     }
     LoadSave_SetGameName(GameData_Header().gameName);
@@ -288,7 +289,7 @@ void InitKSLFunctions() {
 bool Startup_PrepareAndRun() {
     std::srand(2101988);
     if (!LoadGameData()) {
-        ReportLoadFailure();
+        ReportGameDataFailure();
         return false;
     }
     Variable_InitGlobalVarFlags();
