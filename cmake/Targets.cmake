@@ -25,6 +25,10 @@ endfunction()
 # engine_Platform_tests), each test registered with ctest.
 include(GoogleTest)
 function(kestrune_test_dirs root)
+  # One main for every binary: it installs the dialog sink of the tests.
+  add_library(kestrune_test_main STATIC ${root}/support/TestMain.cpp)
+  target_link_libraries(kestrune_test_main PUBLIC kestrune_all GTest::gtest)
+  target_include_directories(kestrune_test_main PRIVATE ${root})
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${root}/*_test.cpp)
   set(dirs "")
   foreach(f IN LISTS all)
@@ -38,7 +42,7 @@ function(kestrune_test_dirs root)
     set(target "${name}_tests")
     file(GLOB sources CONFIGURE_DEPENDS ${d}/*.cpp)
     add_executable(${target} ${sources})
-    target_link_libraries(${target} PRIVATE kestrune_all GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE kestrune_all GTest::gtest GTest::gmock kestrune_test_main)
     target_include_directories(${target} PRIVATE ${root})
     target_compile_definitions(${target} PRIVATE
       KESTRUNE_FIXTURES_DIR="${root}/fixtures"

@@ -1,21 +1,18 @@
 #include "platform/ErrorDialog.h"
 
-#include <SDL.h>
-
-#include <cstdlib>
-
-namespace {
-
-bool DisplayPresent() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
-}
-
-}  // namespace
+#include "platform/ModalBox.h"
 
 ErrorDialogChoice PlatformErrorDialog_Show(const char* caption, const char* text, bool allowIgnore) {
-    if (!DisplayPresent()) return ErrorDialogChoice::Unavailable;
+    if (caption == nullptr) caption = "";
+    if (text == nullptr) text = "";
+    if (Platform_GetDialogSink() != nullptr) {
+        const int answer = ModalBox_OfferToSink({DialogKind::ErrorDialog, MessageBoxKind::Error, caption, text,
+                                                 allowIgnore});
+        if (answer < static_cast<int>(ErrorDialogChoice::Abort) || answer > static_cast<int>(ErrorDialogChoice::Clear))
+            return ErrorDialogChoice::Unavailable;
+        return static_cast<ErrorDialogChoice>(answer);
+    }
+    if (!ModalBox_DisplayPresent()) return ErrorDialogChoice::Unavailable;
     // Abort is the default for Return; Escape ignores when that is allowed.
     SDL_MessageBoxButtonData buttons[4];
     int count = 0;
@@ -29,12 +26,12 @@ ErrorDialogChoice PlatformErrorDialog_Show(const char* caption, const char* text
 
     SDL_MessageBoxData data{};
     data.flags = SDL_MESSAGEBOX_ERROR;
-    data.title = caption != nullptr ? caption : "";
-    data.message = text != nullptr ? text : "";
+    data.title = caption;
+    data.message = text;
     data.numbuttons = count;
     data.buttons = buttons;
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) return ErrorDialogChoice::Unavailable;
+    if (ModalBox_Run(data, &pressed) != 0) return ErrorDialogChoice::Unavailable;
     // Closing the box without a button counts as Ignore when allowed.
     if (pressed < 0) return allowIgnore ? ErrorDialogChoice::Ignore : ErrorDialogChoice::Abort;
     return static_cast<ErrorDialogChoice>(pressed);

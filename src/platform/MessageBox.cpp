@@ -1,17 +1,10 @@
 #include "platform/MessageBox.h"
 
-#include <SDL.h>
-
 #include <cstdio>
-#include <cstdlib>
+
+#include "platform/ModalBox.h"
 
 namespace {
-
-bool DisplayPresent() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
-}
 
 Uint32 SdlFlags(MessageBoxKind kind) {
     switch (kind) {
@@ -22,12 +15,30 @@ Uint32 SdlFlags(MessageBoxKind kind) {
     return SDL_MESSAGEBOX_INFORMATION;
 }
 
+bool ShowOnScreen(const char* caption, const char* text, MessageBoxKind kind) {
+    if (!ModalBox_DisplayPresent()) return false;
+    SDL_MessageBoxButtonData ok{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0,
+                                "OK"};
+    SDL_MessageBoxData data{};
+    data.flags = SdlFlags(kind);
+    data.title = caption;
+    data.message = text;
+    data.numbuttons = 1;
+    data.buttons = &ok;
+    int pressed = -1;
+    return ModalBox_Run(data, &pressed) == 0;
+}
+
 }  // namespace
 
 void Platform_ShowMessageBox(const char* caption, const char* text, MessageBoxKind kind) {
     if (caption == nullptr) caption = "";
     if (text == nullptr) text = "";
-    if (DisplayPresent() && SDL_ShowSimpleMessageBox(SdlFlags(kind), caption, text, nullptr) == 0) return;
+    if (Platform_GetDialogSink() != nullptr) {
+        if (ModalBox_OfferToSink({DialogKind::Message, kind, caption, text, false}) != kDialogNotShown) return;
+    } else if (ShowOnScreen(caption, text, kind)) {
+        return;
+    }
     std::fprintf(stderr, "%s: %s\n", caption, text);
     std::fflush(stderr);
 }

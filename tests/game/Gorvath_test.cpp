@@ -26,7 +26,8 @@ struct Outcome {
 };
 
 // Runs build/bin/gorvath with these arguments; its output goes to files.
-Outcome RunGorvath(const TempSandbox& box, const std::vector<std::string>& args) {
+// With `terminateAfterMs` a run still going then is sent SIGTERM.
+Outcome RunGorvath(const TempSandbox& box, const std::vector<std::string>& args, int terminateAfterMs = -1) {
     const std::string program = std::string(KESTRUNE_BINARY_DIR) + "/bin/gorvath";
     const std::string outPath = box.root + "/stdout.txt", errPath = box.root + "/stderr.txt";
     std::vector<std::string> all{program};
@@ -50,6 +51,7 @@ Outcome RunGorvath(const TempSandbox& box, const std::vector<std::string>& args)
     // A run that does not end by itself is a fault too: stop it after 30 s.
     int status = 0;
     for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+        if (terminateAfterMs >= 0 && waited == terminateAfterMs / 10) kill(pid, SIGTERM);
         if (waited == 3000) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -105,6 +107,35 @@ TEST(Gorvath, AMissingGameFileEndsWithExitCodeOneAndAMessage) {
     ASSERT_TRUE(o.exited);
     EXPECT_EQ(o.code, 1);
     EXPECT_NE(o.err.find("Unable to find game!!: " + box.program + "none.kdat"), std::string::npos) << o.err;
+}
+
+// A refused constant name is a message box: headless, it goes to stderr and
+// the run ends with exit code 1 even though a display is there.
+TEST(Gorvath, AnInvalidConstantRunHeadlessWithADisplayExitsOneWithTheMessage) {
+    TempSandbox box;
+    const std::vector<uint8_t> bytes = runnertest::BuildGame({-1}, HeaderFields{}, {{"1bad", "0"}});
+    TempSandbox::WriteFile(box.program + "game.kdat", std::string(bytes.begin(), bytes.end()));
+    const Outcome o = RunGorvath(box, {"-headless", "-game", box.program + "game.kdat"});
+    ASSERT_TRUE(o.exited) << o.err;
+    EXPECT_EQ(o.code, 1);
+    EXPECT_NE(o.err.find("Constant name 1bad  is not valid."), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("Failed to define the constants."), std::string::npos) << o.err;
+}
+
+// With a window the same refusal opens a real box (when the desktop can
+// draw one); a request to end the program ends it even then.
+TEST(Gorvath, ATerminatingSignalEndsARunWaitingInAMessageBox) {
+    TempSandbox box;
+    const std::vector<uint8_t> bytes = runnertest::BuildGame({-1}, HeaderFields{}, {{"1bad", "0"}});
+    TempSandbox::WriteFile(box.program + "game.kdat", std::string(bytes.begin(), bytes.end()));
+    const Outcome o = RunGorvath(box, {"-game", box.program + "game.kdat"}, 2000);
+    // Ended by the signal while the box was up, or by itself when no box
+    // could be shown; never still waiting.
+    if (o.exited) {
+        EXPECT_EQ(o.code, 1) << o.err;
+    } else {
+        EXPECT_EQ(o.code, SIGTERM);
+    }
 }
 
 // Runs the game on damaged bytes; the fuzz target covers the loader densely,

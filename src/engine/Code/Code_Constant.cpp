@@ -13,7 +13,7 @@
 #include "Script/Script_Main.h"
 #include "Timeline/Timeline_Main.h"
 #include "Function/Function_External.h"
-#include "platform/MessageBox.h"
+#include "Runner/ErrorDialog.h"
 
 ConstantAssetFinders g_ConstantAssetFinders = [] {
     ConstantAssetFinders f;
@@ -104,7 +104,7 @@ bool Constant_AddFromText(const char* name, const char* /*value*/) {
         char message[1024];
         snprintf(message, sizeof message, "Constant name %.990s  is not valid.", trimmed);
         const char* caption = GameData_Header().displayName;
-        Platform_ShowMessageBox(caption ? caption : "", message, MessageBoxKind::Error);
+        Runner_ShowMessageBox(caption, message, MessageBoxKind::Error);
     }
     MemFree(trimmed);
     return valid;

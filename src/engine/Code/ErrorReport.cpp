@@ -10,7 +10,7 @@
 #include "Code/ScriptTraceFrame.h"
 #include "Platform/MemoryManager.h"
 #include "Runner/RunFlags.h"
-#include "platform/MessageBox.h"
+#include "Runner/ErrorDialog.h"
 
 ErrorServices g_ErrorServices;
 bool g_ErrorAborting = false;
@@ -48,7 +48,7 @@ int ActionNumberOf(const ErrorLocation& where) {
 }
 
 bool ShowPlainErrorBox(const char* text, bool) {
-    Platform_ShowMessageBox("Code Error", text, MessageBoxKind::Error);
+    Runner_ShowMessageBox("Code Error", text, MessageBoxKind::Error);
     return false;
 }
 

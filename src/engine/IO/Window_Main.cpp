@@ -7,7 +7,7 @@
 #include "Option/Option_Main.h"
 #include "Platform/Timing.h"
 #include "Run/Run_Main.h"
-#include "platform/MessageBox.h"
+#include "Runner/ErrorDialog.h"
 #include "platform/Keys.h"
 #include "platform/Window.h"
 
@@ -257,5 +257,5 @@ void Display_SetMousePosition(int x, int y) {
 }
 
 void Win32_ShowInfoMessage(const char* text) {
-    Platform_ShowMessageBox(Window_GetCaption(), text, MessageBoxKind::Info);
+    Runner_ShowMessageBox(Window_GetCaption(), text, MessageBoxKind::Info);
 }

@@ -6,8 +6,7 @@
 #include <new>
 
 #include "Platform/MemoryManager.h"
-#include "Runner/RunFlags.h"
-#include "platform/MessageBox.h"
+#include "Runner/ErrorDialog.h"
 
 namespace {
 
@@ -24,9 +23,7 @@ __attribute__((destructor(101))) void ShutdownAtEnd() { Memory_ShutdownHook(); }
 void Memory_OnOutOfMemory(size_t size) {
     // The message box may itself run out of memory: show it only once.
     static std::atomic<bool> reporting{false};
-    if (!g_HeadlessMode && !reporting.exchange(true)) {
-        Platform_ShowMessageBox("Fatal Memory Error", "Out of Memory!", MessageBoxKind::Error);
-    }
+    if (!reporting.exchange(true)) Runner_ShowMessageBox("Fatal Memory Error", "Out of Memory!", MessageBoxKind::Error);
     std::printf("Out of Memory allocating %zu bytes\n", size);
     std::fflush(stdout);
     // Not exit(): destructors could need the memory we lack, or the lock we hold.

@@ -11,7 +11,6 @@
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Services.h"
-#include "platform/MessageBox.h"
 
 ErrorForm g_ErrorForm = {nullptr, false};
 ErrorDialogChoice (*g_ErrorDialogPresenter)(const char*, const char*, bool) = PlatformErrorDialog_Show;
@@ -115,17 +114,18 @@ void Error_DebugCallback(bool holds, const wchar_t* condition) {
 
 void Error_InstallDebugCallback() { g_PhysicsAssertionHook = Error_DebugCallback; }
 
-void Win32_ShowMessageBox(const char* text) {
+void Runner_ShowMessageBox(const char* caption, const char* text, MessageBoxKind kind) {
+    if (caption == nullptr) caption = "";
     if (text == nullptr) text = "";
     if (g_HeadlessMode) {
-        std::fprintf(stderr, "%s: %s\n", GameCaption(), text);
+        std::fprintf(stderr, "%s: %s\n", caption, text);
         std::fflush(stderr);
         return;
     }
-    ApplyPendingDisplayReset();
-    if (g_RunnerHooks.showMessageBox != nullptr) {
-        g_RunnerHooks.showMessageBox(GameCaption(), text);
-        return;
-    }
-    Platform_ShowMessageBox(GameCaption(), text, MessageBoxKind::Error);
+    Platform_ShowMessageBox(caption, text, kind);
+}
+
+void Win32_ShowMessageBox(const char* text) {
+    if (!g_HeadlessMode) ApplyPendingDisplayReset();
+    Runner_ShowMessageBox(GameCaption(), text, MessageBoxKind::Error);
 }

@@ -5,6 +5,7 @@
 // assertion hook of debug mode.
 
 #include "platform/ErrorDialog.h"
+#include "platform/MessageBox.h"
 
 // The dialog's content: its text (null after Clear) and whether Ignore is
 // offered. One record for the process.
@@ -39,6 +40,10 @@ extern void (*g_PhysicsAssertionHook)(bool holds, const wchar_t* condition);
 void Error_DebugCallback(bool holds, const wchar_t* condition);
 void Error_InstallDebugCallback();
 
-// A modal message box captioned with the game's name; in headless mode the
-// text goes to the standard error stream instead.
+// The one road of every message box of the engine: in headless mode
+// ("-headless") the text goes to the standard error stream as
+// "caption: text" instead, so that no box waits on a person there.
+void Runner_ShowMessageBox(const char* caption, const char* text, MessageBoxKind kind);
+// A modal error box captioned with the game's name, shown once a pending
+// display change has been applied.
 void Win32_ShowMessageBox(const char* text);

@@ -133,8 +133,6 @@ struct RunnerHooks {
     void (*dsGridSelectAccessors)(bool checked) = nullptr;
     void (*vertexBufferSelectWriters)(bool checked) = nullptr;
     bool (*debuggerConnected)() = nullptr;
-    // Shows a modal message box; null: the platform's (stderr without a display).
-    void (*showMessageBox)(const char* caption, const char* text) = nullptr;
 };
 
 extern RunnerHooks g_RunnerHooks;

@@ -8,7 +8,7 @@
 #include "Object/Instance_Class.h"
 #include "Platform/MemoryManager.h"
 #include "Runner/Runner_Form.h"
-#include "platform/MessageBox.h"
+#include "Runner/ErrorDialog.h"
 #include "Platform/CProbeMap.h"
 #include "Code/Console.h"
 #include "Code/Error.h"
@@ -42,7 +42,7 @@ void BuiltinVar_RegisterGlobal() {
 void BuiltinVar_Add(const char* name, BuiltinVarGetter getter, BuiltinVarSetter setter) {
     if (BuiltinVarCount >= BUILTIN_VAR_MAX) {
         const char* caption = GameData_Header().displayName;
-        Platform_ShowMessageBox(caption ? caption : "", "INTERNAL ERROR: Adding too many variables", MessageBoxKind::Error);
+        Runner_ShowMessageBox(caption, "INTERNAL ERROR: Adding too many variables", MessageBoxKind::Error);
         return;
     }
     if (!g_NameMap) g_NameMap = new CProbeMap(128);

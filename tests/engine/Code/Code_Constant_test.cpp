@@ -6,6 +6,8 @@
 #include "Object/Object_Class.h"
 #include "Object/Object_Main.h"
 #include "Option/Option_Main.h"
+#include "Runner/RunFlags.h"
+#include "support/DialogCapture.h"
 
 namespace {
 
@@ -94,12 +96,28 @@ TEST_F(ConstantTable, GameConstantsAreTrimmedAndValidated) {
     ScriptValue* v = Constant_Find("MY_CONST");
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->real, 0);  // the value text is not read
+    ShownDialogs().clear();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(Constant_AddFromText("9lives", "1"));
     EXPECT_FALSE(Constant_AddFromText("", "1"));
     EXPECT_FALSE(Constant_AddFromText("na\xc3\xafve", "1"));  // letters are A to Z only
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Constant name 9lives  is not valid."), std::string::npos);
+    testing::internal::GetCapturedStderr();
+    // Each refusal is an error box that the dialog sink, not a person, received.
+    ASSERT_EQ(ShownDialogs().size(), 3u);
+    EXPECT_EQ(ShownDialogs()[0].kind, DialogKind::Message);
+    EXPECT_EQ(ShownDialogs()[0].icon, MessageBoxKind::Error);
+    EXPECT_EQ(ShownDialogs()[0].text, "Constant name 9lives  is not valid.");
+}
+
+TEST_F(ConstantTable, InHeadlessModeTheRefusalGoesToStandardErrorWithoutABox) {
+    ShownDialogs().clear();
+    g_HeadlessMode = true;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Constant_AddFromText("9lives", "1"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    g_HeadlessMode = false;
+    EXPECT_TRUE(ShownDialogs().empty());
+    EXPECT_NE(err.find("Constant name 9lives  is not valid."), std::string::npos) << err;
 }
 
 TEST_F(ConstantTable, PreparationStopsAtTheFirstInvalidName) {

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Code/Code_Constant.h"
 #include "Code/Error.h"
+#include "IO/Window_Main.h"
 #include "Code/ErrorReport.h"
 #include "Platform/MemoryManager.h"
 #include "Run/Run_Main.h"
@@ -149,12 +151,23 @@ TEST_F(ErrorDialogTest, WithoutADisplayTheErrorGoesToStandardError) {
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("Code Error"), std::string::npos);
 }
 
+// Every road to a box honours "-headless": nothing reaches the dialog sink
+// and each text goes to the standard error stream.
 TEST_F(ErrorDialogTest, HeadlessMessageBoxesGoToStandardError) {
     g_HeadlessMode = true;
-    g_RunnerHooks.showMessageBox = [](const char*, const char*) { FAIL() << "no box in headless mode"; };
+    ShownDialogs().clear();
     ::testing::internal::CaptureStderr();
     Win32_ShowMessageBox("Unable to find game!!: x");
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Unable to find game!!: x"), std::string::npos);
+    Win32_ShowInfoMessage("an information box");
+    Runner_ShowMessageBox("Caption", "a warning", MessageBoxKind::Warning);
+    EXPECT_FALSE(Constant_AddFromText("9lives", "0"));
+    Error_Show("an error", false);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    g_HeadlessMode = false;
+    EXPECT_TRUE(ShownDialogs().empty());
+    for (const char* text : {"Unable to find game!!: x", "an information box", "Caption: a warning",
+                             "Constant name 9lives  is not valid."})
+        EXPECT_NE(err.find(text), std::string::npos) << text << "\n" << err;
 }
 
 }  // namespace

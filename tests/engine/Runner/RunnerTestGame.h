@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Code/Console.h"
@@ -26,17 +27,38 @@
 #include "Runner/Runner_Startup.h"
 #include "Runner/Startup_Options.h"
 #include "engine/Runner/FormBytes.h"
+#include "support/DialogCapture.h"
 
 namespace runnertest {
 
-// A game file: the header (rooms in order 0..n-1) and one ROOM chunk whose
+// A game file: the header (rooms in order 0..n-1), the game's named
+// constants (name, value text) when there are any, and one ROOM chunk whose
 // rooms run compiled code `creationCodes[i]` (-1: none) when they start.
-inline std::vector<uint8_t> BuildGame(const std::vector<int>& creationCodes, HeaderFields h = HeaderFields{}) {
+inline std::vector<uint8_t> BuildGame(const std::vector<int>& creationCodes, HeaderFields h = HeaderFields{},
+                                      const std::vector<std::pair<std::string, std::string>>& constants = {}) {
     FormBytes f;
     f.BeginForm();
     h.rooms.clear();
     for (size_t i = 0; i < creationCodes.size(); ++i) h.rooms.push_back(static_cast<int32_t>(i));
     WriteHeader(f, h);
+    if (!constants.empty()) {
+        const uint32_t strg = f.BeginChunk("STRG");
+        f.U32(0);
+        std::vector<std::pair<uint32_t, uint32_t>> texts;
+        for (const auto& [name, value] : constants) texts.emplace_back(f.Text(name), f.Text(value));
+        f.EndChunk(strg);
+        const uint32_t optn = f.BeginChunk("OPTN");
+        f.U32(0x80000000u);  // the newer form: version 2, every flag off
+        f.I32(2);
+        f.U64(0);
+        f.Zero(44);
+        f.U32(static_cast<uint32_t>(texts.size()));
+        for (const auto& [name, value] : texts) {
+            f.U32(name);
+            f.U32(value);
+        }
+        f.EndChunk(optn);
+    }
 
     const uint32_t room = f.BeginChunk("ROOM");
     const uint32_t listAt = f.Size();
@@ -106,10 +128,12 @@ struct CaptureConsole : tagIConsole {
     std::string text;
 };
 
-// Message boxes and error dialogs of the test, instead of the screen's.
-inline std::vector<std::string>& MessageBoxes() {
-    static std::vector<std::string> boxes;
-    return boxes;
+// The texts of the message boxes the test's dialog sink received.
+inline std::vector<std::string> MessageBoxes() {
+    std::vector<std::string> texts;
+    for (const ShownDialog& d : ShownDialogs())
+        if (d.kind == DialogKind::Message) texts.push_back(d.text);
+    return texts;
 }
 inline ErrorDialogChoice QuietDialog(const char*, const char*, bool allowIgnore) {
     return allowIgnore ? ErrorDialogChoice::Ignore : ErrorDialogChoice::Abort;
@@ -126,10 +150,9 @@ public:
           pump_(g_TimingMessagePump),
           presenter_(g_ErrorDialogPresenter),
           observer_(g_RunnerStepObserver) {
-        g_RunnerHooks.showMessageBox = [](const char*, const char* text) { MessageBoxes().push_back(text); };
         g_ErrorDialogPresenter = QuietDialog;
         g_ErrorClipboardSetText = [](const char*) {};
-        MessageBoxes().clear();
+        ShownDialogs().clear();
         Handler() = nullptr;
         CompiledGameLink_SetBuild(TestLink());
         AlternateSync = true;

@@ -177,7 +177,7 @@ TEST_F(StartupTest, GameDataThatDoesNotLoadEndsThePassWithExitCodeOneAndAReason)
         {"unknown chunk", unknownChunk, "unknown chunk"},
     };
     for (const Case& c : cases) {
-        MessageBoxes().clear();
+        ShownDialogs().clear();
         bool started = false;
         Handler() = [&started](int) { started = true; };
         TempSandbox::WriteFile(box.program + "bad.kdat", c.bytes);
@@ -194,7 +194,7 @@ TEST_F(StartupTest, AWindowSizeNoDisplayOffersIsRefused) {
         uint32_t width, height;
     };
     for (const Size size : {Size{0, 600}, Size{960, 0}, Size{960, 262744}, Size{100000, 600}}) {
-        MessageBoxes().clear();
+        ShownDialogs().clear();
         HeaderFields header;
         header.width = size.width;
         header.height = size.height;
