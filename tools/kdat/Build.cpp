@@ -101,8 +101,8 @@ std::string Declarations(const GameSources& game) {
 
 }  // namespace
 
-std::vector<uint8_t> BuildGameData(const std::string& sourceDir) {
-    GameSources game = LoadSources(sourceDir);
+std::vector<uint8_t> BuildGameData(const std::string& sourceDir, const std::vector<std::string>& searchDirs) {
+    GameSources game = LoadSources(sourceDir, searchDirs);
     return WriteGameData(game);
 }
 
@@ -195,7 +195,7 @@ std::string LinkSource(const GameSources& game, const std::string& embeddedFile,
 
 bool Build(const BuildOptions& options, std::string* error) {
     try {
-        GameSources game = LoadSources(options.sourceDir);
+        GameSources game = LoadSources(options.sourceDir, options.searchDirs);
         std::vector<uint8_t> bytes = WriteGameData(game);
         WriteFile(options.output, bytes.data(), bytes.size());
         if (!options.linkSource.empty()) {

@@ -22,6 +22,7 @@ struct Resource {
 
 struct GameSources {
     std::string dir;
+    std::vector<std::string> searchDirs;         // looked in after `dir`, in order
     std::vector<std::unique_ptr<JsonDoc>> docs;  // keep every parsed file alive
     Node game;                                   // game.json
     Node manifest;                               // manifest.json
@@ -40,7 +41,13 @@ struct GameSources {
     uint32_t major = 1;
 };
 
-GameSources LoadSources(const std::string& dir);
+GameSources LoadSources(const std::string& dir, const std::vector<std::string>& searchDirs = {});
+
+// The path of a source file named relative to the source folder: the first
+// of the source folder and the search folders that holds it, or "" when none
+// does. NeedSource fails at `where` instead, naming every place looked in.
+std::string FindSource(const GameSources& game, const std::string& relative);
+std::string NeedSource(const GameSources& game, const std::string& relative, const Node& where);
 
 // Code id of a compiled unit named by the game data; fails when the
 // manifest has no such unit.

@@ -618,7 +618,7 @@ void WriteRoom(GameSources& game, Writer& out) {
 void Pack(GameSources& game) {
     if (game.packed) return;
     std::vector<Image> images;
-    for (const std::string& path : game.images) images.push_back(ReadPng(game.dir + "/" + path));
+    for (const std::string& path : game.images) images.push_back(ReadPng(FindSource(game, path)));
     for (const Image& page : PackImages(images, &game.placements)) game.pages.push_back(EncodePng(page));
     game.packed = true;
 }

@@ -15,10 +15,13 @@ struct BuildOptions {
     std::string output;      // the game data file
     std::string linkSource;  // optional: the compiled-script table (C++), embedding `output`
     std::string linkHeader;  // optional: extern declarations of the name cells
+    // Folders looked in, in order, for a source file that the source folder
+    // lacks: assets generated at build time, packaged fonts.
+    std::vector<std::string> searchDirs;
 };
 
 // Builds the game data in memory; throws kdat::Error on bad sources.
-std::vector<uint8_t> BuildGameData(const std::string& sourceDir);
+std::vector<uint8_t> BuildGameData(const std::string& sourceDir, const std::vector<std::string>& searchDirs = {});
 // The whole `kdat build`: false with a message in `error` on failure.
 bool Build(const BuildOptions& options, std::string* error);
 

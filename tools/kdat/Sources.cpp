@@ -44,14 +44,15 @@ std::vector<Resource> LoadList(GameSources& game, const char* key, const char* f
         if (entry.IsString()) {
             r.name = entry.AsString();
             CheckName(r.name, entry);
-            std::string file = game.dir + "/" + folder + "/" + r.name + ".json";
-            if (folder[0] != 0 && FileExists(file)) {
+            std::string relative = std::string(folder) + "/" + r.name + ".json";
+            std::string file = folder[0] != 0 ? FindSource(game, relative) : "";
+            if (!file.empty()) {
                 r.node = Parse(game, file);
                 if (r.node.Has("name") && r.node.Get("name").AsString() != r.name) {
                     r.node.Get("name").Fail("differs from its file name");
                 }
             } else if (std::string(key) != "scripts") {
-                entry.Fail("names \"" + file + "\", which does not exist");
+                NeedSource(game, relative, entry);
             }
         } else {
             r.node = entry;
@@ -66,9 +67,26 @@ std::vector<Resource> LoadList(GameSources& game, const char* key, const char* f
 
 }  // namespace
 
-GameSources LoadSources(const std::string& dir) {
+std::string FindSource(const GameSources& game, const std::string& relative) {
+    if (FileExists(game.dir + "/" + relative)) return game.dir + "/" + relative;
+    for (const std::string& search : game.searchDirs) {
+        if (FileExists(search + "/" + relative)) return search + "/" + relative;
+    }
+    return "";
+}
+
+std::string NeedSource(const GameSources& game, const std::string& relative, const Node& where) {
+    std::string found = FindSource(game, relative);
+    if (!found.empty()) return found;
+    std::string places = game.dir;
+    for (const std::string& search : game.searchDirs) places += ", " + search;
+    where.Fail("names \"" + relative + "\", which does not exist in " + places);
+}
+
+GameSources LoadSources(const std::string& dir, const std::vector<std::string>& searchDirs) {
     GameSources game;
     game.dir = dir;
+    game.searchDirs = searchDirs;
     game.game = Parse(game, dir + "/game.json");
     game.game.AllowOnly({"header", "options", "languages", "scripts", "objects", "rooms", "timelines", "roomOrder",
                          "globalInit", "images"});
@@ -111,7 +129,7 @@ GameSources LoadSources(const std::string& dir) {
         for (size_t i = 0; i < images.Size(); ++i) {
             std::string path = images.At(i).AsString();
             if (game.imageIndex.count(path)) images.At(i).Fail("repeats the image " + path);
-            if (!FileExists(dir + "/" + path)) images.At(i).Fail("names " + path + ", which does not exist");
+            NeedSource(game, path, images.At(i));
             game.imageIndex[path] = static_cast<int>(game.images.size());
             game.images.push_back(path);
         }

@@ -1,5 +1,5 @@
 // kdat: the game-data tool.
-//   kdat build <dir> -o <file> [--link-source <file.cpp>] [--link-header <file.h>]
+//   kdat build <dir> -o <file> [--search <dir>]... [--link-source <file.cpp>] [--link-header <file.h>]
 //   kdat dump <file>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +14,7 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: kdat build <dir> -o <file> [--link-source <file.cpp>] [--link-header <file.h>]\n"
+                 "usage: kdat build <dir> -o <file> [--search <dir>]... [--link-source <file.cpp>] [--link-header <file.h>]\n"
                  "       kdat dump <file>\n");
     return 2;
 }
@@ -26,6 +26,8 @@ int RunBuild(int argc, char** argv) {
         bool hasValue = i + 1 < argc;
         if (arg == "-o" && hasValue) {
             options.output = argv[++i];
+        } else if (arg == "--search" && hasValue) {
+            options.searchDirs.push_back(argv[++i]);
         } else if (arg == "--link-source" && hasValue) {
             options.linkSource = argv[++i];
         } else if (arg == "--link-header" && hasValue) {

@@ -134,7 +134,7 @@ TEST_F(KdatSourceErrors, NameTheFileAndThePlace) {
         {"{\"header\": {\"formatVersion\": 8}}", "", "14..255"},
         {"{\"objects\": [{\"name\": \"o\", \"events\": [{\"event\": \"Stepp\", \"number\": 0}]}]}", "",
          "is not an event type"},
-        {"{\"images\": [\"none.png\"]}", "", "none.png, which does not exist"},
+        {"{\"images\": [\"none.png\"]}", "", "\"none.png\", which does not exist"},
     };
     for (const Case& c : cases) {
         Write("game.json", c.game);
@@ -152,6 +152,40 @@ TEST_F(KdatSourceErrors, BrokenImagesAreRefused) {
     Write("game.json", "{\"images\": [\"bad.png\"]}");
     Write("bad.png", "not a png at all");
     EXPECT_NE(BuildError().find("bad.png: not a readable PNG"), std::string::npos);
+}
+
+// Files the source folder lacks come from the search folders, in order; the
+// source folder's own copy always wins.
+TEST_F(KdatSourceErrors, SearchFoldersSupplyMissingFiles) {
+    std::string first = dir + "/first", second = dir + "/second", src = dir + "/src";
+    for (const std::string& d : {first, second, src, first + "/rooms", second + "/rooms", second + "/images"}) {
+        mkdir(d.c_str(), 0755);
+    }
+    std::string tiny = kFixtures + "/games/tiny/images/";
+    std::ofstream(src + "/game.json") << "{\"rooms\": [\"rA\"], \"images\": [\"images/a.png\"]}";
+    std::ofstream(first + "/rooms/rA.json") << "{\"width\": 111}";
+    std::ofstream(second + "/rooms/rA.json") << "{\"width\": 222}";
+    std::ofstream(second + "/images/a.png", std::ios::binary) << ReadText(tiny + "dot.png");
+
+    std::string dump = DumpText(kdat::BuildGameData(src, {first, second}));
+    EXPECT_NE(dump.find(" 111x"), std::string::npos) << dump;
+    EXPECT_NE(Section(dump, "TPAG").find("[0]"), std::string::npos) << dump;
+
+    mkdir((src + "/rooms").c_str(), 0755);
+    std::ofstream(src + "/rooms/rA.json") << "{\"width\": 333}";
+    EXPECT_NE(DumpText(kdat::BuildGameData(src, {first, second})).find(" 333x"), std::string::npos);
+
+    // Missing everywhere: the message names every place looked in.
+    std::ofstream(src + "/game.json") << "{\"images\": [\"images/none.png\"]}";
+    try {
+        kdat::BuildGameData(src, {first, second});
+        ADD_FAILURE() << "built without its image";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("\"images/none.png\", which does not exist in " + src + ", " + first + ", " +
+                                              second),
+                  std::string::npos)
+            << e.what();
+    }
 }
 
 TEST(KdatDump, NeverCrashesOnBadFiles) {
