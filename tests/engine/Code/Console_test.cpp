@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/TempPath.h"
 #include "Code/Console.h"
 #include "Runner/RunFlags.h"
 
@@ -23,8 +24,8 @@ void CollectDebuggerOutput(const char* text) { sink += text; }
 class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        outputPath = ::testing::TempDir() + "console_output.txt";
-        debugPath = ::testing::TempDir() + "console_debug.txt";
+        outputPath = TempPath("console_output.txt");
+        debugPath = TempPath("console_debug.txt");
         std::remove(outputPath.c_str());
         std::remove(debugPath.c_str());
     }

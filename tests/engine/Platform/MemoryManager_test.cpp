@@ -16,6 +16,7 @@
 
 #include "Runner/RunFlags.h"
 #include "support/ConsoleCapture.h"
+#include "support/TempPath.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TEST_ASAN 1
@@ -339,7 +340,7 @@ std::string Record(const std::string& text) {
 TEST(EventLog, RecordsAreTaggedLengthPrefixedAndCut) {
     EventLog_WriteRecord("nothing open: %d", 1);  // no log: nothing happens
 
-    std::string path = testing::TempDir() + "eventlog_records.bin";
+    std::string path = TempPath("eventlog_records.bin");
     std::remove(path.c_str());
     unsigned char storage[1024];
     EventLog log;
@@ -358,7 +359,7 @@ TEST(EventLog, RecordsAreTaggedLengthPrefixedAndCut) {
 }
 
 TEST(EventLog, WritesLargerThanTheBufferBypassIt) {
-    std::string path = testing::TempDir() + "eventlog_bypass.bin";
+    std::string path = TempPath("eventlog_bypass.bin");
     std::remove(path.c_str());
     unsigned char storage[32 + 16];
     std::memset(storage, 0xee, sizeof storage);
