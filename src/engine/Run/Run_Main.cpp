@@ -1,12 +1,15 @@
 #include "Run/Run_Main.h"
 
 #include "Code/ErrorReport.h"
+#include "Code/ScriptTraceFrame.h"
 #include "Object/Event.h"
+#include "Object/Event_Names.h"
 #include "Object/Object_Main.h"
 #include "Platform/Random.h"
 #include "Room/Room_Main.h"
 #include "Run/Room_Switch.h"
 #include "Run/Step.h"
+#include "Timeline/Timeline_Main.h"
 #include "Code/Console.h"
 #include "Code/Error.h"
 #include "Platform/Timing.h"
@@ -32,16 +35,24 @@ FrameHooks g_FrameHooks;
 
 static void SetPendingRoomCode(int32_t code) { PendingRoomCode = code; }
 
-static bool DescribeRunningCode(ErrorLocation* out) {
+bool Run_DescribeRunningCode(ErrorLocation* out) {
+    if (g_ScriptTraceHead != nullptr) out->codeName = g_ScriptTraceHead->name;
+    if (CurrentEventType == EVENT_TYPE_TIMELINE) {
+        out->eventType = kErrorEventTimeLine;
+        out->ownerName = TimeLine_GetName(CurrentEventObject);
+        out->timeLineStep = CurrentEventNumber;
+        return true;
+    }
     if (EventDepth <= 0) return false;
     out->eventType = CurrentEventType;
+    out->eventName = Event_GetDisplayName(CurrentEventType, CurrentEventNumber);
     out->ownerName = Object_GetName(CurrentEventObject);
     return true;
 }
 
 void Run_Start() {
     g_ErrorServices.setPendingRoomCode = SetPendingRoomCode;
-    if (!g_ErrorServices.describeRunningCode) g_ErrorServices.describeRunningCode = DescribeRunningCode;
+    if (!g_ErrorServices.describeRunningCode) g_ErrorServices.describeRunningCode = Run_DescribeRunningCode;
     if (!GameRunning) {
         GameRunning = true;
         Game_Restart();

@@ -70,6 +70,10 @@ struct FrameHooks {
 extern FrameHooks g_FrameHooks;
 
 void Run_Start();
+// Where an error of running code happened, for its report: the event and
+// object, or the time line and its moment; false when no code runs.
+struct ErrorLocation;
+bool Run_DescribeRunningCode(ErrorLocation* out);
 void MainLoop_Begin();
 // One frame; returns the frames per second of the next frame.
 int64_t Frame_Run();

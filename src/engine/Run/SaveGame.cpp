@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Base/LoadSave.h"
+#include "Buffer/Buffer_Manager.h"
 #include "Buffer/IBuffer.h"
 #include "Code/Console.h"
 #include "Code/Error.h"
@@ -24,16 +25,16 @@
 #include "Variable/BuiltinVar_Global.h"
 #include "Variable/Variable_Access.h"
 
-IBuffer* (*SaveGame_FindBuffer)(int id) = nullptr;
 SaveGameCameraServices g_SaveGameCameras;
 int32_t LoadedSaveVersion = 0;
 
 namespace {
 
-// The load waiting for the next step; `owned` when game_load made it.
-IBuffer* g_Queued = nullptr;
-bool g_QueuedOwned = false;
-bool g_FileQueued = false;
+// The load waiting for the next step: the file that game_load read, or
+// the id of a script's buffer (looked up again when the load is applied:
+// the script may delete the buffer in between).
+IBuffer* g_QueuedFile = nullptr;
+int32_t g_QueuedBufferId = -1;
 
 // ---- Writing ---------------------------------------------------------------------------
 
@@ -736,7 +737,7 @@ void SaveGame_WriteToBuffer(IBuffer* buffer) {
 }
 
 bool SaveGame_WriteToBufferId(int id) {
-    IBuffer* buffer = SaveGame_FindBuffer ? SaveGame_FindBuffer(id) : nullptr;
+    IBuffer* buffer = Buffer_Get(id);
     if (!buffer) return false;
     SaveGame_WriteToBuffer(buffer);
     return true;
@@ -752,25 +753,15 @@ bool SaveGame_SaveFile(const char* name) {
 
 // ---- Loading ----------------------------------------------------------------------------------
 
-static void DropQueued() {
-    if (g_QueuedOwned) delete g_Queued;
-    g_Queued = nullptr;
-    g_QueuedOwned = false;
-}
-
 void SaveGame_ClearQueue() {
-    DropQueued();
-    g_FileQueued = false;
+    delete g_QueuedFile;
+    g_QueuedFile = nullptr;
+    g_QueuedBufferId = -1;
 }
 
-static bool Queue(IBuffer* buffer, bool owned) {
-    if (g_FileQueued) {
-        g_DebugConsole.Output("WARNING: Load game being ignored due to load game already queued\n");
-        return false;
-    }
-    DropQueued();
-    g_Queued = buffer;
-    g_QueuedOwned = owned;
+static bool RefuseWhileAFileWaits() {
+    if (!g_QueuedFile) return false;
+    g_DebugConsole.Output("WARNING: Load game being ignored due to load game already queued\n");
     return true;
 }
 
@@ -791,23 +782,23 @@ void SaveGame_LoadFile(const char* name) {
         return;
     }
     auto* buffer = new IBuffer(data, size, buffer_grow, 1, true);
-    if (Queue(buffer, true))
-        g_FileQueued = true;
-    else
+    if (RefuseWhileAFileWaits()) {
         delete buffer;
+        return;
+    }
+    g_QueuedFile = buffer;
+    g_QueuedBufferId = -1;
 }
 
 bool SaveGame_QueueLoadBuffer(int id) {
-    if (g_FileQueued) {
-        g_DebugConsole.Output("WARNING: Load game being ignored due to load game already queued\n");
-        return false;
-    }
-    IBuffer* buffer = SaveGame_FindBuffer ? SaveGame_FindBuffer(id) : nullptr;
-    if (!buffer) {
+    if (RefuseWhileAFileWaits()) return false;
+    if (!Buffer_Get(id)) {
         g_DebugConsole.Output("WARNING: No buffer available for %d\n", id);
         return false;
     }
-    return Queue(buffer, false);
+    // A buffer queued earlier in the same step is replaced.
+    g_QueuedBufferId = id;
+    return true;
 }
 
 bool SaveGame_Load(IBuffer* buffer) {
@@ -824,13 +815,16 @@ bool SaveGame_Load(IBuffer* buffer) {
 }
 
 bool SaveGame_ApplyQueued() {
-    if (!g_Queued) return false;
-    IBuffer* buffer = g_Queued;
-    bool owned = g_QueuedOwned;
-    g_Queued = nullptr;
-    g_QueuedOwned = false;
-    bool ok = SaveGame_Load(buffer);
-    if (owned) delete buffer;
-    g_FileQueued = false;
-    return ok;
+    std::unique_ptr<IBuffer> file(g_QueuedFile);
+    const int32_t id = g_QueuedBufferId;
+    g_QueuedFile = nullptr;
+    g_QueuedBufferId = -1;
+    if (file) return SaveGame_Load(file.get());
+    if (id < 0) return false;
+    IBuffer* buffer = Buffer_Get(id);
+    if (!buffer) {
+        g_DebugConsole.Output("WARNING: No buffer available for %d\n", id);
+        return false;
+    }
+    return SaveGame_Load(buffer);
 }

@@ -21,7 +21,9 @@ void SaveGame_WriteToBuffer(IBuffer* buffer);
 bool SaveGame_WriteToBufferId(int id);
 // game_load: reads the file (save area first, then the program folder) and queues it.
 void SaveGame_LoadFile(const char* name);
-// game_load_buffer.
+// game_load_buffer: queues the buffer of this id, read from its position
+// when the load is applied; false when the id names no buffer or a file
+// load is waiting.
 bool SaveGame_QueueLoadBuffer(int id);
 // Applies the queued image; called at the start of the step.
 bool SaveGame_ApplyQueued();
@@ -29,9 +31,6 @@ bool SaveGame_ApplyQueued();
 bool SaveGame_Load(IBuffer* buffer);
 // Forgets a queued load (at shutdown).
 void SaveGame_ClearQueue();
-
-// The buffer built-ins' id table; null finds no buffer.
-extern IBuffer* (*SaveGame_FindBuffer)(int id);
 
 // The camera block belongs to the renderer. Without these the image holds
 // no cameras, and camera blocks of an image are checked and passed over.

@@ -239,6 +239,7 @@ void Runner_InstallServices() {
     Fill(g_ErrorClipboardSetText, PlatformClipboard_SetText);
     Fill(g_ErrorServices.clearInput, ClearInput);
     Fill(g_ErrorServices.setPendingRoomCode, SetPendingRoomCode);
+    Fill(g_ErrorServices.describeRunningCode, Run_DescribeRunningCode);
 
     // The per-event object lists go with the block tables at shutdown.
     BlockTable_SetRelease(ObjectLists_Free);

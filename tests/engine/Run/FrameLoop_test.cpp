@@ -4,7 +4,9 @@
 
 #include <map>
 
+#include "Code/ErrorReport.h"
 #include "engine/Run/TestGame.h"
+#include "support/RuntimeErrorCapture.h"
 
 using namespace testgame;
 
@@ -80,6 +82,24 @@ TEST_F(FrameLoopTest, RoomStartRunsCreationEventsAndCodesInRecordOrder) {
     for (size_t i = 0; i < want.size(); i++) EXPECT_EQ(log[i].substr(0, log[i].find('@')), want[i].substr(0, want[i].find('@'))) << i;
     EXPECT_EQ(log[1], "C_CREATE:100001@1");
     EXPECT_EQ(log[3], "P_CREATE:100003@0");
+}
+
+// The report of an error names the event and the object that were running.
+TEST_F(FrameLoopTest, AnErrorReportNamesTheRunningEventAndObject) {
+    RuntimeErrorCapture errors;
+    g_ErrorServices.describeRunningCode = Run_DescribeRunningCode;
+    RoomDef r{"r0"};
+    r.instances = {{0, 0, OTHER, 100002}};
+    extra[O_STEP] = [](CInstance*) { Error_ReportRuntime("boom", false); };
+    extra[O_ROOMEND] = [](CInstance*) { Error_ReportRuntime("bang", false); };
+    Run({r});
+    Frame();
+    EXPECT_NE(std::string(Error_LastText()).find("ERROR in\naction number 1\nof  Step Event0\nfor object other:\n\n\nboom"),
+              std::string::npos)
+        << Error_LastText();
+    Runner_EndGame();
+    EXPECT_NE(std::string(Error_LastText()).find("of Other Event: Room End\nfor object other:"), std::string::npos)
+        << Error_LastText();
 }
 
 TEST_F(FrameLoopTest, StepPhasesRunInOrderWithInheritedHandlers) {

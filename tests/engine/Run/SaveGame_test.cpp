@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Base/LoadSave.h"
+#include "Buffer/Buffer_Manager.h"
 #include "Buffer/IBuffer.h"
 #include "Run/SaveGame.h"
 #include "Variable/BuiltinVar_Global.h"
@@ -421,6 +422,50 @@ TEST_F(SavedGames, FilesGoThroughTheSaveAreaAndApplyAtTheNextStep) {
     EXPECT_TRUE(console.Contains("WARNING: Game load failed, null filename passed"));
     std::string cleanup = std::string("rm -rf ") + dir;
     EXPECT_EQ(system(cleanup.c_str()), 0);
+}
+
+// game_save_buffer and game_load_buffer use the file's byte format in a
+// script's buffer, with the same check of damaged data.
+TEST_F(SavedGames, BuffersRoundTripAndADamagedBufferIsRefused) {
+    const int32_t id = Buffer_Create(64, buffer_grow, 1);
+    ASSERT_GE(id, 0);
+    Score = 11;
+    ASSERT_TRUE(SaveGame_WriteToBufferId(id));
+    const std::vector<uint8_t> image = Save();
+    IBuffer* buffer = Buffer_Get(id);
+    ASSERT_EQ(std::vector<uint8_t>(buffer->GetData(), buffer->GetData() + buffer->GetPosition()), image);
+
+    // Applied at the next step, read from the buffer's position.
+    buffer->Seek(0, 0);
+    Score = 22;
+    ASSERT_TRUE(SaveGame_QueueLoadBuffer(id));
+    EXPECT_EQ(Score, 22);
+    Frame();
+    EXPECT_EQ(Score, 11);
+
+    // A cut-off image (the virtual keys lost) changes nothing.
+    const int32_t cut = Buffer_Create(64, buffer_grow, 1);
+    IBuffer* damaged = Buffer_Get(cut);
+    damaged->WriteBytes(image.data(), 1, (int)image.size() - 6);
+    damaged->Seek(0, 0);
+    Score = 33;
+    ConsoleCapture console;
+    ASSERT_TRUE(SaveGame_QueueLoadBuffer(cut));
+    Frame();
+    EXPECT_EQ(Score, 33);
+    EXPECT_TRUE(console.Contains("WARNING: Game load failed, the saved game is damaged"));
+
+    // No buffer: refused at once; a buffer deleted while queued: refused
+    // when the load comes due.
+    EXPECT_FALSE(SaveGame_WriteToBufferId(12345));
+    EXPECT_FALSE(SaveGame_QueueLoadBuffer(12345));
+    EXPECT_TRUE(console.Contains("WARNING: No buffer available for 12345"));
+    buffer->Seek(0, 0);
+    ASSERT_TRUE(SaveGame_QueueLoadBuffer(id));
+    Buffer_Delete(id);
+    Frame();
+    EXPECT_EQ(Score, 33);
+    Buffer_DeleteAll();
 }
 
 }  // namespace
