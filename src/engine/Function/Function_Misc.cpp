@@ -17,16 +17,13 @@
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
 #include "Platform/MemoryManager.h"
+#include "Runner/TimingSource.h"
 #include "Variable/BuiltinVar.h"
 #include "Variable/CVariableList.h"
 #include "Variable/VariableNames.h"
 #include "Variable/Variable_Access.h"
 
 int32_t DebugFlagWord = 0;
-static double g_FixedSpeed = 0;
-
-double TimingSource_GetSpeed() { return g_FixedSpeed; }
-void TimingSource_SetSpeed(double framesPerSecond) { g_FixedSpeed = framesPerSecond; }
 
 void Debug_ShowMessage(ScriptValue* value) {
     if (value->kind == ValueKind::String) {
@@ -368,20 +365,21 @@ BUILTIN(game_set_speed) {
         return;
     }
     if (value == 0)
-        TimingSource_SetSpeed(0);
+        g_GameClock.SetSpeed(0);
     else if (type == 0)
-        TimingSource_SetSpeed(value);
+        g_GameClock.SetSpeed(value);
     else if (type == 1)
-        TimingSource_SetSpeed(1000000.0 / value);
+        g_GameClock.SetSpeed(1000000.0 / value);
 }
 BUILTIN(game_get_speed) {
     (void)self;
     (void)other;
-    double speed = TimingSource_GetSpeed();
-    if (speed <= 0)
+    if (g_GameClock.speed <= 0) {
         ScriptValue_SetReal(result, 0);
-    else
-        ScriptValue_SetReal(result, Arg_GetInt32(argc, args, 0) == 0 ? speed : 1000000.0 / speed);
+        return;
+    }
+    const double speed = g_GameClock.GetSpeed();
+    ScriptValue_SetReal(result, Arg_GetInt32(argc, args, 0) == 0 ? speed : 1000000.0 / speed);
 }
 
 }  // namespace

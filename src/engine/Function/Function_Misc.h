@@ -16,7 +16,3 @@ void Debug_ShowMessage(ScriptValue* value);
 // The runner's debug flag word; bit value 2 shows the debug overlay.
 extern int32_t DebugFlagWord;
 
-// The frame-timing source's fixed speed in frames per second (0 or less:
-// none), which game_set_speed and game_get_speed keep.
-double TimingSource_GetSpeed();
-void TimingSource_SetSpeed(double framesPerSecond);

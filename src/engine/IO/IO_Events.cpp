@@ -167,6 +167,8 @@ void IO_InstallFrameHooks() {
     g_FrameHooks.io_update = IO_Update;
     g_FrameHooks.io_clear = IO_Clear;
     g_FrameHooks.frozen = Window_IsFrozen;
+    g_FrameHooks.take_window_resized = Window_TakeResized;
+    g_FrameHooks.reset_cursor = Window_ResetCursor;
     g_FrameHooks.gamepads_rediscovered = Gamepad_RaiseDiscoveredEvents;
     g_FrameHooks.keyboard_events = Event_StepKeyboard;
     g_FrameHooks.joystick_events = Event_StepJoystick;

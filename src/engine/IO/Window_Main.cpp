@@ -22,6 +22,7 @@ namespace {
 
 WindowHooks g_hooks;
 bool g_ignoreNextSize = true;
+bool g_resized = false;
 bool g_quitReceived = false;
 
 // The title bar and frame that a decorated window adds above and below
@@ -82,6 +83,7 @@ void OnSize(int width, int height) {
         return;
     }
     g_WindowResizePending = true;
+    g_resized = true;
     if (width == 0 || height == 0) width = height = -1;
     g_WindowPendingWidth = width;
     g_WindowPendingHeight = height;
@@ -91,6 +93,17 @@ void OnSize(int width, int height) {
 }  // namespace
 
 void Window_SetHooks(const WindowHooks& hooks) { g_hooks = hooks; }
+
+bool Window_TakeResized() {
+    const bool resized = g_resized;
+    g_resized = false;
+    return resized;
+}
+
+void Window_ResetCursor() {
+    const bool shown = (g_WindowSettings.infoFlags & INFO_SHOW_CURSOR) && g_Options.cursorShown;
+    Window_SetCursor(shown ? 0 : -1);  // cr_default, cr_none
+}
 
 void Window_FitClientSize(int* w, int* h, int sw, int sh, uint32_t infoFlags, int fh) {
     bool keepAspect = (infoFlags & INFO_KEEP_ASPECT) != 0;
@@ -127,14 +140,14 @@ void Window_Create(int clientWidth, int clientHeight) {
         return;
     }
     g_ignoreNextSize = true;
+    g_resized = false;
     g_WindowResizePending = false;
     g_WindowResetCountdown = 0;
     g_WindowCaptureCount = 0;
     g_WindowFocus = false;
     Window_ApplyCaption(s.displayName);
     Window_ApplyLimits();
-    bool cursor = (s.infoFlags & INFO_SHOW_CURSOR) && g_Options.cursorShown;
-    Window_SetCursor(cursor ? 0 : -1);
+    Window_ResetCursor();
     Gamepad_Init();
     // The frame wait spins on the pump.
     g_TimingMessagePump = Win32_ProcessMessages;

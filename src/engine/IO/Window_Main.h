@@ -57,6 +57,12 @@ void Window_BringToFront();
 // True while the step must wait: the freeze option is on and the window
 // is not the active one.
 bool Window_IsFrozen();
+// True once after the window's size changed (the step then raises the
+// window-resize Draw event); clears the flag.
+bool Window_TakeResized();
+// The cursor of a game start: the default arrow, or none when the game
+// data or the game's options hide it.
+void Window_ResetCursor();
 
 // Empties the message queue; a quit message clears the run state
 // (GameRunning) and ends the pump at once.

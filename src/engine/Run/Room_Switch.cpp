@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "IO/IO_Main.h"
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
@@ -48,6 +49,8 @@ void Room_EndCurrent(bool endingGame) {
         Room_RemoveDestroyed(room);
     }
     PendingRoomCode = saved;
+    // Virtual buttons belong to the room that made them.
+    VirtualKey_ClearAll();
 
     Instance_FreeCarried();
     for (CInstance* inst = room->instances.head; inst; inst = inst->next) {
@@ -158,12 +161,14 @@ void Game_Restart() {
     ObjectLists_Rebuild();
     RunState_Restart();
     StepCounter = 0;
+    if (g_FrameHooks.reset_cursor) g_FrameHooks.reset_cursor();
     RoomStates_Reset(Room_Count());
     Instance_FreeCarried();
     if (WaitingForDebugger) return;
     PendingRoomCode = RoomOrder_First();
     Room_Start(PendingRoomCode, true);
     if (PendingRoomCode >= 0) Room_Switch(PendingRoomCode);
+    MemoryManager::DumpTotal();
 }
 
 void Runner_EndGame() {

@@ -5,6 +5,7 @@
 #include "Object/Event.h"
 #include "Object/Event_Names.h"
 #include "Object/Object_Main.h"
+#include "Platform/MemoryManager.h"
 #include "Platform/Random.h"
 #include "Room/Room_Main.h"
 #include "Run/Room_Switch.h"
@@ -86,6 +87,7 @@ int64_t Frame_WaitFor(int32_t speed, int64_t elapsed) {
 }
 
 int64_t Frame_Run() {
+    MemoryManager::CountFrame();
     int64_t now = Timing_NowMicros();
     if (now < FrameStartTime) FrameStartTime = now;
     TargetSpeed = RoomSpeed();

@@ -47,6 +47,8 @@ struct FrameHooks {
     void (*gamepads_rediscovered)() = nullptr;
     // True once after the window was resized (the flag is then cleared).
     bool (*take_window_resized)() = nullptr;
+    // The window's cursor as a game (re)start leaves it.
+    void (*reset_cursor)() = nullptr;
     void (*keyboard_events)() = nullptr;
     void (*joystick_events)() = nullptr;
     void (*mouse_events)() = nullptr;

@@ -21,6 +21,7 @@
 #include "Runner/GameDataView.h"
 #include "Runner/RunFlags.h"
 #include "Runner/Startup_Options.h"
+#include "Variable/BuiltinVar_Global.h"
 
 LoadedGame g_LoadedGame;
 
@@ -182,6 +183,7 @@ bool RunnerLoadGame(const LoadRequest& request, std::string* error) {
         if (error->empty()) *error = "Unable to find game!!: " + request.gamePath;
         return false;
     }
+    Variable_InitWorkingDirectory(game.gamePath.c_str());
     game.programDirectory = DirectoryOf(game.gamePath);
     LoadSave_SetProgramDirectory(game.programDirectory.c_str());
 

@@ -57,7 +57,7 @@ void RunState_Reset() {
     ShowScore = true;
     ShowLives = ShowHealth = false;
     CaptionSet = false;
-    RunState_SetCaption(&CaptionScore, "Score: ");
+    RunState_SetCaption(&CaptionScore, "Score: '");
     RunState_SetCaption(&CaptionLives, "Lives: ");
     RunState_SetCaption(&CaptionHealth, "Health: ");
     TransitionKind = 0;
@@ -78,6 +78,8 @@ void RunState_Free() {
     SharedString_SafeRelease(CaptionHealth);
     SharedString_SafeRelease(g_ErrorLastAssigned);
     CaptionScore = CaptionLives = CaptionHealth = g_ErrorLastAssigned = nullptr;
+    MemFree(g_WorkingDirectory);
+    g_WorkingDirectory = nullptr;
 }
 
 void Variable_InitWorkingDirectory(const char* path) {

@@ -29,6 +29,7 @@ extern int32_t ViewCurrent;
 
 // Start values of a run; a game restart also calls it.
 void RunState_Reset();
+// Frees the caption texts and the working-directory text (end of a run).
 void RunState_Free();
 // What a game restart puts back: score 0, lives -1, cursor sprite -1, transition kind 0.
 void RunState_Restart();

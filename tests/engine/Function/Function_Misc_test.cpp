@@ -12,6 +12,7 @@
 #include "Code/ScriptTraceFrame.h"
 #include "Function/Function_External.h"
 #include "Function/Function_Misc.h"
+#include "Runner/TimingSource.h"
 #include "Variable/BuiltinVar.h"
 #include "Variable/VariableNames.h"
 #include "engine/Run/TestGame.h"
@@ -219,6 +220,11 @@ TEST_F(MiscBuiltins, AlarmsAndGameSpeed) {
     EXPECT_EQ(Call("alarm_get", {R(12)}), -1);
     Call("game_set_speed", {R(60), R(0)});
     EXPECT_DOUBLE_EQ(Call("game_get_speed", {R(1)}), 1000000.0 / 60);
+    // The game's frame-timing source itself, measurement restarted.
+    EXPECT_EQ(g_GameClock.speed, 60);
+    EXPECT_EQ(g_GameClock.elapsed, 0u);
+    Call("game_set_speed", {R(20000), R(1)});
+    EXPECT_DOUBLE_EQ(Call("game_get_speed", {R(0)}), 50);
     RuntimeErrorCapture errors;
     Call("game_set_speed", {R(-1), R(0)});
     EXPECT_STREQ(Error_LastText(), "game_set_speed() - game time can't run backwards");

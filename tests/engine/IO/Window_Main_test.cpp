@@ -229,9 +229,13 @@ TEST_F(WindowMain, ResizesWaitTenFramesAndTheFirstIsIgnored) {
     WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 700, 500);
     Frame();
     EXPECT_FALSE(g_WindowResizePending);
+    EXPECT_FALSE(Window_TakeResized());
     WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 720, 510);
     Frame();
     EXPECT_TRUE(g_WindowResizePending);
+    // The step's resize event comes once per change.
+    EXPECT_TRUE(Window_TakeResized());
+    EXPECT_FALSE(Window_TakeResized());
     EXPECT_EQ(g_WindowPendingWidth, 720);
     EXPECT_EQ(g_WindowPendingHeight, 510);
     EXPECT_EQ(g_WindowResetCountdown, 10);

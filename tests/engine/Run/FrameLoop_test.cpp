@@ -2,9 +2,13 @@
 // room switches and with persistence.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <utility>
 
 #include "Code/ErrorReport.h"
+#include "IO/IO_Main.h"
+#include "support/ConsoleCapture.h"
 #include "engine/Run/TestGame.h"
 #include "support/RuntimeErrorCapture.h"
 
@@ -17,7 +21,7 @@ enum Obj { PARENT = 0, CHILD = 1, OTHER = 2, KEEPER = 3, ANIMATED = 4 };
 // Code ids and what they log.
 enum Code {
     P_CREATE = 1, P_STEP, P_DESTROY, P_USER1, C_BEGIN, C_END, C_ALARM0, C_CREATE, O_STEP,
-    O_ROOMSTART, O_ROOMEND, K_CREATE, K_STEP, R1_CODE, I_CREATE, I_PRECREATE, GAME_START, O_ANIMEND,
+    O_ROOMSTART, O_ROOMEND, K_CREATE, K_STEP, R1_CODE, I_CREATE, I_PRECREATE, GAME_START, O_ANIMEND, O_RESIZE,
 };
 
 class FrameLoopTest : public ::testing::Test {
@@ -41,7 +45,8 @@ protected:
                         {EVENT_STEP, STEP_END, C_END}, {EVENT_ALARM, 0, C_ALARM0}};
         ObjDef other{"other"};
         other.events = {{EVENT_STEP, STEP_NORMAL, O_STEP}, {EVENT_OTHER, OTHER_ROOM_START, O_ROOMSTART},
-                        {EVENT_OTHER, OTHER_ROOM_END, O_ROOMEND}, {EVENT_OTHER, OTHER_GAME_START, GAME_START}};
+                        {EVENT_OTHER, OTHER_ROOM_END, O_ROOMEND}, {EVENT_OTHER, OTHER_GAME_START, GAME_START},
+                        {EVENT_DRAW, DRAW_RESIZE, O_RESIZE}};
         ObjDef keeper{"keeper"};
         keeper.persistent = true;
         keeper.events = {{EVENT_CREATE, 0, K_CREATE}, {EVENT_STEP, STEP_NORMAL, K_STEP}};
@@ -54,7 +59,7 @@ protected:
         static const char* names[] = {"", "P_CREATE", "P_STEP", "P_DESTROY", "P_USER1", "C_BEGIN", "C_END",
                                       "C_ALARM0", "C_CREATE", "O_STEP", "O_ROOMSTART", "O_ROOMEND", "K_CREATE",
                                       "K_STEP", "R1_CODE", "I_CREATE", "I_PRECREATE", "GAME_START",
-                                      "O_ANIMEND"};
+                                      "O_ANIMEND", "O_RESIZE"};
         log.push_back(std::string(names[code]) + ":" + std::to_string(self->id) + "@" +
                       std::to_string(CurrentEventObject));
         if (extra.count(code)) extra[code](self);
@@ -100,6 +105,38 @@ TEST_F(FrameLoopTest, AnErrorReportNamesTheRunningEventAndObject) {
     Runner_EndGame();
     EXPECT_NE(std::string(Error_LastText()).find("of Other Event: Room End\nfor object other:"), std::string::npos)
         << Error_LastText();
+}
+
+// The frame's seams: a window resize raises the resize Draw event once,
+// virtual buttons end with their room, a game restart puts the cursor back
+// and prints the memory total.
+TEST_F(FrameLoopTest, ResizeEventVirtualButtonsCursorAndMemoryTotal) {
+    static bool resized = false;
+    static int cursorResets = 0;
+    resized = false;
+    cursorResets = 0;
+    g_FrameHooks.take_window_resized = [] { return std::exchange(resized, false); };
+    g_FrameHooks.reset_cursor = [] { ++cursorResets; };
+    IO_Init();
+    RoomDef r0{"r0"}, r1{"r1"};
+    r0.instances = {{0, 0, OTHER, 100002}};
+    r1.instances = {{0, 0, OTHER, 100003}};
+    ConsoleCapture console;
+    Run({r0, r1});
+    EXPECT_EQ(cursorResets, 1);
+    EXPECT_TRUE(console.Contains("Total memory used = "));
+    log.clear();
+    Frame();
+    resized = true;
+    Frame();
+    Frame();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "O_RESIZE:100002@2"), 1) << "once, in the step after the change";
+
+    VirtualKey_FindFree()->flags = 1;
+    PendingRoomCode = 1;
+    Frame();
+    EXPECT_EQ(VirtualKey_FindFree(), &IO_VirtualKeys[0]) << "freed at room end";
+    IO_Shutdown();
 }
 
 TEST_F(FrameLoopTest, StepPhasesRunInOrderWithInheritedHandlers) {

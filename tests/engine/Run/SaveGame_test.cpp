@@ -105,7 +105,7 @@ TEST_F(SavedGames, TheImageOfATinyGameMatchesItsDescription) {
     e.S32(0);    // score
     e.S32(1);    // show score
     e.S32(0);    // caption set
-    e.Str("Score: ");
+    e.Str("Score: '");  // the start caption, as a run starts it
     e.S32(-1);   // lives
     e.S32(0);
     e.Str("Lives: ");

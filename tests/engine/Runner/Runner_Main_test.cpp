@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "Variable/BuiltinVar_Global.h"
 #include "engine/Runner/RunnerTestGame.h"
 #include "support/TempSandbox.h"
 
@@ -30,6 +31,25 @@ TEST(RunnerPaths, TheGameDirectoryIsTheGameFilesFolder) {
     }
     Runner_SetGameFilePath(nullptr);
     EXPECT_EQ(std::string(Win32_GetExecutablePath()).find('/'), 0u);
+}
+
+// working_directory is the loaded game file's folder during the run.
+TEST(RunnerPaths, TheWorkingDirectoryIsSetWhenTheGameLoads) {
+    RunnerTestState state;
+    TempSandbox box;
+    const std::vector<uint8_t> bytes = BuildGame({0});
+    TempSandbox::WriteFile(box.program + "game.kdat", std::string(bytes.begin(), bytes.end()));
+    static std::string seen;
+    seen = "unset";
+    Handler() = [](int) {
+        seen = Variable_WorkingDirectory();
+        PendingRoomCode = ROOM_CODE_END_GAME;
+    };
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(RunMain({"-game", box.program + "game.kdat"}), 0);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(seen, box.program);
+    EXPECT_STREQ(Variable_WorkingDirectory(), "") << "freed with the run";
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -197,10 +197,17 @@ TEST_F(GlobalVariables, AGameRestartPutsTheRunStateBack) {
 }
 
 TEST(WorkingDirectory, UpToTheLastSeparator) {
-    Variable_InitWorkingDirectory("/games/gorvath/data.win");
+    RunState_Free();  // a run ends: the text is made again by the next
+    Variable_InitWorkingDirectory("/games/gorvath/game.kdat");
     EXPECT_STREQ(Variable_WorkingDirectory(), "/games/gorvath/");
     Variable_InitWorkingDirectory("/other/");  // once per run
     EXPECT_STREQ(Variable_WorkingDirectory(), "/games/gorvath/");
+    for (const char* noFolder : {"game.kdat", "/game.kdat"}) {
+        RunState_Free();
+        Variable_InitWorkingDirectory(noFolder);
+        EXPECT_STREQ(Variable_WorkingDirectory(), "") << noFolder;
+    }
+    RunState_Free();
 }
 
 }  // namespace
