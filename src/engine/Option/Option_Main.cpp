@@ -5,6 +5,7 @@
 
 #include "Code/ErrorReport.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/Timing.h"
 #include "Runner/Runner_Form.h"
 
 namespace {
@@ -25,7 +26,6 @@ constinit GameOptions g_Options = StaticDefaults();
 
 namespace {
 
-int32_t g_SleepMargin = 10;
 bool g_NoErrors = false;
 
 struct FlagBit {
@@ -129,7 +129,7 @@ bool ReadConstants(const GameDataView& v, uint32_t at, uint32_t end) {
         v.StringAt(at + 4 + 8 * i, &name);
         v.StringAt(at + 8 + 8 * i, &value);
         if (std::strcmp(name, "@@SleepMargin") == 0) {
-            g_SleepMargin = std::atoi(value);
+            SleepMargin = std::atoi(value);
             continue;
         }
         if (std::strcmp(name, "@@DrawColour") == 0) {
@@ -245,8 +245,9 @@ void Option_FreeConstants() {
     g_Options.constantCount = 0;
 }
 
-int32_t Option_GetSleepMargin() { return g_SleepMargin; }
-void Option_SetSleepMargin(int32_t milliseconds) { g_SleepMargin = milliseconds; }
+// The frame wait's own value: every source sets the one the wait reads.
+int32_t Option_GetSleepMargin() { return SleepMargin; }
+void Option_SetSleepMargin(int32_t milliseconds) { SleepMargin = milliseconds; }
 void Option_SetNoErrors(bool noErrors) {
     g_NoErrors = noErrors;
     g_Options.errorDialogsShown = !noErrors;

@@ -7,6 +7,7 @@
 
 #include "Language/Language_Manager.h"
 #include "Option/Option_Main.h"
+#include "Platform/Timing.h"
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_TexturePages.h"
 #include "kdat/Kdat.h"
@@ -47,6 +48,7 @@ TEST_F(KdatGameTest, TinyGameLoads) {
     EXPECT_EQ(g_Options.windowColour, 0x102030u);
     EXPECT_EQ(g_Options.drawColour, 0xFFFFFFFFu);
     EXPECT_EQ(Option_GetSleepMargin(), 1);
+    EXPECT_EQ(SleepMargin, 1) << "the value the frame wait reads";
     ASSERT_EQ(g_Options.constantCount, 1);
     EXPECT_EQ(g_Options.versionMajor, 3);
 

@@ -11,9 +11,11 @@
 
 #include "Base/IniFile.h"
 #include "Option/Option_Main.h"
+#include "Platform/Timing.h"
 #include "Runner/RunFlags.h"
 #include "Runner/Runner_Load.h"
 #include "Runner/Startup_Options.h"
+#include "Variable/BuiltinVar_Global.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ protected:
     }
     void TearDown() override {
         Runner_ReleaseGame();
+        RunState_Free();  // the texts a run keeps, as the run's end frees them
         CompiledGameLink_SetBuild(nullptr);
         g_HeadlessMode = false;
         g_RunOptions = RunOptions{};
@@ -124,6 +127,7 @@ TEST_F(RunnerLoadTest, OptionsFileBesideTheGame) {
     ASSERT_TRUE(Load(programDir + "/game.kdat")) << error;
     ASSERT_NE(g_LoadedGame.options, nullptr);
     EXPECT_EQ(Option_GetSleepMargin(), 0);
+    EXPECT_EQ(SleepMargin, 0) << "the value the frame wait reads";
     EXPECT_TRUE(g_LoadedGame.orientation[0]);
     EXPECT_FALSE(g_LoadedGame.orientation[1]);
     EXPECT_FALSE(g_LoadedGame.orientation[2]);  // "true" is neither "True" nor a number

@@ -5,6 +5,7 @@
 
 #include "Function/Function_External.h"
 #include "Function/Function_File.h"
+#include "Platform/Timing.h"
 #include "Runner/RunFlags.h"
 #include "Runner/Startup_Options.h"
 #include "support/ScriptCall.h"
@@ -18,6 +19,7 @@ protected:
         g_RunOptions = RunOptions{};
         g_HeadlessMode = false;
         g_OutputFileName = g_DebugOutputFileName = nullptr;
+        SleepMargin = 10;
     }
     bool Parse(std::vector<std::string> args, const std::string& known = "") {
         std::string error;
@@ -61,6 +63,7 @@ TEST_F(StartupOptionsTest, ReadsEveryOptionAndKeepsEveryToken) {
     Startup_ApplyOptions();
     EXPECT_TRUE(g_HeadlessMode);
     EXPECT_STREQ(g_OutputFileName, "out.log");
+    EXPECT_EQ(SleepMargin, 3) << "the value the frame wait reads";
 }
 
 TEST_F(StartupOptionsTest, SwitchesReachTheModulesThatReadThem) {
