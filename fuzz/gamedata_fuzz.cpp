@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "Runner/Runner_Form.h"
+#include "Sprite/Sprite_Main.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool registered = (Sprite_RegisterChunkReader(), true);
+    (void)registered;
     if (size > (1u << 24)) return 0;
     // The readers rewrite records in place, as they do in the game's block.
     std::vector<uint8_t> block(data, data + size);

@@ -20,6 +20,20 @@ struct Resource {
     Node node;       // its definition (null for a slot without one)
 };
 
+// A sprite of the sources as SPRT stores it; its frames are the texture
+// page entries firstEntry, firstEntry + 1, ...
+struct SpriteSource {
+    int width = 0, height = 0;
+    int xorigin = 0, yorigin = 0;
+    int bboxMode = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool precise = false, transparent = true, smooth = false, preload = true;
+    int frames = 0;
+    size_t firstEntry = 0;
+    int maskCount = 0;
+    std::vector<uint8_t> masks;  // packed: rows of ceil(width / 8) bytes, bit 7 leftmost
+};
+
 struct GameSources {
     std::string dir;
     std::vector<std::string> searchDirs;         // looked in after `dir`, in order
@@ -27,15 +41,19 @@ struct GameSources {
     Node game;                                   // game.json
     Node manifest;                               // manifest.json
 
-    std::vector<Resource> scripts, objects, rooms, timelines;
+    std::vector<Resource> scripts, objects, rooms, timelines, sprites;
     std::map<std::string, int32_t> units;        // compiled unit name -> code id
     std::set<std::string> usedUnits;
     std::vector<std::string> images;             // texture page entries in order
     std::map<std::string, int> imageIndex;
 
+    std::vector<SpriteSource> spriteData;        // by sprite index
+    std::vector<Image> spriteFrames;             // packed after `images`
+
     bool packed = false;                         // the images, once packed onto pages
     std::vector<Placement> placements;
     std::vector<std::vector<uint8_t>> pages;     // PNG files
+    std::vector<int> entryLabels;                // where each texture page entry lands (Writer labels)
 
     int formatVersion = 16;
     uint32_t major = 1;
@@ -54,6 +72,13 @@ std::string NeedSource(const GameSources& game, const std::string& relative, con
 int32_t UnitId(GameSources& game, const std::string& unit, const Node& where);
 // Index of a named resource (or the number itself); -1 for null/absent.
 int32_t ResourceIndex(const std::vector<Resource>& list, const Node& value, const char* kind);
+
+// Sprites (Sprites.cpp): reads each sprite's images, cuts strips, and works
+// out its box and packed masks.
+void LoadSprites(GameSources& game);
+void WriteSprt(GameSources& game, Writer& out);
+// The label of texture page entry i, placed by the TPAG writer.
+int EntryLabel(GameSources& game, Writer& out, size_t entry);
 
 // One chunk writer: appends the chunk's data.
 struct ChunkWriter {

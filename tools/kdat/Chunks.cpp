@@ -304,13 +304,13 @@ void WriteObjt(GameSources& game, Writer& out) {
         n.AllowOnly({"name", "sprite", "visible", "solid", "depth", "persistent", "parent", "mask", "physics",
                      "events"});
         out.String(obj.name);
-        out.I32(n.Get("sprite").IsNull() ? -1 : n.Get("sprite").AsInt32());
+        out.I32(ResourceIndex(game.sprites, n.Get("sprite"), "sprite"));
         out.I32(Bool32(n, "visible", true));
         out.I32(Bool32(n, "solid", false));
         out.I32(n.Int("depth", 0));
         out.I32(Bool32(n, "persistent", false));
         out.I32(n.Get("parent").IsNull() ? -100 : ResourceIndex(game.objects, n.Get("parent"), "object"));
-        out.I32(n.Get("mask").IsNull() ? -1 : n.Get("mask").AsInt32());
+        out.I32(ResourceIndex(game.sprites, n.Get("mask"), "sprite"));
 
         Node p = n.Get("physics");
         if (!p.IsNull()) {
@@ -619,6 +619,7 @@ void Pack(GameSources& game) {
     if (game.packed) return;
     std::vector<Image> images;
     for (const std::string& path : game.images) images.push_back(ReadPng(FindSource(game, path)));
+    images.insert(images.end(), game.spriteFrames.begin(), game.spriteFrames.end());
     for (const Image& page : PackImages(images, &game.placements)) game.pages.push_back(EncodePng(page));
     game.packed = true;
 }
@@ -626,6 +627,7 @@ void Pack(GameSources& game) {
 void WriteTpag(GameSources& game, Writer& out) {
     Pack(game);
     WriteRecordList(out, game.placements.size(), [&](size_t i) {
+        out.Place(EntryLabel(game, out, i));
         const Placement& p = game.placements[i];
         for (int v : {p.x, p.y, p.width, p.height, p.targetX, p.targetY, p.width, p.height, p.boundWidth,
                       p.boundHeight, p.page}) {
@@ -668,7 +670,7 @@ void WriteStrg(GameSources&, Writer& out) {
 }  // namespace
 
 const ChunkWriter kChunkWriters[] = {
-    {"GEN8", WriteGen8}, {"OPTN", WriteOptn}, {"LANG", WriteLang}, {"SCPT", WriteScpt},
+    {"GEN8", WriteGen8}, {"OPTN", WriteOptn}, {"LANG", WriteLang}, {"SPRT", WriteSprt}, {"SCPT", WriteScpt},
     {"GLOB", WriteGlob}, {"TMLN", WriteTmln}, {"OBJT", WriteObjt}, {"ROOM", WriteRoom},
     {"TPAG", WriteTpag}, {"CODE", WriteEmpty}, {"VARI", WriteEmpty}, {"FUNC", WriteEmpty},
     {"STRG", WriteStrg}, {"TXTR", WriteTxtr},

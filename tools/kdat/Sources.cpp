@@ -89,7 +89,7 @@ GameSources LoadSources(const std::string& dir, const std::vector<std::string>& 
     game.searchDirs = searchDirs;
     game.game = Parse(game, dir + "/game.json");
     game.game.AllowOnly({"header", "options", "languages", "scripts", "objects", "rooms", "timelines", "roomOrder",
-                         "globalInit", "images"});
+                         "globalInit", "images", "sprites"});
     std::string manifestFile = dir + "/manifest.json";
     if (FileExists(manifestFile)) {
         game.manifest = Parse(game, manifestFile);
@@ -123,6 +123,7 @@ GameSources LoadSources(const std::string& dir, const std::vector<std::string>& 
     game.objects = LoadList(game, "objects", "objects");
     game.rooms = LoadList(game, "rooms", "rooms");
     game.timelines = LoadList(game, "timelines", "timelines");
+    game.sprites = LoadList(game, "sprites", "sprites");
 
     Node images = game.game.Get("images");
     if (!images.IsNull()) {
@@ -134,6 +135,7 @@ GameSources LoadSources(const std::string& dir, const std::vector<std::string>& 
             game.images.push_back(path);
         }
     }
+    LoadSprites(game);
     return game;
 }
 

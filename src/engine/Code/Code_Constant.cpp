@@ -11,12 +11,14 @@
 #include "Runner/RunFlags.h"
 #include "Runner/Runner_Form.h"
 #include "Script/Script_Main.h"
+#include "Sprite/Sprite_Main.h"
 #include "Timeline/Timeline_Main.h"
 #include "Function/Function_External.h"
 #include "Runner/ErrorDialog.h"
 
 ConstantAssetFinders g_ConstantAssetFinders = [] {
     ConstantAssetFinders f;
+    f.sprite = Sprite_Find;
     f.object = Object_FindByName;
     f.timeline = TimeLine_FindByName;
     f.script = Script_Find;

@@ -81,6 +81,17 @@ int32_t* CProbeMap::Find(const char* key) {
     return slot >= 0 ? &slots[slot].value : nullptr;
 }
 
+void CProbeMap::Erase(const char* key) {
+    int32_t i = FindSlot(key);
+    if (i < 0) return;
+    for (int32_t next = (i + 1) & mask; slots[next].hash != 0 && ProbeDistance(next) != 0; next = (i + 1) & mask) {
+        slots[i] = slots[next];
+        i = next;
+    }
+    slots[i] = Slot{nullptr, 0, 0};
+    --count;
+}
+
 void CProbeMap::Grow() {
     Slot* old = slots;
     const int32_t oldCapacity = capacity;

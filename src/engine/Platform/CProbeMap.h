@@ -28,6 +28,9 @@ public:
     int32_t FindSlot(const char* key) const;
     // The value of the name, or null.
     int32_t* Find(const char* key);
+    // Removes the name, shifting the entries after it back toward their
+    // home slots; nothing when it is absent.
+    void Erase(const char* key);
     // Doubles the capacity and re-inserts every entry.
     void Grow();
     // The value (and key) of the n-th occupied slot in slot order; null

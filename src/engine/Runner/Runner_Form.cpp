@@ -323,6 +323,24 @@ bool GameData_RegisterChunk(const char* tag, GameDataChunkReader reader, GameDat
     return true;
 }
 
+bool GameData_FindChunk(const GameDataView& block, const char* tag, GameDataChunk* out) {
+    if (block.base == nullptr || tag == nullptr || std::strlen(tag) != 4) return false;
+    for (uint32_t pos = 8; block.size >= 8 && pos <= block.size - 8;) {
+        uint32_t length = 0;
+        std::memcpy(&length, block.base + pos + 4, 4);
+        if (length > block.size - pos - 8) return false;
+        if (std::memcmp(block.base + pos, tag, 4) == 0) {
+            out->block = block;
+            std::memcpy(out->tag, tag, 5);
+            out->offset = pos + 8;
+            out->size = length;
+            return true;
+        }
+        pos += 8 + length;
+    }
+    return false;
+}
+
 void GameData_ResetChunkReaders() {
     g_SlotCount = 0;
     EnsureTable();

@@ -34,6 +34,10 @@ using GameDataChunkInit = void (*)();
 bool GameData_RegisterChunk(const char* tag, GameDataChunkReader reader, GameDataChunkInit init = nullptr);
 // Puts the reader table back to the engine's own readers (for tests).
 void GameData_ResetChunkReaders();
+// The first chunk with that tag in a game data block, whatever the order the
+// walk reads them in; false when the block has none (or its headers do not
+// fit).
+bool GameData_FindChunk(const GameDataView& block, const char* tag, GameDataChunk* out);
 
 // Header facts (GEN8). Texts point into the game data.
 struct GameDataHeader {

@@ -38,6 +38,7 @@
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Shutdown.h"
+#include "Sprite/Sprite_Main.h"
 #include "Support/Async_Request.h"
 #include "Timeline/Timeline_Main.h"
 #include "platform/GraphicsWindow.h"
@@ -206,6 +207,11 @@ void Runner_InstallServices() {
     Fill(h.drawSplash, DrawSplash);
     Fill(h.splashRelease, ReleaseSplash);
     Fill(h.graphicsRegister, Graphics_RegisterBuiltins);
+
+    // Assets.
+    Sprite_RegisterChunkReader();
+    Fill(h.spritePrepareAll, Sprite_PrepareAll);
+    Fill(h.spriteShutdown, Sprite_Shutdown);
 
     // Constants, time lines and built-in families.
     Fill(h.constantInitBuiltins, Constant_InitBuiltins);

@@ -52,6 +52,36 @@ TEST(CProbeMap, EntriesSharingAHomeSlotAreAllFoundAfterGrowth) {
     }
 }
 
+// Removal shifts the run after the gap back: every name that shared a home
+// slot with a removed one (or was pushed past it) is still found.
+TEST(CProbeMap, EraseKeepsTheNamesThatCollidedWithIt) {
+    std::vector<std::string> same;
+    const std::vector<std::string> candidates = Names(20000, "s");
+    const uint32_t home = CProbeMap::HashOf(candidates[0].c_str()) & 127;
+    for (const std::string& name : candidates) {
+        if ((CProbeMap::HashOf(name.c_str()) & 127) == home) same.push_back(name);
+        if (same.size() == 6) break;
+    }
+    const std::vector<std::string> others = Names(60, "other_");
+    CProbeMap map(128);
+    for (size_t i = 0; i < same.size(); ++i) map.Insert(same[i].c_str(), static_cast<int32_t>(i));
+    for (size_t i = 0; i < others.size(); ++i) map.Insert(others[i].c_str(), static_cast<int32_t>(100 + i));
+    const int32_t count = map.count;
+    for (size_t i = 0; i < same.size(); i += 2) map.Erase(same[i].c_str());
+    map.Erase("never inserted");
+    EXPECT_EQ(map.count, count - 3);
+    for (size_t i = 0; i < same.size(); ++i) {
+        const int32_t* value = map.Find(same[i].c_str());
+        if (i % 2 == 0) {
+            EXPECT_EQ(value, nullptr) << same[i];
+        } else {
+            ASSERT_NE(value, nullptr) << same[i];
+            EXPECT_EQ(*value, static_cast<int32_t>(i));
+        }
+    }
+    for (size_t i = 0; i < others.size(); ++i) EXPECT_NE(map.Find(others[i].c_str()), nullptr) << others[i];
+}
+
 // "var47053" and "var66952" share the 31-bit hash 0x44348ba9: a map that
 // matched by hash alone would answer the first for the second.
 TEST(CProbeMap, NamesWithEqualHashesStayApart) {

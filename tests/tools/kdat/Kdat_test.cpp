@@ -51,7 +51,7 @@ std::string Section(const std::string& dump, const std::string& tag) {
 }
 
 TEST(KdatDump, HandWrittenFixturesShowTheirValues) {
-    for (const char* name : {"objt-room", "gen8-optn"}) {
+    for (const char* name : {"objt-room", "gen8-optn", "sprt-tpag", "sprt-ext"}) {
         std::vector<uint8_t> bytes = LoadHexFixture(std::string(name) + ".hex");
         int status = -1;
         EXPECT_EQ(DumpText(bytes, &status), ReadText(kFixtures + "/gamedata/" + name + ".dump")) << name;
@@ -135,6 +135,12 @@ TEST_F(KdatSourceErrors, NameTheFileAndThePlace) {
         {"{\"objects\": [{\"name\": \"o\", \"events\": [{\"event\": \"Stepp\", \"number\": 0}]}]}", "",
          "is not an event type"},
         {"{\"images\": [\"none.png\"]}", "", "\"none.png\", which does not exist"},
+        {"{\"sprites\": [{\"name\": \"s\"}]}", "", "needs either \"frames\" or \"strip\""},
+        {"{\"sprites\": [{\"name\": \"s\", \"frames\": []}]}", "", "sprites[0].frames lists no frames"},
+        {"{\"sprites\": [{\"name\": \"s\", \"strip\": \"none.png\"}]}", "", "\"none.png\", which does not exist"},
+        {"{\"sprites\": [{\"name\": \"s\", \"frames\": [\"a.png\"], \"bboxMode\": \"tight\"}]}", "",
+         "must be automatic, full or manual"},
+        {"{\"objects\": [{\"name\": \"o\", \"sprite\": \"sNone\"}]}", "", "names the sprite \"sNone\""},
     };
     for (const Case& c : cases) {
         Write("game.json", c.game);

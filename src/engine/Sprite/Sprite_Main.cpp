@@ -1,0 +1,328 @@
+#include "Sprite/Sprite_Main.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <string>
+#include <vector>
+
+#include "Code/Console.h"
+#include "Function/Function_Data_Structures.h"
+#include "Graphics/AssetImage.h"
+#include "Graphics/Graphics_Texture.h"
+#include "Object/ChunkReader.h"
+#include "Platform/CProbeMap.h"
+#include "Platform/MemoryManager.h"
+#include "Runner/Runner_Form.h"
+#include "Runner/Runner_TexturePages.h"
+#include "Sprite/Sprite_Class.h"
+#include "Support/Async_Request.h"
+
+namespace {
+
+// Parallel arrays by slot; an empty slot has neither sprite nor name.
+CSprite** g_Sprites = nullptr;
+char** g_Names = nullptr;
+int g_Count = 0;
+CProbeMap* g_NameIndex = nullptr;
+
+CProbeMap& NameIndex() {
+    if (!g_NameIndex) g_NameIndex = new CProbeMap();
+    return *g_NameIndex;
+}
+
+char* CopyText(const char* text) {
+    size_t n = std::strlen(text);
+    char* copy = static_cast<char*>(MemAlloc(n + 1));
+    std::memcpy(copy, text, n + 1);
+    return copy;
+}
+
+void Resize(int count) {
+    g_Sprites = static_cast<CSprite**>(MemRealloc(g_Sprites, sizeof(CSprite*) * (count > 0 ? count : 1)));
+    g_Names = static_cast<char**>(MemRealloc(g_Names, sizeof(char*) * (count > 0 ? count : 1)));
+    for (int i = g_Count; i < count; ++i) {
+        g_Sprites[i] = nullptr;
+        g_Names[i] = nullptr;
+    }
+    g_Count = count;
+}
+
+void FreeNames() {
+    for (int i = 0; i < g_Count; ++i) MemFree(g_Names ? g_Names[i] : nullptr);
+    MemFree(g_Names);
+    g_Names = nullptr;
+    delete g_NameIndex;
+    g_NameIndex = nullptr;
+}
+
+// The "__newsprite<index>" name of a slot made at run time.
+void NameNewSlot(int index) {
+    char text[256];
+    std::snprintf(text, sizeof text, "__newsprite%d", index);
+    g_Names[index] = CopyText(text);
+}
+
+// Appends a slot holding a new empty sprite.
+int AppendSlot() {
+    int index = g_Count;
+    Resize(g_Count + 1);
+    g_Sprites[index] = new CSprite;
+    NameNewSlot(index);
+    return index;
+}
+
+// Gives back the slot an add appended (it is the last one).
+void GiveBackSlot(int index) {
+    delete g_Sprites[index];
+    MemFree(g_Names[index]);
+    g_Sprites[index] = nullptr;
+    g_Names[index] = nullptr;
+    g_Count = index;
+}
+
+// The sprite's own view of its slot, and its name in the index.
+void Register(int index) {
+    g_Sprites[index]->index = index;
+    g_Sprites[index]->name = g_Names[index];
+    NameIndex().Insert(g_Names[index], index);
+}
+
+bool HasExtension(const char* path, const char* extension) {
+    size_t n = std::strlen(path), e = std::strlen(extension);
+    return n > e && strcasecmp(path + n - e, extension) == 0;
+}
+
+void StartDownload(int index, const char* url, int frames, bool precise, bool transparent, bool smooth,
+                   bool preload, int xo, int yo) {
+    auto* request = new SpriteLoadRequest{index, frames, xo, yo,
+                                          (precise ? 1u : 0u) | (transparent ? 2u : 0u) | (smooth ? 4u : 0u) |
+                                              (preload ? 8u : 0u)};
+    AssetImage_StartDownload(url, Sprite_OnImageLoaded, Sprite_FreeRequestData, request);
+}
+
+// The TPAG record offsets a frame entry may name, sorted.
+std::vector<uint32_t> TexturePageEntryOffsets(const GameDataView& block) {
+    std::vector<uint32_t> offsets;
+    GameDataChunk tpag;
+    uint32_t count = 0;
+    if (!GameData_FindChunk(block, "TPAG", &tpag) || tpag.size < 4 || !block.List(tpag.offset, &count) ||
+        4 + 4 * static_cast<uint64_t>(count) > tpag.size)
+        return offsets;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t entry = block.Entry(tpag.offset, i);
+        if (entry != 0 && block.Contains(entry, kTexturePageEntrySize)) offsets.push_back(entry);
+    }
+    std::sort(offsets.begin(), offsets.end());
+    return offsets;
+}
+
+// A copy of a sprite whose frames lie on the game data's pages takes its
+// frames back from the device, so that it can be changed on its own. A page
+// that holds an image scaled down still draws at the source's size.
+void TakeFramesFromPages(CSprite* copy) {
+    if (copy->image_count != 0 || !copy->UsesGameDataEntries() || !copy->GrabFramesFromTextures()) return;
+    std::vector<TexturePageEntry> shared(copy->frame_count);
+    for (int i = 0; i < copy->frame_count; ++i) shared[i] = *copy->entries[i];
+    MemFree(copy->entries);
+    copy->entries = nullptr;
+    copy->CreateTextures();
+    copy->BuildOwnTexturePageEntries();
+    for (int i = 0; i < copy->owned_entry_count && i < copy->frame_count; ++i) {
+        int s = std::max(1, shared[i].targetWidth / std::max<int>(1, shared[i].sourceWidth));
+        TexturePageEntry* e = copy->entries[i];
+        e->targetWidth = e->boundingWidth = static_cast<int16_t>(e->targetWidth * s);
+        e->targetHeight = e->boundingHeight = static_cast<int16_t>(e->targetHeight * s);
+    }
+}
+
+}  // namespace
+
+// ---- The list ------------------------------------------------------------------------------
+
+void Sprite_DeleteAll() {
+    for (int i = 0; i < g_Count; ++i) delete g_Sprites[i];
+    MemFree(g_Sprites);
+    g_Sprites = nullptr;
+    g_Count = 0;
+}
+
+void Sprite_Init() {
+    FreeNames();
+    Sprite_DeleteAll();
+}
+
+bool Sprite_LoadChunk(const GameDataChunk& chunk) {
+    Sprite_Init();
+    std::string error;
+    ChunkReader r(chunk.block.base, chunk.block.size, chunk.offset, chunk.size, "SPRT", &error);
+    int n = r.List(chunk.offset, "sprite list");
+    if (n < 0) return ChunkReader::Report(chunk, error);
+    std::vector<uint32_t> offsets = TexturePageEntryOffsets(chunk.block);
+    SpriteEntryOffsets entryOffsets{offsets.data(), offsets.size()};
+    Resize(n);
+    for (int i = 0; i < n; ++i) {
+        uint32_t record = r.U32(chunk.offset + 4 + 4 * i);
+        if (record == 0) continue;
+        g_Sprites[i] = new CSprite;
+        std::string name;
+        if (!g_Sprites[i]->LoadFromChunk(r, record, entryOffsets) || !r.Text(r.U32(record), &name, "sprite name")) {
+            Sprite_Init();
+            return ChunkReader::Report(chunk, error);
+        }
+        g_Names[i] = CopyText(name.c_str());
+        Register(i);
+    }
+    return true;
+}
+
+void Sprite_RegisterChunkReader() { GameData_RegisterChunk("SPRT", Sprite_LoadChunk, Sprite_Init); }
+
+int Sprite_Count() { return g_Count; }
+bool Sprite_Exists(int index) { return index >= 0 && index < g_Count && g_Sprites[index]; }
+CSprite* Sprite_Get(int index) { return Sprite_Exists(index) ? g_Sprites[index] : nullptr; }
+
+const char* Sprite_GetName(int index) {
+    return Sprite_Exists(index) && g_Names[index] ? g_Names[index] : "<undefined>";
+}
+
+int Sprite_Find(const char* name) {
+    if (!name) return -1;
+    const int32_t* index = NameIndex().Find(name);
+    return index ? *index : -1;
+}
+
+// ---- Adding and changing sprites -----------------------------------------------------------
+
+int Sprite_Add(const char* path, int frames, bool precise, bool transparent, bool smooth, bool preload, int xo,
+               int yo) {
+    if (!path) return -1;
+    int index = AppendSlot();
+    if (AssetImage_IsUrl(path)) {
+        StartDownload(index, path, frames, precise, transparent, smooth, preload, xo, yo);
+        Register(index);
+        return index;
+    }
+    CSprite* sprite = g_Sprites[index];
+    bool ok = AssetImage_FileExists(path) &&
+              (HasExtension(path, ".vxs") ? sprite->LoadVectorFile(path, xo, yo)
+                                          : sprite->LoadFromFile(path, frames, precise, transparent, smooth, preload,
+                                                                 xo, yo, !transparent));
+    if (!ok) {
+        GiveBackSlot(index);
+        return -1;
+    }
+    Register(index);
+    return index;
+}
+
+int Sprite_AddEmpty() {
+    int index = AppendSlot();
+    Register(index);
+    return index;
+}
+
+bool Sprite_Replace(int index, const char* path, int frames, bool precise, bool transparent, bool smooth,
+                    bool preload, int xo, int yo) {
+    if (index < 0 || index >= g_Count || !path) return false;
+    if (!g_Sprites[index]) {
+        g_Sprites[index] = new CSprite;
+        if (!g_Names[index]) NameNewSlot(index);
+        Register(index);
+    }
+    if (AssetImage_IsUrl(path)) {
+        StartDownload(index, path, frames, precise, transparent, smooth, preload, xo, yo);
+        return false;
+    }
+    if (!AssetImage_FileExists(path)) return false;
+    bool ok = g_Sprites[index]->LoadFromFile(path, frames, precise, transparent, smooth, preload, xo, yo, !transparent);
+    Register(index);
+    return ok;
+}
+
+int Sprite_Duplicate(int index) {
+    if (!Sprite_Exists(index)) return -1;
+    int copy = AppendSlot();
+    g_Sprites[copy]->CopyFrom(g_Sprites[index]);
+    TakeFramesFromPages(g_Sprites[copy]);
+    Register(copy);
+    return copy;
+}
+
+bool Sprite_Assign(int target, int source) {
+    if (!Sprite_Exists(source) || target < 0 || target >= g_Count) return false;
+    if (!g_Sprites[target]) {
+        g_Sprites[target] = new CSprite;
+        if (!g_Names[target]) NameNewSlot(target);
+    }
+    g_Sprites[target]->CopyFrom(g_Sprites[source]);
+    Register(target);
+    return true;
+}
+
+bool Sprite_Delete(int index) {
+    if (!Sprite_Exists(index)) return false;
+    delete g_Sprites[index];
+    g_Sprites[index] = nullptr;
+    if (g_Names[index]) NameIndex().Erase(g_Names[index]);
+    MemFree(g_Names[index]);
+    g_Names[index] = nullptr;
+    return true;
+}
+
+// ---- Downloads -----------------------------------------------------------------------------
+
+int32_t Sprite_OnImageLoaded(HTTP_REQ_CONTEXT* request, void* user, int32_t* mapId) {
+    const SpriteLoadRequest* load = static_cast<const SpriteLoadRequest*>(user);
+    int32_t length = 0;
+    const uint8_t* data = AssetImage_Downloaded(request, &length);
+    const DsMapPair pairs[] = {{"filename", 0, request->url.c_str()},
+                               {"id", static_cast<double>(load->index), nullptr},
+                               {"http_status", static_cast<double>(request->httpStatus.load()), nullptr},
+                               {"status", data ? 0.0 : -1.0, nullptr}};
+    *mapId = DsMap_CreateFromPairs(4, pairs);
+    CSprite* sprite = Sprite_Get(load->index);
+    if (request->httpStatus.load() == 200 && data && sprite) {
+        bool precise = load->flags & 1, transparent = load->flags & 2, smooth = load->flags & 4;
+        size_t size = static_cast<size_t>(length);
+        bool ok = false;
+        if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+            ok = sprite->LoadJPEG(data, size, load->frames, precise, transparent, smooth, load->xorigin,
+                                  load->yorigin, !transparent);
+        else if (size >= 4 && std::memcmp(data, "GIF8", 4) == 0)
+            ok = sprite->LoadGIF(data, size, load->frames, precise, transparent, smooth, load->xorigin,
+                                 load->yorigin, !transparent);
+        else if (size >= 4 && std::memcmp(data, "\x89PNG", 4) == 0)
+            ok = sprite->LoadPNG(data, size, load->frames, precise, transparent, smooth, load->xorigin,
+                                 load->yorigin, !transparent);
+        if (!ok) g_OutputConsole.Output("Failed to decode data in Sprite_Add %s\n", request->url.c_str());
+        Register(load->index);
+    }
+    return ASYNC_EVENT_IMAGE_LOADED;
+}
+
+void Sprite_FreeRequestData(HTTP_REQ_CONTEXT* request) {
+    delete static_cast<SpriteLoadRequest*>(request->userData);
+    request->userData = nullptr;
+}
+
+// ---- Start and end -------------------------------------------------------------------------
+
+void Sprite_PrepareAll() {
+    for (int i = 0; i < g_Count; ++i) {
+        if (!g_Sprites[i]) continue;
+        g_Sprites[i]->CreateTextures();
+        g_Sprites[i]->BuildOwnTexturePageEntries();
+    }
+}
+
+void Sprite_Shutdown() {
+    FreeNames();
+    for (int i = 0; i < g_Count; ++i) {
+        if (!g_Sprites[i]) continue;
+        g_Sprites[i]->name = nullptr;
+        g_Sprites[i]->FreeFrameTextures();
+    }
+    Sprite_DeleteAll();
+}

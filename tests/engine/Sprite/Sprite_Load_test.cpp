@@ -1,0 +1,175 @@
+// The SPRT records load to the fields their fixtures give; broken records
+// fail the load naming SPRT; kdat-built sprites load equal to their sources.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Graphics/Graphics_Texture.h"
+#include "Object/Instance_Services.h"
+#include "engine/Sprite/SpriteFixture.h"
+#include "support/ConsoleCapture.h"
+
+namespace {
+
+const std::string kFixtures = KESTRUNE_FIXTURES_DIR;
+
+using SpriteLoadTest = SpriteDataTest;
+
+TEST_F(SpriteLoadTest, CommonFormLoadsWhateverTheChunkOrder) {
+    // SPRT comes before TPAG in this file.
+    ASSERT_TRUE(LoadFixture("sprt-tpag.hex")) << GameData_LastError();
+    ASSERT_EQ(Sprite_Count(), 3);
+
+    CSprite* one = Sprite_Get(0);
+    ASSERT_NE(one, nullptr);
+    EXPECT_STREQ(Sprite_GetName(0), "sOne");
+    EXPECT_EQ(one->name, Sprite_GetName(0));
+    EXPECT_EQ(one->index, 0);
+    EXPECT_EQ(one->width, 4);
+    EXPECT_EQ(one->height, 4);
+    EXPECT_EQ(one->xorigin, 2);
+    EXPECT_EQ(one->yorigin, 3);
+    EXPECT_EQ(one->frame_count, 2);
+    EXPECT_EQ(one->kind, SPRITE_BITMAP);
+    EXPECT_TRUE(one->transparent && one->preload && one->precise);
+    EXPECT_FALSE(one->smooth);
+    EXPECT_EQ(one->entries[0], EntryAt(512));
+    EXPECT_EQ(one->entries[1], EntryAt(534));
+    EXPECT_FALSE(one->owns_entries);
+    EXPECT_EQ(one->image_count, 0);
+    EXPECT_EQ(one->stored_mask_count, 2);
+    EXPECT_TRUE(one->mask_per_frame);
+    EXPECT_FALSE(one->masks_ready);  // decoded on first use
+    EXPECT_EQ(one->playback_speed, 30.0f);
+
+    // The empty slot.
+    EXPECT_FALSE(Sprite_Exists(1));
+    EXPECT_EQ(Sprite_Get(1), nullptr);
+    EXPECT_STREQ(Sprite_GetName(1), "<undefined>");
+
+    CSprite* six = Sprite_Get(2);
+    ASSERT_NE(six, nullptr);
+    // The box words stand in the order left, right, bottom, top.
+    EXPECT_EQ(six->bbox_left, 2);
+    EXPECT_EQ(six->bbox_right, 19);
+    EXPECT_EQ(six->bbox_bottom, 28);
+    EXPECT_EQ(six->bbox_top, 0);
+    EXPECT_EQ(six->bbox_mode, SPRITE_BOX_MANUAL);
+    EXPECT_TRUE(six->smooth);
+    EXPECT_FALSE(six->preload);
+    // 22 x 31 with origin (9, 28): the far corner (22, 0) is 30.87 away.
+    EXPECT_EQ(six->cull_radius, 31);
+    EXPECT_EQ(six->frame_count, 6);
+    EXPECT_EQ(six->entries[0], one->entries[0]);  // shared with sOne
+    EXPECT_EQ(six->entries[2], nullptr);          // offset 0: no entry
+    EXPECT_EQ(six->entries[3], EntryAt(556));
+    EXPECT_EQ(six->stored_mask_count, 1);
+    EXPECT_FALSE(six->mask_per_frame);
+
+    EXPECT_EQ(Sprite_Find("sSix"), 2);
+    EXPECT_EQ(Sprite_Find("sone"), -1);  // names compare exactly
+}
+
+TEST_F(SpriteLoadTest, ExtendedFormUnderAVersion2Header) {
+    ConsoleCapture console;
+    ASSERT_TRUE(LoadFixture("sprt-ext.hex")) << GameData_LastError();
+    CSprite* ext = Sprite_Get(0);
+    ASSERT_NE(ext, nullptr);
+    EXPECT_EQ(ext->kind, SPRITE_BITMAP);
+    EXPECT_EQ(ext->playback_speed, 15.0f);
+    EXPECT_EQ(ext->speed_type, 1);
+    EXPECT_EQ(ext->frame_count, 1);
+    EXPECT_EQ(ext->entries[0], EntryAt(448));
+    EXPECT_EQ(ext->stored_mask_count, 1);
+    EXPECT_TRUE(ext->mask_per_frame);  // one mask, one frame
+
+    // A vector sprite loads as an empty sprite of its kind, with one line.
+    CSprite* vec = Sprite_Get(1);
+    ASSERT_NE(vec, nullptr);
+    EXPECT_EQ(vec->kind, SPRITE_VECTOR);
+    EXPECT_EQ(vec->frame_count, 0);
+    EXPECT_TRUE(console.Contains("Sprite sVec: vector sprites are not supported yet"));
+}
+
+// Each case patches one field of the good fixture.
+struct Breakage {
+    const char* what;
+    uint32_t offset;
+    int32_t value;
+    const char* message;
+};
+
+TEST_F(SpriteLoadTest, BrokenRecordsFailTheLoadNamingSPRT) {
+    const Breakage cases[] = {
+        {"masks past the chunk", 388, 2, "masks of the sprite at 304 run past the chunk"},
+        {"an offset into the middle of a TPAG record", 284, 514, "names offset 514, which holds no texture page"},
+        {"an offset to the TPAG list", 284, 496, "names offset 496"},
+        {"a frame count below -1", 272 + 8, -2, "has a frame count of -2"},
+        {"a frame list past the chunk", 352 + 8, 100000, "sprite frame list"},
+        {"a record past the chunk", 208 + 12, 476, "sprite record"},
+        {"a negative size", 224 + 4, -4, "is -4x4 pixels"},
+    };
+    for (const Breakage& c : cases) {
+        std::vector<uint8_t> data = LoadHexFixture("sprt-tpag.hex");
+        std::memcpy(&data[c.offset], &c.value, 4);
+        EXPECT_FALSE(Load(data)) << c.what;
+        std::string error = GameData_LastError();
+        EXPECT_EQ(error.rfind("SPRT: ", 0), 0u) << c.what << ": " << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(Sprite_Count(), 0) << c.what;
+    }
+}
+
+TEST_F(SpriteLoadTest, KdatBuiltSpritesLoadEqualToTheirSources) {
+    ASSERT_TRUE(LoadGame(kFixtures + "/games/sprites")) << GameData_LastError();
+    struct Want {
+        const char* name;
+        int width, height, xorigin, yorigin, frames;
+        int left, top, right, bottom, mode;
+        bool precise;
+        int masks;
+    };
+    const Want wants[] = {
+        {"sRing", 16, 16, 8, 8, 1, 2, 2, 13, 13, 0, true, 1},
+        {"sStrip", 33, 10, 0, 9, 3, 0, 0, 32, 9, 1, false, 3},
+        {"sCorner", 8, 8, 0, 0, 2, 1, 1, 6, 6, 2, true, 1},
+    };
+    for (const Want& w : wants) {
+        int index = Sprite_Find(w.name);
+        CSprite* s = Sprite_Get(index);
+        ASSERT_NE(s, nullptr) << w.name;
+        EXPECT_EQ(s->width, w.width) << w.name;
+        EXPECT_EQ(s->height, w.height) << w.name;
+        EXPECT_EQ(s->xorigin, w.xorigin) << w.name;
+        EXPECT_EQ(s->yorigin, w.yorigin) << w.name;
+        EXPECT_EQ(s->frame_count, w.frames) << w.name;
+        EXPECT_EQ(s->bbox_left, w.left) << w.name;
+        EXPECT_EQ(s->bbox_top, w.top) << w.name;
+        EXPECT_EQ(s->bbox_right, w.right) << w.name;
+        EXPECT_EQ(s->bbox_bottom, w.bottom) << w.name;
+        EXPECT_EQ(s->bbox_mode, w.mode) << w.name;
+        EXPECT_EQ(s->precise, w.precise) << w.name;
+        EXPECT_EQ(s->stored_mask_count, w.masks) << w.name;
+        for (int f = 0; f < s->frame_count; ++f) {
+            ASSERT_NE(s->entries[f], nullptr) << w.name;
+            EXPECT_EQ(s->entries[f]->boundingWidth, w.width) << w.name;
+            EXPECT_EQ(s->entries[f]->boundingHeight, w.height) << w.name;
+        }
+    }
+    // The ring's mask is its alpha: solid on the ring, empty in the hole and
+    // in the corners.
+    CSprite* ring = Sprite_Get(Sprite_Find("sRing"));
+    ring->DecodeStoredMasks();
+    ASSERT_TRUE(ring->masks_ready);
+    const uint8_t* mask = ring->MaskOf(0);
+    EXPECT_EQ(mask[8 * 16 + 8], 0);   // the hole
+    EXPECT_EQ(mask[8 * 16 + 2], 1);   // the ring's left edge
+    EXPECT_EQ(mask[0], 0);            // a corner
+    // The strip's frames are cut at equal widths: 100 / 3 = 33, the last
+    // column unused; the trim of the third frame shows in its entry.
+    CSprite* strip = Sprite_Get(Sprite_Find("sStrip"));
+    EXPECT_EQ(strip->entries[2]->targetX, 1);
+    EXPECT_EQ(strip->entries[2]->sourceWidth, 31);
+}
+
+}  // namespace
