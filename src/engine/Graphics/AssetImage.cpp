@@ -39,7 +39,9 @@ uint32_t* AssetImage_Decode(const uint8_t* data, size_t size, int* width, int* h
 }
 
 void AssetImage_MakeFrame(CBitmap32* out, const TBitmap* picture, bool transparent, bool smooth, bool keepAlpha) {
-    out->ConstructFromImage(picture, transparent, smooth, keepAlpha);
+    // An image with its own alpha needs no background removed.
+    if (keepAlpha) out->ConstructFromImage(picture, false, false, true);
+    else out->ConstructFromImage(picture, transparent, smooth, false);
 }
 
 int AssetImage_CreateTexture(const CBitmap32* image, bool preload) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Graphics/Graphics_DrawState.h"
+#include "Graphics/Graphics_Surface.h"
 #include "Graphics/Graphics_Support.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/Graphics_Transforms.h"
@@ -108,6 +109,7 @@ void D3D_SetProjectionExt(const float* from, const float* to, const float* up, f
     Matrix_BuildPerspectiveFov(projection, angle * kDegToRad, aspect, znear, zfar);
     SetProjection(projection);
     g_ViewIs2D = false;
+    g_SpriteNoCull = false;
 }
 
 void D3D_SetProjectionOrtho(float x, float y, float w, float h, float angle) {
@@ -119,6 +121,8 @@ void D3D_SetProjectionOrtho(float x, float y, float w, float h, float angle) {
     Matrix_BuildOrtho(projection, w, -h, 1, 32000);  // room y grows downward
     SetProjection(projection);
     g_ViewIs2D = true;
+    // The view's rectangle no longer says what is visible.
+    g_SpriteNoCull = true;
 }
 
 void D3D_SetProjectionPerspective(float x, float y, float w, float h, float angle) {
@@ -130,6 +134,7 @@ void D3D_SetProjectionPerspective(float x, float y, float w, float h, float angl
     Matrix_BuildPerspective(projection, 1, h / w, 1, 32000);
     SetProjection(projection);
     g_ViewIs2D = false;
+    g_SpriteNoCull = false;
 }
 
 void D3D_TransformSetIdentity() {

@@ -1,7 +1,7 @@
 #pragma once
-// What the room drawing asks of the asset and particle modules: sprite and
-// background drawing, tile sets, and the particle systems that draw
-// themselves by depth. The modules fill these entries when they start; an
+// What the room drawing asks of the asset and particle modules: background
+// drawing, tile sets, and the particle systems that draw themselves by
+// depth (sprites are drawn through CSprite itself). The modules fill these entries when they start; an
 // unset entry answers as an asset that is not there (nothing is drawn).
 
 #include <cstdint>
@@ -19,14 +19,6 @@ struct TilesetInfo {
 };
 
 struct DrawServices {
-    // ---- Sprites ----
-    bool (*spriteExists)(int sprite) = nullptr;
-    // CSprite::Draw: unscaled, with the draw alpha.
-    void (*spriteDraw)(int sprite, int frame, float x, float y) = nullptr;
-    // CSprite::DrawExt: angle in degrees, engine colour.
-    void (*spriteDrawExt)(int sprite, int frame, float x, float y, float xscale, float yscale, float angle,
-                          uint32_t colour, float alpha) = nullptr;
-
     // ---- Backgrounds ----
     bool (*backgroundExists)(int background) = nullptr;
     // CBackgroundClass::DrawTiled over the area (left, top, width, height).

@@ -7,7 +7,6 @@
 #include "Graphics/Graphics_3D.h"
 #include "Graphics/Graphics_Camera.h"
 #include "Graphics/Graphics_Draw.h"
-#include "Graphics/Graphics_DrawServices.h"
 #include "Graphics/Graphics_DrawState.h"
 #include "Graphics/Graphics_RoomDraw.h"
 #include "Graphics/Graphics_Support.h"
@@ -32,6 +31,8 @@
 #include "Run/Run_Main.h"
 #include "Run/SaveGame.h"
 #include "Runner/Runner_Form.h"
+#include "Sprite/Sprite_Class.h"
+#include "Sprite/Sprite_Main.h"
 #include "Variable/BuiltinVar_Global.h"
 
 ApplicationSurfaceState g_AppSurface;
@@ -135,6 +136,7 @@ void DrawViews(CRoomClass* room) {
         SetView(0, 0, static_cast<float>(room->width), static_cast<float>(room->height), 0);
         int r[4];
         ViewRect(r);
+        g_SpriteNoCull = false;  // sprites cull against each view
         Room_DrawView(r);
         return;
     }
@@ -173,6 +175,7 @@ void DrawViews(CRoomClass* room) {
         }
         int r[4];
         ViewRect(r);
+        g_SpriteNoCull = false;
         Room_DrawView(r);
         if (onSurface) {
             g_ViewTargetTexture = nullptr;
@@ -187,19 +190,20 @@ void DrawViews(CRoomClass* room) {
 }
 
 void DrawCursor() {
-    const DrawServices& s = g_DrawServices;
-    if (!s.spriteExists || !s.spriteDrawExt || !s.spriteExists(CursorSprite)) return;
+    CSprite* cursor = Sprite_Get(CursorSprite);
+    if (!cursor) return;
     float m[16];
     Matrix_Identity(m);
     m[12] = -static_cast<float>(BackWidth()) / 2;
     m[13] = -static_cast<float>(BackHeight()) / 2;
     m[14] = 16000;
     Graphics_SetMatrix(MATRIX_VIEW, m);
-    bool saved = g_ViewIs2D;
-    g_ViewIs2D = true;
-    s.spriteDrawExt(CursorSprite, g_CursorFrame, static_cast<float>(IO_DeviceX[0]), static_cast<float>(IO_DeviceY[0]),
-                    1, 1, 0, 0xFFFFFF, 1);
-    g_ViewIs2D = saved;
+    // Window pixels: the view's rectangle has nothing to say about them.
+    bool saved = g_SpriteNoCull;
+    g_SpriteNoCull = true;
+    cursor->DrawExt(g_CursorFrame, static_cast<float>(IO_DeviceX[0]), static_cast<float>(IO_DeviceY[0]), 1, 1, 0,
+                    0xFFFFFF, 1);
+    g_SpriteNoCull = saved;
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "Object/Instance_Class.h"
 #include "Object/Object_Class.h"
 #include "Room/Room_Main.h"
+#include "Sprite/Sprite_Class.h"
+#include "Sprite/Sprite_Main.h"
 
 DrawServices g_DrawServices;
 CInstance* g_DrawingInstance = nullptr;
@@ -71,16 +73,15 @@ float ParticleNext(float p) {
 }  // namespace
 
 void Instance_DrawDefault(CInstance* inst) {
-    const DrawServices& s = g_DrawServices;
-    if (!s.spriteExists || !s.spriteExists(inst->sprite_index)) return;
+    CSprite* sprite = Sprite_Get(inst->sprite_index);
+    if (!sprite) return;
     if (inst->image_xscale == 1 && inst->image_yscale == 1 && inst->image_angle == 0 && inst->image_blend == 0xFFFFFF &&
         inst->image_alpha == 1) {
-        if (s.spriteDraw) s.spriteDraw(inst->sprite_index, static_cast<int>(std::floor(inst->image_index)), inst->x, inst->y);
+        sprite->Draw(static_cast<int>(std::floor(inst->image_index)), inst->x, inst->y);
         return;
     }
-    if (s.spriteDrawExt)
-        s.spriteDrawExt(inst->sprite_index, static_cast<int>(inst->image_index), inst->x, inst->y, inst->image_xscale,
-                        inst->image_yscale, inst->image_angle, inst->image_blend, inst->image_alpha);
+    sprite->DrawExt(static_cast<int>(inst->image_index), inst->x, inst->y, inst->image_xscale, inst->image_yscale,
+                    inst->image_angle, inst->image_blend, inst->image_alpha);
 }
 
 void Instance_Draw(CInstance* inst) {

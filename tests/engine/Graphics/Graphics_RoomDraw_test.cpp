@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/Graphics/RoomFixture.h"
 
 using testgame::EventDef;
@@ -92,7 +94,9 @@ TEST_F(RoomDrawViewTest, HiddenDestroyedAndDeactivatedInstancesAreNotDrawn) {
 }
 
 TEST_F(RoomDrawViewTest, AnInstanceWithoutADrawEventDrawsItsSprite) {
-    Run({Object("a", {})}, {{30, 40, 0, 100001}, {0, 0, 0, 100002}, {0, 0, 0, 100003}});
+    Run({Object("a", {})}, {{30, 40, 0, 100001}, {100, 0, 0, 100002}, {0, 0, 0, 100003}});
+    TestSprite_Put(3, 8, 8, 2, 2, false, 4);
+    TestSprite_Put(4, 8, 4, 0, 0, false, 2);
     CInstance* plain = Instance_FindById(100001);
     plain->sprite_index = 3;
     plain->image_index = 2.7f;
@@ -102,9 +106,15 @@ TEST_F(RoomDrawViewTest, AnInstanceWithoutADrawEventDrawsItsSprite) {
     scaled->image_xscale = 2;
     Instance_FindById(100003)->sprite_index = 99;  // no such sprite: nothing
     Room_DrawByDepth(kView);
-    ASSERT_EQ(AssetLog().size(), 2u);
-    EXPECT_NE(std::find(AssetLog().begin(), AssetLog().end(), "sprite 3 2 30,40"), AssetLog().end());
-    EXPECT_NE(std::find(AssetLog().begin(), AssetLog().end(), "sprite_ext 4 1 2"), AssetLog().end());
+    std::vector<CapturedDraw> draws = CaptureDraws(dev);
+    ASSERT_EQ(VertexCount(draws), 12u);  // one quad each, frames on their own textures
+    std::vector<std::vector<float>> quads;
+    for (const CapturedDraw& d : draws)
+        for (size_t i = 0; i + 2 < d.vertices.size(); i += 6)
+            quads.push_back({d.vertices[i].x, d.vertices[i].y, d.vertices[i + 2].x, d.vertices[i + 2].y});
+    std::sort(quads.begin(), quads.end());
+    const std::vector<std::vector<float>> want = {{28, 38, 36, 46}, {100, 0, 116, 4}};
+    EXPECT_EQ(quads, want);
     EXPECT_EQ(g_DrawingInstance, nullptr);
 }
 

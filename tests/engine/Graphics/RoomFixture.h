@@ -1,7 +1,8 @@
 #pragma once
 // A room running on the null device: a small in-memory game whose objects'
 // events call back into the test, with the renderer's draw services
-// recording what they are asked to draw.
+// recording what they are asked to draw (sprites are real ones, put into the
+// sprite list by the test).
 
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@
 #include "engine/Graphics/DrawCapture.h"
 #include "engine/Graphics_API/NullGraphicsFixture.h"
 #include "engine/Run/TestGame.h"
+#include "support/TestSprites.h"
 
 // What the fake asset services were asked to draw, in order.
 inline std::vector<std::string>& AssetLog() {
@@ -39,15 +41,6 @@ protected:
         g_GUI = GUISettings{};
         Draw_Init();
         DrawServices& s = g_DrawServices;
-        s.spriteExists = [](int sprite) { return sprite >= 0 && sprite < 10; };
-        s.spriteDraw = [](int sprite, int frame, float x, float y) {
-            AssetLog().push_back("sprite " + std::to_string(sprite) + " " + std::to_string(frame) + " " +
-                                 std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)));
-        };
-        s.spriteDrawExt = [](int sprite, int frame, float, float, float xs, float, float, uint32_t, float) {
-            AssetLog().push_back("sprite_ext " + std::to_string(sprite) + " " + std::to_string(frame) + " " +
-                                 std::to_string(static_cast<int>(xs)));
-        };
         s.backgroundExists = [](int background) { return background >= 0 && background < 10; };
         s.backgroundDrawTiled = [](int background, float, float, float, float, bool, bool, float, float, float, float,
                                    uint32_t, float) {
@@ -62,6 +55,7 @@ protected:
 
     void TearDown() override {
         testgame::Reset();
+        Sprite_Init();
         g_DrawServices = DrawServices{};
         D3D_SetMode(false);
         g_AppSurface = ApplicationSurfaceState{};
