@@ -87,6 +87,7 @@ struct ChunkWriter {
 };
 // The chunks in file order.
 extern const ChunkWriter kChunkWriters[];
+void WriteExtn(GameSources& game, Writer& out);  // Extensions.cpp
 extern const size_t kChunkWriterCount;
 
 // The compiled-script table and the name cells, as C++ source.

@@ -670,7 +670,9 @@ void WriteStrg(GameSources&, Writer& out) {
 }  // namespace
 
 const ChunkWriter kChunkWriters[] = {
-    {"GEN8", WriteGen8}, {"OPTN", WriteOptn}, {"LANG", WriteLang}, {"SPRT", WriteSprt}, {"SCPT", WriteScpt},
+    {"GEN8", WriteGen8}, {"OPTN", WriteOptn}, {"LANG", WriteLang},
+    {"EXTN", WriteExtn},
+    {"SPRT", WriteSprt}, {"SCPT", WriteScpt},
     {"GLOB", WriteGlob}, {"TMLN", WriteTmln}, {"OBJT", WriteObjt}, {"ROOM", WriteRoom},
     {"TPAG", WriteTpag}, {"CODE", WriteEmpty}, {"VARI", WriteEmpty}, {"FUNC", WriteEmpty},
     {"STRG", WriteStrg}, {"TXTR", WriteTxtr},

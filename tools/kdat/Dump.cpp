@@ -109,6 +109,47 @@ void DumpLang(Context& c, const Chunk& k) {
     }
 }
 
+// Packages, their files and the files' functions; records lie in the chunk.
+void DumpExtn(Context& c, const Chunk& k) {
+    const Reader& r = c.r;
+    auto words = [&](uint64_t at, uint64_t count, const char* what) {
+        if (at < k.offset || at > uint64_t{k.offset} + k.size || 4 * count > uint64_t{k.offset} + k.size - at)
+            Reader::Fail("%s at offset %" PRIu64 " lies outside the chunk", what, at);
+    };
+    auto type = [](int32_t t) { return t == 1 ? std::string("string") : t == 2 ? std::string("real") : std::to_string(t); };
+    DumpRecords(c, k, "packages", [&](uint32_t i, uint64_t p) {
+        words(p, 4, "package");
+        uint32_t files = r.U32(p + 12);
+        words(p + 16, files, "package files");
+        c.Line("[%u] %s folder %s class %s files %u", i, r.TextAt(p + 4).c_str(), r.TextAt(p).c_str(),
+               r.TextAt(p + 8).c_str(), files);
+        for (uint32_t j = 0; j < files; ++j) {
+            uint64_t f = r.U32(p + 16 + 4 * j);
+            if (f == 0) {
+                c.Line("  file %u (empty)", j);
+                continue;
+            }
+            words(f, 5, "file");
+            uint32_t functions = r.U32(f + 16);
+            words(f + 20, functions, "file functions");
+            c.Line("  file %u %s kind %d init %s final %s functions %u", j, r.TextAt(f).c_str(), r.I32(f + 12),
+                   r.TextAt(f + 8).c_str(), r.TextAt(f + 4).c_str(), functions);
+            for (uint32_t n = 0; n < functions; ++n) {
+                uint64_t fn = r.U32(f + 20 + 4 * n);
+                words(fn, 6, "function");
+                int32_t args = r.I32(fn + 20);
+                if (args < 0) Reader::Fail("function at offset %" PRIu64 " has %d arguments", fn, args);
+                words(fn + 24, static_cast<uint64_t>(args), "argument types");
+                std::string types;
+                for (int32_t a = 0; a < args; ++a) types += " " + type(r.I32(fn + 24 + 4 * a));
+                c.Line("    id %d %s kind %d external %s returns %s args (%d):%s", r.I32(fn + 4),
+                       r.TextAt(fn).c_str(), r.I32(fn + 8), r.TextAt(fn + 16).c_str(),
+                       type(r.I32(fn + 12)).c_str(), args, types.c_str());
+            }
+        }
+    });
+}
+
 void DumpScpt(Context& c, const Chunk& k) {
     DumpRecords(c, k, "scripts", [&](uint32_t i, uint64_t rec) {
         c.Line("[%u] %s code %d", i, c.r.TextAt(rec).c_str(), c.r.I32(rec + 4));
@@ -305,7 +346,9 @@ struct ChunkDumper {
 };
 
 const ChunkDumper kDumpers[] = {
-    {"GEN8", DumpGen8}, {"OPTN", DumpOptn}, {"LANG", DumpLang}, {"SPRT", DumpSprt}, {"SCPT", DumpScpt},
+    {"GEN8", DumpGen8}, {"OPTN", DumpOptn}, {"LANG", DumpLang},
+    {"EXTN", DumpExtn},
+    {"SPRT", DumpSprt}, {"SCPT", DumpScpt},
     {"GLOB", DumpGlob}, {"TMLN", DumpTmln}, {"OBJT", DumpObjt}, {"ROOM", DumpRoom}, {"TPAG", DumpTpag}, {"TXTR", DumpTxtr},
     {"STRG", DumpStrg},
 };

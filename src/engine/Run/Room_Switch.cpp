@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "Extension/Extension_Main.h"
 #include "IO/IO_Main.h"
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
@@ -161,6 +162,7 @@ void Game_Restart() {
     ObjectLists_Rebuild();
     RunState_Restart();
     StepCounter = 0;
+    if (!Extension_RunInitFunctions()) return;
     if (g_FrameHooks.reset_cursor) g_FrameHooks.reset_cursor();
     RoomStates_Reset(Room_Count());
     Instance_FreeCarried();
@@ -176,4 +178,6 @@ void Runner_EndGame() {
     RoomStates_Reset(0);
     RunningRoom = nullptr;
     Instance_FreeCarried();
+    // Resets added after this run only when the finalisation succeeded.
+    Extension_RunFinalFunctions();
 }

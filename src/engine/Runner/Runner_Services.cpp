@@ -6,6 +6,7 @@
 #include "Code/Code_Constant.h"
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
+#include "Extension/Extension_Main.h"
 #include "Function/Function_Data_Structures.h"
 #include "Function/Function_File.h"
 #include "Function/Function_Game.h"
@@ -218,6 +219,8 @@ void Runner_InstallServices() {
     Fill(h.constantsPrepare, Code_Constant_Prepare);
     Fill(h.constantFreeAll, Constant_FreeAll);
     Fill(h.timeLinePrepare, TimeLine_Prepare);
+    Fill(h.extensionPrepare, Extension_Prepare);
+    Extension_Install();
     Fill(h.timeLineFreeAll, TimeLine_FreeAll);
     Fill(h.interactionRegister, RegisterInteraction);
     Fill(h.gamepadRegister, Gamepad_RegisterBuiltins);

@@ -155,7 +155,8 @@ void Startup_ApplyOptions() {
     // A child game runs with Steam on, whatever its header says.
     GameData_SetLoadOptions(o.inAWindow, g_ExitGamePending);
     CodeExecutionDisabled = !o.codeExecution;
-    ExternalCallsDisabled = o.externalCallsOff;
+    ExternalCallsSkipped = o.externalCallsOff;
+    ExternalCallsDisabled = o.steam;
     // parameter_count and parameter_string see every token of the pass.
     std::vector<const char*> parameters;
     for (const std::string& p : g_Parameters) parameters.push_back(p.c_str());

@@ -158,7 +158,6 @@ TEST_F(MiscBuiltins, ExternalCallsCanBeOff) {
     ExternalCallsDisabled = true;
     Misc_RegisterFunctions();
     EXPECT_EQ(Builtin_FindIndex("external_define"), -1);
-    EXPECT_EQ(DLL_Define("x.so", "f", 0, 0, nullptr, false), -1);
     ExternalCallsDisabled = false;
 }
 

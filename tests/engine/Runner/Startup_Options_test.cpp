@@ -67,12 +67,19 @@ TEST_F(StartupOptionsTest, ReadsEveryOptionAndKeepsEveryToken) {
 }
 
 TEST_F(StartupOptionsTest, SwitchesReachTheModulesThatReadThem) {
+    // "-ext" skips the calls; "-steam" removes the external built-ins.
     Parse({"/opt/gorvath", "-ext", "stray"});
     Startup_ApplyOptions();
-    EXPECT_TRUE(ExternalCallsDisabled);
+    EXPECT_TRUE(ExternalCallsSkipped);
+    EXPECT_FALSE(ExternalCallsDisabled);
     File_RegisterParameterFunctions();
     EXPECT_EQ(Call("parameter_count").Real(), 3);
     EXPECT_EQ(Call("parameter_string", {2}).Text(), "stray");
+    Parse({"/opt/gorvath", "-steam"});
+    Startup_ApplyOptions();
+    EXPECT_FALSE(ExternalCallsSkipped);
+    EXPECT_TRUE(ExternalCallsDisabled);
+    g_RunOptions = RunOptions{};
     Parse({"/opt/gorvath"});
     Startup_ApplyOptions();
     EXPECT_FALSE(ExternalCallsDisabled);

@@ -51,7 +51,7 @@ std::string Section(const std::string& dump, const std::string& tag) {
 }
 
 TEST(KdatDump, HandWrittenFixturesShowTheirValues) {
-    for (const char* name : {"objt-room", "gen8-optn", "sprt-tpag", "sprt-ext"}) {
+    for (const char* name : {"objt-room", "gen8-optn", "sprt-tpag", "sprt-ext", "extn"}) {
         std::vector<uint8_t> bytes = LoadHexFixture(std::string(name) + ".hex");
         int status = -1;
         EXPECT_EQ(DumpText(bytes, &status), ReadText(kFixtures + "/gamedata/" + name + ".dump")) << name;
@@ -65,6 +65,12 @@ TEST(KdatBuild, WritesObjectAndRoomRecordsAsTheHandWrittenFixture) {
     EXPECT_FALSE(Section(fixture, "OBJT").empty());
     EXPECT_EQ(Section(built, "OBJT"), Section(fixture, "OBJT"));
     EXPECT_EQ(Section(built, "ROOM"), Section(fixture, "ROOM"));
+}
+
+TEST(KdatBuild, WritesExtensionPackagesAsTheHandWrittenFixture) {
+    std::string fixture = Section(DumpText(LoadHexFixture("extn.hex")), "EXTN");
+    EXPECT_FALSE(fixture.empty());
+    EXPECT_EQ(Section(DumpText(kdat::BuildGameData(kFixtures + "/games/extn-twin")), "EXTN"), fixture);
 }
 
 TEST(KdatBuild, TestGameRoundTripsThroughDump) {
