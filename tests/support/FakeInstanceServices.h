@@ -1,7 +1,8 @@
 #pragma once
-// Sprites and paths for geometry tests: sprites are plain shapes by index,
+// Sprites and paths for geometry tests: sprites are real ones of a size,
+// solid unless a pattern says otherwise, put into the sprite list by index;
 // paths are polylines (speed factor 100 everywhere). Installed for the
-// lifetime of the object.
+// lifetime of the object; the sprite list is emptied at its end.
 
 #include <cmath>
 #include <map>
@@ -9,23 +10,13 @@
 
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Services.h"
+#include "TestSprites.h"
 
 class FakeInstanceServices {
 public:
     FakeInstanceServices() {
         s_self = this;
         m_saved = g_InstanceServices;
-        m_savedFrames = Instance_SpriteFrameCount;
-        g_InstanceServices.spriteShape = [](int sprite, SpriteShape* out) {
-            auto it = s_self->sprites.find(sprite);
-            if (it == s_self->sprites.end()) return false;
-            *out = it->second;
-            return true;
-        };
-        Instance_SpriteFrameCount = [](int sprite) {
-            auto it = s_self->sprites.find(sprite);
-            return it == s_self->sprites.end() ? 0 : it->second.frames;
-        };
         g_InstanceServices.pathExists = [](int path) { return s_self->paths.count(path) > 0; };
         g_InstanceServices.pathLength = [](int path) { return (float)s_self->Length(path); };
         g_InstanceServices.pathPosition = [](int path, float f, float* x, float* y, float* speed) {
@@ -44,29 +35,23 @@ public:
     }
     ~FakeInstanceServices() {
         g_InstanceServices = m_saved;
-        Instance_SpriteFrameCount = m_savedFrames;
+        Sprite_Init();
         s_self = nullptr;
     }
     FakeInstanceServices(const FakeInstanceServices&) = delete;
     FakeInstanceServices& operator=(const FakeInstanceServices&) = delete;
 
-    // A sprite of w x h pixels whose box is the whole image.
-    void AddSprite(int index, int w, int h, int xorigin, int yorigin, bool precise = false, int frames = 1) {
-        SpriteShape s{};
-        s.box = IntRect{0, 0, w - 1, h - 1};
-        s.xorigin = xorigin;
-        s.yorigin = yorigin;
-        s.width = w;
-        s.height = h;
-        s.frames = frames;
-        s.precise = precise;
-        sprites[index] = s;
+    // A sprite of w x h pixels; solid frames make the box the whole image.
+    CSprite* AddSprite(int index, int w, int h, int xorigin, int yorigin, bool precise = false, int frames = 1,
+                       const TestSpritePixel& pixel = TestSprite_Solid) {
+        sprites.push_back(index);
+        return TestSprite_Put(index, w, h, xorigin, yorigin, precise, frames, pixel);
     }
 
     struct Point {
         float x, y;
     };
-    std::map<int, SpriteShape> sprites;
+    std::vector<int> sprites;  // the indices added
     std::map<int, std::vector<Point>> paths;
 
     double Length(int path) const {
@@ -99,5 +84,4 @@ public:
 private:
     static inline FakeInstanceServices* s_self = nullptr;
     InstanceServices m_saved;
-    int (*m_savedFrames)(int);
 };

@@ -16,16 +16,22 @@ using TestSpritePixel = std::function<uint32_t(int frame, int x, int y)>;
 
 inline uint32_t TestSprite_Solid(int, int, int) { return 0xFFFFFFFFu; }
 
-// A sprite of `frames` frames of width x height at `index`; the slots before
-// it that do not exist yet are left empty. Opaque frames give the whole
-// frame as the box and, when precise, solid masks.
+// A sprite of `frames` frames of width x height at `index` (replacing what
+// was there); the slots before it that do not exist yet are left empty.
+// Opaque frames give the whole frame as the box and, when precise, solid
+// masks.
 inline CSprite* TestSprite_Put(int index, int width, int height, int xorigin, int yorigin, bool precise = false,
                                int frames = 1, const TestSpritePixel& pixel = TestSprite_Solid) {
     while (Sprite_Count() <= index) {
         int slot = Sprite_AddEmpty();
         if (slot != index) Sprite_Delete(slot);
     }
-    if (!Sprite_Exists(index)) return nullptr;
+    if (!Sprite_Exists(index)) {
+        // An empty slot takes a sprite through an assignment.
+        int scratch = Sprite_AddEmpty();
+        Sprite_Assign(index, scratch);
+        Sprite_Delete(scratch);
+    }
     std::vector<uint32_t> strip(static_cast<size_t>(width) * frames * height);
     for (int f = 0; f < frames; ++f)
         for (int y = 0; y < height; ++y)

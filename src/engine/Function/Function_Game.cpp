@@ -22,6 +22,8 @@
 #include "Run/Run_Main.h"
 #include "Run/SaveGame.h"
 #include "Runner/RunFlags.h"
+#include "Sprite/Sprite_Class.h"
+#include "Sprite/Sprite_Main.h"
 #include "Variable/BuiltinVar.h"
 
 namespace {
@@ -56,8 +58,7 @@ BUILTIN(move_random) {
     if (!self || !RunningRoom) return;
     int hsnap = Arg_GetInt32(argc, args, 0), vsnap = Arg_GetInt32(argc, args, 1);
     int64_t lowX = 0, highX = RunningRoom->width, lowY = 0, highY = RunningRoom->height;
-    SpriteShape s;
-    if (Sprite_GetShape(self->sprite_index, &s) || Sprite_GetShape(self->mask_index, &s)) {
+    if (Sprite_Exists(self->sprite_index) || Sprite_Exists(self->mask_index)) {
         IntRect b = self->GetBoundingBox();
         lowX = (int64_t)std::nearbyint(self->x - b.left);
         highX = (int64_t)std::nearbyint(RunningRoom->width + self->x - b.right);
@@ -473,9 +474,8 @@ BUILTIN(instance_activate_region) {
     UNUSED_CONTEXT;
     Region r = ReadRegion(argc, args);
     for (CInstance* inst : CollectRoom(Dormant)) {
-        SpriteShape s;
         bool outside;
-        if (Sprite_GetShape(inst->sprite_index, &s) || Sprite_GetShape(inst->mask_index, &s))
+        if (Sprite_Exists(inst->sprite_index) || Sprite_Exists(inst->mask_index))
             outside = r.Outside(inst->GetBoundingBox());
         else
             outside = r.left > inst->x || inst->x > r.right || r.top > inst->y || inst->y > r.bottom;

@@ -2,18 +2,17 @@
 #include "Variable/CVariableList.h"
 
 #include "Object/Instance_Main.h"
-#include "Object/Instance_Services.h"
 #include "Run/InstanceTree.h"
 #include "Object/Object_Main.h"
+#include "Sprite/Sprite_Class.h"
+#include "Sprite/Sprite_Main.h"
 
 int CInstance::s_VariableCount = 0;
 
-// Frame counts come from the sprite services that geometry uses too.
 static int SpriteFrames(int sprite) {
-    SpriteShape shape;
-    return Sprite_GetShape(sprite, &shape) ? shape.frames : 0;
+    const CSprite* s = Sprite_Get(sprite);
+    return s ? s->frame_count : 0;
 }
-int (*Instance_SpriteFrameCount)(int sprite) = SpriteFrames;
 
 CInstance::CInstance(float nx, float ny, int newId, int objectIndex, bool join)
     : VXObjectBase(s_VariableCount, ValueKind::Unset) {
@@ -156,10 +155,10 @@ void CInstance::CopyFrom(const CInstance* s, bool join) {
 
 void CInstance::SetSpriteIndex(int sprite) {
     sprite_index = sprite;
-    int frames = Instance_SpriteFrameCount(sprite);
+    int frames = SpriteFrames(sprite);
     if ((int)image_index >= frames) image_index = 0;
     bbox_dirty = true;
     InstanceTree_SetDirty(this);
 }
 
-int CInstance::GetImageNumber() const { return Instance_SpriteFrameCount(sprite_index); }
+int CInstance::GetImageNumber() const { return SpriteFrames(sprite_index); }

@@ -31,10 +31,6 @@ struct InstanceTreeLink {
 
 struct IntRect;
 
-// Sprite queries the instance needs before the sprite module lands: the
-// frame count of a sprite, 0 when it does not exist.
-extern int (*Instance_SpriteFrameCount)(int sprite);
-
 class CInstance : public VXObjectBase {
 public:
     bool bbox_dirty = false;

@@ -7,14 +7,17 @@
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Services.h"
 #include "Option/Option_Main.h"
+#include "Sprite/Sprite_Class.h"
+#include "Sprite/Sprite_Main.h"
 
 namespace {
 
 inline int Round(double v) { return (int)std::nearbyint(v); }
 
-// The mask sprite's shape when it exists with frames.
-bool MaskWithFrames(const CInstance* inst, SpriteShape* s) {
-    return Sprite_GetShape(inst->MaskSprite(), s) && s->frames > 0;
+// The mask sprite when it exists with frames.
+CSprite* MaskWithFrames(const CInstance* inst) {
+    CSprite* s = Sprite_Get(inst->MaskSprite());
+    return s && s->frame_count > 0 ? s : nullptr;
 }
 
 inline IntRect BoxOf(const CInstance* inst) {
@@ -45,14 +48,13 @@ bool CInstance::CollisionPoint(float px, float py, bool wantPrecise) {
     if (destroyed) return false;
     if (!((float)bbox_left <= px && px < (float)bbox_right + 1 && (float)bbox_top <= py && py < (float)bbox_bottom + 1))
         return false;
-    SpriteShape s;
-    if (!MaskWithFrames(this, &s)) return false;
-    if (!wantPrecise || !s.precise) return true;
+    CSprite* s = MaskWithFrames(this);
+    if (!s) return false;
+    if (!wantPrecise || !s->precise) return true;
     const InstanceServices& sv = g_InstanceServices;
     if (skeleton_state) return !sv.skeletonContainsPoint || sv.skeletonContainsPoint(this, px, py);
-    if (!sv.collidePoint) return true;
-    return sv.collidePoint(MaskSprite(), (int)image_index, BoxOf(this), Round(x), Round(y), image_xscale,
-                           image_yscale, image_angle, Round(px), Round(py));
+    return s->CollidePoint((int)image_index, BoxOf(this), Round(x), Round(y), image_xscale, image_yscale, image_angle,
+                           Round(px), Round(py));
 }
 
 bool CInstance::CollisionRectangle(float x1, float y1, float x2, float y2, bool wantPrecise) {
@@ -60,14 +62,13 @@ bool CInstance::CollisionRectangle(float x1, float y1, float x2, float y2, bool 
     float minx = std::min(x1, x2), maxx = std::max(x1, x2), miny = std::min(y1, y2), maxy = std::max(y1, y2);
     if (!Overlaps(this, minx, miny, maxx, maxy) || destroyed) return false;
     if (!wantPrecise || !precise) return true;
-    SpriteShape s;
-    if (!MaskWithFrames(this, &s)) return false;
+    CSprite* s = MaskWithFrames(this);
+    if (!s) return false;
     IntRect r{Round(minx), Round(miny), Round(maxx), Round(maxy)};
     const InstanceServices& sv = g_InstanceServices;
     if (skeleton_state) return !sv.skeletonIntersectsRect || sv.skeletonIntersectsRect(this, r);
-    if (!sv.collideRect) return true;
-    return sv.collideRect(MaskSprite(), (int)image_index, BoxOf(this), Round(x), Round(y), image_xscale,
-                          image_yscale, image_angle, r);
+    return s->CollideRect((int)image_index, BoxOf(this), Round(x), Round(y), image_xscale, image_yscale, image_angle,
+                          r);
 }
 
 bool CInstance::CollisionEllipse(float x1, float y1, float x2, float y2, bool wantPrecise) {
@@ -84,13 +85,12 @@ bool CInstance::CollisionEllipse(float x1, float y1, float x2, float y2, bool wa
         !Ellipse_ContainsPoint(e, (float)bbox_right, (float)bbox_bottom))
         return false;
     if (!wantPrecise || !precise) return true;
-    SpriteShape s;
-    if (!MaskWithFrames(this, &s)) return false;
+    CSprite* s = MaskWithFrames(this);
+    if (!s) return false;
     const InstanceServices& sv = g_InstanceServices;
     if (skeleton_state) return !sv.skeletonIntersectsEllipse || sv.skeletonIntersectsEllipse(this, e);
-    if (!sv.collideEllipse) return true;
-    return sv.collideEllipse(MaskSprite(), (int)image_index, BoxOf(this), Round(x), Round(y), image_xscale,
-                             image_yscale, image_angle, e);
+    return s->CollideEllipse((int)image_index, BoxOf(this), Round(x), Round(y), image_xscale, image_yscale,
+                             image_angle, e);
 }
 
 bool CInstance::CollisionLine(float x1, float y1, float x2, float y2, bool wantPrecise) {
@@ -118,15 +118,14 @@ bool CInstance::CollisionLine(float x1, float y1, float x2, float y2, bool wantP
     double bottom = (double)bbox_bottom + 1;
     if ((cy1 < bbox_top && cy2 < bbox_top) || (cy1 >= bottom && cy2 >= bottom)) return false;
     if (!wantPrecise || !precise) return true;
-    SpriteShape s;
-    if (!MaskWithFrames(this, &s)) return false;
+    CSprite* s = MaskWithFrames(this);
+    if (!s) return false;
     const InstanceServices& sv = g_InstanceServices;
     if (skeleton_state)
         return !sv.skeletonIntersectsLine ||
                sv.skeletonIntersectsLine(this, (float)cx1, (float)cy1, (float)cx2, (float)cy2);
-    if (!sv.collideLine) return true;
-    return sv.collideLine(MaskSprite(), (int)image_index, BoxOf(this), Round(x), Round(y), image_xscale,
-                          image_yscale, image_angle, Round(cx1), Round(cy1), Round(cx2), Round(cy2));
+    return s->CollideLine((int)image_index, BoxOf(this), Round(x), Round(y), image_xscale, image_yscale, image_angle,
+                          Round(cx1), Round(cy1), Round(cx2), Round(cy2));
 }
 
 bool CInstance::CollisionInstance(CInstance* other, bool wantPrecise) {
@@ -138,15 +137,13 @@ bool CInstance::CollisionInstance(CInstance* other, bool wantPrecise) {
     if (!(bbox_left < other->bbox_right + 1 && other->bbox_left < bbox_right + 1 &&
           bbox_top < other->bbox_bottom + 1 && other->bbox_top < bbox_bottom + 1))
         return false;
-    SpriteShape a, b;
-    if (!MaskWithFrames(this, &a) || !MaskWithFrames(other, &b)) return false;
-    if (!wantPrecise || (!a.precise && !b.precise)) return true;
-    const InstanceServices& sv = g_InstanceServices;
-    if (!sv.collideSprite) return true;
+    CSprite* a = MaskWithFrames(this);
+    CSprite* b = MaskWithFrames(other);
+    if (!a || !b) return false;
+    if (!wantPrecise || (!a->precise && !b->precise)) return true;
     bool tree = g_Options.fastCollision;
-    return sv.collideSprite(MaskSprite(), (int)image_index, BoxOf(this), InstanceCoordinate(x, tree),
-                            InstanceCoordinate(y, tree), image_xscale, image_yscale, image_angle,
-                            other->MaskSprite(), (int)other->image_index, BoxOf(other),
+    return a->CollideSprite((int)image_index, BoxOf(this), InstanceCoordinate(x, tree), InstanceCoordinate(y, tree),
+                            image_xscale, image_yscale, image_angle, b, (int)other->image_index, BoxOf(other),
                             InstanceCoordinate(other->x, tree), InstanceCoordinate(other->y, tree),
                             other->image_xscale, other->image_yscale, other->image_angle);
 }
@@ -157,10 +154,11 @@ bool CInstance::CollisionInstanceSkeleton(CInstance* other, bool wantPrecise) {
     if (!(bbox_left < other->bbox_right + 1 && other->bbox_left < bbox_right + 1 &&
           bbox_top < other->bbox_bottom + 1 && other->bbox_top < bbox_bottom + 1))
         return false;
-    SpriteShape mine, theirs;
-    if (!MaskWithFrames(other, &theirs)) return false;
-    bool minePrecise = Sprite_GetShape(sprite_index, &mine) && mine.precise;
-    if (!wantPrecise || (!minePrecise && !theirs.precise)) return true;
+    CSprite* theirs = MaskWithFrames(other);
+    if (!theirs) return false;
+    CSprite* mine = Sprite_Get(sprite_index);
+    bool minePrecise = mine && mine->precise;
+    if (!wantPrecise || (!minePrecise && !theirs->precise)) return true;
     const InstanceServices& sv = g_InstanceServices;
     if (other->skeleton_state) return !sv.skeletonCollideSkeleton || sv.skeletonCollideSkeleton(this, other);
     return !sv.skeletonCollideSprite || sv.skeletonCollideSprite(this, other, other->MaskSprite());

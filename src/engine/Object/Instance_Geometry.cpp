@@ -10,16 +10,14 @@
 #include "Option/Option_Main.h"
 #include "Room/Room_Class.h"
 #include "Run/InstanceTree.h"
+#include "Sprite/Sprite_Class.h"
+#include "Sprite/Sprite_Main.h"
 #include "Code/ErrorReport.h"
 #include "Platform/MemoryManager.h"
 
 #include <cstdio>
 
 InstanceServices g_InstanceServices;
-
-bool Sprite_GetShape(int sprite, SpriteShape* out) {
-    return sprite >= 0 && g_InstanceServices.spriteShape && g_InstanceServices.spriteShape(sprite, out);
-}
 
 namespace {
 
@@ -43,35 +41,35 @@ inline double Snap(double v) {
 
 bool CInstance::ComputeBoundingBox(bool refile) {
     IntRect old{bbox_left, bbox_top, bbox_right, bbox_bottom};
-    SpriteShape s;
-    if (!Sprite_GetShape(MaskSprite(), &s)) {
+    const CSprite* s = Sprite_Get(MaskSprite());
+    if (!s) {
         bbox_left = bbox_right = (int32_t)std::trunc(x);
         bbox_top = bbox_bottom = (int32_t)std::trunc(y);
         precise = false;
     } else if (image_angle == 0) {
-        const IntRect& b = s.box;
+        const IntRect b{s->bbox_left, s->bbox_top, s->bbox_right, s->bbox_bottom};
         float w = (float)(b.right - b.left + 1), h = (float)(b.bottom - b.top + 1);
-        bbox_left = ToBoxCoordinate((float)(b.left - s.xorigin) * image_xscale + x);
+        bbox_left = ToBoxCoordinate((float)(b.left - s->xorigin) * image_xscale + x);
         bbox_right = ToBoxCoordinate(w * image_xscale + (float)bbox_left);
-        bbox_top = ToBoxCoordinate((float)(b.top - s.yorigin) * image_yscale + y);
+        bbox_top = ToBoxCoordinate((float)(b.top - s->yorigin) * image_yscale + y);
         bbox_bottom = ToBoxCoordinate(h * image_yscale + (float)bbox_top);
         if (bbox_left > bbox_right) std::swap(bbox_left, bbox_right);
         if (bbox_top > bbox_bottom) std::swap(bbox_top, bbox_bottom);
         bbox_right -= 1;
         bbox_bottom -= 1;
-        precise = s.precise;
+        precise = s->precise;
     } else {
-        const IntRect& b = s.box;
-        double x0 = (double)(std::min(b.left, b.right) - s.xorigin) * image_xscale;
-        double x1 = (double)(std::max(b.left, b.right) - s.xorigin + 1) * image_xscale;
-        double y0 = (double)(std::min(b.top, b.bottom) - s.yorigin) * image_yscale;
-        double y1 = (double)(std::max(b.top, b.bottom) - s.yorigin + 1) * image_yscale;
+        const IntRect b{s->bbox_left, s->bbox_top, s->bbox_right, s->bbox_bottom};
+        double x0 = (double)(std::min(b.left, b.right) - s->xorigin) * image_xscale;
+        double x1 = (double)(std::max(b.left, b.right) - s->xorigin + 1) * image_xscale;
+        double y0 = (double)(std::min(b.top, b.bottom) - s->yorigin) * image_yscale;
+        double y1 = (double)(std::max(b.top, b.bottom) - s->yorigin + 1) * image_yscale;
         double a = Radians(image_angle), c = std::cos(a), sn = std::sin(a);
         bbox_left = ToBoxCoordinate(x + std::min(c * x0, c * x1) + std::min(sn * y0, sn * y1));
         bbox_right = ToBoxCoordinate(x + std::max(c * x0, c * x1) + std::max(sn * y0, sn * y1)) - 1;
         bbox_top = ToBoxCoordinate(y + std::min(c * y0, c * y1) - std::max(sn * x0, sn * x1));
         bbox_bottom = ToBoxCoordinate(y + std::max(c * y0, c * y1) - std::min(sn * x0, sn * x1)) - 1;
-        precise = s.precise;
+        precise = s->precise;
     }
     bbox_dirty = false;
     if (refile) InstanceTree_Update(this, old);
@@ -338,8 +336,7 @@ void CInstance::SetPathSpeed(float v) { path_speed = v; }
 
 void CInstance::CreatePhysicsBody(CRoomClass* room) {
     const InstanceServices& sv = g_InstanceServices;
-    SpriteShape sprite;
-    if (!object || !object->physics_enabled || !Sprite_GetShape(sprite_index, &sprite)) return;
+    if (!object || !object->physics_enabled || !Sprite_Exists(sprite_index)) return;
     float k = 0;
     void* world = sv.physicsWorld ? sv.physicsWorld(room, &k) : nullptr;
     if (!world) return;

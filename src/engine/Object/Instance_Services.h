@@ -1,9 +1,8 @@
 #pragma once
-// What instance geometry asks of sprites, paths, skeletons and the physics
-// world. The asset and physics modules fill these entries when they start;
-// until then an unset entry answers as an asset that is not there, and an
-// unset pixel test reports a hit, so precise tests fall back on the
-// bounding box.
+// What instance geometry asks of paths, skeletons, backgrounds and the
+// physics world (sprites it asks directly: Sprite/Sprite_Main.h). The asset
+// and physics modules fill these entries when they start; until then an
+// unset entry answers as an asset that is not there.
 
 #include <cstdint>
 
@@ -14,16 +13,6 @@ class CObjectClass;
 // An integer rectangle, edges inclusive.
 struct IntRect {
     int32_t left, top, right, bottom;
-};
-
-// What geometry reads of a sprite.
-struct SpriteShape {
-    IntRect box;             // bounding box in sprite pixels
-    int32_t xorigin, yorigin;
-    int32_t width, height;
-    int32_t frames;
-    bool precise;
-    int32_t kind;            // 2: skeleton
 };
 
 // A fixture the physics world binds to an instance's body.
@@ -40,23 +29,6 @@ struct PhysicsFixtureDef {
 };
 
 struct InstanceServices {
-    // ---- Sprites ----
-    // False when the index names no sprite.
-    bool (*spriteShape)(int sprite, SpriteShape* out) = nullptr;
-    // Pixel tests of one frame's mask for an instance placed at (x, y) with
-    // its scales and angle; positions and coordinates are whole pixels.
-    bool (*collidePoint)(int sprite, int frame, const IntRect& box, int x, int y, float xscale, float yscale,
-                         float angle, int px, int py) = nullptr;
-    bool (*collideRect)(int sprite, int frame, const IntRect& box, int x, int y, float xscale, float yscale,
-                        float angle, const IntRect& r) = nullptr;
-    bool (*collideEllipse)(int sprite, int frame, const IntRect& box, int x, int y, float xscale, float yscale,
-                           float angle, const IntRect& r) = nullptr;
-    bool (*collideLine)(int sprite, int frame, const IntRect& box, int x, int y, float xscale, float yscale,
-                        float angle, int x1, int y1, int x2, int y2) = nullptr;
-    bool (*collideSprite)(int sprite, int frame, const IntRect& box, int x, int y, float xscale, float yscale,
-                          float angle, int otherSprite, int otherFrame, const IntRect& otherBox, int ox, int oy,
-                          float oxscale, float oyscale, float oangle) = nullptr;
-
     // ---- Paths ----
     bool (*pathExists)(int path) = nullptr;
     float (*pathLength)(int path) = nullptr;
@@ -88,6 +60,3 @@ struct InstanceServices {
     void (*physicsDestroyBody)(void* world, CInstance* inst) = nullptr;
 };
 extern InstanceServices g_InstanceServices;
-
-// Shape of a sprite through the services; false when it does not exist.
-bool Sprite_GetShape(int sprite, SpriteShape* out);

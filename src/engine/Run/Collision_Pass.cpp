@@ -11,6 +11,8 @@
 #include "Run/InstanceTree.h"
 #include "Run/InstanceTree_Lists.h"
 #include "Run/RTree.h"
+#include "Sprite/Sprite_Class.h"
+#include "Sprite/Sprite_Main.h"
 
 int32_t CollisionPassCounter = 0;
 
@@ -73,8 +75,8 @@ void Collision_HandlePair(const CollisionPairRecord& pair) {
 }
 
 static bool HasManyFramePreciseMask(const CInstance* inst) {
-    SpriteShape s;
-    return inst->precise && Sprite_GetShape(inst->MaskSprite(), &s) && s.frames > 1;
+    const CSprite* s = Sprite_Get(inst->MaskSprite());
+    return inst->precise && s && s->frame_count > 1;
 }
 
 static void RunTreePass() {

@@ -17,6 +17,8 @@
 #include "Run/InstanceTree.h"
 #include "Run/RTree.h"
 #include "Run/Run_Main.h"
+#include "Sprite/Sprite_Class.h"
+#include "Sprite/Sprite_Main.h"
 
 int32_t PendingTransition = 0;
 
@@ -204,8 +206,7 @@ void Command_ChangeInstance(CInstance* inst, int object, bool performEvents) {
 }
 
 void Command_SetSprite(CInstance* inst, int sprite) {
-    SpriteShape s;
-    if (!Sprite_GetShape(sprite, &s)) {
+    if (!Sprite_Exists(sprite)) {
         ReportWithNumber("Setting instance to non-existing sprite: ", sprite, false);
         return;
     }
@@ -419,9 +420,8 @@ void Command_MoveTowardsPoint(CInstance* inst, float x, float y, float speed) {
 
 void Command_MoveWrap(CInstance* inst, bool horizontal, bool vertical) {
     if (!inst || !RunningRoom) return;
-    SpriteShape s;
-    bool sprite = Sprite_GetShape(inst->sprite_index, &s);
-    float wm = sprite ? s.width * inst->image_xscale : 0, hm = sprite ? s.height * inst->image_yscale : 0;
+    const CSprite* s = Sprite_Get(inst->sprite_index);
+    float wm = s ? s->width * inst->image_xscale : 0, hm = s ? s->height * inst->image_yscale : 0;
     float x = inst->x, y = inst->y;
     float w = (float)RunningRoom->width, h = (float)RunningRoom->height;
     if (horizontal) {

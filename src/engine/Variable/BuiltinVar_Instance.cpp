@@ -1,3 +1,5 @@
+#include "Sprite/Sprite_Class.h"
+#include "Sprite/Sprite_Main.h"
 #include "Variable/BuiltinVar_Instance.h"
 
 #include <cmath>
@@ -231,25 +233,25 @@ SETTER(image_single) {
 // Sprite measures times the instance's scale; 0 without a sprite.
 template <class Pick>
 bool SpriteMeasure(CInstance* self, ScriptValue* out, Pick pick) {
-    SpriteShape s;
-    PutReal(out, Sprite_GetShape(self->sprite_index, &s) ? pick(s) : 0.0);
+    const CSprite* s = Sprite_Get(self->sprite_index);
+    PutReal(out, s ? pick(*s) : 0.0);
     return true;
 }
 GETTER(sprite_width) {
     (void)index;
-    return SpriteMeasure(self, out, [self](const SpriteShape& s) { return (double)s.width * self->image_xscale; });
+    return SpriteMeasure(self, out, [self](const CSprite& s) { return (double)s.width * self->image_xscale; });
 }
 GETTER(sprite_height) {
     (void)index;
-    return SpriteMeasure(self, out, [self](const SpriteShape& s) { return (double)s.height * self->image_yscale; });
+    return SpriteMeasure(self, out, [self](const CSprite& s) { return (double)s.height * self->image_yscale; });
 }
 GETTER(sprite_xoffset) {
     (void)index;
-    return SpriteMeasure(self, out, [self](const SpriteShape& s) { return (double)s.xorigin * self->image_xscale; });
+    return SpriteMeasure(self, out, [self](const CSprite& s) { return (double)s.xorigin * self->image_xscale; });
 }
 GETTER(sprite_yoffset) {
     (void)index;
-    return SpriteMeasure(self, out, [self](const SpriteShape& s) { return (double)s.yorigin * self->image_yscale; });
+    return SpriteMeasure(self, out, [self](const CSprite& s) { return (double)s.yorigin * self->image_yscale; });
 }
 
 SETTER(image_xscale) {

@@ -217,11 +217,10 @@ TEST_F(InstanceEvents, ByDefaultTheMouseMustBeOnTheMaskItself) {
     StartGame();
     Event_SetMouseHitTest(nullptr);
     FakeInstanceServices assets;
-    assets.AddSprite(0, 21, 21, 0, 0, /*precise=*/true);
-    // Only the mask's left half is solid.
-    g_InstanceServices.collidePoint = [](int, int, const IntRect&, int x, int, float, float, float, int px, int) {
-        return px < x + 10;
-    };
+    // Only the mask's left half and its last column are solid: the box is the
+    // whole sprite, the mask decides.
+    assets.AddSprite(0, 21, 21, 0, 0, /*precise=*/true, 1,
+                     [](int, int x, int) { return x < 10 || x == 20 ? 0xFFFFFFFFu : 0u; });
     click->SetSpriteIndex(0);
     click->SetPosition(250, 160);
 

@@ -333,30 +333,15 @@ TEST_F(Collisions, InstancesAgainstSharedPixels) {
     }
 }
 
-// A precise test asks the mask with whole-pixel positions; without the
-// mask service the box decides.
+// A precise test asks the mask with whole-pixel positions: the instance's
+// (100.5, 49.5) rounds to (100, 50), halves to even, and (101.6, 50) to
+// (102, 50), which lands on frame pixel (10, 8), the mask's one hole.
 TEST_F(Collisions, PreciseTestsAskTheMask) {
-    assets.AddSprite(0, 16, 16, 8, 8, true);
+    assets.AddSprite(0, 16, 16, 8, 8, true, 1, [](int, int x, int y) { return x == 10 && y == 8 ? 0u : 0xFFFFFFFFu; });
     CInstance* a = Make(100.5f, 49.5f, 0);
-    static int calls;
-    static int seenX, seenY, seenPx;
-    calls = 0;
-    EXPECT_TRUE(a->CollisionPoint(101.6f, 50, true));
-    g_InstanceServices.collidePoint = [](int, int, const IntRect&, int x, int y, float, float, float, int px,
-                                         int) {
-        calls++;
-        seenX = x;
-        seenY = y;
-        seenPx = px;
-        return false;
-    };
     EXPECT_FALSE(a->CollisionPoint(101.6f, 50, true));
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(seenX, 100);  // halves to even
-    EXPECT_EQ(seenY, 50);
-    EXPECT_EQ(seenPx, 102);
-    EXPECT_TRUE(a->CollisionPoint(101.6f, 50, false));  // not asked for precision
-    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(a->CollisionPoint(101.4f, 50, true));
+    EXPECT_TRUE(a->CollisionPoint(101.6f, 50, false));  // not asked for precision: the box decides
 }
 
 TEST(EllipseContainsPoint, UsesIntegerHalves) {
