@@ -136,6 +136,14 @@ int InstanceTree_Query(const IntRect& rect, bool (*visit)(CInstance*, void*), vo
     return g_Tree->Search(InstanceTree_BoxRect(rect), QueryCallback, &q);
 }
 
+int InstanceTree_QuerySegment(float x1, float y1, float x2, float y2, bool (*visit)(CInstance*, void*),
+                              void* context) {
+    if (!g_Tree) return 0;
+    InstanceTree_RefreshDirty();
+    QueryContext q{visit, context};
+    return g_Tree->SearchSegment(x1, y1, x2, y2, QueryCallback, &q);
+}
+
 bool InstanceTree_IsDirty(const CInstance* inst) { return inst->tree_dirty_link.list == &DirtyList; }
 bool InstanceTree_IsMoved(const CInstance* inst) { return inst->tree_link_a.list == &MovedList; }
 int InstanceTree_MovedCount() { return MovedList.count; }

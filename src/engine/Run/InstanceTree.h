@@ -33,6 +33,9 @@ bool InstanceTree_SkipEntry(CInstance* inst);
 // Visits the live instances whose boxes overlap the rectangle (after the
 // dirty boxes were refreshed); `visit` returns false to stop.
 int InstanceTree_Query(const IntRect& rect, bool (*visit)(CInstance* inst, void* context), void* context);
+// The same for the boxes a segment crosses.
+int InstanceTree_QuerySegment(float x1, float y1, float x2, float y2, bool (*visit)(CInstance* inst, void* context),
+                              void* context);
 
 // Bookkeeping lists, for the pass and for tests.
 bool InstanceTree_IsDirty(const CInstance* inst);

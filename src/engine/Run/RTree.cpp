@@ -1,6 +1,8 @@
 #include "Run/RTree.h"
 
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "Platform/MemoryManager.h"
 
@@ -293,4 +295,46 @@ int RTree::SearchRec(const RTreeNode* node, const RTreeRect& rect, RTreeCallback
 int RTree::Search(const RTreeRect& rect, RTreeCallback callback, void* context) const {
     bool stop = false;
     return SearchRec(root, rect, callback, context, &stop);
+}
+
+// A segment from its left end (x0, y0), w wide (never negative) and h high
+// (either sign) to its right end.
+struct RTreeSegment {
+    double x0, y0, w, h;
+
+    bool Crosses(const RTreeRect& r) const {
+        const double left = r.minx, right = (double)r.maxx + 1, top = r.miny, bottom = (double)r.maxy + 1;
+        if (x0 + w < left || x0 >= right) return false;
+        if (std::fmax(y0, y0 + h) < top || std::fmin(y0, y0 + h) >= bottom) return false;
+        // The part of the segment over the box's columns.
+        double cl = std::fmax(x0, left), cr = std::fmin(x0 + w, right);
+        double yl = w > 0 ? y0 + (cl - x0) * h / w : y0;
+        double yr = w > 0 ? y0 + (cr - x0) * h / w : y0 + h;
+        return !((yl < top && yr < top) || (yl >= bottom && yr >= bottom));
+    }
+};
+
+int RTree::SearchSegmentRec(const RTreeNode* node, const RTreeSegment& segment, RTreeCallback callback,
+                            void* context, bool* stop) const {
+    int hits = 0;
+    for (int i = 0; i < node->count && !*stop; i++) {
+        if (!segment.Crosses(node->branches[i].rect)) continue;
+        if (node->level > 0) {
+            hits += SearchSegmentRec((const RTreeNode*)node->branches[i].child, segment, callback, context, stop);
+        } else {
+            hits++;
+            if (callback && !callback(node->branches[i].child, context)) *stop = true;
+        }
+    }
+    return hits;
+}
+
+int RTree::SearchSegment(float x1, float y1, float x2, float y2, RTreeCallback callback, void* context) const {
+    if (x2 < x1) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    RTreeSegment segment{x1, y1, (double)x2 - x1, (double)y2 - y1};
+    bool stop = false;
+    return SearchSegmentRec(root, segment, callback, context, &stop);
 }

@@ -49,6 +49,11 @@ public:
     bool Remove(const RTreeRect& rect, void* data, bool retry);
     // Calls back for every leaf entry overlapping rect; returns how many met.
     int Search(const RTreeRect& rect, RTreeCallback callback, void* context) const;
+    // Calls back for every leaf entry whose box the segment crosses, boxes
+    // taken as [min, max + 1) as the instances' own line test takes them; the
+    // end points stay as given (truncating them could move the segment off a
+    // box the instance's test finds). Returns how many met.
+    int SearchSegment(float x1, float y1, float x2, float y2, RTreeCallback callback, void* context) const;
 
     RTreeNode* Root() const { return root; }
     int BlockCount() const { return node_pool->block_count; }
@@ -67,6 +72,8 @@ private:
     bool RemoveUnder(const RTreeRect& rect, void* data);
     int SearchRec(const RTreeNode* node, const RTreeRect& rect, RTreeCallback callback, void* context,
                   bool* stop) const;
+    int SearchSegmentRec(const RTreeNode* node, const struct RTreeSegment& segment, RTreeCallback callback,
+                         void* context, bool* stop) const;
 };
 
 RTreeRect RTree_NodeCover(const RTreeNode* node);

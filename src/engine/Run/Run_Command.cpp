@@ -7,12 +7,17 @@
 #include "Code/Console.h"
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
+#include "Graphics/Graphics_Draw.h"
+#include "Graphics/Graphics_Readback.h"
+#include "Graphics/PNG_Writer.h"
+#include "Graphics_API/Graphics_Display.h"
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
 #include "Object/Instance_Services.h"
 #include "Object/Object_Class.h"
 #include "Object/Object_Main.h"
+#include "Platform/MemoryManager.h"
 #include "Room/Room_Main.h"
 #include "Run/InstanceTree.h"
 #include "Run/RTree.h"
@@ -62,10 +67,25 @@ struct TrialPosition {
     }
 };
 
+using TreeVisit = bool (*)(CInstance* inst, void* context);
+
+// The candidates of a tree query: instances whose boxes overlap an area, or
+// that a segment crosses.
+struct TreeArea {
+    IntRect area;
+    void operator()(TreeVisit visit, void* context) const { InstanceTree_Query(area, visit, context); }
+};
+struct TreeSegment {
+    float x1, y1, x2, y2;
+    void operator()(TreeVisit visit, void* context) const {
+        InstanceTree_QuerySegment(x1, y1, x2, y2, visit, context);
+    }
+};
+
 // The first live instance of the target for which `test` holds. With the
-// tree, candidates come from a query of `area`.
-template <class Test>
-CInstance* FirstMatch(int target, const IntRect& area, Test test) {
+// tree, candidates come from `query`.
+template <class Query, class Test>
+CInstance* FirstMatch(int target, const Query& query, Test test) {
     CObjectClass* object = nullptr;
     int way = Command_ResolveCollisionTarget(target, &object);
     if (way < 0) return nullptr;
@@ -74,22 +94,24 @@ CInstance* FirstMatch(int target, const IntRect& area, Test test) {
         Test* test;
         CInstance* found;
     } ctx{target, &test, nullptr};
-    auto visit = [](CInstance* inst, void* c) {
+    TreeVisit visit = [](CInstance* inst, void* c) {
         Context* x = static_cast<Context*>(c);
         if (!Live(inst) || !Command_InTarget(inst, x->target) || !(*x->test)(inst)) return true;
         x->found = inst;
         return false;
     };
     if (way == 1)
-        InstanceTree_Query(area, visit, &ctx);
+        query(visit, &ctx);
     else
         Command_ForEachLive(target, visit, &ctx);
     return ctx.found;
 }
 
-IntRect AreaOf(float x1, float y1, float x2, float y2) {
-    return IntRect{(int32_t)std::floor(std::fmin(x1, x2)), (int32_t)std::floor(std::fmin(y1, y2)),
-                   (int32_t)std::ceil(std::fmax(x1, x2)), (int32_t)std::ceil(std::fmax(y1, y2))};
+// A query box covering the shape's corners outward (floor and ceiling):
+// never smaller than what the list walk would test.
+TreeArea AreaOf(float x1, float y1, float x2, float y2) {
+    return TreeArea{IntRect{(int32_t)std::floor(std::fmin(x1, x2)), (int32_t)std::floor(std::fmin(y1, y2)),
+                            (int32_t)std::ceil(std::fmax(x1, x2)), (int32_t)std::ceil(std::fmax(y1, y2))}};
 }
 
 }  // namespace
@@ -218,8 +240,7 @@ void Command_SetSprite(CInstance* inst, int sprite) {
 static CInstance* PlaceQuery(CInstance* inst, float x, float y, int target, bool solidOnly) {
     if (!inst) return nullptr;
     TrialPosition trial(inst, x, y);
-    IntRect box = inst->GetBoundingBox();
-    return FirstMatch(target, box, [inst, solidOnly](CInstance* other) {
+    return FirstMatch(target, TreeArea{inst->GetBoundingBox()}, [inst, solidOnly](CInstance* other) {
         return other != inst && (!solidOnly || other->solid) && inst->CollisionInstance(other, true);
     });
 }
@@ -235,10 +256,10 @@ bool Command_PlaceFree(CInstance* inst, float x, float y) { return PlaceQuery(in
 
 // ---- Shape queries ---------------------------------------------------------------------------
 
-template <class Test>
-static CInstance* ShapeQuery(CInstance* self, const IntRect& area, int target, bool notme, Test test) {
+template <class Query, class Test>
+static CInstance* ShapeQuery(CInstance* self, const Query& query, int target, bool notme, Test test) {
     if (notme && self && target == self->id) return nullptr;
-    return FirstMatch(target, area, [&](CInstance* inst) { return !(notme && inst == self) && test(inst); });
+    return FirstMatch(target, query, [&](CInstance* inst) { return !(notme && inst == self) && test(inst); });
 }
 
 CInstance* Command_CollisionPoint(CInstance* self, float x, float y, int target, bool precise, bool notme) {
@@ -257,7 +278,7 @@ CInstance* Command_CollisionEllipse(CInstance* self, float x1, float y1, float x
 }
 CInstance* Command_CollisionLine(CInstance* self, float x1, float y1, float x2, float y2, int target,
                                  bool precise, bool notme) {
-    return ShapeQuery(self, AreaOf(x1, y1, x2, y2), target, notme,
+    return ShapeQuery(self, TreeSegment{x1, y1, x2, y2}, target, notme,
                       [&](CInstance* i) { return i->CollisionLine(x1, y1, x2, y2, precise); });
 }
 
@@ -433,6 +454,23 @@ void Command_MoveWrap(CInstance* inst, bool horizontal, bool vertical) {
         if (inst->vspeed > 0 && y >= h) y = y - h - hm;
     }
     inst->SetPosition(x, y);
+}
+
+// ---- Screen --------------------------------------------------------------------------------
+
+bool Command_SaveScreen(const char* fileName) {
+    if (!fileName || !*fileName) {
+        Error_ReportRuntime("Trying to save screen to empty image file name.", false);
+        return false;
+    }
+    int width = g_Display.backBufferWidth, height = g_Display.backBufferHeight;
+    uint32_t* pixels = Graphics_ReadScreen(width, height, 0, 0, &width, &height);
+    if (!pixels) return false;
+    // The device gives blue first; the PNG writer takes red first.
+    Pixels_SwapRedBlue(reinterpret_cast<uint8_t*>(pixels), width, height);
+    bool written = write_png_file(fileName, reinterpret_cast<const uint8_t*>(pixels), width, height);
+    MemFree(pixels);
+    return written;
 }
 
 // ---- Rooms -----------------------------------------------------------------------------------

@@ -59,6 +59,10 @@ void Command_MoveSnap(CInstance* inst, float hsnap, float vsnap);
 void Command_MoveTowardsPoint(CInstance* inst, float x, float y, float speed);
 void Command_MoveWrap(CInstance* inst, bool horizontal, bool vertical);
 
+// Writes the whole back buffer as a PNG file in the save area; an empty or
+// missing name is a run-time error. False when nothing was written.
+bool Command_SaveScreen(const char* fileName);
+
 bool Command_GotoRoom(int room);
 void Command_GotoNextRoom();
 void Command_GotoPreviousRoom();

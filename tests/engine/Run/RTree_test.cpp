@@ -128,6 +128,67 @@ TEST(RTree, AnUnderfullLeafIsReinsertedBeforeTheRootCollapses) {
     EXPECT_EQ(Found(tree, RTreeRect{1005, 1000, 1005, 1000}), std::set<intptr_t>{7});
 }
 
+// Whether the segment meets the closed box [minx, maxx + 1] x [miny, maxy + 1]
+// (Liang-Barsky clipping): the rule the instances' own line test follows.
+bool SegmentMeets(const RTreeRect& r, double x1, double y1, double x2, double y2) {
+    double t0 = 0, t1 = 1, dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - r.minx, r.maxx + 1.0 - x1, y1 - r.miny, r.maxy + 1.0 - y1};
+    for (int i = 0; i < 4; i++) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+    }
+    return t0 <= t1;
+}
+
+TEST(RTree, SegmentSearchFindsTheBoxesASegmentCrosses) {
+    std::mt19937 rng(17);
+    RTree tree(64);
+    std::vector<Entry> entries;
+    for (intptr_t id = 1; id <= 300; id++) {
+        RTreeRect r = RandomRect(rng, 500, 40);
+        tree.Insert(r, (void*)id);
+        entries.push_back({r, id});
+    }
+    // Fractional end points, some left of and above the origin.
+    std::uniform_real_distribution<float> coord(-60.25f, 560.75f);
+    for (int q = 0; q < 400; q++) {
+        float x1 = coord(rng), y1 = coord(rng), x2 = coord(rng), y2 = coord(rng);
+        if (q % 10 == 0) x2 = x1;  // vertical
+        if (q % 10 == 1) y2 = y1;  // level
+        std::set<intptr_t> want, got;
+        for (const Entry& e : entries)
+            if (SegmentMeets(e.rect, x1, y1, x2, y2)) want.insert(e.id);
+        int hits = tree.SearchSegment(x1, y1, x2, y2, [](void* data, void* ctx) {
+            static_cast<std::set<intptr_t>*>(ctx)->insert((intptr_t)data);
+            return true;
+        }, &got);
+        EXPECT_EQ(got, want) << x1 << "," << y1 << " to " << x2 << "," << y2;
+        EXPECT_EQ(hits, (int)want.size());
+    }
+    // A visitor that answers false stops the whole search.
+    int visits = 0;
+    tree.SearchSegment(-100, 250, 700, 250, [](void*, void* ctx) {
+        ++*static_cast<int*>(ctx);
+        return false;
+    }, &visits);
+    EXPECT_EQ(visits, 1);
+}
+
+// A box just left of x = 0 is met by a segment that starts at -0.5: the end
+// points are not truncated toward zero.
+TEST(RTree, SegmentEndPointsKeepTheirFractions) {
+    RTree tree(8);
+    tree.Insert(RTreeRect{-3, 0, -1, 10}, (void*)1);
+    EXPECT_EQ(tree.SearchSegment(-0.5f, 5, 20, 5, nullptr, nullptr), 1);
+    EXPECT_EQ(tree.SearchSegment(0.25f, 5, 20, 5, nullptr, nullptr), 0);
+}
+
 // ---- The instance tree -------------------------------------------------------------------
 
 struct InstanceTreeTest : ::testing::Test {
