@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "Graphics/Graphics_Bitmap32.h"
 #include "Graphics/Graphics_Texture.h"
@@ -59,22 +60,6 @@ struct FrameMap {
         return true;
     }
 
-    // The sprite-against-sprite forms, truncated toward zero.
-    bool TruncRotated(int px, int py, int* u, int* v) const {
-        double dx = static_cast<float>(px - x), dy = static_cast<float>(py - y);
-        return TruncInFrame((dy * s + dx * c) * ixscale + xorigin, (dy * c - dx * s) * iyscale + yorigin, u, v);
-    }
-    bool TruncScaled(int px, int py, int* u, int* v) const {
-        double dx = static_cast<float>(px - x), dy = static_cast<float>(py - y);
-        return TruncInFrame(dx * ixscale + xorigin, dy * iyscale + yorigin, u, v);
-    }
-    bool TruncInFrame(double du, double dv, int* u, int* v) const {
-        // trunc(d) lies in [0, n) exactly when d lies in (-1, n).
-        if (!(du > -1 && du < width && dv > -1 && dv < height)) return false;
-        *u = static_cast<int>(du);
-        *v = static_cast<int>(dv);
-        return true;
-    }
     bool Whole(int px, int py, int* u, int* v) const {
         *u = xorigin + px - x;
         *v = yorigin + py - y;
@@ -347,6 +332,103 @@ bool CSprite::CollideLine(int frame, const IntRect& box, int x, int y, float xsc
     return false;
 }
 
+namespace {
+
+// The sprite-against-sprite mapping of one sprite over an area, column by
+// column: the products that depend only on the row are formed once per row
+// and those of the column once per column. They are the same products the
+// formula forms (and a sum does not depend on its order), so every sample is
+// bit for bit what the formula gives. The constants are kept as copies, so
+// the loop holds them in registers.
+class TruncSampler {
+public:
+    enum Mode { WHOLE, SCALED, ROTATED };
+
+    TruncSampler(const FrameMap& map, Mode mode, const IntRect& area)
+        : m_mode(mode), m_s(map.s), m_c(map.c), m_ix(map.ixscale), m_iy(map.iyscale), m_xo(map.xorigin),
+          m_yo(map.yorigin), m_w(map.width), m_h(map.height), m_x(map.x), m_top(area.top - map.y), m_width(map.width) {
+        const size_t rows = static_cast<size_t>(area.bottom - area.top + 1);
+        m_rowA.resize(mode == ROTATED ? rows : 0);
+        m_rowB.resize(rows);
+        for (size_t r = 0; r < rows; ++r) {
+            const int py = area.top + static_cast<int>(r);
+            const double dy = static_cast<float>(py - map.y);
+            if (mode == ROTATED) {
+                m_rowA[r] = dy * m_s;
+                m_rowB[r] = dy * m_c;
+            } else {
+                m_rowB[r] = mode == WHOLE ? map.yorigin + py - map.y : dy * m_iy + m_yo;
+            }
+        }
+    }
+
+    void Column(int px) {
+        const double dx = static_cast<float>(px - m_x);
+        if (m_mode == ROTATED) {
+            m_colC = dx * m_c;
+            m_colS = dx * m_s;
+        } else {
+            m_colU = m_mode == WHOLE ? m_xo + px - m_x : dx * m_ix + m_xo;
+        }
+    }
+
+    // The rows of the current column outside which the sample certainly
+    // falls outside the frame, as [first, end): the frame is convex, so its
+    // rows over a column are one run, widened here against rounding.
+    void Rows(size_t rows, size_t* first, size_t* end) const {
+        *first = 0;
+        *end = rows;
+        if (m_mode != ROTATED) {
+            if (!(m_colU > -1 && m_colU < m_w)) *end = 0;
+            return;
+        }
+        // u and v as straight lines in dy; each must stay within (-1, size).
+        double lo = -HUGE_VAL, hi = HUGE_VAL;
+        auto keep = [&](double base, double slope, double size) {
+            if (slope == 0) {
+                if (!(base > -1 && base < size)) hi = -HUGE_VAL;
+                return;
+            }
+            double a = (-1 - base) / slope, b = (size - base) / slope;
+            lo = std::fmax(lo, std::fmin(a, b));
+            hi = std::fmin(hi, std::fmax(a, b));
+        };
+        keep(m_colC * m_ix + m_xo, m_s * m_ix, m_w);
+        keep(-m_colS * m_iy + m_yo, m_c * m_iy, m_h);
+        if (std::isnan(lo) || std::isnan(hi)) return;
+        if (lo > hi) {
+            *end = 0;
+            return;
+        }
+        *first = static_cast<size_t>(std::fmin(std::fmax(std::floor(lo - m_top) - 2, 0.0), static_cast<double>(rows)));
+        *end = static_cast<size_t>(std::fmin(std::fmax(std::ceil(hi - m_top) + 3, 0.0), static_cast<double>(rows)));
+    }
+
+    // The mask index of the sample in a row of the current column; -1 when
+    // it falls outside the frame. trunc(d) lies in [0, n) exactly when d
+    // lies in (-1, n).
+    ptrdiff_t Index(size_t row) const {
+        double du = m_colU, dv = m_rowB[row];
+        if (m_mode == ROTATED) {
+            du = (m_rowA[row] + m_colC) * m_ix + m_xo;
+            dv = (m_rowB[row] - m_colS) * m_iy + m_yo;
+        }
+        if (!(du > -1 && du < m_w && dv > -1 && dv < m_h)) return -1;
+        return static_cast<ptrdiff_t>(static_cast<int>(dv)) * m_width + static_cast<int>(du);
+    }
+
+private:
+    Mode m_mode;
+    double m_s, m_c, m_ix, m_iy, m_xo, m_yo, m_w, m_h;
+    int m_x;
+    double m_top;  // dy of row 0
+    ptrdiff_t m_width;
+    std::vector<double> m_rowA, m_rowB;
+    double m_colC = 0, m_colS = 0, m_colU = 0;
+};
+
+}  // namespace
+
 bool CSprite::CollideSprite(int frame, const IntRect& box, int x, int y, float xscale, float yscale, float angle,
                             CSprite* other, int otherFrame, const IntRect& otherBox, int ox, int oy, float oxscale,
                             float oyscale, float oangle) {
@@ -355,21 +437,24 @@ bool CSprite::CollideSprite(int frame, const IntRect& box, int x, int y, float x
     other->DecodeStoredMasks(otherFrame);
     const uint8_t* maskA = MaskOf(frame);
     const uint8_t* maskB = other->MaskOf(otherFrame);
-    FrameMap a(*this, x, y, xscale, yscale, angle), b(*other, ox, oy, oxscale, oyscale, oangle);
-    const bool whole = xscale == 1 && yscale == 1 && oxscale == 1 && oyscale == 1 && angle == 0 && oangle == 0;
-    const bool unrotated = angle == 0 && oangle == 0;
-    auto place = [&](const FrameMap& m, int px, int py, int* u, int* v) {
-        if (whole) return m.Whole(px, py, u, v);
-        return unrotated ? m.TruncScaled(px, py, u, v) : m.TruncRotated(px, py, u, v);
-    };
     const IntRect area = Overlap(box, otherBox);
+    if (area.left > area.right || area.top > area.bottom) return false;
+    FrameMap a(*this, x, y, xscale, yscale, angle), b(*other, ox, oy, oxscale, oyscale, oangle);
+    TruncSampler::Mode mode = TruncSampler::ROTATED;
+    if (angle == 0 && oangle == 0)
+        mode = xscale == 1 && yscale == 1 && oxscale == 1 && oyscale == 1 ? TruncSampler::WHOLE : TruncSampler::SCALED;
+    TruncSampler sa(a, mode, area), sb(b, mode, area);
+    const size_t rows = static_cast<size_t>(area.bottom - area.top + 1);
     for (int px = area.left; px <= area.right; ++px) {
-        for (int py = area.top; py <= area.bottom; ++py) {
-            int u, v;
-            if (!place(a, px, py, &u, &v)) continue;
-            if (maskA && !maskA[static_cast<size_t>(v) * width + u]) continue;
-            if (!place(b, px, py, &u, &v)) continue;
-            if (!maskB || maskB[static_cast<size_t>(v) * other->width + u]) return true;
+        sa.Column(px);
+        sb.Column(px);
+        size_t first, end;
+        sa.Rows(rows, &first, &end);
+        for (size_t row = first; row < end; ++row) {
+            ptrdiff_t ia = sa.Index(row);
+            if (ia < 0 || (maskA && !maskA[ia])) continue;
+            ptrdiff_t ib = sb.Index(row);
+            if (ib >= 0 && (!maskB || maskB[ib])) return true;
         }
     }
     return false;

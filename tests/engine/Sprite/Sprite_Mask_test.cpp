@@ -228,6 +228,62 @@ TEST(SpriteMask, UnrotatedRectanglesAndEllipsesMatchABruteForceScan) {
     }
 }
 
+// Two sprites against each other, turned and scaled at random, against the
+// sampling rule written out pixel by pixel: truncated, 1 / scale as floats.
+TEST(SpriteMask, TurnedAndScaledSpritesMatchTheRuleWrittenOut) {
+    struct Placed {
+        std::vector<uint8_t> bits;
+        int w, h, xo, yo, x, y;
+        float sx, sy, angle;
+        // The frame pixel a room pixel lands on; false outside the frame.
+        bool Sample(int px, int py, bool rotated) const {
+            double dx = static_cast<float>(px - x), dy = static_cast<float>(py - y);
+            float ix = 1.0f / sx, iy = 1.0f / sy;
+            double u, v;
+            if (rotated) {
+                float a = -angle * 3.1415927f / 180.0f, s = std::sin(a), c = std::cos(a);
+                u = (dy * s + dx * c) * ix + xo;
+                v = (dy * c - dx * s) * iy + yo;
+            } else {
+                u = dx * ix + xo;
+                v = dy * iy + yo;
+            }
+            double tu = std::trunc(u), tv = std::trunc(v);
+            return tu >= 0 && tu < w && tv >= 0 && tv < h && bits[static_cast<size_t>(tv) * w + static_cast<size_t>(tu)];
+        }
+    };
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> scale(0.3f, 3.0f), turn(-360, 360);
+    int hits = 0;
+    for (int round = 0; round < 150; ++round) {
+        Placed p[2];
+        std::unique_ptr<CSprite> sprites[2];
+        for (Placed& q : p) {
+            q.w = 3 + rng() % 14, q.h = 3 + rng() % 14, q.xo = rng() % q.w, q.yo = rng() % q.h;
+            q.x = 40 + rng() % 16, q.y = 40 + rng() % 16;
+            q.sx = rng() % 3 ? scale(rng) : -scale(rng), q.sy = scale(rng);
+            q.angle = round % 3 ? turn(rng) : 0;
+            q.bits.resize(static_cast<size_t>(q.w) * q.h);
+            for (auto& b : q.bits) b = rng() % 4 == 0;
+        }
+        for (int i = 0; i < 2; ++i) {
+            const Placed& q = p[i];
+            sprites[i] = MaskSprite(q.w, q.h, q.xo, q.yo,
+                                    [&q](int x, int y) { return q.bits[static_cast<size_t>(y) * q.w + x] != 0; });
+        }
+        const IntRect box{0, 0, 100, 100};
+        bool rotated = p[0].angle != 0 || p[1].angle != 0, want = false;
+        for (int px = 0; px <= 100 && !want; ++px)
+            for (int py = 0; py <= 100 && !want; ++py) want = p[0].Sample(px, py, rotated) && p[1].Sample(px, py, rotated);
+        bool got = sprites[0]->CollideSprite(0, box, p[0].x, p[0].y, p[0].sx, p[0].sy, p[0].angle, sprites[1].get(), 0,
+                                             box, p[1].x, p[1].y, p[1].sx, p[1].sy, p[1].angle);
+        EXPECT_EQ(got, want) << "round " << round;
+        hits += want;
+    }
+    EXPECT_GT(hits, 20);
+    EXPECT_LT(hits, 130);
+}
+
 // The fixture's one stored mask serves all six frames of sSix.
 TEST_F(SpriteDataTest, OneStoredMaskServesEveryFrame) {
     ASSERT_TRUE(LoadFixture("sprt-tpag.hex")) << GameData_LastError();

@@ -1,0 +1,94 @@
+// Sprites: 10,000 sprite draws per frame on the null device, half of them
+// off the view (culled before any vertex is made); and the precise test of
+// two rotated 64 x 64 sprites over a full overlap that misses, which walks
+// every pixel of the overlap.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "Graphics/Graphics_DrawState.h"
+#include "Graphics/Graphics_Texture.h"
+#include "Graphics_API/GraphicsBackend.h"
+#include "Graphics_API/Graphics_Display.h"
+#include "Graphics_API/Graphics_Transforms.h"
+#include "Graphics_API/NullDevice.h"
+#include "Object/Instance_Services.h"
+#include "Platform/MemoryManager.h"
+#include "Sprite/Sprite_Class.h"
+
+namespace {
+
+constexpr int kDraws = 10000, kWidth = 640, kHeight = 480;
+
+// Sixteen 16 x 16 sprites whose frames lie on one 256 x 16 page, as sprites
+// of the game data do.
+struct PageSprites {
+    std::vector<TexturePageEntry> entries;
+    std::vector<CSprite> sprites = std::vector<CSprite>(16);
+
+    PageSprites() {
+        std::vector<uint32_t> pixels(256 * 16, 0xFF336699u);
+        int page = Texture_CreateFromPixels(256, 16, pixels.data(), static_cast<uint32_t>(pixels.size() * 4));
+        for (int i = 0; i < 16; ++i)
+            entries.push_back({static_cast<int16_t>(i * 16), 0, 16, 16, 0, 0, 16, 16, 16, 16, static_cast<int16_t>(page)});
+        for (int i = 0; i < 16; ++i) {
+            CSprite& s = sprites[i];
+            s.width = s.height = 16;
+            s.xorigin = s.yorigin = 8;
+            s.frame_count = 1;
+            s.entries = static_cast<TexturePageEntry**>(MemAlloc(sizeof(TexturePageEntry*)));
+            s.entries[0] = &entries[i];
+            s.ComputeCullRadius();
+        }
+    }
+};
+
+void BM_SpriteDraws10k_HalfOffView_NullDevice(benchmark::State& state) {
+    Gfx_SetBackend(GFXBACKEND_NULL);
+    NullDevice_Config().keepLog = false;
+    g_DrawState = {0xFFFFFF, 1.0f, 0.0f, false};
+    if (!Graphics_Init(nullptr, kWidth, kHeight, 0)) {
+        state.SkipWithError("no device");
+        return;
+    }
+    {
+        PageSprites page;
+        auto frame = [&] {
+            Graphics_StartFrame();
+            Graphics_SetViewArea(0, 0, kWidth, kHeight, 0);
+            for (int i = 0; i < kDraws; ++i) {
+                CSprite& s = page.sprites[static_cast<size_t>(i) & 15];
+                float x = static_cast<float>((i * 7) % (kWidth - 16)) + 8, y = static_cast<float>((i * 13) % (kHeight - 16)) + 8;
+                if (i & 1) x -= 2000;  // off the view's left edge
+                s.Draw(0, x, y);
+            }
+            Graphics_EndFrame(true);
+        };
+        frame();
+        for (auto _ : state) frame();
+        state.SetItemsProcessed(state.iterations() * kDraws);
+    }
+    Texture_FreeAll();
+    Graphics_Shutdown();
+}
+BENCHMARK(BM_SpriteDraws10k_HalfOffView_NullDevice)->Unit(benchmark::kMicrosecond);
+
+void BM_CollideSprite_Rotated64_FullOverlapMiss(benchmark::State& state) {
+    // A is solid everywhere, B nowhere: no pixel hits, every one is tested.
+    std::vector<uint32_t> solid(64 * 64, 0xFFFFFFFFu), clear(64 * 64, 0);
+    CSprite a, b;
+    a.LoadFromPixels(solid.data(), 64, 64, 1, true, true, false, 32, 32, true);
+    b.LoadFromPixels(clear.data(), 64, 64, 1, true, true, false, 32, 32, true);
+    // Both at (100, 100), turned 30 and 45 degrees: the boxes of the turned
+    // frames, about 91 pixels across, overlap whole.
+    const IntRect box{54, 54, 146, 146};
+    bool hit = false;
+    for (auto _ : state) {
+        hit = a.CollideSprite(0, box, 100, 100, 1, 1, 30, &b, 0, box, 100, 100, 1, 1, 45);
+        benchmark::DoNotOptimize(hit);
+    }
+    if (hit) state.SkipWithError("the masks should not meet");
+}
+BENCHMARK(BM_CollideSprite_Rotated64_FullOverlapMiss)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
