@@ -277,25 +277,7 @@ bool RTree::Remove(const RTreeRect& rect, void* data, bool retry) {
     return RemoveUnder(RTree_NodeCover(root), data);
 }
 
-int RTree::SearchRec(const RTreeNode* node, const RTreeRect& rect, RTreeCallback callback, void* context,
-                     bool* stop) const {
-    int hits = 0;
-    for (int i = 0; i < node->count && !*stop; i++) {
-        if (!RTree_Overlap(rect, node->branches[i].rect)) continue;
-        if (node->level > 0) {
-            hits += SearchRec((const RTreeNode*)node->branches[i].child, rect, callback, context, stop);
-        } else {
-            hits++;
-            if (callback && !callback(node->branches[i].child, context)) *stop = true;
-        }
-    }
-    return hits;
-}
-
-int RTree::Search(const RTreeRect& rect, RTreeCallback callback, void* context) const {
-    bool stop = false;
-    return SearchRec(root, rect, callback, context, &stop);
-}
+namespace {
 
 // A segment from its left end (x0, y0), w wide (never negative) and h high
 // (either sign) to its right end.
@@ -314,19 +296,28 @@ struct RTreeSegment {
     }
 };
 
-int RTree::SearchSegmentRec(const RTreeNode* node, const RTreeSegment& segment, RTreeCallback callback,
-                            void* context, bool* stop) const {
+// Visits the leaves under `node` whose boxes (and whose parents' covers)
+// `meets` accepts, until a callback answers false.
+template <class Meets>
+int SearchWhere(const RTreeNode* node, const Meets& meets, RTreeCallback callback, void* context, bool* stop) {
     int hits = 0;
     for (int i = 0; i < node->count && !*stop; i++) {
-        if (!segment.Crosses(node->branches[i].rect)) continue;
+        if (!meets(node->branches[i].rect)) continue;
         if (node->level > 0) {
-            hits += SearchSegmentRec((const RTreeNode*)node->branches[i].child, segment, callback, context, stop);
+            hits += SearchWhere((const RTreeNode*)node->branches[i].child, meets, callback, context, stop);
         } else {
             hits++;
             if (callback && !callback(node->branches[i].child, context)) *stop = true;
         }
     }
     return hits;
+}
+
+}  // namespace
+
+int RTree::Search(const RTreeRect& rect, RTreeCallback callback, void* context) const {
+    bool stop = false;
+    return SearchWhere(root, [&rect](const RTreeRect& r) { return RTree_Overlap(rect, r); }, callback, context, &stop);
 }
 
 int RTree::SearchSegment(float x1, float y1, float x2, float y2, RTreeCallback callback, void* context) const {
@@ -336,5 +327,5 @@ int RTree::SearchSegment(float x1, float y1, float x2, float y2, RTreeCallback c
     }
     RTreeSegment segment{x1, y1, (double)x2 - x1, (double)y2 - y1};
     bool stop = false;
-    return SearchSegmentRec(root, segment, callback, context, &stop);
+    return SearchWhere(root, [&segment](const RTreeRect& r) { return segment.Crosses(r); }, callback, context, &stop);
 }

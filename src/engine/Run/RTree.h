@@ -70,10 +70,6 @@ private:
     void SplitNode(RTreeNode* node, const RTreeBranch& branch, RTreeNode** newNode);
     bool RemoveRec(const RTreeRect& rect, void* data, RTreeNode* node, struct RTreeNodeList* reinsert);
     bool RemoveUnder(const RTreeRect& rect, void* data);
-    int SearchRec(const RTreeNode* node, const RTreeRect& rect, RTreeCallback callback, void* context,
-                  bool* stop) const;
-    int SearchSegmentRec(const RTreeNode* node, const struct RTreeSegment& segment, RTreeCallback callback,
-                         void* context, bool* stop) const;
 };
 
 RTreeRect RTree_NodeCover(const RTreeNode* node);

@@ -20,9 +20,7 @@
 #include "Graphics_API/GraphicsBackend.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Platform/MemoryManager.h"
-#include "engine/Runner/RunnerTestGame.h"
-#include "kdat/Kdat.h"
-#include "support/TempSandbox.h"
+#include "engine/Graphics/GameFrameCapture.h"
 
 using namespace runnertest;
 
@@ -32,8 +30,6 @@ constexpr int W = 160, H = 120;  // the game's window; the view shows 80 x 60 of
 const std::string kGame = std::string(KESTRUNE_FIXTURES_DIR) + "/games/frame";
 
 int g_surface = -1;
-int g_frames = 0;
-std::vector<uint32_t> g_screen;
 
 // The instance's Draw event, in room coordinates.
 void PainterDraw(CInstance*, CInstance*) {
@@ -63,17 +59,6 @@ void PainterGUI(CInstance*, CInstance*) {
     Draw_SetColour(0xFF00FF);  // magenta
     Draw_Rectangle(100, 100, 109, 104, false);
     Draw_SetColour(0xFFFFFF);
-}
-
-void CaptureSecondFrame(bool present) {
-    if (++g_frames == 2) {
-        int w = W, h = H;
-        uint32_t* p = Graphics_ReadScreen(W, H, 0, 0, &w, &h);
-        if (p && w == W && h == H) g_screen.assign(p, p + W * H);
-        MemFree(p);
-        PendingRoomCode = ROOM_CODE_END_GAME;
-    }
-    Graphics_EndFrame(present);
 }
 
 const CompiledGameLink* PainterLink() {
@@ -113,23 +98,12 @@ struct Canvas {
 
 TEST(FramePixelTest, AScaledViewOfEntriesPrimitivesAndASurfaceMatchesItsReference) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    RunnerTestState state;
-    TempSandbox box;
-    CompiledGameLink_SetBuild(PainterLink());
-    g_FrameHooks.end_frame = CaptureSecondFrame;
-    g_frames = 0;
     g_surface = -1;
-    g_screen.clear();
-    state.UseRealWindow();
-
-    const std::string file = box.program + "frame.kdat";
+    GameFrameCapture frame{W, H, nullptr, {}};
     std::string error;
-    kdat::BuildOptions options;
-    options.sourceDir = kGame;
-    options.output = file;
-    ASSERT_TRUE(kdat::Build(options, &error)) << error;
-    ASSERT_EQ(RunMain({"-game", file}), 0);
-    ASSERT_EQ(g_screen.size(), static_cast<size_t>(W * H)) << "no frame was read back";
+    ASSERT_TRUE(frame.Run(kGame, PainterLink(), &error)) << error;
+    const std::vector<uint32_t>& screen = frame.screen;
+    ASSERT_EQ(screen.size(), static_cast<size_t>(W * H)) << "no frame was read back";
 
     // The room as the view sees it, at room scale.
     Canvas room(80, 60, 0xFF404040u);
@@ -151,13 +125,12 @@ TEST(FramePixelTest, AScaledViewOfEntriesPrimitivesAndASurfaceMatchesItsReferenc
     int wrong = 0;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            uint32_t got = g_screen[static_cast<size_t>(y) * W + x] & 0xFFFFFF;
+            uint32_t got = screen[static_cast<size_t>(y) * W + x] & 0xFFFFFF;
             uint32_t exp = want.px[static_cast<size_t>(y) * W + x] & 0xFFFFFF;
             if (got != exp && ++wrong <= 10)
                 ADD_FAILURE() << "pixel " << x << "," << y << ": got " << std::hex << got << " want " << exp;
         }
     EXPECT_EQ(wrong, 0);
-    Gfx_SetBackend(GFXBACKEND_NULL);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "Sprite/Sprite_Main.h"
 #include "engine/Graphics_API/NullGraphicsFixture.h"
 #include "engine/Run/TestGame.h"
+#include "engine/Sprite/SpriteFixture.h"
 #include "kdat/Kdat.h"
 #include "support/RuntimeErrorCapture.h"
 #include "support/TempSandbox.h"
@@ -34,12 +35,8 @@ class RingGameTest : public NullGraphicsTest {
 protected:
     void SetUp() override {
         NullGraphicsTest::SetUp();
-        GameData_ResetChunkReaders();
-        Graphics_RegisterChunkReaders();
-        Sprite_RegisterChunkReader();
         bytes = kdat::BuildGameData(std::string(KESTRUNE_FIXTURES_DIR) + "/games/sprites");
-        uint32_t n = static_cast<uint32_t>(bytes.size());
-        ASSERT_TRUE(GameData_PreScan(bytes.data(), n) && GameData_LoadChunks(bytes.data(), n)) << GameData_LastError();
+        ASSERT_TRUE(LoadSpriteGameData(bytes, true)) << GameData_LastError();
         int32_t order[] = {0};
         RoomOrder_Set(order, 1);
         Object_Prepare();

@@ -15,6 +15,7 @@
 #include "engine/Graphics/DrawCapture.h"
 #include "engine/Graphics_API/NullGraphicsFixture.h"
 #include "engine/Runner/HexFixture.h"
+#include "engine/Sprite/SpriteFixture.h"
 #include "support/ConsoleCapture.h"
 
 namespace {
@@ -23,12 +24,8 @@ class SpriteDrawTest : public NullGraphicsTest {
 protected:
     void SetUp() override {
         NullGraphicsTest::SetUp();
-        GameData_ResetChunkReaders();
-        Graphics_RegisterChunkReaders();
-        Sprite_RegisterChunkReader();
         bytes = LoadHexFixture("sprt-tpag.hex");
-        uint32_t n = static_cast<uint32_t>(bytes.size());
-        ASSERT_TRUE(GameData_PreScan(bytes.data(), n) && GameData_LoadChunks(bytes.data(), n)) << GameData_LastError();
+        ASSERT_TRUE(LoadSpriteGameData(bytes, true)) << GameData_LastError();
         one = Sprite_Get(0);
         six = Sprite_Get(2);
         TextureSlot* page = Texture_GetSlot(one->entries[0]->page);

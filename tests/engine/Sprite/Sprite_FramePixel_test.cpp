@@ -11,42 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "Graphics/Graphics_Readback.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics/Image_Decode.h"
-#include "Graphics_API/GraphicsBackend.h"
-#include "Graphics_API/Graphics_Display.h"
 #include "Platform/MemoryManager.h"
 #include "Sprite/Sprite_Class.h"
 #include "Sprite/Sprite_Main.h"
-#include "engine/Runner/RunnerTestGame.h"
-#include "kdat/Kdat.h"
-#include "support/TempSandbox.h"
-
-using namespace runnertest;
+#include "engine/Graphics/GameFrameCapture.h"
 
 namespace {
 
 constexpr int W = 160, H = 120;
 const std::string kGame = std::string(KESTRUNE_FIXTURES_DIR) + "/games/spriteframe";
-
-int g_frames = 0;
-std::vector<uint32_t> g_screen;
-int g_trimX = -1;
-
-void CaptureSecondFrame(bool present) {
-    if (++g_frames == 2) {
-        int w = W, h = H;
-        uint32_t* p = Graphics_ReadScreen(W, H, 0, 0, &w, &h);
-        if (p && w == W && h == H) g_screen.assign(p, p + W * H);
-        MemFree(p);
-        // The trimmed sprite's entry, while the game data is loaded.
-        CSprite* trim = Sprite_Get(Sprite_Find("sTrim"));
-        if (trim && trim->entries && trim->entries[0]) g_trimX = trim->entries[0]->targetX;
-        PendingRoomCode = ROOM_CODE_END_GAME;
-    }
-    Graphics_EndFrame(present);
-}
 
 const CompiledGameLink* NoCode() {
     static CompiledGameLink link{};
@@ -82,24 +57,17 @@ struct Room {
 
 TEST(SpriteFramePixelTest, TheDepthPassDrawsTrimmedAndMirroredSpritesExactly) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    RunnerTestState state;
-    TempSandbox box;
-    CompiledGameLink_SetBuild(NoCode());
-    g_FrameHooks.end_frame = CaptureSecondFrame;
-    g_frames = 0;
-    g_trimX = -1;
-    g_screen.clear();
-    state.UseRealWindow();
-
-    const std::string file = box.program + "spriteframe.kdat";
+    int trimX = -1;
+    GameFrameCapture frame{W, H, [&trimX] {
+                               // The trimmed sprite's entry, while the game data is loaded.
+                               CSprite* trim = Sprite_Get(Sprite_Find("sTrim"));
+                               if (trim && trim->entries && trim->entries[0]) trimX = trim->entries[0]->targetX;
+                           },
+                           {}};
     std::string error;
-    kdat::BuildOptions options;
-    options.sourceDir = kGame;
-    options.output = file;
-    ASSERT_TRUE(kdat::Build(options, &error)) << error;
-    ASSERT_EQ(RunMain({"-game", file}), 0);
-    ASSERT_EQ(g_screen.size(), static_cast<size_t>(W * H)) << "no frame was read back";
-    EXPECT_EQ(g_trimX, 7);  // the trimmed sprite's image starts 7 pixels into its frame
+    ASSERT_TRUE(frame.Run(kGame, NoCode(), &error)) << error;
+    ASSERT_EQ(frame.screen.size(), static_cast<size_t>(W * H)) << "no frame was read back";
+    EXPECT_EQ(trimX, 7);  // the trimmed sprite's image starts 7 pixels into its frame
 
     // Deepest first: Back (depth 10), Trim (0), Flip (-10, xscale -1).
     Room room;
@@ -110,13 +78,12 @@ TEST(SpriteFramePixelTest, TheDepthPassDrawsTrimmedAndMirroredSpritesExactly) {
     int wrong = 0;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            uint32_t got = g_screen[static_cast<size_t>(y) * W + x] & 0xFFFFFF;
+            uint32_t got = frame.screen[static_cast<size_t>(y) * W + x] & 0xFFFFFF;
             uint32_t want = room.px[static_cast<size_t>(y / 2) * 80 + x / 2] & 0xFFFFFF;
             if (got != want && ++wrong <= 10)
                 ADD_FAILURE() << "pixel " << x << "," << y << ": got " << std::hex << got << " want " << want;
         }
     EXPECT_EQ(wrong, 0);
-    Gfx_SetBackend(GFXBACKEND_NULL);
 }
 
 }  // namespace
