@@ -225,6 +225,12 @@ void PlatformWindow_Raise() {
     SDL_RaiseWindow(g_window);
 }
 
+void PlatformWindow_TakeFocus() {
+    if (!g_window) return;
+    PlatformWindow_Raise();
+    SDL_SetWindowInputFocus(g_window);
+}
+
 bool PlatformWindow_IsVisible() {
     return g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_SHOWN) &&
            !(SDL_GetWindowFlags(g_window) & SDL_WINDOW_MINIMIZED);

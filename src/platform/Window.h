@@ -74,6 +74,9 @@ void PlatformWindow_SetClientSize(int width, int height);
 void PlatformWindow_SetFullscreen(bool on);
 // Size limits of the client area; 0 or less: no limit.
 void PlatformWindow_SetSizeLimits(int minW, int minH, int maxW, int maxH);
+// Shows and raises the window and asks for the keyboard focus (it arrives
+// with the window's messages).
+void PlatformWindow_TakeFocus();
 // Whether the window has the keyboard focus.
 bool PlatformWindow_HasFocus();
 

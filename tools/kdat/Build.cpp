@@ -1,6 +1,5 @@
 #include <unistd.h>
 
-#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -74,19 +73,6 @@ std::string CString(const std::string& text) {
     return out + "\"";
 }
 
-std::vector<std::string> NameList(const GameSources& game, const char* key) {
-    std::vector<std::string> names;
-    Node list = game.manifest.IsNull() ? Node() : game.manifest.Get(key);
-    for (size_t i = 0; !list.IsNull() && i < list.Size(); ++i) {
-        std::string name = list.At(i).AsString();
-        for (char c : name) {
-            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') list.At(i).Fail("is not an identifier");
-        }
-        names.push_back(name);
-    }
-    return names;
-}
-
 bool IsScript(const std::string& unit) { return unit.rfind("ksl_Script_", 0) == 0; }
 
 std::string Declarations(const GameSources& game) {
@@ -113,17 +99,17 @@ std::string LinkHeader(const GameSources& game) {
         "#pragma once\n\n#include \"Runner/CompiledGameLink.h\"\n\n";
     s += Declarations(game);
     s += "\n";
-    for (const char* key : {"variables", "builtinVariables"}) {
-        for (const std::string& name : NameList(game, key)) s += "extern CompiledNameCell kslVar_" + name + ";\n";
+    for (const auto* names : {&game.variables, &game.builtinVariables}) {
+        for (const std::string& name : *names) s += "extern CompiledNameCell kslVar_" + name + ";\n";
     }
-    for (const std::string& name : NameList(game, "functions")) s += "extern CompiledNameCell kslFunc_" + name + ";\n";
+    for (const std::string& name : game.functions) s += "extern CompiledNameCell kslFunc_" + name + ";\n";
     return s;
 }
 
 std::string LinkSource(const GameSources& game, const std::string& embeddedFile, uint32_t dataHash) {
-    std::vector<std::string> variables = NameList(game, "variables");
-    std::vector<std::string> builtins = NameList(game, "builtinVariables");
-    std::vector<std::string> functions = NameList(game, "functions");
+    const std::vector<std::string>& variables = game.variables;
+    const std::vector<std::string>& builtins = game.builtinVariables;
+    const std::vector<std::string>& functions = game.functions;
     char hash[16];
     std::snprintf(hash, sizeof hash, "%08x", dataHash);
 
@@ -208,6 +194,7 @@ bool Build(const BuildOptions& options, std::string* error) {
             WriteIfChanged(options.linkSource, LinkSource(game, embedded, Fnv1a(bytes)));
         }
         if (!options.linkHeader.empty()) WriteIfChanged(options.linkHeader, LinkHeader(game));
+        if (!options.resourceHeader.empty()) WriteIfChanged(options.resourceHeader, ResourceHeader(game));
         return true;
     } catch (const Error& e) {
         *error = e.what();

@@ -39,10 +39,12 @@ struct GameSources {
     std::vector<std::string> searchDirs;         // looked in after `dir`, in order
     std::vector<std::unique_ptr<JsonDoc>> docs;  // keep every parsed file alive
     Node game;                                   // game.json
-    Node manifest;                               // manifest.json
+    Node manifest;                               // the first manifest file read
 
     std::vector<Resource> scripts, objects, rooms, timelines, sprites;
     std::map<std::string, int32_t> units;        // compiled unit name -> code id
+    int32_t nextUnitId = 0;                      // for units no manifest lists
+    std::vector<std::string> variables, builtinVariables, functions;  // names compiled code reaches
     std::set<std::string> usedUnits;
     std::vector<std::string> images;             // texture page entries in order
     std::map<std::string, int> imageIndex;
@@ -66,9 +68,11 @@ GameSources LoadSources(const std::string& dir, const std::vector<std::string>& 
 // does. NeedSource fails at `where` instead, naming every place looked in.
 std::string FindSource(const GameSources& game, const std::string& relative);
 std::string NeedSource(const GameSources& game, const std::string& relative, const Node& where);
+// Reads manifest.json and the fragments in manifest/ (Manifest.cpp).
+void LoadManifest(GameSources& game);
 
-// Code id of a compiled unit named by the game data; fails when the
-// manifest has no such unit.
+// Code id of a compiled unit named by the game data; a unit that no
+// manifest lists gets the next free id.
 int32_t UnitId(GameSources& game, const std::string& unit, const Node& where);
 // Index of a named resource (or the number itself); -1 for null/absent.
 int32_t ResourceIndex(const std::vector<Resource>& list, const Node& value, const char* kind);
@@ -93,5 +97,7 @@ extern const size_t kChunkWriterCount;
 // The compiled-script table and the name cells, as C++ source.
 std::string LinkSource(const GameSources& game, const std::string& embeddedFile, uint32_t dataHash);
 std::string LinkHeader(const GameSources& game);
+// The index of every named resource as C++ constants (Resources.cpp).
+std::string ResourceHeader(const GameSources& game);
 
 }  // namespace kdat

@@ -39,6 +39,16 @@ Node Node::Need(const char* key) const {
     return n;
 }
 
+std::vector<std::string> Node::Keys() const {
+    if (!IsObject()) Fail("is not an object");
+    std::vector<std::string> keys;
+    json_object_object_foreach(m_object, key, value) {
+        (void)value;
+        keys.push_back(key);
+    }
+    return keys;
+}
+
 void Node::AllowOnly(std::initializer_list<const char*> keys) const {
     if (!IsObject()) Fail("is not an object");
     json_object_object_foreach(m_object, key, value) {
@@ -142,7 +152,12 @@ JsonDoc::JsonDoc(const std::string& file) : m_name(file) {
     if (!in) throw Error(file + ": cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    std::string s = text.str();
+    Parse(text.str());
+}
+
+JsonDoc::JsonDoc(const std::string& name, const std::string& text) : m_name(name) { Parse(text); }
+
+void JsonDoc::Parse(const std::string& s) {
     json_tokener* tok = json_tokener_new();
     m_root = json_tokener_parse_ex(tok, s.c_str(), static_cast<int>(s.size()) + 1);
     json_tokener_error err = json_tokener_get_error(tok);
@@ -153,7 +168,7 @@ JsonDoc::JsonDoc(const std::string& file) : m_name(file) {
         m_root = nullptr;
         int line = 1;
         for (size_t i = 0; i < offset && i < s.size(); ++i) line += s[i] == '\n';
-        throw Error(file + ":" + std::to_string(line) + ": " + json_tokener_error_desc(err));
+        throw Error(m_name + ":" + std::to_string(line) + ": " + json_tokener_error_desc(err));
     }
 }
 

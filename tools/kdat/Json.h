@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 struct json_object;
 
@@ -34,6 +35,8 @@ public:
     // Members of an object; a missing member is a null Node.
     bool Has(const char* key) const;
     Node Get(const char* key) const;
+    // The member names of an object, in their order in the text.
+    std::vector<std::string> Keys() const;
     // Fails on members other than these (catches misspelt keys).
     void AllowOnly(std::initializer_list<const char*> keys) const;
 
@@ -71,12 +74,16 @@ private:
 class JsonDoc {
 public:
     explicit JsonDoc(const std::string& file);
+    // A text already in memory; `name` stands for its file in messages.
+    JsonDoc(const std::string& name, const std::string& text);
     ~JsonDoc();
     JsonDoc(const JsonDoc&) = delete;
     JsonDoc& operator=(const JsonDoc&) = delete;
     Node Root() const { return Node(m_root, m_name + ":"); }
 
 private:
+    void Parse(const std::string& text);
+
     json_object* m_root = nullptr;
     std::string m_name;
 };

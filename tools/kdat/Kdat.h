@@ -18,6 +18,7 @@ struct BuildOptions {
     // Folders looked in, in order, for a source file that the source folder
     // lacks: assets generated at build time, packaged fonts.
     std::vector<std::string> searchDirs;
+    std::string resourceHeader;  // optional: the index of every named resource
 };
 
 // Builds the game data in memory; throws kdat::Error on bad sources.

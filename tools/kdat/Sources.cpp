@@ -90,25 +90,7 @@ GameSources LoadSources(const std::string& dir, const std::vector<std::string>& 
     game.game = Parse(game, dir + "/game.json");
     game.game.AllowOnly({"header", "options", "languages", "scripts", "objects", "rooms", "timelines", "roomOrder",
                          "globalInit", "images", "sprites"});
-    std::string manifestFile = dir + "/manifest.json";
-    if (FileExists(manifestFile)) {
-        game.manifest = Parse(game, manifestFile);
-        game.manifest.AllowOnly({"units", "variables", "builtinVariables", "functions"});
-        Node units = game.manifest.Get("units");
-        if (!units.IsNull()) {
-            std::map<int32_t, std::string> byId;
-            for (size_t i = 0; i < units.Size(); ++i) {
-                Node unit = units.At(i);
-                unit.AllowOnly({"id", "name"});
-                int32_t id = static_cast<int32_t>(unit.Need("id").AsInt(0, 1 << 24));
-                std::string name = unit.Need("name").AsString();
-                CheckName(name, unit.Get("name"));
-                if (name.rfind("ksl_", 0) != 0) unit.Get("name").Fail("does not begin with \"ksl_\"");
-                if (!game.units.emplace(name, id).second) unit.Fail("repeats the unit " + name);
-                if (!byId.emplace(id, name).second) unit.Fail("gives code id " + std::to_string(id) + " twice");
-            }
-        }
-    }
+    LoadManifest(game);
 
     Node header = game.game.Get("header");
     if (!header.IsNull()) {
@@ -139,9 +121,9 @@ GameSources LoadSources(const std::string& dir, const std::vector<std::string>& 
     return game;
 }
 
-int32_t UnitId(GameSources& game, const std::string& unit, const Node& where) {
+int32_t UnitId(GameSources& game, const std::string& unit, const Node&) {
     auto found = game.units.find(unit);
-    if (found == game.units.end()) where.Fail("needs the compiled unit " + unit + ", which manifest.json does not list");
+    if (found == game.units.end()) found = game.units.emplace(unit, game.nextUnitId++).first;
     game.usedUnits.insert(unit);
     return found->second;
 }

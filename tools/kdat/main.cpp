@@ -1,5 +1,6 @@
 // kdat: the game-data tool.
 //   kdat build <dir> -o <file> [--search <dir>]... [--link-source <file.cpp>] [--link-header <file.h>]
+//               [--resource-header <file.h>]
 //   kdat dump <file>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: kdat build <dir> -o <file> [--search <dir>]... [--link-source <file.cpp>] [--link-header <file.h>]\n"
+                 "                  [--resource-header <file.h>]\n"
                  "       kdat dump <file>\n");
     return 2;
 }
@@ -32,6 +34,8 @@ int RunBuild(int argc, char** argv) {
             options.linkSource = argv[++i];
         } else if (arg == "--link-header" && hasValue) {
             options.linkHeader = argv[++i];
+        } else if (arg == "--resource-header" && hasValue) {
+            options.resourceHeader = argv[++i];
         } else if (arg[0] != '-' && options.sourceDir.empty()) {
             options.sourceDir = arg;
         } else {

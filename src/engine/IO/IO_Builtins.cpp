@@ -390,7 +390,8 @@ bool Input_MouseCheckButton(int button) { return CheckButtons(button, IO_DeviceM
 bool Input_MouseCheckButtonPressed(int button) { return CheckButtons(button, IO_DeviceMouseButtonPressed); }
 bool Input_MouseCheckButtonReleased(int button) { return CheckButtons(button, IO_DeviceMouseButtonReleased); }
 
-bool Window_HasFocus() { return PlatformWindow_HasFocus(); }
+// Without a window nothing takes the focus away: the game has it.
+bool Window_HasFocus() { return Platform_GetSDLWindow() == nullptr || PlatformWindow_HasFocus(); }
 void Window_SetDeviceQuery(void* (*query)()) { g_deviceQuery = query; }
 
 int Priority_NiceOfLevel(int level) {

@@ -24,6 +24,11 @@ int32_t Random_SetSeed(int32_t seed) {
 
 int32_t Random_GetSeed() { return s_seed; }
 
+void Random_GetState(uint32_t state[16], uint32_t* index) {
+    for (int i = 0; i < 16; ++i) state[i] = s_state[i];
+    *index = s_index;
+}
+
 void Random_SelectVersion(bool oldVersion) { s_mask = oldVersion ? 0xDA442D20u : 0xDA442D24u; }
 
 uint32_t Random_NextUInt32() {

@@ -11,6 +11,8 @@ int32_t Random_GetSeed();
 // The old-version variant tempers with 0xDA442D20 instead of 0xDA442D24.
 void Random_SelectVersion(bool oldVersion);
 uint32_t Random_NextUInt32();
+// The generator's whole state (state hashes of the game compare it).
+void Random_GetState(uint32_t state[16], uint32_t* index);
 // x * next * 2^-32: in [0, x).
 double Random_Real(double x);
 // next modulo |n|; 0 for n == 0, without drawing.

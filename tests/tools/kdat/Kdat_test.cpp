@@ -126,7 +126,7 @@ TEST_F(KdatSourceErrors, NameTheFileAndThePlace) {
     const Case cases[] = {
         {"{\"rooms\": [\n{\"name\": \"r\", \"width\": }]}", "", "game.json:2"},
         {"{\"roomz\": []}", "", "unknown member \"roomz\""},
-        {"{\"scripts\": [\"a\"]}", "{\"units\": []}", "ksl_Script_a, which manifest.json does not list"},
+        {"{}", "{\"variables\": [\"a-b\"]}", "variables[0] is not an identifier"},
         {"{\"scripts\": []}", "{\"units\": [{\"id\": 3, \"name\": \"ksl_Script_b\"}]}", "ksl_Script_b (code id 3) is not used"},
         {"{}", "{\"units\": [{\"id\": 3, \"name\": \"ksl_Script_a\"}, {\"id\": 3, \"name\": \"ksl_Script_b\"}]}",
          "gives code id 3 twice"},
@@ -158,6 +158,39 @@ TEST_F(KdatSourceErrors, NameTheFileAndThePlace) {
         std::string error = BuildError();
         EXPECT_NE(error.find(c.expect), std::string::npos) << c.game << "\n  gave: " << error;
     }
+}
+
+// Areas of the game keep their own manifest fragments; units that no
+// manifest lists are numbered on after the listed ones, in the order the
+// game data names them.
+TEST_F(KdatSourceErrors, FragmentsJoinTheManifestAndUnlistedUnitsAreNumberedOn) {
+    Write("game.json", "{\"scripts\": [\"b\", \"a\"], \"objects\": [null, {\"name\": \"Sys\"}], \"rooms\": [{\"name\": \"r0\"}]}");
+    Write("manifest.json", "{\"units\": [{\"id\": 4, \"name\": \"ksl_Script_a\"}], \"variables\": [\"frame\"]}");
+    mkdir((dir + "/manifest").c_str(), 0755);
+    Write("manifest/b.json", "{\"variables\": [\"flow\", \"frame\"], \"functions\": [\"clamp\"]}");
+    Write("manifest/a.json", "{\"variables\": [\"metaFrame\"]}");
+    kdat::GameSources game = kdat::LoadSources(dir);
+    std::vector<uint8_t> bytes;
+    ASSERT_NO_THROW(bytes = kdat::BuildGameData(dir));
+    EXPECT_EQ(game.variables, (std::vector<std::string>{"frame", "metaFrame", "flow"}));
+    EXPECT_EQ(game.functions, (std::vector<std::string>{"clamp"}));
+
+    // The ids are given as the chunks are written.
+    kdat::GameSources built = kdat::LoadSources(dir);
+    for (size_t i = 0; i < kdat::kChunkWriterCount; ++i) {
+        kdat::Writer out;
+        kdat::kChunkWriters[i].write(built, out);
+    }
+    EXPECT_EQ(built.units.at("ksl_Script_a"), 4);
+    EXPECT_EQ(built.units.at("ksl_Script_b"), 5);
+
+    std::string header = kdat::ResourceHeader(built);
+    EXPECT_NE(header.find("namespace obj {\nconstexpr int32_t Sys = 1;\n}"), std::string::npos) << header;
+    EXPECT_NE(header.find("constexpr int32_t a = 1;"), std::string::npos);
+    EXPECT_NE(header.find("namespace rm {\nconstexpr int32_t r0 = 0;"), std::string::npos);
+
+    Write("manifest/c.json", "{\"units\": [{\"id\": 9, \"name\": \"ksl_Script_a\"}]}");
+    EXPECT_NE(BuildError().find("manifest/c.json:units[0] repeats the unit ksl_Script_a"), std::string::npos);
 }
 
 TEST_F(KdatSourceErrors, BrokenImagesAreRefused) {

@@ -1,0 +1,275 @@
+#pragma once
+// Game code over the runtime. The game's scripts and object events are C++
+// written against these thin accessors, in the form the script compiler
+// would give them:
+//
+// - An object's events live in src/game/<folder>/<Object>.cpp as
+//   `void ksl_Object_<Object>_<Event>_<n>(CInstance* self, CInstance* other)`
+//   (the event names of kdat: Create, Destroy, Alarm, Step, Other, Draw,
+//   KeyPress ...); the object's record is data/objects/<Object>.json.
+// - The scripts of one family (one Part) live in one file named after it;
+//   each is `ScriptValue* ksl_Script_<name>(self, other, result, argc, args)`,
+//   usually a thin adapter over its typed form `ksl::<name>(self, other, ...)`
+//   declared in the family's header, which C++ callers call directly.
+// - Every function links a trace frame first: `ScriptTraceScope trace(__func__);`.
+// - Every variable is a runtime variable reached through its name cell
+//   `kslVar_<name>` (listed in data/manifest/<folder>.json); nothing of the
+//   game's state lives in C++ statics. Built-ins are called by id through
+//   `kslFunc_<name>`; resources are named by the generated constants
+//   (obj::System, rm::rLogos, scr::make).
+// - Numbers compare with the scripts' tolerance (Eq, Lt, Gt); a value is
+//   true above 0.5 (True); ids are reals, `noone` is -4.
+// - A stand-in for a neighbour's object or script lives in its owner's file,
+//   marked "Stand-in", until the owning work replaces it there.
+
+#include <cstdint>
+
+#include "Code/BuiltinTable.h"
+#include "Code/ScriptTraceFrame.h"
+#include "Code/ScriptValue.h"
+#include "Code/ValueOperators.h"
+#include "Object/Instance_Class.h"
+#include "Runner/CompiledGameLink.h"
+#include "Variable/BuiltinVar.h"
+#include "Variable/Variable_Access.h"
+#include "Variable/With.h"
+
+namespace ksl {
+
+constexpr double kNoone = -4;
+constexpr double kEpsilon = 1e-10;  // the compiled scripts' comparison tolerance
+constexpr int32_t kUserBase = 100000;
+
+// ---- Numbers --------------------------------------------------------------------------------
+
+inline bool True(double d) { return d > 0.5; }
+inline bool Eq(double a, double b) { return a - b <= kEpsilon && b - a <= kEpsilon; }
+inline bool Lt(double a, double b) { return a - b < -kEpsilon; }
+inline bool Gt(double a, double b) { return a - b > kEpsilon; }
+inline bool Le(double a, double b) { return !Gt(a, b); }
+inline bool Ge(double a, double b) { return !Lt(a, b); }
+inline int32_t Int(double d) { return Real_TruncateInt32(d); }
+// The scripts' `mod` on reals: the remainder with the sign of the dividend.
+double Mod(double a, double b);
+
+// A number of any numeric kind; other kinds go through the converter,
+// which reports them.
+inline double Num(const ScriptValue* v) {
+    return v->kind == ValueKind::Real ? v->real : ScriptValue_ToReal(const_cast<ScriptValue*>(v));
+}
+
+// ---- Values ---------------------------------------------------------------------------------
+
+// A ScriptValue that releases what it holds.
+class Value {
+public:
+    Value() { ScriptValue_InitUndefined(&v); }
+    Value(double d) { ScriptValue_InitReal(&v, d); }
+    Value(int i) { ScriptValue_InitReal(&v, i); }
+    Value(int64_t i) { ScriptValue_InitReal(&v, static_cast<double>(i)); }
+    Value(bool b) { ScriptValue_InitReal(&v, b ? 1 : 0); }
+    Value(const char* text) { ScriptValue_InitString(&v, text); v.flags = 0; }
+    Value(const ScriptValue* s) { ScriptValue_CopyNew(&v, s); }
+    Value(const void*) = delete;  // an instance pointer is not a value: pass its Id
+    Value(const Value& o) { ScriptValue_CopyNew(&v, &o.v); }
+    Value(Value&& o) noexcept : v(o.v) { ScriptValue_InitUndefined(&o.v); }
+    Value& operator=(const Value& o) {
+        ScriptValue_Assign(&v, &o.v);
+        return *this;
+    }
+    Value& operator=(Value&& o) noexcept {
+        if (this != &o) {
+            ScriptValue_Free(&v);
+            v = o.v;
+            if (v.kind == ValueKind::Array && v.arr && v.arr->owner == &o.v) v.arr->owner = &v;
+            ScriptValue_InitUndefined(&o.v);
+        }
+        return *this;
+    }
+    ~Value() { ScriptValue_Free(&v); }
+
+    // The scripts' +=: numbers add, texts join.
+    Value& operator+=(const Value& o) {
+        ScriptValue_AddAssign(&v, const_cast<ScriptValue*>(&o.v));
+        return *this;
+    }
+
+    double Real() const { return Num(&v); }
+    bool True() const { return ksl::True(Real()); }
+    int32_t Int() const { return ksl::Int(Real()); }
+    bool IsString() const { return v.kind == ValueKind::String; }
+    bool IsUndefined() const { return v.kind == ValueKind::Undefined; }
+    bool IsNumber() const {
+        ValueKind k = v.kind;
+        return k == ValueKind::Real || k == ValueKind::Int32 || k == ValueKind::Int64 || k == ValueKind::Bool;
+    }
+    // The text of a String, "" for other kinds.
+    const char* Text() const {
+        const char* t = ScriptValue_GetText(&v);
+        return t ? t : "";
+    }
+    ScriptValue* Raw() { return &v; }
+    const ScriptValue* Raw() const { return &v; }
+
+    ScriptValue v;
+};
+
+// The scripts' == on values (numbers within the tolerance, texts byte-wise).
+inline bool Same(const Value& a, const Value& b) { return ScriptValue_Compare(&a.v, &b.v, kEpsilon) == 0; }
+
+// ---- Variables --------------------------------------------------------------------------------
+// `var` is a name cell; its id is a built-in variable's index (below 10000)
+// or a user variable's id (100000 + slot). `index` picks an array element
+// (row * 32000 + column).
+
+inline Value Get(CInstance* self, const CompiledNameCell& var, int32_t index = ARRAY_INDEX_NONE) {
+    Value out;
+    Variable_GetValue(self, var.id, index, &out.v);
+    return out;
+}
+// The variable as a number; the common case reads the slot in place.
+inline double Real(CInstance* self, const CompiledNameCell& var) {
+    if (var.id >= kUserBase) return Num(self->GetSlot(var.id - kUserBase));
+    return Get(self, var).Real();
+}
+inline bool Is(CInstance* self, const CompiledNameCell& var) { return True(Real(self, var)); }
+
+inline void Set(CInstance* self, const CompiledNameCell& var, const Value& value,
+                int32_t index = ARRAY_INDEX_NONE) {
+    Variable_SetValue(self, var.id, index, &value.v);
+}
+inline void Set(CInstance* self, const CompiledNameCell& var, double d) {
+    if (var.id >= kUserBase) {
+        ScriptValue_SetReal(self->GetSlot(var.id - kUserBase), d);
+        return;
+    }
+    Set(self, var, Value(d));
+}
+// var += d, for numbers.
+inline void Add(CInstance* self, const CompiledNameCell& var, double d) { Set(self, var, Real(self, var) + d); }
+
+// Another instance's variable: `target` is an instance id or an object
+// index (its first instance). No instance: undefined (0 as a number).
+inline Value Of(double target, const CompiledNameCell& var, int32_t index = ARRAY_INDEX_NONE) {
+    Value out;
+    Variable_GetOfTarget(Int(target), var.id, index, &out.v);
+    return out;
+}
+inline double RealOf(double target, const CompiledNameCell& var) {
+    Value v = Of(target, var);
+    return v.IsUndefined() ? 0 : v.Real();
+}
+inline bool IsOf(double target, const CompiledNameCell& var) { return True(RealOf(target, var)); }
+// Writes every instance the target names.
+inline void SetOf(double target, const CompiledNameCell& var, const Value& value, int32_t index = ARRAY_INDEX_NONE) {
+    Variable_SetOfTarget(Int(target), var.id, index, &value.v);
+}
+
+// Globals.
+inline Value Global(const CompiledNameCell& var, int32_t index = ARRAY_INDEX_NONE) {
+    Value out;
+    Variable_GetGlobal(var.id, index, &out.v);
+    return out;
+}
+inline double GlobalReal(const CompiledNameCell& var) { return Global(var).Real(); }
+inline void SetGlobal(const CompiledNameCell& var, const Value& value, int32_t index = ARRAY_INDEX_NONE) {
+    Variable_SetGlobal(var.id, index, &value.v);
+}
+
+// The packed index of element [i] or [row, column].
+inline int32_t At(double i) { return Int(i); }
+inline int32_t At(double row, double column) { return Int(row) * ARRAY_ROW_STRIDE + Int(column); }
+
+// ---- Calls ----------------------------------------------------------------------------------
+
+// A built-in, by the id its name cell resolved to.
+Value CallArgs(const CompiledNameCell& fn, CInstance* self, CInstance* other, int argc, ScriptValue** args);
+
+template <class... A>
+inline Value Call(const CompiledNameCell& fn, CInstance* self, CInstance* other, const A&... args) {
+    if constexpr (sizeof...(A) == 0) {
+        return CallArgs(fn, self, other, 0, nullptr);
+    } else {
+        Value values[] = {Value(args)...};
+        ScriptValue* pointers[sizeof...(A)];
+        for (size_t i = 0; i < sizeof...(A); ++i) pointers[i] = &values[i].v;
+        return CallArgs(fn, self, other, static_cast<int>(sizeof...(A)), pointers);
+    }
+}
+
+// A built-in of a service that this build may lack (Steam, extension
+// functions, drawing families still to come): undefined, silently, while
+// nothing registered the name; otherwise Call.
+template <class... A>
+inline Value CallIfPresent(const CompiledNameCell& fn, CInstance* self, CInstance* other, const A&... args) {
+    return fn.id >= 0 ? Call(fn, self, other, args...) : Value();
+}
+
+// A script's arguments: a missing one reads as undefined.
+const ScriptValue* Arg(int argc, ScriptValue** args, int i);
+inline double ArgReal(int argc, ScriptValue** args, int i) {
+    const ScriptValue* a = Arg(argc, args, i);
+    return a->kind == ValueKind::Undefined ? 0 : Num(a);
+}
+inline ScriptValue* Return(ScriptValue* result, double d) {
+    ScriptValue_SetReal(result, d);
+    return result;
+}
+inline ScriptValue* Return(ScriptValue* result, const Value& v) {
+    ScriptValue_Assign(result, &v.v);
+    return result;
+}
+
+// Calls a compiled script with values, as another script would.
+template <class... A>
+inline Value Script(CompiledScriptFunction fn, CInstance* self, CInstance* other, const A&... args) {
+    Value result;
+    if constexpr (sizeof...(A) == 0) {
+        fn(self, other, &result.v, 0, nullptr);
+    } else {
+        Value values[] = {Value(args)...};
+        ScriptValue* pointers[sizeof...(A)];
+        for (size_t i = 0; i < sizeof...(A); ++i) pointers[i] = &values[i].v;
+        fn(self, other, &result.v, static_cast<int>(sizeof...(A)), pointers);
+    }
+    return result;
+}
+
+// ---- with --------------------------------------------------------------------------------------
+
+// The with statement over a target (an object index with its descendants,
+// an instance id, -1 self, -2 other, -3 all): inside the loop `self` is each
+// target in turn and `other` the instance that began it; both come back at
+// the end, also on break or return.
+//
+//     for (With w(self, other, obj::Man); w.Next();) { ... self ... }
+class With {
+public:
+    With(CInstance*& self, CInstance*& other, double target) : self_(self), other_(other) {
+        count_ = With_Begin(&it_, &self, &other, Int(target));
+    }
+    ~With() { With_End(&it_, &self_, &other_); }
+    With(const With&) = delete;
+    With& operator=(const With&) = delete;
+
+    bool Next() {
+        if (count_ <= 0) return false;
+        if (first_) {
+            first_ = false;
+            return true;
+        }
+        return With_Next(&it_, &self_);
+    }
+
+private:
+    CInstance*& self_;
+    CInstance*& other_;
+    WithIterator it_;
+    int32_t count_;
+    bool first_ = true;
+};
+
+// The id of an instance as scripts hold it.
+inline double Id(const CInstance* inst) { return inst ? inst->id : kNoone; }
+
+}  // namespace ksl

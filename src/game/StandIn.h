@@ -1,0 +1,16 @@
+#pragma once
+// Stand-ins: an object or script that a later piece of work owns and that
+// the game already calls stands in its owner's file, marked "Stand-in",
+// doing no more than its owner's Part states whole, until the owner
+// replaces it there. Stand-ins note their calls here so that tests can
+// watch what reached them and in what order.
+
+#include <string>
+#include <vector>
+
+// Null unless a test records: then each stand-in call appends its name
+// (with its first argument, when it has one worth showing).
+extern std::vector<std::string>* g_StandInLog;
+
+void StandIn_Note(const char* name);
+void StandIn_Note(const char* name, double argument);

@@ -1,0 +1,53 @@
+#include "fencer/Camera.h"
+
+namespace ksl {
+
+// Stand-ins, as their neighbours state them whole.
+double cameraCenterX(CInstance* self, CInstance*) {
+    ScriptTraceScope trace("ksl_Script_cameraCenterX");
+    if (!Is(self, kslVar_view_enabled)) return Real(self, kslVar_room_width) / 2;
+    int32_t view = Get(self, kslVar_view_current).Int();
+    return Get(self, kslVar_view_xview, view).Real() + Get(self, kslVar_view_wview, view).Real() / 2;
+}
+
+double cameraCenterY(CInstance* self, CInstance*) {
+    ScriptTraceScope trace("ksl_Script_cameraCenterY");
+    int32_t view = Get(self, kslVar_view_current).Int();
+    return Get(self, kslVar_view_yview, view).Real() + Get(self, kslVar_view_hview, view).Real() / 2;
+}
+
+// No clamping.
+void setCameraCenterX(CInstance* self, CInstance*, double x) {
+    ScriptTraceScope trace("ksl_Script_setCameraCenterX");
+    int32_t view = Get(self, kslVar_view_current).Int();
+    Set(self, kslVar_view_xview, x - Get(self, kslVar_view_wview, view).Real() / 2, view);
+}
+
+// Stand-in.
+void checkFellOffCamera(CInstance*, CInstance*) {
+    ScriptTraceScope trace("ksl_Script_checkFellOffCamera");
+    StandIn_Note("checkFellOffCamera");
+}
+
+}  // namespace ksl
+
+using namespace ksl;
+
+ScriptValue* ksl_Script_cameraCenterX(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    return Return(result, cameraCenterX(self, other));
+}
+
+ScriptValue* ksl_Script_cameraCenterY(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    return Return(result, cameraCenterY(self, other));
+}
+
+ScriptValue* ksl_Script_setCameraCenterX(CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                                         ScriptValue** args) {
+    setCameraCenterX(self, other, ArgReal(argc, args, 0));
+    return Return(result, 0);
+}
+
+ScriptValue* ksl_Script_checkFellOffCamera(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    checkFellOffCamera(self, other);
+    return Return(result, 0);
+}

@@ -1,0 +1,24 @@
+#include "fencer/Facing.h"
+
+#include "fencer/StatePredicatesAndStateRequests.h"
+
+namespace ksl {
+
+// Stand-in, as its neighbours state it whole: toward the other player's
+// fencer unless it is collapsing; left when it stands at or left of self.
+void faceOpponent(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_faceOpponent");
+    StandIn_Note("faceOpponent", Id(self));
+    int32_t opponent = self->object_index == obj::YellowPlayer ? obj::OrangePlayer : obj::YellowPlayer;
+    if (!Call(kslFunc_instance_exists, self, other, opponent).True() || isAlreadyCollapsing(self, other, opponent)) {
+        return;
+    }
+    Set(self, kslVar_facingXScale, Le(RealOf(opponent, kslVar_x), Real(self, kslVar_x)) ? -1 : 1);
+}
+
+}  // namespace ksl
+
+ScriptValue* ksl_Script_faceOpponent(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    ksl::faceOpponent(self, other);
+    return ksl::Return(result, 0);
+}

@@ -1,0 +1,42 @@
+#include "match/RightOfWay.h"
+
+namespace ksl {
+
+// Stand-in, as stated whole by its neighbours.
+double getPriority(CInstance* self, CInstance* other, double fencer) {
+    ScriptTraceScope trace("ksl_Script_getPriority");
+    double place = Call(kslFunc_ds_list_find_index, self, other, Of(obj::System, kslVar_priorityList),
+                        Of(fencer, kslVar_state)).Real();
+    return Eq(place, -1) ? 99999999 : place;
+}
+
+// Stand-in.
+void collapsePlayerByFlying(CInstance*, CInstance*, double fencer) {
+    ScriptTraceScope trace("ksl_Script_collapsePlayerByFlying");
+    StandIn_Note("collapsePlayerByFlying", fencer);
+}
+
+// Stand-in.
+void manageRightOfWay(CInstance*, CInstance*) {
+    ScriptTraceScope trace("ksl_Script_manageRightOfWay");
+    StandIn_Note("manageRightOfWay");
+}
+
+}  // namespace ksl
+
+using namespace ksl;
+
+ScriptValue* ksl_Script_getPriority(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
+    return Return(result, getPriority(self, other, ArgReal(argc, args, 0)));
+}
+
+ScriptValue* ksl_Script_collapsePlayerByFlying(CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                                               ScriptValue** args) {
+    collapsePlayerByFlying(self, other, ArgReal(argc, args, 0));
+    return Return(result, 0);
+}
+
+ScriptValue* ksl_Script_manageRightOfWay(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    manageRightOfWay(self, other);
+    return Return(result, 0);
+}

@@ -1,0 +1,98 @@
+#include "match/StepDriver.h"
+
+#include "match/GeneralUtilities.h"
+#include "match/MatchFrame.h"
+#include "modes/GameVariants.h"
+#include "zq/core/PlayerQueries.h"
+
+namespace ksl {
+
+namespace {
+
+constexpr double kLobbyFlow = 790474;
+
+bool MatchExists(CInstance* self, CInstance* other) {
+    return Call(kslFunc_instance_exists, self, other, obj::Match).True();
+}
+
+bool InRoom(CInstance* self, std::initializer_list<int32_t> rooms) {
+    int32_t room = Get(self, kslVar_room).Int();
+    for (int32_t r : rooms) {
+        if (room == r) return true;
+    }
+    return false;
+}
+
+bool SteamOverlayShown(CInstance* self, CInstance* other) {
+    return CallIfPresent(kslFunc_steam_initialised, self, other).True() &&
+           CallIfPresent(kslFunc_steam_is_overlay_activated, self, other).True();
+}
+
+}  // namespace
+
+void updateSystemFrame(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_updateSystemFrame");
+    for (With w(self, other, obj::Match); w.Next();) {
+        int frames = 1;
+        if (turboModeEnabled(self, other)) ++frames;
+        if (slowModeEnabled(self, other)) {
+            --frames;
+            if (frames == 0 && Eq(Mod(RealOf(obj::System, kslVar_metaFrame), 2), 0)) frames = 1;
+        }
+        if (paused(self, other)) continue;
+        for (int i = 0; i < frames; ++i) updateMatchFrame(self, other);
+    }
+    if (!MatchExists(self, other)) Add(self, kslVar_frame, 1);
+}
+
+bool paused(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_paused");
+    if (MatchExists(self, other) && Eq(RealOf(obj::System, kslVar_flow), kLobbyFlow)) return false;
+    if (Gt(zq_player_count_remote(self, other), 0)) return false;
+    if (InRoom(self, {rm::rShowLobbies})) return false;
+    if (Call(kslFunc_instance_exists, self, other, obj::PauseController).True()) return true;
+    return SteamOverlayShown(self, other);
+}
+
+bool pausingIsAppropriate(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_pausingIsAppropriate");
+    if (!MatchExists(self, other)) return false;
+    double flow = RealOf(obj::System, kslVar_flow);
+    if (Eq(flow, 1)) return false;
+    if (InRoom(self, {rm::rMultiMenu, rm::rShowLobbies, rm::rControlsRoom})) return false;
+    if (Eq(flow, kLobbyFlow)) return false;
+    return !Gt(zq_player_count_remote(self, other), 0);
+}
+
+void pause(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_pause");
+    if (paused(self, other) || Call(kslFunc_instance_exists, self, other, obj::PauseController).True()) return;
+    Value text = Call(kslFunc_string, self, other, Of(obj::System, kslVar_frame));
+    text += Value(" pause");
+    Call(kslFunc_show_debug_message, self, other, text);
+    double controller = make(self, other, obj::PauseController);
+    SetOf(controller, kslVar_pausingPlayerIndex, 1);
+}
+
+}  // namespace ksl
+
+using namespace ksl;
+
+ScriptValue* ksl_Script_updateSystemFrame(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    updateSystemFrame(self, other);
+    return Return(result, 0);
+}
+
+ScriptValue* ksl_Script_paused(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    return Return(result, paused(self, other) ? 1 : 0);
+}
+
+ScriptValue* ksl_Script_pausingIsAppropriate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                             ScriptValue**) {
+    return Return(result, pausingIsAppropriate(self, other) ? 1 : 0);
+}
+
+ScriptValue* ksl_Script_pause(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    pause(self, other);
+    return Return(result, 0);
+}

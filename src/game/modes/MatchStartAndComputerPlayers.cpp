@@ -1,0 +1,16 @@
+#include "modes/MatchStartAndComputerPlayers.h"
+
+namespace ksl {
+
+// Stand-in, as stated whole: room codes 4 and 7 are the end rooms.
+bool inVictoryLap(CInstance*, CInstance*) {
+    ScriptTraceScope trace("ksl_Script_inVictoryLap");
+    double code = GlobalReal(kslVar_roomCode);
+    return Eq(code, 4) || Eq(code, 7);
+}
+
+}  // namespace ksl
+
+ScriptValue* ksl_Script_inVictoryLap(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    return ksl::Return(result, ksl::inVictoryLap(self, other) ? 1 : 0);
+}

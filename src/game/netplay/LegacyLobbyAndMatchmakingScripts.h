@@ -1,0 +1,12 @@
+#pragma once
+// Legacy lobby and matchmaking scripts.
+
+#include "GameCode.h"
+
+namespace ksl {
+
+// The legacy invitation and chat hooks: empty bodies.
+void AcceptedInvite(CInstance* self, CInstance* other);
+void SendChat(CInstance* self, CInstance* other);
+
+}  // namespace ksl

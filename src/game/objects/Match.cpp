@@ -1,0 +1,97 @@
+// Match: the controller of one match, persistent through the rooms of its
+// stage.
+#include "GameCode.h"
+#include "fencer/Camera.h"
+#include "netplay/LegacyNetworkMessages.h"
+
+using namespace ksl;
+
+namespace {
+
+const CompiledNameCell* const kLists[] = {&kslVar_flyingWeapons, &kslVar_pickupContainers, &kslVar_parallaxTileLayers,
+                                          &kslVar_stateBuffer};
+
+}  // namespace
+
+// Stand-in: the variables of a new match, its lists and maps, and the input
+// map prefilled with empty grids up to the input delay. The fencers' spawn,
+// the brains, music and statistics come with the match's own work.
+void ksl_Object_Match_Create_0(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace(__func__);
+    auto newList = [&] { return Call(kslFunc_ds_list_create, self, other); };
+    auto newMap = [&] { return Call(kslFunc_ds_map_create, self, other); };
+    Set(self, kslVar_z, 0);
+    for (const CompiledNameCell* var : {&kslVar_yellowInstance, &kslVar_orangeInstance, &kslVar_priorityInstance}) {
+        Set(self, *var, kNoone);
+    }
+    Set(self, kslVar_flyingWeapons, newList());
+    Set(self, kslVar_pickupContainers, newList());
+    Set(self, kslVar_yellowSword, 1);
+    Set(self, kslVar_orangeSword, 1);
+    Set(self, kslVar_spawnDelay, 100);
+    Set(self, kslVar_spawnTimer, 100);
+    for (const CompiledNameCell* var : {&kslVar_change_animation, &kslVar_leadingPlayerIndex,
+                                        &kslVar_previouslyLeadingPlayerIndex, &kslVar_wrongWay,
+                                        &kslVar_wrongWayCounter}) {
+        Set(self, *var, 0);
+    }
+    Set(self, kslVar_pCameraCenterX, cameraCenterX(self, other));
+    Set(self, kslVar_pCameraCenterY, cameraCenterY(self, other));
+    Set(self, kslVar_parallaxTileLayers, newList());
+
+    SetOf(obj::System, kslVar_frame, 0);
+    Set(self, kslVar_roomFrame, 0);
+    Set(self, kslVar_firstFrameOfRoom, 1);
+    Set(self, kslVar_faceoff, 1);
+    Set(self, kslVar_faceoffTimer, 120);
+    Set(self, kslVar_idleTime, 0);
+    Set(self, kslVar_finished, 0);
+    double limit = RealOf(obj::System, kslVar_time_limit);
+    Set(self, kslVar_useCountDownTimer, limit < 0 ? 0 : (limit > 1 ? 1 : limit));
+    Set(self, kslVar_countDownTimer, limit);
+    Set(self, kslVar_sudden_death, 0);
+    Set(self, kslVar_prevAllButtonsGrid, -1);
+
+    Set(self, kslVar_inputMap, newMap(), At(1));
+    Set(self, kslVar_inputMap, newMap(), At(2));
+    Set(self, kslVar_stateHashMap, newMap());
+    Set(self, kslVar_stateBuffer, newList());
+    Set(self, kslVar_lastFramePolled, -1);
+    double delay = getNetworkFrameDelay(self, other);
+    Value line("Input delay is ");
+    line += Call(kslFunc_string, self, other, delay);
+    line += Value(" frames.");
+    Call(kslFunc_show_debug_message, self, other, line);
+    for (double frame = 0; Le(frame, delay); ++frame) {
+        for (int player = 1; player <= 2; ++player) {
+            Call(kslFunc_ds_map_add, self, other, Get(self, kslVar_inputMap, At(player)), frame,
+                 Call(kslFunc_ds_grid_create, self, other, 6, 1));
+        }
+    }
+
+    Set(self, kslVar_faceoffWinner, 0);
+    for (const CompiledNameCell* var : {&kslVar_perfect, &kslVar_cleanHands, &kslVar_cleanFeet, &kslVar_cleanSword}) {
+        Set(self, *var, 1);
+    }
+    Set(self, kslVar_sound, -1);
+    Set(self, kslVar_comeback, 0, At(1));
+    Set(self, kslVar_comeback, 0, At(2));
+    Set(self, kslVar_prometheus, 1, At(1));
+    Set(self, kslVar_prometheus, 1, At(2));
+    Set(self, kslVar_cancelWhereTo, 0);
+}
+
+// Stand-in: frees the match's lists and maps, the input grids with them.
+void ksl_Object_Match_Destroy_0(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace(__func__);
+    for (const CompiledNameCell* list : kLists) Call(kslFunc_ds_list_destroy, self, other, Get(self, *list));
+    Call(kslFunc_ds_map_destroy, self, other, Get(self, kslVar_stateHashMap));
+    for (int player = 1; player <= 2; ++player) {
+        Value map = Get(self, kslVar_inputMap, At(player));
+        for (Value key = Call(kslFunc_ds_map_find_first, self, other, map); !key.IsUndefined();
+             key = Call(kslFunc_ds_map_find_next, self, other, map, key)) {
+            Call(kslFunc_ds_grid_destroy, self, other, Call(kslFunc_ds_map_find_value, self, other, map, key));
+        }
+        Call(kslFunc_ds_map_destroy, self, other, map);
+    }
+}

@@ -1,0 +1,9 @@
+// OrangePlayer: player 2's fencer.
+#include "GameCode.h"
+
+// Stand-in: a Man of player 2.
+void ksl_Object_OrangePlayer_Create_0(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace(__func__);
+    ksl::Call(kslFunc_event_inherited, self, other);
+    ksl::Set(self, kslVar_playerIndex, 2);
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Drawing-effect scripts.
+
+#include "GameCode.h"
+
+namespace ksl {
+
+// The text in the outline colour around the point, then in the colour on it.
+void drawTextXYXScaleYScaleAngleColorOutlinecolor(CInstance* self, CInstance* other, const Value& text, double x,
+                                                   double y, double xscale, double yscale, double angle,
+                                                   double colour, double outline);
+
+}  // namespace ksl

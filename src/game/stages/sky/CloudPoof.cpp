@@ -1,0 +1,8 @@
+// CloudPoof: a cloud puff.
+#include "GameCode.h"
+
+// Stand-in: user event 2, its step, comes with its Part.
+void ksl_Object_CloudPoof_Other_12(CInstance* self, CInstance*) {
+    ScriptTraceScope trace(__func__);
+    StandIn_Note("CloudPoof.user2", ksl::Id(self));
+}

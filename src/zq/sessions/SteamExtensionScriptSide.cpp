@@ -1,0 +1,17 @@
+#include "zq/sessions/SteamExtensionScriptSide.h"
+
+namespace ksl {
+
+// Stand-in, as stated whole. Without the extension (not yet declared by the
+// game data) its functions answer as a missing library does.
+bool steam_net_check_version(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_steam_net_check_version");
+    return Eq(CallIfPresent(kslFunc_steam_net_get_version, self, other).Real(), 100);
+}
+
+}  // namespace ksl
+
+ScriptValue* ksl_Script_steam_net_check_version(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                                ScriptValue**) {
+    return ksl::Return(result, ksl::steam_net_check_version(self, other) ? 1 : 0);
+}

@@ -1,0 +1,212 @@
+#include "SimRun.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "GameCode.h"
+#include "Graphics_API/GraphicsBackend.h"
+#include "Function/Function_Game.h"
+#include "IO/IO_Main.h"
+#include "IO/Window_Main.h"
+#include "Object/Object_Main.h"
+#include "Room/Room_Main.h"
+#include "Run/Run_Main.h"
+#include "Runner/Runner_Main.h"
+#include "Runner/Runner_Services.h"
+#include "StateHash.h"
+#include "Variable/VariableNames.h"
+#include "input/PlayerButtonPolling.h"
+#include "platform/Window.h"
+
+namespace sim {
+
+namespace {
+
+// The run in progress: the engine calls back into it through its hooks.
+struct Run {
+    const Scenario* scenario = nullptr;
+    const SimOptions* options = nullptr;
+    std::string error;
+    int step = 0;
+    std::vector<int> heldKeys;
+    CompiledEventFunction setup = nullptr;  // the start-up room's own creation code
+    void (*ioUpdate)() = nullptr;
+    void (*endFrame)(bool) = nullptr;
+};
+Run* g_run = nullptr;
+
+// Ends the run with a message about the scenario.
+void Refuse(const std::string& message) {
+    if (g_run->error.empty()) g_run->error = message;
+    PendingRoomCode = ROOM_CODE_END_GAME;
+}
+
+// The id of a variable the game knows (a built-in or one of its own), -1
+// for any other name.
+int32_t VariableId(const std::string& name) {
+    int32_t builtin = BuiltinVar_Find(name.c_str());
+    if (builtin >= 0) return builtin;
+    int32_t slot = Variable_FindInstanceSlot(name.c_str());
+    return slot >= 0 ? slot + VARIABLE_ID_USER_BASE : -1;
+}
+
+bool SetVariables(CInstance* inst, const std::vector<SimVariable>& variables) {
+    for (const SimVariable& v : variables) {
+        int32_t id = VariableId(v.name);
+        if (id < 0) {
+            Refuse(v.where + " names no variable of the game");
+            return false;
+        }
+        ksl::Value value = v.value.isText ? ksl::Value(v.value.text.c_str()) : ksl::Value(v.value.number);
+        Variable_SetValue(inst, id, ARRAY_INDEX_NONE, &value.v);
+    }
+    return true;
+}
+
+CInstance* FirstInstance(int32_t object) {
+    for (CInstance* inst = RunningRoom ? RunningRoom->instances.head : nullptr; inst; inst = inst->next) {
+        if (!inst->destroyed && inst->object_index == object) return inst;
+    }
+    return nullptr;
+}
+
+// The start-up room's creation code, then the scenario's System variables
+// and room.
+void Setup(CInstance* self, CInstance* other) {
+    Run& run = *g_run;
+    run.setup(self, other);
+    CInstance* system = FirstInstance(obj::System);
+    if (system && !SetVariables(system, run.scenario->system)) return;
+    if (!run.scenario->room.empty()) {
+        int32_t room = Room_FindByName(run.scenario->room.c_str());
+        if (room < 0) return Refuse(run.scenario->roomWhere + " names \"" + run.scenario->room + "\", which is no room of the game");
+        PendingRoomCode = room;
+    }
+}
+
+// The scenario's instances, made once its room has started.
+void MakeInstances() {
+    for (const SimInstance& s : g_run->scenario->instances) {
+        int32_t object = Object_FindByName(s.object.c_str());
+        if (object < 0) return Refuse(s.where + ".object names \"" + s.object + "\", which is no object of the game");
+        int32_t id = Instance_Create(static_cast<float>(s.x), static_cast<float>(s.y), object);
+        CInstance* inst = Instance_FindById(id);
+        if (inst && !SetVariables(inst, s.variables)) return;
+    }
+}
+
+// The input that holds at this step: the buttons go to the stand-in poll,
+// keys that change go through the window's key messages.
+void ApplyInput(int step) {
+    const std::vector<SimInput>& table = g_run->scenario->input;
+    auto after = std::upper_bound(table.begin(), table.end(), step,
+                                  [](int s, const SimInput& in) { return s < in.step; });
+    static const SimInput kNone;
+    const SimInput& in = after == table.begin() ? kNone : *(after - 1);
+    StandIn_SetButtons(1, in.buttons[0]);
+    StandIn_SetButtons(2, in.buttons[1]);
+    std::vector<int>& held = g_run->heldKeys;
+    for (int key : held) {
+        if (std::find(in.keys.begin(), in.keys.end(), key) == in.keys.end()) IO_OnKeyUp(key, 0);
+    }
+    for (int key : in.keys) {
+        if (std::find(held.begin(), held.end(), key) == held.end()) IO_OnKeyDown(key, 0, false);
+    }
+    held = in.keys;
+}
+
+void BeforeStep() {
+    Run& run = *g_run;
+    if (run.step == 0) {
+        MakeInstances();
+        if (run.options->beforeFirstStep) run.options->beforeFirstStep();
+    }
+    ApplyInput(run.step);
+    if (run.ioUpdate) run.ioUpdate();
+}
+
+void AfterStep(bool present) {
+    Run& run = *g_run;
+    if (run.endFrame) run.endFrame(present);
+    SimStep s{run.step, ksl::RealOf(obj::System, kslVar_frame), StateHash()};
+    if (run.options->afterStep) run.options->afterStep(s);
+    if (++run.step >= run.scenario->frames) PendingRoomCode = ROOM_CODE_END_GAME;
+}
+
+// Before the first frame: the step hooks, and the window's focus (a window
+// without it would pause the match).
+void StartFrames() {
+    Run& run = *g_run;
+    run.ioUpdate = g_FrameHooks.io_update;
+    run.endFrame = g_FrameHooks.end_frame;
+    g_FrameHooks.io_update = BeforeStep;
+    g_FrameHooks.end_frame = AfterStep;
+    if (!run.options->window) return;
+    PlatformWindow_TakeFocus();
+    for (int waited = 0; waited < 200 && !PlatformWindow_HasFocus(); ++waited) {
+        Win32_ProcessMessages();
+        PlatformDelayMs(10);
+    }
+}
+
+// The game's compiled code with the start-up room's creation code replaced.
+struct Link {
+    CompiledGameLink link;
+    std::vector<CompiledScriptEntry> scripts;
+};
+
+void MakeLink(Link* out) {
+    const CompiledGameLink* game = Game_CompiledGameLink();
+    out->link = *game;
+    out->scripts.assign(game->scripts, game->scripts + game->compiledFunctionCount);
+    for (CompiledScriptEntry& e : out->scripts) {
+        if (e.name && std::string(e.name) == "ksl_Room___Setup_Create") {
+            g_run->setup = reinterpret_cast<CompiledEventFunction>(e.function);
+            e.function = reinterpret_cast<CompiledFunction>(&Setup);
+        }
+    }
+    out->link.scripts = out->scripts.data();
+}
+
+}  // namespace
+
+int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* error) {
+    Run run;
+    run.scenario = &scenario;
+    run.options = &options;
+    g_run = &run;
+
+    Link link;
+    MakeLink(&link);
+    CompiledGameLink_SetBuild(&link.link);
+    const RunnerHooks savedHooks = g_RunnerHooks;
+    const FrameHooks savedFrames = g_FrameHooks;
+    g_RunnerHooks.windowFocus = StartFrames;
+    if (!options.window) {
+        g_RunnerHooks.windowCreate = [](int, int) {};
+        Gfx_SetBackend(GFXBACKEND_NULL);
+    }
+
+    std::vector<std::string> args = {"gorvath-sim", "-noaudio", "-manualvsync"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int started = Runner_Main(static_cast<int>(args.size()), argv.data());
+
+    g_RunnerHooks = savedHooks;
+    g_FrameHooks = savedFrames;
+    Gfx_SetBackend(GFXBACKEND_GL);
+    CompiledGameLink_SetBuild(nullptr);
+    g_run = nullptr;
+    if (!run.error.empty()) {
+        *error = run.error;
+        return 2;
+    }
+    if (started != 0) {
+        *error = "the game could not be started";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace sim

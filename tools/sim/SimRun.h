@@ -1,0 +1,33 @@
+#pragma once
+// The simulation runner's core: runs the game on its embedded data as a
+// scenario says, on the null device (or in a window under SDL and OpenGL),
+// sound off and without frame waits, and reports every engine step.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "Scenario.h"
+
+namespace sim {
+
+struct SimStep {
+    int step;        // engine steps run in the scenario, from 0
+    double frame;    // System.frame after the step
+    uint64_t hash;   // StateHash after the step
+};
+
+struct SimOptions {
+    bool window = false;
+    // Once the scenario's room has started (its instances are made),
+    // before the first step; tests look at the start here.
+    std::function<void()> beforeFirstStep;
+    // After every engine step.
+    std::function<void(const SimStep&)> afterStep;
+};
+
+// 0 after the scenario's steps; 2 when the scenario does not fit the game
+// (`error` names the field); 1 when the game could not be started.
+int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* error);
+
+}  // namespace sim

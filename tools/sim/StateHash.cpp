@@ -1,0 +1,133 @@
+#include "StateHash.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "GameCode.h"
+#include "Object/Object_Class.h"
+#include "Object/Object_Main.h"
+#include "Platform/Random.h"
+#include "Room/Room_Main.h"
+#include "Variable/VariableNames.h"
+
+namespace sim {
+
+namespace {
+
+// The objects whose instances the hash covers, with their descendants: the
+// Match and what its frame steps or reads. Later match objects join here.
+const int32_t kMatchObjects[] = {obj::Match,         obj::Man,           obj::HeldWeapon,    obj::FleshCollisionMask,
+                                 obj::FlyingWeapon,  obj::DroppedWeapon, obj::PickupContainer, obj::Brain,
+                                 obj::ClashPosition, obj::Doorway,       obj::Smoosher,      obj::SpikeSmoosher,
+                                 obj::NewCloudBlock, obj::CloudPoof,     obj::FakeCloudPoof, obj::Grass,
+                                 obj::MatchStats,    obj::PauseController};
+
+// Clock-driven variables, left out.
+const char* const kClockDriven[] = {"fpsAvg"};
+
+struct Fnv {
+    uint64_t h = 14695981039346656037ull;
+    void Bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void Of(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+};
+
+void HashValue(Fnv& f, const ScriptValue* v, int depth = 0) {
+    const ValueKind kind = v->kind;
+    f.Of(static_cast<uint32_t>(kind));
+    switch (kind) {
+    case ValueKind::Real:
+    case ValueKind::Bool: f.Of(v->real); break;
+    case ValueKind::Int32: f.Of(v->i32); break;
+    case ValueKind::Int64: f.Of(v->i64); break;
+    case ValueKind::String: {
+        const char* text = ScriptValue_GetText(v);
+        size_t n = text ? std::strlen(text) : 0;
+        f.Of(n);
+        f.Bytes(text, n);
+        break;
+    }
+    case ValueKind::Array: {
+        const ScriptArray* a = v->arr;
+        int32_t rows = a && depth < 8 ? a->rowCount : 0;
+        f.Of(rows);
+        for (int32_t r = 0; r < rows; ++r) {
+            f.Of(a->rows[r].length);
+            for (int32_t c = 0; c < a->rows[r].length; ++c) HashValue(f, &a->rows[r].values[c], depth + 1);
+        }
+        break;
+    }
+    default: break;  // undefined, unset, pointers: the kind alone
+    }
+}
+
+bool IsMatchObject(const CInstance* inst) {
+    for (int32_t object : kMatchObjects) {
+        if (inst->object_index == object || (inst->object && inst->object->HasAncestor(object))) return true;
+    }
+    return false;
+}
+
+std::vector<int32_t> ClockDrivenSlots() {
+    std::vector<int32_t> slots;
+    for (const char* name : kClockDriven) slots.push_back(Variable_FindInstanceSlot(name));
+    return slots;
+}
+
+void HashInstance(Fnv& f, CInstance* inst, const std::vector<int32_t>& skipped) {
+    f.Of(inst->id);
+    f.Of(inst->object_index);
+    for (float v : {inst->x, inst->y, inst->xprevious, inst->yprevious, inst->image_index, inst->image_speed,
+                    inst->image_xscale, inst->image_yscale, inst->image_angle, inst->image_alpha, inst->depth,
+                    inst->hspeed, inst->vspeed, inst->direction, inst->speed}) {
+        f.Of(v);
+    }
+    f.Of(inst->image_blend);
+    f.Of(inst->sprite_index);
+    f.Of(inst->visible);
+    f.Bytes(inst->alarm, sizeof inst->alarm);
+
+    std::vector<std::pair<int32_t, const ScriptValue*>> slots;
+    if (inst->slots) {
+        for (int32_t i = 0; i < inst->slot_capacity; ++i) slots.emplace_back(i, &inst->slots[i]);
+    } else if (inst->slot_map) {
+        inst->slot_map->ForEach([&](int key, ScriptValue* cell) { slots.emplace_back(key, cell); });
+        std::sort(slots.begin(), slots.end());
+    }
+    for (const auto& [slot, value] : slots) {
+        if (value->kind == ValueKind::Unset || std::count(skipped.begin(), skipped.end(), slot)) continue;
+        f.Of(slot);
+        HashValue(f, value);
+    }
+}
+
+}  // namespace
+
+uint64_t StateHash() {
+    Fnv f;
+    uint32_t state[16], index = 0;
+    Random_GetState(state, &index);
+    f.Of(state);
+    f.Of(index);
+    for (const CompiledNameCell* var : {&kslVar_frame, &kslVar_metaFrame}) {
+        ksl::Value v = ksl::Of(obj::System, *var);
+        HashValue(f, &v.v);
+    }
+    if (CInstance* globals = GlobalVariablesObject) {
+        for (int32_t i = 0; i < globals->slot_capacity; ++i) HashValue(f, globals->GetSlot(i));
+    }
+    const std::vector<int32_t> skipped = ClockDrivenSlots();
+    for (CInstance* inst = RunningRoom ? RunningRoom->instances.head : nullptr; inst; inst = inst->next) {
+        if (!inst->destroyed && IsMatchObject(inst)) HashInstance(f, inst, skipped);
+    }
+    return f.h;
+}
+
+}  // namespace sim
