@@ -1,6 +1,6 @@
 # The README's two commands: `make run` and `make test`.
 # SANITIZE=1 builds with AddressSanitizer + UBSan in build-asan/.
-# Targets: run, test, build, bench, fuzz, clean.
+# Targets: run, test, build, bench, fuzz, determinism, clean.
 
 SANITIZE ?= 0
 ifeq ($(SANITIZE),1)
@@ -14,7 +14,7 @@ CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=Release
 ARGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test bench fuzz determinism clean
 
 all: build
 
@@ -45,5 +45,9 @@ fuzz: deps
 	@cmake --build build-fuzz
 	@scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
 
+# The match hashes alike with and without a window, at -O0 and -O2.
+determinism: build
+	@scripts/determinism
+
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-O0

@@ -24,6 +24,7 @@ namespace {
               [[maybe_unused]] ScriptValue* args)
 
 void* (*g_deviceQuery)() = nullptr;
+bool (*g_focusQuery)() = nullptr;
 
 void SetFlag(ScriptValue* result, bool flag) { ScriptValue_SetReal(result, flag ? 1.0 : 0.0); }
 
@@ -391,7 +392,11 @@ bool Input_MouseCheckButtonPressed(int button) { return CheckButtons(button, IO_
 bool Input_MouseCheckButtonReleased(int button) { return CheckButtons(button, IO_DeviceMouseButtonReleased); }
 
 // Without a window nothing takes the focus away: the game has it.
-bool Window_HasFocus() { return Platform_GetSDLWindow() == nullptr || PlatformWindow_HasFocus(); }
+bool Window_HasFocus() {
+    if (g_focusQuery) return g_focusQuery();
+    return Platform_GetSDLWindow() == nullptr || PlatformWindow_HasFocus();
+}
+void Window_SetFocusQuery(bool (*query)()) { g_focusQuery = query; }
 void Window_SetDeviceQuery(void* (*query)()) { g_deviceQuery = query; }
 
 int Priority_NiceOfLevel(int level) {

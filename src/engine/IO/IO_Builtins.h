@@ -30,6 +30,9 @@ bool Input_MouseCheckButtonPressed(int button);
 bool Input_MouseCheckButtonReleased(int button);
 
 bool Window_HasFocus();
+// Replaces the focus answer (tests of what losing the focus does); null
+// puts back the window's own.
+void Window_SetFocusQuery(bool (*query)());
 // The graphics device for window_device; null until the renderer sets it.
 void Window_SetDeviceQuery(void* (*query)());
 // Nice value of a priority level of set_program_priority.

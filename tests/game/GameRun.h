@@ -1,0 +1,83 @@
+#pragma once
+// Runs the game in the test's process through the simulation runner's core:
+// the embedded game data on the null device, a scenario given as JSON
+// text, and the test's code at the start and after each engine step.
+// Stand-in calls are recorded while a run lasts.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Code/Error.h"
+#include "Code/ErrorReport.h"
+#include "GameCode.h"
+#include "Object/Instance_Class.h"
+#include "Object/Object_Class.h"
+#include "Room/Room_Main.h"
+#include "sim/Scenario.h"
+#include "sim/SimRun.h"
+
+namespace gametest {
+
+struct Run {
+    std::vector<std::string> log;      // stand-in calls of the whole run
+    std::vector<sim::SimStep> steps;
+    int code = -1;
+    std::string error;
+};
+
+// The first instance of an object in the running room (null: none).
+inline CInstance* First(int32_t object) {
+    for (CInstance* inst = RunningRoom ? RunningRoom->instances.head : nullptr; inst; inst = inst->next) {
+        if (!inst->destroyed && (inst->object_index == object || (inst->object && inst->object->HasAncestor(object))))
+            return inst;
+    }
+    return nullptr;
+}
+inline CInstance* System() { return First(obj::System); }
+inline double SystemVar(const CompiledNameCell& var) { return ksl::RealOf(obj::System, var); }
+inline double MatchVar(const CompiledNameCell& var) { return ksl::RealOf(obj::Match, var); }
+
+// Runs a scenario (JSON text); `start` runs before the first step, `step`
+// after each. Fails the test on a scenario the game refuses.
+inline Run RunGame(const std::string& scenario, std::function<void()> start = {},
+                   std::function<void(const sim::SimStep&)> step = {}) {
+    Run run;
+    g_StandInLog = &run.log;
+    sim::SimOptions options;
+    options.beforeFirstStep = std::move(start);
+    options.afterStep = [&](const sim::SimStep& s) {
+        run.steps.push_back(s);
+        if (step) step(s);
+    };
+    run.code = sim::Sim_Run(sim::Scenario_Parse("scenario", scenario), options, &run.error);
+    g_StandInLog = nullptr;
+    return run;
+}
+
+// Runs the body inside the game, once its room has started: the runtime,
+// the game data and the scenario's instances are there. Run-time errors
+// are reported to the catcher instead of ending the process.
+inline void InGame(const std::string& room, std::function<void(CInstance* self)> body) {
+    std::string scenario = "{\"frames\": 1" + (room.empty() ? std::string() : ", \"room\": \"" + room + "\"") + "}";
+    Run run = RunGame(scenario, [&] { body(System()); });
+    EXPECT_EQ(run.code, 0) << run.error;
+}
+
+// A built-in by its name, for those the game's code does not name.
+template <class... A>
+inline ksl::Value Builtin(const char* name, const A&... args) {
+    CompiledNameCell cell{name, Builtin_FindIndex(name)};
+    return ksl::Call(cell, System(), System(), args...);
+}
+
+// Counts stand-in calls whose text starts with `name`.
+inline int Count(const std::vector<std::string>& log, const std::string& name) {
+    int n = 0;
+    for (const std::string& line : log) n += line.rfind(name, 0) == 0;
+    return n;
+}
+
+}  // namespace gametest

@@ -1,0 +1,134 @@
+// The System controller: its start-up state, the frame driver's fade and
+// chat limit, room starts, and its keys.
+#include <gtest/gtest.h>
+
+#include "Graphics/Graphics_Window.h"
+#include "IO/IO_Builtins.h"
+#include "Room/Room_Main.h"
+#include "game/GameRun.h"
+
+namespace {
+
+using gametest::RunGame;
+using gametest::SystemVar;
+using namespace ksl;
+
+double MapValue(CInstance* self, const Value& map, double key) {
+    return Call(kslFunc_ds_map_find_value, self, self, map, key).Real();
+}
+
+// A start without a scenario room: __Setup made the controllers and the
+// game moved on to rLogos, set up as a desktop game without Steam.
+TEST(SystemStart, ReachesTheLogosRoomWithTheGamesStartingState) {
+    bool checked = false;
+    gametest::Run run = RunGame("{\"frames\": 1}", [&] {
+        checked = true;
+        CInstance* system = gametest::System();
+        ASSERT_NE(system, nullptr);
+        EXPECT_EQ(CurrentRoomIndex, rm::rLogos);
+        EXPECT_EQ(SystemVar(kslVar_frame), 0);
+        EXPECT_EQ(SystemVar(kslVar_flow), 4);
+        EXPECT_EQ(SystemVar(kslVar_level), 20);
+        EXPECT_EQ(SystemVar(kslVar_throws), 1);
+        EXPECT_EQ(SystemVar(kslVar_divekicks), 1);
+        for (const CompiledNameCell* off :
+             {&kslVar_noSwords, &kslVar_lowGravity, &kslVar_suddenDeathOnly, &kslVar_throwsOnly, &kslVar_babyMode,
+              &kslVar_skippyMode, &kslVar_turboMode, &kslVar_slowMode, &kslVar_spineSwords,
+              &kslVar_boomerangSwords, &kslVar_trails}) {
+            EXPECT_EQ(SystemVar(*off), 0) << off->name;
+        }
+        for (int32_t companion : {obj::SteamNetworkingTest, obj::Ear, obj::BackgroundObject, obj::Particles,
+                                  obj::PlayerOutlines, obj::zq, obj::InputForPlayer1, obj::InputForPlayer2}) {
+            EXPECT_NE(gametest::First(companion), nullptr) << companion;
+        }
+        for (int player = 1; player <= 2; ++player) {
+            Value wins = Get(system, kslVar_wins, At(player));
+            EXPECT_EQ(gametest::Builtin("ds_map_size", wins).Real(), 4);
+            for (int level = 20; level <= 23; ++level) EXPECT_EQ(MapValue(system, wins, level), 0);
+        }
+        Value database = Get(system, kslVar_database);
+        EXPECT_EQ(gametest::Builtin("ds_map_size", database).Real(), 16);
+        EXPECT_EQ(GlobalReal(kslVar_RELEASE_MODE), 4);
+        EXPECT_EQ(GlobalReal(kslVar_roomCode), -1);
+        EXPECT_EQ(GlobalReal(kslVar_nextSoundVolume), 1);
+        EXPECT_EQ(SystemVar(kslVar_lightAmount), 140);
+        EXPECT_DOUBLE_EQ(SystemVar(kslVar_darknessAlpha), 0.15) << "the room start's lighting";
+        EXPECT_STREQ(Window_GetCaption(), "Gorvath (2017-09-19 04:10) Extension is not loaded.");
+    });
+    EXPECT_EQ(run.code, 0) << run.error;
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(gametest::Count(run.log, "loadPrefs"), 1);
+    EXPECT_EQ(gametest::Count(run.log, "AcceptedInvite"), 1);
+}
+
+// Without a match the frame counter runs once per unpaused step.
+TEST(SystemFrame, WithoutAMatchFrameCountsEveryStep) {
+    gametest::Run run = RunGame("{\"frames\": 12}");
+    ASSERT_EQ(run.steps.size(), 12u);
+    for (size_t i = 0; i < run.steps.size(); ++i) EXPECT_EQ(run.steps[i].frame, i + 1.0);
+}
+
+// The black cover fades by a tenth per unpaused step: still drawn (0.1)
+// after 9 steps, gone after 10.
+TEST(SystemFrame, TheRoomFadesInOverTenSteps) {
+    std::vector<double> aperture;
+    RunGame("{\"frames\": 11}", {}, [&](const sim::SimStep&) { aperture.push_back(SystemVar(kslVar_aperture)); });
+    ASSERT_EQ(aperture.size(), 11u);
+    EXPECT_NEAR(aperture[8], 0.1, 1e-9);
+    EXPECT_TRUE(Gt(aperture[8], 0)) << "drawn";
+    EXPECT_FALSE(Gt(aperture[9], 0)) << "within the tolerance of 0: not drawn";
+    EXPECT_LT(aperture[10], aperture[9]) << "keeps falling without effect";
+}
+
+// While typing, the end step cuts keyboard_string to 22 characters.
+TEST(SystemFrame, AChatLineIsKeptTo22Characters) {
+    RunGame("{\"frames\": 1, \"system\": {\"typing\": 1}}",
+            [] { Set(gametest::System(), kslVar_keyboard_string, "123456789012345678901234567890"); },
+            [](const sim::SimStep&) {
+                EXPECT_STREQ(Get(gametest::System(), kslVar_keyboard_string).Text(), "1234567890123456789012");
+            });
+}
+
+// Enter ends the chat line: a line with text is sent and cleared; an empty
+// line, or one that is only "#", just ends typing.
+TEST(SystemKeys, EnterEndsTheChatLine) {
+    struct Case {
+        const char* typed;
+        int sent;
+        const char* left;
+    } const cases[] = {{"hello", 1, ""}, {"", 0, ""}, {"#", 0, "#"}};
+    for (const Case& c : cases) {
+        gametest::Run run = RunGame(
+            "{\"frames\": 2, \"system\": {\"typing\": 1}, \"input\": [{\"step\": 1, \"keys\": [13]}]}",
+            [&] { Set(gametest::System(), kslVar_keyboard_string, c.typed); },
+            [&](const sim::SimStep& s) {
+                if (s.step != 1) return;
+                EXPECT_EQ(SystemVar(kslVar_typing), 0) << c.typed;
+                EXPECT_STREQ(Get(gametest::System(), kslVar_keyboard_string).Text(), c.left) << c.typed;
+            });
+        EXPECT_EQ(gametest::Count(run.log, "SendChat"), c.sent) << c.typed;
+    }
+}
+
+// Outside debug mode the debug keys do nothing.
+TEST(SystemKeys, DebugKeysNeedDebugMode) {
+    RunGame("{\"frames\": 2, \"input\": [{\"step\": 1, \"keys\": [113, 114, 122, 84]}]}", {},
+            [](const sim::SimStep&) {
+                for (const CompiledNameCell* var :
+                     {&kslVar_showInputs, &kslVar_SHOWSTATES, &kslVar_SHOWLAYERS, &kslVar_typing}) {
+                    EXPECT_EQ(SystemVar(*var), 0) << var->name;
+                }
+            });
+}
+
+// Escape in rMacTest ends the game; elsewhere it does not.
+TEST(SystemKeys, EscapeEndsTheGameInTheMacTestRoom) {
+    const char* const escape = "\"frames\": 20, \"input\": [{\"step\": 3, \"keys\": [27]}]}";
+    gametest::Run test = RunGame(std::string("{\"room\": \"rMacTest\", ") + escape);
+    EXPECT_EQ(test.code, 0) << test.error;
+    EXPECT_EQ(test.steps.size(), 4u) << "the step of the key press is the last";
+    gametest::Run logos = RunGame(std::string("{\"room\": \"rLogos\", ") + escape);
+    EXPECT_EQ(logos.steps.size(), 20u);
+}
+
+}  // namespace
