@@ -128,7 +128,7 @@ void BeforeStep() {
 void AfterStep(bool present) {
     Run& run = *g_run;
     if (run.endFrame) run.endFrame(present);
-    SimStep s{run.step, ksl::RealOf(obj::System, kslVar_frame), StateHash()};
+    SimStep s{run.step, ksl::RealOf(obj::System, kslVar_frame), run.options->hash ? StateHash() : 0};
     if (run.options->afterStep) run.options->afterStep(s);
     if (++run.step >= run.scenario->frames) PendingRoomCode = ROOM_CODE_END_GAME;
 }

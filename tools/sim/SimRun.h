@@ -19,6 +19,7 @@ struct SimStep {
 
 struct SimOptions {
     bool window = false;
+    bool hash = true;  // off: steps report hash 0 (benchmarks of the step itself)
     // Once the scenario's room has started (its instances are made),
     // before the first step; tests look at the start here.
     std::function<void()> beforeFirstStep;

@@ -24,7 +24,10 @@ BufferVertexServices g_BufferVertexServices;
 
 namespace {
 
-std::vector<IBuffer*> s_buffers;
+// Never destroyed, like the other id tables: the buffers a game still holds
+// when the process ends (a headless run ends inside its first room) stay
+// reachable rather than turning into leaks at exit.
+std::vector<IBuffer*>& s_buffers = *new std::vector<IBuffer*>;
 
 int32_t Store(IBuffer* buffer) {
     for (size_t i = 0; i < s_buffers.size(); ++i) {

@@ -269,6 +269,13 @@ private:
     bool first_ = true;
 };
 
+// Writes the variable in every instance the target names; with none it
+// changes nothing (where SetOf reports a missing instance).
+inline void SetEach(CInstance* self, CInstance* other, double target, const CompiledNameCell& var,
+                    const Value& value) {
+    for (With w(self, other, target); w.Next();) Set(self, var, value);
+}
+
 // The id of an instance as scripts hold it.
 inline double Id(const CInstance* inst) { return inst ? inst->id : kNoone; }
 

@@ -96,10 +96,10 @@ void ResolveDuel(CInstance* self, CInstance* other) {
                       Eq(RealOf(RealOf(orange, kslVar_weapon), kslVar_type), 2);
         if (swords && IsOf(obj::ClashPosition, kslVar_cleared)) {
             clashXY(self, other, RealOf(obj::HeldWeapon, kslVar_x), RealOf(obj::HeldWeapon, kslVar_y));
-            SetOf(obj::ClashPosition, kslVar_cleared, 0);
+            SetEach(self, other, obj::ClashPosition, kslVar_cleared, 0);
         }
     } else {
-        SetOf(obj::ClashPosition, kslVar_cleared, 1);
+        SetEach(self, other, obj::ClashPosition, kslVar_cleared, 1);
     }
 
     ChoosePriority(self, other, yellow, orange);

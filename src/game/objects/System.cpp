@@ -364,10 +364,10 @@ void ksl_Object_System_KeyPress_114(CInstance* self, CInstance*) {
     if (DebugMode(self)) Flip(self, kslVar_SHOWSTATES);
 }
 
-void ksl_Object_System_KeyPress_116(CInstance* self, CInstance*) {
+void ksl_Object_System_KeyPress_116(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     if (!DebugMode(self)) return;
-    SetOf(obj::SteamNetworkingTest, kslVar_visible, IsOf(obj::SteamNetworkingTest, kslVar_visible) ? 0 : 1);
+    SetEach(self, other, obj::SteamNetworkingTest, kslVar_visible, IsOf(obj::SteamNetworkingTest, kslVar_visible) ? 0 : 1);
 }
 
 void ksl_Object_System_KeyPress_122(CInstance* self, CInstance*) {

@@ -1,0 +1,79 @@
+// The match's speed headless: match frames per second (updateMatchFrame
+// with two fencers in rPlayground) and engine steps per second of the whole
+// step on the null device. The goal for the full frame, with fencers,
+// brains and collisions, is 6,000 match frames per second.
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <string>
+
+#include "GameCode.h"
+#include "Room/Room_Main.h"
+#include "match/MatchFrame.h"
+#include "sim/Scenario.h"
+#include "sim/SimRun.h"
+
+namespace {
+
+const char* const kTwoFencers =
+    "{\"room\": \"rPlayground\", \"frames\": %d, \"instances\": ["
+    "{\"object\": \"YellowPlayer\", \"x\": 150, \"y\": 150, \"variables\": {\"state\": 29}},"
+    "{\"object\": \"OrangePlayer\", \"x\": 250, \"y\": 150, \"variables\": {\"state\": 29}}]}";
+
+sim::Scenario TwoFencers(int frames) {
+    char text[512];
+    std::snprintf(text, sizeof text, kTwoFencers, frames);
+    return sim::Scenario_Parse("bench", text);
+}
+
+CInstance* FirstOf(int32_t object) {
+    for (CInstance* inst = RunningRoom->instances.head; inst; inst = inst->next) {
+        if (inst->object_index == object) return inst;
+    }
+    return nullptr;
+}
+
+void BM_MatchFrame(benchmark::State& state) {
+    sim::SimOptions options;
+    options.beforeFirstStep = [&] {
+        CInstance* match = FirstOf(obj::Match);
+        ksl::Set(match, kslVar_yellowInstance, ksl::Id(FirstOf(obj::YellowPlayer)));
+        ksl::Set(match, kslVar_orangeInstance, ksl::Id(FirstOf(obj::OrangePlayer)));
+        for (auto _ : state) ksl::updateMatchFrame(match, match);
+        state.SetItemsProcessed(state.iterations());
+    };
+    std::string error;
+    if (sim::Sim_Run(TwoFencers(1), options, &error) != 0) state.SkipWithError(error.c_str());
+}
+BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond);
+
+// The main thread's processor time: on a shared machine the wall clock
+// measures the neighbours too.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Whole engine steps: the System's frame driver, the match frame, the other
+// events and the drawing on the null device, timed (main thread's processor
+// time) from the first step to the last.
+void BM_EngineStep(benchmark::State& state) {
+    constexpr int kSteps = 3000;
+    for (auto _ : state) {
+        double first = 0, last = 0;
+        sim::SimOptions options;
+        options.hash = false;
+        options.afterStep = [&](const sim::SimStep& s) {
+            if (s.step == 0) first = ThreadSeconds();
+            if (s.step == kSteps - 1) last = ThreadSeconds();
+        };
+        std::string error;
+        if (sim::Sim_Run(TwoFencers(kSteps), options, &error) != 0) state.SkipWithError(error.c_str());
+        state.SetIterationTime(last - first);
+    }
+    state.SetItemsProcessed(state.iterations() * (kSteps - 1));
+}
+BENCHMARK(BM_EngineStep)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,230 @@
+// The match frame in rPlayground, seen through the stand-ins of the parts it
+// calls: its fixed order, containment, the time limit, the count-down flow,
+// priority, the push, turning and the sudden-death winner.
+#include <gtest/gtest.h>
+
+#include "Room/Room_Main.h"
+#include "game/GameRun.h"
+
+namespace {
+
+using gametest::MatchVar;
+using gametest::RunGame;
+using namespace ksl;
+
+constexpr double kRoomWidth = 400;  // rPlayground
+
+// A fencer of the scenario: object, x, y and its variables as JSON.
+std::string Fencer(const char* object, double x, double y, const std::string& variables = "{}") {
+    return "{\"object\": \"" + std::string(object) + "\", \"x\": " + std::to_string(x) +
+           ", \"y\": " + std::to_string(y) + ", \"variables\": " + variables + "}";
+}
+
+std::string Playground(int frames, const std::vector<std::string>& instances, const std::string& system = "{}") {
+    std::string list;
+    for (const std::string& i : instances) list += (list.empty() ? "" : ", ") + i;
+    return "{\"room\": \"rPlayground\", \"frames\": " + std::to_string(frames) + ", \"system\": " + system +
+           ", \"instances\": [" + list + "]}";
+}
+
+// Makes the scenario's fencers the match's players.
+void Enrol(double leader = 0) {
+    CInstance* match = gametest::First(obj::Match);
+    if (CInstance* y = gametest::First(obj::YellowPlayer)) Set(match, kslVar_yellowInstance, y->id);
+    if (CInstance* o = gametest::First(obj::OrangePlayer)) Set(match, kslVar_orangeInstance, o->id);
+    Set(match, kslVar_leadingPlayerIndex, leader);
+}
+
+double FencerVar(int32_t object, const CompiledNameCell& var) { return RealOf(object, var); }
+
+// The match frames' lines, each without its argument: from the first frame
+// on, leaving out the System's own calls around them.
+std::vector<std::string> Names(const std::vector<std::string>& log) {
+    std::vector<std::string> names;
+    bool started = false;
+    for (const std::string& line : log) {
+        std::string name = line.substr(0, line.find(' '));
+        started = started || name == "SteamUpdateMatch";
+        if (started && name != "SteamNetworkingTest.user0") names.push_back(name);
+    }
+    return names;
+}
+
+TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
+    std::vector<std::string> instances = {Fencer("YellowPlayer", 100, 150), Fencer("OrangePlayer", 300, 150)};
+    for (const char* object : {"Grass", "FakeCloudPoof", "CloudPoof", "NewCloudBlock", "SpikeSmoosher", "Smoosher",
+                               "DroppedWeapon", "PickupContainer", "Doorway", "Brain", "FlyingWeapon"}) {
+        instances.push_back(Fencer(object, 0, 0));
+    }
+    gametest::Run run = RunGame(Playground(1, instances), [] { Enrol(); });
+    ASSERT_EQ(run.code, 0) << run.error;
+    const std::vector<std::string> expected = {
+        "SteamUpdateMatch", "updateMatchInput", "Doorway.user2", "HeldWeapon.user2", "HeldWeapon.user2",
+        "PickupContainer.user2", "DroppedWeapon.user2", "Smoosher.user2", "SpikeSmoosher.user2",
+        "NewCloudBlock.user2", "CloudPoof.user2", "FakeCloudPoof.user2", "Grass.user2", "checkFellOffCamera",
+        "checkFellOffCamera", "Brain.user0", "FlyingWeapon.user2", "Man.user2", "Man.user2", "update_faceoff",
+        "check_FlyingWeapons_to_FlyingWeapons", "check_HeldWeapon_to_FlyingWeapons",
+        "check_FlyingWeapon_to_FleshCollisionMask", "check_HeldWeapon_to_FlyingWeapons",
+        "check_FlyingWeapon_to_FleshCollisionMask", "check_HeldWeapon_to_HeldWeapon", "manageRespawns",
+        "manageRightOfWay", "manageCamera"};
+    EXPECT_EQ(Names(run.log), expected);
+}
+
+// A fencer stays in the room unless it leads and is not entering the
+// screen: then it may leave by the edge it advances through.
+TEST(MatchFrame, ContainmentLetsOnlyTheLeaderPassItsEdge) {
+    struct Case {
+        const char* object;
+        double leader, state, x, after;
+    } const cases[] = {
+        {"YellowPlayer", 1, 0, kRoomWidth + 10, kRoomWidth + 10}, {"YellowPlayer", 0, 0, kRoomWidth + 10, kRoomWidth},
+        {"YellowPlayer", 2, 0, -5, 0},                             {"YellowPlayer", 1, 23, kRoomWidth + 10, kRoomWidth},
+        {"OrangePlayer", 2, 0, -10, -10},                          {"OrangePlayer", 1, 0, -10, 0},
+        {"OrangePlayer", 2, 0, kRoomWidth + 3, kRoomWidth},
+    };
+    for (const Case& c : cases) {
+        double x = 0;
+        int32_t object = std::string(c.object) == "YellowPlayer" ? obj::YellowPlayer : obj::OrangePlayer;
+        RunGame(Playground(1, {Fencer(c.object, c.x, 150, "{\"state\": " + std::to_string(c.state) + "}")}),
+                [&] { Enrol(c.leader); }, [&](const sim::SimStep&) { x = FencerVar(object, kslVar_x); });
+        EXPECT_EQ(x, c.after) << c.object << " leader " << c.leader << " state " << c.state << " at " << c.x;
+    }
+}
+
+// The time limit runs down once per frame; at 0 the frame ends right after
+// startSuddenDeath, and the next room is the stage's sudden-death room.
+TEST(MatchFrame, ACountDownReachingZeroEndsTheFrameAfterSuddenDeath) {
+    std::vector<double> timers;
+    int32_t roomAfter = -1;
+    gametest::Run run = RunGame(Playground(4, {}, "{\"time_limit\": 3}"), {}, [&](const sim::SimStep& s) {
+        timers.push_back(MatchVar(kslVar_countDownTimer));
+        if (s.step == 3) roomAfter = CurrentRoomIndex;
+    });
+    EXPECT_EQ(timers, (std::vector<double>{2, 1, 0, -1})) << "it runs on below 0 in the sudden-death room";
+    std::vector<std::string> names = Names(run.log);
+    auto sudden = std::find(names.begin(), names.end(), "startSuddenDeath");
+    ASSERT_NE(sudden, names.end());
+    EXPECT_EQ(std::count(names.begin(), sudden, "manageRespawns"), 2) << "frames 1 and 2 ran to their end";
+    EXPECT_EQ(*(sudden + 1), "SteamUpdateMatch") << "frame 3 ended at sudden death";
+    EXPECT_EQ(MatchVar(kslVar_sudden_death), 0) << "the match is gone after the run";
+    EXPECT_EQ(roomAfter, rm::rCastleSuddenDeath);
+}
+
+// In a stage's end room the count-down stands still.
+TEST(MatchFrame, TheCountDownStandsStillInAVictoryLap) {
+    std::vector<double> timers;
+    RunGame(Playground(3, {}, "{\"time_limit\": 2}"), [] { SetGlobal(kslVar_roomCode, 4); },
+            [&](const sim::SimStep&) { timers.push_back(MatchVar(kslVar_countDownTimer)); });
+    EXPECT_EQ(timers, (std::vector<double>{2, 2, 2}));
+}
+
+// The count-down-to-start flow pins the timer (the frame's own count-down
+// then takes one) and lets nobody lead, however long it runs.
+TEST(MatchFrame, TheCountDownFlowPinsTimerAndLeader) {
+    int checked = 0;
+    RunGame(Playground(50, {}, "{\"flow\": 4890734, \"time_limit\": 10}"), [] { Enrol(1); },
+            [&](const sim::SimStep&) {
+                EXPECT_EQ(MatchVar(kslVar_countDownTimer), 35999);
+                EXPECT_EQ(MatchVar(kslVar_leadingPlayerIndex), 0);
+                ++checked;
+            });
+    EXPECT_EQ(checked, 50);
+}
+
+// Two pushable fencers inside each other drift apart: at equal x yellow
+// goes left. Not when too far apart or when one cannot be pushed.
+TEST(MatchFrame, FencersStandingTogetherArePushedApart) {
+    struct Case {
+        double yellowX, orangeX, orangeY, orangeState, yellowSpeed;
+    } const cases[] = {
+        {200, 200, 150, 29, -0.2}, {205, 200, 150, 78, 0.2}, {200, 207, 150, 29, 0},
+        {200, 200, 186, 29, 0},    {200, 200, 150, 52, 0},
+    };
+    for (const Case& c : cases) {
+        double yellow = 1, orange = 1;
+        RunGame(Playground(1, {Fencer("YellowPlayer", c.yellowX, 150, "{\"state\": 29}"),
+                               Fencer("OrangePlayer", c.orangeX, c.orangeY,
+                                      "{\"state\": " + std::to_string(c.orangeState) + "}")}),
+                [] { Enrol(); },
+                [&](const sim::SimStep&) {
+                    yellow = FencerVar(obj::YellowPlayer, kslVar_hspd);
+                    orange = FencerVar(obj::OrangePlayer, kslVar_hspd);
+                });
+        EXPECT_NEAR(yellow, c.yellowSpeed, 1e-12) << c.yellowX << " " << c.orangeX << " " << c.orangeY;
+        EXPECT_NEAR(orange, -c.yellowSpeed, 1e-12);
+    }
+}
+
+// Priority: the lower place in the priority list wins; ties go to the
+// faster fencer; otherwise the previous choice stands.
+TEST(MatchFrame, PriorityGoesToTheListedStateThenTheFasterFencer) {
+    struct Case {
+        double yellowState, orangeState, yellowSpeed, orangeSpeed;
+        const char* expect;  // "yellow", "orange" or "kept"
+    } const cases[] = {
+        {48, 29, 0, 0, "yellow"}, {29, 49, 0, 0, "orange"}, {29, 29, 1, 0.5, "yellow"},
+        {29, 29, 0, -2, "orange"}, {29, 29, 1, 1, "kept"},  {0, 0, 3, 0, "kept"},
+    };
+    for (const Case& c : cases) {
+        double chosen = 0, yellowId = 0, orangeId = 0;
+        auto vars = [](double state, double speed) {
+            return "{\"state\": " + std::to_string(state) + ", \"hspd\": " + std::to_string(speed) + "}";
+        };
+        RunGame(Playground(1, {Fencer("YellowPlayer", 100, 150, vars(c.yellowState, c.yellowSpeed)),
+                               Fencer("OrangePlayer", 300, 150, vars(c.orangeState, c.orangeSpeed))}),
+                [&] {
+                    Enrol();
+                    yellowId = gametest::First(obj::YellowPlayer)->id;
+                    orangeId = gametest::First(obj::OrangePlayer)->id;
+                    // The previous choice: one the frame must change, or keep.
+                    double previous = std::string(c.expect) == "yellow" ? orangeId : yellowId;
+                    if (std::string(c.expect) == "kept") previous = orangeId;
+                    Set(gametest::First(obj::Match), kslVar_priorityInstance, previous);
+                },
+                [&](const sim::SimStep&) { chosen = MatchVar(kslVar_priorityInstance); });
+        std::string expect = c.expect;
+        double want = expect == "yellow" ? yellowId : orangeId;
+        EXPECT_EQ(chosen, want) << c.yellowState << " " << c.orangeState << " " << c.yellowSpeed << " " << c.orangeSpeed;
+    }
+}
+
+// While a player is dead the duel is skipped, but turning still runs.
+TEST(MatchFrame, WithOnePlayerDeadTurningStillRuns) {
+    gametest::Run run = RunGame(Playground(1, {Fencer("YellowPlayer", 100, 150, "{\"turnAroundFlag\": 1}")}),
+                                [] { Enrol(); });
+    EXPECT_EQ(gametest::Count(run.log, "check_HeldWeapon_to_HeldWeapon"), 0);
+    EXPECT_EQ(gametest::Count(run.log, "faceOpponent"), 1);
+    EXPECT_EQ(FencerVar(obj::YellowPlayer, kslVar_turnAroundFlag), 0) << "gone after the run";
+}
+
+// In sudden death the first to collapse loses; yellow is tested first, so
+// both collapsing at once makes orange win; a lone survivor wins.
+TEST(MatchFrame, SuddenDeathDeclaresTheWinner) {
+    struct Case {
+        double yellowState, orangeState;
+        bool orangeThere;
+        const char* winner;
+    } const cases[] = {
+        {66, 66, true, "showWinningPlayerIndex 2"}, {0, 20, true, "showWinningPlayerIndex 1"},
+        {26, 0, true, "showWinningPlayerIndex 2"},  {0, 0, false, "showWinningPlayerIndex 1"},
+        {0, 0, true, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> fencers = {
+            Fencer("YellowPlayer", 100, 150, "{\"state\": " + std::to_string(c.yellowState) + "}")};
+        if (c.orangeThere) {
+            fencers.push_back(Fencer("OrangePlayer", 300, 150, "{\"state\": " + std::to_string(c.orangeState) + "}"));
+        }
+        gametest::Run run = RunGame(Playground(1, fencers), [] {
+            Enrol();
+            Set(gametest::First(obj::Match), kslVar_sudden_death, 1);
+        });
+        std::string won;
+        for (const std::string& line : run.log) {
+            if (line.rfind("showWinningPlayerIndex", 0) == 0) won = line;
+        }
+        EXPECT_EQ(won, c.winner) << c.yellowState << " " << c.orangeState;
+    }
+}
+
+}  // namespace
