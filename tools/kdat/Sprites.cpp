@@ -175,7 +175,8 @@ void DumpMasks(Context& c, uint64_t at, uint32_t count, int32_t width, int32_t h
     if (perMask != 0 && count > (c.r.Size() - std::min<uint64_t>(at, c.r.Size())) / perMask)
         Reader::Fail("%u masks of %dx%d run past the file", count, width, height);
     c.Line("  masks (%u) of %" PRIu64 " bytes", count, perMask);
-    for (uint32_t m = 0; m < count; ++m) {
+    // Masks of no pixels take no bytes: nothing bounds their count.
+    for (uint32_t m = 0; perMask != 0 && m < count; ++m) {
         uint64_t solid = 0;
         int32_t l = width, t = height, r = -1, b = -1;
         for (int32_t y = 0; y < height; ++y) {

@@ -17,6 +17,9 @@
 #include "Code/Error.h"
 #include "Platform/Timing.h"
 #include "Runner/RunFlags.h"
+#include "Runner/TimingSource.h"
+#include "Sprite/Sprite_Class.h"
+#include "Sprite/Sprite_Main.h"
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -67,7 +70,17 @@ void Event_StepAlarms() {
 }
 
 void Instance_AdvanceImage(CInstance* inst) {
-    inst->image_index += inst->image_speed;
+    // In the layer mode the sprite's own playback speed counts: per game
+    // frame (speed type 1) or per second of the game's speed.
+    const CSprite* sprite = LayerMode ? Sprite_Get(inst->sprite_index) : nullptr;
+    if (!sprite) {
+        inst->image_index += inst->image_speed;
+    } else if (sprite->speed_type == 1) {
+        inst->image_index += inst->image_speed * sprite->playback_speed;
+    } else {
+        double speed = g_GameClock.GetSpeed();
+        if (speed != 0) inst->image_index += (float)(sprite->playback_speed / speed * inst->image_speed);
+    }
     int n = inst->GetImageNumber();
     if ((int)inst->image_index >= n) {
         inst->image_index -= n;

@@ -143,6 +143,9 @@ bool CSprite::LoadFromChunk(ChunkReader& r, uint32_t record, const SpriteEntryOf
     size_t room = r.chunkEnd() - (maskAt + 4);
     if (perMask != 0 && masks > room / perMask)
         return r.Fail("the %u masks of the sprite at %u run past the chunk", masks, record);
+    // Masks of no pixels take no bytes, so the chunk does not bound them.
+    if (perMask == 0 && masks > static_cast<uint32_t>(std::max(frames, 1)))
+        return r.Fail("the sprite at %u claims %u masks of no pixels", record, masks);
     stored_mask_count = static_cast<int32_t>(masks);
     stored_masks = masks ? r.base() + maskAt + 4 : nullptr;
     if (masks) mask_per_frame = static_cast<int32_t>(masks) == frame_count;

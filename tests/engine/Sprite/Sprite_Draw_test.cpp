@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "Graphics/Graphics_3D.h"
+#include "Graphics/Graphics_Bitmap32.h"
 #include "Graphics/Graphics_Surface.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics_API/Graphics_Transforms.h"
@@ -159,6 +160,42 @@ TEST_F(SpriteDrawTest, TheCullTestDrawsWithinTheRadiusAndSkipsBeyond) {
     Graphics_SetViewArea(-10, 0, 200, 200, 0);
     six->Draw(0, -42, 50);
     EXPECT_EQ(Drawn(), 0u);
+}
+
+// A copy of a game-data sprite takes its frames back from the page, the
+// trim restored, so that it can be changed on its own.
+TEST_F(SpriteDrawTest, ADuplicateReadsItsFramesBackFromThePage) {
+    CSprite* copy = Sprite_Get(Sprite_Duplicate(0));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->image_count, 2);
+    EXPECT_FALSE(copy->UsesGameDataEntries());
+    // Frame 1: the page's 2x3 green block back at (1, 1) of its 4x4 frame.
+    const uint32_t* f1 = copy->images[1]->pixels;
+    EXPECT_EQ(f1[1 * 4 + 1], 0xFF00C800u);
+    EXPECT_EQ(f1[3 * 4 + 2], 0xFF00C814u);  // its third row: blue 20
+    EXPECT_EQ(f1[0], 0u);
+    EXPECT_EQ(copy->images[0]->pixels[3 * 4 + 3], 0xFFC81E1Eu);  // red 200, green 30, blue 30
+    // It draws where the source draws.
+    one->Draw(1, 10, 20);
+    std::vector<std::vector<float>> source = Quads();
+    copy->Draw(1, 10, 20);
+    std::vector<std::vector<float>> copied = Quads();
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_EQ(std::vector<float>(copied[0].begin(), copied[0].begin() + 4),
+              std::vector<float>({8, 17, 12, 21}));  // the whole 4x4 frame, its clear part included
+    EXPECT_EQ(source[0][0], 9);                     // the source draws only its trimmed part
+
+    // A page holding the image at half size: the copy is read at that size
+    // and still draws at the source's.
+    one->entries[0]->targetWidth = one->entries[0]->boundingWidth = 8;
+    one->entries[0]->targetHeight = one->entries[0]->boundingHeight = 8;
+    CSprite* half = Sprite_Get(Sprite_Duplicate(0));
+    EXPECT_EQ(half->images[0]->width, 4);
+    EXPECT_EQ(half->entries[0]->targetWidth, 8);
+    EXPECT_EQ(half->entries[0]->boundingHeight, 8);
+    // An entry without a source reads nothing: the copy shares the entries.
+    one->entries[1]->sourceWidth = 0;
+    EXPECT_TRUE(Sprite_Get(Sprite_Duplicate(0))->UsesGameDataEntries());
 }
 
 TEST_F(SpriteDrawTest, PartGeneralCornersAndTiledDrawsReachTheRenderer) {

@@ -91,27 +91,28 @@ TEST_F(SpriteLoadTest, ExtendedFormUnderAVersion2Header) {
     EXPECT_TRUE(console.Contains("Sprite sVec: vector sprites are not supported yet"));
 }
 
-// Each case patches one field of the good fixture.
+// Each case patches fields of the good fixture: offset and value pairs.
 struct Breakage {
     const char* what;
-    uint32_t offset;
-    int32_t value;
+    std::vector<std::pair<uint32_t, int32_t>> patches;
     const char* message;
 };
 
 TEST_F(SpriteLoadTest, BrokenRecordsFailTheLoadNamingSPRT) {
     const Breakage cases[] = {
-        {"masks past the chunk", 388, 2, "masks of the sprite at 304 run past the chunk"},
-        {"an offset into the middle of a TPAG record", 284, 514, "names offset 514, which holds no texture page"},
-        {"an offset to the TPAG list", 284, 496, "names offset 496"},
-        {"a frame count below -1", 272 + 8, -2, "has a frame count of -2"},
-        {"a frame list past the chunk", 352 + 8, 100000, "sprite frame list"},
-        {"a record past the chunk", 208 + 12, 476, "sprite record"},
-        {"a negative size", 224 + 4, -4, "is -4x4 pixels"},
+        {"masks past the chunk", {{388, 2}}, "masks of the sprite at 304 run past the chunk"},
+        {"an offset into the middle of a TPAG record", {{284, 514}}, "names offset 514, which holds no texture page"},
+        {"an offset to the TPAG list", {{284, 496}}, "names offset 496"},
+        {"a frame count below -1", {{272 + 8, -2}}, "has a frame count of -2"},
+        {"a frame list past the chunk", {{352 + 8, 100000}}, "sprite frame list"},
+        {"a record past the chunk", {{208 + 12, 476}}, "sprite record"},
+        {"a negative size", {{224 + 4, -4}}, "is -4x4 pixels"},
+        // Zero wide, masks take no bytes: their count must still be sane.
+        {"countless masks of no pixels", {{304 + 4, 0}, {388, -1}}, "claims 4294967295 masks of no pixels"},
     };
     for (const Breakage& c : cases) {
         std::vector<uint8_t> data = LoadHexFixture("sprt-tpag.hex");
-        std::memcpy(&data[c.offset], &c.value, 4);
+        for (const auto& [offset, value] : c.patches) std::memcpy(&data[offset], &value, 4);
         EXPECT_FALSE(Load(data)) << c.what;
         std::string error = GameData_LastError();
         EXPECT_EQ(error.rfind("SPRT: ", 0), 0u) << c.what << ": " << error;

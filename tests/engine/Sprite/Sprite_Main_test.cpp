@@ -7,11 +7,18 @@
 #include "Graphics/Graphics_Bitmap32.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics/TBitmap.h"
+#include "Object/Instance_Class.h"
 #include "Object/Instance_Services.h"
+#include "Object/Object_Class.h"
+#include "Object/Object_Main.h"
+#include "Run/Step.h"
+#include "Runner/RunFlags.h"
+#include "Runner/TimingSource.h"
 #include "engine/Graphics/ImageFixtures.h"
 #include "engine/Sprite/SpriteFixture.h"
 #include "support/RuntimeErrorCapture.h"
 #include "support/TempSandbox.h"
+#include "support/TestSprites.h"
 
 namespace {
 
@@ -207,6 +214,43 @@ TEST_F(SpriteManagerTest, ReplacingAGameDataSpriteForgetsItsStoredMasks) {
     EXPECT_STREQ(Sprite_GetName(1), "__newsprite1");
     EXPECT_FALSE(Sprite_Replace(2, "missing.png", 1, true, false, false, true, 0, 0));
     EXPECT_EQ(Sprite_Get(2)->frame_count, 6);
+}
+
+}  // namespace
+
+namespace {
+
+// In the layer mode an instance animates at its sprite's own speed.
+TEST(SpriteSpeed, LayerModeInstancesAnimateAtTheSpritesSpeed) {
+    CObjectClass* object = new CObjectClass(0);
+    object->SetName("oAnimated");
+    Object_Insert(object);
+    CSprite* sprite = TestSprite_Put(0, 2, 2, 0, 0, false, 8);
+    CInstance* inst = new CInstance(0, 0, 100001, 0, true);
+    inst->SetSpriteIndex(0);
+    const bool layerMode = LayerMode;
+    const double clock = g_GameClock.speed;
+    LayerMode = true;
+    g_GameClock.SetSpeed(60);
+
+    sprite->playback_speed = 0.5f;
+    sprite->speed_type = 1;  // frames per game frame
+    Instance_AdvanceImage(inst);
+    EXPECT_FLOAT_EQ(inst->image_index, 0.5f);
+    sprite->playback_speed = 30;
+    sprite->speed_type = 0;  // frames per second: 30 / 60 a step
+    inst->image_speed = 2;
+    Instance_AdvanceImage(inst);
+    EXPECT_FLOAT_EQ(inst->image_index, 1.5f);
+    LayerMode = false;  // the older mode: image_speed alone
+    Instance_AdvanceImage(inst);
+    EXPECT_FLOAT_EQ(inst->image_index, 3.5f);
+
+    LayerMode = layerMode;
+    g_GameClock.SetSpeed(clock);
+    delete inst;
+    Object_FreeAll();
+    Sprite_Init();
 }
 
 }  // namespace
