@@ -11,6 +11,7 @@
 #include "Base/LoadSaveFile.h"
 #include "Buffer/IBuffer.h"
 #include "Function/Function_Args.h"
+#include "Function/Function_Shell.h"
 #include "Function/Function_String.h"
 #include "Code/Console.h"
 #include "Code/ErrorReport.h"
@@ -443,6 +444,7 @@ void File_RegisterFunctions() {
     };
     for (const Entry& e : kFiles) Builtin_Register(e.name, e.function, e.arguments, 0);
     File_RegisterFileSystemFunctions();
+    File_RegisterShellFunctions();
     File_RegisterParameterFunctions();
     Ini_RegisterFunctions();
     Http_RegisterFunctions();

@@ -12,6 +12,7 @@
 #include "Base/IniFile.h"
 #include "Base/LoadSave.h"
 #include "Code/Console.h"
+#include "Function/Function_Shell.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/TexturesM.h"
 #include "Graphics_API/VertexBatch.h"
@@ -178,6 +179,10 @@ bool RunnerLoadGame(const LoadRequest& request, std::string* error) {
             }
         }
         if (!game.gamePath.empty()) DebugPrint("RunnerLoadGame() - %s\n", game.gamePath.c_str());
+    } else {
+        // Neither compiled-in data nor a game file: ask the user for one.
+        std::string chosen = File_ChooseGameFile();
+        if (!chosen.empty()) game.gamePath = LoadSave_MakeAbsolute(chosen.c_str());
     }
     if (game.gamePath.empty()) {
         if (error->empty()) *error = "Unable to find game!!: " + request.gamePath;

@@ -10,6 +10,7 @@
 #include "Base/LoadSave.h"
 #include "Code/Console.h"
 #include "Function/Function_Misc.h"
+#include "Function/Function_Shell.h"
 #include "IO/Gamepad_Main.h"
 #include "Object/Instance_Main.h"
 #include "Object/Object_Main.h"
@@ -42,7 +43,6 @@ constexpr uint64_t kGamepadFunctions = 4;  // bit of the header's function class
 tagIConsole* s_progressConsole = nullptr;
 RunnerGameData s_gameData;
 int64_t s_startTime = 0;
-std::string s_tempDirectory;
 
 uint8_t* s_splashBytes = nullptr;
 int s_splashSize = 0;
@@ -52,12 +52,6 @@ void Progress(const char* text) { Runner_ProgressConsole().Output("%s", text); }
 
 void Observe(const char* name) {
     if (g_RunnerStepObserver != nullptr) g_RunnerStepObserver(name);
-}
-
-void DetermineTempDirectory() {
-    const char* tmp = std::getenv("TMPDIR");
-    s_tempDirectory = tmp != nullptr && tmp[0] != '\0' && std::strlen(tmp) <= 256 ? tmp : "/tmp";
-    if (s_tempDirectory.back() != '/') s_tempDirectory += '/';
 }
 
 void ProcessMessagesStep() { Runner_ProcessMessages(); }
@@ -148,7 +142,6 @@ void Runner_SetProgressConsole(tagIConsole* console) { s_progressConsole = conso
 
 const RunnerGameData& Runner_GameData() { return s_gameData; }
 int64_t Runner_StartTime() { return s_startTime; }
-const char* Runner_GetTempDirectory() { return s_tempDirectory.c_str(); }
 
 void Win32_InitCommonControls() {
     // No common controls or GDI+ here; only the pending pointer slots.
@@ -161,7 +154,7 @@ bool Startup_Init() {
     Runner_RunStep("Timing_Init", Timing_Init);
     Runner_RunStep("Crc32_InitTable", Crc32_InitTable);
     Runner_RunStep("Win32_InitCommonControls", Win32_InitCommonControls);
-    Runner_RunStep("TempDirectory", DetermineTempDirectory);
+    Runner_RunStep("TempDirectory", File_InitTempDirectory);
     Runner_RunStep("Draw_Init", h.drawInit);
     Runner_RunStep("Constant_InitBuiltins", h.constantInitBuiltins);
     Runner_RunStep("Window_ResetViewMappings", h.resetViewMappings);

@@ -32,8 +32,6 @@ void Runner_SetProgressConsole(tagIConsole* console);
 const RunnerGameData& Runner_GameData();
 // Seconds since 1970 when the game data was loaded.
 int64_t Runner_StartTime();
-// The folder for temporary files: $TMPDIR, else "/tmp". With a trailing '/'.
-const char* Runner_GetTempDirectory();
 
 // Start-up step of the desktop shell: the pending pointer slots zeroed.
 void Win32_InitCommonControls();

@@ -11,6 +11,7 @@
 #include "Code/ErrorReport.h"
 #include "Code/ScriptValue.h"
 #include "Function/Function_Date.h"
+#include "Function/Function_Shell.h"
 #include "Graphics/Graphics_Surface.h"
 #include "IO/IO_Builtins.h"
 #include "Object/Event.h"
@@ -589,10 +590,7 @@ GETTER(working_directory) {
 }
 GETTER(temp_directory) {
     UNUSED_SELF_INDEX;
-    const char* tmp = getenv("TMPDIR");
-    std::string dir = tmp && *tmp ? tmp : "/tmp";
-    if (dir.back() != '/') dir += '/';
-    PutString(out, dir.c_str());
+    PutString(out, File_GetTempDirectory());
     return true;
 }
 GETTER(program_directory) {
