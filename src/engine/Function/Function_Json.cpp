@@ -13,6 +13,7 @@
 #include "Function/Function_Data_Structures.h"
 #include "Function/Function_File.h"
 #include "Function/Function_String.h"
+#include "Function/Function_Zip.h"
 #include "Platform/CsvLoad.h"
 
 namespace {
@@ -255,5 +256,6 @@ int32_t Json_Decode(const char* text) {
 void Json_RegisterFunctions() {
     Builtin_Register("json_encode", F_JsonEncode, 1, 0);
     Builtin_Register("json_decode", F_JsonDecode, 1, 0);
+    File_RegisterArchiveFunctions();  // the file module's order puts zip_unzip here
     Builtin_Register("load_csv", F_LoadCsv, 1, 1);
 }
