@@ -3,6 +3,7 @@
 // HTTP worker threads add response headers to maps while scripts run.
 #include "Function/Function_Args.h"
 #include "Function/DS_Builtins.h"
+#include "Function/Function_DS_SecureMap.h"
 
 #include "Code/ErrorReport.h"
 
@@ -273,4 +274,5 @@ void DS_RegisterMapFunctions() {
     Builtin_Register("ds_map_find_last", F_MapFindLast, 1, 1);
     Builtin_Register("ds_map_write", F_MapWrite, 1, 1);
     Builtin_Register("ds_map_read", F_MapRead, 2, 1);
+    DS_RegisterSecureMapFunctions();
 }
