@@ -84,6 +84,29 @@ void WriteSprt(GameSources& game, Writer& out);
 // The label of texture page entry i, placed by the TPAG writer.
 int EntryLabel(GameSources& game, Writer& out, size_t entry);
 
+// Writes a list of records (a resource list, the packages of EXTN): count,
+// then one offset per slot, then each record through `record`, which
+// returns false for an empty slot (offset 0).
+template <typename Record>
+void WriteList(Writer& out, size_t count, Record record) {
+    out.U32(static_cast<uint32_t>(count));
+    uint32_t table = out.Pos();
+    out.Zero(4 * count);
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t at = out.Pos();
+        if (record(i)) out.PatchU32(table + 4 * static_cast<uint32_t>(i), at);
+    }
+}
+
+// A resource list without empty slots.
+template <typename Record>
+void WriteRecordList(Writer& out, size_t count, Record record) {
+    WriteList(out, count, [&](size_t i) {
+        record(i);
+        return true;
+    });
+}
+
 // One chunk writer: appends the chunk's data.
 struct ChunkWriter {
     const char* tag;

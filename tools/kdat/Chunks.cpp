@@ -20,28 +20,6 @@ const char* const kEventNames[] = {"Create",   "Destroy",    "Alarm",   "Step", 
                                    "KeyRelease", "Trigger",  "CleanUp", "Gesture", "PreCreate"};
 constexpr int kEventTypes = 15;
 
-// Writes a resource list: count, then one offset per slot, then each record
-// through `record` (an empty slot gets offset 0).
-template <typename Record>
-void WriteList(Writer& out, size_t count, Record record) {
-    out.U32(static_cast<uint32_t>(count));
-    uint32_t table = out.Pos();
-    out.Zero(4 * count);
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t at = out.Pos();
-        if (record(i)) out.PatchU32(table + 4 * static_cast<uint32_t>(i), at);
-    }
-}
-
-// A resource list without empty slots.
-template <typename Record>
-void WriteRecordList(Writer& out, size_t count, Record record) {
-    WriteList(out, count, [&](size_t i) {
-        record(i);
-        return true;
-    });
-}
-
 int32_t Bool32(const Node& n, const char* key, bool fallback) { return n.Bool(key, fallback) ? 1 : 0; }
 
 // Ids of every placed instance and tile, given or counted on from the first.

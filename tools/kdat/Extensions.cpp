@@ -32,19 +32,6 @@ int32_t ValueType(const Node& n) {
     n.Fail("must be \"string\" or \"real\"");
 }
 
-// A table of `count` record offsets (0 for a null entry), each record
-// written by `record`, which returns false for a null entry.
-template <typename Record>
-void WriteOffsetTable(Writer& out, size_t count, Record record) {
-    out.U32(static_cast<uint32_t>(count));
-    uint32_t table = out.Pos();
-    out.Zero(4 * count);
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t at = out.Pos();
-        if (record(i)) out.PatchU32(table + 4 * static_cast<uint32_t>(i), at);
-    }
-}
-
 // A text the source may leave out: none (offset 0) when it does.
 void OptionalText(const Node& n, const char* key, Writer& out) {
     std::string text = n.String(key, "");
@@ -79,7 +66,7 @@ void WriteFile(const Node& file, std::set<int32_t>& ids, Writer& out) {
     OptionalText(file, "init", out);
     out.U32(kind == "library" ? 1 : 2);
     Node functions = file.Get("functions");
-    WriteOffsetTable(out, functions.IsNull() ? 0 : functions.Size(), [&](size_t k) {
+    WriteList(out, functions.IsNull() ? 0 : functions.Size(), [&](size_t k) {
         Node f = functions.At(k);
         if (f.IsNull()) f.Fail("is null: a function record cannot be empty");
         WriteFunction(f, ids, out);
@@ -93,7 +80,7 @@ void WritePackage(const Node& package, std::set<int32_t>& ids, Writer& out) {
     out.String(package.Need("name").AsString());
     OptionalText(package, "className", out);
     Node files = package.Get("files");
-    WriteOffsetTable(out, files.IsNull() ? 0 : files.Size(), [&](size_t j) {
+    WriteList(out, files.IsNull() ? 0 : files.Size(), [&](size_t j) {
         Node file = files.At(j);
         if (file.IsNull()) return false;
         WriteFile(file, ids, out);
@@ -115,7 +102,7 @@ void WriteExtn(GameSources& game, Writer& out) {
     root.AllowOnly({"packages"});
     Node packages = root.Need("packages");
     std::set<int32_t> ids;  // function ids are unique across the packages
-    WriteOffsetTable(out, packages.Size(), [&](size_t i) {
+    WriteList(out, packages.Size(), [&](size_t i) {
         Node package = packages.At(i);
         if (package.IsNull()) return false;
         WritePackage(package, ids, out);

@@ -12,6 +12,7 @@
 #include "Function/Function_External.h"
 #include "Function/Function_Misc.h"
 #include "Runner/Runner_Form.h"
+#include "engine/Extension/ExtensionFixture.h"
 #include "engine/Runner/FormBytes.h"
 #include "support/AsyncEvents.h"
 #include "support/ScriptCall.h"
@@ -28,18 +29,14 @@ struct Declared {
     int32_t returns = CExtensionFunction::kReal;
 };
 
-class ExtensionLibraryTest : public ::testing::Test {
+class ExtensionLibraryTest : public ExtensionFixture {
 protected:
     void SetUp() override {
+        ExtensionFixture::SetUp();
         LoadSave_SetProgramDirectory(kProgramFolder.c_str());
-        GameData_ResetChunkReaders();
-        Extension_Install();
     }
     void TearDown() override {
-        Extension_FreeAll();
-        DLL_FreeAll();
-        GameData_ResetChunkReaders();
-        GameData_Release();
+        ExtensionFixture::TearDown();
         ExternalCallsSkipped = false;
         ExternalCallsDisabled = false;
         LoadSave_SetProgramDirectory("");
@@ -82,8 +79,7 @@ protected:
         }
         b.EndChunk(chunk);
         b.EndForm();
-        data = b.bytes;
-        ASSERT_TRUE(GameData_LoadChunks(data.data(), b.Size())) << GameData_LastError();
+        ASSERT_TRUE(Load(b.bytes)) << GameData_LastError();
         ASSERT_TRUE(Extension_Prepare());
     }
     int Id(const char* name) const {
@@ -100,7 +96,6 @@ protected:
     }
     double Calls() { return CallExt("calls", {}).Real(); }
 
-    std::vector<uint8_t> data;
     std::vector<Declared> declared;
 };
 

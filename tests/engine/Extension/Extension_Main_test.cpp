@@ -14,6 +14,7 @@
 #include "Runner/CompiledGameLink.h"
 #include "Runner/Runner_Form.h"
 #include "Script/Script_Main.h"
+#include "engine/Extension/ExtensionFixture.h"
 #include "engine/Run/TestGame.h"
 #include "engine/Runner/HexFixture.h"
 #include "kdat/Kdat.h"
@@ -23,28 +24,9 @@ namespace {
 
 const std::string kFixtures = KESTRUNE_FIXTURES_DIR;
 
-class ExtensionTest : public ::testing::Test {
+class ExtensionTest : public ExtensionFixture {
 protected:
-    void SetUp() override {
-        GameData_ResetChunkReaders();
-        Extension_Install();
-    }
-    void TearDown() override {
-        Extension_FreeAll();
-        DLL_FreeAll();
-        GameData_ResetChunkReaders();
-        GameData_Release();
-    }
-    // The game's options would switch the error dialogs back on.
-    bool Load(std::vector<uint8_t> data) {
-        bytes = std::move(data);
-        bool dialogs = g_ErrorDialogsEnabled;
-        bool ok = GameData_LoadChunks(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        g_ErrorDialogsEnabled = dialogs;
-        return ok;
-    }
     bool LoadGame(const char* dir) { return Load(kdat::BuildGameData(kFixtures + "/games/" + dir)); }
-    std::vector<uint8_t> bytes;
 };
 
 std::string Text(const char* text) { return text != nullptr ? "\"" + std::string(text) + "\"" : "none"; }
