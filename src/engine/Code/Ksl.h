@@ -7,14 +7,18 @@
 //   `void ksl_Object_<Object>_<Event>_<n>(CInstance* self, CInstance* other)`
 //   (the event names of kdat: Create, Destroy, Alarm, Step, Other, Draw,
 //   KeyPress ...); the object's record is data/objects/<Object>.json.
-// - The scripts of one family (one Part) live in one file named after it;
-//   each is `ScriptValue* ksl_Script_<name>(self, other, result, argc, args)`,
-//   usually a thin adapter over its typed form `ksl::<name>(self, other, ...)`
-//   declared in the family's header, which C++ callers call directly.
-// - Every function links a trace frame first: `ScriptTraceScope trace(__func__);`.
+// - The scripts of one family live in one file named after it; each is
+//   `ScriptValue* ksl_Script_<name>(self, other, result, argc, args)`, as a
+//   rule written as its typed form `ksl::<name>(self, other, ...)`, declared
+//   in the family's header for C++ callers, plus `KSL_SCRIPT(<name>)`, which
+//   defines the script form over it.
+// - Every body links a trace frame first, named after its unit, so that
+//   run-time errors name it: `ScriptTraceScope trace(__func__);` in an event,
+//   `ScriptTraceScope trace("ksl_Script_<name>");` in a typed form.
 // - Every variable is a runtime variable reached through its name cell
 //   `kslVar_<name>` (listed in data/manifest/<folder>.json); nothing of the
-//   game's state lives in C++ statics. Built-ins are called by id through
+//   game's state lives in C++ statics. Reading a variable that no code has
+//   set is a run-time error. Built-ins are called by id through
 //   `kslFunc_<name>`; resources are named by the generated constants
 //   (obj::System, rm::rLogos, scr::make).
 // - Numbers compare with the scripts' tolerance (Eq, Lt, Gt); a value is
@@ -23,6 +27,8 @@
 //   marked "Stand-in", until the owning work replaces it there.
 
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 #include "Code/BuiltinTable.h"
 #include "Code/ScriptTraceFrame.h"
@@ -219,6 +225,79 @@ inline ScriptValue* Return(ScriptValue* result, const Value& v) {
     ScriptValue_Assign(result, &v.v);
     return result;
 }
+
+// ---- Script forms of typed forms ---------------------------------------------------------------
+// KSL_SCRIPT(name) defines ksl_Script_<name>, the script form of the typed
+// ksl::<name>: its arguments become the typed form's parameters (a double,
+// a truth value, a Value; missing ones read as undefined) and its result
+// the script's (void gives 0, a truth value 1 or 0). A typed form may take
+// (self, other) first. Scripts with optional or any number of arguments
+// write their script form by hand.
+
+namespace detail {
+
+template <class T>
+T ArgAs(int argc, ScriptValue** args, int i) {
+    if constexpr (std::is_same_v<T, double>) {
+        return ArgReal(argc, args, i);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return True(ArgReal(argc, args, i));
+    } else {
+        static_assert(std::is_same_v<T, Value>, "a script parameter is a double, a bool or a Value");
+        return Value(Arg(argc, args, i));
+    }
+}
+
+template <class R>
+ScriptValue* ResultOf(ScriptValue* result, const R& r) {
+    if constexpr (std::is_same_v<R, bool>) {
+        return Return(result, r ? 1.0 : 0.0);
+    } else if constexpr (std::is_same_v<R, const char*>) {
+        return Return(result, Value(r));
+    } else {
+        return Return(result, r);
+    }
+}
+
+template <class R, class... P, size_t... I>
+ScriptValue* Invoke(R (*fn)(CInstance*, CInstance*, P...), CInstance* self, CInstance* other, ScriptValue* result,
+                    int argc, ScriptValue** args, std::index_sequence<I...>) {
+    if constexpr (std::is_void_v<R>) {
+        fn(self, other, ArgAs<std::decay_t<P>>(argc, args, static_cast<int>(I))...);
+        return Return(result, 0);
+    } else {
+        return ResultOf(result, fn(self, other, ArgAs<std::decay_t<P>>(argc, args, static_cast<int>(I))...));
+    }
+}
+
+template <class R, class... P, size_t... I>
+ScriptValue* Invoke(R (*fn)(P...), CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args,
+                    std::index_sequence<I...>) {
+    if constexpr (std::is_void_v<R>) {
+        fn(ArgAs<std::decay_t<P>>(argc, args, static_cast<int>(I))...);
+        return Return(result, 0);
+    } else {
+        return ResultOf(result, fn(ArgAs<std::decay_t<P>>(argc, args, static_cast<int>(I))...));
+    }
+}
+
+template <class R, class... P>
+constexpr auto Params(R (*)(CInstance*, CInstance*, P...)) { return std::index_sequence_for<P...>{}; }
+template <class R, class... P>
+constexpr auto Params(R (*)(P...)) { return std::index_sequence_for<P...>{}; }
+
+}  // namespace detail
+
+template <auto Fn>
+ScriptValue* Adapt(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
+    return detail::Invoke(Fn, self, other, result, argc, args, detail::Params(Fn));
+}
+
+#define KSL_SCRIPT(name)                                                                                   \
+    ScriptValue* ksl_Script_##name(CInstance* self, CInstance* other, ScriptValue* result, int argc,       \
+                                   ScriptValue** args) {                                                    \
+        return ksl::Adapt<&ksl::name>(self, other, result, argc, args);                                     \
+    }
 
 // Calls a compiled script with values, as another script would.
 template <class... A>

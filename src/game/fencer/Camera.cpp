@@ -31,23 +31,7 @@ void checkFellOffCamera(CInstance*, CInstance*) {
 
 }  // namespace ksl
 
-using namespace ksl;
-
-ScriptValue* ksl_Script_cameraCenterX(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    return Return(result, cameraCenterX(self, other));
-}
-
-ScriptValue* ksl_Script_cameraCenterY(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    return Return(result, cameraCenterY(self, other));
-}
-
-ScriptValue* ksl_Script_setCameraCenterX(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                                         ScriptValue** args) {
-    setCameraCenterX(self, other, ArgReal(argc, args, 0));
-    return Return(result, 0);
-}
-
-ScriptValue* ksl_Script_checkFellOffCamera(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    checkFellOffCamera(self, other);
-    return Return(result, 0);
-}
+KSL_SCRIPT(cameraCenterX)
+KSL_SCRIPT(cameraCenterY)
+KSL_SCRIPT(setCameraCenterX)
+KSL_SCRIPT(checkFellOffCamera)

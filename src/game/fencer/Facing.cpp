@@ -18,7 +18,4 @@ void faceOpponent(CInstance* self, CInstance* other) {
 
 }  // namespace ksl
 
-ScriptValue* ksl_Script_faceOpponent(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    ksl::faceOpponent(self, other);
-    return ksl::Return(result, 0);
-}
+KSL_SCRIPT(faceOpponent)

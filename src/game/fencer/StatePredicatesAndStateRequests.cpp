@@ -31,13 +31,5 @@ bool isAlreadyCollapsing(CInstance*, CInstance*, double fencer) {
 
 }  // namespace ksl
 
-using namespace ksl;
-
-ScriptValue* ksl_Script_isPushable(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
-    return Return(result, isPushable(self, other, ArgReal(argc, args, 0)) ? 1 : 0);
-}
-
-ScriptValue* ksl_Script_isAlreadyCollapsing(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                                            ScriptValue** args) {
-    return Return(result, isAlreadyCollapsing(self, other, ArgReal(argc, args, 0)) ? 1 : 0);
-}
+KSL_SCRIPT(isPushable)
+KSL_SCRIPT(isAlreadyCollapsing)

@@ -11,8 +11,4 @@ bool keyweave_pressed_any_player(CInstance*, CInstance*, double button) {
 
 }  // namespace ksl
 
-ScriptValue* ksl_Script_keyweave_pressed_any_player(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                                                    ScriptValue** args) {
-    using namespace ksl;
-    return Return(result, keyweave_pressed_any_player(self, other, ArgReal(argc, args, 0)) ? 1 : 0);
-}
+KSL_SCRIPT(keyweave_pressed_any_player)

@@ -49,7 +49,4 @@ ScriptValue* ksl_Script_pollJoysticks(CInstance* self, CInstance* other, ScriptV
     return Return(result, pollJoysticks(self, other, ArgReal(argc, args, 0)));
 }
 
-ScriptValue* ksl_Script_pollPlayerJoystick(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                                           ScriptValue** args) {
-    return Return(result, pollPlayerJoystick(self, other, ArgReal(argc, args, 0)));
-}
+KSL_SCRIPT(pollPlayerJoystick)

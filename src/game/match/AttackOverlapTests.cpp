@@ -11,7 +11,4 @@ bool check_kick_overlap(CInstance*, CInstance*, double fencer, double) {
 
 }  // namespace ksl
 
-ScriptValue* ksl_Script_check_kick_overlap(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
-    using namespace ksl;
-    return Return(result, check_kick_overlap(self, other, ArgReal(argc, args, 0), ArgReal(argc, args, 1)) ? 1 : 0);
-}
+KSL_SCRIPT(check_kick_overlap)

@@ -10,8 +10,4 @@ void manageCamera(CInstance*, CInstance*) {
 
 }  // namespace ksl
 
-ScriptValue* ksl_Script_manageCamera(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    using namespace ksl;
-    manageCamera(self, other);
-    return ksl::Return(result, 0);
-}
+KSL_SCRIPT(manageCamera)

@@ -216,25 +216,11 @@ using namespace ksl;
 
 // ---- The scripts ------------------------------------------------------------------------------------
 
-ScriptValue* ksl_Script_millis_to_frames(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    return Return(result, millis_to_frames(ArgReal(argc, args, 0)));
-}
-
-ScriptValue* ksl_Script_makeItAOne(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    return Return(result, makeItAOne(ArgReal(argc, args, 0)));
-}
-
-ScriptValue* ksl_Script_prob(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    return Return(result, prob(ArgReal(argc, args, 0)));
-}
-
-ScriptValue* ksl_Script_wrap(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    return Return(result, wrap(ArgReal(argc, args, 0), ArgReal(argc, args, 1)));
-}
-
-ScriptValue* ksl_Script_cycle(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    return Return(result, cycle(ArgReal(argc, args, 0), ArgReal(argc, args, 1), ArgReal(argc, args, 2)));
-}
+KSL_SCRIPT(millis_to_frames)
+KSL_SCRIPT(makeItAOne)
+KSL_SCRIPT(prob)
+KSL_SCRIPT(wrap)
+KSL_SCRIPT(cycle)
 
 ScriptValue* ksl_Script_tern(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
     ScriptTraceScope trace(__func__);
@@ -257,22 +243,10 @@ ScriptValue* ksl_Script_select_delta(CInstance*, CInstance*, ScriptValue* result
     return Return(result, select_delta(Arg(argc, args, 0), ArgReal(argc, args, 1), OptionCount(argc, 2), args + 2));
 }
 
-ScriptValue* ksl_Script_getFacingFromXtoX(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    return Return(result, getFacingFromXtoX(ArgReal(argc, args, 0), ArgReal(argc, args, 1)));
-}
-
-ScriptValue* ksl_Script_make(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
-    return Return(result, make(self, other, ArgReal(argc, args, 0)));
-}
-
-ScriptValue* ksl_Script_kill(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
-    return Return(result, kill(self, other, ArgReal(argc, args, 0)));
-}
-
-ScriptValue* ksl_Script_killEvery(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
-    killEvery(self, other, ArgReal(argc, args, 0));
-    return Return(result, 0);
-}
+KSL_SCRIPT(getFacingFromXtoX)
+KSL_SCRIPT(make)
+KSL_SCRIPT(kill)
+KSL_SCRIPT(killEvery)
 
 ScriptValue* ksl_Script_get_object_name(CInstance* self, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
     ScriptTraceScope trace(__func__);
@@ -281,9 +255,7 @@ ScriptValue* ksl_Script_get_object_name(CInstance* self, CInstance*, ScriptValue
     return Return(result, Value(Object_GetName(object.Int())));
 }
 
-ScriptValue* ksl_Script_get_name_from_id(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    return Return(result, get_name_from_id(ArgReal(argc, args, 0)));
-}
+KSL_SCRIPT(get_name_from_id)
 
 ScriptValue* ksl_Script_scale(CInstance* self, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
     ScriptTraceScope trace(__func__);
@@ -301,21 +273,10 @@ ScriptValue* ksl_Script_debugOn(CInstance*, CInstance*, ScriptValue* result, int
     return Return(result, 0);
 }
 
-ScriptValue* ksl_Script_getRoomCode(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    return Return(result, Global(kslVar_roomCode));
-}
-
-ScriptValue* ksl_Script_boolstr(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    return Return(result, Value(boolstr(ArgReal(argc, args, 0))));
-}
-
-ScriptValue* ksl_Script_getLevelName(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    return Return(result, Value(getLevelName(ArgReal(argc, args, 0))));
-}
-
-ScriptValue* ksl_Script_getPlayerIndexString(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    return Return(result, getPlayerIndexString(Value(Arg(argc, args, 0))));
-}
+KSL_SCRIPT(getRoomCode)
+KSL_SCRIPT(boolstr)
+KSL_SCRIPT(getLevelName)
+KSL_SCRIPT(getPlayerIndexString)
 
 ScriptValue* ksl_Script_getPlayerTypeByName(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
     ScriptTraceScope trace(__func__);
@@ -379,16 +340,6 @@ ScriptValue* ksl_Script_draw_text_chat(CInstance* self, CInstance* other, Script
     return Return(result, 0);
 }
 
-ScriptValue* ksl_Script_surface_clear(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    surface_clear(ArgReal(argc, args, 0));
-    return Return(result, 0);
-}
-
-ScriptValue* ksl_Script_surface_create_and_clear(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    return Return(result, surface_create_and_clear(ArgReal(argc, args, 0), ArgReal(argc, args, 1)));
-}
-
-ScriptValue* ksl_Script_showDialog(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
-    showDialog(self, other, Value(Arg(argc, args, 0)));
-    return Return(result, 0);
-}
+KSL_SCRIPT(surface_clear)
+KSL_SCRIPT(surface_create_and_clear)
+KSL_SCRIPT(showDialog)

@@ -92,41 +92,10 @@ void printGrid(CInstance* self, CInstance* other, double grid) {
 
 }  // namespace ksl
 
-using namespace ksl;
-
-ScriptValue* ksl_Script_ds_list_next_value(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                                           ScriptValue** args) {
-    return Return(result, ds_list_next_value(self, other, ArgReal(argc, args, 0), Value(Arg(argc, args, 1))));
-}
-
-ScriptValue* ksl_Script_ds_list_prev_value(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                                           ScriptValue** args) {
-    return Return(result, ds_list_prev_value(self, other, ArgReal(argc, args, 0), Value(Arg(argc, args, 1))));
-}
-
-ScriptValue* ksl_Script_ds_list_last_value(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                                           ScriptValue** args) {
-    return Return(result, ds_list_last_value(self, other, ArgReal(argc, args, 0)));
-}
-
-ScriptValue* ksl_Script_ds_list_find_random_value(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                                                  ScriptValue** args) {
-    return Return(result, ds_list_find_random_value(self, other, ArgReal(argc, args, 0)));
-}
-
-ScriptValue* ksl_Script_ds_list_pop(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                                    ScriptValue** args) {
-    return Return(result, ds_list_pop(self, other, ArgReal(argc, args, 0)));
-}
-
-ScriptValue* ksl_Script_ds_grid_mirror(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                                       ScriptValue** args) {
-    ds_grid_mirror(self, other, ArgReal(argc, args, 0), True(ArgReal(argc, args, 1)), True(ArgReal(argc, args, 2)));
-    return Return(result, 0);
-}
-
-ScriptValue* ksl_Script_printGrid(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                                  ScriptValue** args) {
-    printGrid(self, other, ArgReal(argc, args, 0));
-    return Return(result, 0);
-}
+KSL_SCRIPT(ds_list_next_value)
+KSL_SCRIPT(ds_list_prev_value)
+KSL_SCRIPT(ds_list_last_value)
+KSL_SCRIPT(ds_list_find_random_value)
+KSL_SCRIPT(ds_list_pop)
+KSL_SCRIPT(ds_grid_mirror)
+KSL_SCRIPT(printGrid)

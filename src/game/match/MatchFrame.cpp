@@ -237,7 +237,4 @@ void updateMatchFrame(CInstance* self, CInstance* other) {
 
 }  // namespace ksl
 
-ScriptValue* ksl_Script_updateMatchFrame(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    ksl::updateMatchFrame(self, other);
-    return ksl::Return(result, 0);
-}
+KSL_SCRIPT(updateMatchFrame)

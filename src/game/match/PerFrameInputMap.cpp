@@ -42,7 +42,4 @@ void updateMatchInput(CInstance* self, CInstance* other) {
 
 }  // namespace ksl
 
-ScriptValue* ksl_Script_updateMatchInput(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    ksl::updateMatchInput(self, other);
-    return ksl::Return(result, 0);
-}
+KSL_SCRIPT(updateMatchInput)

@@ -10,8 +10,4 @@ void manageRespawns(CInstance*, CInstance*) {
 
 }  // namespace ksl
 
-ScriptValue* ksl_Script_manageRespawns(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    using namespace ksl;
-    manageRespawns(self, other);
-    return ksl::Return(result, 0);
-}
+KSL_SCRIPT(manageRespawns)

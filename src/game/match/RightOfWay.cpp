@@ -24,19 +24,6 @@ void manageRightOfWay(CInstance*, CInstance*) {
 
 }  // namespace ksl
 
-using namespace ksl;
-
-ScriptValue* ksl_Script_getPriority(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
-    return Return(result, getPriority(self, other, ArgReal(argc, args, 0)));
-}
-
-ScriptValue* ksl_Script_collapsePlayerByFlying(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                                               ScriptValue** args) {
-    collapsePlayerByFlying(self, other, ArgReal(argc, args, 0));
-    return Return(result, 0);
-}
-
-ScriptValue* ksl_Script_manageRightOfWay(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    manageRightOfWay(self, other);
-    return Return(result, 0);
-}
+KSL_SCRIPT(getPriority)
+KSL_SCRIPT(collapsePlayerByFlying)
+KSL_SCRIPT(manageRightOfWay)

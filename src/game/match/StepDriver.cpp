@@ -76,23 +76,7 @@ void pause(CInstance* self, CInstance* other) {
 
 }  // namespace ksl
 
-using namespace ksl;
-
-ScriptValue* ksl_Script_updateSystemFrame(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    updateSystemFrame(self, other);
-    return Return(result, 0);
-}
-
-ScriptValue* ksl_Script_paused(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    return Return(result, paused(self, other) ? 1 : 0);
-}
-
-ScriptValue* ksl_Script_pausingIsAppropriate(CInstance* self, CInstance* other, ScriptValue* result, int,
-                                             ScriptValue**) {
-    return Return(result, pausingIsAppropriate(self, other) ? 1 : 0);
-}
-
-ScriptValue* ksl_Script_pause(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    pause(self, other);
-    return Return(result, 0);
-}
+KSL_SCRIPT(updateSystemFrame)
+KSL_SCRIPT(paused)
+KSL_SCRIPT(pausingIsAppropriate)
+KSL_SCRIPT(pause)

@@ -30,14 +30,5 @@ void startSuddenDeath(CInstance* self, CInstance* other) {
 
 }  // namespace ksl
 
-using namespace ksl;
-
-ScriptValue* ksl_Script_update_faceoff(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    update_faceoff(self, other);
-    return Return(result, 0);
-}
-
-ScriptValue* ksl_Script_startSuddenDeath(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    startSuddenDeath(self, other);
-    return Return(result, 0);
-}
+KSL_SCRIPT(update_faceoff)
+KSL_SCRIPT(startSuddenDeath)

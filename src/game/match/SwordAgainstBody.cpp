@@ -11,7 +11,4 @@ bool check_HeldWeapon_to_FleshCollisionMask(CInstance*, CInstance*, double flesh
 
 }  // namespace ksl
 
-ScriptValue* ksl_Script_check_HeldWeapon_to_FleshCollisionMask(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
-    using namespace ksl;
-    return Return(result, check_HeldWeapon_to_FleshCollisionMask(self, other, ArgReal(argc, args, 0)) ? 1 : 0);
-}
+KSL_SCRIPT(check_HeldWeapon_to_FleshCollisionMask)

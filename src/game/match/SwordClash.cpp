@@ -11,7 +11,4 @@ bool check_HeldWeapon_to_HeldWeapon(CInstance*, CInstance*) {
 
 }  // namespace ksl
 
-ScriptValue* ksl_Script_check_HeldWeapon_to_HeldWeapon(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    using namespace ksl;
-    return Return(result, check_HeldWeapon_to_HeldWeapon(self, other) ? 1 : 0);
-}
+KSL_SCRIPT(check_HeldWeapon_to_HeldWeapon)

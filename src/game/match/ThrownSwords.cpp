@@ -23,19 +23,6 @@ bool check_FlyingWeapon_to_FleshCollisionMask(CInstance*, CInstance*, double fle
 
 }  // namespace ksl
 
-ScriptValue* ksl_Script_check_FlyingWeapons_to_FlyingWeapons(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    using namespace ksl;
-    check_FlyingWeapons_to_FlyingWeapons(self, other);
-    return ksl::Return(result, 0);
-}
-
-ScriptValue* ksl_Script_check_HeldWeapon_to_FlyingWeapons(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
-    using namespace ksl;
-    check_HeldWeapon_to_FlyingWeapons(self, other, ArgReal(argc, args, 0));
-    return ksl::Return(result, 0);
-}
-
-ScriptValue* ksl_Script_check_FlyingWeapon_to_FleshCollisionMask(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
-    using namespace ksl;
-    return Return(result, check_FlyingWeapon_to_FleshCollisionMask(self, other, ArgReal(argc, args, 0)) ? 1 : 0);
-}
+KSL_SCRIPT(check_FlyingWeapons_to_FlyingWeapons)
+KSL_SCRIPT(check_HeldWeapon_to_FlyingWeapons)
+KSL_SCRIPT(check_FlyingWeapon_to_FleshCollisionMask)

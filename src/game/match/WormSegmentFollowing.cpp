@@ -26,12 +26,5 @@ void snapToTarget(CInstance* self, CInstance* other) {
 
 }  // namespace ksl
 
-ScriptValue* ksl_Script_updateTargetXY(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    ksl::updateTargetXY(self, other);
-    return ksl::Return(result, 0);
-}
-
-ScriptValue* ksl_Script_snapToTarget(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    ksl::snapToTarget(self, other);
-    return ksl::Return(result, 0);
-}
+KSL_SCRIPT(updateTargetXY)
+KSL_SCRIPT(snapToTarget)

@@ -33,25 +33,7 @@ Value pressStart(CInstance*, CInstance*) {
 
 }  // namespace ksl
 
-using namespace ksl;
-
-ScriptValue* ksl_Script_readEarnings(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                                     ScriptValue** args) {
-    readEarnings(self, other, Value(Arg(argc, args, 0)));
-    return Return(result, 0);
-}
-
-ScriptValue* ksl_Script_writeEarnings(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                                      ScriptValue** args) {
-    writeEarnings(self, other, Value(Arg(argc, args, 0)));
-    return Return(result, 0);
-}
-
-ScriptValue* ksl_Script_insertCoin(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    insertCoin(self, other);
-    return Return(result, 0);
-}
-
-ScriptValue* ksl_Script_pressStart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    return Return(result, pressStart(self, other));
-}
+KSL_SCRIPT(readEarnings)
+KSL_SCRIPT(writeEarnings)
+KSL_SCRIPT(insertCoin)
+KSL_SCRIPT(pressStart)

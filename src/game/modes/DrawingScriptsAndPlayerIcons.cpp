@@ -12,9 +12,4 @@ void setLightingLightDarkAlpha(CInstance*, CInstance*, double light, double dark
 
 }  // namespace ksl
 
-ScriptValue* ksl_Script_setLightingLightDarkAlpha(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                                                  ScriptValue** args) {
-    using namespace ksl;
-    setLightingLightDarkAlpha(self, other, ArgReal(argc, args, 0), ArgReal(argc, args, 1), ArgReal(argc, args, 2));
-    return Return(result, 0);
-}
+KSL_SCRIPT(setLightingLightDarkAlpha)

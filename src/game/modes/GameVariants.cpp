@@ -30,16 +30,6 @@ bool slowModeEnabled(CInstance* self, CInstance* other) {
 
 }  // namespace ksl
 
-using namespace ksl;
-
-ScriptValue* ksl_Script_variantsActive(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    return Return(result, variantsActive(self, other) ? 1 : 0);
-}
-
-ScriptValue* ksl_Script_turboModeEnabled(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    return Return(result, turboModeEnabled(self, other) ? 1 : 0);
-}
-
-ScriptValue* ksl_Script_slowModeEnabled(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    return Return(result, slowModeEnabled(self, other) ? 1 : 0);
-}
+KSL_SCRIPT(variantsActive)
+KSL_SCRIPT(turboModeEnabled)
+KSL_SCRIPT(slowModeEnabled)

@@ -11,6 +11,4 @@ bool inVictoryLap(CInstance*, CInstance*) {
 
 }  // namespace ksl
 
-ScriptValue* ksl_Script_inVictoryLap(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    return ksl::Return(result, ksl::inVictoryLap(self, other) ? 1 : 0);
-}
+KSL_SCRIPT(inVictoryLap)

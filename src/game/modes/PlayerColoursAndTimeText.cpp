@@ -10,7 +10,4 @@ void loadMiscPrefs(CInstance*, CInstance*) {
 
 }  // namespace ksl
 
-ScriptValue* ksl_Script_loadMiscPrefs(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    ksl::loadMiscPrefs(self, other);
-    return ksl::Return(result, 0);
-}
+KSL_SCRIPT(loadMiscPrefs)

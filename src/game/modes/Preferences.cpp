@@ -16,14 +16,5 @@ void savePrefs(CInstance*, CInstance*) {
 
 }  // namespace ksl
 
-using namespace ksl;
-
-ScriptValue* ksl_Script_loadPrefs(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    loadPrefs(self, other);
-    return Return(result, 0);
-}
-
-ScriptValue* ksl_Script_savePrefs(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    savePrefs(self, other);
-    return Return(result, 0);
-}
+KSL_SCRIPT(loadPrefs)
+KSL_SCRIPT(savePrefs)

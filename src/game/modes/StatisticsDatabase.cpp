@@ -39,25 +39,7 @@ void database_free(CInstance* self, CInstance* other) {
 
 }  // namespace ksl
 
-using namespace ksl;
-
-ScriptValue* ksl_Script_database_create(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    database_create(self, other);
-    return Return(result, 0);
-}
-
-ScriptValue* ksl_Script_database_add_event(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                                           ScriptValue** args) {
-    database_add_event(self, other, ArgReal(argc, args, 0));
-    return Return(result, 0);
-}
-
-ScriptValue* ksl_Script_database_load(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    database_load(self, other);
-    return Return(result, 0);
-}
-
-ScriptValue* ksl_Script_database_free(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    database_free(self, other);
-    return Return(result, 0);
-}
+KSL_SCRIPT(database_create)
+KSL_SCRIPT(database_add_event)
+KSL_SCRIPT(database_load)
+KSL_SCRIPT(database_free)

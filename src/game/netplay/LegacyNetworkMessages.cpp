@@ -16,14 +16,5 @@ double getNetworkFrameDelay(CInstance*, CInstance*) {
 
 }  // namespace ksl
 
-using namespace ksl;
-
-ScriptValue* ksl_Script_SteamUpdateMatch(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    SteamUpdateMatch(self, other);
-    return Return(result, 0);
-}
-
-ScriptValue* ksl_Script_getNetworkFrameDelay(CInstance* self, CInstance* other, ScriptValue* result, int,
-                                             ScriptValue**) {
-    return Return(result, getNetworkFrameDelay(self, other));
-}
+KSL_SCRIPT(SteamUpdateMatch)
+KSL_SCRIPT(getNetworkFrameDelay)

@@ -58,35 +58,9 @@ void consoleStyle(CInstance* self, CInstance* other) {
 
 }  // namespace ksl
 
-using namespace ksl;
-
-ScriptValue* ksl_Script_init_fpsAvg(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    init_fpsAvg(self, other);
-    return Return(result, 0);
-}
-
-ScriptValue* ksl_Script_reset_fpsAvgTimer(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    reset_fpsAvgTimer(self, other);
-    return Return(result, 0);
-}
-
-ScriptValue* ksl_Script_update_fpsAvg(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    update_fpsAvg(self, other);
-    return Return(result, 0);
-}
-
-ScriptValue* ksl_Script_drawSetNormal(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    drawSetNormal(self, other);
-    return Return(result, 0);
-}
-
-ScriptValue* ksl_Script_drawSetHV(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                                  ScriptValue** args) {
-    drawSetHV(self, other, ArgReal(argc, args, 0), ArgReal(argc, args, 1));
-    return Return(result, 0);
-}
-
-ScriptValue* ksl_Script_consoleStyle(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    consoleStyle(self, other);
-    return Return(result, 0);
-}
+KSL_SCRIPT(init_fpsAvg)
+KSL_SCRIPT(reset_fpsAvgTimer)
+KSL_SCRIPT(update_fpsAvg)
+KSL_SCRIPT(drawSetNormal)
+KSL_SCRIPT(drawSetHV)
+KSL_SCRIPT(consoleStyle)

@@ -17,9 +17,4 @@ void showWinningPlayerIndex(CInstance* self, CInstance* other, double playerInde
 
 }  // namespace ksl
 
-ScriptValue* ksl_Script_showWinningPlayerIndex(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                                               ScriptValue** args) {
-    using namespace ksl;
-    showWinningPlayerIndex(self, other, ArgReal(argc, args, 0));
-    return Return(result, 0);
-}
+KSL_SCRIPT(showWinningPlayerIndex)

@@ -38,7 +38,4 @@ ScriptValue* ksl_Script_playSoundAtLoopEffect(CInstance* self, CInstance* other,
                                                 argc > 4 ? ArgReal(argc, args, 4) : -1));
 }
 
-ScriptValue* ksl_Script_clashXY(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
-    clashXY(self, other, ArgReal(argc, args, 0), ArgReal(argc, args, 1));
-    return Return(result, 0);
-}
+KSL_SCRIPT(clashXY)

@@ -30,11 +30,7 @@ Value sfmt(CInstance* self, CInstance* other, const Value& format, int count, Sc
 
 using namespace ksl;
 
-ScriptValue* ksl_Script_string_lpad(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                                    ScriptValue** args) {
-    return Return(result, string_lpad(self, other, Value(Arg(argc, args, 0)), ArgReal(argc, args, 1),
-                                      Value(Arg(argc, args, 2))));
-}
+KSL_SCRIPT(string_lpad)
 
 ScriptValue* ksl_Script_sfmt(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
     return Return(result, sfmt(self, other, Value(Arg(argc, args, 0)), argc > 1 ? argc - 1 : 0, args + 1));

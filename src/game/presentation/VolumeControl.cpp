@@ -25,14 +25,5 @@ void unMute(CInstance*, CInstance*) {
 
 }  // namespace ksl
 
-using namespace ksl;
-
-ScriptValue* ksl_Script_mute(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    mute(self, other);
-    return Return(result, 0);
-}
-
-ScriptValue* ksl_Script_unMute(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    unMute(self, other);
-    return Return(result, 0);
-}
+KSL_SCRIPT(mute)
+KSL_SCRIPT(unMute)

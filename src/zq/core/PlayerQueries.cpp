@@ -10,7 +10,4 @@ double zq_player_count_remote(CInstance*, CInstance*) {
 
 }  // namespace ksl
 
-ScriptValue* ksl_Script_zq_player_count_remote(CInstance* self, CInstance* other, ScriptValue* result, int,
-                                               ScriptValue**) {
-    return ksl::Return(result, ksl::zq_player_count_remote(self, other));
-}
+KSL_SCRIPT(zq_player_count_remote)

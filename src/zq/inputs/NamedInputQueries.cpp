@@ -10,8 +10,4 @@ bool zq_button_pressed_async(CInstance*, CInstance*, double, double) {
 
 }  // namespace ksl
 
-ScriptValue* ksl_Script_zq_button_pressed_async(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                                                ScriptValue** args) {
-    using namespace ksl;
-    return Return(result, zq_button_pressed_async(self, other, ArgReal(argc, args, 0), ArgReal(argc, args, 1)) ? 1 : 0);
-}
+KSL_SCRIPT(zq_button_pressed_async)

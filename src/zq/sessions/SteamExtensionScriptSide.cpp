@@ -11,7 +11,4 @@ bool steam_net_check_version(CInstance* self, CInstance* other) {
 
 }  // namespace ksl
 
-ScriptValue* ksl_Script_steam_net_check_version(CInstance* self, CInstance* other, ScriptValue* result, int,
-                                                ScriptValue**) {
-    return ksl::Return(result, ksl::steam_net_check_version(self, other) ? 1 : 0);
-}
+KSL_SCRIPT(steam_net_check_version)

@@ -2,7 +2,10 @@
 // chat limit, room starts, and its keys.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Graphics/Graphics_Window.h"
+#include "Graphics_API/NullDevice.h"
 #include "IO/IO_Builtins.h"
 #include "Room/Room_Main.h"
 #include "game/GameRun.h"
@@ -129,6 +132,68 @@ TEST(SystemKeys, EscapeEndsTheGameInTheMacTestRoom) {
     EXPECT_EQ(test.steps.size(), 4u) << "the step of the key press is the last";
     gametest::Run logos = RunGame(std::string("{\"room\": \"rLogos\", ") + escape);
     EXPECT_EQ(logos.steps.size(), 20u);
+}
+
+}  // namespace
+
+namespace {
+
+// F4 in a window toggles full screen and saves the preferences, whose
+// `windowed` stays as it was.
+TEST(SystemWindow, F4TogglesFullScreenAndSavesThePreferences) {
+    std::vector<bool> fullscreen;
+    std::vector<std::string> log;
+    g_StandInLog = &log;
+    sim::SimOptions options;
+    options.window = true;
+    options.afterStep = [&](const sim::SimStep&) { fullscreen.push_back(Window_GetFullscreen()); };
+    std::string error;
+    int code = sim::Sim_Run(sim::Scenario_Parse("f4", "{\"frames\": 4, \"input\": [{\"step\": 1, \"keys\": [115]}, "
+                                                      "{\"step\": 2}, {\"step\": 3, \"keys\": [115]}]}"),
+                            options, &error);
+    g_StandInLog = nullptr;
+    ASSERT_EQ(code, 0) << error;
+    EXPECT_EQ(fullscreen, (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(gametest::Count(log, "savePrefs"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Whether this step drew the black cover with an alpha byte in [low, high]
+// (on the null device's record of vertices).
+bool DrewCover(int low, int high) {
+    NullDevice* device = NullDevice_Current();
+    if (!device) return false;
+    const std::vector<uint8_t>& bytes = device->drawnVertices;
+    for (size_t at = 0; at + 4 <= bytes.size(); at += 4) {
+        uint32_t word;
+        std::memcpy(&word, &bytes[at], 4);
+        int alpha = static_cast<int>(word >> 24);
+        if ((word & 0xFFFFFF) == 0 && alpha >= low && alpha <= high) return true;
+    }
+    return false;
+}
+
+// The cover over the GUI layer is drawn at alpha 0.1 after 9 steps in a
+// room, and no more after 10.
+TEST(SystemDraw, TheCoverIsDrawnUntilItHasFaded) {
+    bool keep = NullDevice_Config().keepLog;
+    NullDevice_Config().keepLog = true;
+    std::vector<bool> tenth, any;
+    RunGame("{\"frames\": 10}", [] {
+        if (NullDevice* device = NullDevice_Current()) device->keepLog = true;
+    }, [&](const sim::SimStep&) {
+        tenth.push_back(DrewCover(25, 26));
+        any.push_back(DrewCover(1, 255));
+        if (NullDevice* device = NullDevice_Current()) device->ClearLog();
+    });
+    NullDevice_Config().keepLog = keep;
+    ASSERT_EQ(tenth.size(), 10u);
+    EXPECT_TRUE(any[0]);
+    EXPECT_TRUE(tenth[8]) << "after 9 steps";
+    EXPECT_FALSE(any[9]) << "after 10 steps";
 }
 
 }  // namespace
