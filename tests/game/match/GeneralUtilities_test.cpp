@@ -7,6 +7,8 @@
 
 #include "Code/Error.h"
 #include "Function/Function_Math.h"
+#include "Graphics/Graphics_Draw.h"
+#include "Graphics/Graphics_Surface.h"
 #include "Platform/Random.h"
 #include "game/GameRun.h"
 #include "match/GeneralUtilities.h"
@@ -24,6 +26,7 @@ ScriptValue* ksl_Script_select_delta(CInstance*, CInstance*, ScriptValue*, int, 
 ScriptValue* ksl_Script_getPlayerTypeByName(CInstance*, CInstance*, ScriptValue*, int, ScriptValue**);
 ScriptValue* ksl_Script_buffer_to_hex(CInstance*, CInstance*, ScriptValue*, int, ScriptValue**);
 ScriptValue* ksl_Script_get_object_name(CInstance*, CInstance*, ScriptValue*, int, ScriptValue**);
+ScriptValue* ksl_Script_drawSlider(CInstance*, CInstance*, ScriptValue*, int, ScriptValue**);
 
 namespace {
 
@@ -174,6 +177,25 @@ TEST(GeneralUtilities, BufferToHex) {
         EXPECT_EQ(Builtin("buffer_tell", in).Real(), 3);
         Builtin("buffer_delete", in);
         Builtin("buffer_delete", out);
+    });
+}
+
+// The drawing routines leave the draw state as they say: the slider white,
+// a cleared surface with alpha 1, white and the screen as the target.
+TEST(GeneralUtilities, DrawingLeavesTheDrawStateItPromises) {
+    InGame("", [](CInstance* self) {
+        Draw_SetColour(255);
+        Script(ksl_Script_drawSlider, self, self, 10, 10, 50, 6, 0);
+        EXPECT_EQ(Draw_GetColour(), 16777215u);
+        double surface = surface_create_and_clear(32, 16);
+        EXPECT_TRUE(Surface_Exists(Int(surface)));
+        Draw_SetColour(255);
+        Draw_SetAlpha(0.5f);
+        surface_clear(surface);
+        EXPECT_EQ(Draw_GetColour(), 16777215u);
+        EXPECT_EQ(Draw_GetAlpha(), 1.0);
+        EXPECT_EQ(g_SurfaceTarget[0], -1) << "drawing goes to the screen again";
+        Surface_Free(Int(surface), false);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "IO/IO_Builtins.h"
 #include "Room/Room_Main.h"
 #include "game/GameRun.h"
+#include "match/GeneralUtilities.h"
 
 namespace {
 
@@ -194,6 +195,42 @@ TEST(SystemDraw, TheCoverIsDrawnUntilItHasFaded) {
     EXPECT_TRUE(any[0]);
     EXPECT_TRUE(tenth[8]) << "after 9 steps";
     EXPECT_FALSE(any[9]) << "after 10 steps";
+}
+
+}  // namespace
+
+namespace {
+
+// On the title screen (flow 1) any key ends the running match; without a
+// match it does nothing.
+TEST(SystemKeys, AnyKeyOnTheTitleScreenEndsTheMatch) {
+    for (const char* room : {"rPlayground", "rLogos"}) {
+        double matches = -1;
+        gametest::Run run = RunGame(std::string("{\"room\": \"") + room +
+                                        "\", \"frames\": 4, \"system\": {\"flow\": 1}, "
+                                        "\"input\": [{\"step\": 2, \"keys\": [65]}]}",
+                                    {}, [&](const sim::SimStep&) {
+                                        matches = gametest::Builtin("instance_number", obj::Match).Real();
+                                    });
+        EXPECT_EQ(run.code, 0) << run.error;
+        EXPECT_EQ(matches, 0) << room;
+        EXPECT_EQ(run.steps.size(), 4u) << room;
+    }
+}
+
+// Destroying the System frees what it made and ends the game.
+TEST(SystemDestroy, EndsTheGame) {
+    gametest::Run run = RunGame("{\"frames\": 10}", {}, [](const sim::SimStep& s) {
+        if (s.step != 2) return;
+        CInstance* system = gametest::System();
+        ksl::kill(system, system, obj::System);
+        for (int32_t companion : {obj::Ear, obj::PlayerOutlines, obj::Particles, obj::BackgroundObject,
+                                  obj::SteamNetworkingTest}) {
+            EXPECT_EQ(gametest::Builtin("instance_number", companion).Real(), 0) << companion;
+        }
+    });
+    EXPECT_EQ(run.code, 0) << run.error;
+    EXPECT_EQ(run.steps.size(), 3u) << "the game ends with the step";
 }
 
 }  // namespace
