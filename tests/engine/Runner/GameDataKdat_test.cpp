@@ -25,7 +25,8 @@ protected:
         Option_SetSleepMargin(10);
     }
     bool Load(const std::string& dir) {
-        bytes = kdat::BuildGameData(dir);
+        // The game's sprites come from the art the build draws.
+        bytes = kdat::BuildGameData(dir, {std::string(KESTRUNE_BINARY_DIR) + "/art"});
         uint32_t n = static_cast<uint32_t>(bytes.size());
         return GameData_PreScan(bytes.data(), n) && GameData_LoadChunks(bytes.data(), n);
     }

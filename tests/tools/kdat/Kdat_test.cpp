@@ -83,7 +83,8 @@ TEST(KdatBuild, TestGameRoundTripsThroughDump) {
 }
 
 TEST(KdatBuild, TheGamesOwnDataBuilds) {
-    std::vector<uint8_t> bytes = kdat::BuildGameData(kFixtures + "/../../data");
+    // The game's sprites come from the art the build draws.
+    std::vector<uint8_t> bytes = kdat::BuildGameData(kFixtures + "/../../data", {std::string(KESTRUNE_BINARY_DIR) + "/art"});
     int status = -1;
     std::string dump = DumpText(bytes, &status);
     EXPECT_EQ(status, 0) << dump;
