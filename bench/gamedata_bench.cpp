@@ -2,35 +2,22 @@
 // over the game's own data, and kdat building and dumping it.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "BenchPaths.h"
 #include "Runner/Runner_Form.h"
 #include "kdat/Kdat.h"
+#include "support/FontDirs.h"
 
 namespace {
 
-// data/ beside bench/ in the source tree. A compiler cache may leave
-// __FILE__ relative to the build folder, which holds bench/ with this program.
-std::string DataDir() {
-    std::string file = __FILE__;
-    std::string dir = file.substr(0, file.rfind("/bench/")) + "/data";
-    if (!dir.empty() && dir[0] == '/') return dir;
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return dir;
-    std::string build(exe, static_cast<size_t>(n));
-    build = build.substr(0, build.rfind('/'));  // bench/
-    build = build.substr(0, build.rfind('/'));  // the build folder
-    return build + "/" + dir;
-}
-const std::string kData = DataDir();
+const std::string kData = BenchDataDir();
 
 const std::vector<uint8_t>& GameData() {
-    static const std::vector<uint8_t> bytes = kdat::BuildGameData(kData);
+    static const std::vector<uint8_t> bytes = kdat::BuildGameData(kData, GameDataSearchDirs());
     return bytes;
 }
 
@@ -48,7 +35,7 @@ void BM_LoadGameData(benchmark::State& state) {
 BENCHMARK(BM_LoadGameData)->Unit(benchmark::kMicrosecond);
 
 void BM_KdatBuild(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(kdat::BuildGameData(kData));
+    for (auto _ : state) benchmark::DoNotOptimize(kdat::BuildGameData(kData, GameDataSearchDirs()));
 }
 BENCHMARK(BM_KdatBuild)->Unit(benchmark::kMillisecond);
 

@@ -23,3 +23,8 @@ find_path(BOX2D_INCLUDE_DIR box2d/box2d.h REQUIRED)
 add_library(box2d_pkg INTERFACE)
 target_link_libraries(box2d_pkg INTERFACE ${BOX2D_LIBRARY})
 target_include_directories(box2d_pkg INTERFACE ${BOX2D_INCLUDE_DIR})
+
+# Folders of the packaged font faces that kdat draws glyphs from at build
+# time (fonts-liberation2, fonts-creep2).
+set(KESTRUNE_FONT_DIRS /usr/share/fonts/truetype/liberation2 /usr/share/fonts/opentype/creep2)
+string(REPLACE ";" ":" KESTRUNE_FONT_DIRS_TEXT "${KESTRUNE_FONT_DIRS}")

@@ -46,6 +46,7 @@ function(kestrune_test_dirs root)
     target_include_directories(${target} PRIVATE ${root})
     target_compile_definitions(${target} PRIVATE
       KESTRUNE_FIXTURES_DIR="${root}/fixtures"
+      KESTRUNE_FONT_DIRS="${KESTRUNE_FONT_DIRS_TEXT}"
       KESTRUNE_BINARY_DIR="${CMAKE_BINARY_DIR}")
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST

@@ -4,11 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "Font/Font_Main.h"
 #include "Runner/Runner_Form.h"
 #include "Sprite/Sprite_Main.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool registered = (Sprite_RegisterChunkReader(), true);
+    static bool registered = (Sprite_RegisterChunkReader(), Font_RegisterChunkReader(), true);
     (void)registered;
     if (size > (1u << 24)) return 0;
     // The readers rewrite records in place, as they do in the game's block.

@@ -202,4 +202,14 @@ bool Build(const BuildOptions& options, std::string* error) {
     }
 }
 
+bool WriteBuiltinImages(const std::vector<std::string>& searchDirs, const std::string& output, std::string* error) {
+    try {
+        WriteIfChanged(output, BuiltinImagesSource(searchDirs));
+        return true;
+    } catch (const Error& e) {
+        *error = e.what();
+        return false;
+    }
+}
+
 }  // namespace kdat

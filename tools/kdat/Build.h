@@ -34,6 +34,20 @@ struct SpriteSource {
     std::vector<uint8_t> masks;  // packed: rows of ceil(width / 8) bytes, bit 7 leftmost
 };
 
+// A font of the sources as FONT stores it; its glyph images lie in one atlas,
+// texture page entry `entry`.
+struct FontSource {
+    struct Glyph {
+        int code, x, y, width, height, shift, offset;
+    };
+    std::string face;  // the face's family name
+    int size = 0;
+    bool bold = false, italic = false;
+    int first = 32, last = 127, charset = 1, antialias = 3;
+    size_t entry = 0;
+    std::vector<Glyph> glyphs;
+};
+
 struct GameSources {
     std::string dir;
     std::vector<std::string> searchDirs;         // looked in after `dir`, in order
@@ -41,7 +55,7 @@ struct GameSources {
     Node game;                                   // game.json
     Node manifest;                               // the first manifest file read
 
-    std::vector<Resource> scripts, objects, rooms, timelines, sprites;
+    std::vector<Resource> scripts, objects, rooms, timelines, sprites, fonts;
     std::map<std::string, int32_t> units;        // compiled unit name -> code id
     int32_t nextUnitId = 0;                      // for units no manifest lists
     std::vector<std::string> variables, builtinVariables, functions;  // names compiled code reaches
@@ -50,7 +64,11 @@ struct GameSources {
     std::map<std::string, int> imageIndex;
 
     std::vector<SpriteSource> spriteData;        // by sprite index
-    std::vector<Image> spriteFrames;             // packed after `images`
+    std::vector<FontSource> fontData;            // by font index
+    // Images of sprites, fonts and backgrounds, packed after `images` (entry
+    // images.size() + i); `whole` ones keep their transparent borders.
+    std::vector<Image> assetImages;
+    std::vector<bool> assetImageWhole;
 
     bool packed = false;                         // the images, once packed onto pages
     std::vector<Placement> placements;
@@ -81,6 +99,12 @@ int32_t ResourceIndex(const std::vector<Resource>& list, const Node& value, cons
 // out its box and packed masks.
 void LoadSprites(GameSources& game);
 void WriteSprt(GameSources& game, Writer& out);
+// Fonts (Fonts.cpp): opens each font's face and renders its glyphs.
+void LoadFonts(GameSources& game);
+void WriteFont(GameSources& game, Writer& out);
+// Adds an image to be packed; returns its texture page entry. A `whole`
+// image goes on the page untrimmed.
+size_t AddAssetImage(GameSources& game, Image image, bool whole);
 // The label of texture page entry i, placed by the TPAG writer.
 int EntryLabel(GameSources& game, Writer& out, size_t entry);
 

@@ -597,8 +597,10 @@ void Pack(GameSources& game) {
     if (game.packed) return;
     std::vector<Image> images;
     for (const std::string& path : game.images) images.push_back(ReadPng(FindSource(game, path)));
-    images.insert(images.end(), game.spriteFrames.begin(), game.spriteFrames.end());
-    for (const Image& page : PackImages(images, &game.placements)) game.pages.push_back(EncodePng(page));
+    images.insert(images.end(), game.assetImages.begin(), game.assetImages.end());
+    std::vector<bool> whole(game.images.size(), false);
+    whole.insert(whole.end(), game.assetImageWhole.begin(), game.assetImageWhole.end());
+    for (const Image& page : PackImages(images, &game.placements, kPageSize, whole)) game.pages.push_back(EncodePng(page));
     game.packed = true;
 }
 
@@ -651,7 +653,9 @@ const ChunkWriter kChunkWriters[] = {
     {"GEN8", WriteGen8}, {"OPTN", WriteOptn}, {"LANG", WriteLang},
     {"EXTN", WriteExtn},
     {"SPRT", WriteSprt}, {"SCPT", WriteScpt},
-    {"GLOB", WriteGlob}, {"TMLN", WriteTmln}, {"OBJT", WriteObjt}, {"ROOM", WriteRoom},
+    {"GLOB", WriteGlob},
+    {"FONT", WriteFont},
+    {"TMLN", WriteTmln}, {"OBJT", WriteObjt}, {"ROOM", WriteRoom},
     {"TPAG", WriteTpag}, {"CODE", WriteEmpty}, {"VARI", WriteEmpty}, {"FUNC", WriteEmpty},
     {"STRG", WriteStrg}, {"TXTR", WriteTxtr},
 };

@@ -349,6 +349,7 @@ const ChunkDumper kDumpers[] = {
     {"GEN8", DumpGen8}, {"OPTN", DumpOptn}, {"LANG", DumpLang},
     {"EXTN", DumpExtn},
     {"SPRT", DumpSprt}, {"SCPT", DumpScpt},
+    {"FONT", DumpFont},
     {"GLOB", DumpGlob}, {"TMLN", DumpTmln}, {"OBJT", DumpObjt}, {"ROOM", DumpRoom}, {"TPAG", DumpTpag}, {"TXTR", DumpTxtr},
     {"STRG", DumpStrg},
 };

@@ -80,11 +80,15 @@ Box OpaqueBox(const Image& image) {
 
 }  // namespace
 
-std::vector<Image> PackImages(const std::vector<Image>& images, std::vector<Placement>* placements, int pageSize) {
+std::vector<Image> PackImages(const std::vector<Image>& images, std::vector<Placement>* placements,
+                              int pageSize, const std::vector<bool>& whole) {
     const int gap = 1;  // a transparent pixel between images keeps filtering from bleeding
     placements->assign(images.size(), Placement{});
     std::vector<Box> boxes;
-    for (const Image& image : images) boxes.push_back(OpaqueBox(image));
+    for (size_t i = 0; i < images.size(); ++i) {
+        bool keep = i < whole.size() && whole[i] && images[i].width > 0 && images[i].height > 0;
+        boxes.push_back(keep ? Box{0, 0, images[i].width, images[i].height} : OpaqueBox(images[i]));
+    }
 
     // Shelf packing, tallest first; ties keep the source order so the
     // output never depends on the sort's whims.

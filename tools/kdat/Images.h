@@ -27,9 +27,10 @@ struct Placement {
 
 constexpr int kPageSize = 2048;
 
-// Trims fully transparent borders and packs the images onto pages of
-// kPageSize square; returns the pages and one placement per image.
+// Trims fully transparent borders (except from the images marked `whole`)
+// and packs the images onto pages of kPageSize square; returns the pages and
+// one placement per image.
 std::vector<Image> PackImages(const std::vector<Image>& images, std::vector<Placement>* placements,
-                              int pageSize = kPageSize);
+                              int pageSize = kPageSize, const std::vector<bool>& whole = {});
 
 }  // namespace kdat

@@ -26,6 +26,14 @@ std::vector<uint8_t> BuildGameData(const std::string& sourceDir, const std::vect
 // The whole `kdat build`: false with a message in `error` on failure.
 bool Build(const BuildOptions& options, std::string* error);
 
+// The engine's built-in image table with the debug overlay's glyph metrics,
+// as C++ source (`kdat builtin-images`); the face is looked for in
+// `searchDirs`. Throws kdat::Error.
+std::string BuiltinImagesSource(const std::vector<std::string>& searchDirs);
+// Writes that source to `output` (only when it changed): false with a
+// message in `error` on failure.
+bool WriteBuiltinImages(const std::vector<std::string>& searchDirs, const std::string& output, std::string* error);
+
 // Prints every chunk of a game data block. Returns 0 when the whole block
 // was well formed, 1 when something did not fit (reported in the output).
 int Dump(const uint8_t* data, size_t size, FILE* out);

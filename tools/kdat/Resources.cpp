@@ -20,6 +20,7 @@ const Kind kKinds[] = {
     {"rm", "rooms", &GameSources::rooms},
     {"tl", "time lines", &GameSources::timelines},
     {"spr", "sprites", &GameSources::sprites},
+    {"fnt", "fonts", &GameSources::fonts},
 };
 
 }  // namespace

@@ -89,7 +89,7 @@ GameSources LoadSources(const std::string& dir, const std::vector<std::string>& 
     game.searchDirs = searchDirs;
     game.game = Parse(game, dir + "/game.json");
     game.game.AllowOnly({"header", "options", "languages", "scripts", "objects", "rooms", "timelines", "roomOrder",
-                         "globalInit", "images", "sprites"});
+                         "globalInit", "images", "sprites", "fonts"});
     LoadManifest(game);
 
     Node header = game.game.Get("header");
@@ -106,6 +106,7 @@ GameSources LoadSources(const std::string& dir, const std::vector<std::string>& 
     game.rooms = LoadList(game, "rooms", "rooms");
     game.timelines = LoadList(game, "timelines", "timelines");
     game.sprites = LoadList(game, "sprites", "sprites");
+    game.fonts = LoadList(game, "fonts", "fonts");
 
     Node images = game.game.Get("images");
     if (!images.IsNull()) {
@@ -118,6 +119,7 @@ GameSources LoadSources(const std::string& dir, const std::vector<std::string>& 
         }
     }
     LoadSprites(game);
+    LoadFonts(game);
     return game;
 }
 

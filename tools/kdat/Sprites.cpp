@@ -125,8 +125,8 @@ SpriteSource LoadSprite(GameSources& game, const Node& n) {
         AppendMask(s, all);
     }
 
-    s.firstEntry = game.images.size() + game.spriteFrames.size();
-    game.spriteFrames.insert(game.spriteFrames.end(), frames.begin(), frames.end());
+    s.firstEntry = game.images.size() + game.assetImages.size();
+    for (Image& f : frames) AddAssetImage(game, std::move(f), false);
     return s;
 }
 
@@ -134,6 +134,12 @@ SpriteSource LoadSprite(GameSources& game, const Node& n) {
 
 void LoadSprites(GameSources& game) {
     for (const Resource& r : game.sprites) game.spriteData.push_back(r.name.empty() ? SpriteSource{} : LoadSprite(game, r.node));
+}
+
+size_t AddAssetImage(GameSources& game, Image image, bool whole) {
+    game.assetImages.push_back(std::move(image));
+    game.assetImageWhole.push_back(whole);
+    return game.images.size() + game.assetImages.size() - 1;
 }
 
 int EntryLabel(GameSources& game, Writer& out, size_t entry) {

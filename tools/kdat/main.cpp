@@ -2,6 +2,7 @@
 //   kdat build <dir> -o <file> [--search <dir>]... [--link-source <file.cpp>] [--link-header <file.h>]
 //               [--resource-header <file.h>]
 //   kdat dump <file>
+//   kdat builtin-images -o <file.cpp> [--search <dir>]...
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,7 +18,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: kdat build <dir> -o <file> [--search <dir>]... [--link-source <file.cpp>] [--link-header <file.h>]\n"
                  "                  [--resource-header <file.h>]\n"
-                 "       kdat dump <file>\n");
+                 "       kdat dump <file>\n"
+                 "       kdat builtin-images -o <file.cpp> [--search <dir>]...\n");
     return 2;
 }
 
@@ -51,6 +53,28 @@ int RunBuild(int argc, char** argv) {
     return 0;
 }
 
+int RunBuiltinImages(int argc, char** argv) {
+    std::string output;
+    std::vector<std::string> searchDirs;
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "-o" && i + 1 < argc) {
+            output = argv[++i];
+        } else if (arg == "--search" && i + 1 < argc) {
+            searchDirs.push_back(argv[++i]);
+        } else {
+            return Usage();
+        }
+    }
+    if (output.empty()) return Usage();
+    std::string error;
+    if (!kdat::WriteBuiltinImages(searchDirs, output, &error)) {
+        std::fprintf(stderr, "kdat: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int RunDump(const char* path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -66,5 +90,6 @@ int RunDump(const char* path) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "build") == 0) return RunBuild(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0) return RunDump(argv[2]);
+    if (argc >= 2 && std::strcmp(argv[1], "builtin-images") == 0) return RunBuiltinImages(argc, argv);
     return Usage();
 }

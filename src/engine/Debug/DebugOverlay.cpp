@@ -3,12 +3,20 @@
 #include <cstring>
 
 #include "Graphics/Graphics_Support.h"
+#include "Graphics/Graphics_Texture.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/Graphics_Transforms.h"
 #include "Graphics_API/RenderStateCache.h"
 #include "Graphics_API/VertexBatch.h"
 
+int32_t FrameCounter = 0;
+
 namespace {
+
+// The glyph texture's slot, and the texture list it was made in: dropping
+// the list frees the slot with the others.
+int g_glyphSlot = -1;
+uint32_t g_glyphGeneration = 0;
 
 // What BeginDraw replaced. Overlay drawing does not nest.
 struct Saved {
@@ -19,6 +27,25 @@ struct Saved {
 } g_saved;
 
 }  // namespace
+
+void DebugOverlay_Draw() { ++FrameCounter; }
+
+void DebugOverlay_BeginMarker(uint32_t, const char*) {}
+void DebugOverlay_EndMarker() {}
+
+void DebugOverlay_Init() {
+    if (g_glyphSlot >= 0 && g_glyphGeneration == g_TextureListGeneration && Texture_IsValid(g_glyphSlot)) return;
+    g_glyphSlot = -1;
+    g_glyphGeneration = g_TextureListGeneration;
+    if (!Graphics_Device()) return;
+    DeviceTexture* device = DeviceTexture_FromBuiltinImage(DebugOverlay_GlyphImage);
+    if (device) g_glyphSlot = Texture_WrapDevice(device, 256, 128);
+}
+
+int DebugOverlay_GlyphTexture() {
+    DebugOverlay_Init();
+    return g_glyphSlot;
+}
 
 void DebugOverlay_BeginDraw() {
     if (g_saved.open || !Graphics_Device()) return;

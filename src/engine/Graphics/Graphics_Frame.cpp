@@ -476,6 +476,11 @@ void ApplicationSurface_RequestResize(int width, int height) {
     A.resizePending = true;
 }
 
+void ApplicationSurface_Reset() {
+    g_ApplicationSurface = Surface_NoApplicationSurface;
+    g_AppSurface = ApplicationSurfaceState{};
+}
+
 void Graphics_ResetFrameState() {
     float inverse[16];
     std::memcpy(inverse, g_GUI.inverse, sizeof inverse);

@@ -56,6 +56,10 @@ void ApplicationSurface_Enable(bool on);
 void ApplicationSurface_DrawEnable(bool on);
 // surface_resize on the application surface: applied at the next frame.
 void ApplicationSurface_RequestResize(int width, int height);
+// A run's start and end: no application surface, made again at the game's
+// window size, drawn, no resize waiting (a run never inherits the last
+// run's size).
+void ApplicationSurface_Reset();
 // Game start: the GUI settings and the application surface state go back
 // to their defaults.
 void Graphics_ResetFrameState();

@@ -190,6 +190,8 @@ void BuiltinImages_SetTable(const uint8_t* table, uint32_t tableSize) {
     if (g_imagesSize > tableSize) g_imagesSize = tableSize;
 }
 
+void BuiltinImages_SetEngineTable() { BuiltinImages_SetTable(g_BuiltinImageTable, g_BuiltinImageTableSize); }
+
 bool BuiltinImages_Contains(const void* address) {
     auto* p = static_cast<const uint8_t*>(address);
     return g_table && p >= g_table && p < g_table + g_imagesSize;

@@ -32,6 +32,11 @@ uint32_t Colour_Lerp(uint32_t a, uint32_t b, float t);
 // The engine's built-in image table: u32 count, then {u32 size, u32 offset}
 // per image, then the images.
 void BuiltinImages_SetTable(const uint8_t* table, uint32_t tableSize);
+// The engine's own table, generated at build time (kdat builtin-images), and
+// the start-up step that installs it.
+extern const uint8_t g_BuiltinImageTable[];
+extern const uint32_t g_BuiltinImageTableSize;
+void BuiltinImages_SetEngineTable();
 bool BuiltinImages_Contains(const void* address);
 // Image `index` of the table (null and 0 past the count or outside the table).
 const uint8_t* BuiltinImages_Get(int index, uint32_t* size);

@@ -12,6 +12,7 @@
 
 TextureSlot** g_TextureList = nullptr;
 int g_TextureCount = 0;
+uint32_t g_TextureListGeneration = 0;
 bool g_SurfaceDepth = true;
 TexturePageEntry** g_TPageEntries = nullptr;
 int g_TPageEntryCount = 0;
@@ -148,6 +149,7 @@ void Texture_FreeAll() {
     MemFree(g_TextureList);
     g_TextureList = nullptr;
     g_TextureCount = 0;
+    ++g_TextureListGeneration;
     Surface_ClearTable();
 }
 
@@ -156,6 +158,7 @@ void TextureList_Clear() {
     MemFree(g_TextureList);
     g_TextureList = nullptr;
     g_TextureCount = 0;
+    ++g_TextureListGeneration;
 }
 
 void Texture_EvictAll() {

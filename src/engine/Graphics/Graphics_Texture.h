@@ -28,6 +28,9 @@ struct TextureSlot {
 
 extern TextureSlot** g_TextureList;
 extern int g_TextureCount;
+// Advanced whenever the whole list is dropped: a slot id kept from before
+// names nothing (or another texture) afterwards.
+extern uint32_t g_TextureListGeneration;
 
 int Texture_AllocSlot();
 int Texture_CreateBlank(int width, int height, bool renderTarget, bool mipmapped, int format);

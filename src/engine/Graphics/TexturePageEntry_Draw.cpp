@@ -80,9 +80,11 @@ void SourceUV(Quad& q, const TexturePageEntry* e, const TextureSlot* s) {
     q.vB = (e->sourceY + e->sourceHeight) * s->texelHeight;
 }
 
-void Append(DeviceTexture* device, const Quad& q, const int* order, bool ids) {
+bool Append(DeviceTexture* device, const Quad& q, const int* order, bool ids) {
     auto* v = static_cast<TexVertex*>(Batch_AllocVertices(GFXPT_TRIANGLELIST, device, 24, 6));
+    if (!v) return false;
     Emit(v, q, order, ids);
+    return true;
 }
 
 TextureSlot* EntrySlot(const TexturePageEntry* e) { return e ? Texture_GetSlot(e->page) : nullptr; }
@@ -356,7 +358,8 @@ bool Texture_DrawTiled(int id, float xo, float yo, float x, float y, float xs, f
     return true;
 }
 
-void Texture_AddQuad(DeviceTexture* device, const float* p, float uL, float vT, float uR, float vB, const uint32_t* c) {
+bool Texture_AddQuad(DeviceTexture* device, const float* p, float uL, float vT, float uR, float vB, const uint32_t* c,
+                     bool cornerIds) {
     Quad q;
     for (int i = 0; i < 4; ++i) {
         q.x[i] = p[i * 2];
@@ -367,7 +370,7 @@ void Texture_AddQuad(DeviceTexture* device, const float* p, float uL, float vT, 
     q.vT = vT;
     q.uR = uR;
     q.vB = vB;
-    Append(device, q, kOrder1, false);
+    return Append(device, q, kOrder1, cornerIds);
 }
 
 bool EmbeddedImages_Load(const GameDataChunk& chunk) {

@@ -43,9 +43,11 @@ bool Texture_DrawGeneral(int id, float left, float top, float width, float heigh
 bool Texture_DrawTiled(int id, float xorigin, float yorigin, float x, float y, float xscale, float yscale, bool tileH,
                        bool tileV, float left, float top, float width, float height, uint32_t colour, float alpha);
 // One quad in order 1 with a colour at each corner (top-left, top-right,
-// bottom-right, bottom-left).
-void Texture_AddQuad(DeviceTexture* device, const float* corners8, float uL, float vT, float uR, float vB,
-                     const uint32_t* colours4);
+// bottom-right, bottom-left), corners given in the same order; with
+// cornerIds the colours' lowest red and blue bits tell the corners apart.
+// False when the batch has no room.
+bool Texture_AddQuad(DeviceTexture* device, const float* corners8, float uL, float vT, float uR, float vB,
+                     const uint32_t* colours4, bool cornerIds = false);
 
 // Embedded images.
 struct EmbeddedImage {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "Debug/DebugOverlay.h"
 #include "Graphics/Graphics_Surface.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics_API/GraphicsBackend.h"
@@ -261,6 +262,7 @@ void Graphics_BeginScene() {
 void Graphics_EndScene() {
     if (!D.device || D.sceneDepth != 1) return;
     Batch_Flush();
+    DebugOverlay_Draw();
     D.sceneDepth = 0;
     Batch_Flush();
     RenderTarget_PopAll();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Extension/Extension_Main.h"
+#include "Graphics/Graphics_Text.h"
 #include "IO/IO_Main.h"
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
@@ -178,6 +179,7 @@ void Runner_EndGame() {
     RoomStates_Reset(0);
     RunningRoom = nullptr;
     Instance_FreeCarried();
-    // Resets added after this run only when the finalisation succeeded.
-    Extension_RunFinalFunctions();
+    // The resets after it run only when the finalisation succeeded.
+    if (!Extension_RunFinalFunctions()) return;
+    Text_ResetDrawState();
 }

@@ -7,6 +7,7 @@
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
 #include "Extension/Extension_Main.h"
+#include "Font/Font_Main.h"
 #include "Function/Function_Data_Structures.h"
 #include "Function/Function_File.h"
 #include "Function/Function_Game.h"
@@ -14,6 +15,8 @@
 #include "Function/Function_Misc.h"
 #include "Graphics/Graphics_Draw.h"
 #include "Graphics/Graphics_Frame.h"
+#include "Graphics/Graphics_Support.h"
+#include "Graphics/Graphics_Text.h"
 #include "Graphics/Graphics_Window.h"
 #include "Graphics_API/GraphicsBackend.h"
 #include "Graphics_API/Graphics_Display.h"
@@ -172,6 +175,8 @@ void Runner_InstallServices() {
     // Until the debug overlay keeps its own statistics.
     Fill(h.printFpsStats, Runner_PrintFpsStats);
 
+    Fill(h.builtinImagesSetTable, BuiltinImages_SetEngineTable);
+
     // Window, message pump and input.
     Fill(h.resetPointerSlots, ResetPendingPointers);
     Fill(h.resetViewMappings, Window_ResetViewMappings);
@@ -196,6 +201,7 @@ void Runner_InstallServices() {
 
     // Renderer.
     Fill(h.graphicsInit, InitGraphics);
+    Fill(h.applicationSurfaceReset, ApplicationSurface_Reset);
     Fill(h.graphicsPostLoadHook, Graphics_PostLoadHook);
     Fill(h.graphicsStartFrame, Graphics_StartFrame);
     Fill(h.graphicsEndFrame, Graphics_EndFrame);
@@ -211,6 +217,10 @@ void Runner_InstallServices() {
 
     // Assets.
     Sprite_RegisterChunkReader();
+    Font_RegisterChunkReader();
+    Fill(h.fontCreateAllTextures, Font_CreateAllTextures);
+    Fill(h.fontShutdown, Font_Shutdown);
+    Fill(h.textShutdown, Text_Shutdown);
     Fill(h.spritePrepareAll, Sprite_PrepareAll);
     Fill(h.spriteShutdown, Sprite_Shutdown);
 

@@ -1,5 +1,6 @@
 #include "Runner/Runner_TexturePages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -160,3 +161,18 @@ uint8_t* GameData_TexturePageEntry(uint32_t index) {
 }
 
 bool GameData_TexturePageEntryValid(uint32_t index) { return index < g_EntryCount && g_EntryValid[index] != 0; }
+
+std::vector<uint32_t> GameData_TexturePageEntryOffsets(const GameDataView& block) {
+    std::vector<uint32_t> offsets;
+    GameDataChunk tpag;
+    uint32_t count = 0;
+    if (!GameData_FindChunk(block, "TPAG", &tpag) || tpag.size < 4 || !block.List(tpag.offset, &count) ||
+        4 + 4 * static_cast<uint64_t>(count) > tpag.size)
+        return offsets;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t entry = block.Entry(tpag.offset, i);
+        if (entry != 0 && block.Contains(entry, kTexturePageEntrySize)) offsets.push_back(entry);
+    }
+    std::sort(offsets.begin(), offsets.end());
+    return offsets;
+}

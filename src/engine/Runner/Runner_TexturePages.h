@@ -4,8 +4,10 @@
 // pages and rewrites each entry's page field to a texture id.
 
 #include <cstdint>
+#include <vector>
 
 struct GameDataChunk;
+struct GameDataView;
 
 struct GameDataTexturePage {
     uint32_t flags;          // bit 0 goes to the texture loader
@@ -30,3 +32,8 @@ uint32_t GameData_TexturePageEntryCount();
 uint8_t* GameData_TexturePageEntry(uint32_t index);
 // False for an entry whose page index was out of range (or an empty slot).
 bool GameData_TexturePageEntryValid(uint32_t index);
+
+// The offsets of the TPAG chunk's entries in a game data block, sorted: the
+// only values an asset record's entry field may hold besides 0. The chunk is
+// found wherever it lies, before or after the asset's own chunk.
+std::vector<uint32_t> GameData_TexturePageEntryOffsets(const GameDataView& block);

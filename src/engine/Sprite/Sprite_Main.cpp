@@ -102,22 +102,6 @@ void StartDownload(int index, const char* url, int frames, bool precise, bool tr
     AssetImage_StartDownload(url, Sprite_OnImageLoaded, Sprite_FreeRequestData, request);
 }
 
-// The TPAG record offsets a frame entry may name, sorted.
-std::vector<uint32_t> TexturePageEntryOffsets(const GameDataView& block) {
-    std::vector<uint32_t> offsets;
-    GameDataChunk tpag;
-    uint32_t count = 0;
-    if (!GameData_FindChunk(block, "TPAG", &tpag) || tpag.size < 4 || !block.List(tpag.offset, &count) ||
-        4 + 4 * static_cast<uint64_t>(count) > tpag.size)
-        return offsets;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t entry = block.Entry(tpag.offset, i);
-        if (entry != 0 && block.Contains(entry, kTexturePageEntrySize)) offsets.push_back(entry);
-    }
-    std::sort(offsets.begin(), offsets.end());
-    return offsets;
-}
-
 // A copy of a sprite whose frames lie on the game data's pages takes its
 // frames back from the device, so that it can be changed on its own. A page
 // that holds an image scaled down still draws at the source's size.
@@ -159,7 +143,7 @@ bool Sprite_LoadChunk(const GameDataChunk& chunk) {
     ChunkReader r(chunk.block.base, chunk.block.size, chunk.offset, chunk.size, "SPRT", &error);
     int n = r.List(chunk.offset, "sprite list");
     if (n < 0) return ChunkReader::Report(chunk, error);
-    std::vector<uint32_t> offsets = TexturePageEntryOffsets(chunk.block);
+    std::vector<uint32_t> offsets = GameData_TexturePageEntryOffsets(chunk.block);
     SpriteEntryOffsets entryOffsets{offsets.data(), offsets.size()};
     Resize(n);
     for (int i = 0; i < n; ++i) {

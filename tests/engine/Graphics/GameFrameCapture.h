@@ -14,6 +14,7 @@
 #include "Platform/MemoryManager.h"
 #include "engine/Runner/RunnerTestGame.h"
 #include "kdat/Kdat.h"
+#include "support/FontDirs.h"
 #include "support/TempSandbox.h"
 
 struct GameFrameCapture {
@@ -35,6 +36,7 @@ struct GameFrameCapture {
         kdat::BuildOptions options;
         options.sourceDir = sourceDir;
         options.output = box.program + "game.kdat";
+        options.searchDirs = FontDirs();  // the packaged faces of the game's fonts
         bool ok = kdat::Build(options, error);
         if (ok && runnertest::RunMain({"-game", options.output}) != 0) {
             *error = "the game did not end with exit code 0";

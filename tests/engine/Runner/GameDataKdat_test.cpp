@@ -11,6 +11,7 @@
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_TexturePages.h"
 #include "kdat/Kdat.h"
+#include "support/FontDirs.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ protected:
         Option_SetSleepMargin(10);
     }
     bool Load(const std::string& dir) {
-        // The game's sprites come from the art the build draws.
-        bytes = kdat::BuildGameData(dir, {std::string(KESTRUNE_BINARY_DIR) + "/art"});
+        // The game's sprites come from the art the build draws, its fonts' faces from packages.
+        bytes = kdat::BuildGameData(dir, GameDataSearchDirs());
         uint32_t n = static_cast<uint32_t>(bytes.size());
         return GameData_PreScan(bytes.data(), n) && GameData_LoadChunks(bytes.data(), n);
     }

@@ -13,6 +13,7 @@
 #include "kdat/Build.h"
 #include "kdat/Images.h"
 #include "kdat/Kdat.h"
+#include "support/FontDirs.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ std::string Section(const std::string& dump, const std::string& tag) {
 }
 
 TEST(KdatDump, HandWrittenFixturesShowTheirValues) {
-    for (const char* name : {"objt-room", "gen8-optn", "sprt-tpag", "sprt-ext", "extn"}) {
+    for (const char* name : {"objt-room", "gen8-optn", "sprt-tpag", "sprt-ext", "extn", "font"}) {
         std::vector<uint8_t> bytes = LoadHexFixture(std::string(name) + ".hex");
         int status = -1;
         EXPECT_EQ(DumpText(bytes, &status), ReadText(kFixtures + "/gamedata/" + name + ".dump")) << name;
@@ -83,8 +84,8 @@ TEST(KdatBuild, TestGameRoundTripsThroughDump) {
 }
 
 TEST(KdatBuild, TheGamesOwnDataBuilds) {
-    // The game's sprites come from the art the build draws.
-    std::vector<uint8_t> bytes = kdat::BuildGameData(kFixtures + "/../../data", {std::string(KESTRUNE_BINARY_DIR) + "/art"});
+    // The game's sprites come from the art the build draws, its fonts' faces from packages.
+    std::vector<uint8_t> bytes = kdat::BuildGameData(kFixtures + "/../../data", GameDataSearchDirs());
     int status = -1;
     std::string dump = DumpText(bytes, &status);
     EXPECT_EQ(status, 0) << dump;
