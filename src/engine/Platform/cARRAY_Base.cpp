@@ -6,9 +6,9 @@
 #include "Platform/MemoryManager.h"
 
 void cARRAY_Base::Resize(int n, size_t elementSize, const char* file, int line) {
-    m_pData = MemoryManager::Realloc(m_pData, static_cast<size_t>(n) * elementSize, file, line);
-    // Reallocation keeps a block that is already large enough as it is, so
-    // a shrink followed by a growth would bring old elements back.
+    Reserve(n, elementSize, file, line);
+    // The storage keeps its size when the array shrinks, so a shrink
+    // followed by a growth would bring old elements back.
     if (n > m_Length) {
         auto* bytes = static_cast<unsigned char*>(m_pData);
         std::memset(bytes + m_Length * elementSize, 0, (n - m_Length) * elementSize);
@@ -16,10 +16,17 @@ void cARRAY_Base::Resize(int n, size_t elementSize, const char* file, int line) 
     m_Length = n;
 }
 
+void cARRAY_Base::Reserve(int n, size_t elementSize, const char* file, int line) {
+    if (n <= m_Capacity) return;
+    m_pData = MemoryManager::Realloc(m_pData, static_cast<size_t>(n) * elementSize, file, line);
+    m_Capacity = n;
+}
+
 void cARRAY_Base::Release() {
     MemoryManager::Free(m_pData);
     m_pData = nullptr;
     m_Length = 0;
+    m_Capacity = 0;
 }
 
 int cARRAY_Base::OpenSlot(int index, size_t elementSize, const char* file, int line) {

@@ -10,6 +10,8 @@
 class cARRAY_Base {
 public:
     int GetLength() const { return m_Length; }
+    // Entries the storage holds, used or not.
+    int GetCapacity() const { return m_Capacity; }
 
     cARRAY_Base(const cARRAY_Base&) = delete;
     cARRAY_Base& operator=(const cARRAY_Base&) = delete;
@@ -22,9 +24,12 @@ protected:
     cARRAY_Base() = default;
     ~cARRAY_Base() = default;
 
-    // Reallocates the storage to n > 0 elements; elements past the old
-    // length read as zero, also after an earlier shrink.
+    // Sets the length to n > 0, growing the storage when it holds fewer
+    // than n; elements past the old length read as zero, also after an
+    // earlier shrink.
     void Resize(int n, size_t elementSize, const char* file, int line);
+    // Grows the storage to hold n elements without changing the length.
+    void Reserve(int n, size_t elementSize, const char* file, int line);
     // Frees the storage; the array becomes empty.
     void Release();
     // Grows by one and moves the elements from index on up one place;
@@ -34,6 +39,7 @@ protected:
     void CloseSlot(int index, size_t elementSize);
     bool InRange(int index) const { return index >= 0 && index < m_Length; }
 
+    int32_t m_Capacity = 0;
     int32_t m_Length = 0;
     void* m_pData = nullptr;
 };

@@ -10,4 +10,7 @@ struct cARRAY_DeleteElement {
 };
 
 template <class T>
-class cARRAY_CLASS : public cARRAY_Pointers<T, cARRAY_DeleteElement> {};
+class cARRAY_CLASS : public cARRAY_Pointers<T, cARRAY_DeleteElement> {
+public:
+    using cARRAY_Pointers<T, cARRAY_DeleteElement>::cARRAY_Pointers;
+};

@@ -9,4 +9,7 @@ struct cARRAY_KeepElement {
 };
 
 template <class T>
-class cARRAY_CLASS_NO_DELETE : public cARRAY_Pointers<T, cARRAY_KeepElement> {};
+class cARRAY_CLASS_NO_DELETE : public cARRAY_Pointers<T, cARRAY_KeepElement> {
+public:
+    using cARRAY_Pointers<T, cARRAY_KeepElement>::cARRAY_Pointers;
+};

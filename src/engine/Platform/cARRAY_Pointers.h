@@ -8,6 +8,8 @@ template <class T, class Owner>
 class cARRAY_Pointers : public cARRAY_Base {
 public:
     cARRAY_Pointers() = default;
+    // The capacity form: AddToFreeSlot grows the storage by `growBy` entries.
+    explicit cARRAY_Pointers(int growBy) : m_GrowBy(growBy > 0 ? growBy : 1) {}
     ~cARRAY_Pointers() { Clear(); }
 
     T* GetAt(int index) const { return Items()[index]; }
@@ -34,6 +36,23 @@ public:
         int at = OpenSlot(index, sizeof(T*), __FILE__, __LINE__);  // moves the storage
         Items()[at] = element;
     }
+    // Stores the element in the first empty slot below the length, or
+    // appends it (growing the storage by the growth step when it is full);
+    // returns its index.
+    int AddToFreeSlot(T* element) {
+        for (int i = 0; i < m_Length; ++i) {
+            if (Items()[i] == nullptr) {
+                Items()[i] = element;
+                return i;
+            }
+        }
+        const int at = m_Length;
+        if (at >= m_Capacity) Reserve(m_Capacity + m_GrowBy, sizeof(T*), __FILE__, __LINE__);
+        Resize(at + 1, sizeof(T*), __FILE__, __LINE__);
+        Items()[at] = element;
+        return at;
+    }
+
     void RemoveAt(int index) {
         if (!InRange(index)) return;
         T* element = Items()[index];
@@ -42,5 +61,7 @@ public:
     }
 
 private:
+    int32_t m_GrowBy = 1;
+
     T** Items() const { return static_cast<T**>(m_pData); }
 };

@@ -209,3 +209,32 @@ TEST(cARRAY, FlagBytesAndNegativeLengths) {
     EXPECT_EQ(flags.GetLength(), 10000);
     EXPECT_EQ(flags.GetAt(9999), 1);
 }
+
+// The capacity form: free slots are reused first, then the storage grows by
+// the growth step, not by one.
+TEST(cARRAY, AddToFreeSlotReusesHolesThenGrowsByTheStep) {
+    int deaths = 0;
+    cARRAY_CLASS<Tracked> a(8);
+    EXPECT_EQ(a.AddToFreeSlot(new Tracked(&deaths)), 0);
+    EXPECT_EQ(a.GetCapacity(), 8);
+    for (int i = 1; i < 8; ++i) EXPECT_EQ(a.AddToFreeSlot(new Tracked(&deaths)), i);
+    EXPECT_EQ(a.GetCapacity(), 8);
+    EXPECT_EQ(a.AddToFreeSlot(new Tracked(&deaths)), 8);
+    EXPECT_EQ(a.GetCapacity(), 16);
+    EXPECT_EQ(a.GetLength(), 9);
+
+    delete a.GetAt(3);
+    a.SetAt(3, nullptr);
+    EXPECT_EQ(a.AddToFreeSlot(new Tracked(&deaths)), 3);
+    EXPECT_EQ(a.GetLength(), 9);
+
+    a.SetLength(0);
+    EXPECT_EQ(deaths, 10);
+    EXPECT_EQ(a.GetCapacity(), 0);
+    // A table of one-entry growth gets exactly one more slot per append.
+    cARRAY_CLASS_NO_DELETE<Tracked> b;
+    Tracked kept(&deaths);
+    b.AddToFreeSlot(&kept);
+    b.AddToFreeSlot(&kept);
+    EXPECT_EQ(b.GetCapacity(), 2);
+}
