@@ -17,6 +17,7 @@ std::vector<uint8_t> WriteGameData(GameSources& game) {
     out.Raw("FORM", 4);
     out.U32(0);
     for (size_t i = 0; i < kChunkWriterCount; ++i) {
+        if (kChunkWriters[i].present != nullptr && !kChunkWriters[i].present(game)) continue;
         out.Raw(kChunkWriters[i].tag, 4);
         uint32_t sizeField = out.Pos();
         out.U32(0);
@@ -184,6 +185,7 @@ bool Build(const BuildOptions& options, std::string* error) {
         GameSources game = LoadSources(options.sourceDir, options.searchDirs);
         std::vector<uint8_t> bytes = WriteGameData(game);
         WriteFile(options.output, bytes.data(), bytes.size());
+        if (!options.streamDir.empty()) CopyStreamedSounds(game, options.streamDir);
         if (!options.linkSource.empty()) {
             std::string embedded = options.output;
             if (embedded.empty() || embedded[0] != '/') {

@@ -56,6 +56,8 @@ struct GameSources {
     Node manifest;                               // the first manifest file read
 
     std::vector<Resource> scripts, objects, rooms, timelines, sprites, fonts;
+    std::vector<Resource> sounds;                // index order; null node: an empty slot
+    std::vector<std::string> audioGroups;
     std::map<std::string, int32_t> units;        // compiled unit name -> code id
     int32_t nextUnitId = 0;                      // for units no manifest lists
     std::vector<std::string> variables, builtinVariables, functions;  // names compiled code reaches
@@ -88,6 +90,9 @@ std::string FindSource(const GameSources& game, const std::string& relative);
 std::string NeedSource(const GameSources& game, const std::string& relative, const Node& where);
 // Reads manifest.json and the fragments in manifest/ (Manifest.cpp).
 void LoadManifest(GameSources& game);
+
+// A C identifier part: unit and function names are built from resource names.
+void CheckName(const std::string& name, const Node& where);
 
 // Code id of a compiled unit named by the game data; a unit that no
 // manifest lists gets the next free id.
@@ -131,15 +136,27 @@ void WriteRecordList(Writer& out, size_t count, Record record) {
     });
 }
 
-// One chunk writer: appends the chunk's data.
+// One chunk writer: appends the chunk's data. A chunk whose `present` says
+// the game has nothing for it is left out.
 struct ChunkWriter {
     const char* tag;
     void (*write)(GameSources& game, Writer& out);
+    bool (*present)(const GameSources& game) = nullptr;  // null: always written
 };
 // The chunks in file order.
 extern const ChunkWriter kChunkWriters[];
 void WriteExtn(GameSources& game, Writer& out);  // Extensions.cpp
 extern const size_t kChunkWriterCount;
+
+// Sounds (Sounds.cpp): the "sounds" and "audioGroups" of game.json, their
+// chunks, and the Ogg files of streamed sounds copied into `dir`.
+void LoadSounds(GameSources& game);
+bool HasSounds(const GameSources& game);
+bool HasAudioGroups(const GameSources& game);
+void WriteSond(GameSources& game, Writer& out);
+void WriteAgrp(GameSources& game, Writer& out);
+void WriteAudo(GameSources& game, Writer& out);
+void CopyStreamedSounds(const GameSources& game, const std::string& dir);
 
 // The compiled-script table and the name cells, as C++ source.
 std::string LinkSource(const GameSources& game, const std::string& embeddedFile, uint32_t dataHash);

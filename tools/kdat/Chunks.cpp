@@ -652,12 +652,15 @@ void WriteStrg(GameSources&, Writer& out) {
 const ChunkWriter kChunkWriters[] = {
     {"GEN8", WriteGen8}, {"OPTN", WriteOptn}, {"LANG", WriteLang},
     {"EXTN", WriteExtn},
+    {"SOND", WriteSond, HasSounds},
+    {"AGRP", WriteAgrp, HasAudioGroups},
     {"SPRT", WriteSprt}, {"SCPT", WriteScpt},
     {"GLOB", WriteGlob},
     {"FONT", WriteFont},
     {"TMLN", WriteTmln}, {"OBJT", WriteObjt}, {"ROOM", WriteRoom},
     {"TPAG", WriteTpag}, {"CODE", WriteEmpty}, {"VARI", WriteEmpty}, {"FUNC", WriteEmpty},
     {"STRG", WriteStrg}, {"TXTR", WriteTxtr},
+    {"AUDO", WriteAudo, HasSounds},
 };
 const size_t kChunkWriterCount = sizeof kChunkWriters / sizeof kChunkWriters[0];
 

@@ -352,6 +352,9 @@ const ChunkDumper kDumpers[] = {
     {"FONT", DumpFont},
     {"GLOB", DumpGlob}, {"TMLN", DumpTmln}, {"OBJT", DumpObjt}, {"ROOM", DumpRoom}, {"TPAG", DumpTpag}, {"TXTR", DumpTxtr},
     {"STRG", DumpStrg},
+    {"SOND", DumpSond},
+    {"AGRP", DumpAgrp},
+    {"AUDO", DumpAudo},
 };
 
 std::string PrintableTag(const uint8_t* p) {

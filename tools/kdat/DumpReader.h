@@ -125,5 +125,8 @@ void DumpRecords(Context& c, const Chunk& k, const char* what, Each each) {
 // Chunk dumpers kept in their own files.
 void DumpSprt(Context& c, const Chunk& k);
 void DumpFont(Context& c, const Chunk& k);
+void DumpSond(Context& c, const Chunk& k);
+void DumpAgrp(Context& c, const Chunk& k);
+void DumpAudo(Context& c, const Chunk& k);
 
 }  // namespace kdat

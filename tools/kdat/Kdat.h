@@ -19,6 +19,7 @@ struct BuildOptions {
     // lacks: assets generated at build time, packaged fonts.
     std::vector<std::string> searchDirs;
     std::string resourceHeader;  // optional: the index of every named resource
+    std::string streamDir;   // optional: where the Ogg files of streamed sounds are copied
 };
 
 // Builds the game data in memory; throws kdat::Error on bad sources.

@@ -20,15 +20,6 @@ Node Parse(GameSources& game, const std::string& path) {
     return game.docs.back()->Root();
 }
 
-// A C identifier part: unit and function names are built from resource names.
-void CheckName(const std::string& name, const Node& where) {
-    if (name.empty()) where.Fail("has an empty name");
-    for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-        if (!ok) where.Fail("has the name \"" + name + "\", which is not made of letters, digits and '_'");
-    }
-}
-
 std::vector<Resource> LoadList(GameSources& game, const char* key, const char* folder) {
     std::vector<Resource> list;
     Node array = game.game.Get(key);
@@ -83,13 +74,21 @@ std::string NeedSource(const GameSources& game, const std::string& relative, con
     where.Fail("names \"" + relative + "\", which does not exist in " + places);
 }
 
+void CheckName(const std::string& name, const Node& where) {
+    if (name.empty()) where.Fail("has an empty name");
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!ok) where.Fail("has the name \"" + name + "\", which is not made of letters, digits and '_'");
+    }
+}
+
 GameSources LoadSources(const std::string& dir, const std::vector<std::string>& searchDirs) {
     GameSources game;
     game.dir = dir;
     game.searchDirs = searchDirs;
     game.game = Parse(game, dir + "/game.json");
     game.game.AllowOnly({"header", "options", "languages", "scripts", "objects", "rooms", "timelines", "roomOrder",
-                         "globalInit", "images", "sprites", "fonts"});
+                         "globalInit", "images", "sprites", "fonts", "sounds", "audioGroups"});
     LoadManifest(game);
 
     Node header = game.game.Get("header");
@@ -107,6 +106,7 @@ GameSources LoadSources(const std::string& dir, const std::vector<std::string>& 
     game.timelines = LoadList(game, "timelines", "timelines");
     game.sprites = LoadList(game, "sprites", "sprites");
     game.fonts = LoadList(game, "fonts", "fonts");
+    LoadSounds(game);
 
     Node images = game.game.Get("images");
     if (!images.IsNull()) {

@@ -1,6 +1,7 @@
 // kdat: the game-data tool.
 //   kdat build <dir> -o <file> [--search <dir>]... [--link-source <file.cpp>] [--link-header <file.h>]
 //               [--resource-header <file.h>]
+//               [--streams <dir>]
 //   kdat dump <file>
 //   kdat builtin-images -o <file.cpp> [--search <dir>]...
 #include <cstdio>
@@ -18,6 +19,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: kdat build <dir> -o <file> [--search <dir>]... [--link-source <file.cpp>] [--link-header <file.h>]\n"
                  "                  [--resource-header <file.h>]\n"
+                 "                  [--streams <dir>]\n"
                  "       kdat dump <file>\n"
                  "       kdat builtin-images -o <file.cpp> [--search <dir>]...\n");
     return 2;
@@ -38,6 +40,8 @@ int RunBuild(int argc, char** argv) {
             options.linkHeader = argv[++i];
         } else if (arg == "--resource-header" && hasValue) {
             options.resourceHeader = argv[++i];
+        } else if (arg == "--streams" && hasValue) {
+            options.streamDir = argv[++i];
         } else if (arg[0] != '-' && options.sourceDir.empty()) {
             options.sourceDir = arg;
         } else {
