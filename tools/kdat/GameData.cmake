@@ -6,6 +6,7 @@
 # (name those steps' targets under DEPENDS) and packaged fonts.
 # The generated headers (name cells, resource indices) are public: code
 # that links <target> includes them.
+# Streamed sounds are played from their own files beside the executable.
 function(kdat_embed_game target data_dir)
   cmake_parse_arguments(ARG "" "" "SEARCH;DEPENDS" ${ARGN})
   set(out ${CMAKE_BINARY_DIR}/generated/${target})
@@ -20,6 +21,7 @@ function(kdat_embed_game target data_dir)
     COMMAND kdat build ${data_dir} -o ${out}/game.kdat ${search_args}
             --link-source ${out}/CompiledGameTable.cpp --link-header ${out}/CompiledGameNames.h
             --resource-header ${out}/GameResources.h
+            --streams ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
     DEPENDS kdat ${data_files} ${ARG_DEPENDS}
     COMMENT "kdat: game data from ${data_dir}"
     VERBATIM)

@@ -15,6 +15,7 @@
 #include "Room/Room_Main.h"
 #include "Run/Run_Main.h"
 #include "Script/Code_Class.h"
+#include "Sound/Audio_Main.h"
 #include "Code/Console.h"
 #include "Code/Error.h"
 #include "Platform/Timing.h"
@@ -154,7 +155,10 @@ void Room_Start(int index, bool startingGame) {
     }
     // A headless run ends here: the room's instances exist, its start events
     // have not run.
-    if (HeadlessExit) exit(0);
+    if (HeadlessExit) {
+        if (g_FrameHooks.before_exit) g_FrameHooks.before_exit();
+        exit(0);
+    }
     Event_PerformAll(EVENT_OTHER, OTHER_ROOM_START);
     Room_RemoveDestroyed(room);
 }
@@ -175,6 +179,8 @@ void Game_Restart() {
 }
 
 void Runner_EndGame() {
+    // Every voice at once, before the rooms are torn down.
+    Audio_StopAll(true);
     Room_EndCurrent(true);
     RoomStates_Reset(0);
     RunningRoom = nullptr;

@@ -68,6 +68,9 @@ struct FrameHooks {
     // Waits this many microseconds (the frame wait); null: the timing
     // module's wait.
     void (*wait)(int64_t micros) = nullptr;
+    // The process is about to end ("-headless" at the first room): devices
+    // close and worker threads end first.
+    void (*before_exit)() = nullptr;
 };
 extern FrameHooks g_FrameHooks;
 

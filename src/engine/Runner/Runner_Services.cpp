@@ -42,6 +42,8 @@
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Shutdown.h"
+#include "Sound/Audio_Main.h"
+#include "Sound/SoundHardware.h"
 #include "Sprite/Sprite_Main.h"
 #include "Support/Async_Request.h"
 #include "Timeline/Timeline_Main.h"
@@ -259,6 +261,15 @@ void Runner_InstallServices() {
     Fill(g_ErrorServices.clearInput, ClearInput);
     Fill(g_ErrorServices.setPendingRoomCode, SetPendingRoomCode);
     Fill(g_ErrorServices.describeRunningCode, Run_DescribeRunningCode);
+
+    // Audio: the sound chunks, start-up and end, and the frame's audio step
+    // before the game step.
+    Audio_RegisterChunkReaders();
+    Fill(h.legacySoundCreateHardware, LegacySound_CreateHardware);
+    Fill(h.audioPrepareSounds, Audio_PrepareSounds);
+    Fill(h.legacySoundStopAll, LegacySound_Quit);
+    Fill(g_FrameHooks.audio_tick, Audio_Update);
+    Fill(g_FrameHooks.before_exit, LegacySound_Quit);
 
     // The per-event object lists go with the block tables at shutdown.
     BlockTable_SetRelease(ObjectLists_Free);

@@ -15,6 +15,7 @@
 #include "Runner/RunFlags.h"
 #include "Runner/Runner_Form.h"
 #include "Script/Code_Class.h"
+#include "Sound/Audio_Main.h"
 
 RunOptions g_RunOptions;
 
@@ -164,6 +165,7 @@ void Startup_ApplyOptions() {
     Gamepad_SetNoDirectInput(o.noDirectInput);
     g_CompressTextures = o.compressTextures;
     HeadlessExit = o.headless;
+    g_AudioOff = !o.audio;
     DisplayOptions& display = Display_Options();
     display.manualVsync = o.manualVSync;
     display.intel = o.intel;

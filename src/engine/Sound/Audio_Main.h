@@ -1,0 +1,102 @@
+#pragma once
+// The newer audio system as the rest of the engine sees it: the two
+// switches, the sound assets and their chunk readers, and the operations
+// that scripts and the engine's own steps reach. Every operation tests the
+// switches itself and reports failure through its result and a console
+// line, never through a script error.
+//
+// Ids: sounds of the game data from 0, buffer sounds 100000 + n, play
+// queues 200000 + n, streams 300000 + n, voices from 400001.
+
+#include <cstdint>
+
+constexpr int32_t AUDIO_BUFFER_SOUND_BASE = 100000;
+constexpr int32_t AUDIO_QUEUE_BASE = 200000;
+constexpr int32_t AUDIO_STREAM_BASE = 300000;
+constexpr int32_t AUDIO_VOICE_BASE = 400000;
+
+// ---- Switches ------------------------------------------------------------------------------
+// "-noaudio", or no sound device: every audio operation does nothing.
+extern bool g_AudioOff;
+// The game data's options chose the newer system (OPTN's newer-audio bit).
+bool Audio_NewSystem();
+
+// ---- Sound assets and chunks ---------------------------------------------------------------
+// Registers the SOND, AUDO and AGRP readers with the chunk walk.
+void Audio_RegisterChunkReaders();
+// Readies every sound at start-up (the game preparation, after Audio_Init).
+void Audio_PrepareSounds();
+bool Audio_Exists(int32_t id);
+// "<undefined>" for an id without a name; the text stays the table's.
+const char* Audio_GetName(int32_t id);
+// The last sound of exactly that name, -1 when none.
+int Audio_FindAssetByName(const char* name);
+int32_t Audio_GetAssetCount();
+const char* Audio_GetAssetName(int32_t index);
+// 1 streamed from a file, 0 any other sound, -1 none.
+int32_t Audio_GetType(int32_t id);
+int32_t Audio_CreateStream(const char* fileName);
+int32_t Audio_DestroyStream(int32_t id);
+
+// ---- Start-up, frame and shutdown -----------------------------------------------------------
+// `backEnd` is the legacy sound hardware, kept and not used.
+void Audio_Init(void* backEnd);
+void Audio_Tick();
+void Audio_Quit();
+void Audio_SetChannelCount(int32_t count);
+// The OpenAL output device in use ("" without one).
+const char* Audio_GetDeviceName();
+
+// ---- Voices ------------------------------------------------------------------------------------
+int32_t Audio_PlaySound(int32_t soundId, double priority, bool loop);
+int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double reference, double maximum,
+                          double factor, bool loop, double priority);
+void Audio_StopSound(int32_t id);
+void Audio_StopAll(bool immediate);
+
+// ---- Gain, pitch, pause, position and length --------------------------------------------------
+void Audio_SetGain(int32_t id, float gain, int32_t milliseconds);
+float Audio_GetGain(int32_t id);
+void Audio_SetPitch(int32_t id, float pitch);
+float Audio_GetPitch(int32_t id);
+void Audio_PauseSound(int32_t id);
+void Audio_ResumeSound(int32_t id);
+void Audio_PauseAll();
+void Audio_ResumeAll();
+bool Audio_IsPlaying(int32_t id);
+bool Audio_IsPaused(int32_t id);
+float Audio_GetLength(int32_t id);
+void Audio_SetTrackPos(int32_t id, float seconds);
+float Audio_GetTrackPos(int32_t id);
+
+// ---- Emitters, the listener and falloff --------------------------------------------------------
+int32_t Audio_CreateEmitter();
+void Audio_FreeEmitter(int32_t index);
+bool Audio_EmitterExists(int32_t index);
+void Audio_SetEmitterPosition(int32_t index, double x, double y, double z);
+void Audio_SetEmitterVelocity(int32_t index, double x, double y, double z);
+void Audio_GetEmitterPosition(int32_t index, float out[3]);
+void Audio_GetEmitterVelocity(int32_t index, float out[3]);
+void Audio_SetEmitterGain(int32_t index, double gain);
+float Audio_GetEmitterGain(int32_t index);
+void Audio_SetEmitterPitch(int32_t index, double pitch);
+float Audio_GetEmitterPitch(int32_t index);
+void Audio_SetEmitterFalloff(int32_t index, double reference, double maximum, double factor);
+int32_t Audio_GetEmitterListenerMask(int32_t index);
+void Audio_SetEmitterListenerMask(int32_t index, int32_t mask);
+int32_t Audio_PlaySoundOn(int32_t emitter, int32_t soundId, bool loop, double priority);
+
+void Audio_SetListenerPosition(int32_t index, double x, double y, double z);
+void Audio_SetListenerVelocity(int32_t index, double x, double y, double z);
+void Audio_SetListenerOrientation(int32_t index, double atX, double atY, double atZ, double upX, double upY,
+                                  double upZ);
+int32_t Audio_GetListenerData(int32_t index);
+void Audio_SetMasterGain(int32_t index, double gain);
+float Audio_GetMasterGain(int32_t index);
+int32_t Audio_GetListenerCount();
+int32_t Audio_GetListenerInfo(int32_t index);
+void Audio_SetFalloffModel(int32_t model);
+int32_t Audio_GetListenerMask();
+void Audio_SetListenerMask(int32_t mask);
+int32_t Audio_GetSoundListenerMask(int32_t id);
+void Audio_SetSoundListenerMask(int32_t id, int32_t mask);

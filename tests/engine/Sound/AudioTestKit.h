@@ -1,0 +1,204 @@
+#pragma once
+// Test helpers of the audio system: the test sounds (made by sox at build
+// time), game data blocks holding sound chunks written by hand from the
+// format, and an audio session that starts OpenAL through the legacy
+// hardware, loads and prepares the sounds, and shuts everything down again.
+
+#include <gtest/gtest.h>
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Function/Function_Data_Structures.h"
+#include "Option/Option_Main.h"
+#include "Room/Room_Class.h"
+#include "Room/Room_Main.h"
+#include "Runner/Runner_Form.h"
+#include "Sound/Audio_Internal.h"
+#include "Sound/SoundHardware.h"
+#include "Support/Support_Data_Structures.h"
+#include "engine/Runner/FormBytes.h"
+
+namespace audiotest {
+
+inline std::string SoundPath(const std::string& name) { return std::string(KESTRUNE_TEST_SOUNDS) + "/" + name; }
+
+inline std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << path;
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct SoundSpec {
+    std::string name;
+    std::string file;   // a test sound; empty: no audio entry
+    int32_t kind = 101;
+    float volume = 1.0f;
+    int32_t group = 0;
+    bool empty = false;  // an empty slot of the sound list
+};
+
+// A game data block: header, OPTN (newer audio on or off), SOND, AGRP when
+// groups are named, and AUDO with one entry per sound that has a file
+// (streamed sounds keep only their file name).
+inline std::vector<uint8_t> SoundGame(const std::vector<SoundSpec>& sounds, const std::vector<std::string>& groups = {},
+                                      bool newAudio = true) {
+    FormBytes f;
+    f.BeginForm();
+    HeaderFields header;
+    header.rooms.clear();
+    WriteHeader(f, header);
+
+    const uint32_t optn = f.BeginChunk("OPTN");
+    f.I32(-1);
+    f.I32(2);
+    f.U64(newAudio ? 0x4 : 0);
+    f.Zero(44);
+    f.U32(0);  // no constants
+    f.EndChunk(optn);
+
+    std::vector<int32_t> entries;
+    std::vector<std::string> files;
+    for (const SoundSpec& s : sounds) {
+        const bool embedded = !s.empty && !s.file.empty() && !(s.kind >= 1 && s.kind <= 100);
+        entries.push_back(embedded ? static_cast<int32_t>(files.size()) : -1);
+        if (embedded) files.push_back(s.file);
+    }
+
+    const uint32_t sond = f.BeginChunk("SOND");
+    const uint32_t list = f.Size();
+    f.U32(static_cast<uint32_t>(sounds.size()));
+    f.Zero(4 * sounds.size());
+    for (size_t i = 0; i < sounds.size(); ++i) {
+        const SoundSpec& s = sounds[i];
+        if (s.empty) continue;
+        const uint32_t name = f.Text(s.name), extension = f.Text(".wav"), file = f.Text(s.file);
+        f.PatchU32(list + 4 + 4 * static_cast<uint32_t>(i), f.Size());
+        f.U32(name);
+        f.I32(s.kind);
+        f.U32(extension);
+        f.U32(file);
+        f.I32(0);
+        f.F32(s.volume);
+        f.F32(0.0f);
+        f.I32(s.group);
+        f.I32(entries[i]);
+    }
+    f.EndChunk(sond);
+
+    if (!groups.empty()) {
+        // The list first, then one record per group (its name's offset), then the names.
+        const uint32_t agrp = f.BeginChunk("AGRP");
+        const uint32_t at = f.Size();
+        const uint32_t n = static_cast<uint32_t>(groups.size());
+        f.U32(n);
+        for (uint32_t i = 0; i < n; ++i) f.U32(at + 4 + 4 * n + 4 * i);
+        f.Zero(4 * n);
+        for (uint32_t i = 0; i < n; ++i) f.PatchU32(at + 4 + 4 * n + 4 * i, f.Text(groups[i]));
+        f.EndChunk(agrp);
+    }
+
+    const uint32_t audo = f.BeginChunk("AUDO");
+    const uint32_t table = f.Size();
+    f.U32(static_cast<uint32_t>(files.size()));
+    f.Zero(4 * files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::vector<uint8_t> bytes = ReadFile(SoundPath(files[i]));
+        f.PatchU32(table + 4 + 4 * static_cast<uint32_t>(i), f.Size());
+        f.U32(static_cast<uint32_t>(bytes.size()));
+        f.Raw(bytes.data(), bytes.size());
+    }
+    f.EndChunk(audo);
+    f.EndForm();
+    return f.bytes;
+}
+
+// Walks a block with the audio readers registered.
+inline bool LoadGame(std::vector<uint8_t>& block) {
+    GameData_ResetChunkReaders();
+    Audio_RegisterChunkReaders();
+    const uint32_t n = static_cast<uint32_t>(block.size());
+    return GameData_PreScan(block.data(), n) && GameData_LoadChunks(block.data(), n);
+}
+
+// OpenAL's null back end, unless the test run chose another.
+inline void UseNullDeviceByDefault() { setenv("ALSOFT_DRIVERS", "null", 0); }
+
+// One game's audio: loaded, OpenAL started, prepared; all of it ended by
+// the destructor. Rooms run at `roomSpeed` frames per second for fades.
+class AudioSession {
+public:
+    explicit AudioSession(const std::vector<SoundSpec>& sounds = {}, const std::vector<std::string>& groups = {}) {
+        UseNullDeviceByDefault();
+        g_AudioOff = false;
+        block_ = SoundGame(sounds, groups);
+        loaded_ = LoadGame(block_);
+        EXPECT_TRUE(loaded_) << GameData_LastError();
+        LegacySound_CreateHardware();
+        Audio_PrepareSounds();
+        room_.speed = 60;
+        RunningRoom = &room_;
+    }
+    ~AudioSession() {
+        RunningRoom = nullptr;
+        LegacySound_Quit();
+        GameData_Release();
+        Option_InitDefaults();
+        GameData_ResetChunkReaders();
+        g_AudioOff = false;
+        g_AudioListenerMask = 1;
+    }
+    AudioSession(const AudioSession&) = delete;
+    AudioSession& operator=(const AudioSession&) = delete;
+
+    bool Started() const { return loaded_ && alcGetCurrentContext() != nullptr; }
+    // Audio's frame step, `frames` times.
+    static void Tick(int frames = 1) {
+        for (int i = 0; i < frames; ++i) Audio_Update();
+    }
+
+private:
+    std::vector<uint8_t> block_;
+    bool loaded_ = false;
+    CRoomClass room_;
+};
+
+// The voice a voice id names (also while it is being stopped softly).
+inline CAudioVoice* VoiceWithId(int32_t id) {
+    for (int i = 0; i < g_AudioVoices.GetLength(); ++i) {
+        if (g_AudioVoices.GetAt(i)->voiceId == id) return g_AudioVoices.GetAt(i);
+    }
+    return nullptr;
+}
+
+inline float SourceFloat(const CAudioVoice* voice, ALenum what) {
+    ALfloat value = -1.0f;
+    alGetSourcef(Audio_VoiceSource(voice), what, &value);
+    return value;
+}
+
+// A value of a ds_map by a text key; null when the map or key is missing.
+inline const ScriptValue* MapValue(int32_t map, const char* key) {
+    ScriptValue k;
+    ScriptValue_InitString(&k, key);
+    const CDS_Map* m = DsMap_Get(map);
+    const DsMapEntry* entry = m != nullptr ? m->Find(&k) : nullptr;
+    ScriptValue_Free(&k);
+    return entry != nullptr ? &entry->value : nullptr;
+}
+inline double MapReal(int32_t map, const char* key) {
+    const ScriptValue* v = MapValue(map, key);
+    return v != nullptr && v->kind == ValueKind::Real ? v->real : -12345.0;
+}
+inline std::string MapString(int32_t map, const char* key) {
+    const ScriptValue* v = MapValue(map, key);
+    return v != nullptr && v->kind == ValueKind::String && v->str->text != nullptr ? v->str->text : "";
+}
+
+}  // namespace audiotest
