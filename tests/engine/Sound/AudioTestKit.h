@@ -44,6 +44,12 @@ struct SoundSpec {
     bool empty = false;  // an empty slot of the sound list
 };
 
+inline SoundSpec EmptySlot() {
+    SoundSpec slot;
+    slot.empty = true;
+    return slot;
+}
+
 // A game data block: header, OPTN (newer audio on or off), SOND, AGRP when
 // groups are named, and AUDO with one entry per sound that has a file
 // (streamed sounds keep only their file name).

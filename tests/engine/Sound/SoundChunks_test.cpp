@@ -33,7 +33,7 @@ protected:
 
 TEST_F(SoundChunks, HandWrittenChunksBecomeTheSoundTables) {
     block = SoundGame({{"sndHit", "mono16.wav", 101, 0.5f},
-                       {.empty = true},
+                       EmptySlot(),
                        {"musCastle", "castle.ogg", 5},
                        {"sndOld", "mono8.wav", 0},
                        {"sndPacked", "mono.ogg", 102},
