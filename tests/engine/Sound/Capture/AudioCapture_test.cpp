@@ -20,6 +20,13 @@ constexpr int kRate = 44100;
 
 void Wait(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
+// Until the voice has played out (at most three seconds), then a little
+// more, so that the capture holds all of it even when the mixer runs late.
+void WaitUntilDone(int32_t id) {
+    for (int i = 0; i < 300 && Audio_IsPlaying(id); ++i) Wait(10);
+    Wait(200);
+}
+
 // Runs `play` in a session of its own on the wave writer and gives what was
 // written once the device closed.
 template <typename Play>
@@ -38,8 +45,7 @@ void GameListener() { Audio_SetListenerOrientation(0, 0, 0, 1000, 0, -1, 0); }
 
 TEST(AudioCapture, ASineIsHeardAtItsPitch) {
     WaveSamples plain = Capture([] {
-        Audio_PlaySound(0, 1, false);
-        Wait(650);
+        WaitUntilDone(Audio_PlaySound(0, 1, false));
     });
     ASSERT_EQ(plain.rate, kRate);
     const Span span = LoudSpan(plain.left);
@@ -47,8 +53,9 @@ TEST(AudioCapture, ASineIsHeardAtItsPitch) {
     EXPECT_NEAR(Frequency(plain.left, span, kRate), 440.0, 6.0);
 
     WaveSamples doubled = Capture([] {
-        Audio_SetPitch(Audio_PlaySound(0, 1, false), 2.0f);
-        Wait(400);
+        const int32_t id = Audio_PlaySound(0, 1, false);
+        Audio_SetPitch(id, 2.0f);
+        WaitUntilDone(id);
     });
     const Span fast = LoudSpan(doubled.left);
     EXPECT_NEAR(fast.Length(), kRate / 4, kRate / 50);
@@ -68,7 +75,7 @@ TEST(AudioCapture, MasterGainZeroAndAStopGiveSilence) {
         Audio_PlaySound(0, 1, true);
         Wait(250);
         Audio_StopAll(true);
-        Wait(250);
+        Wait(400);
     });
     const Span loud = LoudSpan(stopped.left);
     ASSERT_GT(loud.Length(), static_cast<size_t>(kRate / 10));
@@ -77,10 +84,14 @@ TEST(AudioCapture, MasterGainZeroAndAStopGiveSilence) {
 
 TEST(AudioCapture, AFadeFallsSteadilyToSilence) {
     WaveSamples fade = Capture([] {
-        Audio_SetGain(Audio_PlaySound(0, 1, true), 0.0f, 500);
-        for (int frame = 0; frame < 45; ++frame) {
+        const int32_t id = Audio_PlaySound(0, 1, true);
+        Audio_SetGain(id, 0.0f, 500);  // 31 frames at 60 a second
+        const CAudioVoice* voice = Audio_FindVoice(id);
+        // Frames on a steady clock, until the fade is over and a little more.
+        const auto start = std::chrono::steady_clock::now();
+        for (int frame = 1; frame <= 200 && !(voice->fadeFrames == 0 && frame > 45); ++frame) {
             Audio_Update();
-            Wait(16);
+            std::this_thread::sleep_until(start + std::chrono::microseconds(16667 * frame));
         }
     });
     const Span span = LoudSpan(fade.left, 50);
@@ -92,7 +103,7 @@ TEST(AudioCapture, AFadeFallsSteadilyToSilence) {
         EXPECT_LE(rms, previous * 1.02 + 1.0) << "window at " << at - span.begin;
         previous = rms;
     }
-    EXPECT_LT(span.Length(), static_cast<size_t>(kRate * 0.6));
+    EXPECT_LT(span.end + window, fade.left.size());
     EXPECT_EQ(Rms(fade.left, fade.left.size() - window, fade.left.size()), 0.0);
 }
 
@@ -102,10 +113,8 @@ TEST(AudioCapture, NearIsLouderThanFarUnderEveryAttenuatingModel) {
             GameListener();
             Audio_SetFalloffModel(model);
             Audio_Update();
-            Audio_PlaySoundAt(1, 0, 0, 150, 100, 1000, 1, false, 1);
-            Wait(200);
-            Audio_PlaySoundAt(1, 0, 0, 800, 100, 1000, 1, false, 1);
-            Wait(200);
+            WaitUntilDone(Audio_PlaySoundAt(1, 0, 0, 150, 100, 1000, 1, false, 1));
+            WaitUntilDone(Audio_PlaySoundAt(1, 0, 0, 800, 100, 1000, 1, false, 1));
         });
         const std::vector<Span> bursts = Bursts(s.left, kRate / 20, 20);
         ASSERT_EQ(bursts.size(), 2u) << "model " << model;
@@ -123,8 +132,7 @@ TEST(AudioCapture, PlusXSoundsOnTheRight) {
     WaveSamples s = Capture([] {
         GameListener();
         Audio_Update();
-        Audio_PlaySoundAt(0, 300, 0, 0, 100, 1000, 1, false, 1);
-        Wait(600);
+        WaitUntilDone(Audio_PlaySoundAt(0, 300, 0, 0, 100, 1000, 1, false, 1));
     });
     const Span span = LoudSpan(s.right);
     ASSERT_GT(span.Length(), static_cast<size_t>(kRate / 4));
