@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_AudioOff = false;
         static SoundHardware hardware;
         hardware.Init();
+        std::atexit([] { hardware.Quit(); });
         return !g_AudioOff;
     }();
     if (!started || size > (1u << 22)) return 0;

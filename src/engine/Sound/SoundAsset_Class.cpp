@@ -32,7 +32,37 @@ uint32_t EntryLength(const uint8_t* entry) {
     return length;
 }
 
+uint32_t BigEndian(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
 }  // namespace
+
+bool Audio_SoundFileFits(const uint8_t* bytes, size_t size) {
+    if (size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0) {
+        // Chunks up to the samples, each inside the file; the format first.
+        bool format = false;
+        for (size_t at = 12; size - at >= 8;) {
+            uint32_t length = 0;
+            std::memcpy(&length, bytes + at + 4, 4);
+            if (length > size - at - 8) return false;
+            if (std::memcmp(bytes + at, "fmt ", 4) == 0) {
+                if (length < 16) return false;
+                format = true;
+            }
+            if (std::memcmp(bytes + at, "data", 4) == 0) return format;
+            at += 8 + static_cast<size_t>(length) + (length & 1);
+            if (at > size) break;
+        }
+        return false;
+    }
+    if (size >= 24 && std::memcmp(bytes, ".snd", 4) == 0) {
+        const uint32_t offset = BigEndian(bytes + 4), length = BigEndian(bytes + 8);
+        // An unknown length (all ones) is refused too: freealut gets it wrong.
+        return offset >= 24 && offset <= size && length > 0 && length <= size - offset;
+    }
+    return false;  // no other kind of file decodes
+}
 
 void CSoundAsset::LoadFromChunk(const SoundRecord& record) {
     MemFree(name);
@@ -81,6 +111,7 @@ void CSoundAsset::Prepare(int32_t group) {
         if (decompressAtLoad) alBuffer = DecompressOgg(this);
         return;
     }
+    if (!Audio_SoundFileFits(bytes, size)) return;
     const ALuint buffer = alutCreateBufferFromFileImage(bytes, static_cast<ALsizei>(size));
     const ALenum alutError = alutGetError();
     const ALenum alError = alGetError();

@@ -2,9 +2,17 @@
 // A sound asset: what a voice plays. One per sound of the game data, and
 // one per buffer sound, play queue and stream that scripts make.
 
+#include <cstddef>
 #include <cstdint>
 
 class CAudioVoice;
+
+// freealut trusts the lengths inside a WAV or AU file: it allocates what
+// they claim before it reads, and reads past the end of a WAV file without
+// samples. Such files are refused here first: a WAV file needs its format,
+// then its samples, every chunk up to them inside the file; an AU file its
+// header and samples. Any other file is refused as freealut would.
+bool Audio_SoundFileFits(const uint8_t* bytes, size_t size);
 
 // A sound record of the SOND chunk, its texts already checked.
 struct SoundRecord {

@@ -93,7 +93,11 @@ void SoundHardware::Quit() {
 }
 
 HardwareSound* SoundHardware::Load(const uint8_t* bytes, int32_t size, int32_t) {
-    if (g_AudioOff) return nullptr;
+    if (g_AudioOff || bytes == nullptr || size < 0) return nullptr;
+    if (!Audio_SoundFileFits(bytes, static_cast<size_t>(size))) {
+        g_OutputConsole.Output("ALUT error on load: the sound file is cut short\n");
+        return nullptr;
+    }
     const ALuint buffer = alutCreateBufferFromFileImage(bytes, size);
     const ALenum alutError = alutGetError();
     if (alutError != ALUT_ERROR_NO_ERROR) {

@@ -143,6 +143,36 @@ TEST_F(Voices, ALoopingSoundStartsAtItsStartPosition) {
     EXPECT_EQ(looping, AL_TRUE);
 }
 
+// What is refused before freealut sees it (it trusts a file's own lengths).
+TEST(SoundFiles, OnlyWholeWaveAndAuFilesGoToTheDecoder) {
+    std::vector<uint8_t> wave = ReadFile(SoundPath("mono16.wav"));
+    auto fits = [](std::vector<uint8_t> bytes) { return Audio_SoundFileFits(bytes.data(), bytes.size()); };
+    auto patched = [&](size_t at, uint32_t value) {
+        std::vector<uint8_t> b = wave;
+        std::memcpy(&b[at], &value, 4);
+        return b;
+    };
+    auto au = [](uint32_t offset, uint32_t length, size_t size) {
+        std::vector<uint8_t> b(size, 0);
+        std::memcpy(b.data(), ".snd", 4);
+        const uint32_t be[2] = {__builtin_bswap32(offset), __builtin_bswap32(length)};
+        std::memcpy(&b[4], be, 8);
+        return b;
+    };
+    EXPECT_TRUE(fits(wave));
+    EXPECT_FALSE(fits(ReadFile(SoundPath("cut.wav"))));               // samples past the end
+    EXPECT_FALSE(fits(std::vector<uint8_t>(wave.begin(), wave.begin() + 11)));  // no room for the header
+    EXPECT_FALSE(fits(std::vector<uint8_t>(wave.begin(), wave.begin() + 36)));  // no samples
+    EXPECT_FALSE(fits(patched(16, 14)));                               // a format too short
+    EXPECT_FALSE(fits(patched(36, 0x64617461)));                       // "data" renamed: none left
+    EXPECT_TRUE(fits(au(24, 100, 124)));
+    EXPECT_FALSE(fits(au(24, 101, 124)));
+    EXPECT_FALSE(fits(au(24, 0xFFFFFFFFu, 124)));                      // unknown length
+    EXPECT_FALSE(fits(au(8, 10, 124)));                                // samples inside the header
+    EXPECT_FALSE(fits(ReadFile(SoundPath("mono.ogg"))));
+    EXPECT_FALSE(fits({}));
+}
+
 TEST(AudioSwitches, NoAudioOpensNoDevice) {
     UseNullDeviceByDefault();
     g_AudioOff = true;
