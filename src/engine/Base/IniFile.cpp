@@ -145,10 +145,11 @@ IniFile::KeyResult IniFile::ParseKey(std::string& key, std::string& value) {
     SkipSpace();
     bool crossedLine = false;
     for (size_t i = before; i < m_pos && !crossedLine; ++i) crossedLine = m_text[i] == '\r' || m_text[i] == '\n';
-    // An unquoted empty value drops its line.
-    if (crossedLine || m_pos >= m_text.size()) return KeyResult::Dropped;
+    // An unquoted empty value drops its line; at the end of the text there
+    // is no line end to cross, and the key keeps an empty value.
+    if (crossedLine) return KeyResult::Dropped;
 
-    char quote = m_text[m_pos];
+    const char quote = m_pos < m_text.size() ? m_text[m_pos] : '\0';
     if (quote == '"' || quote == '\'') {
         size_t start = m_pos + 1;
         size_t end = start;

@@ -67,7 +67,16 @@ static int64_t SecondsIntoYear(int year, int month, int day, int hour, int minut
     return days * 86400 + (int64_t)hour * 3600 + (int64_t)minute * 60 + second;
 }
 
+// date_create_time's values are a time of day without a date (0 to 1):
+// they are built, and read back, as that time on this day, so that their
+// hour, text and time of day agree with the other creators'. A day of our
+// era: its fraction then rounds as those of today's dates do, and compares
+// equal to theirs.
+constexpr int kTimeOnlyYear = 2020, kTimeOnlyMonth = 1, kTimeOnlyDay = 2;
+constexpr double kTimeOnlyDayValue = 43832;
+
 static bool BreakDownDate(double date, struct tm* out) {
+    if (date > 0 && date < 1) date += kTimeOnlyDayValue;
     return Date_Breakdown(Date_ToUnix(date), DateUseLocalTime, out);
 }
 
@@ -114,11 +123,13 @@ DATE_BUILTIN(DateCreateDate) {
             CreateDate(Arg_GetInt32(argc, args, 0), Arg_GetInt32(argc, args, 1), Arg_GetInt32(argc, args, 2), 0, 0, 0, false));
 }
 
-// A time without a date: the fraction of a day, as date_time_of gives it.
+// A time without a date: the fraction of a day, as date_time_of gives it
+// (not the date of 1900 that the date fields would make, which no date
+// before 1970 can be).
 DATE_BUILTIN(DateCreateTime) {
-    int64_t seconds = (int64_t)Arg_GetInt32(argc, args, 0) * 3600 + (int64_t)Arg_GetInt32(argc, args, 1) * 60 +
-                      Arg_GetInt32(argc, args, 2);
-    SetReal(result, (double)seconds / 86400.0);
+    const double day = CreateDate(kTimeOnlyYear, kTimeOnlyMonth, kTimeOnlyDay, Arg_GetInt32(argc, args, 0),
+                                  Arg_GetInt32(argc, args, 1), Arg_GetInt32(argc, args, 2), false);
+    SetReal(result, day - std::trunc(day));
 }
 
 static bool ValidTime(int hour, int minute, int second) {

@@ -21,6 +21,7 @@ bool WaitingForDebugger = false;
 int32_t StepCounter = 0;
 int64_t DeltaTime = 0;
 int64_t FrameStartTime = 0, StepStartTime = 0;
+int64_t FrameWorkTime = 0;
 int32_t FpsCounter = 0, Fps = 0;
 int64_t FpsSecondStart = 0;
 int32_t TargetSpeed = 60;
@@ -131,5 +132,6 @@ int64_t Frame_Run() {
         default: Room_Switch(PendingRoomCode); break;
         }
     }
+    FrameWorkTime = Timing_NowMicros() - now2;
     return RunningRoom ? RoomSpeed() : 60;
 }

@@ -18,6 +18,8 @@ extern bool WaitingForDebugger;
 extern int32_t StepCounter;
 extern int64_t DeltaTime;
 extern int64_t FrameStartTime, StepStartTime;
+// Microseconds the last frame's own work took, its wait left out (fps_real).
+extern int64_t FrameWorkTime;
 extern int32_t FpsCounter, Fps;
 extern int64_t FpsSecondStart;
 extern int32_t TargetSpeed;

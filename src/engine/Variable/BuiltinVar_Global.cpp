@@ -505,7 +505,8 @@ CAPTION(caption_health, CaptionHealth)
 // ---- Timing and the clock -------------------------------------------------------------
 
 VALUE_GETTER(fps, Fps)
-VALUE_GETTER(fps_real, DeltaTime > 0 ? (float)(1000000.0 / (double)DeltaTime) : 0.0f)
+// Under a microsecond of work still counts as one, never as a division by 0.
+VALUE_GETTER(fps_real, (float)(1000000.0 / (double)(FrameWorkTime > 0 ? FrameWorkTime : 1)))
 VALUE_GETTER(current_time, Timing_NowMicros() / 1000)
 
 template <class Pick>

@@ -38,10 +38,12 @@ TEST(IniFile, ValuesCommentsAndQuotes) {
         "tabs=\tv \t\n"
         "num=12abc\n"
         "unterminated=\"runs to line end\n"
-        "last=z"));
+        "last=z\n"
+        "final=  "));  // no line end after it: the key stays, its value empty
     struct Case { const char* key; const char* value; } cases[] = {
         {"quoted", "a;b"}, {"apos", "x # y"}, {"plain", "a"}, {"emptyquoted", ""}, {"", "novalue"},
         {"tabs", "v"}, {"num", "12abc"}, {"unterminated", "runs to line end"}, {"last", "z"},
+        {"final", ""},
     };
     for (const Case& c : cases) EXPECT_STREQ(ini->ReadString("s", c.key, "<none>"), c.value) << c.key;
     EXPECT_EQ(ini->FindKey("s", "empty"), nullptr);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "Function/Function_Date.h"
@@ -133,14 +135,36 @@ TEST_F(Dates, CreatingBefore1970RaisesTheError) {
     EXPECT_EQ(d, Date_FromUnix(-1));
 }
 
-// date_create_time gives the time of day alone, as date_time_of would.
+// date_create_time gives the time of day alone, as date_time_of would, and
+// agrees with the other creators: its parts, its text and its time of day.
 TEST_F(Dates, CreateTimeMakesAFractionOfADay) {
-    RuntimeErrorCapture errors;
-    double t = Call(F_DateCreateTime, {6, 0, 0});
-    EXPECT_FALSE(errors.Raised());
-    EXPECT_EQ(t, 0.25);
-    EXPECT_DOUBLE_EQ(Call(F_DateCreateTime, {23, 59, 59}), 86399.0 / 86400.0);
-    EXPECT_EQ(Call(F_DateCompareTime, {t, Make(2020, 3, 3, 6, 0, 0)}), -1);  // the half second of dates
+    double t = 0;
+    {
+        RuntimeErrorCapture errors;  // no date of 1900 is built
+        t = Call(F_DateCreateTime, {6, 0, 0});
+        EXPECT_FALSE(errors.Raised());
+    }
+    EXPECT_NEAR(t, 0.25 + 0.5 / 86400, 1e-10);  // with the half second of every date
+    EXPECT_NEAR(Call(F_DateCreateTime, {23, 59, 59}), 86399.5 / 86400.0, 1e-10);
+    // Local time in a zone of a fixed, uneven offset (no zone data needed).
+    const char* savedZone = std::getenv("TZ");
+    const std::string zone = savedZone ? savedZone : "";
+    setenv("TZ", "XST-5:30", 1);
+    tzset();
+    for (bool local : {false, true}) {
+        DateUseLocalTime = local;
+        t = Call(F_DateCreateTime, {13, 45, 30});
+        EXPECT_GE(t, 0);
+        EXPECT_LT(t, 1);
+        EXPECT_EQ(Call(F_DateGetHour, {t}), 13) << local;
+        EXPECT_EQ(Call(F_DateGetMinute, {t}), 45) << local;
+        EXPECT_EQ(Call(F_DateGetSecond, {t}), 30) << local;
+        EXPECT_EQ(CallText(F_DateTimeString, t), CallText(F_DateTimeString, Make(2020, 1, 3, 13, 45, 30))) << local;
+        EXPECT_EQ(Call(F_DateCompareTime, {t, Make(2020, 1, 3, 13, 45, 30)}), 0) << local;
+        EXPECT_EQ(Call(F_DateCompareTime, {t, Make(2020, 1, 3, 13, 45, 31)}), -1) << local;
+    }
+    if (savedZone) setenv("TZ", zone.c_str(), 1); else unsetenv("TZ");
+    tzset();
 }
 
 TEST_F(Dates, TodayAndTheTimezoneFlag) {

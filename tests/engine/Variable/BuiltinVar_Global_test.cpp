@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "Object/Instance_Class.h"
 #include "Run/Run_Main.h"
@@ -176,6 +177,16 @@ TEST_F(GlobalVariables, FontTexturePageSizeIsAnInt64) {
     Variable_GetValue(nullptr, Id("font_texture_page_size"), ARRAY_INDEX_NONE, &out);
     EXPECT_EQ(out.kind, ValueKind::Int64);
     EXPECT_EQ(out.i64, 1024);
+}
+
+// fps_real rates the frame's own work: a frame that waits 30 ms and works
+// a little reads far above the 33 frames the wait alone would give.
+TEST_F(GlobalVariables, FpsRealLeavesTheFrameWaitOut) {
+    g_FrameHooks.wait = [](int64_t) { usleep(30000); };
+    Frame();
+    g_FrameHooks.wait = nullptr;
+    EXPECT_GT(Get(nullptr, "fps_real"), 100);
+    EXPECT_GT(DeltaTime, 25000) << "the step-to-step time does hold the wait";
 }
 
 TEST_F(GlobalVariables, ReadOnlyAssignmentsAreIgnored) {
