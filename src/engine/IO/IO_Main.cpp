@@ -18,6 +18,7 @@
 #include "IO/Gamepad_Main.h"
 #include "IO/IO_Record.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/Text.h"
 #include "platform/Window.h"
 
 InputState IO_PendingState;
@@ -113,23 +114,10 @@ uint32_t NextCodePoint(const unsigned char*& p) {
     return c;
 }
 
-char* PutUtf8(char* out, uint32_t c) {
-    if (c < 0x80) {
-        *out++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (c >> 6));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *out++ = static_cast<char>(0xE0 | (c >> 12));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | (c >> 18));
-        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
+// Whether the typed units end in a whole surrogate pair (one character).
+bool EndsInPair(const uint16_t* text, int length) {
+    return length >= 2 && text[length - 1] >= 0xDC00 && text[length - 1] < 0xE000 && text[length - 2] >= 0xD800 &&
+           text[length - 2] < 0xDC00;
 }
 
 }  // namespace
@@ -164,13 +152,16 @@ void IO_OnKeyUp(int vk, int /*modifiers*/) {
 void IO_OnChar(uint16_t unit) {
     InputState& p = IO_PendingState;
     p.lastChar = static_cast<int16_t>(unit);
+    // A full text keeps only its last character (a pair is one character).
     if (IO_TypedLength >= 1023) {
-        p.typedText[0] = p.typedText[IO_TypedLength - 1];
-        p.typedText[1] = 0;
-        IO_TypedLength = 1;
+        const int keep = EndsInPair(p.typedText, IO_TypedLength) ? 2 : 1;
+        std::memmove(p.typedText, p.typedText + IO_TypedLength - keep, keep * sizeof p.typedText[0]);
+        p.typedText[keep] = 0;
+        IO_TypedLength = keep;
     }
+    // A backspace takes back one character, both halves of a pair.
     if (unit == 8 && IO_TypedLength > 0) {
-        --IO_TypedLength;
+        IO_TypedLength -= EndsInPair(p.typedText, IO_TypedLength) ? 2 : 1;
         p.typedText[IO_TypedLength] = 0;
         return;
     }
@@ -340,13 +331,16 @@ const char* IO_GetKeyboardString() {
     const uint16_t* t = IO_StepState.typedText;
     for (int i = 0; i < IO_TEXT_UNITS - 1 && t[i]; ++i) {
         uint32_t c = t[i];
-        // A whole surrogate pair is one character: write it as one.
+        // A whole surrogate pair is one character: write it as one; half
+        // of one is no character.
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < IO_TEXT_UNITS - 1 && t[i + 1] >= 0xDC00 &&
             t[i + 1] < 0xE000) {
             c = 0x10000 + ((c - 0xD800) << 10) + (t[i + 1] - 0xDC00);
             ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
         }
-        out = PutUtf8(out, c);
+        out = Text_PutUTF8(out, c);
     }
     *out = 0;
     return g_utf8Text;

@@ -9,7 +9,9 @@ namespace {
 
 bool IsContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-char* PutUtf8(char* out, uint32_t cp) {
+}  // namespace
+
+char* Text_PutUTF8(char* out, uint32_t cp) {
     if (cp < 0x80) {
         *out++ = static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -27,6 +29,8 @@ char* PutUtf8(char* out, uint32_t cp) {
     }
     return out;
 }
+
+namespace {
 
 // Blank: spaces and control bytes only. UTF-8 bytes (0x80 and up) are
 // letters, not blanks.
@@ -50,7 +54,7 @@ char* Text_NarrowUTF16(const char16_t* text) {
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = 0xFFFD;
         }
-        out = PutUtf8(out, cp);
+        out = Text_PutUTF8(out, cp);
     }
     *out = '\0';
     return result;

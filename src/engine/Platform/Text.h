@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+// Writes the 1 to 4 bytes of the code point's UTF-8 (no terminator) and
+// returns the position after them.
+char* Text_PutUTF8(char* out, uint32_t codePoint);
+
 // A new memory-manager block holding the UTF-16 text as UTF-8 (unpaired
 // surrogates become U+FFFD), zero-terminated. Null for null.
 char* Text_NarrowUTF16(const char16_t* text);

@@ -6,10 +6,12 @@ namespace {
 
 const char* Safe(const char* text) { return text ? text : ""; }
 
-// Bytes of the character at p, cut at the terminator.
+// Bytes of the character at p, cut at the terminator. A four-byte lead
+// (0xF0 to 0xF7: a character beyond 16 bits, as typed text stores a
+// surrogate pair) takes its whole sequence, so that no routine cuts it.
 int CharBytes(const char* p) {
     uint8_t lead = uint8_t(p[0]);
-    int n = lead < 0x80 ? 1 : ((lead & 0x20) ? 3 : 2);
+    int n = lead < 0x80 ? 1 : (lead >= 0xF0 && lead <= 0xF7) ? 4 : ((lead & 0x20) ? 3 : 2);
     for (int i = 1; i < n; ++i)
         if (p[i] == 0) return i;
     return n;

@@ -1,8 +1,10 @@
 #pragma once
 // The engine's UTF-8: one-, two- and three-byte forms, 16-bit code points,
-// the length of a character decided by its lead byte alone. Stepping never
-// passes the terminating zero. Every routine counts characters, and an
-// undefined (null) text counts as the empty text.
+// the length of a character decided by its lead byte alone; a four-byte
+// sequence (a character beyond 16 bits) is stepped over whole as one
+// character, its code point kept to 16 bits. Stepping never passes the
+// terminating zero. Every routine counts characters, and an undefined
+// (null) text counts as the empty text.
 
 #include <cstdint>
 #include <string>

@@ -50,6 +50,22 @@ TEST_F(StringTest, CopyDeleteInsert) {
     EXPECT_EQ(S("string_insert", {"-", kAEuro, 3}), std::string("a\xC3\xA9-\xE2\x82\xAC"));
 }
 
+// A character beyond 16 bits (as typed text stores it: one four-byte
+// sequence) is one character to every routine; none cuts it.
+TEST_F(StringTest, AFourByteCharacterIsOneCharacter) {
+    const std::string smile = "\xF0\x9F\x98\x80";
+    const std::string text = "a" + smile + "b";
+    EXPECT_EQ(R("string_length", {text.c_str()}), 3);
+    EXPECT_EQ(S("string_char_at", {text.c_str(), 2}), smile);
+    EXPECT_EQ(S("string_char_at", {text.c_str(), 3}), "b");
+    EXPECT_EQ(S("string_delete", {text.c_str(), 2, 1}), "ab");
+    EXPECT_EQ(S("string_delete", {text.c_str(), 3, 1}), "a" + smile);
+    EXPECT_EQ(S("string_copy", {text.c_str(), 2, 2}), smile + "b");
+    EXPECT_EQ(R("string_pos", {"b", text.c_str()}), 3);
+    // Cut short before the terminator, it is still the last character.
+    EXPECT_EQ(R("string_length", {"a\xF0\x9F"}), 2);
+}
+
 TEST_F(StringTest, SearchCountReplace) {
     EXPECT_EQ(R("string_pos", {"", "abc"}), 0);
     EXPECT_EQ(R("string_pos", {"c", "abc"}), 3);

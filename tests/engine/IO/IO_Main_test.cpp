@@ -105,6 +105,24 @@ TEST_F(IOMain, KeyboardStringKeepsCharactersBeyondSixteenBits) {
     EXPECT_EQ(IO_TypedLength, 5);
     IO_SetKeyboardString(nullptr);
     EXPECT_STREQ(IO_GetKeyboardString(), "");
+
+    // A backspace takes the whole pair back, never half of it.
+    IO_Clear();
+    for (uint16_t unit : {uint16_t('x'), uint16_t(0xD83D), uint16_t(0xDE00), uint16_t(8)}) IO_OnChar(unit);
+    Step();
+    EXPECT_STREQ(IO_GetKeyboardString(), "x");
+    // Half a pair on its own reads as the replacement character.
+    IO_OnChar(0xDE00);
+    Step();
+    EXPECT_STREQ(IO_GetKeyboardString(), "x\xEF\xBF\xBD");
+    // A full text restarts with its last character: the whole pair.
+    IO_Clear();
+    for (int i = 0; i < 1021; ++i) IO_OnChar('a');
+    IO_OnChar(0xD83D);
+    IO_OnChar(0xDE00);
+    IO_OnChar('!');
+    Step();
+    EXPECT_STREQ(IO_GetKeyboardString(), "\xF0\x9F\x98\x80!");
 }
 
 TEST_F(IOMain, MouseClickBetweenStepsReportsReleasedOnly) {
