@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,34 +121,122 @@ bool File_RemoveDirectoryTree(const std::string& path) {
     return ok && rmdir(path.c_str()) == 0;
 }
 
-bool File_WriteAtomic(const std::string& path, const void* data, size_t size) {
-    std::string folder = File_GetDirectory(path);
-    if (folder.empty() && (path.empty() || path[0] != '/')) folder.push_back('.');  // the current folder
-    // The temporary name adds 8 bytes to the file's; a shortened stem keeps
-    // it within the longest name the file system takes.
-    std::string stem = File_GetFileName(path).substr(0, 200);
-    std::string temp = folder + "/." + stem + ".XXXXXX";
-
-    int fd = mkostemp(&temp[0], O_CLOEXEC);
-    if (fd < 0) return false;
-
-    const char* bytes = static_cast<const char*>(data);
-    size_t done = 0;
-    bool ok = true;
-    while (done < size) {
-        ssize_t n = write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += size_t(n);
+int File_OpenRegular(const std::string& path, int flags) {
+    if (path.empty()) return -1;
+    // Non-blocking, so that a FIFO without a writer cannot hold the open;
+    // anything but a regular file is then refused.
+    int fd = open(path.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        ((flags & O_TRUNC) && ftruncate(fd, 0) != 0)) {
+        close(fd);
+        return -1;
     }
-    // mkostemp makes the file private; game files are ordinary user files.
-    if (ok) ok = fchmod(fd, 0644) == 0;
-    if (ok) ok = fsync(fd) == 0;
-    if (close(fd) != 0) ok = false;
-    if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
+    return fd;
+}
+
+bool File_WriteAll(int fd, const void* data, size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = write(fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+namespace {
+
+// The one temporary name of a file's replacement: the next writer of the
+// file finds and reuses a temporary that a killed writer left behind. The
+// stem is shortened so that the name stays within the longest the file
+// system takes.
+std::string TemporaryNameOf(const std::string& path) {
+    std::string folder = File_GetDirectory(path);
+    if (folder.empty()) folder = (!path.empty() && path[0] == '/') ? "" : ".";
+    return folder + "/." + File_GetFileName(path).substr(0, 200) + ".kstmp";
+}
+
+bool SameFile(int fd, const std::string& path) {
+    struct stat open, named;
+    return fstat(fd, &open) == 0 && lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+void SyncFolderOf(const std::string& path) {
+    std::string folder = File_GetDirectory(path);
+    if (folder.empty()) folder = (!path.empty() && path[0] == '/') ? "/" : ".";
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
+bool File_BeginReplace(const std::string& path, FileReplacement* out) {
+    out->fd = -1;
+    out->path = path;
+    out->temp = TemporaryNameOf(path);
+    // A writer holds a lock on its temporary from creating it to renaming it.
+    // A temporary that can be locked and still has its name is one that a
+    // killed writer left: it is removed and a fresh one made (fresh, so that
+    // the user's umask applies to a new file).
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        int fd = open(out->temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            if (flock(fd, LOCK_EX) == 0 && SameFile(fd, out->temp)) {
+                out->fd = fd;
+                return true;
+            }
+            close(fd);
+            continue;
+        }
+        if (errno != EEXIST) return false;
+        fd = open(out->temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT) continue;  // its writer just finished
+            // Something that is no file of ours (a link, a FIFO...): take its name.
+            if (unlink(out->temp.c_str()) != 0) return false;
+            continue;
+        }
+        // Waits while another writer of this file is at work.
+        if (flock(fd, LOCK_EX) == 0 && SameFile(fd, out->temp)) unlink(out->temp.c_str());
+        close(fd);
+    }
+    return false;
+}
+
+bool File_CommitReplace(FileReplacement* file) {
+    if (file->fd < 0) return false;
+    // A file that exists keeps its permissions; a new one has the umask's.
+    struct stat old;
+    bool ok = stat(file->path.c_str(), &old) != 0 || fchmod(file->fd, old.st_mode & 07777) == 0;
+    ok = ok && fsync(file->fd) == 0;
+    ok = ok && rename(file->temp.c_str(), file->path.c_str()) == 0;
+    if (!ok) unlink(file->temp.c_str());
+    if (ok) SyncFolderOf(file->path);
+    close(file->fd);  // the lock goes with it, after the rename
+    file->fd = -1;
     return ok;
+}
+
+void File_AbandonReplace(FileReplacement* file) {
+    if (file->fd < 0) return;
+    unlink(file->temp.c_str());
+    close(file->fd);
+    file->fd = -1;
+}
+
+bool File_WriteAtomic(const std::string& path, const void* data, size_t size) {
+    FileReplacement file;
+    if (!File_BeginReplace(path, &file)) return false;
+    if (!File_WriteAll(file.fd, data, size)) {
+        File_AbandonReplace(&file);
+        return false;
+    }
+    return File_CommitReplace(&file);
 }

@@ -303,11 +303,11 @@ bool LoadSave_DeleteSaveFile(const char* name) {
 }
 
 uint8_t* LoadSave_ReadWholeFile(const std::string& path, int* size) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = File_OpenRegular(path, O_RDONLY);
     if (fd < 0) return nullptr;
     struct stat st;
     // Sizes are 32-bit throughout the engine; larger files are not read.
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || st.st_size < 0 || st.st_size >= INT32_MAX) {
+    if (fstat(fd, &st) != 0 || st.st_size < 0 || st.st_size >= INT32_MAX) {
         close(fd);
         return nullptr;
     }
@@ -327,15 +327,25 @@ uint8_t* LoadSave_ReadWholeFile(const std::string& path, int* size) {
 }
 
 bool LoadSave_CanOpen(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = File_OpenRegular(path, O_RDONLY);
     if (fd < 0) return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
     close(fd);
-    return ok;
+    return true;
 }
 
 FILE* LoadSave_OpenFile(const std::string& path, const char* mode) {
     if (path.empty() || !mode) return nullptr;
-    return fopen(path.c_str(), mode);
+    const bool plus = std::strchr(mode, '+') != nullptr;
+    int flags = 0;
+    switch (mode[0]) {
+        case 'r': flags = plus ? O_RDWR : O_RDONLY; break;
+        case 'w': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+        case 'a': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+        default: return nullptr;
+    }
+    int fd = File_OpenRegular(path, flags);
+    if (fd < 0) return nullptr;
+    FILE* file = fdopen(fd, mode);
+    if (!file) close(fd);
+    return file;
 }

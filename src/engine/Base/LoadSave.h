@@ -75,6 +75,9 @@ bool LoadSave_BundleFileExists(const char* name);
 // (temporary file renamed over the target). A failure prints a console line.
 bool LoadSave_WriteSaveFile(const char* name, const void* data, int size);
 bool LoadSave_DeleteSaveFile(const char* name);
+// These open regular files only: a FIFO, device or socket under the name
+// is refused at once, never waited on.
 uint8_t* LoadSave_ReadWholeFile(const std::string& path, int* size);
 bool LoadSave_CanOpen(const std::string& path);
+// A stdio stream ("r", "w", "a", with "+" and "b" as fopen takes them).
 FILE* LoadSave_OpenFile(const std::string& path, const char* mode);

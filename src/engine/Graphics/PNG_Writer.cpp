@@ -1,8 +1,8 @@
 #include "Graphics/PNG_Writer.h"
 
 #include <csetjmp>
-#include <cstdio>
 #include <string>
+#include <vector>
 
 #include <png.h>
 
@@ -13,9 +13,11 @@
 
 namespace {
 
+// The encoder writes into memory; the file is replaced whole afterwards, so
+// that a failed or killed save never leaves half an image.
 void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* file = static_cast<FILE*>(png_get_io_ptr(png));
-    if (file && std::fwrite(data, 1, length, file) != length) png_error(png, "write failed");
+    auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + length);
 }
 void FlushNothing(png_structp) {}
 
@@ -37,14 +39,11 @@ bool write_png_file(const char* path, const uint8_t* pixels, int width, int heig
     if (!path || !pixels || width < 1 || height < 1) return false;
     std::string resolved = LoadSave_ResolveSavePath(path);
     if (resolved.empty()) return false;
-    File_CreateDirectoryOfPath(resolved);
-    FILE* file = LoadSave_OpenFile(resolved, "wb");
-    if (!file) return false;
+    std::vector<uint8_t> encoded;
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) {
         g_DebugConsole.Output("[write_png_file] png_create_write_struct failed\n");
-        std::fclose(file);
         return false;
     }
     png_infop info = png_create_info_struct(png);
@@ -52,7 +51,7 @@ bool write_png_file(const char* path, const uint8_t* pixels, int width, int heig
     bool ok = info != nullptr;
     if (!ok) g_DebugConsole.Output("[write_png_file] png_create_info_struct failed\n");
     ok = ok && RunStage(png, "[write_png_file] Error during init_io\n",
-                        [&] { png_set_write_fn(png, file, WriteBytes, FlushNothing); });
+                        [&] { png_set_write_fn(png, &encoded, WriteBytes, FlushNothing); });
     ok = ok && RunStage(png, "[write_png_file] Error during writing header\n", [&] {
              png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                           PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -67,6 +66,7 @@ bool write_png_file(const char* path, const uint8_t* pixels, int width, int heig
     ok = ok && RunStage(png, "[write_png_file] Error during end of write", [&] { png_write_end(png, nullptr); });
     MemFree(rows);
     png_destroy_write_struct(&png, info ? &info : nullptr);
-    if (std::fclose(file) != 0) ok = false;
-    return ok;
+    if (!ok) return false;
+    File_CreateDirectoryOfPath(resolved);
+    return File_WriteAtomic(resolved, encoded.data(), encoded.size());
 }

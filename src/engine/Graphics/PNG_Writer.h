@@ -5,5 +5,7 @@
 #include <cstdint>
 
 // True when the file was written completely. The path goes through the
-// save-area sandbox; a refused path writes nothing.
+// save-area sandbox; a refused path writes nothing. The old file is
+// replaced whole (File_WriteAtomic): a failed or interrupted save leaves it
+// as it was.
 bool write_png_file(const char* path, const uint8_t* pixels, int width, int height);

@@ -1,15 +1,24 @@
 #include "IO/IO_Record.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "Base/FileSystem.h"
+#include "Base/LoadSave.h"
 #include "Code/Console.h"
 #include "IO/IO_Main.h"
 #include "Runner/Startup_Options.h"
 
 namespace {
 
-FILE* g_file = nullptr;
+FILE* g_file = nullptr;          // the playback file
+FileReplacement g_record;        // the recording, under its temporary name
+bool g_recordFailed = false;
+long long g_recordedFrames = 0;
 bool g_recording = false;
 bool g_playing = false;
 bool g_atEnd = false;
@@ -97,7 +106,7 @@ void IO_RecordOpen() {
     IO_RecordClose();
     if (g_RunOptions.inputFile.empty() || (!g_RunOptions.record && !g_RunOptions.playback)) return;
     if (g_RunOptions.playback) {
-        g_file = std::fopen(g_RunOptions.inputFile.c_str(), "rb");
+        g_file = LoadSave_OpenFile(g_RunOptions.inputFile, "rb");  // a regular file: playback seeks
         if (!g_file) {
             ReportPlayback("cannot open");
             return;
@@ -112,20 +121,33 @@ void IO_RecordOpen() {
             return;
         }
         g_playing = true;
-    } else {
-        g_file = std::fopen(g_RunOptions.inputFile.c_str(), "w+b");
-        if (!g_file) {
-            g_OutputConsole.Output("Input recording: cannot create \"%s\"\n", g_RunOptions.inputFile.c_str());
-            return;
-        }
-        g_recording = true;
+        std::setvbuf(g_file, nullptr, _IONBF, 0);
+        return;
     }
-    std::setvbuf(g_file, nullptr, _IONBF, 0);
+    // A recording replaces the file named only once it is complete: an old
+    // recording survives a run that is killed or cannot write.
+    if (!File_BeginReplace(g_RunOptions.inputFile, &g_record)) {
+        g_OutputConsole.Output("Input recording: cannot create \"%s\"\n", g_RunOptions.inputFile.c_str());
+        return;
+    }
+    g_recordFailed = false;
+    g_recordedFrames = 0;
+    g_recording = true;
+    // A run that ends through exit() keeps its recording too.
+    static const bool closesAtExit = std::atexit(IO_RecordClose) == 0;
+    (void)closesAtExit;
 }
 
 void IO_RecordClose() {
     if (g_file) std::fclose(g_file);
     g_file = nullptr;
+    if (g_recording) {
+        // After a failed write the recording keeps its whole frames.
+        bool ok = !g_recordFailed || ftruncate(g_record.fd, off_t(g_recordedFrames * IO_FRAME_RECORD_SIZE)) == 0;
+        if (ok) ok = File_CommitReplace(&g_record);
+        else File_AbandonReplace(&g_record);
+        if (!ok) g_OutputConsole.Output("Input recording: cannot save \"%s\"\n", g_RunOptions.inputFile.c_str());
+    }
     g_recording = g_playing = g_atEnd = false;
 }
 
@@ -181,11 +203,17 @@ int IO_DecodeFrameRecord(const uint8_t* bytes, size_t n, InputState* state) {
 }
 
 void IO_RecordWriteFrame() {
-    if (!g_recording || !g_file) return;
+    if (!g_recording || g_recordFailed) return;
     uint8_t record[IO_FRAME_RECORD_SIZE];
     IO_EncodeFrameRecord(IO_StepState, record);
-    (void)std::fwrite(record, 1, sizeof record, g_file);
-    (void)std::fflush(g_file);
+    if (File_WriteAll(g_record.fd, record, sizeof record)) {
+        ++g_recordedFrames;
+        return;
+    }
+    // A full disk: say so once; the frames so far are kept.
+    g_recordFailed = true;
+    g_OutputConsole.Output("Input recording: writing \"%s\" failed (%s); it ends after %lld frames\n",
+                           g_RunOptions.inputFile.c_str(), std::strerror(errno), g_recordedFrames);
 }
 
 void IO_PlaybackReadFrame() {

@@ -148,10 +148,7 @@ std::string Runner_ExecutablePath() {
 
 std::string Runner_FindGameFile(const std::string& executablePath) {
     std::string candidate = DirectoryOf(executablePath) + "game.kdat";
-    FILE* file = std::fopen(candidate.c_str(), "rb");
-    if (file == nullptr) return std::string();
-    std::fclose(file);
-    return candidate;
+    return LoadSave_CanOpen(candidate) ? candidate : std::string();
 }
 
 bool RunnerLoadGame(const LoadRequest& request, std::string* error) {

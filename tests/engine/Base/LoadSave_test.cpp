@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -191,6 +192,57 @@ TEST_F(LoadSaveTest, InterruptedWriteLeavesTheOldFileWhole) {
 
     ASSERT_TRUE(LoadSave_WriteSaveFile("prefs.dat", "NEW", 3));
     EXPECT_EQ(TempSandbox::ReadFile(box.save + "prefs.dat"), "NEW");
+}
+
+// A FIFO (or any file that is no regular file) in either place is no file:
+// every open answers at once instead of waiting for a writer. The alarm
+// turns a wait into a failure instead of a hung suite.
+TEST_F(LoadSaveTest, AFifoIsNoFileAndNeverWaitedOn) {
+    ASSERT_EQ(mkfifo((box.save + "pipe").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((box.program + "shipped-pipe").c_str(), 0600), 0);
+    alarm(20);
+    int size = 0;
+    EXPECT_FALSE(LoadSave_SaveFileExists("pipe"));
+    EXPECT_EQ(LoadSave_ReadSaveFile("pipe", &size), nullptr);
+    EXPECT_FALSE(LoadSave_BundleFileExists("shipped-pipe"));
+    EXPECT_EQ(LoadSave_ReadBundleFile("shipped-pipe", &size), nullptr);
+    for (const char* mode : {"rb", "wb", "ab+"}) EXPECT_EQ(LoadSave_OpenFile(box.save + "pipe", mode), nullptr) << mode;
+    // Writing the name replaces the FIFO with a file, without opening it.
+    EXPECT_TRUE(LoadSave_WriteSaveFile("pipe", "data", 4));
+    alarm(0);
+    EXPECT_EQ(TempSandbox::ReadFile(box.save + "pipe"), "data");
+}
+
+// A new file takes the user's umask; a file rewritten keeps its permissions.
+TEST_F(LoadSaveTest, WrittenFilesKeepTheirPermissions) {
+    auto modeOf = [&](const char* name) {
+        struct stat st;
+        return stat((box.save + name).c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    const mode_t saved = umask(027);
+    EXPECT_TRUE(LoadSave_WriteSaveFile("new.dat", "a", 1));
+    umask(saved);
+    EXPECT_EQ(modeOf("new.dat"), 0640u);
+    ASSERT_EQ(chmod((box.save + "new.dat").c_str(), 0600), 0);
+    EXPECT_TRUE(LoadSave_WriteSaveFile("new.dat", "bb", 2));
+    EXPECT_EQ(modeOf("new.dat"), 0600u);
+    EXPECT_EQ(TempSandbox::ReadFile(box.save + "new.dat"), "bb");
+}
+
+// The temporary of a writer that was killed is taken over by the next write
+// of that file, and gone afterwards.
+TEST_F(LoadSaveTest, TheNextWriteRemovesAKilledWritersTemporary) {
+    TempSandbox::WriteFile(box.save + "prefs.dat", "OLD");
+    TempSandbox::WriteFile(box.save + ".prefs.dat.kstmp", std::string(5000, 'x'));
+    ASSERT_TRUE(LoadSave_WriteSaveFile("prefs.dat", "NEW", 3));
+    EXPECT_EQ(TempSandbox::ReadFile(box.save + "prefs.dat"), "NEW");
+    EXPECT_FALSE(File_Exists(box.save + ".prefs.dat.kstmp"));
+    // A link planted under the temporary's name is replaced, never followed.
+    TempSandbox::WriteFile(box.root + "/victim", "KEEP");
+    ASSERT_EQ(symlink((box.root + "/victim").c_str(), (box.save + ".prefs.dat.kstmp").c_str()), 0);
+    ASSERT_TRUE(LoadSave_WriteSaveFile("prefs.dat", "NEWER", 5));
+    EXPECT_EQ(TempSandbox::ReadFile(box.root + "/victim"), "KEEP");
+    EXPECT_EQ(TempSandbox::ReadFile(box.save + "prefs.dat"), "NEWER");
 }
 
 TEST(FileSystem, PathTexts) {

@@ -1,4 +1,7 @@
 // File-system and file-name built-ins.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "support/FileFixture.h"
 
 namespace {
@@ -21,6 +24,15 @@ TEST_F(FileSystem, ExistsDeleteCopyRename) {
     EXPECT_EQ(Call("file_copy", {"nothing.txt", "x.txt"}).Real(), -1);
     EXPECT_TRUE(errors.console.Contains("Unable to open source file nothing.txt\n"));
     EXPECT_EQ(Call("file_exists", {"/etc/passwd"}).Real(), 0);
+}
+
+// file_exists on a FIFO answers at once: it is no file.
+TEST_F(FileSystem, AFifoInTheSaveAreaIsAnsweredAtOnce) {
+    ASSERT_EQ(mkfifo((box.save + "pipe").c_str(), 0600), 0);
+    alarm(20);  // a wait would end the test instead of hanging the suite
+    EXPECT_EQ(Call("file_exists", {"pipe"}).Real(), 0);
+    EXPECT_EQ(Call("file_text_open_read", {"pipe"}).Real(), -1);
+    alarm(0);
 }
 
 TEST_F(FileSystem, Directories) {

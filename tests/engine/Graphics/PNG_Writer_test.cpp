@@ -2,12 +2,14 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Base/FileSystem.h"
 #include "Base/LoadSave.h"
 #include "Graphics/Image_Decode.h"
 #include "Graphics/PNG_Writer.h"
 #include "Platform/MemoryManager.h"
+#include "support/KillMidWrite.h"
 #include "support/TempSandbox.h"
 
 namespace {
@@ -60,6 +62,49 @@ TEST_F(PngWriterTest, PathsOutsideTheSaveAreaAreRefused) {
     EXPECT_FALSE(File_Exists(area + "../../outside.png"));
     EXPECT_FALSE(write_png_file(nullptr, px, 1, 1));
     EXPECT_FALSE(write_png_file("empty.png", px, 0, 1));
+}
+
+// Each decoded pixel of a saved file, or nothing when it is no whole PNG.
+std::vector<uint32_t> Decoded(const std::string& path, int* w, int* h) {
+    int size = 0;
+    uint8_t* data = LoadSave_ReadWholeFile(path, &size);
+    if (!data) return {};
+    uint32_t* px = Image_Decode(data, static_cast<size_t>(size), w, h);
+    MemFree(data);
+    if (!px) return {};
+    std::vector<uint32_t> out(px, px + static_cast<size_t>(*w) * *h);
+    MemFree(px);
+    return out;
+}
+
+// A save killed at any moment leaves the old image or the whole new one,
+// never part of one; the temporary a kill leaves goes with the next save.
+TEST_F(PngWriterTest, AKilledSaveLeavesTheOldImageOrTheWholeNewOne) {
+    const uint8_t old[4] = {1, 2, 3, 255};
+    ASSERT_TRUE(write_png_file("shot.png", old, 1, 1));
+    const int side = 512;
+    std::vector<uint8_t> noise(static_cast<size_t>(side) * side * 4);
+    uint32_t seed = 7;
+    for (uint8_t& b : noise) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+    std::vector<uint32_t> want;  // as the decoder gives them: 0xAARRGGBB
+    for (size_t i = 0; i < noise.size(); i += 4)
+        want.push_back(uint32_t(noise[i + 3]) << 24 | uint32_t(noise[i]) << 16 | uint32_t(noise[i + 1]) << 8 | noise[i + 2]);
+
+    KillWriterRepeatedly(
+        12, [&] { write_png_file("shot.png", noise.data(), side, side); },
+        [&](int round) {
+            int w = 0, h = 0;
+            const std::vector<uint32_t> px = Decoded(area + "shot.png", &w, &h);
+            ASSERT_FALSE(px.empty()) << "round " << round << ": the file is no whole PNG";
+            if (w == 1) {
+                EXPECT_EQ(px[0], 0xFF010203u) << round;
+            } else {
+                ASSERT_EQ(w, side) << round;
+                EXPECT_EQ(px, want) << round;
+            }
+        });
+    ASSERT_TRUE(write_png_file("shot.png", old, 1, 1));
+    EXPECT_FALSE(File_Exists(area + ".shot.png.kstmp"));
 }
 
 }  // namespace

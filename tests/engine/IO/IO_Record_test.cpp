@@ -1,6 +1,9 @@
 #include "IO/IO_Record.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -8,6 +11,8 @@
 #include <vector>
 
 #include "IO/IO_Main.h"
+#include "support/ConsoleCapture.h"
+#include "support/KillMidWrite.h"
 
 namespace {
 
@@ -180,6 +185,66 @@ TEST_F(IORecord, RecordingPlaysBackFrameByFrame) {
     EXPECT_TRUE(IO_GetKeyDown(' '));
     EXPECT_FALSE(IO_GetKeyPressed(' '));
     EXPECT_FALSE(IO_GetWheelUp(0));
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// A recording replaces the file only when the run ends: a run killed while
+// recording leaves the old recording whole, and the next run's recording
+// clears what the killed one left.
+TEST_F(IORecord, AKilledRunLeavesTheOldRecordingWhole) {
+    const std::string file = TempPath("kept.rec");
+    const std::vector<uint8_t> old(2 * IO_FRAME_RECORD_SIZE, 7);
+    WriteFile(file, old);
+    KillWriterRepeatedly(
+        4,
+        [&] {
+            Start(file, true, false);
+            for (int step = 0; step < 1000; ++step) IO_Update();
+            IO_Shutdown();
+            _exit(0);  // one whole run, then no more
+        },
+        [&](int round) { EXPECT_EQ(ReadAll(file).size() % IO_FRAME_RECORD_SIZE, 0u) << round; });
+    // Whatever the kills hit, the file is the old recording or a whole new one.
+    const std::vector<uint8_t> now = ReadAll(file);
+    EXPECT_TRUE(now == old || now.size() == 1000 * IO_FRAME_RECORD_SIZE) << now.size();
+
+    Start(file, true, false);
+    IO_Update();
+    EXPECT_EQ(ReadAll(file), now) << "not replaced before the run ends";
+    IO_Shutdown();
+    EXPECT_EQ(FileSize(file), static_cast<long long>(IO_FRAME_RECORD_SIZE));
+    const std::string folder = file.substr(0, file.rfind('/') + 1);
+    EXPECT_EQ(FileSize(folder + "." + file.substr(folder.size()) + ".kstmp"), -1) << "no temporary left";
+}
+
+// A write that fails (a full disk) is reported once; the recording keeps
+// the frames written before it, whole.
+TEST_F(IORecord, AFailedWriteIsReportedAndTheWholeFramesAreKept) {
+    const std::string file = TempPath("full.rec");
+    std::remove(file.c_str());
+    ConsoleCapture console;
+    Start(file, true, false);
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 3 * IO_FRAME_RECORD_SIZE + 100;
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    for (int step = 0; step < 6; ++step) IO_Update();
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    IO_Shutdown();
+    EXPECT_TRUE(console.Contains("Input recording: writing \"" + file + "\" failed")) << console.text;
+    EXPECT_TRUE(console.Contains("it ends after 3 frames")) << console.text;
+    EXPECT_EQ(FileSize(file), 3 * static_cast<long long>(IO_FRAME_RECORD_SIZE));
 }
 
 TEST_F(IORecord, BothModesPlayBackAndRecordNothing) {
