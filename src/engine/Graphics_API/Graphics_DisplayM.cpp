@@ -510,4 +510,8 @@ void Graphics_Shutdown() {
     MemFree(D.adapter.modes);
     D.adapter.modes = nullptr;
     D.adapter.modeCount = 0;
+    // The window goes with the device: a later start must not take the
+    // size of a window that is gone for its own.
+    D.window = nullptr;
+    D.clientWidth = D.clientHeight = 0;
 }

@@ -131,12 +131,18 @@ bool CObjectClass::HasAncestor(int idx) const {
 }
 
 bool CObjectClass::PrepareEvents() {
-    for (int t = 0; t < EVENT_TYPE_COUNT; t++)
-        for (int s = 0; s < events[t].count; s++)
+    // The event being prepared is the "current" one only meanwhile: error
+    // reports read these after start-up too.
+    const int32_t savedType = CurrentEventType, savedNumber = CurrentEventNumber;
+    bool ok = true;
+    for (int t = 0; t < EVENT_TYPE_COUNT && ok; t++)
+        for (int s = 0; s < events[t].count && ok; s++)
             if (CEvent* ev = events[t].events[s]) {
                 CurrentEventType = t;
                 CurrentEventNumber = s;
-                if (!ev->Prepare()) return false;
+                ok = ev->Prepare();
             }
-    return true;
+    CurrentEventType = savedType;
+    CurrentEventNumber = savedNumber;
+    return ok;
 }

@@ -114,19 +114,24 @@ bool TimeLine_LoadChunk(const GameDataChunk& chunk) {
 }
 
 bool TimeLine_Prepare() {
-    for (int i = 0; i < g_Count; i++) {
+    // The moment being prepared is the "current" event only meanwhile.
+    const int32_t savedObject = CurrentEventObject, savedType = CurrentEventType, savedNumber = CurrentEventNumber;
+    bool ok = true;
+    for (int i = 0; i < g_Count && ok; i++) {
         CTimeLine* tl = g_TimeLines[i];
         if (!tl) continue;
         CurrentEventObject = i;
         CurrentEventType = EVENT_TYPE_TIMELINE;
-        for (int m = 0; m < tl->count; m++) {
+        for (int m = 0; m < tl->count && ok; m++) {
             CurrentEventNumber = tl->steps[m];
             uintptr_t action = tl->actions[m];
-            if (action && !TimeLine_IsScriptAction(action) && !reinterpret_cast<CEvent*>(action)->Prepare())
-                return false;
+            ok = !action || TimeLine_IsScriptAction(action) || reinterpret_cast<CEvent*>(action)->Prepare();
         }
     }
-    return true;
+    CurrentEventObject = savedObject;
+    CurrentEventType = savedType;
+    CurrentEventNumber = savedNumber;
+    return ok;
 }
 
 int TimeLine_Count() { return g_Count; }

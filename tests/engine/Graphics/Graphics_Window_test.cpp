@@ -156,9 +156,11 @@ TEST(WindowState, CursorColourAndSizeRequests) {
     EXPECT_EQ(Window_GetCursor(), -20);
     Window_SetColour(0x123456);
     EXPECT_EQ(Window_GetColour(), 0x123456u);
+    // Sizes that are not positive are ignored: the request stays as it was.
+    const int before = Window_GetRequestedWidth();
     Window_SetClientSize(0, 100);
     Window_SetClientSize(-5, -5);
-    EXPECT_EQ(Window_GetRequestedWidth(), 0);
+    EXPECT_EQ(Window_GetRequestedWidth(), before);
     Window_SetFullscreen(true);
     Window_SetClientSize(800, 600);
     EXPECT_EQ(Window_GetRequestedWidth(), 800);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Graphics/Graphics_Draw.h"
 #include "Graphics/Graphics_DrawState.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics_API/GraphicsBackend.h"
@@ -61,6 +62,9 @@ protected:
     void TearDown() override {
         Batch_Flush();
         Graphics_EndScene();
+        // The draw state lives for the process: put back the alpha a run starts with.
+        Draw_SetAlpha(1.0f);
+        g_DrawState = {0xFFFFFF, 1.0f, 0.0f, false};
         Texture_FreeAll();
         Graphics_Shutdown();
         Batch_SetVertexBufferMethod(VBMETHOD_SINGLE);

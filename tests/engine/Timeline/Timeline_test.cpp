@@ -198,6 +198,7 @@ TEST_F(TimeLines, ChunkRecordsAreReadAndChecked) {
     EXPECT_STREQ(TimeLine_GetName(1), "tlMain");
     EXPECT_EQ(TimeLine_Get(1)->GetMomentStep(1), 7);
     EXPECT_TRUE(TimeLine_Prepare());
+    EXPECT_EQ(CurrentEventType, -1) << "no time line runs once it is prepared";
 
     // A moment count that runs past the chunk is refused.
     std::vector<uint8_t> bad = w.b;
