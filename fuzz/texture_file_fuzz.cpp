@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The same bytes as an EMBI chunk that fills a game data block.
     std::vector<uint8_t> block(8 + bytes.size());
     std::memcpy(block.data(), "FORM", 4);
-    std::memcpy(block.data() + 8, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(block.data() + 8, bytes.data(), bytes.size());
     GameDataChunk chunk{};
     chunk.block.base = block.data();
     chunk.block.size = static_cast<uint32_t>(block.size());

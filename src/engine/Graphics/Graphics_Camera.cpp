@@ -1,6 +1,7 @@
 #include "Graphics/Graphics_Camera.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "Buffer/IBuffer.h"
@@ -421,9 +422,10 @@ bool CCameraManager::ReadFromBuffer(IBuffer* buffer) {
             ok = false;
             break;
         }
-        if (camera->id == -1) camera->id = nextFree++;
-        // Ids stay increasing so that lookups can stop early.
-        if (camera->id <= lastId) {
+        if (camera->id == -1) camera->id = nextFree;
+        // Ids stay increasing so that lookups can stop early, and leave room
+        // for the next id.
+        if (camera->id <= lastId || camera->id == INT32_MAX) {
             delete camera;
             ok = false;
             break;

@@ -16,6 +16,9 @@ int32_t S32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 void Put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 void Put16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
+// The sides a bitmap read from outside bytes may have.
+bool SideInRange(int side) { return side >= 1 && side <= 65535; }
+
 }  // namespace
 
 int TBitmap_FormatOfBits(int bits) {
@@ -111,12 +114,12 @@ void TBitmap::Assign(const IBitmap* other) {
         format = TBitmap_FormatOfBits(U16(block + 26));
         width = S32(block + 16);
         height = S32(block + 20);
-        stride = TBitmap_Stride(format, width);
+        stride = SideInRange(width) ? TBitmap_Stride(format, width) : 0;
         uint32_t offset = U32(block + 8);
         pixels = offset >= 2 && offset - 2 <= blockSize ? block + offset - 2 : block + TBitmap_HeaderSize;
         // A header that promises more than the block holds gives an empty bitmap.
-        uint64_t need = width > 0 && height > 0 ? static_cast<uint64_t>(stride) * height : 0;
-        if (width < 1 || height < 1 || need > blockSize - static_cast<size_t>(pixels - block)) {
+        uint64_t need = SideInRange(width) && SideInRange(height) ? static_cast<uint64_t>(stride) * height : 0;
+        if (!SideInRange(width) || !SideInRange(height) || need > blockSize - static_cast<size_t>(pixels - block)) {
             FreePixels();
             width = height = 0;
         }
@@ -135,12 +138,13 @@ bool TBitmap::LoadFromStream(const uint8_t* data, size_t size) {
     format = TBitmap_FormatOfBits(bits);
     width = S32(block + 16);
     height = S32(block + 20);
-    stride = TBitmap_Stride(format, width);
+    // The stride of a width out of range is never computed: it could overflow.
+    stride = SideInRange(width) ? TBitmap_Stride(format, width) : 0;
     uint32_t offset = U32(block + 8);
     // Every size and offset is checked against the bytes read.
     uint64_t need = static_cast<uint64_t>(stride) * static_cast<uint64_t>(height > 0 ? height : 0);
     // The pixels lie after the header and inside the bytes read.
-    if (width < 1 || height < 1 || width > 65535 || height > 65535 || offset < 2 + TBitmap_HeaderSize ||
+    if (!SideInRange(width) || !SideInRange(height) || offset < 2 + TBitmap_HeaderSize ||
         offset - 2 > blockSize || need > blockSize - (offset - 2)) {
         FreePixels();
         width = height = 0;

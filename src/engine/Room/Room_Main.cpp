@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Code/ScriptValue.h"
 #include "Object/ChunkReader.h"
 #include "Runner/Runner_Form.h"
 #include "Object/Instance_Class.h"
@@ -75,8 +76,9 @@ bool LoadRoom(ChunkReader& r, CRoomClass* room, size_t at, int version) {
     room->clear_display = (flags & 4) == 0;
     if (version >= 6) {
         room->physics = r.S32(at + 56) != 0;
-        room->gravity_x = (int32_t)r.F32(at + 76);
-        room->gravity_y = (int32_t)r.F32(at + 80);
+        // Outside numbers (NaN, huge) convert as the engine truncates reals.
+        room->gravity_x = Real_TruncateInt32(r.F32(at + 76));
+        room->gravity_y = Real_TruncateInt32(r.F32(at + 80));
         room->pixels_to_metres = r.F32(at + 84);
     }
 

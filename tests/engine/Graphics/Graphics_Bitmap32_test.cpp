@@ -55,6 +55,24 @@ TEST(Bitmap32, TwentyFourAndThirtyTwoBitSources) {
     EXPECT_EQ(c.pixels[0], 0x00030201u);
 }
 
+// A stream whose header claims a side beyond 65535 is refused before any
+// size is computed from it.
+TEST(Bitmap32, AStreamWithAHugeSideIsRefused) {
+    std::vector<uint8_t> bmp(66, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    bmp[10] = 62;                                     // pixel offset
+    const int32_t sides[][2] = {{671088640, 2}, {2, 671088640}, {-1, 2}, {65536, 1}};
+    for (const auto& s : sides) {
+        std::memcpy(&bmp[18], &s[0], 4);
+        std::memcpy(&bmp[22], &s[1], 4);
+        bmp[28] = 32;                                 // bits per pixel
+        TBitmap b;
+        EXPECT_FALSE(b.LoadFromStream(bmp.data(), bmp.size())) << s[0] << " x " << s[1];
+        EXPECT_EQ(b.width, 0);
+    }
+}
+
 TEST(Bitmap32, GradientOfKindZeroNeverReachesTheSecondColour) {
     CBitmap32 g;
     g.ConstructGradient(4, 1, 0x000000, 0x0000FF, 0);

@@ -253,6 +253,12 @@ TEST_F(CameraTest, ABlockThatIsCutShortOrOutOfOrderChangesNothing) {
     ASSERT_TRUE(Load(other, holes));
     ASSERT_EQ(other.count, 1);
     EXPECT_EQ(other.cameras[0]->GetID(), 1);  // the manager had handed out id 0
+    // The largest id leaves no next one: refused.
+    std::vector<uint8_t> last = holes;
+    const int32_t largest = INT32_MAX;
+    std::memcpy(&last[12], &largest, 4);
+    EXPECT_FALSE(Load(other, last));
+    EXPECT_EQ(other.cameras[0]->GetID(), 1);
     other.Destroy();
 }
 

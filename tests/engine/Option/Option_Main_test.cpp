@@ -48,11 +48,7 @@ void NewerForm(FormBytes& f, const std::vector<std::pair<uint32_t, uint32_t>>& t
     f.U32(0);
     f.U32(0);
     f.I32(0);
-    f.U32(static_cast<uint32_t>(texts.size()));
-    for (const auto& [name, value] : texts) {
-        f.U32(name);
-        f.U32(value);
-    }
+    WriteConstantList(f, texts);
 }
 
 class OptionTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct FormBytes {
@@ -45,6 +46,16 @@ struct FormBytes {
     }
     void EndForm() { PatchU32(4, Size() - 8); }
 };
+
+// The option constants' list of OPTN: a count, then the text offsets of
+// each name and value.
+inline void WriteConstantList(FormBytes& f, const std::vector<std::pair<uint32_t, uint32_t>>& texts) {
+    f.U32(static_cast<uint32_t>(texts.size()));
+    for (const auto& [name, value] : texts) {
+        f.U32(name);
+        f.U32(value);
+    }
+}
 
 // The header facts a test game needs, written as a STRG chunk holding the
 // texts and a GEN8 chunk of format version `version` (8 or more).

@@ -52,11 +52,7 @@ inline std::vector<uint8_t> BuildGame(const std::vector<int>& creationCodes, Hea
         f.I32(2);
         f.U64(0);
         f.Zero(44);
-        f.U32(static_cast<uint32_t>(texts.size()));
-        for (const auto& [name, value] : texts) {
-            f.U32(name);
-            f.U32(value);
-        }
+        WriteConstantList(f, texts);
         f.EndChunk(optn);
     }
 
