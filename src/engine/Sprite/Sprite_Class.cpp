@@ -497,9 +497,12 @@ void CSprite::GetFrameBounds(int frame, int32_t out[4]) const {
 void CSprite::ComputeCullRadius() {
     int32_t radius = 0;
     for (int corner = 0; corner < 4; ++corner) {
-        float dx = static_cast<float>((corner & 1 ? width : 0) - xorigin);
-        float dy = static_cast<float>((corner & 2 ? height : 0) - yorigin);
-        radius = std::max(radius, static_cast<int32_t>(std::ceil(std::sqrt(dx * dx + dy * dy))));
+        // Sizes and origins from outside bytes: differences in 64 bits, and a
+        // radius past the 32-bit range kept at its largest value.
+        float dx = static_cast<float>(static_cast<int64_t>(corner & 1 ? width : 0) - xorigin);
+        float dy = static_cast<float>(static_cast<int64_t>(corner & 2 ? height : 0) - yorigin);
+        const float r = std::ceil(std::sqrt(dx * dx + dy * dy));
+        radius = std::max(radius, r < 2147483520.0f ? static_cast<int32_t>(r) : INT32_MAX);
     }
     cull_radius = radius;
 }
