@@ -13,6 +13,7 @@ GameDataTexturePage* g_Pages = nullptr;
 uint32_t g_PageCount = 0;
 
 uint8_t* g_Block = nullptr;
+uint32_t g_BlockSize = 0;
 uint32_t g_EntryListOffset = 0;
 uint32_t g_EntryCount = 0;
 uint8_t* g_EntryValid = nullptr;
@@ -49,6 +50,7 @@ void FreeEntries() {
     g_EntryCount = 0;
     g_EntryListOffset = 0;
     g_Block = nullptr;
+    g_BlockSize = 0;
 }
 
 }  // namespace
@@ -68,6 +70,7 @@ bool GameData_ReadTexturePageEntries(const GameDataChunk& chunk) {
         }
     }
     g_Block = chunk.block.base;
+    g_BlockSize = chunk.block.size;
     g_EntryListOffset = chunk.offset;
     g_EntryCount = count;
     g_EntryValid = count ? static_cast<uint8_t*>(MemAlloc(count)) : nullptr;
@@ -157,7 +160,10 @@ uint8_t* GameData_TexturePageEntry(uint32_t index) {
     if (index >= g_EntryCount || g_Block == nullptr) return nullptr;
     uint32_t offset = 0;
     std::memcpy(&offset, g_Block + g_EntryListOffset + 4 + 4 * index, 4);
-    return offset ? g_Block + offset : nullptr;
+    // Checked again at every look-up: other readers rewrite records in place,
+    // and a damaged file can make one of them overlap the list.
+    if (offset == 0 || offset > g_BlockSize || g_BlockSize - offset < kTexturePageEntrySize) return nullptr;
+    return g_Block + offset;
 }
 
 bool GameData_TexturePageEntryValid(uint32_t index) { return index < g_EntryCount && g_EntryValid[index] != 0; }
