@@ -64,6 +64,13 @@ Canvas Tile(const SpriteArt& art, const Canvas& frame, int scale) {
     return tile;
 }
 
+std::string Label(const SpriteArt& s, size_t index) {
+    char label[200];
+    std::snprintf(label, sizeof label, "%d %s %dx%d %df o%d,%d", static_cast<int>(index), s.name.c_str(), s.width, s.height,
+                  static_cast<int>(s.frames.size()), s.xorigin, s.yorigin);
+    return label;
+}
+
 }  // namespace
 
 Canvas ContactSheet(const std::vector<SpriteArt>& sprites) {
@@ -77,10 +84,7 @@ Canvas ContactSheet(const std::vector<SpriteArt>& sprites) {
         int longest = std::max(s.width, s.height), scale = longest <= 16 ? 4 : longest <= 64 ? 2 : 1;
         int fw = s.width * scale + 2, perRow = std::max(1, (width - 2 * gap) / fw);
         int count = static_cast<int>(s.frames.size()), rows = (count + perRow - 1) / perRow;
-        char label[200];
-        std::snprintf(label, sizeof label, "%d %s %dx%d %df o%d,%d", static_cast<int>(&s - &sprites[0]), s.name.c_str(),
-                      s.width, s.height, count, s.xorigin, s.yorigin);
-        int w = std::max(TextWidth(label, Face::Small), std::min(count, perRow) * fw);
+        int w = std::max(TextWidth(Label(s, cells.size()), Face::Small), std::min(count, perRow) * fw);
         cells.push_back({&s, scale, w, TextHeight(Face::Small) + 2 + rows * (s.height * scale + 2)});
     }
     // Shelves: cells left to right, a new shelf when the width runs out.
@@ -98,10 +102,7 @@ Canvas ContactSheet(const std::vector<SpriteArt>& sprites) {
     for (size_t i = 0; i < cells.size(); ++i) {
         const Cell& c = cells[i];
         const SpriteArt& s = *c.art;
-        char label[200];
-        std::snprintf(label, sizeof label, "%d %s %dx%d %df o%d,%d", static_cast<int>(i), s.name.c_str(), s.width, s.height,
-                      static_cast<int>(s.frames.size()), s.xorigin, s.yorigin);
-        DrawText(sheet, at[i].first, at[i].second, label, s.isBody || s.isOverlay ? kWhite : kGrey, Face::Small);
+        DrawText(sheet, at[i].first, at[i].second, Label(s, i), s.isBody || s.isOverlay ? kWhite : kGrey, Face::Small);
         int fw = s.width * c.scale + 2, perRow = std::max(1, (width - 2 * gap) / fw);
         for (size_t f = 0; f < s.frames.size(); ++f) {
             int fx = at[i].first + static_cast<int>(f % perRow) * fw;
