@@ -62,7 +62,7 @@ void DrawFigure(Canvas& canvas, Point origin, const Pose& pose, Point forward, c
                 double dissolve) {
     auto at = [&](int j) { return Add(origin, pose.at[j]); };
     const double s = style.scale;
-    const double limb = 0.9 * s, leg = 1.0 * s, torso = 1.8 * s, head = 2.5 * s;
+    const double limb = 0.9 * s, leg = 1.1 * s, torso = 2.1 * s, head = 2.6 * s;
     Point shoulder = Add(origin, Shoulder(pose));
 
     auto arm = [&](int elbow, int hand) {

@@ -263,6 +263,23 @@ TEST(Art, HandsStandWhereTheGameHoldsTheSword) {
     EXPECT_GT(placed, 300);
 }
 
+// The door's masks come from its picture: inside its box (x 14 to 18) the
+// picture is exactly the hinge post, wider at the hinges (rows 4-9, 22-27)
+// when the door stands open.
+TEST(Art, TheDoorIsSolidOnlyAtItsPostWithinItsBox) {
+    Built door = Load("sDoorway");
+    ASSERT_EQ(door.frames, 13);
+    ASSERT_TRUE(door.precise);
+    for (int f = 0; f < 13; ++f)
+        for (int y = 0; y < 32; ++y) {
+            bool hinge = (y >= 4 && y <= 9) || (y >= 22 && y <= 27);
+            int first = f <= 6 ? 14 : 15, last = f <= 2 ? (hinge ? 16 : 15) : f <= 5 ? 16 : f == 6 ? 17 : 18;
+            if (f >= 10 && !hinge) first = 16;
+            for (int x = 14; x <= 18; ++x)
+                EXPECT_EQ(door.Pixel(f, x, y)[3] >= 1, x >= first && x <= last) << "frame " << f << " at " << x << "," << y;
+        }
+}
+
 // Nothing in the art depends on the clock or the run: drawing it again in
 // this process writes the very bytes the build wrote.
 TEST(Art, TwoRunsWriteTheSameBytes) {
