@@ -14,3 +14,7 @@ void StandIn_Note(const char* name, double argument) {
     std::snprintf(text, sizeof text, " %g", argument);
     g_StandInLog->push_back(std::string(name) + text);
 }
+
+void StandIn_Note(const char* name, const std::string& argument) {
+    if (g_StandInLog) g_StandInLog->push_back(std::string(name) + " " + argument);
+}

@@ -14,3 +14,4 @@ extern std::vector<std::string>* g_StandInLog;
 
 void StandIn_Note(const char* name);
 void StandIn_Note(const char* name, double argument);
+void StandIn_Note(const char* name, const std::string& argument);

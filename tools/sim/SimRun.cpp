@@ -15,7 +15,7 @@
 #include "Runner/Runner_Services.h"
 #include "StateHash.h"
 #include "Variable/VariableNames.h"
-#include "input/PlayerButtonPolling.h"
+#include "netplay/NetplaySetUpAndLocalInput.h"
 #include "platform/Window.h"
 
 namespace sim {
@@ -95,16 +95,19 @@ void MakeInstances() {
     }
 }
 
-// The input that holds at this step: the buttons go to the stand-in poll,
-// keys that change go through the window's key messages.
+// The input that holds at this step: the buttons enter at the netplay
+// library's input handler (local slots 0 and 1), keys that change go
+// through the window's key messages.
 void ApplyInput(int step) {
     const std::vector<SimInput>& table = g_run->scenario->input;
     auto after = std::upper_bound(table.begin(), table.end(), step,
                                   [](int s, const SimInput& in) { return s < in.step; });
     static const SimInput kNone;
     const SimInput& in = after == table.begin() ? kNone : *(after - 1);
-    StandIn_SetButtons(1, in.buttons[0]);
-    StandIn_SetButtons(2, in.buttons[1]);
+    static const char* const kNames[] = {"left", "right", "up", "down", "jump", "attack"};
+    for (int slot = 0; slot < 2; ++slot) {
+        for (int b = 0; b < 6; ++b) ScriptedInput_Set(slot, kNames[b], in.buttons[slot][b] > 0.5);
+    }
     std::vector<int>& held = g_run->heldKeys;
     for (int key : held) {
         if (std::find(in.keys.begin(), in.keys.end(), key) == in.keys.end()) IO_OnKeyUp(key, 0);
@@ -198,6 +201,7 @@ int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* er
     Gfx_SetBackend(GFXBACKEND_GL);
     CompiledGameLink_SetBuild(nullptr);
     g_run = nullptr;
+    ScriptedInput_Clear();
     if (!run.error.empty()) {
         *error = run.error;
         return 2;

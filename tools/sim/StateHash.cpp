@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameCode.h"
+#include "Function/Function_Data_Structures.h"
 #include "Object/Object_Class.h"
 #include "Object/Object_Main.h"
 #include "Platform/Random.h"
@@ -81,6 +82,24 @@ std::vector<int32_t> ClockDrivenSlots() {
     return slots;
 }
 
+// A map of frame numbers to input grids: its keys in ascending order, each
+// with its grid's cells.
+void HashInputMap(Fnv& f, double map) {
+    const CDS_Map* m = g_DsMaps.Get(static_cast<int32_t>(map));
+    if (!m) return;
+    std::vector<std::pair<double, double>> entries;
+    for (const DsMapEntry* e = m->Next(nullptr); e; e = m->Next(e)) {
+        if (e->key.kind == ValueKind::Real && e->value.kind == ValueKind::Real) entries.emplace_back(e->key.real, e->value.real);
+    }
+    std::sort(entries.begin(), entries.end());
+    for (const auto& [frame, grid] : entries) {
+        f.Of(frame);
+        for (int b = 0; b < 6; ++b) {
+            if (const ScriptValue* cell = ksl::Ds_GridCell(grid, b, 0)) HashValue(f, cell);
+        }
+    }
+}
+
 void HashInstance(Fnv& f, CInstance* inst, const std::vector<int32_t>& skipped) {
     f.Of(inst->id);
     f.Of(inst->object_index);
@@ -125,7 +144,11 @@ uint64_t StateHash() {
     }
     const std::vector<int32_t> skipped = ClockDrivenSlots();
     for (CInstance* inst = RunningRoom ? RunningRoom->instances.head : nullptr; inst; inst = inst->next) {
-        if (!inst->destroyed && IsMatchObject(inst)) HashInstance(f, inst, skipped);
+        if (inst->destroyed || !IsMatchObject(inst)) continue;
+        HashInstance(f, inst, skipped);
+        if (inst->object_index == obj::Match) {
+            for (int player = 1; player <= 2; ++player) HashInputMap(f, ksl::Get(inst, kslVar_inputMap, ksl::At(player)).Real());
+        }
     }
     return f.h;
 }

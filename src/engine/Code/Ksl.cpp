@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Function/Function_Data_Structures.h"
+
 namespace ksl {
 
 double Mod(double a, double b) { return std::fmod(a, b); }
@@ -10,6 +12,23 @@ Value CallArgs(const CompiledNameCell& fn, CInstance* self, CInstance* other, in
     Value result;
     Builtin_CallById(self, other, &result.v, argc, fn.id, args, fn.name);
     return result;
+}
+
+const ScriptValue* Ds_MapFind(double map, double key) {
+    DsMutexScope lock;
+    const CDS_Map* m = g_DsMaps.Get(Int(map));
+    if (!m) return nullptr;
+    ScriptValue k;
+    ScriptValue_InitReal(&k, key);
+    const DsMapEntry* entry = m->Find(&k);
+    return entry ? &entry->value : nullptr;
+}
+
+const ScriptValue* Ds_GridCell(double grid, double x, double y) {
+    DsMutexScope lock;
+    CDS_Grid* g = g_DsGrids.Get(Int(grid));
+    int32_t cx = Int(x), cy = Int(y);
+    return g && g->Contains(cx, cy) ? g->Cell(cx, cy) : nullptr;
 }
 
 const ScriptValue* Arg(int argc, ScriptValue** args, int i) {

@@ -78,7 +78,10 @@ public:
     Value(const ScriptValue* s) { ScriptValue_CopyNew(&v, s); }
     Value(const void*) = delete;  // an instance pointer is not a value: pass its Id
     Value(const Value& o) { ScriptValue_CopyNew(&v, &o.v); }
-    Value(Value&& o) noexcept : v(o.v) { ScriptValue_InitUndefined(&o.v); }
+    Value(Value&& o) noexcept : v(o.v) {
+        if (v.kind == ValueKind::Array && v.arr && v.arr->owner == &o.v) v.arr->owner = &v;
+        ScriptValue_InitUndefined(&o.v);
+    }
     Value& operator=(const Value& o) {
         ScriptValue_Assign(&v, &o.v);
         return *this;
@@ -178,9 +181,15 @@ inline Value Global(const CompiledNameCell& var, int32_t index = ARRAY_INDEX_NON
     return out;
 }
 inline double GlobalReal(const CompiledNameCell& var) { return Global(var).Real(); }
+inline bool IsGlobal(const CompiledNameCell& var) { return True(GlobalReal(var)); }
 inline void SetGlobal(const CompiledNameCell& var, const Value& value, int32_t index = ARRAY_INDEX_NONE) {
     Variable_SetGlobal(var.id, index, &value.v);
 }
+
+// Direct reads of the data structures for hot game code, with the
+// built-ins' meaning: null for a missing map, key, grid or cell.
+const ScriptValue* Ds_MapFind(double map, double key);
+const ScriptValue* Ds_GridCell(double grid, double x, double y);
 
 // The packed index of element [i] or [row, column].
 inline int32_t At(double i) { return Int(i); }

@@ -8,7 +8,7 @@
 #include "fencer/StatePredicatesAndStateRequests.h"
 #include "match/AttackOverlapTests.h"
 #include "match/CameraManagement.h"
-#include "match/PerFrameInputMap.h"
+#include "match/InputMap.h"
 #include "match/RespawnsAndSpawning.h"
 #include "match/RightOfWay.h"
 #include "match/SuddenDeathAndFaceoff.h"

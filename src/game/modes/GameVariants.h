@@ -10,5 +10,10 @@ bool variantsActive(CInstance* self, CInstance* other);
 // These two also need a Match.
 bool turboModeEnabled(CInstance* self, CInstance* other);
 bool slowModeEnabled(CInstance* self, CInstance* other);
+bool throwsDisabled(CInstance* self, CInstance* other);
+// Whether a variant holds the player's button in this frame: up in
+// throws-only (unless down is held), down in baby mode, jump in skippy mode
+// for a fencer running on the ground.
+bool variantInterrupt(CInstance* self, CInstance* other, double playerIndex, double button);
 
 }  // namespace ksl

@@ -2,6 +2,7 @@
 // stage.
 #include "GameCode.h"
 #include "fencer/Camera.h"
+#include "input/ButtonChecks.h"
 #include "netplay/LegacyNetworkMessages.h"
 
 using namespace ksl;
@@ -57,6 +58,9 @@ void ksl_Object_Match_Create_0(CInstance* self, CInstance* other) {
     Set(self, kslVar_stateHashMap, newMap());
     Set(self, kslVar_stateBuffer, newList());
     Set(self, kslVar_lastFramePolled, -1);
+    // The networked input wait's clock marks (not waiting yet).
+    Set(self, kslVar_remoteInputSince, -1);
+    Set(self, kslVar_inputRequestDeadline, -1);
     double delay = getNetworkFrameDelay(self, other);
     Value line("Input delay is ");
     line += Call(kslFunc_string, self, other, delay);
@@ -81,17 +85,12 @@ void ksl_Object_Match_Create_0(CInstance* self, CInstance* other) {
     Set(self, kslVar_cancelWhereTo, 0);
 }
 
-// Stand-in: frees the match's lists and maps, the input grids with them.
+// Stand-in: frees the match's lists and maps, the input maps with their
+// grids.
 void ksl_Object_Match_Destroy_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     for (const CompiledNameCell* list : kLists) Call(kslFunc_ds_list_destroy, self, other, Get(self, *list));
     Call(kslFunc_ds_map_destroy, self, other, Get(self, kslVar_stateHashMap));
-    for (int player = 1; player <= 2; ++player) {
-        Value map = Get(self, kslVar_inputMap, At(player));
-        for (Value key = Call(kslFunc_ds_map_find_first, self, other, map); !key.IsUndefined();
-             key = Call(kslFunc_ds_map_find_next, self, other, map, key)) {
-            Call(kslFunc_ds_grid_destroy, self, other, Call(kslFunc_ds_map_find_value, self, other, map, key));
-        }
-        Call(kslFunc_ds_map_destroy, self, other, map);
-    }
+    destroyInputMap(self, other, 1);
+    destroyInputMap(self, other, 2);
 }

@@ -11,7 +11,7 @@
 #include "Run/Run_Main.h"
 #include "fencer/FencerStatesAndStances.h"
 #include "input/ButtonQueries.h"
-#include "input/PlayerButtonPolling.h"
+#include "input/Polling.h"
 #include "match/GeneralUtilities.h"
 #include "match/StepDriver.h"
 #include "modes/CabinetCoinsAndEarnings.h"
@@ -243,12 +243,12 @@ void ksl_Object_System_Step_1(CInstance* self, CInstance* other) {
     if (KeyPressed(self, other, kF10) && !Desktop(self)) insertCoin(self, other);
 
     if (Eq(Real(self, kslVar_flow), 1) &&
-        (KeyPressed(self, other, kAnyKey) || keyweave_pressed_any_player(self, other, kJump)) &&
+        (KeyPressed(self, other, kAnyKey) || True(keyweave_pressed_any_player(self, other, kJump))) &&
         Exists(self, other, obj::Match)) {
         kill(self, other, obj::Match);
     }
     for (int player = 0; player <= 1; ++player) {
-        bool pressed = KeyPressed(self, other, kEscape) || zq_button_pressed_async(self, other, player, kStart);
+        bool pressed = KeyPressed(self, other, kEscape) || True(zq_button_pressed_async(self, other, player, kStart));
         if (!pressed || !Exists(self, other, obj::Match) || !Gt(RealOf(obj::System, kslVar_frame), 30)) continue;
         switch (Int(Real(self, kslVar_flow))) {
         case 2:

@@ -5,7 +5,8 @@
 
 namespace ksl {
 
-// The number of remote players connected.
+// The number of local and of remote slots of the player list.
+double zq_player_count_local(CInstance* self, CInstance* other);
 double zq_player_count_remote(CInstance* self, CInstance* other);
 
 }  // namespace ksl

@@ -1,13 +1,93 @@
 #include "zq/inputs/NamedInputQueries.h"
 
+#include "zq/core/LibraryStartUp.h"
+#include "zq/core/InputStates.h"
+#include "zq/core/PlayerSlotsAndRecords.h"
+
 namespace ksl {
 
-// Stand-in: no button goes down until the input layer lands.
-bool zq_button_pressed_async(CInstance*, CInstance*, double, double) {
+namespace {
+
+// The button in one of the slot's four states.
+double InState(CInstance* self, CInstance* other, double slot, const Value& id, int field) {
+    Value player = zq_player_get_trelk(self, other, slot);
+    if (player.IsUndefined()) return 0;
+    return zq_button_retrieve(self, other, zq_field(player, field), id);
+}
+
+double Pressed(double now, double before) { return now > 0.5 && !(before > 0.5) ? 1 : 0; }
+
+}  // namespace
+
+double zq_button_retrieve(CInstance* self, CInstance* other, const Value& state, const Value& id) {
+    ScriptTraceScope trace("ksl_Script_zq_button_retrieve");
+    Value map = Global(kslVar_g_zq_button_map);
+    if (Call(kslFunc_ds_map_exists, self, other, map, id).True()) {
+        Value index = Call(kslFunc_ds_map_find_value, self, other, map, id);
+        return Call(kslFunc_ds_grid_get, self, other, zq_field(state, kStateButtons), index, 0).Real();
+    }
+    if (IsGlobal(kslVar_g_zq_debug_warnings)) {
+        Value message("\"");
+        message += Call(kslFunc_string, self, other, id);
+        message += Value("\" is not a known button.");
+        zq_debug_log(self, other, "Warning", message);
+    }
+    return 0;
+}
+
+double zq_button_check(CInstance* self, CInstance* other, double slot, const Value& id) {
+    ScriptTraceScope trace("ksl_Script_zq_button_check");
+    return InState(self, other, slot, id, kPlayerCurrent);
+}
+
+double zq_button_previous(CInstance* self, CInstance* other, double slot, const Value& id) {
+    ScriptTraceScope trace("ksl_Script_zq_button_previous");
+    return InState(self, other, slot, id, kPlayerPrevious);
+}
+
+double zq_button_check_async(CInstance* self, CInstance* other, double slot, const Value& id) {
+    ScriptTraceScope trace("ksl_Script_zq_button_check_async");
+    return InState(self, other, slot, id, kPlayerPolled);
+}
+
+double zq_button_previous_async(CInstance* self, CInstance* other, double slot, const Value& id) {
+    ScriptTraceScope trace("ksl_Script_zq_button_previous_async");
+    return InState(self, other, slot, id, kPlayerPolledPrevious);
+}
+
+// The previous state is read only when the button is down now.
+double zq_button_pressed(CInstance* self, CInstance* other, double slot, const Value& id) {
+    ScriptTraceScope trace("ksl_Script_zq_button_pressed");
+    double now = zq_button_check(self, other, slot, id);
+    return now > 0.5 ? Pressed(now, zq_button_previous(self, other, slot, id)) : 0;
+}
+
+double zq_button_released(CInstance* self, CInstance* other, double slot, const Value& id) {
+    ScriptTraceScope trace("ksl_Script_zq_button_released");
+    if (zq_button_check(self, other, slot, id) > 0.5) return 0;
+    return zq_button_previous(self, other, slot, id);
+}
+
+double zq_button_pressed_async(CInstance* self, CInstance* other, double slot, const Value& id) {
     ScriptTraceScope trace("ksl_Script_zq_button_pressed_async");
-    return false;
+    double now = zq_button_check_async(self, other, slot, id);
+    return now > 0.5 ? Pressed(now, zq_button_previous_async(self, other, slot, id)) : 0;
+}
+
+double zq_button_released_async(CInstance* self, CInstance* other, double slot, const Value& id) {
+    ScriptTraceScope trace("ksl_Script_zq_button_released_async");
+    if (zq_button_check_async(self, other, slot, id) > 0.5) return 0;
+    return zq_button_previous_async(self, other, slot, id);
 }
 
 }  // namespace ksl
 
+KSL_SCRIPT(zq_button_retrieve)
+KSL_SCRIPT(zq_button_check)
+KSL_SCRIPT(zq_button_previous)
+KSL_SCRIPT(zq_button_check_async)
+KSL_SCRIPT(zq_button_previous_async)
+KSL_SCRIPT(zq_button_pressed)
+KSL_SCRIPT(zq_button_released)
 KSL_SCRIPT(zq_button_pressed_async)
+KSL_SCRIPT(zq_button_released_async)

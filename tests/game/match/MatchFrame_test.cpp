@@ -59,7 +59,7 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
     gametest::Run run = RunGame(Playground(1, instances), [] { Enrol(); });
     ASSERT_EQ(run.code, 0) << run.error;
     const std::vector<std::string> expected = {
-        "SteamUpdateMatch", "updateMatchInput", "Doorway.user2", "HeldWeapon.user2", "HeldWeapon.user2",
+        "SteamUpdateMatch", "Doorway.user2", "HeldWeapon.user2", "HeldWeapon.user2",
         "PickupContainer.user2", "DroppedWeapon.user2", "Smoosher.user2", "SpikeSmoosher.user2",
         "NewCloudBlock.user2", "CloudPoof.user2", "FakeCloudPoof.user2", "Grass.user2", "checkFellOffCamera",
         "checkFellOffCamera", "Brain.user0", "FlyingWeapon.user2", "Man.user2", "Man.user2", "update_faceoff",
