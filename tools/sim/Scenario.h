@@ -11,7 +11,9 @@
 //
 // An input entry holds from its step until the next entry: the six buttons
 // of each player (left, right, up, down, jump, attack) and the keys held,
-// as virtual key codes. Names of rooms, objects and variables are checked
+// as virtual key codes. Buttons enter at the netplay library's input
+// handler, which polls after the System's begin step: buttons given at step
+// s are the match's input from the frame of step s + 1. Names of rooms, objects and variables are checked
 // against the game when the run starts.
 
 #include <string>
