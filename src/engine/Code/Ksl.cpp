@@ -14,6 +14,9 @@ Value CallArgs(const CompiledNameCell& fn, CInstance* self, CInstance* other, in
     return result;
 }
 
+DsLock::DsLock() { DsMutex_Lock(); }
+DsLock::~DsLock() { DsMutex_Unlock(); }
+
 const ScriptValue* Ds_MapFind(double map, double key) {
     DsMutexScope lock;
     const CDS_Map* m = g_DsMaps.Get(Int(map));

@@ -187,7 +187,15 @@ inline void SetGlobal(const CompiledNameCell& var, const Value& value, int32_t i
 }
 
 // Direct reads of the data structures for hot game code, with the
-// built-ins' meaning: null for a missing map, key, grid or cell.
+// built-ins' meaning: null for a missing map, key, grid or cell. A DsLock
+// held around many reads saves taking the structures' lock for each.
+class DsLock {
+public:
+    DsLock();
+    ~DsLock();
+    DsLock(const DsLock&) = delete;
+    DsLock& operator=(const DsLock&) = delete;
+};
 const ScriptValue* Ds_MapFind(double map, double key);
 const ScriptValue* Ds_GridCell(double grid, double x, double y);
 

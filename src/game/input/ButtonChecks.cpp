@@ -9,13 +9,13 @@ namespace {
 // Player indices other than 1 and 2 have no map: every check gives 0.
 bool KnownPlayer(double playerIndex) { return Eq(playerIndex, 1) || Eq(playerIndex, 2); }
 
-double Cell(CInstance* self, CInstance* other, const Value& map, double frame, int button) {
-    Value grid = Call(kslFunc_ds_map_find_value, self, other, map, frame);
-    return Call(kslFunc_ds_grid_get, self, other, grid, button, 0).Real();
-}
+// The readers run tens of times a frame: they look the map and grids up
+// directly, with the built-ins' meaning.
+const ScriptValue* Entry(double map, double frame) { return Ds_MapFind(map, frame); }
 
-bool Has(CInstance* self, CInstance* other, const Value& map, double frame) {
-    return Call(kslFunc_ds_map_exists, self, other, map, frame).True();
+double Cell(const ScriptValue* grid, int button) {
+    const ScriptValue* cell = Ds_GridCell(Num(grid), button, 0);
+    return cell ? Num(cell) : 0;
 }
 
 }  // namespace
@@ -28,15 +28,17 @@ bool checkButton(CInstance* self, CInstance* other, double playerIndex, double b
     if (b == 8) b = Gt(Real(self, kslVar_facingXScale), 0.5) ? 1 : 0;
     else if (b == 9) b = Gt(Real(self, kslVar_facingXScale), 0.5) ? 0 : 1;
     double now = RealOf(obj::System, kslVar_frame);
+    DsLock lock;
     for (With w(self, other, obj::Match); w.Next();) {
-        Value map = Get(self, kslVar_inputMap, At(playerIndex));
+        double map = Get(self, kslVar_inputMap, At(playerIndex)).Real();
         double f = now - frameOffset;
-        while (f >= 0 && !Has(self, other, map, f)) --f;
-        if (f < 0) continue;  // no starting value: this match gives no answer
-        double prev = Cell(self, other, map, f, b), cur = prev;
+        const ScriptValue* grid = nullptr;
+        while (f >= 0 && !(grid = Entry(map, f))) --f;
+        if (!grid) continue;  // no starting value: this match gives no answer
+        double prev = Cell(grid, b), cur = prev;
         for (f = now - frameOffset; f <= now; ++f) {
-            if (Has(self, other, map, f)) {
-                cur = Cell(self, other, map, f, b);
+            if ((grid = Entry(map, f))) {
+                cur = Cell(grid, b);
                 if (pressedOnly && Eq(cur, 1) && Eq(prev, 0)) return true;
                 prev = cur;
             }
@@ -70,12 +72,12 @@ bool checkPlayerIndexCombo(CInstance* self, CInstance* other, double playerIndex
     return checkButton(self, other, playerIndex, 2, 4, true) && checkButton(self, other, playerIndex, 5, 4, true);
 }
 
-double findLastInput(CInstance* self, CInstance* other, double playerIndex) {
+double findLastInput(CInstance*, CInstance*, double playerIndex) {
     ScriptTraceScope trace("ksl_Script_findLastInput");
     if (!KnownPlayer(playerIndex)) return -1;
-    Value map = Of(obj::Match, kslVar_inputMap, At(playerIndex));
+    double map = Of(obj::Match, kslVar_inputMap, At(playerIndex)).Real();
     for (double f = RealOf(obj::System, kslVar_frame) - 1; f >= 1; --f) {
-        if (Has(self, other, map, f)) return Call(kslFunc_ds_map_find_value, self, other, map, f).Real();
+        if (const ScriptValue* grid = Entry(map, f)) return Num(grid);
     }
     return -1;
 }

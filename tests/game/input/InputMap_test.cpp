@@ -2,13 +2,17 @@
 // over it, and the grid comparison.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 
+#include "Support/SHA1.h"
 #include "game/GameRun.h"
 #include "input/ButtonChecks.h"
 #include "match/GeneralUtilities.h"
 #include "match/InputMap.h"
+#include "support/ConsoleCapture.h"
 
 namespace {
 
@@ -202,6 +206,75 @@ TEST(InputMap, AnExistingEntryIsNeverOverwritten) {
     EXPECT_EQ(yellow, (std::set<double>{0, 1}));
     EXPECT_EQ(cell, 0) << "the grid already there stays";
     EXPECT_EQ(orange, (std::set<double>{0})) << "player 2 not polled in that frame";
+}
+
+}  // namespace
+
+namespace {
+
+double g_now = 0;
+
+// The legacy networked flow without a remote player, on a clock stepped by
+// 70 ms a frame: frames never wait; one time-out after 6000 ms; input
+// requests from the first deadline on, then at most every 500 ms; the side
+// that does not host sends every 30th frame's state hash.
+TEST(InputMapNetworked, NeverBlocksAndKeepsItsDeadlines) {
+    g_now = 1000;
+    InputMap_SetClock([] { return g_now; });
+    ConsoleCapture console;
+    std::vector<double> frames, requests;  // clock readings of the input requests
+    std::vector<std::string> hashes;
+    size_t read = 0;
+    gametest::Run run = RunGame(Playground(95, "", "{\"flow\": 790474, \"server\": 0}"), {}, [&](const sim::SimStep& s) {
+        frames.push_back(s.frame);
+        for (const std::vector<std::string>& log = *g_StandInLog; read < log.size(); ++read) {
+            if (log[read].rfind("WriteBufferToAllPeers 16", 0) == 0) requests.push_back(g_now);
+            if (log[read].rfind("WriteBufferToAllPeers 17", 0) == 0) hashes.push_back(log[read].substr(24));
+        }
+        g_now += 70;
+    });
+    InputMap_SetClock(nullptr);
+    ASSERT_EQ(run.code, 0) << run.error;
+    for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i], i + 1.0) << "one frame per step";
+
+    size_t timeouts = 0;
+    for (size_t at = 0; (at = console.text.find("Didn't get data for frame ", at)) != std::string::npos; ++at) ++timeouts;
+    EXPECT_EQ(timeouts, 1u) << "6000 ms is 86 frames of 70 ms";
+    EXPECT_NE(console.text.find("Didn't get data for frame 87"), std::string::npos);
+
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[0], 1000 + 2 * 70) << "the first deadline: 100 ms after the wait began";
+    for (size_t i = 1; i < requests.size(); ++i) {
+        EXPECT_GT(requests[i] - requests[i - 1], 500);
+        EXPECT_LE(requests[i] - requests[i - 1], 570);
+    }
+
+    // Frames 30, 60 and 90: 23, the frame (16 bits), the SHA-1 text and a zero.
+    ASSERT_EQ(hashes.size(), 3u);
+    for (size_t i = 0; i < hashes.size(); ++i) {
+        uint16_t frame = static_cast<uint16_t>(30 * (i + 1));
+        uint8_t snapshot[9] = {15};
+        double value = frame;
+        std::memcpy(snapshot + 1, &value, 8);
+        SHA1Context sha;
+        SHA1_Reset(&sha);
+        SHA1_Input(&sha, snapshot, sizeof snapshot);
+        ASSERT_TRUE(SHA1_Result(&sha));
+        char digest[41];
+        SHA1_ToText(&sha, digest);
+        std::string expected;
+        char byte[3];
+        std::snprintf(byte, sizeof byte, "%02x", frame & 0xff);
+        expected += byte;
+        std::snprintf(byte, sizeof byte, "%02x", frame >> 8);
+        expected += byte;
+        for (const char* c = digest; *c; ++c) {
+            std::snprintf(byte, sizeof byte, "%02x", static_cast<unsigned char>(*c));
+            expected += byte;
+        }
+        expected += "00";
+        EXPECT_EQ(hashes[i], expected) << "frame " << frame;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+// The input map's readers and writer: checkButton held and pressed with
+// the latest entry 0, 10 and 59 frames back over a 100,000-frame history,
+// and updateMatchInput once per frame. A match frame makes some tens of
+// such queries; the goal is at most 2 µs for one whose entry lies 59
+// frames back, the worst case the storing rule allows.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "GameCode.h"
+#include "Room/Room_Main.h"
+#include "input/ButtonChecks.h"
+#include "match/InputMap.h"
+#include "sim/Scenario.h"
+#include "sim/SimRun.h"
+
+namespace {
+
+constexpr double kHistory = 99960;  // the last entry of a 100,000-frame history (every 60th frame)
+
+CInstance* FirstOf(int32_t object) {
+    for (CInstance* inst = RunningRoom->instances.head; inst; inst = inst->next) {
+        if (inst->object_index == object) return inst;
+    }
+    return nullptr;
+}
+
+// Runs `body` inside the game, in rPlayground with its Match.
+template <class Body>
+void InMatch(benchmark::State& state, Body body) {
+    sim::SimOptions options;
+    options.beforeFirstStep = [&] { body(FirstOf(obj::System), FirstOf(obj::Match)); };
+    std::string error;
+    if (sim::Sim_Run(sim::Scenario_Parse("bench", "{\"room\": \"rPlayground\", \"frames\": 1}"), options, &error) != 0) {
+        state.SkipWithError(error.c_str());
+    }
+}
+
+// Player 1's map holds an entry every 60 frames up to kHistory, attack
+// held in every other one; the current frame lies `back` frames after the
+// last entry.
+void FillHistory(CInstance* system, CInstance* match, double back) {
+    double map = ksl::Get(match, kslVar_inputMap, ksl::At(1)).Real();
+    for (double f = 60; f <= kHistory; f += 60) {
+        double grid = ksl::Call(kslFunc_ds_grid_create, system, system, 6, 1).Real();
+        ksl::Call(kslFunc_ds_grid_set, system, system, grid, 5, 0, static_cast<int>(f / 60) % 2);
+        ksl::Call(kslFunc_ds_map_add, system, system, map, f, grid);
+    }
+    ksl::Set(system, kslVar_frame, kHistory + back);
+}
+
+void BM_CheckButton(benchmark::State& state) {
+    const double back = static_cast<double>(state.range(0));
+    const bool pressed = state.range(1) != 0;
+    InMatch(state, [&](CInstance* system, CInstance* match) {
+        FillHistory(system, match, back);
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(ksl::checkButton(system, system, 1, 5, pressed ? 1 : 0, pressed));
+        }
+    });
+}
+BENCHMARK(BM_CheckButton)
+    ->ArgNames({"back", "pressed"})
+    ->Args({0, 0})->Args({10, 0})->Args({59, 0})
+    ->Args({0, 1})->Args({10, 1})->Args({59, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// One frame's storing: both players polled, the unchanged grids dropped.
+void BM_UpdateMatchInput(benchmark::State& state) {
+    InMatch(state, [&](CInstance* system, CInstance* match) {
+        double frame = 1;
+        for (auto _ : state) {
+            ksl::Set(system, kslVar_frame, frame++);
+            ksl::updateMatchInput(match, match);
+        }
+        state.SetItemsProcessed(state.iterations());
+    });
+}
+BENCHMARK(BM_UpdateMatchInput)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
