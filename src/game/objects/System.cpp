@@ -9,6 +9,8 @@
 #include "Graphics/Graphics_Window.h"
 #include "IO/IO_Builtins.h"
 #include "Run/Run_Main.h"
+#include "Sprite/Sprite_Class.h"
+#include "Sprite/Sprite_Main.h"
 #include "fencer/FencerStatesAndStances.h"
 #include "input/ButtonQueries.h"
 #include "input/Polling.h"
@@ -333,13 +335,16 @@ void ksl_Object_System_Draw_64(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     int32_t gui = Int(Real(self, kslVar_gui));
     Surface_SetTarget(0, gui);
-    // The title picture and the fonts come with the sprite and text work.
-    if (Eq(Real(self, kslVar_flow), 1) && Exists(self, other, obj::Match) &&
-        Lt(Mod(Real(self, kslVar_frame), 120), 60)) {
-        drawSetNormal(self, other);
-        drawSetHV(self, other, 1, 2);
-        drawTextXYXScaleYScaleAngleColorOutlinecolor(self, other, pressStart(self, other), 160, 188, 1, 1, 0, kWhite,
-                                                     0);
+    // Title screen: the picture, and the prompt for 60 frames of every 120.
+    // The font comes with the text work.
+    if (Eq(Real(self, kslVar_flow), 1) && Exists(self, other, obj::Match)) {
+        if (CSprite* title = Sprite_Get(spr::sNewTitle)) title->Draw(0, 160, 36);
+        if (Lt(Mod(Real(self, kslVar_frame), 120), 60)) {
+            drawSetNormal(self, other);
+            drawSetHV(self, other, 1, 2);
+            drawTextXYXScaleYScaleAngleColorOutlinecolor(self, other, pressStart(self, other), 160, 188, 1, 1, 0,
+                                                         kWhite, 0);
+        }
     }
     consoleStyle(self, other);
     if (Is(self, kslVar_SHOWFPS)) CallIfPresent(kslFunc_draw_text, self, other, 10, 184, Fps);
