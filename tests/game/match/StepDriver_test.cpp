@@ -4,6 +4,10 @@
 
 #include "IO/IO_Builtins.h"
 #include "game/GameRun.h"
+#include "match/GeneralUtilities.h"
+#include "match/StepDriver.h"
+#include "zq/core/LibraryStartUp.h"
+#include "zq/core/PlayerSlotsAndRecords.h"
 
 namespace {
 
@@ -80,6 +84,28 @@ TEST(StepDriver, EscapePausesAfterFrame30Once) {
         {}, [&](const sim::SimStep&) { count(); });
     EXPECT_EQ(controllers, 1);
     EXPECT_EQ(late.steps.back().frame, 32) << "no frame runs once paused";
+}
+
+}  // namespace
+
+
+namespace {
+
+// With a remote player in the netplay library's slots the game never
+// counts as paused, and pausing is not appropriate.
+TEST(StepDriver, ARemotePlayerKeepsTheGameRunning) {
+    gametest::InGame("rPlayground", [](CInstance* self) {
+        using namespace ksl;
+        make(self, self, obj::PauseController);
+        EXPECT_TRUE(paused(self, self));
+        EXPECT_TRUE(pausingIsAppropriate(self, self));
+        SetGlobal(kslVar_g_zq_local_uid, 1);
+        Value remote = zq_player_create(self, self);
+        zq_set_field(remote, kPlayerUid, 2);
+        Call(kslFunc_ds_list_add, self, self, Global(kslVar_g_zq_player_list), remote);
+        EXPECT_FALSE(paused(self, self));
+        EXPECT_FALSE(pausingIsAppropriate(self, self));
+    });
 }
 
 }  // namespace
