@@ -48,6 +48,15 @@ struct FontSource {
     std::vector<Glyph> glyphs;
 };
 
+// A background of the sources as BGND stores it: its image, entry `entry`.
+struct BackgroundSource {
+    bool transparent = false, smooth = false, preload = false;
+    size_t entry = 0;
+    bool tileset = false;
+    std::vector<uint32_t> tileWords = std::vector<uint32_t>(6, 0);  // width, height, border x, y, columns, frames per tile
+    std::vector<int32_t> tileIds;
+};
+
 struct GameSources {
     std::string dir;
     std::vector<std::string> searchDirs;         // looked in after `dir`, in order
@@ -55,7 +64,7 @@ struct GameSources {
     Node game;                                   // game.json
     Node manifest;                               // the first manifest file read
 
-    std::vector<Resource> scripts, objects, rooms, timelines, sprites, fonts;
+    std::vector<Resource> scripts, objects, rooms, timelines, sprites, fonts, backgrounds;
     std::vector<Resource> sounds;                // index order; null node: an empty slot
     std::vector<std::string> audioGroups;
     std::map<std::string, int32_t> units;        // compiled unit name -> code id
@@ -67,6 +76,7 @@ struct GameSources {
 
     std::vector<SpriteSource> spriteData;        // by sprite index
     std::vector<FontSource> fontData;            // by font index
+    std::vector<BackgroundSource> backgroundData;  // by background index
     // Images of sprites, fonts and backgrounds, packed after `images` (entry
     // images.size() + i); `whole` ones keep their transparent borders.
     std::vector<Image> assetImages;
@@ -104,6 +114,9 @@ int32_t ResourceIndex(const std::vector<Resource>& list, const Node& value, cons
 // out its box and packed masks.
 void LoadSprites(GameSources& game);
 void WriteSprt(GameSources& game, Writer& out);
+// Backgrounds (Backgrounds.cpp): one image each.
+void LoadBackgrounds(GameSources& game);
+void WriteBgnd(GameSources& game, Writer& out);
 // Fonts (Fonts.cpp): opens each font's face and renders its glyphs.
 void LoadFonts(GameSources& game);
 void WriteFont(GameSources& game, Writer& out);

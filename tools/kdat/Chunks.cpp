@@ -350,7 +350,7 @@ void WriteObjt(GameSources& game, Writer& out) {
 
 // ---- ROOM --------------------------------------------------------------
 
-void WriteRoomBackgrounds(const Node& list, Writer& out) {
+void WriteRoomBackgrounds(const GameSources& game, const Node& list, Writer& out) {
     size_t n = list.IsNull() ? 0 : list.Size();
     if (n > 8) list.Fail("holds more than 8 backgrounds");
     WriteRecordList(out, 8, [&](size_t i) {
@@ -362,7 +362,7 @@ void WriteRoomBackgrounds(const Node& list, Writer& out) {
         auto f = [&](const char* key, bool fallback) { return (b.IsNull() ? fallback : b.Bool(key, fallback)) ? 1 : 0; };
         out.I32(f("visible", false));
         out.I32(f("foreground", false));
-        out.I32(v("index", -1));
+        out.I32(b.IsNull() ? -1 : ResourceIndex(game.backgrounds, b.Get("index"), "background"));
         out.I32(v("x", 0));
         out.I32(v("y", 0));
         out.I32(f("htiled", true));
@@ -402,12 +402,13 @@ void WriteRoomViews(GameSources& game, const Node& list, Writer& out) {
 
 uint32_t Colour(const Node& n, const char* key, uint32_t fallback) { return n.IsNull() ? fallback : n.UInt(key, fallback); }
 
-void WriteTileRecord(const Node& t, int32_t id, Writer& out) {
+void WriteTileRecord(const GameSources& game, const Node& t, int32_t id, Writer& out) {
     t.AllowOnly({"x", "y", "background", "sprite", "left", "top", "width", "height", "depth", "id", "xscale",
                  "yscale", "colour"});
     out.I32(t.Int("x", 0));
     out.I32(t.Int("y", 0));
-    out.I32(t.Has("sprite") ? t.Int("sprite", -1) : t.Int("background", -1));
+    out.I32(t.Has("sprite") ? ResourceIndex(game.sprites, t.Get("sprite"), "sprite")
+                            : ResourceIndex(game.backgrounds, t.Get("background"), "background"));
     out.I32(t.Int("left", 0));
     out.I32(t.Int("top", 0));
     out.I32(t.Need("width").AsInt32());
@@ -470,7 +471,7 @@ void WriteLayers(GameSources& game, const Node& layers, Writer& out) {
             Node tiles = l.Get("tiles");
             out.PatchU32(fields, out.Pos());
             WriteRecordList(out, tiles.IsNull() ? 0 : tiles.Size(),
-                            [&](size_t k) { WriteTileRecord(tiles.At(k), tiles.At(k).Int("id", 0), out); });
+                            [&](size_t k) { WriteTileRecord(game, tiles.At(k), tiles.At(k).Int("id", 0), out); });
             Node sprites = l.Get("sprites");
             out.PatchU32(fields + 4, out.Pos());
             WriteRecordList(out, sprites.IsNull() ? 0 : sprites.Size(), [&](size_t k) {
@@ -547,7 +548,7 @@ void WriteRoom(GameSources& game, Writer& out) {
         if (out.Pos() - record != (format >= 2 ? 92u : 88u)) throw Error("internal: room record size");
 
         out.PatchU32(lists, out.Pos());
-        WriteRoomBackgrounds(n.Get("backgrounds"), out);
+        WriteRoomBackgrounds(game, n.Get("backgrounds"), out);
         out.PatchU32(lists + 4, out.Pos());
         WriteRoomViews(game, n.Get("views"), out);
 
@@ -580,7 +581,7 @@ void WriteRoom(GameSources& game, Writer& out) {
         Node tiles = n.Get("tiles");
         out.PatchU32(lists + 12, out.Pos());
         WriteRecordList(out, tiles.IsNull() ? 0 : tiles.Size(),
-                        [&](size_t k) { WriteTileRecord(tiles.At(k), ids.tiles[i][k], out); });
+                        [&](size_t k) { WriteTileRecord(game, tiles.At(k), ids.tiles[i][k], out); });
 
         if (format >= 2) {
             out.PatchU32(layerField, out.Pos());
@@ -654,7 +655,8 @@ const ChunkWriter kChunkWriters[] = {
     {"EXTN", WriteExtn},
     {"SOND", WriteSond, HasSounds},
     {"AGRP", WriteAgrp, HasAudioGroups},
-    {"SPRT", WriteSprt}, {"SCPT", WriteScpt},
+    {"SPRT", WriteSprt},
+    {"BGND", WriteBgnd}, {"SCPT", WriteScpt},
     {"GLOB", WriteGlob},
     {"FONT", WriteFont},
     {"TMLN", WriteTmln}, {"OBJT", WriteObjt}, {"ROOM", WriteRoom},

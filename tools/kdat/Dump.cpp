@@ -348,7 +348,8 @@ struct ChunkDumper {
 const ChunkDumper kDumpers[] = {
     {"GEN8", DumpGen8}, {"OPTN", DumpOptn}, {"LANG", DumpLang},
     {"EXTN", DumpExtn},
-    {"SPRT", DumpSprt}, {"SCPT", DumpScpt},
+    {"SPRT", DumpSprt},
+    {"BGND", DumpBgnd}, {"SCPT", DumpScpt},
     {"FONT", DumpFont},
     {"GLOB", DumpGlob}, {"TMLN", DumpTmln}, {"OBJT", DumpObjt}, {"ROOM", DumpRoom}, {"TPAG", DumpTpag}, {"TXTR", DumpTxtr},
     {"STRG", DumpStrg},

@@ -128,5 +128,6 @@ void DumpFont(Context& c, const Chunk& k);
 void DumpSond(Context& c, const Chunk& k);
 void DumpAgrp(Context& c, const Chunk& k);
 void DumpAudo(Context& c, const Chunk& k);
+void DumpBgnd(Context& c, const Chunk& k);
 
 }  // namespace kdat

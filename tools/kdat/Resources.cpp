@@ -22,6 +22,7 @@ const Kind kKinds[] = {
     {"spr", "sprites", &GameSources::sprites},
     {"fnt", "fonts", &GameSources::fonts},
     {"snd", "sounds", &GameSources::sounds},
+    {"bg", "backgrounds", &GameSources::backgrounds},
 };
 
 }  // namespace

@@ -88,7 +88,7 @@ GameSources LoadSources(const std::string& dir, const std::vector<std::string>& 
     game.searchDirs = searchDirs;
     game.game = Parse(game, dir + "/game.json");
     game.game.AllowOnly({"header", "options", "languages", "scripts", "objects", "rooms", "timelines", "roomOrder",
-                         "globalInit", "images", "sprites", "fonts", "sounds", "audioGroups"});
+                         "globalInit", "images", "sprites", "fonts", "sounds", "audioGroups", "backgrounds"});
     LoadManifest(game);
 
     Node header = game.game.Get("header");
@@ -106,6 +106,7 @@ GameSources LoadSources(const std::string& dir, const std::vector<std::string>& 
     game.timelines = LoadList(game, "timelines", "timelines");
     game.sprites = LoadList(game, "sprites", "sprites");
     game.fonts = LoadList(game, "fonts", "fonts");
+    game.backgrounds = LoadList(game, "backgrounds", "backgrounds");
     LoadSounds(game);
 
     Node images = game.game.Get("images");
@@ -119,6 +120,7 @@ GameSources LoadSources(const std::string& dir, const std::vector<std::string>& 
         }
     }
     LoadSprites(game);
+    LoadBackgrounds(game);
     LoadFonts(game);
     return game;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "Background/Background_Main.h"
 #include "Font/Font_Main.h"
 #include "Object/Object_Main.h"
 #include "Option/Option_Main.h"
@@ -21,6 +22,7 @@ ConstantAssetFinders g_ConstantAssetFinders = [] {
     ConstantAssetFinders f;
     f.sprite = Sprite_Find;
     f.font = Font_Find;
+    f.background = Background_Find;
     f.object = Object_FindByName;
     f.timeline = TimeLine_FindByName;
     f.script = Script_Find;

@@ -29,6 +29,14 @@ uint8_t* AssetImage_ReadFile(const char* name, int* size) {
     return nullptr;
 }
 
+AssetImageKind AssetImage_KindOf(const uint8_t* data, size_t size) {
+    if (!data) return AssetImageKind::None;
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return AssetImageKind::JPEG;
+    if (size >= 4 && std::memcmp(data, "GIF8", 4) == 0) return AssetImageKind::GIF;
+    if (size >= 4 && std::memcmp(data, "\x89PNG", 4) == 0) return AssetImageKind::PNG;
+    return AssetImageKind::None;
+}
+
 uint32_t* AssetImage_Decode(const uint8_t* data, size_t size, int* width, int* height) {
     *width = *height = 0;
     if (!data || size < 4) return nullptr;
@@ -104,4 +112,17 @@ const uint8_t* AssetImage_Downloaded(HTTP_REQ_CONTEXT* record, int32_t* length) 
     if (!request->data || request->dataLength.load() <= 0) return nullptr;
     *length = request->dataLength.load();
     return request->data;
+}
+
+const uint8_t* AssetImage_DownloadResult(HTTP_REQ_CONTEXT* request, int index, int32_t* mapId, size_t* size) {
+    int32_t length = 0;
+    const uint8_t* data = AssetImage_Downloaded(request, &length);
+    const int32_t status = request->httpStatus.load();
+    const DsMapPair pairs[] = {{"filename", 0, request->url.c_str()},
+                               {"id", static_cast<double>(index), nullptr},
+                               {"http_status", static_cast<double>(status), nullptr},
+                               {"status", data ? 0.0 : -1.0, nullptr}};
+    *mapId = DsMap_CreateFromPairs(4, pairs);
+    *size = status == 200 && data ? static_cast<size_t>(length) : 0;
+    return *size ? data : nullptr;
 }

@@ -59,3 +59,11 @@ int32_t AssetImage_StartDownload(const char* url, AsyncCompletion completion, As
 // A finished download: its bytes when it succeeded and any arrived, else
 // null with length 0.
 const uint8_t* AssetImage_Downloaded(HTTP_REQ_CONTEXT* request, int32_t* length);
+// The Image Loaded map of a finished download for asset slot `index`
+// ("filename", "id", "http_status", "status") into *mapId; the bytes to
+// decode when the server answered 200 with data, else null.
+const uint8_t* AssetImage_DownloadResult(HTTP_REQ_CONTEXT* request, int index, int32_t* mapId, size_t* size);
+
+// What image data is, by its first bytes: JPEG FF D8 FF, GIF "GIF8", PNG 89 "PNG".
+enum class AssetImageKind { None, JPEG, GIF, PNG };
+AssetImageKind AssetImage_KindOf(const uint8_t* data, size_t size);

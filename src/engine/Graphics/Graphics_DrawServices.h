@@ -1,12 +1,12 @@
 #pragma once
-// What the room drawing asks of the asset and particle modules: background
-// drawing, tile sets, and the particle systems that draw themselves by
-// depth (sprites are drawn through CSprite itself). The modules fill these entries when they start; an
-// unset entry answers as an asset that is not there (nothing is drawn).
+// What the room drawing asks of the particle module: the particle systems
+// that draw themselves by depth. The module fills these entries when it
+// starts; an unset entry answers as no system (nothing is drawn). Sprites
+// and backgrounds are drawn through their classes directly.
 
 #include <cstdint>
 
-// A background resource seen as a tile set.
+// A background resource seen as a tile set (Background_Tileset).
 struct TilesetInfo {
     int imageWidth, imageHeight;
     int64_t texture;  // a texture id or a texture page entry handle
@@ -19,20 +19,6 @@ struct TilesetInfo {
 };
 
 struct DrawServices {
-    // ---- Backgrounds ----
-    bool (*backgroundExists)(int background) = nullptr;
-    // CBackgroundClass::DrawTiled over the area (left, top, width, height).
-    void (*backgroundDrawTiled)(int background, float x, float y, float xscale, float yscale, bool tileH, bool tileV,
-                                float left, float top, float width, float height, uint32_t colour,
-                                float alpha) = nullptr;
-    void (*backgroundDrawPart)(int background, float left, float top, float width, float height, float x, float y,
-                               float xscale, float yscale, uint32_t colour, float alpha) = nullptr;
-    void (*backgroundDrawGeneral)(int background, float left, float top, float width, float height, float x,
-                                  float y, float xscale, float yscale, float angle, uint32_t c1, uint32_t c2,
-                                  uint32_t c3, uint32_t c4, float alpha) = nullptr;
-    // False when the index names no background.
-    bool (*tileset)(int background, TilesetInfo* out) = nullptr;
-
     // ---- Particle systems that draw automatically ----
     // Highest depth of those systems; -1e9 when there are none.
     float (*particlesMaxDepth)() = nullptr;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Background/Background_Class.h"
+#include "Background/Background_Main.h"
 #include "Graphics/Graphics_3D.h"
 #include "Graphics/Graphics_Draw.h"
 #include "Graphics/Graphics_DrawServices.h"
@@ -40,13 +42,12 @@ bool HasEvent(const CInstance* inst, int type, int subtype) {
 }
 
 void DrawBackgrounds(const CRoomClass* room, const int* r, bool foregrounds) {
-    if (!g_DrawServices.backgroundExists || !g_DrawServices.backgroundDrawTiled) return;
     for (const RoomBackground& b : room->backgrounds) {
-        if (!b.visible || b.foreground != foregrounds || !g_DrawServices.backgroundExists(b.index)) continue;
-        g_DrawServices.backgroundDrawTiled(b.index, b.x, b.y, b.xscale, b.yscale, b.htiled, b.vtiled,
-                                           static_cast<float>(r[0]), static_cast<float>(r[1]),
-                                           static_cast<float>(r[2] - r[0]), static_cast<float>(r[3] - r[1]), b.blend,
-                                           b.alpha);
+        CBackgroundClass* background = b.visible && b.foreground == foregrounds ? Background_Get(b.index) : nullptr;
+        if (!background) continue;
+        background->DrawTiled(b.x, b.y, b.xscale, b.yscale, b.htiled, b.vtiled, static_cast<float>(r[0]),
+                              static_cast<float>(r[1]), static_cast<float>(r[2] - r[0]),
+                              static_cast<float>(r[3] - r[1]), b.blend, b.alpha);
     }
 }
 
@@ -56,12 +57,10 @@ void DrawTile(const RoomTile& t, const int* r) {
     float minX = std::fmin(t.x, x2), maxX = std::fmax(t.x, x2), minY = std::fmin(t.y, y2), maxY = std::fmax(t.y, y2);
     // Culled against the view before any vertex is made.
     if (!(r[2] >= minX && r[3] >= minY && maxX >= r[0] && maxY >= r[1])) return;
-    if (!g_DrawServices.backgroundExists || !g_DrawServices.backgroundDrawPart ||
-        !g_DrawServices.backgroundExists(t.background))
-        return;
-    g_DrawServices.backgroundDrawPart(t.background, static_cast<float>(t.left), static_cast<float>(t.top),
-                                      static_cast<float>(t.width), static_cast<float>(t.height), t.x, t.y, t.xscale,
-                                      t.yscale, t.blend, t.alpha);
+    CBackgroundClass* background = Background_Get(t.background);
+    if (!background) return;
+    background->DrawPart(static_cast<float>(t.left), static_cast<float>(t.top), static_cast<float>(t.width),
+                         static_cast<float>(t.height), t.x, t.y, t.xscale, t.yscale, t.blend, t.alpha);
 }
 
 float ParticleStart() { return g_DrawServices.particlesMaxDepth ? g_DrawServices.particlesMaxDepth() : -1e9f; }

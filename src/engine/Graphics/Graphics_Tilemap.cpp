@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "Background/Background_Class.h"
+#include "Background/Background_Main.h"
 #include "Graphics/Graphics_DrawServices.h"
 #include "Graphics/Graphics_DrawState.h"
 #include "Graphics/Graphics_Texture.h"
@@ -66,7 +68,8 @@ void WriteTile(TexVertex* v, const TilesetInfo& set, const TileDrawInfo& d, int 
 
 // One tile through the background's general draw.
 void DrawSlow(int tileset, const TilesetInfo& set, const TileDrawInfo& d, int tile, uint32_t word, float x0, float y0) {
-    if (!g_DrawServices.backgroundDrawGeneral || d.ratioX == 0 || d.ratioY == 0) return;
+    CBackgroundClass* background = Background_Get(tileset);
+    if (!background || d.ratioX == 0 || d.ratioY == 0) return;
     int column = set.columns > 0 ? tile % set.columns : 0;
     int row = set.columns > 0 ? tile / set.columns : 0;
     float tw = static_cast<float>(set.tileWidth), th = static_cast<float>(set.tileHeight);
@@ -77,9 +80,9 @@ void DrawSlow(int tileset, const TilesetInfo& set, const TileDrawInfo& d, int ti
     bool r = (word & kRotate) != 0;
     float px = r ? x0 + (1 - f) * th : x0 + m * tw;
     float py = r ? y0 + m * tw : y0 + f * th;
-    g_DrawServices.backgroundDrawGeneral(tileset, left, top, tw * d.ratioX, th * d.ratioY, px, py, (1 - 2 * m) / d.ratioX,
-                                         (1 - 2 * f) / d.ratioY, r ? -90.0f : 0.0f, 0xFFFFFFFFu, 0xFFFFFFFFu,
-                                         0xFFFFFFFFu, 0xFFFFFFFFu, 1.0f);
+    background->DrawGeneral(left, top, tw * d.ratioX, th * d.ratioY, px, py, (1 - 2 * m) / d.ratioX,
+                            (1 - 2 * f) / d.ratioY, r ? -90.0f : 0.0f, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+                            0xFFFFFFFFu, 1.0f);
 }
 
 int Clamp(int v, int hi) { return v < 0 ? 0 : v > hi ? hi : v; }
@@ -88,7 +91,7 @@ int Clamp(int v, int hi) { return v < 0 ? 0 : v > hi ? hi : v; }
 
 bool Tileset_GetDrawInfo(int tileset, TilesetInfo* set, TileDrawInfo* out) {
     *out = TileDrawInfo{};
-    if (!g_DrawServices.tileset || !g_DrawServices.tileset(tileset, set)) return false;
+    if (!Background_Tileset(tileset, set)) return false;
     DeviceTexture* device = nullptr;
     TexturePageEntry* entry = nullptr;
     if (!Texture_ResolveScriptValue(set->texture, &device, &entry) || !device) return false;

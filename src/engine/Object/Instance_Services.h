@@ -48,10 +48,6 @@ struct InstanceServices {
     bool (*skeletonCollideSkeleton)(CInstance* inst, CInstance* other) = nullptr;
     bool (*skeletonCollideSprite)(CInstance* inst, CInstance* other, int otherSprite) = nullptr;
 
-    // ---- Backgrounds ----
-    // Width and height of a background resource; false when it does not exist.
-    bool (*backgroundSize)(int background, int* width, int* height) = nullptr;
-
     // ---- Physics ----
     // The room's physics world and its pixels-to-metres scale; null without one.
     void* (*physicsWorld)(CRoomClass* room, float* scale) = nullptr;

@@ -1,3 +1,5 @@
+#include "Background/Background_Class.h"
+#include "Background/Background_Main.h"
 #include "Room/Room_Main.h"
 #include "Run/InstanceTree.h"
 
@@ -103,11 +105,10 @@ bool LoadRoom(ChunkReader& r, CRoomClass* room, size_t at, int version) {
         b.hspeed = (float)r.S32(e + 28);
         b.vspeed = (float)r.S32(e + 32);
         // A stretched background is scaled to the room; a side of 0 keeps 1.
-        int bw, bh;
-        if (r.S32(e + 36) != 0 && g_InstanceServices.backgroundSize &&
-            g_InstanceServices.backgroundSize(b.index, &bw, &bh)) {
-            if (bw > 0) b.xscale = (float)((double)room->width / bw);
-            if (bh > 0) b.yscale = (float)((double)room->height / bh);
+        const CBackgroundClass* stretched = r.S32(e + 36) != 0 ? Background_Get(b.index) : nullptr;
+        if (stretched) {
+            if (stretched->width > 0) b.xscale = (float)((double)room->width / stretched->width);
+            if (stretched->height > 0) b.yscale = (float)((double)room->height / stretched->height);
         }
     }
     for (int i = 0; i < counts[1] && i < 8; i++) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Background/Background_Main.h"
 #include "Buffer/Buffer_Manager.h"
 #include "Code/Code_Constant.h"
 #include "Code/Error.h"
@@ -220,6 +221,9 @@ void Runner_InstallServices() {
     // Assets.
     Sprite_RegisterChunkReader();
     Font_RegisterChunkReader();
+    Background_RegisterChunkReader();
+    Fill(h.backgroundCreateAllTextures, Background_CreateAllTextures);
+    Fill(h.backgroundShutdown, Background_Shutdown);
     Fill(h.fontCreateAllTextures, Font_CreateAllTextures);
     Fill(h.fontShutdown, Font_Shutdown);
     Fill(h.textShutdown, Text_Shutdown);

@@ -259,27 +259,27 @@ bool Sprite_Delete(int index) {
 
 int32_t Sprite_OnImageLoaded(HTTP_REQ_CONTEXT* request, void* user, int32_t* mapId) {
     const SpriteLoadRequest* load = static_cast<const SpriteLoadRequest*>(user);
-    int32_t length = 0;
-    const uint8_t* data = AssetImage_Downloaded(request, &length);
-    const DsMapPair pairs[] = {{"filename", 0, request->url.c_str()},
-                               {"id", static_cast<double>(load->index), nullptr},
-                               {"http_status", static_cast<double>(request->httpStatus.load()), nullptr},
-                               {"status", data ? 0.0 : -1.0, nullptr}};
-    *mapId = DsMap_CreateFromPairs(4, pairs);
+    size_t size = 0;
+    const uint8_t* data = AssetImage_DownloadResult(request, load->index, mapId, &size);
     CSprite* sprite = Sprite_Get(load->index);
-    if (request->httpStatus.load() == 200 && data && sprite) {
+    if (data && sprite) {
         bool precise = load->flags & 1, transparent = load->flags & 2, smooth = load->flags & 4;
-        size_t size = static_cast<size_t>(length);
         bool ok = false;
-        if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+        switch (AssetImage_KindOf(data, size)) {
+        case AssetImageKind::JPEG:
             ok = sprite->LoadJPEG(data, size, load->frames, precise, transparent, smooth, load->xorigin,
                                   load->yorigin, !transparent);
-        else if (size >= 4 && std::memcmp(data, "GIF8", 4) == 0)
+            break;
+        case AssetImageKind::GIF:
             ok = sprite->LoadGIF(data, size, load->frames, precise, transparent, smooth, load->xorigin,
                                  load->yorigin, !transparent);
-        else if (size >= 4 && std::memcmp(data, "\x89PNG", 4) == 0)
+            break;
+        case AssetImageKind::PNG:
             ok = sprite->LoadPNG(data, size, load->frames, precise, transparent, smooth, load->xorigin,
                                  load->yorigin, !transparent);
+            break;
+        case AssetImageKind::None: break;
+        }
         if (!ok) g_OutputConsole.Output("Failed to decode data in Sprite_Add %s\n", request->url.c_str());
         Register(load->index);
     }

@@ -1,3 +1,5 @@
+#include "Background/Background_Class.h"
+#include "Background/Background_Main.h"
 #include "Variable/BuiltinVar_Global.h"
 
 #include <cmath>
@@ -397,9 +399,8 @@ BG_SETTER(background_alpha, bg->alpha = Single(value))
 
 bool BackgroundSize(int32_t index, ScriptValue* out, bool width) {
     RoomBackground* bg = Background(index);
-    int w = 0, h = 0;
-    if (!bg || !g_InstanceServices.backgroundSize || !g_InstanceServices.backgroundSize(bg->index, &w, &h)) w = h = 0;
-    PutReal(out, width ? w : h);
+    const CBackgroundClass* background = bg ? Background_Get(bg->index) : nullptr;
+    PutReal(out, !background ? 0 : width ? background->width : background->height);
     return true;
 }
 GETTER(background_width) {

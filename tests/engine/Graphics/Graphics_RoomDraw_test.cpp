@@ -29,6 +29,7 @@ void UseParticles(std::initializer_list<float> depths) {
         return -1e9f;
     };
     g_DrawServices.particlesDrawAtDepth = [](float d) {
+        LogAssetDraws(NullDevice_Current());
         AssetLog().push_back("particles " + std::to_string(static_cast<int>(d)));
     };
 }
@@ -36,7 +37,8 @@ void UseParticles(std::initializer_list<float> depths) {
 class RoomDrawViewTest : public RoomDrawTest {
 protected:
     void LogDraw(int code, const char* name) {
-        handlers[code] = [name](CInstance* self) {
+        handlers[code] = [this, name](CInstance* self) {
+            LogAssetDraws(dev);
             AssetLog().push_back(std::string(name) + " " + std::to_string(self->id) + " z" +
                                  std::to_string(static_cast<int>(g_DrawState.depth)));
         };
@@ -60,6 +62,7 @@ TEST_F(RoomDrawViewTest, InstancesTilesAndParticlesMergeByDepthWithTheirTies) {
     AddTile(2, 20, 0);
     UseParticles({0.0f, -50.0f});
     Room_DrawByDepth(kView);
+    LogAssetDraws(dev);
     const std::vector<std::string> want = {
         "draw 100001 z0", "tile 1 at 10",       // an instance before a tile of its depth
         "draw 100002 z0", "particles 0",        // an instance before particles of its depth,
@@ -76,6 +79,7 @@ TEST_F(RoomDrawViewTest, DepthsReachTheVerticesOnlyIn3DModeAndAreCappedAt11000) 
     Room_DrawByDepth(kView);
     D3D_SetMode(true);
     Room_DrawByDepth(kView);
+    LogAssetDraws(dev);
     const std::vector<std::string> want = {"draw 100001 z0", "draw 100001 z11000"};
     EXPECT_EQ(AssetLog(), want);
 }
@@ -88,6 +92,7 @@ TEST_F(RoomDrawViewTest, HiddenDestroyedAndDeactivatedInstancesAreNotDrawn) {
     Instance_FindById(100002)->destroyed = true;
     Instance_FindById(100003)->deactivated = true;
     Room_DrawByDepth(kView);
+    LogAssetDraws(dev);
     const std::vector<std::string> want = {"draw 100004 z0"};
     EXPECT_EQ(AssetLog(), want);
     Instance_FindById(100002)->destroyed = false;
@@ -125,6 +130,7 @@ TEST_F(RoomDrawViewTest, TilesOutsideTheViewAreCulled) {
     AddTile(1, 700, 0);
     AddTile(11, 5, 0);    // no such background
     Room_DrawByDepth(kView);
+    LogAssetDraws(dev);
     const std::vector<std::string> want = {"tile 1 at -16"};
     EXPECT_EQ(AssetLog(), want);
 }
@@ -141,6 +147,7 @@ TEST_F(RoomDrawViewTest, AViewClearsDrawsBackgroundsAndRunsBeginAndEnd) {
     RunningRoom->backgrounds[2] = RoomBackground{true, false, 42};  // no such background
     D3D_SetMode(true);
     Room_DrawView(kView);
+    LogAssetDraws(dev);
     const std::vector<std::string> want = {"begin 100001 z0", "background 5 z12000", "draw 100001 z0",
                                            "background 6 z-12000", "end 100001 z-13000"};
     EXPECT_EQ(AssetLog(), want);

@@ -6,6 +6,10 @@
 
 #include <vector>
 
+#include <algorithm>
+
+#include "Background/Background_Class.h"
+#include "Background/Background_Main.h"
 #include "Graphics/Graphics_DrawServices.h"
 #include "Graphics/Graphics_Texture.h"
 #include "engine/Graphics/DrawCapture.h"
@@ -15,13 +19,7 @@ namespace {
 
 constexpr uint32_t kMirror = 1u << 28, kFlip = 1u << 29, kRotate = 1u << 30;
 
-// A 64 x 32 image of 8 x 8 tiles, 4 columns of them used; tile i draws tile i.
-TilesetInfo g_set;
 int32_t g_frames[16];
-struct SlowCall {
-    float left, top, w, h, x, y, xs, ys, angle;
-};
-std::vector<SlowCall> g_slow;
 
 class TilemapTest : public NullGraphicsTest {
 protected:
@@ -29,33 +27,39 @@ protected:
     TexturePageEntry entry{};
     const int view[4] = {0, 0, 100, 100};
 
+    // Background 7: a 64 x 32 image of 8 x 8 tiles, 4 columns of them used;
+    // tile i draws tile i. Background 3 does not exist.
     void SetUp() override {
         NullGraphicsTest::SetUp();
         std::vector<uint32_t> px(64 * 32, 0xFFFFFFFFu);
         texture = Texture_CreateFromPixels(64, 32, px.data(), static_cast<uint32_t>(px.size() * 4));
         for (int i = 0; i < 16; ++i) g_frames[i] = i;
-        g_set = {64, 32, texture, 8, 8, 0, 0, 4, 1, 8, g_frames};
-        g_slow.clear();
+        Background_Init();
+        for (int i = 0; i < 8; ++i) Background_AddEmpty();
+        Background_Delete(3);
+        CBackgroundClass* b = Set();
+        b->width = 64;
+        b->height = 32;
+        b->texture = texture;  // the background's own now
+        b->tile_width = b->tile_height = 8;
+        b->tile_columns = 4;
+        b->frames_per_tile = 1;
+        b->tile_count = 8;
+        b->tile_ids = g_frames;
         GlobalTileMask = 0xFFFFFFFFu;
-        g_DrawServices.tileset = [](int background, TilesetInfo* out) {
-            if (background != 7) return false;
-            *out = g_set;
-            return true;
-        };
-        g_DrawServices.backgroundDrawGeneral = [](int, float l, float t, float w, float h, float x, float y, float xs,
-                                                  float ys, float angle, uint32_t, uint32_t, uint32_t, uint32_t,
-                                                  float) { g_slow.push_back({l, t, w, h, x, y, xs, ys, angle}); };
     }
     void TearDown() override {
-        g_DrawServices = DrawServices{};
+        Set()->entry = nullptr;
+        Background_Shutdown();
         GlobalTileMask = 0xFFFFFFFFu;
         NullGraphicsTest::TearDown();
     }
+    static CBackgroundClass* Set() { return Background_Get(7); }
     std::vector<CapturedDraw> Drawn() { return CaptureDraws(dev); }
     // A page entry holding the image at (sx, 0) of the 64-wide page.
     void UseEntry(int16_t sx, int16_t targetX) {
         entry = {sx, 0, 32, 16, targetX, 0, 32, 16, 32, 16, static_cast<int16_t>(texture)};
-        g_set.texture = TexturePageEntry_ToHandle(&entry);
+        Set()->entry = &entry;  // as an entry of the game data: not the background's
     }
 };
 
@@ -133,9 +137,9 @@ TEST_F(TilemapTest, TheGlobalMaskCanTakeMirroringAway) {
 TEST_F(TilemapTest, AnimatedTilesLookUpTheirFrame) {
     // Two frames per tile: tile 1 shows 1 then 3.
     const int32_t frames[] = {0, 0, 1, 3, 2, 2};
-    g_set.framesPerTile = 2;
-    g_set.tileCount = 3;
-    g_set.frames = frames;
+    Set()->frames_per_tile = 2;
+    Set()->tile_count = 3;
+    Set()->tile_ids = frames;
     Tile_DrawOne(view, 7, 1, 3, 0, 0, 5);  // frame 3 wraps to 1
     const uint32_t cells[] = {1, 2};
     TilemapDrawSource map{7, 0, 0, 2, 1, 0, cells, 0xFFFFFFFFu};
@@ -163,15 +167,23 @@ TEST_F(TilemapTest, ACroppedTileSetDrawsEveryCellThroughTheBackground) {
     UseEntry(0, 1);  // trimmed: the slow path
     const uint32_t cells[4] = {1, 0, 2 | kMirror, 3 | kRotate};
     TilemapDrawSource map{7, 0, 0, 4, 1, 0, cells, 0xFFFFFFFFu};
-    Tilemap_Draw(view, nullptr, &map, 1000, 0, 0);  // far outside the view
-    EXPECT_TRUE(Drawn().empty());
-    ASSERT_EQ(g_slow.size(), 3u);
-    EXPECT_FLOAT_EQ(g_slow[0].left, 8);
-    EXPECT_FLOAT_EQ(g_slow[0].x, 1000);
-    EXPECT_FLOAT_EQ(g_slow[1].xs, -1);  // mirrored: drawn from its right edge
-    EXPECT_FLOAT_EQ(g_slow[1].x, 1016 + 8);
-    EXPECT_FLOAT_EQ(g_slow[2].angle, -90);
-    EXPECT_FLOAT_EQ(g_slow[2].x, 1024 + 8);
+    Tilemap_Draw(view, nullptr, &map, 1000, 0, 0);  // far outside the view: no culling here
+    auto d = Drawn();
+    ASSERT_EQ(VertexCount(d), 3u * 6);
+    std::vector<std::pair<float, float>> spans;  // each quad's left and right
+    for (const CapturedDraw& draw : d)
+        for (size_t i = 0; i + 5 < draw.vertices.size(); i += 6) {
+            float lo = draw.vertices[i].x, hi = lo;
+            for (size_t k = i; k < i + 6; ++k) lo = std::min(lo, draw.vertices[k].x), hi = std::max(hi, draw.vertices[k].x);
+            spans.emplace_back(lo, hi);
+        }
+    // Tile 1 at the map's left edge; the mirrored tile 2 drawn from its right
+    // edge back over its cell; tile 3 turned a quarter over its cell.
+    const std::vector<std::pair<float, float>> want = {{1000, 1008}, {1016, 1024}, {1024, 1032}};
+    EXPECT_EQ(spans, want);
+    // The cell's left edge, 8, counts in the entry's frame, whose first
+    // column was trimmed: the page's column 7.
+    EXPECT_FLOAT_EQ(d[0].vertices[0].u, 7.0f / 64);
 }
 
 TEST_F(TilemapTest, AMapLargerThanOneRequestDrawsEveryCell) {

@@ -1,14 +1,19 @@
 #pragma once
 // A room running on the null device: a small in-memory game whose objects'
-// events call back into the test, with the renderer's draw services
-// recording what they are asked to draw (sprites are real ones, put into the
-// sprite list by the test).
+// events call back into the test. Backgrounds 0 to 9 are real ones, N of
+// (N + 1) x (N + 1) pixels, so that a quad's width tells which one drew it;
+// sprites are real ones, put into the sprite list by the test.
 
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <cmath>
+
+#include "Background/Background_Class.h"
+#include "Background/Background_Main.h"
 #include "Graphics/Graphics_3D.h"
 #include "Graphics/Graphics_Camera.h"
 #include "Graphics/Graphics_Draw.h"
@@ -22,10 +27,45 @@
 #include "engine/Run/TestGame.h"
 #include "support/TestSprites.h"
 
-// What the fake asset services were asked to draw, in order.
+// What was drawn, in order: lines the test's handlers add, and the
+// backgrounds and tiles drawn since the last LogAssetDraws.
 inline std::vector<std::string>& AssetLog() {
     static std::vector<std::string> log;
     return log;
+}
+
+// Adds the background and tile quads drawn since the last call to the log:
+// a run of quads of one background is a tiled background ("background N
+// z<depth>"), a single quad a tile ("tile N at <x>").
+inline size_t& AssetDrawsLogged() {
+    static size_t count = 0;
+    return count;
+}
+inline void LogAssetDraws(NullDevice* dev) {
+    struct Quad {
+        int background;
+        float left, z;
+    };
+    std::vector<Quad> quads;
+    std::vector<CapturedDraw> draws = CaptureDraws(dev);
+    if (draws.size() < AssetDrawsLogged()) AssetDrawsLogged() = 0;  // the log was cleared since
+    for (size_t k = AssetDrawsLogged(); k < draws.size(); ++k) {
+        const CapturedDraw& d = draws[k];
+        for (size_t i = 0; d.stride == 24 && i + 5 < d.vertices.size(); i += 6) {
+            float lo = d.vertices[i].x, hi = lo;
+            for (size_t v = i; v < i + 6; ++v) lo = std::min(lo, d.vertices[v].x), hi = std::max(hi, d.vertices[v].x);
+            quads.push_back({static_cast<int>(std::lround(hi - lo)) - 1, lo, d.vertices[i].z});
+        }
+    }
+    AssetDrawsLogged() = draws.size();
+    for (size_t i = 0; i < quads.size();) {
+        size_t j = i;
+        while (j < quads.size() && quads[j].background == quads[i].background && quads[j].z == quads[i].z) ++j;
+        const std::string n = std::to_string(quads[i].background);
+        AssetLog().push_back(j - i > 1 ? "background " + n + " z" + std::to_string(static_cast<int>(quads[i].z))
+                                       : "tile " + n + " at " + std::to_string(static_cast<int>(quads[i].left)));
+        i = j;
+    }
 }
 
 class RoomDrawTest : public NullGraphicsTest {
@@ -36,26 +76,19 @@ protected:
         NullGraphicsTest::SetUp();
         testgame::Reset();
         AssetLog().clear();
+        AssetDrawsLogged() = 0;
         g_AppSurface = ApplicationSurfaceState{};
         g_ApplicationSurface = Surface_NoApplicationSurface;
         g_GUI = GUISettings{};
         Draw_Init();
-        DrawServices& s = g_DrawServices;
-        s.backgroundExists = [](int background) { return background >= 0 && background < 10; };
-        s.backgroundDrawTiled = [](int background, float, float, float, float, bool, bool, float, float, float, float,
-                                   uint32_t, float) {
-            AssetLog().push_back("background " + std::to_string(background) + " z" +
-                                 std::to_string(static_cast<int>(g_DrawState.depth)));
-        };
-        s.backgroundDrawPart = [](int background, float, float, float, float, float x, float, float, float, uint32_t,
-                                  float) {
-            AssetLog().push_back("tile " + std::to_string(background) + " at " + std::to_string(static_cast<int>(x)));
-        };
+        Background_Init();
+        for (int n = 0; n < 10; ++n) Background_Get(Background_AddEmpty())->CreateColour(n + 1, n + 1, 0xFFFFFFFFu, false);
     }
 
     void TearDown() override {
         testgame::Reset();
         Sprite_Init();
+        Background_Shutdown();
         g_DrawServices = DrawServices{};
         D3D_SetMode(false);
         g_AppSurface = ApplicationSurfaceState{};

@@ -2,6 +2,8 @@
 // corner cases of room_assign, room_instance_clear and the room order.
 #include <gtest/gtest.h>
 
+#include "Background/Background_Class.h"
+#include "Background/Background_Main.h"
 #include "Object/Instance_Services.h"
 #include "engine/Run/TestGame.h"
 
@@ -44,24 +46,18 @@ TEST_F(RoomTest, ReaderKeepsRecordsAndCodesInItsOwnCopies) {
     EXPECT_STREQ(Room_GetName(5), "<undefined>");
 }
 
-bool FakeBackgroundSize(int background, int* width, int* height) {
-    const int sizes[][2] = {{320, 0}, {160, 120}};
-    if (background < 0 || background > 1) return false;
-    *width = sizes[background][0];
-    *height = sizes[background][1];
-    return true;
-}
-
 TEST_F(RoomTest, StretchedBackgroundsScaleToTheRoom) {
     RoomDef room("stretched");
     room.backgrounds = {{0, true}, {1, true}, {1, false}, {7, true}};
     GameBytes g = Build({ObjDef("o")}, {room});
     InstallCode();
-    auto saved = g_InstanceServices.backgroundSize;
-    g_InstanceServices.backgroundSize = FakeBackgroundSize;
+    // Background 0 is 320 x 0, background 1 160 x 120.
+    Background_Init();
+    Background_Get(Background_AddEmpty())->CreateColour(320, 0, 0, false);
+    Background_Get(Background_AddEmpty())->CreateColour(160, 120, 0, false);
     std::string error;
     bool loaded = Room_Load(g.data.data(), g.data.size(), g.room.start, g.room.length, 16, &error);
-    g_InstanceServices.backgroundSize = saved;
+    Background_Shutdown();
     ASSERT_TRUE(loaded) << error;
     const CRoomClass* r = Room_Get(0);
     struct {

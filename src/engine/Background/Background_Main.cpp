@@ -1,0 +1,267 @@
+#include "Background/Background_Main.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "Background/Background_Class.h"
+#include "Code/BuiltinTable.h"
+#include "Code/Console.h"
+#include "Function/Function_Data_Structures.h"
+#include "Graphics/AssetImage.h"
+#include "Graphics/Graphics_DrawServices.h"
+#include "Platform/MemoryManager.h"
+#include "Runner/Runner_Form.h"
+#include "Runner/Runner_TexturePages.h"
+#include "Support/Async_Request.h"
+
+namespace {
+
+// Parallel arrays by slot; an empty slot has neither background nor name.
+CBackgroundClass** g_Backgrounds = nullptr;
+char** g_Names = nullptr;
+int g_Count = 0;
+
+// The user data of a download: its slot and option bits.
+struct BackgroundLoadRequest {
+    int index;
+    uint32_t flags;  // 1 transparent, 2 smooth, 4 preload
+};
+
+void Resize(int count) {
+    g_Backgrounds = static_cast<CBackgroundClass**>(MemRealloc(g_Backgrounds, sizeof(CBackgroundClass*) * (count > 0 ? count : 1)));
+    g_Names = static_cast<char**>(MemRealloc(g_Names, sizeof(char*) * (count > 0 ? count : 1)));
+    for (int i = g_Count; i < count; ++i) {
+        g_Backgrounds[i] = nullptr;
+        g_Names[i] = nullptr;
+    }
+    g_Count = count;
+}
+
+void FreeNames() {
+    for (int i = 0; i < g_Count; ++i) MemFree(g_Names ? g_Names[i] : nullptr);
+    MemFree(g_Names);
+    g_Names = nullptr;
+}
+
+// The "__newbackground<index>" name of a slot made at run time.
+void NameNewSlot(int index) {
+    char text[256];
+    std::snprintf(text, sizeof text, "__newbackground%d", index);
+    MemFree(g_Names[index]);
+    g_Names[index] = String_Duplicate(text);
+}
+
+// Gives back the slot an add appended (it is the last one).
+void GiveBackSlot(int index) {
+    delete g_Backgrounds[index];
+    MemFree(g_Names[index]);
+    g_Backgrounds[index] = nullptr;
+    g_Names[index] = nullptr;
+    g_Count = index;
+}
+
+void StartDownload(int index, const char* url, bool transparent, bool smooth, bool preload) {
+    auto* request = new BackgroundLoadRequest{
+        index, (transparent ? 1u : 0u) | (smooth ? 2u : 0u) | (preload ? 4u : 0u)};
+    AssetImage_StartDownload(url, Background_OnImageLoaded, Background_FreeRequestData, request);
+}
+
+// An empty slot made ready for a background of its own.
+CBackgroundClass* Fill(int index) {
+    if (!g_Backgrounds[index]) g_Backgrounds[index] = new CBackgroundClass;
+    if (!g_Names[index]) NameNewSlot(index);
+    return g_Backgrounds[index];
+}
+
+}  // namespace
+
+// ---- The list ------------------------------------------------------------------------------
+
+void Background_FreeAll() {
+    for (int i = 0; i < g_Count; ++i) delete g_Backgrounds[i];
+    MemFree(g_Backgrounds);
+    g_Backgrounds = nullptr;
+}
+
+void Background_Init() {
+    FreeNames();
+    Background_FreeAll();
+    g_Count = 0;
+}
+
+bool Background_LoadChunk(const GameDataChunk& chunk) {
+    Background_Init();
+    const GameDataView& block = chunk.block;
+    uint32_t count = 0;
+    if (chunk.size < 4) return GameData_Fail("the background list is cut off");
+    if (!block.List(chunk.offset, &count)) return false;
+    if (count > (chunk.size - 4) / 4) return GameData_Fail("%u background offsets run past the chunk", count);
+    const uint32_t recordsStart = chunk.offset + 4 + 4 * count;
+    const bool version2 = GameData_State().layerMode;
+    std::vector<uint32_t> entries = GameData_TexturePageEntryOffsets(block);
+    Resize(static_cast<int>(count));
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t record = block.Entry(chunk.offset, i);
+        if (record == 0) continue;
+        const char* name = nullptr;
+        uint32_t entry = 0;
+        bool ok = record >= recordsStart && record < chunk.End();
+        if (!ok) GameData_Fail("background %u at offset %u lies outside the records", i, record);
+        ok = ok && block.StringAt(record, &name) && block.U32(record + 16, &entry);
+        if (ok && entry != 0 && !std::binary_search(entries.begin(), entries.end(), entry)) {
+            ok = GameData_Fail("background %u names a texture page entry at offset %u that TPAG does not hold", i,
+                               entry);
+        }
+        g_Backgrounds[i] = new CBackgroundClass;
+        auto* page = entry ? reinterpret_cast<TexturePageEntry*>(block.At(entry)) : nullptr;
+        if (!ok || !g_Backgrounds[i]->LoadFromChunk(block, record, chunk.End(), page, version2)) {
+            Background_Init();
+            return false;
+        }
+        g_Names[i] = String_Duplicate(name ? name : "");
+    }
+    return true;
+}
+
+void Background_RegisterChunkReader() { GameData_RegisterChunk("BGND", Background_LoadChunk, Background_Init); }
+
+void Background_CreateAllTextures() {
+    for (int i = 0; i < g_Count; ++i) {
+        if (!g_Backgrounds[i]) continue;
+        g_Backgrounds[i]->CreateTexture();
+        g_Backgrounds[i]->BuildOwnTexturePageEntry();
+    }
+}
+
+int Background_Count() { return g_Count; }
+bool Background_Exists(int index) { return index >= 0 && index < g_Count && g_Backgrounds[index]; }
+CBackgroundClass* Background_Get(int index) { return Background_Exists(index) ? g_Backgrounds[index] : nullptr; }
+
+const char* Background_GetName(int index) {
+    return Background_Exists(index) && g_Names[index] ? g_Names[index] : "<undefined>";
+}
+
+int Background_Find(const char* name) {
+    if (!name) return -1;
+    for (int i = 0; i < g_Count; ++i)
+        if (g_Backgrounds[i] && g_Names[i] && std::strcmp(g_Names[i], name) == 0) return i;
+    return -1;
+}
+
+bool Background_Tileset(int index, TilesetInfo* out) {
+    const CBackgroundClass* b = Background_Get(index);
+    if (!b) return false;
+    *out = TilesetInfo{b->width,
+                       b->height,
+                       b->GetTexture(),
+                       static_cast<int>(b->tile_width),
+                       static_cast<int>(b->tile_height),
+                       static_cast<int>(b->border_x),
+                       static_cast<int>(b->border_y),
+                       static_cast<int>(b->tile_columns),
+                       static_cast<int>(b->frames_per_tile),
+                       static_cast<int>(b->tile_count),
+                       b->tile_ids};
+    return true;
+}
+
+// ---- Adding and changing backgrounds ---------------------------------------------------------
+
+int Background_AppendSlot() {
+    int index = g_Count;
+    Resize(g_Count + 1);
+    NameNewSlot(index);
+    return index;
+}
+
+int Background_AddEmpty() {
+    int index = Background_AppendSlot();
+    g_Backgrounds[index] = new CBackgroundClass;
+    return index;
+}
+
+int Background_Add(const char* path, bool transparent, bool smooth, bool preload) {
+    if (!path) return -1;
+    if (AssetImage_IsUrl(path)) {
+        int index = Background_AddEmpty();
+        StartDownload(index, path, transparent, smooth, preload);
+        return index;
+    }
+    if (!AssetImage_FileExists(path)) return -1;
+    int index = Background_AddEmpty();
+    if (!g_Backgrounds[index]->LoadFromFile(path, transparent, smooth, preload, !transparent)) {
+        GiveBackSlot(index);
+        return -1;
+    }
+    return index;
+}
+
+bool Background_Replace(int index, const char* path, bool transparent, bool smooth, bool preload) {
+    if (index < 0 || index >= g_Count || !path) return false;
+    CBackgroundClass* background = Fill(index);
+    if (AssetImage_IsUrl(path)) {
+        StartDownload(index, path, transparent, smooth, preload);
+        return false;
+    }
+    if (!AssetImage_FileExists(path)) return false;
+    return background->LoadFromFile(path, transparent, smooth, preload, !transparent);
+}
+
+int Background_Duplicate(int index) {
+    if (!Background_Exists(index)) return -1;
+    int copy = Background_AddEmpty();
+    g_Backgrounds[copy]->CopyFrom(g_Backgrounds[index]);
+    g_Backgrounds[copy]->GrabImageFromTexture();
+    return copy;
+}
+
+bool Background_Assign(int target, int source) {
+    if (!Background_Exists(source) || target < 0 || target >= g_Count) return false;
+    if (target == source) return true;
+    Fill(target)->CopyFrom(g_Backgrounds[source]);
+    return true;
+}
+
+bool Background_Delete(int index) {
+    if (!Background_Exists(index)) return false;
+    delete g_Backgrounds[index];
+    g_Backgrounds[index] = nullptr;
+    MemFree(g_Names[index]);
+    g_Names[index] = nullptr;
+    return true;
+}
+
+void Background_Shutdown() {
+    FreeNames();
+    Background_FreeAll();
+    g_Count = 0;
+}
+
+// ---- Downloads -----------------------------------------------------------------------------
+
+int32_t Background_OnImageLoaded(HTTP_REQ_CONTEXT* request, void* user, int32_t* mapId) {
+    const auto* load = static_cast<const BackgroundLoadRequest*>(user);
+    size_t size = 0;
+    const uint8_t* data = AssetImage_DownloadResult(request, load->index, mapId, &size);
+    CBackgroundClass* background = Background_Get(load->index);
+    if (data && background) {
+        bool transparent = load->flags & 1, smooth = load->flags & 2, preload = load->flags & 4;
+        // Only the decoder the first bytes name is tried, as for sprites.
+        bool ok = false;
+        switch (AssetImage_KindOf(data, size)) {
+        case AssetImageKind::JPEG: ok = background->LoadJPEG(data, size, transparent, smooth, preload, !transparent); break;
+        case AssetImageKind::GIF: ok = background->LoadGIF(data, size, transparent, smooth, preload, !transparent); break;
+        case AssetImageKind::PNG: ok = background->LoadPNG(data, size, transparent, smooth, preload, !transparent); break;
+        case AssetImageKind::None: break;
+        }
+        if (!ok) g_OutputConsole.Output("Failed to decode data in Sprite_Add %s\n", request->url.c_str());
+    }
+    return ASYNC_EVENT_IMAGE_LOADED;
+}
+
+void Background_FreeRequestData(HTTP_REQ_CONTEXT* request) {
+    delete static_cast<BackgroundLoadRequest*>(request->userData);
+    request->userData = nullptr;
+}
