@@ -16,7 +16,10 @@ class StartupOptionsTest : public ::testing::Test {
 protected:
     void SetUp() override { g_RunOptions = RunOptions{}; }
     void TearDown() override {
+        // The applied options reach other modules (the window switch of the
+        // game data reader among them): apply the defaults again.
         g_RunOptions = RunOptions{};
+        Startup_ApplyOptions();
         g_HeadlessMode = false;
         g_OutputFileName = g_DebugOutputFileName = nullptr;
         SleepMargin = 10;
