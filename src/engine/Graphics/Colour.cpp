@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "Code/BuiltinArgs.h"
-#include "Code/BuiltinTable.h"
 
 namespace {
 
@@ -82,65 +80,4 @@ ColourTriple Colour_StoreTripleReversed(int a, int b, int c) { return Colour_Mak
 
 uint32_t Colour_FromTriple(ColourTriple t) {
     return static_cast<uint32_t>(t.b0) << 16 | static_cast<uint32_t>(t.b1) << 8 | t.b2;
-}
-
-namespace {
-
-void F_MakeColourRGB(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-    uint32_t r = static_cast<uint32_t>(Arg_GetInt32(args, 0)), g = static_cast<uint32_t>(Arg_GetInt32(args, 1));
-    uint32_t b = static_cast<uint32_t>(Arg_GetInt32(args, 2));
-    ScriptValue_SetReal(result, static_cast<double>(static_cast<int32_t>(b * 65536u + g * 256u + r)));
-}
-
-void F_MakeColourHSV(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-    ColourTriple hsv = Colour_MakeTriple(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
-    ScriptValue_SetReal(result, static_cast<double>(Colour_FromHSV(hsv)));
-}
-
-// Divisions toward zero, remainders with the dividend's sign.
-void F_GetRed(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-    ScriptValue_SetReal(result, Arg_GetInt32(args, 0) % 256);
-}
-void F_GetGreen(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-    ScriptValue_SetReal(result, (Arg_GetInt32(args, 0) / 256) % 256);
-}
-void F_GetBlue(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-    ScriptValue_SetReal(result, (Arg_GetInt32(args, 0) / 65536) % 256);
-}
-void F_GetHue(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-    ScriptValue_SetReal(result, Colour_ToHSV(static_cast<uint32_t>(Arg_GetInt32(args, 0))).b0);
-}
-void F_GetSaturation(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-    ScriptValue_SetReal(result, Colour_ToHSV(static_cast<uint32_t>(Arg_GetInt32(args, 0))).b1);
-}
-void F_GetValue(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-    ScriptValue_SetReal(result, Colour_ToHSV(static_cast<uint32_t>(Arg_GetInt32(args, 0))).b2);
-}
-void F_MergeColour(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-    uint32_t c = Colour_Merge(static_cast<uint32_t>(Arg_GetInt32(args, 0)), static_cast<uint32_t>(Arg_GetInt32(args, 1)),
-                              Arg_GetFloat(args, 2));
-    ScriptValue_SetReal(result, static_cast<double>(c));
-}
-
-}  // namespace
-
-void Colour_RegisterBuiltins() {
-    struct Entry {
-        const char* name;
-        BuiltinFunction function;
-        int count;
-    };
-    static const Entry kTable[] = {
-        {"make_color", F_MakeColourRGB, 3},      {"make_colour", F_MakeColourRGB, 3},
-        {"make_color_rgb", F_MakeColourRGB, 3},  {"make_colour_rgb", F_MakeColourRGB, 3},
-        {"make_color_hsv", F_MakeColourHSV, 3},  {"make_colour_hsv", F_MakeColourHSV, 3},
-        {"color_get_red", F_GetRed, 1},          {"colour_get_red", F_GetRed, 1},
-        {"color_get_green", F_GetGreen, 1},      {"colour_get_green", F_GetGreen, 1},
-        {"color_get_blue", F_GetBlue, 1},        {"colour_get_blue", F_GetBlue, 1},
-        {"color_get_hue", F_GetHue, 1},          {"colour_get_hue", F_GetHue, 1},
-        {"color_get_saturation", F_GetSaturation, 1}, {"colour_get_saturation", F_GetSaturation, 1},
-        {"color_get_value", F_GetValue, 1},      {"colour_get_value", F_GetValue, 1},
-        {"merge_color", F_MergeColour, 3},       {"merge_colour", F_MergeColour, 3},
-    };
-    for (const Entry& e : kTable) Builtin_Register(e.name, e.function, e.count, 0);
 }

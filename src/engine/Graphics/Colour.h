@@ -1,6 +1,6 @@
 #pragma once
 // Engine colours (red in bits 0-7, green 8-15, blue 16-23), their hue,
-// saturation and value, the merge of two colours, and the colour built-ins.
+// saturation and value, and the merge of two colours.
 
 #include <cstdint>
 
@@ -18,7 +18,3 @@ uint32_t Colour_Merge(uint32_t c1, uint32_t c2, float amount);
 ColourTriple Colour_MakeTriple(int a, int b, int c);
 ColourTriple Colour_StoreTripleReversed(int a, int b, int c);
 uint32_t Colour_FromTriple(ColourTriple t);
-
-// Registers make_colour_rgb ... merge_colour in both spellings, in the order
-// of the graphics family's table.
-void Colour_RegisterBuiltins();

@@ -77,5 +77,3 @@ int Draw_PrimitiveCount();
 void Pixels_SwapRedBlue(uint8_t* pixels, int width, int height);
 void Pixels_SetOpaque(uint8_t* pixels, int width, int height);
 
-// Registers draw_clear ... draw_vertex_texture_colour.
-void Draw_RegisterBuiltins();

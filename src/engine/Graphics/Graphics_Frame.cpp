@@ -538,8 +538,3 @@ void Graphics_InstallFrameHooks() {
     if (!g_SaveGameCameras.write) g_SaveGameCameras.write = [](IBuffer* b) { g_CameraManager.WriteToBuffer(b); };
     if (!g_SaveGameCameras.read) g_SaveGameCameras.read = [](IBuffer* b) { return g_CameraManager.ReadFromBuffer(b); };
 }
-
-void Graphics_RegisterBuiltins() {
-    Colour_RegisterBuiltins();
-    Draw_RegisterBuiltins();
-}

@@ -67,5 +67,3 @@ void Graphics_ResetFrameState();
 // Plugs the frame drawing and the room start and end work into the frame
 // loop's hooks (entries already set are kept).
 void Graphics_InstallFrameHooks();
-// The graphics built-in family: colours and the draw state and primitives.
-void Graphics_RegisterBuiltins();

@@ -80,8 +80,10 @@ uint32_t* Graphics_ReadScreen(int screenWidth, int screenHeight, int x, int y, i
         if (!t) return nullptr;
         if (g_TexturesOnDemand) DeviceTexture_EnsureCreated(t);
         src = t->surface;
-        srcW = t->width;
-        srcH = t->height;
+        // The texture may be larger than the surface (sides rounded up);
+        // what lies beyond the surface is not part of it.
+        srcW = s->width < t->width ? s->width : t->width;
+        srcH = s->height < t->height ? s->height : t->height;
     }
     if (*width > srcW - x) *width = srcW - x;
     if (*height > srcH - y) *height = srcH - y;

@@ -117,8 +117,10 @@ void Window_SetFullscreen(bool on) {
         g_windowedH = Window_GetClientHeight();
     }
     g_fullscreen = on;
-    g_WindowResetCountdown = g_Display.resetCountdown = 1;
+    Window_RequestDeviceReset();
 }
+
+void Window_RequestDeviceReset() { g_WindowResetCountdown = g_Display.resetCountdown = 1; }
 
 bool Window_GetFullscreen() { return g_fullscreen; }
 

@@ -8,6 +8,8 @@
 // ---- window ----
 void Window_SetFullscreen(bool on);
 bool Window_GetFullscreen();
+// The device is reset (for the window's new size or mode) at the next frame.
+void Window_RequestDeviceReset();
 void Window_SetPosition(int x, int y);
 int Window_GetX();
 int Window_GetY();

@@ -11,6 +11,7 @@ class CObjectClass;
 class CCode;
 class CRoomClass;
 class CInstance;
+class CSkeletonInstance;
 
 // Embedded link of the `with` gathering list.
 struct WithLink {
@@ -115,6 +116,9 @@ public:
     }
     void SetSpriteIndex(int sprite);
     int GetImageNumber() const;
+    // The skeletal-animation state (Animation/Skeleton_Kit.h): made on first
+    // use when the sprite is a skeleton sprite; null otherwise.
+    CSkeletonInstance* GetSkeletonState();
 
     // Geometry, motion, paths and collision tests (Instance_Geometry.cpp,
     // Instance_Collision.cpp).

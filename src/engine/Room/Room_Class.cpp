@@ -317,6 +317,32 @@ void CRoomClass::DeleteTileLayer(float depth) {
         if (tiles && tiles[i].depth == depth) DeleteTile(i);
 }
 
+// Every running tile of one depth (compared exactly, as the tile built-ins do).
+template <class F>
+static void ForEachTileAtDepth(RoomTile* tiles, int count, float depth, F f) {
+    for (int i = 0; i < count; i++)
+        if (tiles[i].depth == depth) f(tiles[i]);
+}
+
+void CRoomClass::HideTileLayer(float depth) {
+    ForEachTileAtDepth(tiles, tile_count, depth, [](RoomTile& t) { t.visible = false; });
+}
+
+void CRoomClass::ShowTileLayer(float depth) {
+    ForEachTileAtDepth(tiles, tile_count, depth, [](RoomTile& t) { t.visible = true; });
+}
+
+void CRoomClass::ShiftTileLayer(float depth, float dx, float dy) {
+    ForEachTileAtDepth(tiles, tile_count, depth, [=](RoomTile& t) {
+        t.x += dx;
+        t.y += dy;
+    });
+}
+
+void CRoomClass::SetTileLayerDepth(float depth, float newDepth) {
+    ForEachTileAtDepth(tiles, tile_count, depth, [=](RoomTile& t) { t.depth = newDepth; });
+}
+
 void CRoomClass::SortTilesByDepth() {
     bool sorted = true;
     for (int i = 1; i < tile_count && sorted; i++) sorted = tiles[i].depth <= tiles[i - 1].depth;

@@ -136,6 +136,10 @@ public:
     int FindTileAt(float depth, float x, float y) const;
     void DeleteTileLayerAt(float depth, float x, float y);
     void DeleteTileLayer(float depth);
+    void HideTileLayer(float depth);
+    void ShowTileLayer(float depth);
+    void ShiftTileLayer(float depth, float dx, float dy);
+    void SetTileLayerDepth(float depth, float newDepth);
     void SortTilesByDepth();
 
 private:

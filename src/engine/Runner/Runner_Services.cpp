@@ -12,6 +12,7 @@
 #include "Function/Function_Data_Structures.h"
 #include "Function/Function_File.h"
 #include "Function/Function_Game.h"
+#include "Function/Function_Graphics.h"
 #include "Function/Function_Math.h"
 #include "Function/Function_Misc.h"
 #include "Graphics/Graphics_Draw.h"
@@ -217,6 +218,7 @@ void Runner_InstallServices() {
     Fill(h.drawSplash, DrawSplash);
     Fill(h.splashRelease, ReleaseSplash);
     Fill(h.graphicsRegister, Graphics_RegisterBuiltins);
+    Fill(h.cameraRegisterBuiltins, Camera_RegisterBuiltins);
 
     // Assets.
     Sprite_RegisterChunkReader();

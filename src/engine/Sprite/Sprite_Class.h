@@ -144,10 +144,14 @@ public:
                      uint32_t colour, float alpha);
     void DrawTiled(int frame, float x, float y, float xscale, float yscale, bool tileH, bool tileV, float left,
                    float top, float w, float h, uint32_t colour, float alpha);
-    void DrawShapeString(int frame, const char* text) {
-        (void)frame;
-        (void)text;
-    }
+
+    // ---- Vector shapes (Sprite_Vector.cpp): the workers of collision_shape, draw_shape and
+    // draw_shape_string, given the built-ins' arguments unchanged ------------------------------
+    bool CollisionShape(int item, float x, float y, float angle, float xscale, float yscale, float px, float py);
+    void DrawShape(int item, int depth, int clipDepth, float x, float y, float xscale, float yscale, float angle,
+                   uint32_t colour, uint32_t addColour, float alpha);
+    void DrawShapeString(int frame, const char* text, float x, float y, float xscale, float yscale, float angle,
+                         uint32_t colour, uint32_t addColour, float alpha);
 
     // ---- Masks (Sprite_Mask.cpp) -------------------------------------------------------------
     void DecodeStoredMasks(int frame = 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Code/BuiltinTable.h"
+#include "Function/Function_Graphics.h"
 #include "Graphics/Colour.h"
 
 namespace {
@@ -19,7 +20,7 @@ double Call(const char* name, std::initializer_list<double> values) {
 class ColourBuiltins : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (Builtin_FindIndex("make_colour_rgb") < 0) Colour_RegisterBuiltins();
+        if (Builtin_FindIndex("make_colour_rgb") < 0) Graphics_RegisterBuiltins();
     }
 };
 

@@ -1,0 +1,48 @@
+#pragma once
+// The graphics and camera built-ins on the null device: registered once,
+// called by name as compiled code calls them, with a self instance when
+// one is given.
+
+#include <initializer_list>
+#include <vector>
+
+#include "Code/BuiltinTable.h"
+#include "Function/Function_Graphics.h"
+#include "engine/Graphics_API/NullGraphicsFixture.h"
+#include "support/ScriptCall.h"
+
+inline void GraphicsBuiltins_EnsureRegistered() {
+    if (Builtin_FindIndex("display_get_width") < 0) Graphics_RegisterBuiltins();
+    if (Builtin_FindIndex("camera_create") < 0) Camera_RegisterBuiltins();
+}
+
+inline Val CallAs(CInstance* self, const char* name, const std::vector<Val>& args) {
+    int32_t id = Builtin_FindIndex(name);
+    EXPECT_GE(id, 0) << name;
+    std::vector<ScriptValue*> pointers;
+    for (const Val& a : args) pointers.push_back(const_cast<ScriptValue*>(&a.v));
+    Val result;
+    Builtin_CallById(self, self, &result.v, static_cast<int>(pointers.size()), id, pointers.data(), name);
+    return result;
+}
+
+inline Val CallAs(CInstance* self, const char* name, std::initializer_list<Val> args = {}) {
+    return CallAs(self, name, std::vector<Val>(args));
+}
+
+// The reals of a one-row array result.
+inline std::vector<double> Reals(const Val& v) {
+    std::vector<double> out;
+    if (v.Kind() != ValueKind::Array || !v.v.arr || v.v.arr->rowCount < 1) return out;
+    const ArrayRow& row = v.v.arr->rows[0];
+    for (int i = 0; i < row.length; ++i) out.push_back(row.values[i].real);
+    return out;
+}
+
+class GraphicsBuiltinsTest : public NullGraphicsTest {
+protected:
+    void SetUp() override {
+        NullGraphicsTest::SetUp();
+        GraphicsBuiltins_EnsureRegistered();
+    }
+};
