@@ -18,10 +18,8 @@ void Graphics_RegisterBuiltins() {
     for (const Entry& e : kTable) Builtin_Register(e.name, e.function, e.count, 0);
 }
 
-bool gfx::ArgsEnough(int argc, int wanted) {
-    if (argc >= wanted) return true;
+void gfx::ReportArgumentCount() {
     Graphics_ReportError("%s: wrong number of arguments", Builtin_Current ? Builtin_Current->name : "graphics");
-    return false;
 }
 
 void Graphics_ReturnRealArray(ScriptValue* result, const double* values, int count) {

@@ -5,6 +5,7 @@
 // Function/: each family file (Function_Graphics*.cpp) defines its
 // functions in namespace gfx; Function_Graphics.cpp registers the table.
 
+#include <cmath>
 #include <cstdint>
 
 #include "Code/BuiltinArgs.h"
@@ -345,16 +346,36 @@ namespace gfx {
 GRAPHICS_BUILTIN_TABLE(GFX_DECLARE)
 #undef GFX_DECLARE
 
-// False, after "<built-in>: wrong number of arguments" (non-fatal), when a
-// call passed fewer arguments than the built-in reads.
-bool ArgsEnough(int argc, int wanted);
+// Reports "<built-in>: wrong number of arguments" (non-fatal).
+void ReportArgumentCount();
+// False, after the report, when a call passed fewer arguments than the
+// built-in reads.
+inline bool ArgsEnough(int argc, int wanted) {
+    if (argc >= wanted) return true;
+    ReportArgumentCount();
+    return false;
+}
 #define GFX_NEED(n) \
     if (!gfx::ArgsEnough(argc, n)) return
 
-// The typed reads of the family's conventions.
-inline float F(ScriptValue* a, int i) { return Arg_GetFloat(a, i); }
-inline int32_t I(ScriptValue* a, int i) { return Arg_GetInt32(a, i); }
-inline uint32_t C(ScriptValue* a, int i) { return static_cast<uint32_t>(Arg_GetInt32(a, i)); }
-inline bool B(ScriptValue* a, int i) { return Arg_GetBool(a, i); }
+// The typed reads of the family's conventions. Drawing calls read many
+// arguments, nearly always Reals: those are read in place, with exactly the
+// getters' results; every other kind goes to the getters.
+inline float F(ScriptValue* a, int i) {
+    const ScriptValue& v = a[i];
+    if (v.kind == ValueKind::Real && std::isfinite(v.real)) return static_cast<float>(v.real);
+    return Arg_GetFloat(a, i);
+}
+inline int32_t I(ScriptValue* a, int i) {
+    const ScriptValue& v = a[i];
+    if (v.kind == ValueKind::Real && v.real > -2147483648.0 && v.real < 2147483648.0) return static_cast<int32_t>(v.real);
+    return Arg_GetInt32(a, i);
+}
+inline uint32_t C(ScriptValue* a, int i) { return static_cast<uint32_t>(I(a, i)); }
+inline bool B(ScriptValue* a, int i) {
+    const ScriptValue& v = a[i];
+    if (v.kind == ValueKind::Real) return v.real > 0.5;
+    return Arg_GetBool(a, i);
+}
 
 }  // namespace gfx

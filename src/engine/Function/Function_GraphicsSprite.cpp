@@ -36,14 +36,12 @@ void ReportMissingSprite() { Graphics_ReportError("Trying to draw non-existing s
 // The sprite (argument 0) and frame (argument 1) of a sprite draw; null
 // after the report when no sprite has that index.
 CSprite* Sprite_ReadDrawArgs(CInstance* self, ScriptValue* args, int* frame) {
-    int index = Arg_GetInt32(args, 0);
-    *frame = Arg_GetInt32(args, 1);
+    int index = gfx::I(args, 0);
+    *frame = gfx::I(args, 1);
     if (*frame < 0) *frame = InstanceFrame(self, true);
-    if (!Sprite_Exists(index)) {
-        ReportMissingSprite();
-        return nullptr;
-    }
-    return Sprite_Get(index);
+    CSprite* sprite = Sprite_Get(index);
+    if (!sprite) ReportMissingSprite();
+    return sprite;
 }
 
 // The draws of a part of a frame take bitmap sprites only.
@@ -121,15 +119,16 @@ CSprite* TextureSprite(CInstance* self, ScriptValue* args, int* frame) {
 // ---- Direct entries --------------------------------------------------------------------------
 
 void Draw_Sprite(CInstance* self, int sprite, int subimg, float x, float y) {
-    if (!Sprite_Exists(sprite)) return ReportMissingSprite();
-    Sprite_Get(sprite)->Draw(subimg < 0 ? InstanceFrame(self, false) : subimg, x, y);
+    CSprite* s = Sprite_Get(sprite);
+    if (!s) return ReportMissingSprite();
+    s->Draw(subimg < 0 ? InstanceFrame(self, false) : subimg, x, y);
 }
 
 void Draw_SpriteExt(CInstance* self, int sprite, int subimg, float x, float y, float xscale, float yscale,
                     float angle, uint32_t colour, float alpha) {
-    if (!Sprite_Exists(sprite)) return ReportMissingSprite();
-    Sprite_Get(sprite)->DrawExt(subimg < 0 ? InstanceFrame(self, false) : subimg, x, y, xscale, yscale, angle, colour,
-                                alpha);
+    CSprite* s = Sprite_Get(sprite);
+    if (!s) return ReportMissingSprite();
+    s->DrawExt(subimg < 0 ? InstanceFrame(self, false) : subimg, x, y, xscale, yscale, angle, colour, alpha);
 }
 
 void Draw_Self(CInstance* self) {

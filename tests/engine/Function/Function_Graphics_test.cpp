@@ -3,6 +3,8 @@
 // device.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -10,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "Function/Function_GraphicsBuiltins.h"
 #include "Graphics/Graphics_Draw.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics_API/RenderStateCache.h"
@@ -331,6 +334,24 @@ TEST_F(TextureBuiltins, StageSettingsKeepToTheirStage) {
     CallAs(nullptr, "texture_set_repeat", {0});
     EXPECT_EQ(RenderStateCache::GetSamplerState(2, SS_MAGLINEAR), 0u);
     EXPECT_EQ(RenderStateCache::GetSamplerState(3, SS_CLAMPU), 1u);
+}
+
+// ---- Argument reads ------------------------------------------------------------------------
+
+// The family reads Reals in place; every value must read as the getters read it.
+TEST(GraphicsArguments, InPlaceReadsAgreeWithTheGetters) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<Val> values = {Val(0.0),        Val(-0.0),           Val(2.7),         Val(-2.7),
+                               Val(0.5),        Val(0.5000001),      Val(inf),         Val(-inf),
+                               Val(nan),        Val(2147483647.9),   Val(2147483648.0), Val(-2147483648.0),
+                               Val(-2147483648.5), Val(-2147483649.0), Val(1e300),       Val(3.4e39),
+                               Val::Int32(-7),  Val::Int64(1LL << 40), Val::Bool(true)};
+    for (Val& v : values) {
+        ScriptValue* a = &v.v;
+        EXPECT_EQ(std::bit_cast<uint32_t>(gfx::F(a, 0)), std::bit_cast<uint32_t>(Arg_GetFloat(a, 0))) << v.Number();
+        EXPECT_EQ(gfx::I(a, 0), Arg_GetInt32(a, 0)) << v.Number();
+        EXPECT_EQ(gfx::B(a, 0), Arg_GetBool(a, 0)) << v.Number();
+    }
 }
 
 // ---- Values as text --------------------------------------------------------------------------

@@ -1,0 +1,78 @@
+// The graphics built-ins against the entries compiled code calls directly,
+// on the null device: 10,000 draw_sprite_ext per frame through the built-in
+// table (arguments as script values, the call by id) and the same draws
+// through Draw_SpriteExt. The table's frame should stay within 1.25 times
+// the direct one.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "Code/BuiltinTable.h"
+#include "Function/Function_Graphics.h"
+#include "Graphics/Graphics_DrawState.h"
+#include "Graphics/Graphics_Texture.h"
+#include "Graphics_API/GraphicsBackend.h"
+#include "Graphics_API/Graphics_Display.h"
+#include "Graphics_API/Graphics_Transforms.h"
+#include "Graphics_API/NullDevice.h"
+#include "support/TestSprites.h"
+
+namespace {
+
+constexpr int kDraws = 10000, kWidth = 640, kHeight = 480;
+
+// A frame's worth of draws on a fresh device with one 16 x 16 sprite (all
+// draws batch into one run, so the calls themselves are what is measured).
+template <class DrawOne>
+void RunFrames(benchmark::State& state, DrawOne drawOne) {
+    Gfx_SetBackend(GFXBACKEND_NULL);
+    NullDevice_Config().keepLog = false;
+    g_DrawState = {0xFFFFFF, 1.0f, 0.0f, false};
+    if (!Graphics_Init(nullptr, kWidth, kHeight, 0)) {
+        state.SkipWithError("no device");
+        return;
+    }
+    TestSprite_Put(0, 16, 16, 8, 8);
+    auto frame = [&] {
+        Graphics_StartFrame();
+        Graphics_SetViewArea(0, 0, kWidth, kHeight, 0);
+        for (int i = 0; i < kDraws; ++i)
+            drawOne(static_cast<float>((i * 7) % (kWidth - 16)) + 8, static_cast<float>((i * 13) % (kHeight - 16)) + 8);
+        Graphics_EndFrame(true);
+    };
+    frame();
+    for (auto _ : state) frame();
+    state.SetItemsProcessed(state.iterations() * kDraws);
+    Sprite_Init();
+    Texture_FreeAll();
+    Graphics_Shutdown();
+}
+
+void BM_DrawSpriteExt10k_BuiltinTable_NullDevice(benchmark::State& state) {
+    if (Builtin_FindIndex("draw_sprite_ext") < 0) Graphics_RegisterBuiltins();
+    const int32_t id = Builtin_FindIndex("draw_sprite_ext");
+    // sprite, subimg, x, y, xscale, yscale, rot, colour, alpha
+    const double fixed[9] = {0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1};
+    ScriptValue args[9];
+    ScriptValue* pointers[9];
+    for (int i = 0; i < 9; ++i) {
+        ScriptValue_InitReal(&args[i], fixed[i]);
+        pointers[i] = &args[i];
+    }
+    ScriptValue result;
+    ScriptValue_InitUndefined(&result);
+    RunFrames(state, [&](float x, float y) {
+        args[2].real = x;
+        args[3].real = y;
+        Builtin_CallById(nullptr, nullptr, &result, 9, id, pointers);
+    });
+    ScriptValue_Free(&result);
+}
+BENCHMARK(BM_DrawSpriteExt10k_BuiltinTable_NullDevice)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawSpriteExt10k_DirectEntry_NullDevice(benchmark::State& state) {
+    RunFrames(state, [](float x, float y) { Draw_SpriteExt(nullptr, 0, 0, x, y, 1, 1, 0, 0xFFFFFF, 1); });
+}
+BENCHMARK(BM_DrawSpriteExt10k_DirectEntry_NullDevice)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
