@@ -44,6 +44,7 @@
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Shutdown.h"
+#include "Sound/Audio_Builtins.h"
 #include "Sound/Audio_Main.h"
 #include "Sound/SoundHardware.h"
 #include "Sprite/Sprite_Main.h"
@@ -273,6 +274,7 @@ void Runner_InstallServices() {
     Audio_RegisterChunkReaders();
     Fill(h.legacySoundCreateHardware, LegacySound_CreateHardware);
     Fill(h.audioPrepareSounds, Audio_PrepareSounds);
+    Fill(h.audioRegister, Audio_RegisterFunctions);
     Fill(h.legacySoundStopAll, LegacySound_Quit);
     Fill(g_FrameHooks.audio_tick, Audio_Update);
     Fill(g_FrameHooks.before_exit, LegacySound_Quit);

@@ -9,4 +9,5 @@ cARRAY_CLASS<CSoundAsset> g_AudioQueues;
 CAudioVoice* Audio_FindQueueVoice(int32_t) { return nullptr; }
 void Audio_ReleaseQueueBuffers(CAudioVoice*, int32_t, bool) {}
 void Audio_UpdateRecorders() {}
+int32_t Audio_GetRecorderCount() { return 0; }
 void Audio_UpdateQueues() {}

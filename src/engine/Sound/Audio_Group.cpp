@@ -3,6 +3,7 @@
 #include "Code/BuiltinTable.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/cARRAY_CLASS.h"
+#include "Sound/Audio_Internal.h"
 #include "Sound/SoundAsset_Class.h"
 
 namespace {
@@ -72,6 +73,11 @@ bool CAudioGroup::IsLoaded(int32_t group) {
     return entry != nullptr && entry->state == 2;
 }
 
+bool CAudioGroup::Load(int32_t) { return false; }
+bool CAudioGroup::Unload(int32_t) { return false; }
+
+int32_t CAudioGroup::GetProgress(int32_t group) { return IsLoaded(group) ? 100 : 0; }
+
 const char* CAudioGroup::GetName(int32_t group) {
     const CAudioGroupEntry* entry = GetEntry(group);
     return entry != nullptr && entry->name != nullptr ? entry->name : "<undefined>";
@@ -87,4 +93,19 @@ void CAudioGroup::Destroy() {
     MemFree(s_entries);
     s_entries = nullptr;
     s_count = 0;
+}
+
+void Audio_StopGroup(int32_t group) {
+    for (int i = 0; i < g_AudioVoices.GetLength(); ++i) {
+        CAudioVoice* voice = g_AudioVoices.GetAt(i);
+        const CSoundAsset* asset = voice->active ? Audio_GetAsset(voice->soundId) : nullptr;
+        if (asset != nullptr && asset->audioGroup == group) Audio_StopVoice(voice, false);
+    }
+}
+
+void Audio_SetGroupGain(int32_t group, float gain, int32_t milliseconds) {
+    for (int i = 0; i < g_AudioSounds.GetLength(); ++i) {
+        const CSoundAsset* asset = g_AudioSounds.GetAt(i);
+        if (asset != nullptr && asset->audioGroup == group) Audio_SetGain(i, gain, milliseconds);
+    }
 }

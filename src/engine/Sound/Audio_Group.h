@@ -30,9 +30,19 @@ public:
     static CAudioGroupEntry* GetEntry(int32_t group);
     // Every group learns its sounds (once, at preparation).
     static void AssignSounds(const cARRAY_CLASS<CSoundAsset>& sounds);
+    // Loading and unloading other groups is not built: both answer false.
+    static bool Load(int32_t group);
+    static bool Unload(int32_t group);
     static bool IsLoaded(int32_t group);
+    // Percent: 100 for a loaded group.
+    static int32_t GetProgress(int32_t group);
     static const char* GetName(int32_t group);
     // The first step of every audio frame.
     static void Update();
     static void Destroy();
 };
+
+// Every voice of a sound of the group gets a soft stop.
+void Audio_StopGroup(int32_t group);
+// audio_sound_gain on every sound of the group, in index order.
+void Audio_SetGroupGain(int32_t group, float gain, int32_t milliseconds);

@@ -130,6 +130,8 @@ int32_t Audio_FadeFrames(int32_t milliseconds);
 void Audio_UpdateEmitters();
 // Every emitter's voice list emptied (the voices are about to go).
 void Audio_ClearEmitterVoices();
+// A streamed sound's file, found in the program's folder when it is there.
+void Audio_ResolveStreamPath(CSoundAsset* sound);
 // Frees every asset table (sounds, names, buffer sounds, queues, streams).
 void Audio_FreeAssets();
 // Makes the listener when there is none and gives it the game's start values.

@@ -244,6 +244,13 @@ int32_t Audio_DestroyStream(int32_t id) {
     return 1;
 }
 
+void Audio_ResolveStreamPath(CSoundAsset* sound) {
+    if (!sound->streamed || sound->resolvedPath != nullptr || sound->name == nullptr) return;
+    if (LoadSave_BundleFileExists(sound->name)) {
+        sound->resolvedPath = String_Duplicate(LoadSave_ResolveBundlePath(sound->name).c_str());
+    }
+}
+
 void Audio_FreeAssets() {
     g_AudioSounds.Clear();
     g_AudioNames.Clear();

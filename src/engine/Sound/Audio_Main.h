@@ -46,6 +46,8 @@ void Audio_Quit();
 void Audio_SetChannelCount(int32_t count);
 // The OpenAL output device in use ("" without one).
 const char* Audio_GetDeviceName();
+// Capture devices that recording could use.
+int32_t Audio_GetRecorderCount();
 
 // ---- Voices ------------------------------------------------------------------------------------
 int32_t Audio_PlaySound(int32_t soundId, double priority, bool loop);

@@ -1,31 +1,175 @@
-// The Ogg player is not built yet: Ogg sounds get no buffer and their voices
-// fail to start; destroyed streams are freed at once, since nothing plays them.
+// The Ogg player's main-thread side: voices mapped onto the streaming
+// threads, commands posted into their channels, and the frame's update.
+// Voice v belongs to thread v mod T and is its channel v / T.
 #include "Sound/Audio_Ogg.h"
 
+#include "Code/Console.h"
 #include "Sound/Audio_Internal.h"
 
 COggAudio g_OggAudio;
 
-int32_t DecompressOgg(CSoundAsset*) { return 0; }
+namespace {
 
-void COggAudio::Init(int32_t, int32_t) {}
-void COggAudio::Shutdown() {}
+ALint SourceState(int32_t voice) {
+    ALint state = AL_INITIAL;
+    if (voice >= 0 && voice < g_AudioSourceCount && g_AudioSources != nullptr) {
+        alGetSourcei(g_AudioSources[voice], AL_SOURCE_STATE, &state);
+    }
+    return state;
+}
 
-int32_t COggAudio::PlaySound(int32_t, CSoundAsset*, bool, float, int32_t, int32_t) { return -1; }
+}  // namespace
 
-void COggAudio::StopSound(int32_t) {}
-void COggAudio::SetTrackPosition(int32_t, float) {}
-void COggAudio::PauseSound(int32_t) {}
-void COggAudio::ResumeSound(int32_t) {}
-SOggChannel* COggAudio::FindChannel(int32_t, int32_t) { return nullptr; }
+void COggAudio::Init(int32_t count, int32_t sourceCount) {
+    Shutdown();
+    threadCount = count;
+    channelCount = count > 0 ? count * (sourceCount / count) : 0;
+    threads = count > 0 ? new COggThread[count] : nullptr;
+}
 
-void COggAudio::Update(cARRAY_CLASS<CAudioVoice>&) {
+void COggAudio::Shutdown() {
+    for (int32_t t = 0; t < threadCount; ++t) threads[t].Stop();
+    delete[] threads;
+    threads = nullptr;
+    threadCount = 0;
+    channelCount = 0;
+}
+
+COggThread* COggAudio::GetThreadForVoice(int32_t voice, int32_t* channel) {
+    if (voice < 0 || voice >= channelCount) return nullptr;
+    COggThread* thread = &threads[voice % threadCount];
+    *channel = voice / threadCount;
+    if (!thread->running && !thread->Create(voice % threadCount, threadCount, channelCount / threadCount)) {
+        return nullptr;
+    }
+    return thread;
+}
+
+SOggChannel* COggAudio::FindChannel(int32_t voice, int32_t syncGroup) {
+    if (syncGroup != -1 || voice < 0 || voice >= channelCount) return nullptr;
+    COggThread& thread = threads[voice % threadCount];
+    return thread.running ? &thread.channels[voice / threadCount] : nullptr;
+}
+
+template <typename Edit>
+void COggAudio::Post(int32_t voice, Edit edit) {
+    int32_t c = 0;
+    COggThread* thread = GetThreadForVoice(voice, &c);
+    if (thread == nullptr) return;
+    MutexLock hold(thread->lock);
+    edit(thread->channels[c]);
+}
+
+int32_t COggAudio::PlaySound(int32_t voice, CSoundAsset* sound, bool loop, float startSeconds, int32_t,
+                             int32_t syncGroup) {
+    if (sound->streamed && sound->resolvedPath == nullptr) {
+        g_OutputConsole.Output("COggAudio::PlaySound- could not find audio file for sound %s\n",
+                               sound->name != nullptr ? sound->name : "");
+        return -1;
+    }
+    // Sync groups play through threads of their own, which are not built.
+    if (syncGroup != -1) return -1;
+    int32_t c = 0;
+    COggThread* thread = GetThreadForVoice(voice, &c);
+    // Without a thread nothing would ever end the voice: the start fails.
+    if (thread == nullptr) return -1;
+    MutexLock hold(thread->lock);
+    SOggChannel& channel = thread->channels[c];
+    // A start replaces whatever was pending.
+    channel.command = loop ? OGG_CMD_START | OGG_CMD_LOOP : OGG_CMD_START;
+    if (startSeconds > 0.0f) {
+        channel.command |= OGG_CMD_SEEK;
+        channel.positionSeconds = startSeconds;
+    } else {
+        channel.positionSeconds = 0.0f;
+    }
+    channel.pendingSound = sound;
+    channel.active = 1;
+    channel.buffersPlayed = 0;
+    return voice / threadCount;
+}
+
+void COggAudio::StopSound(int32_t voice) {
+    Post(voice, [](SOggChannel& channel) { channel.command = OGG_CMD_STOP; });
+}
+
+// The edits below leave a pending stop alone: nothing revives a stopped stream.
+void COggAudio::SetTrackPosition(int32_t voice, float seconds) {
+    Post(voice, [seconds](SOggChannel& channel) {
+        if (channel.command == OGG_CMD_STOP) return;
+        channel.command |= OGG_CMD_SEEK;
+        channel.positionSeconds = seconds;
+    });
+}
+
+void COggAudio::PauseSound(int32_t voice) {
+    const ALint state = SourceState(voice);
+    if (state == AL_PLAYING) {
+        alSourcePause(g_AudioSources[voice]);
+        return;
+    }
+    if (state == AL_PAUSED) return;
+    // A start still pending, or a source that ran dry: paused when it plays.
+    Post(voice, [](SOggChannel& channel) {
+        if (channel.command == OGG_CMD_STOP) return;
+        channel.command = static_cast<uint8_t>((channel.command & ~OGG_CMD_UNPAUSE) | OGG_CMD_PAUSE);
+    });
+}
+
+void COggAudio::ResumeSound(int32_t voice) {
+    const ALint state = SourceState(voice);
+    if (state == AL_PAUSED) {
+        alSourcePlay(g_AudioSources[voice]);
+        return;
+    }
+    if (state == AL_PLAYING) return;
+    Post(voice, [](SOggChannel& channel) {
+        if (channel.command == OGG_CMD_STOP) return;
+        channel.command = static_cast<uint8_t>((channel.command & ~OGG_CMD_PAUSE) | OGG_CMD_UNPAUSE);
+    });
+}
+
+void COggAudio::Update(cARRAY_CLASS<CAudioVoice>& voices) {
+    for (int32_t t = 0; t < threadCount; ++t) {
+        COggThread& thread = threads[t];
+        if (!thread.running) continue;
+        thread.FlushMessages();
+        for (int32_t c = 0; c < thread.channelCount; ++c) {
+            SOggChannel& channel = thread.channels[c];
+            if (channel.voice >= voices.GetLength()) break;
+            CAudioVoice* voice = voices.GetAt(channel.voice);
+            if (!voice->active || !voice->streamed) continue;
+            bool active = false;
+            {
+                MutexLock hold(thread.lock);
+                active = channel.active != 0;
+            }
+            if (!active) Audio_ReleaseVoice(voice);
+        }
+    }
+    // Destroyed streams go once no channel plays them.
     for (int i = g_AudioStreams.GetLength() - 1; i >= 0; --i) {
         CSoundAsset* stream = g_AudioStreams.GetAt(i);
         if (stream == nullptr || !stream->destroyed) continue;
+        bool playing = false;
+        for (int32_t t = 0; t < threadCount && !playing; ++t) {
+            COggThread& thread = threads[t];
+            if (!thread.running) continue;
+            MutexLock hold(thread.lock);
+            for (int32_t c = 0; c < thread.channelCount && !playing; ++c) {
+                playing = thread.channels[c].sound == stream && thread.channels[c].active;
+            }
+        }
+        if (playing) continue;
+        for (int32_t t = 0; t < threadCount; ++t) {
+            COggThread& thread = threads[t];
+            if (!thread.running) continue;
+            MutexLock hold(thread.lock);
+            for (int32_t c = 0; c < thread.channelCount; ++c) {
+                if (thread.channels[c].pendingSound == stream) thread.channels[c].pendingSound = nullptr;
+            }
+        }
         delete stream;
         g_AudioStreams.SetAt(i, nullptr);
     }
 }
-
-void COggAudio::ReadSoundInfo(CSoundAsset*) {}

@@ -1,44 +1,155 @@
 #pragma once
-// The Ogg player: streamed and compressed sounds, decoded on streaming
-// threads of their own, and Ogg sounds decoded whole at load.
+// The Ogg player: streamed and compressed sounds decoded with Tremor on
+// four streaming threads, each serving every fourth voice and keeping its
+// source fed with two alternating buffers; and Ogg sounds decoded whole at
+// load. The main thread never decodes a stream: it posts commands into a
+// channel under its thread's lock "OggMutex" and learns once a frame which
+// streams ended. The threads never print: their messages are printed by
+// the main thread, prefixed with the thread's index.
+
+#include <AL/al.h>
+#include <tremor/ivorbisfile.h>
 
 #include <atomic>
 #include <cstdint>
 
+#include "Platform/Mutex.h"
+#include "Platform/Thread.h"
+
 class CAudioVoice;
 class CSoundAsset;
+class COggThread;
 template <class T>
 class cARRAY_CLASS;
 
-// One decoder and the two buffers that keep a voice's source fed. The
-// main thread reads `sound` and `buffersPlayed` without the lock.
-struct SOggChannel {
-    std::atomic<CSoundAsset*> sound{nullptr};
-    std::atomic<int32_t> buffersPlayed{0};  // taken back since the last start or seek
-    float positionSeconds = 0.0f;           // the start or seek position last taken
+constexpr int32_t OGG_BUFFER_BYTES = 16384;
+
+// Command bits a channel's owner posts; the thread takes them every pass.
+enum : uint8_t {
+    OGG_CMD_START = 0x01,
+    OGG_CMD_LOOP = 0x02,     // with a start
+    OGG_CMD_PAUSE = 0x04,    // start paused; or pause a running stream as soon as it can
+    OGG_CMD_STOP = 0x08,     // the whole command
+    OGG_CMD_SEEK = 0x10,     // with a start: its position; alone: a seek
+    OGG_CMD_UNPAUSE = 0x20,  // a pause that was waiting for the source is called off
 };
+
+// One decoder and its two buffers. Fields marked "lock" are shared with the
+// main thread under the owner's lock; the rest are the thread's.
+struct SOggChannel {
+    SOggChannel();
+    ~SOggChannel();
+    SOggChannel(const SOggChannel&) = delete;
+    SOggChannel& operator=(const SOggChannel&) = delete;
+
+    // Generates the two buffers and the PCM block; `source` is the voice's.
+    void Init(ALuint source);
+
+    OggVorbis_File decoder;
+    vorbis_info* info = nullptr;      // of the stream opened for playing
+    uint8_t* pcm = nullptr;           // 2 x OGG_BUFFER_BYTES
+    uint8_t* halves[2] = {nullptr, nullptr};
+    int32_t currentHalf = 0;          // the half the next decode writes into
+    ALuint buffers[2] = {0, 0};
+    ALuint source = 0;
+    int32_t voice = -1;
+    std::atomic<CSoundAsset*> sound{nullptr};  // also the memory data source's data; read by the main thread
+    uint32_t readPosition = 0;        // of the memory data source
+    int32_t state = 0;                // 0 idle, 1 once, 2 looping, 3 decoder exhausted
+    uint8_t buffersMade = 0;
+    uint8_t active = 0;               // lock: from a posted start to the stream's end or stop
+    uint8_t command = 0;              // lock
+    CSoundAsset* pendingSound = nullptr;  // lock
+    std::atomic<int32_t> buffersPlayed{0};
+    int32_t positionMs = 0;
+    float positionSeconds = 0.0f;     // lock: the start or seek position as posted
+    float previousGain = 1.0f;
+    int64_t pcmLength = INT64_MAX;
+    bool holdPaused = false;          // pause the source when it next (re)starts
+};
+
+// The memory data source over a channel's sound, and the two ways to open
+// a decoder. `owner` (may be null) gets the failure as a posted message.
+extern const ov_callbacks g_OggMemoryCallbacks;
+bool Ogg_OpenMemory(SOggChannel* channel, COggThread* owner);
+bool Ogg_OpenFile(const char* path, SOggChannel* channel, COggThread* owner);
 
 // Decodes a sound's Ogg bytes whole into one OpenAL buffer; 0 when none.
 int32_t DecompressOgg(CSoundAsset* sound);
 
+// One streaming thread: channel c serves voice first + c x stride.
+class COggThread {
+public:
+    COggThread() = default;
+    ~COggThread() { Stop(); }
+    COggThread(const COggThread&) = delete;
+    COggThread& operator=(const COggThread&) = delete;
+
+    bool Create(int32_t index, int32_t stride, int32_t count);
+    // Asks the thread to end, joins it and frees its channels.
+    void Stop();
+    // Main thread: prints what the thread reported, "(%d): " first.
+    void FlushMessages();
+    // Appends to the reported text (at most 2047 characters until printed).
+    void PostMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // One pass of the thread: commands taken, channels started, stopped,
+    // positioned and refilled. False once the thread was asked to end.
+    bool Pass();
+    void StartChannel(SOggChannel* channel, bool loop, int32_t positionMs, bool paused);
+    void SeekChannel(SOggChannel* channel, int32_t positionMs);
+    void RefillChannel(SOggChannel* channel, bool loop);
+    int32_t ReadBuffer(SOggChannel* channel, ALuint buffer, bool loop);
+    void StopChannel(SOggChannel* channel);
+    // Clears a channel's active byte under the lock: its stream is over.
+    void EndChannel(SOggChannel* channel);
+
+    char messages[2048] = {};
+    bool messagePending = false;
+    bool quitRequested = false;
+    bool running = false;
+    SOggChannel* channels = nullptr;
+    int32_t channelCount = 0;
+    int32_t firstVoice = -1;
+    uint8_t* snapshot = nullptr;
+    Mutex lock{"OggMutex"};
+    CThread thread;
+
+private:
+    void Release();
+};
+
 class COggAudio {
 public:
-    // Called once the source pool exists: four threads over its voices.
+    // Called once the source pool exists: threads over its voices.
     void Init(int32_t threadCount, int32_t sourceCount);
+    // Every thread stopped and joined; no thread records remain.
     void Shutdown();
-    // Starts a voice's sound; -1 when it cannot be played.
+    // Posts the start of a voice's sound; -1 when it cannot be played.
     int32_t PlaySound(int32_t voice, CSoundAsset* sound, bool loop, float startSeconds, int32_t listenerMask,
                       int32_t syncGroup);
     void StopSound(int32_t voice);
     void SetTrackPosition(int32_t voice, float seconds);
     void PauseSound(int32_t voice);
     void ResumeSound(int32_t voice);
+    // The voice's thread, started when needed, and its channel index.
+    COggThread* GetThreadForVoice(int32_t voice, int32_t* channel);
     SOggChannel* FindChannel(int32_t voice, int32_t syncGroup);
-    // Once a frame: ends finished voices, frees destroyed streams.
+    // Once a frame: messages printed, finished voices ended, destroyed
+    // streams that nothing plays freed.
     void Update(cARRAY_CLASS<CAudioVoice>& voices);
     // Fills a streamed or compressed sound's length, rate, channels and
     // sample count.
     void ReadSoundInfo(CSoundAsset* sound);
+
+    int32_t threadCount = 0;
+    int32_t channelCount = 0;  // voices with a channel: threadCount x (sources / threadCount)
+    COggThread* threads = nullptr;
+
+private:
+    // Under the voice's lock: edits its pending command.
+    template <typename Edit>
+    void Post(int32_t voice, Edit edit);
 };
 
 extern COggAudio g_OggAudio;

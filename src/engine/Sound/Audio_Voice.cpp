@@ -5,8 +5,6 @@
 
 #include <initializer_list>
 
-#include "Base/LoadSave.h"
-#include "Code/BuiltinTable.h"
 #include "Code/Console.h"
 #include "Option/Option_Main.h"
 #include "Platform/MemoryManager.h"
@@ -217,10 +215,7 @@ bool Audio_StartVoice(CSoundAsset* asset, CAudioVoice* voice) {
         alSourcePlay(source);
         started = true;
     } else if (asset->PlaysThroughOgg()) {
-        if (asset->streamed && asset->resolvedPath == nullptr && asset->name != nullptr &&
-            LoadSave_BundleFileExists(asset->name)) {
-            asset->resolvedPath = String_Duplicate(LoadSave_ResolveBundlePath(asset->name).c_str());
-        }
+        Audio_ResolveStreamPath(asset);
         started = g_OggAudio.PlaySound(voice->sourceIndex, asset, voice->loop != 0, asset->startPosition,
                                        voice->listenerMask, -1) != -1;
     } else if (asset->alBuffer > 0) {

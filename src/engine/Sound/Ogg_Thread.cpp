@@ -1,0 +1,284 @@
+// A streaming thread of the Ogg player: every 16 ms it takes the commands
+// posted to its channels, starts, stops and positions their streams, and
+// refills each source's buffers as OpenAL finishes with them.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "Code/Console.h"
+#include "Platform/Timing.h"
+#include "Sound/Audio_Internal.h"
+#include "Sound/Audio_Ogg.h"
+
+namespace {
+
+constexpr int64_t kPeriodMillis = 16;
+
+int32_t RunThread(CThread* thread) {
+    auto* self = static_cast<COggThread*>(thread->data);
+    for (;;) {
+        const int64_t start = Timing_NowMicros();
+        if (!self->Pass()) return 0;
+        const int64_t elapsed = static_cast<int64_t>((Timing_NowMicros() - start) * 0.001);
+        if (kPeriodMillis - elapsed > 0) Thread_SleepMillis(static_cast<int32_t>(kPeriodMillis - elapsed));
+    }
+}
+
+ALint SourceInt(ALuint source, ALenum what) {
+    ALint value = 0;
+    alGetSourcei(source, what, &value);
+    return value;
+}
+
+void Unqueue(ALuint source, ALint count) {
+    for (ALint i = 0; i < count; ++i) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(source, 1, &buffer);
+    }
+}
+
+}  // namespace
+
+bool COggThread::Create(int32_t index, int32_t stride, int32_t count) {
+    if (count <= 0 || index + stride * (count - 1) >= g_AudioSourceCount) return false;
+    channels = new SOggChannel[count];
+    channelCount = count;
+    for (int32_t c = 0; c < count; ++c) {
+        channels[c].voice = index + c * stride;
+        channels[c].Init(g_AudioSources[channels[c].voice]);
+    }
+    messages[0] = '\0';
+    messagePending = false;
+    quitRequested = false;
+    firstVoice = index;
+    snapshot = new uint8_t[8 * static_cast<size_t>(count)]();
+    if (!thread.Start(RunThread, this)) {
+        g_OutputConsole.Output("Error %d creating ogg thread\n", thread.lastError);
+        Release();
+        return false;
+    }
+    running = true;
+    return true;
+}
+
+void COggThread::Stop() {
+    if (!running) return;
+    {
+        MutexLock hold(lock);
+        quitRequested = true;
+    }
+    thread.Join();
+    Release();
+    running = false;
+}
+
+void COggThread::Release() {
+    delete[] channels;
+    channels = nullptr;
+    channelCount = 0;
+    delete[] snapshot;
+    snapshot = nullptr;
+}
+
+void COggThread::PostMessage(const char* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    MutexLock hold(lock);
+    const size_t used = std::strlen(messages);
+    std::strncat(messages, text, sizeof messages - 1 - used);
+    messagePending = true;
+}
+
+void COggThread::FlushMessages() {
+    MutexLock hold(lock);
+    if (!messagePending) return;
+    g_OutputConsole.Output("(%d): %s", firstVoice, messages);
+    messages[0] = '\0';
+    messagePending = false;
+}
+
+void COggThread::EndChannel(SOggChannel* channel) {
+    MutexLock hold(lock);
+    channel->active = 0;
+}
+
+bool COggThread::Pass() {
+    bool quit = false;
+    {
+        MutexLock hold(lock);
+        quit = quitRequested;
+        for (int32_t c = 0; c < channelCount; ++c) {
+            SOggChannel& channel = channels[c];
+            snapshot[8 * c] = channel.command;
+            channel.sound = channel.pendingSound;
+            channel.positionMs = static_cast<int32_t>(channel.positionSeconds * 1000.0f);
+            channel.command = 0;
+        }
+    }
+    if (quit) {
+        MutexLock hold(lock);
+        for (int32_t c = 0; c < channelCount; ++c) {
+            if (channels[c].state == 0) continue;
+            StopChannel(&channels[c]);
+            channels[c].active = 0;
+        }
+        return false;
+    }
+    for (int32_t c = 0; c < channelCount; ++c) {
+        SOggChannel* channel = &channels[c];
+        const uint8_t cmd = snapshot[8 * c];
+        if (cmd == 0 && channel->state == 0) continue;
+        if ((cmd & OGG_CMD_START) || cmd == OGG_CMD_STOP) {
+            if (channel->state != 0) StopChannel(channel);
+            // A stop that replaced a start on an idle channel ends it too.
+            if (cmd == OGG_CMD_STOP) EndChannel(channel);
+        }
+        if (cmd & OGG_CMD_START) {
+            StartChannel(channel, cmd & OGG_CMD_LOOP, (cmd & OGG_CMD_SEEK) ? channel->positionMs : 0,
+                         cmd & OGG_CMD_PAUSE);
+        } else if (cmd != OGG_CMD_STOP) {
+            if (cmd & OGG_CMD_SEEK) SeekChannel(channel, channel->positionMs);
+            if (cmd & OGG_CMD_UNPAUSE) channel->holdPaused = false;
+            if ((cmd & OGG_CMD_PAUSE) && channel->state != 0) {
+                // Paused now when it plays; else when its source restarts.
+                if (SourceInt(channel->source, AL_SOURCE_STATE) == AL_PLAYING) {
+                    alSourcePause(channel->source);
+                } else {
+                    channel->holdPaused = true;
+                }
+            }
+        }
+        if (channel->state != 0) RefillChannel(channel, channel->state == 2);
+    }
+    return true;
+}
+
+void COggThread::StartChannel(SOggChannel* channel, bool loop, int32_t positionMs, bool paused) {
+    CSoundAsset* sound = channel->sound.load();
+    const bool opened = sound != nullptr && (sound->streamed ? Ogg_OpenFile(sound->resolvedPath, channel, this)
+                                                             : Ogg_OpenMemory(channel, this));
+    if (!opened) {
+        EndChannel(channel);
+        return;
+    }
+    channel->info = ov_info(&channel->decoder, -1);
+    if (channel->info == nullptr || channel->info->channels > 2) {
+        PostMessage("Ogg stream of %d channels refused: only mono and stereo play\n",
+                    channel->info != nullptr ? channel->info->channels : 0);
+        ov_clear(&channel->decoder);
+        EndChannel(channel);
+        return;
+    }
+    channel->state = loop ? 2 : 1;
+    channel->buffersPlayed = 0;
+    channel->holdPaused = false;
+    alSourcei(channel->source, AL_BUFFER, 0);
+    ALenum error = alGetError();
+    if (error != AL_NO_ERROR) PostMessage("AL Error %x detaching buffer", error);
+    alSourcei(channel->source, AL_LOOPING, AL_FALSE);
+    error = alGetError();
+    if (error != AL_NO_ERROR) PostMessage("AL Error %x set looping to false", error);
+    if (positionMs > 0) ov_time_seek(&channel->decoder, positionMs);
+    channel->currentHalf = 0;
+    if (ReadBuffer(channel, channel->buffers[0], loop) <= 0) {
+        StopChannel(channel);
+        EndChannel(channel);
+        return;
+    }
+    const bool second = ReadBuffer(channel, channel->buffers[1], loop) > 0;
+    alSourceQueueBuffers(channel->source, second ? 2 : 1, channel->buffers);
+    alSourcePlay(channel->source);
+    if (paused) alSourcePause(channel->source);
+}
+
+int32_t COggThread::ReadBuffer(SOggChannel* channel, ALuint buffer, bool loop) {
+    char* target = reinterpret_cast<char*>(channel->halves[channel->currentHalf]);
+    int32_t total = 0;
+    bool rewound = false;  // no bytes since the last rewind
+    while (total < OGG_BUFFER_BYTES) {
+        int bitstream = 0;
+        const long n = ov_read(&channel->decoder, target + total, OGG_BUFFER_BYTES - total, &bitstream);
+        if (n > 0) {
+            total += static_cast<int32_t>(n);
+            rewound = false;
+            continue;
+        }
+        if (n < 0) {
+            PostMessage("ov_read error: %ld\n", n);
+            channel->currentHalf ^= 1;
+            return 0;
+        }
+        // The end: a looping stream starts over, unless it has nothing to give.
+        if (!loop || rewound) break;
+        const int sought = ov_raw_seek(&channel->decoder, 0);
+        if (sought != 0) {
+            PostMessage("ov_raw_seek error %d\n", sought);
+            break;
+        }
+        rewound = true;
+    }
+    if (total > 0) {
+        alBufferData(buffer, channel->info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, target, total,
+                     static_cast<ALsizei>(channel->info->rate));
+    }
+    channel->currentHalf ^= 1;
+    return total;
+}
+
+void COggThread::SeekChannel(SOggChannel* channel, int32_t positionMs) {
+    if (channel->state == 0) return;
+    const bool paused = SourceInt(channel->source, AL_SOURCE_STATE) == AL_PAUSED;
+    alSourceStop(channel->source);
+    Unqueue(channel->source, SourceInt(channel->source, AL_BUFFERS_QUEUED));
+    channel->buffersPlayed = 0;
+    ov_time_seek(&channel->decoder, positionMs);
+    const bool loop = channel->state == 2;
+    channel->currentHalf = 0;
+    if (ReadBuffer(channel, channel->buffers[0], loop) <= 0) {
+        StopChannel(channel);
+        EndChannel(channel);
+        return;
+    }
+    const bool second = ReadBuffer(channel, channel->buffers[1], loop) > 0;
+    alSourceQueueBuffers(channel->source, second ? 2 : 1, channel->buffers);
+    alSourcePlay(channel->source);
+    alSourcef(channel->source, AL_SAMPLE_OFFSET, 0.0f);
+    if (paused) alSourcePause(channel->source);
+}
+
+void COggThread::RefillChannel(SOggChannel* channel, bool loop) {
+    const ALint processed = SourceInt(channel->source, AL_BUFFERS_PROCESSED);
+    for (ALint i = 0; i < processed; ++i) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(channel->source, 1, &buffer);
+        ++channel->buffersPlayed;
+        if (channel->state != 3 && ReadBuffer(channel, buffer, loop) > 0) {
+            alSourceQueueBuffers(channel->source, 1, &buffer);
+        } else {
+            channel->state = 3;
+        }
+    }
+    if (SourceInt(channel->source, AL_SOURCE_STATE) != AL_STOPPED) return;
+    if (channel->state == 3) {
+        // The stream is over and its last buffer played.
+        StopChannel(channel);
+        EndChannel(channel);
+        return;
+    }
+    // It ran dry while the stream still has data: the thread came late.
+    alSourcePlay(channel->source);
+    if (channel->holdPaused) alSourcePause(channel->source);
+    channel->holdPaused = false;
+}
+
+void COggThread::StopChannel(SOggChannel* channel) {
+    if (channel->state == 0) return;
+    alSourceStop(channel->source);
+    Unqueue(channel->source, SourceInt(channel->source, AL_BUFFERS_QUEUED));
+    ov_clear(&channel->decoder);
+    channel->state = 0;
+    channel->buffersPlayed = 0;
+}

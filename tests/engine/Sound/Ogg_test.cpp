@@ -1,0 +1,332 @@
+// Ogg sounds: decoding whole at load, the stream facts, the memory data
+// source, and streamed voices on the four threads (null back end).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "Code/BuiltinTable.h"
+#include "Sound/Audio_Ogg.h"
+#include "engine/Sound/AudioTestKit.h"
+#include "support/ConsoleCapture.h"
+#include "support/TempSandbox.h"
+
+using namespace audiotest;
+
+namespace {
+
+// A compressed sound over a test file's bytes, as the game data holds it.
+struct OggBytes {
+    explicit OggBytes(const char* file) : bytes(ReadFile(SoundPath(file))) {
+        sound.name = String_Duplicate(file);
+        sound.compressed = 1;
+        sound.data = bytes.data();
+        sound.dataSize = static_cast<int32_t>(bytes.size());
+    }
+    std::vector<uint8_t> bytes;
+    CSoundAsset sound;
+};
+
+ALint BufferInt(int32_t buffer, ALenum what) {
+    ALint value = -1;
+    alGetBufferi(static_cast<ALuint>(buffer), what, &value);
+    return value;
+}
+
+class OggDecoding : public ::testing::Test {
+protected:
+    AudioSession session;
+};
+
+TEST_F(OggDecoding, WholeSoundsBecomeOneBufferOfEverySample) {
+    ASSERT_TRUE(session.Started());
+    struct Case {
+        const char* file;
+        int channels, samples;
+    };
+    for (const Case& c : {Case{"mono.ogg", 1, 22050}, Case{"stereo.ogg", 2, 8820}, Case{"short10ms.ogg", 1, 441}}) {
+        OggBytes ogg(c.file);
+        ConsoleCapture console;
+        const int32_t buffer = DecompressOgg(&ogg.sound);
+        ASSERT_GT(buffer, 0) << c.file;
+        EXPECT_EQ(console.text, std::string("Decoding ogg ") + c.file + " ...\n");
+        EXPECT_EQ(BufferInt(buffer, AL_CHANNELS), c.channels) << c.file;
+        EXPECT_EQ(BufferInt(buffer, AL_BITS), 16) << c.file;
+        EXPECT_EQ(BufferInt(buffer, AL_SIZE), c.samples * c.channels * 2) << c.file;
+        EXPECT_EQ(BufferInt(buffer, AL_FREQUENCY), 44100) << c.file;
+        const ALuint name = static_cast<ALuint>(buffer);
+        alDeleteBuffers(1, &name);
+    }
+}
+
+TEST_F(OggDecoding, BadStreamsGiveNoBufferAndOneLine) {
+    ASSERT_TRUE(session.Started());
+    struct Case {
+        const char* file;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"three.ogg", "Ogg stream of 3 channels refused for three.ogg"},
+        {"garbage.ogg", "Error -132 opening ogg stream for garbage.ogg\n"},
+        {"nosamples.ogg", "ERROR: failed to allocate buffer of 0 bytes for sound nosamples.ogg\n"},
+    };
+    for (const Case& c : cases) {
+        OggBytes ogg(c.file);
+        ConsoleCapture console;
+        EXPECT_EQ(DecompressOgg(&ogg.sound), 0) << c.file;
+        EXPECT_TRUE(console.Contains(c.line)) << console.text;
+    }
+    OggBytes empty("empty.ogg");
+    ConsoleCapture console;
+    EXPECT_EQ(DecompressOgg(&empty.sound), 0);
+    EXPECT_EQ(console.text, "");  // no data: silently nothing
+}
+
+TEST_F(OggDecoding, DamagedStreamsKeepWhatDecodes) {
+    ASSERT_TRUE(session.Started());
+    // Cut short: the decoder counts only the pages there are.
+    OggBytes cut("cut.ogg");
+    ConsoleCapture console;
+    const int32_t whole = DecompressOgg(&cut.sound);
+    ASSERT_GT(whole, 0);
+    EXPECT_GT(BufferInt(whole, AL_SIZE), 0);
+    EXPECT_LT(BufferInt(whole, AL_SIZE), 441000 * 4);
+    EXPECT_FALSE(console.Contains("unexpected"));
+
+    // A hole: decoding stops there and the buffer holds what came before.
+    OggBytes holed("holed.ogg");
+    console.Clear();
+    const int32_t part = DecompressOgg(&holed.sound);
+    ASSERT_GT(part, 0);
+    EXPECT_TRUE(console.Contains("ov_read error: -3\n")) << console.text;
+    int decoded = -1, expected = -1;
+    const size_t at = console.text.find("Ogg unexpected decompressed size: ");
+    ASSERT_NE(at, std::string::npos) << console.text;
+    std::sscanf(console.text.c_str() + at, "Ogg unexpected decompressed size: %d (expected: %d)", &decoded, &expected);
+    EXPECT_EQ(expected, 441000 * 4);
+    EXPECT_LT(decoded, expected);
+    EXPECT_EQ(BufferInt(part, AL_SIZE), decoded);
+    for (int32_t buffer : {whole, part}) {
+        const ALuint name = static_cast<ALuint>(buffer);
+        alDeleteBuffers(1, &name);
+    }
+}
+
+TEST_F(OggDecoding, StreamFactsFromMemoryAndFromFile) {
+    ASSERT_TRUE(session.Started());
+    OggBytes ogg("stereo.ogg");
+    g_OggAudio.ReadSoundInfo(&ogg.sound);
+    EXPECT_FLOAT_EQ(ogg.sound.length, 0.2f);
+    EXPECT_EQ(ogg.sound.sampleRate, 44100);
+    EXPECT_EQ(ogg.sound.channels, 2);
+    EXPECT_EQ(ogg.sound.pcmLength, 8820);
+
+    TempSandbox sandbox;
+    std::filesystem::copy_file(SoundPath("mono.ogg"), sandbox.program + "mono.ogg");
+    CSoundAsset streamed;
+    streamed.streamed = streamed.compressed = 1;
+    streamed.name = String_Duplicate("mono.ogg");
+    g_OggAudio.ReadSoundInfo(&streamed);
+    EXPECT_FLOAT_EQ(streamed.length, 0.5f);
+    EXPECT_EQ(streamed.pcmLength, 22050);
+    EXPECT_EQ(std::string(streamed.resolvedPath), sandbox.program + "mono.ogg");
+
+    CSoundAsset missing;
+    missing.streamed = missing.compressed = 1;
+    missing.name = String_Duplicate("gone.ogg");
+    ConsoleCapture console;
+    g_OggAudio.ReadSoundInfo(&missing);
+    EXPECT_TRUE(console.Contains("can't find file for gone.ogg at " + sandbox.program + "gone.ogg\n")) << console.text;
+    EXPECT_EQ(missing.sampleRate, 0);  // the next query tries again
+}
+
+TEST(OggMemorySource, NeverReadsOrSeeksOutsideTheData) {
+    CSoundAsset sound;
+    uint8_t data[100];
+    for (int i = 0; i < 100; ++i) data[i] = static_cast<uint8_t>(i);
+    sound.data = data;
+    sound.dataSize = 100;
+    SOggChannel channel;
+    channel.sound = &sound;
+    const ov_callbacks& io = g_OggMemoryCallbacks;
+    struct Seek {
+        ogg_int64_t offset;
+        int whence;
+        int result;
+        long position;
+    };
+    const Seek seeks[] = {
+        {0, SEEK_END, 0, 100},    // from the end with 0: the data size, success
+        {30, SEEK_SET, 0, 30},    //
+        {-10, SEEK_CUR, 0, 20},   //
+        {-50, SEEK_CUR, -1, 100}, // before the start: clamped to the size, failure
+        {10, SEEK_SET, 0, 10},    //
+        {5, 7, -1, 10},           // an unknown whence leaves the position
+        {101, SEEK_SET, -1, 100}, // past the end
+        {0x100000014ll, SEEK_SET, 0, 20},  // only the low 32 bits count
+    };
+    for (const Seek& s : seeks) {
+        EXPECT_EQ(io.seek_func(&channel, s.offset, s.whence), s.result) << s.offset << " " << s.whence;
+        EXPECT_EQ(io.tell_func(&channel), s.position) << s.offset << " " << s.whence;
+    }
+    uint8_t out[64] = {};
+    io.seek_func(&channel, 90, SEEK_SET);
+    EXPECT_EQ(io.read_func(out, 1, 64, &channel), 10u);
+    EXPECT_EQ(out[9], 99);
+    EXPECT_EQ(io.read_func(out, 4, 16, &channel), 0u);
+    EXPECT_EQ(io.close_func(&channel), 0);
+    channel.sound = nullptr;
+}
+
+// ---- Streamed voices ---------------------------------------------------------------------------
+
+void Wait(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+// Frames of audio until `done` or about two seconds.
+template <typename Done>
+bool RunFramesUntil(Done done) {
+    for (int frame = 0; frame < 120; ++frame) {
+        if (done()) return true;
+        Audio_Update();
+        Wait(16);
+    }
+    return done();
+}
+
+class Streaming : public ::testing::Test {
+protected:
+    Streaming() {
+        for (const char* f : {"loop03.ogg", "mono.ogg", "garbage.ogg", "nosamples.ogg", "twotone.ogg"}) {
+            std::filesystem::copy_file(SoundPath(f), sandbox.program + f);
+        }
+    }
+    TempSandbox sandbox;  // the program folder streams are read from
+    AudioSession session{std::vector<SoundSpec>{
+        {"musLoop", "loop03.ogg", 100},       // 0
+        {"sndPlain", "mono16.wav"},           // 1
+        {"musGarbage", "garbage.ogg", 100},   // 2
+        {"musEmpty", "nosamples.ogg", 100},   // 3
+        {"sndPacked", "mono.ogg", 102},       // 4: decoded while playing, from memory
+        {"musMissing", "gone.ogg", 100},      // 5
+    }};
+};
+
+TEST_F(Streaming, AStreamPlaysToItsEndAndItsVoiceEnds) {
+    ASSERT_TRUE(session.Started());
+    for (int32_t sound : {0, 4}) {
+        const int32_t id = Audio_PlaySound(sound, 1, false);
+        CAudioVoice* voice = Audio_FindVoice(id);
+        ASSERT_NE(voice, nullptr) << sound;
+        EXPECT_TRUE(voice->streamed);
+        EXPECT_TRUE(RunFramesUntil([&] { return Audio_SourceState(voice) == AL_PLAYING; })) << sound;
+        EXPECT_TRUE(Audio_IsPlaying(id));
+        EXPECT_TRUE(RunFramesUntil([&] { return !voice->active; })) << sound;
+        EXPECT_FALSE(Audio_IsPlaying(id));
+    }
+    EXPECT_FLOAT_EQ(Audio_GetLength(0), 0.3f);
+}
+
+TEST_F(Streaming, TheTrackPositionFollowsPlayback) {
+    ASSERT_TRUE(session.Started());
+    const int32_t id = Audio_PlaySound(4, 1, true);
+    ASSERT_TRUE(RunFramesUntil([&] { return Audio_GetTrackPos(id) > 0.0f; }));
+    const auto start = std::chrono::steady_clock::now();
+    const float first = Audio_GetTrackPos(id);
+    RunFramesUntil([&] { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300); });
+    const float later = Audio_GetTrackPos(id);
+    EXPECT_NEAR(later - first, 0.3f, 0.1f);
+    EXPECT_LT(later, 0.5f + 0.01f);  // wrapped within the looping sound's length
+    Audio_StopSound(id);
+}
+
+TEST_F(Streaming, FailingStreamsEndTheirVoiceAndReportOnce) {
+    ASSERT_TRUE(session.Started());
+    ConsoleCapture console;
+    for (int32_t sound : {2, 3}) {  // garbage, and a looping stream without samples
+        CAudioVoice* voice = Audio_FindVoice(Audio_PlaySound(sound, 1, true));
+        ASSERT_NE(voice, nullptr) << sound;
+        EXPECT_TRUE(RunFramesUntil([&] { return !voice->active; })) << sound;
+    }
+    const size_t line = console.text.find("): ov_open error -132\n");
+    EXPECT_NE(line, std::string::npos) << console.text;
+    EXPECT_EQ(console.text.find("ov_open error", line + 10), std::string::npos);
+    EXPECT_EQ(console.text[0], '(');
+
+    // A streamed sound whose file is not there gives a voice id that never plays.
+    EXPECT_FALSE(Audio_IsPlaying(Audio_PlaySound(5, 1, false)));
+    EXPECT_TRUE(console.Contains("COggAudio::PlaySound- could not find audio file for sound gone.ogg\n"));
+}
+
+TEST_F(Streaming, AStopPostedBeforeTheStartKeepsItFromStarting) {
+    ASSERT_TRUE(session.Started());
+    CAudioVoice* voice = nullptr;
+    int32_t channel = 0;
+    COggThread* thread = g_OggAudio.GetThreadForVoice(0, &channel);
+    ASSERT_NE(thread, nullptr);
+    {
+        // The thread cannot take the start between the two commands.
+        MutexLock hold(thread->lock);
+        voice = Audio_FindVoice(Audio_PlaySound(0, 1, true));
+        ASSERT_NE(voice, nullptr);
+        ASSERT_EQ(voice->sourceIndex, 0);
+        Audio_StopAll(true);
+    }
+    EXPECT_TRUE(RunFramesUntil([&] { return !voice->active; }));
+    EXPECT_NE(Audio_SourceState(voice), AL_PLAYING);
+    ALint queued = -1;
+    alGetSourcei(Audio_VoiceSource(voice), AL_BUFFERS_QUEUED, &queued);
+    EXPECT_EQ(queued, 0);
+}
+
+TEST_F(Streaming, VoicesMapOntoTheFourThreads) {
+    ASSERT_TRUE(session.Started());
+    EXPECT_EQ(g_OggAudio.FindChannel(6, -1), nullptr);  // its thread never ran
+    int32_t channel = -1;
+    COggThread* thread = g_OggAudio.GetThreadForVoice(5, &channel);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(thread->firstVoice, 1);
+    EXPECT_EQ(channel, 1);
+    EXPECT_EQ(thread->channels[1].voice, 5);
+    EXPECT_EQ(thread->channelCount, 32);
+    EXPECT_EQ(g_OggAudio.FindChannel(5, -1), &thread->channels[1]);
+    EXPECT_EQ(g_OggAudio.FindChannel(5, 0), nullptr);
+}
+
+TEST_F(Streaming, StreamsStealPlainVoicesButNotTheOtherWayRound) {
+    ASSERT_TRUE(session.Started());
+    Audio_SetChannelCount(4);
+    for (int i = 0; i < 4; ++i) ASSERT_GT(Audio_PlaySound(1, 1, true), 0);
+    EXPECT_GT(Audio_PlaySound(0, 5, true), AUDIO_VOICE_BASE);  // takes a plain voice
+    Audio_StopAll(true);
+    RunFramesUntil([] {
+        for (int i = 0; i < g_AudioVoices.GetLength(); ++i)
+            if (g_AudioVoices.GetAt(i)->active) return false;
+        return true;
+    });
+    for (int i = 0; i < 4; ++i) ASSERT_GT(Audio_PlaySound(0, 1, true), 0);
+    EXPECT_EQ(Audio_PlaySound(1, 5, true), -1);  // never a streamed one
+}
+
+TEST_F(Streaming, ChannelCountsNotAMultipleOfFourKeepStreamsOffTheLastVoices) {
+    ASSERT_TRUE(session.Started());
+    Audio_SetChannelCount(3);  // six sources: voices 4 and 5 have no Ogg channel
+    for (int i = 0; i < 4; ++i) ASSERT_GT(Audio_PlaySound(0, 1, true), 0);
+    EXPECT_EQ(Audio_PlaySound(0, 1, true), -1);
+    const int32_t plain = Audio_PlaySound(1, 1, true);
+    EXPECT_EQ(Audio_FindVoice(plain)->sourceIndex, 4);
+}
+
+TEST_F(Streaming, DestroyedStreamsGoOnceNothingPlaysThem) {
+    ASSERT_TRUE(session.Started());
+    const int32_t stream = Audio_CreateStream("loop03.ogg");
+    const int32_t id = Audio_PlaySound(stream, 1, true);
+    CAudioVoice* voice = Audio_FindVoice(id);
+    ASSERT_NE(voice, nullptr);
+    ASSERT_TRUE(RunFramesUntil([&] { return Audio_SourceState(voice) == AL_PLAYING; }));
+    EXPECT_EQ(Audio_DestroyStream(stream), 1);
+    EXPECT_TRUE(RunFramesUntil([&] { return g_AudioStreams.GetAt(stream - AUDIO_STREAM_BASE) == nullptr; }));
+    EXPECT_FALSE(voice->active);
+}
+
+}  // namespace
