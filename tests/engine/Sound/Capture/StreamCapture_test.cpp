@@ -1,0 +1,165 @@
+// Streamed sounds as heard: loops without a gap, and seek, pause, resume and
+// stop showing in the capture within 100 ms of the command (one 16 ms pass
+// of the streaming thread plus the mixer's period).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "Sound/Audio_Ogg.h"
+#include "engine/Sound/AudioTestKit.h"
+#include "support/TempSandbox.h"
+#include "support/WaveCapture.h"
+
+using namespace audiotest;
+
+namespace {
+
+constexpr int kRate = 44100;
+using Clock = std::chrono::steady_clock;
+
+// A sample's time: the capture starts when its device opens.
+double SampleSeconds(size_t sample) { return static_cast<double>(sample) / kRate; }
+
+// Seconds since `from`.
+double Since(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// Audio frames for `seconds`, on a steady clock.
+void Frames(double seconds) {
+    const auto start = Clock::now();
+    for (int frame = 1; Since(start) < seconds; ++frame) {
+        Audio_Update();
+        std::this_thread::sleep_until(start + std::chrono::microseconds(16667 * frame));
+    }
+}
+
+class StreamCapture : public ::testing::Test {
+protected:
+    StreamCapture() {
+        WaveCapture_Install();
+        for (const char* f : {"loop03.ogg", "twotone.ogg"}) {
+            std::filesystem::copy_file(SoundPath(f), sandbox.program + f);
+        }
+    }
+    // Runs `play` in a session of its own; `opened` is when its device opened.
+    template <typename Play>
+    WaveSamples Capture(Play play) {
+        {
+            AudioSession session(std::vector<SoundSpec>{{"musLoop", "loop03.ogg", 100},
+                                                        {"musTwoTone", "twotone.ogg", 100}});
+            EXPECT_TRUE(session.Started());
+            opened = Clock::now();
+            play();
+        }
+        return WaveCapture_Read();
+    }
+    TempSandbox sandbox;
+    Clock::time_point opened;
+};
+
+// The longest run of near-silent samples inside a span.
+size_t LongestQuiet(const std::vector<int16_t>& s, Span span) {
+    size_t longest = 0, run = 0;
+    for (size_t i = span.begin; i < span.end; ++i) {
+        run = std::abs(s[i]) < 30 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+TEST_F(StreamCapture, ALoopingStreamWrapsWithoutAGap) {
+    const WaveSamples s = Capture([] {
+        const int32_t id = Audio_PlaySound(0, 1, true);
+        Frames(1.2);  // four times round the 0.3 s loop
+        Audio_StopSound(id);
+        Frames(0.1);
+    });
+    const Span span = LoudSpan(s.left);
+    ASSERT_GT(span.Length(), static_cast<size_t>(kRate));
+    EXPECT_LE(LongestQuiet(s.left, span), 3u);
+    EXPECT_NEAR(Frequency(s.left, span, kRate), 441.0, 6.0);
+}
+
+TEST_F(StreamCapture, PauseResumeAndStopShowWithinATenthOfASecond) {
+    double paused = 0, resumed = 0, stopped = 0;
+    const WaveSamples s = Capture([&] {
+        const int32_t id = Audio_PlaySound(0, 1, true);
+        Frames(0.4);
+        paused = Since(opened);
+        Audio_PauseSound(id);
+        Frames(0.3);
+        resumed = Since(opened);
+        Audio_ResumeSound(id);
+        Frames(0.3);
+        stopped = Since(opened);
+        Audio_StopSound(id);
+        Frames(0.3);
+    });
+    const std::vector<Span> bursts = Bursts(s.left, kRate / 20, 30);
+    ASSERT_EQ(bursts.size(), 2u);
+    EXPECT_NEAR(SampleSeconds(bursts[0].end), paused, 0.1);
+    EXPECT_NEAR(SampleSeconds(bursts[1].begin), resumed, 0.1);
+    EXPECT_NEAR(SampleSeconds(bursts[1].end), stopped, 0.1);
+}
+
+// The frequency of 20 ms windows: 440 Hz for the first half of the two-tone
+// stream, 880 Hz for the second.
+double FirstHighTone(const WaveSamples& s, size_t from) {
+    const size_t window = kRate / 50;
+    for (size_t at = from; at + window <= s.left.size(); at += window / 4) {
+        if (Rms(s.left, at, at + window) > 1000 && Frequency(s.left, {at, at + window}, kRate) > 700) {
+            return SampleSeconds(at + window / 2);
+        }
+    }
+    return -1;
+}
+
+TEST_F(StreamCapture, ASeekShowsWithinATenthOfASecond) {
+    double sought = 0;
+    const WaveSamples s = Capture([&] {
+        const int32_t id = Audio_PlaySound(1, 1, false);
+        Frames(0.2);
+        sought = Since(opened);
+        Audio_SetTrackPos(id, 0.6f);
+        Frames(0.6);
+    });
+    const Span span = LoudSpan(s.left);
+    const double high = FirstHighTone(s, span.begin);
+    EXPECT_NEAR(high, sought, 0.1);
+    // From 0.6 s on, 0.4 s of the stream are left.
+    EXPECT_NEAR(SampleSeconds(span.end) - high, 0.4, 0.05);
+}
+
+TEST_F(StreamCapture, CommandsPostedBeforeTheStartShapeIt) {
+    // A seek before the thread took the start: it starts there.
+    const WaveSamples sought = Capture([] {
+        int32_t channel = 0;
+        COggThread* thread = g_OggAudio.GetThreadForVoice(0, &channel);
+        {
+            MutexLock hold(thread->lock);
+            Audio_SetTrackPos(Audio_PlaySound(1, 1, false), 0.6f);
+        }
+        Frames(0.7);
+    });
+    const Span span = LoudSpan(sought.left);
+    ASSERT_GT(span.Length(), static_cast<size_t>(kRate / 4));
+    EXPECT_NEAR(SampleSeconds(span.Length()), 0.4, 0.05);
+    EXPECT_NEAR(Frequency(sought.left, span, kRate), 880.0, 12.0);
+
+    // A stop before the thread took the start: it never starts.
+    const WaveSamples stopped = Capture([] {
+        int32_t channel = 0;
+        COggThread* thread = g_OggAudio.GetThreadForVoice(0, &channel);
+        {
+            MutexLock hold(thread->lock);
+            Audio_PlaySound(0, 1, true);
+            Audio_StopAll(true);
+        }
+        Frames(0.3);
+    });
+    ASSERT_GT(stopped.left.size(), static_cast<size_t>(kRate / 5));
+    EXPECT_EQ(LoudSpan(stopped.left, 1).Length(), 0u);
+}
+
+}  // namespace
