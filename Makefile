@@ -1,11 +1,19 @@
 # The README's two commands: `make run` and `make test`.
-# SANITIZE=1 builds with AddressSanitizer + UBSan in build-asan/.
+# SANITIZE=1 builds with AddressSanitizer + UBSan in build-asan/;
+# SANITIZE=thread builds and runs the audio engine's tests under
+# ThreadSanitizer in build-tsan/ (its streaming threads); the captures,
+# which play in real time, are left to the plain build.
 # Targets: run, test, build, bench, fuzz, determinism, clean.
 
 SANITIZE ?= 0
 ifeq ($(SANITIZE),1)
 BUILD ?= build-asan
 CMAKE_FLAGS += -DSANITIZE=ON
+else ifeq ($(SANITIZE),thread)
+BUILD ?= build-tsan
+CMAKE_FLAGS += -DSANITIZE=thread
+TARGETS = engine_Sound_tests
+TEST_ARGS = -L engine_Sound_tests
 else
 BUILD ?= build
 endif
@@ -27,13 +35,13 @@ $(BUILD)/build.ninja: | deps
 configure: deps $(BUILD)/build.ninja
 
 build: configure
-	@cmake --build $(BUILD)
+	@cmake --build $(BUILD) $(if $(TARGETS),--target $(TARGETS))
 
 run: build
 	$(BUILD)/bin/gorvath $(ARGS)
 
 test: build
-	@scripts/run-tests $(BUILD)
+	@scripts/run-tests $(BUILD) $(TEST_ARGS)
 
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done; true

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <random>
 #include <thread>
 
 #include "Code/BuiltinTable.h"
@@ -227,17 +228,29 @@ TEST_F(Streaming, AStreamPlaysToItsEndAndItsVoiceEnds) {
     EXPECT_FLOAT_EQ(Audio_GetLength(0), 0.3f);
 }
 
+// Frame by frame the position grows with the stream, however fast the mixer
+// runs (the captures compare it with what is heard), never past the
+// sound's end; a seek moves it.
 TEST_F(Streaming, TheTrackPositionFollowsPlayback) {
     ASSERT_TRUE(session.Started());
-    const int32_t id = Audio_PlaySound(4, 1, true);
-    ASSERT_TRUE(RunFramesUntil([&] { return Audio_GetTrackPos(id) > 0.0f; }));
-    const auto start = std::chrono::steady_clock::now();
-    const float first = Audio_GetTrackPos(id);
-    RunFramesUntil([&] { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300); });
-    const float later = Audio_GetTrackPos(id);
-    EXPECT_NEAR(later - first, 0.3f, 0.1f);
-    EXPECT_LT(later, 0.5f + 0.01f);  // wrapped within the looping sound's length
-    Audio_StopSound(id);
+    const int32_t id = Audio_PlaySound(4, 1, false);  // 0.5 s
+    const CAudioVoice* voice = Audio_FindVoice(id);
+    float previous = 0.0f, last = 0.0f;
+    bool steady = true;
+    ASSERT_TRUE(RunFramesUntil([&] {
+        if (!voice->active) return true;
+        if (Audio_SourceState(voice) != AL_PLAYING) return false;  // not started, or played out
+        last = Audio_GetTrackPos(id);
+        steady = steady && last >= previous - 1e-4f && last <= 0.5f + 1e-4f;
+        previous = last;
+        return false;
+    }));
+    EXPECT_TRUE(steady);
+    EXPECT_GT(last, 0.0f);
+
+    const int32_t again = Audio_PlaySound(4, 1, false);
+    Audio_SetTrackPos(again, 0.3f);
+    EXPECT_TRUE(RunFramesUntil([&] { return Audio_GetTrackPos(again) >= 0.3f; }));
 }
 
 TEST_F(Streaming, FailingStreamsEndTheirVoiceAndReportOnce) {
@@ -327,6 +340,55 @@ TEST_F(Streaming, DestroyedStreamsGoOnceNothingPlaysThem) {
     EXPECT_EQ(Audio_DestroyStream(stream), 1);
     EXPECT_TRUE(RunFramesUntil([&] { return g_AudioStreams.GetAt(stream - AUDIO_STREAM_BASE) == nullptr; }));
     EXPECT_FALSE(voice->active);
+}
+
+}  // namespace
+
+namespace {
+
+// Starts, stops, seeks, pauses and stream destructions over every thread,
+// from one seeded sequence; under ThreadSanitizer this runs clean. The end
+// of the session joins every thread.
+TEST_F(Streaming, AStormOfCommandsOverTheFourThreads) {
+    ASSERT_TRUE(session.Started());
+    std::mt19937 random(2101988);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+    std::vector<int32_t> voices, streams;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500)) {
+        for (int i = 0; i < 8; ++i) {
+            const int32_t voice = voices.empty() ? -1 : voices[static_cast<size_t>(pick(static_cast<int>(voices.size())))];
+            switch (pick(8)) {
+            case 0: voices.push_back(Audio_PlaySound(pick(2) ? 0 : 4, pick(10), pick(2) != 0)); break;
+            case 1: voices.push_back(Audio_PlaySound(1, pick(10), true)); break;
+            case 2: Audio_StopSound(voice); break;
+            case 3: Audio_SetTrackPos(voice, static_cast<float>(pick(300)) / 1000.0f); break;
+            case 4: pick(2) ? Audio_PauseSound(voice) : Audio_ResumeSound(voice); break;
+            case 5: Audio_StopAll(pick(2) != 0); break;
+            case 6:
+                if (streams.size() < 4) {
+                    const int32_t stream = Audio_CreateStream(pick(2) ? "loop03.ogg" : "twotone.ogg");
+                    streams.push_back(stream);
+                    voices.push_back(Audio_PlaySound(stream, pick(10), true));
+                }
+                break;
+            case 7:
+                if (!streams.empty()) {
+                    Audio_DestroyStream(streams.back());
+                    streams.pop_back();
+                }
+                break;
+            }
+        }
+        Audio_Update();
+        Wait(5);
+    }
+    int running = 0;
+    for (int32_t t = 0; t < g_OggAudio.threadCount; ++t) running += g_OggAudio.threads[t].running;
+    EXPECT_EQ(running, 4);
+    Audio_Quit();
+    EXPECT_EQ(g_OggAudio.threadCount, 0);
+    EXPECT_EQ(g_OggAudio.threads, nullptr);
 }
 
 }  // namespace

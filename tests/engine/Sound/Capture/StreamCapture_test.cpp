@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <thread>
 
@@ -83,11 +84,13 @@ TEST_F(StreamCapture, ALoopingStreamWrapsWithoutAGap) {
 
 TEST_F(StreamCapture, PauseResumeAndStopShowWithinATenthOfASecond) {
     double paused = 0, resumed = 0, stopped = 0;
+    float position = 0;
     const WaveSamples s = Capture([&] {
         const int32_t id = Audio_PlaySound(0, 1, true);
         Frames(0.4);
         paused = Since(opened);
         Audio_PauseSound(id);
+        position = Audio_GetTrackPos(id);
         Frames(0.3);
         resumed = Since(opened);
         Audio_ResumeSound(id);
@@ -99,6 +102,9 @@ TEST_F(StreamCapture, PauseResumeAndStopShowWithinATenthOfASecond) {
     const std::vector<Span> bursts = Bursts(s.left, kRate / 20, 30);
     ASSERT_EQ(bursts.size(), 2u);
     EXPECT_NEAR(SampleSeconds(bursts[0].end), paused, 0.1);
+    // The track position at the pause is what had been heard, round the loop.
+    const double apart = std::fmod(std::fabs(position - SampleSeconds(bursts[0].Length())), 0.3);
+    EXPECT_LT(std::min(apart, 0.3 - apart), 0.03) << position;
     EXPECT_NEAR(SampleSeconds(bursts[1].begin), resumed, 0.1);
     EXPECT_NEAR(SampleSeconds(bursts[1].end), stopped, 0.1);
 }
