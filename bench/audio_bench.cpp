@@ -1,5 +1,7 @@
-// The audio engine's frame step on OpenAL's null back end: 128 active
-// voices on 16 emitters that move every frame. Goal: under 100 µs a frame.
+// The audio engine on OpenAL's null back end. Goals: the frame step with
+// 128 active voices on 16 moving emitters under 100 µs; a 10 s stereo Ogg
+// sound decoded whole under 100 ms; one streaming pass refilling a buffer
+// on each of 32 channels under 8 ms (half the thread's period).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,18 +11,24 @@
 #include <vector>
 
 #include "Option/Option_Main.h"
+#include "Runner/RunFlags.h"
 #include "Sound/Audio_Internal.h"
+#include "Sound/Audio_Ogg.h"
 #include "Sound/SoundHardware.h"
 
 namespace {
+
+std::vector<uint8_t> ReadSound(const char* name) {
+    std::ifstream in(std::string(KESTRUNE_TEST_SOUNDS) + "/" + name, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 // One looping sound as the game data would hold it, prepared on the device.
 std::vector<uint8_t> s_entry;
 
 bool StartAudio() {
     setenv("ALSOFT_DRIVERS", "null", 0);
-    std::ifstream in(KESTRUNE_TEST_SOUNDS "/mono16.wav", std::ios::binary);
-    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> file = ReadSound("mono16.wav");
     const uint32_t n = static_cast<uint32_t>(file.size());
     s_entry.resize(4);
     std::memcpy(s_entry.data(), &n, 4);
@@ -60,5 +68,66 @@ void BM_AudioTick_128VoicesOn16MovingEmitters(benchmark::State& state) {
     LegacySound_Quit();
 }
 BENCHMARK(BM_AudioTick_128VoicesOn16MovingEmitters)->Unit(benchmark::kMicrosecond);
+
+// A compressed sound over the 10 s stereo file's bytes.
+struct TenSeconds {
+    TenSeconds() : bytes(ReadSound("stereo10s.ogg")) {
+        sound.compressed = 1;
+        sound.data = bytes.data();
+        sound.dataSize = static_cast<int32_t>(bytes.size());
+    }
+    std::vector<uint8_t> bytes;
+    CSoundAsset sound;
+};
+
+void BM_DecompressOgg_TenSecondsOfStereo(benchmark::State& state) {
+    if (!StartAudio()) {
+        state.SkipWithError("no audio device");
+        return;
+    }
+    TenSeconds ogg;
+    g_HeadlessMode = true;  // no "Decoding ogg" line per round
+    for (auto _ : state) {
+        const ALuint buffer = static_cast<ALuint>(DecompressOgg(&ogg.sound));
+        if (buffer == 0) state.SkipWithError("not decoded");
+        alDeleteBuffers(1, &buffer);
+    }
+    g_HeadlessMode = false;
+    LegacySound_Quit();
+}
+BENCHMARK(BM_DecompressOgg_TenSecondsOfStereo)->Unit(benchmark::kMillisecond);
+
+// The work of one pass in which every channel of a thread has a buffer to
+// refill: 32 decodes of a buffer's worth and their uploads.
+void BM_OggPass_RefillingABufferOn32Channels(benchmark::State& state) {
+    if (!StartAudio()) {
+        state.SkipWithError("no audio device");
+        return;
+    }
+    TenSeconds ogg;
+    COggThread thread;
+    thread.channels = new SOggChannel[32];
+    thread.channelCount = 32;
+    for (int c = 0; c < 32; ++c) {
+        SOggChannel& channel = thread.channels[c];
+        channel.Init(g_AudioSources[4 * c]);
+        channel.sound = &ogg.sound;
+        if (!Ogg_OpenMemory(&channel, nullptr)) state.SkipWithError("not opened");
+        channel.info = ov_info(&channel.decoder, -1);
+        channel.state = 2;
+    }
+    int round = 0;
+    for (auto _ : state) {
+        for (int c = 0; c < 32; ++c) {
+            SOggChannel& channel = thread.channels[c];
+            thread.ReadBuffer(&channel, channel.buffers[round & 1], true);
+        }
+        ++round;
+    }
+    delete[] thread.channels;
+    thread.channels = nullptr;
+    LegacySound_Quit();
+}
+BENCHMARK(BM_OggPass_RefillingABufferOn32Channels)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,12 +1,15 @@
 // An AUDO entry of arbitrary bytes through a plain sound's preparation
-// (freealut's decoding into an OpenAL buffer) on OpenAL's null device,
-// which the target starts itself.
+// (freealut's decoding into an OpenAL buffer) and through the Ogg readers
+// of a compressed sound (decoding it whole, reading its facts), on OpenAL's
+// null device, which the target starts itself.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "Runner/RunFlags.h"
 #include "Sound/Audio_Main.h"
+#include "Sound/Audio_Ogg.h"
 #include "Sound/SoundAsset_Class.h"
 #include "Sound/SoundHardware.h"
 
@@ -14,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool started = [] {
         setenv("ALSOFT_DRIVERS", "null", 1);
         g_AudioOff = false;
+        g_HeadlessMode = true;  // the console lines of bad streams stay quiet
         static SoundHardware hardware;
         hardware.Init();
         std::atexit([] { hardware.Quit(); });
@@ -30,5 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plain.audoEntry = entry.data();
     plain.Prepare(0);
     plain.DeleteBuffer();
+
+    CSoundAsset compressed;
+    compressed.compressed = 1;
+    compressed.data = entry.data() + 4;
+    compressed.dataSize = static_cast<int32_t>(size);
+    compressed.alBuffer = DecompressOgg(&compressed);
+    compressed.DeleteBuffer();
+    g_OggAudio.ReadSoundInfo(&compressed);
     return 0;
 }
