@@ -37,6 +37,12 @@ bool PlaysOnEmitter(const CAudioVoice* voice) {
     return state == AL_PLAYING || state == AL_PAUSED;
 }
 
+void Store(float& x, float& y, float& z, double a, double b, double c) {
+    x = static_cast<float>(a);
+    y = static_cast<float>(b);
+    z = static_cast<float>(c);
+}
+
 // The listener index scripts may address: 0, once the listener exists.
 CAudioListener* Listener(int32_t index) { return index == 0 ? g_AudioListener : nullptr; }
 
@@ -120,19 +126,11 @@ bool Audio_EmitterExists(int32_t index) {
 }
 
 void Audio_SetEmitterPosition(int32_t index, double x, double y, double z) {
-    if (CAudioEmitter* emitter = EmitterOfNewSystem(index)) {
-        emitter->x = static_cast<float>(x);
-        emitter->y = static_cast<float>(y);
-        emitter->z = static_cast<float>(z);
-    }
+    if (CAudioEmitter* e = EmitterOfNewSystem(index)) Store(e->x, e->y, e->z, x, y, z);
 }
 
 void Audio_SetEmitterVelocity(int32_t index, double x, double y, double z) {
-    if (CAudioEmitter* emitter = EmitterOfNewSystem(index)) {
-        emitter->vx = static_cast<float>(x);
-        emitter->vy = static_cast<float>(y);
-        emitter->vz = static_cast<float>(z);
-    }
+    if (CAudioEmitter* e = EmitterOfNewSystem(index)) Store(e->vx, e->vy, e->vz, x, y, z);
 }
 
 void Audio_GetEmitterPosition(int32_t index, float out[3]) {
@@ -295,19 +293,11 @@ void CAudioListener::SetGain(float value) {
 }
 
 void Audio_SetListenerPosition(int32_t index, double x, double y, double z) {
-    if (CAudioListener* l = Listener(index)) {
-        l->x = static_cast<float>(x);
-        l->y = static_cast<float>(y);
-        l->z = static_cast<float>(z);
-    }
+    if (CAudioListener* l = Listener(index)) Store(l->x, l->y, l->z, x, y, z);
 }
 
 void Audio_SetListenerVelocity(int32_t index, double x, double y, double z) {
-    if (CAudioListener* l = Listener(index)) {
-        l->vx = static_cast<float>(x);
-        l->vy = static_cast<float>(y);
-        l->vz = static_cast<float>(z);
-    }
+    if (CAudioListener* l = Listener(index)) Store(l->vx, l->vy, l->vz, x, y, z);
 }
 
 void Audio_SetListenerOrientation(int32_t index, double atX, double atY, double atZ, double upX, double upY,

@@ -117,6 +117,9 @@ public:
 
 private:
     void Release();
+    // Fills both buffers from the decoder, queues them and plays; a stream
+    // with nothing to give ends instead (false).
+    bool QueueAndPlay(SOggChannel* channel, bool loop);
 };
 
 class COggAudio {

@@ -182,16 +182,21 @@ void COggThread::StartChannel(SOggChannel* channel, bool loop, int32_t positionM
     error = alGetError();
     if (error != AL_NO_ERROR) PostMessage("AL Error %x set looping to false", error);
     if (positionMs > 0) ov_time_seek(&channel->decoder, positionMs);
+    if (!QueueAndPlay(channel, loop)) return;
+    if (paused) alSourcePause(channel->source);
+}
+
+bool COggThread::QueueAndPlay(SOggChannel* channel, bool loop) {
     channel->currentHalf = 0;
     if (ReadBuffer(channel, channel->buffers[0], loop) <= 0) {
         StopChannel(channel);
         EndChannel(channel);
-        return;
+        return false;
     }
     const bool second = ReadBuffer(channel, channel->buffers[1], loop) > 0;
     alSourceQueueBuffers(channel->source, second ? 2 : 1, channel->buffers);
     alSourcePlay(channel->source);
-    if (paused) alSourcePause(channel->source);
+    return true;
 }
 
 int32_t COggThread::ReadBuffer(SOggChannel* channel, ALuint buffer, bool loop) {
@@ -235,16 +240,7 @@ void COggThread::SeekChannel(SOggChannel* channel, int32_t positionMs) {
     Unqueue(channel->source, SourceInt(channel->source, AL_BUFFERS_QUEUED));
     channel->buffersPlayed = 0;
     ov_time_seek(&channel->decoder, positionMs);
-    const bool loop = channel->state == 2;
-    channel->currentHalf = 0;
-    if (ReadBuffer(channel, channel->buffers[0], loop) <= 0) {
-        StopChannel(channel);
-        EndChannel(channel);
-        return;
-    }
-    const bool second = ReadBuffer(channel, channel->buffers[1], loop) > 0;
-    alSourceQueueBuffers(channel->source, second ? 2 : 1, channel->buffers);
-    alSourcePlay(channel->source);
+    if (!QueueAndPlay(channel, channel->state == 2)) return;
     alSourcef(channel->source, AL_SAMPLE_OFFSET, 0.0f);
     if (paused) alSourcePause(channel->source);
 }
