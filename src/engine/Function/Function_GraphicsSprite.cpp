@@ -4,6 +4,10 @@
 // texture-list slot or an entry handle) and their texture coordinates.
 #include <cmath>
 
+#include "Background/Background_Class.h"
+#include "Background/Background_Main.h"
+#include "Font/Font_Class.h"
+#include "Font/Font_Main.h"
 #include "Function/Function_Graphics.h"
 #include "Function/Function_GraphicsBuiltins.h"
 #include "Graphics/Graphics_Draw.h"
@@ -57,14 +61,18 @@ void RoomArea(float* width, float* height) {
     *height = RunningRoom ? static_cast<float>(RunningRoom->height) : 0.0f;
 }
 
-// The background of a background draw. In the version-2 data mode
-// backgrounds are sprites, drawn at their frame 0. Legacy backgrounds come
-// with their own module; until it is part of the engine no index names one.
-CSprite* BackgroundAsSprite(int back) {
-    if (g_GameDataVersion2 && Sprite_Exists(back)) return Sprite_Get(back);
-    Graphics_ReportError("Trying to draw non-existing background.");
-    return nullptr;
-}
+// What a background draw draws: in the version-2 data mode backgrounds are
+// sprites, drawn at their frame 0; otherwise the background of that index.
+// Both null after the report.
+struct BackgroundArg {
+    CBackgroundClass* background = nullptr;
+    CSprite* sprite = nullptr;
+    explicit BackgroundArg(int index) {
+        if (g_GameDataVersion2) sprite = Sprite_Get(index);
+        else background = Background_Get(index);
+        if (!background && !sprite) Graphics_ReportError("Trying to draw non-existing background.");
+    }
+};
 
 // The UV array of a texture value: eight reals for a page entry, the whole
 // texture for -1, a slot or anything that names no entry.
@@ -114,6 +122,20 @@ CSprite* TextureSprite(CInstance* self, ScriptValue* args, int* frame) {
     return nullptr;
 }
 
+// The background of a texture query; null after the report.
+const CBackgroundClass* TextureBackground(ScriptValue* args) {
+    const CBackgroundClass* b = Background_Get(gfx::I(args, 0));
+    if (!b) Graphics_ReportError("Trying to get texture from non-existing background.");
+    return b;
+}
+
+// The font of a texture query; null after the report.
+const CFontKS* TextureFont(ScriptValue* args) {
+    const CFontKS* f = Font_Get(gfx::I(args, 0));
+    if (!f) Graphics_ReportError("trying to get texture from non-existing font");
+    return f;
+}
+
 }  // namespace
 
 // ---- Direct entries --------------------------------------------------------------------------
@@ -155,18 +177,15 @@ GFX_BUILTIN(sprite_get_uvs) {
     ReturnUVs(result, sprite->GetFrameTexture(frame), 8);
 }
 
-// Legacy backgrounds come with their own module; until then none exists.
 GFX_BUILTIN(background_get_uvs) {
     GFX_NEED(1);
-    (void)I(args, 0);
-    Graphics_ReportError("Trying to get texture from non-existing background.");
+    if (const CBackgroundClass* b = TextureBackground(args)) ReturnUVs(result, b->GetTexture(), 8);
 }
 
-// Fonts come with their own module; until then none exists.
+// The first four of the UV array: the font's texture rectangle.
 GFX_BUILTIN(font_get_uvs) {
     GFX_NEED(1);
-    (void)I(args, 0);
-    Graphics_ReportError("trying to get texture from non-existing font");
+    if (const CFontKS* f = TextureFont(args)) ReturnUVs(result, f->GetTexture(), 4);
 }
 
 GFX_BUILTIN(sprite_get_texture) {
@@ -183,14 +202,12 @@ GFX_BUILTIN(sprite_get_texture) {
 
 GFX_BUILTIN(background_get_texture) {
     GFX_NEED(1);
-    (void)I(args, 0);
-    Graphics_ReportError("Trying to get texture from non-existing background.");
+    if (const CBackgroundClass* b = TextureBackground(args)) ReturnTexture(result, b->GetTexture());
 }
 
 GFX_BUILTIN(font_get_texture) {
     GFX_NEED(1);
-    (void)I(args, 0);
-    Graphics_ReportError("trying to get texture from non-existing font");
+    if (const CFontKS* f = TextureFont(args)) ReturnTexture(result, f->GetTexture());
 }
 
 GFX_BUILTIN(texture_exists) {
@@ -373,65 +390,91 @@ GFX_BUILTIN(draw_shape_string) {
 
 // ---- Backgrounds -----------------------------------------------------------------------------
 
+namespace {
+
+// The stretched and part draws: the short forms in white with the draw alpha.
+void DrawBackgroundStretched(ScriptValue* args, uint32_t colour, float alpha) {
+    BackgroundArg b(I(args, 0));
+    float x = F(args, 1), y = F(args, 2), w = F(args, 3), h = F(args, 4);
+    if (b.background) b.background->DrawStretched(x, y, w, h, colour, alpha);
+    else if (b.sprite) b.sprite->DrawStretched(0, x, y, w, h, colour, alpha);
+}
+
+void DrawBackgroundPart(ScriptValue* args, float xscale, float yscale, uint32_t colour, float alpha) {
+    BackgroundArg b(I(args, 0));
+    float left = F(args, 1), top = F(args, 2), w = F(args, 3), h = F(args, 4), x = F(args, 5), y = F(args, 6);
+    if (b.background) b.background->DrawPart(left, top, w, h, x, y, xscale, yscale, colour, alpha);
+    else if (b.sprite) b.sprite->DrawPart(0, left, top, w, h, x, y, xscale, yscale, colour, alpha);
+}
+
+// The tiled draws cover the running room.
+void DrawBackgroundTiled(ScriptValue* args, float xscale, float yscale, uint32_t colour, float alpha) {
+    BackgroundArg b(I(args, 0));
+    float x = F(args, 1), y = F(args, 2), w, h;
+    RoomArea(&w, &h);
+    if (b.background) b.background->DrawTiled(x, y, xscale, yscale, true, true, 0, 0, w, h, colour, alpha);
+    else if (b.sprite) b.sprite->DrawTiled(0, x, y, xscale, yscale, true, true, 0, 0, w, h, colour, alpha);
+}
+
+}  // namespace
+
 GFX_BUILTIN(draw_background) {
     GFX_NEED(3);
-    if (CSprite* s = BackgroundAsSprite(I(args, 0))) s->Draw(0, F(args, 1), F(args, 2));
+    BackgroundArg b(I(args, 0));
+    float x = F(args, 1), y = F(args, 2);
+    if (b.background) b.background->Draw(x, y);
+    else if (b.sprite) b.sprite->Draw(0, x, y);
 }
 
 GFX_BUILTIN(draw_background_ext) {
     GFX_NEED(8);
-    if (CSprite* s = BackgroundAsSprite(I(args, 0)))
-        s->DrawExt(0, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), C(args, 6), F(args, 7));
+    BackgroundArg b(I(args, 0));
+    float x = F(args, 1), y = F(args, 2), xscale = F(args, 3), yscale = F(args, 4), angle = F(args, 5);
+    uint32_t colour = C(args, 6);
+    float alpha = F(args, 7);
+    if (b.background) b.background->DrawExt(x, y, xscale, yscale, angle, colour, alpha);
+    else if (b.sprite) b.sprite->DrawExt(0, x, y, xscale, yscale, angle, colour, alpha);
 }
 
 GFX_BUILTIN(draw_background_stretched) {
     GFX_NEED(5);
-    if (CSprite* s = BackgroundAsSprite(I(args, 0)))
-        s->DrawStretched(0, F(args, 1), F(args, 2), F(args, 3), F(args, 4), kWhite, DrawAlpha());
+    DrawBackgroundStretched(args, kWhite, DrawAlpha());
 }
 
 GFX_BUILTIN(draw_background_stretched_ext) {
     GFX_NEED(7);
-    if (CSprite* s = BackgroundAsSprite(I(args, 0)))
-        s->DrawStretched(0, F(args, 1), F(args, 2), F(args, 3), F(args, 4), C(args, 5), F(args, 6));
+    DrawBackgroundStretched(args, C(args, 5), F(args, 6));
 }
 
 GFX_BUILTIN(draw_background_part) {
     GFX_NEED(7);
-    if (CSprite* s = BackgroundAsSprite(I(args, 0)))
-        s->DrawPart(0, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), 1, 1, kWhite,
-                    DrawAlpha());
+    DrawBackgroundPart(args, 1, 1, kWhite, DrawAlpha());
 }
 
 GFX_BUILTIN(draw_background_part_ext) {
     GFX_NEED(11);
-    if (CSprite* s = BackgroundAsSprite(I(args, 0)))
-        s->DrawPart(0, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), F(args, 7), F(args, 8),
-                    C(args, 9), F(args, 10));
+    DrawBackgroundPart(args, F(args, 7), F(args, 8), C(args, 9), F(args, 10));
 }
 
 GFX_BUILTIN(draw_background_general) {
     GFX_NEED(15);
-    if (CSprite* s = BackgroundAsSprite(I(args, 0)))
-        s->DrawGeneral(0, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), F(args, 7),
-                       F(args, 8), F(args, 9), C(args, 10), C(args, 11), C(args, 12), C(args, 13), F(args, 14));
+    BackgroundArg b(I(args, 0));
+    float left = F(args, 1), top = F(args, 2), w = F(args, 3), h = F(args, 4), x = F(args, 5), y = F(args, 6);
+    float xscale = F(args, 7), yscale = F(args, 8), angle = F(args, 9);
+    uint32_t c1 = C(args, 10), c2 = C(args, 11), c3 = C(args, 12), c4 = C(args, 13);
+    float alpha = F(args, 14);
+    if (b.background) b.background->DrawGeneral(left, top, w, h, x, y, xscale, yscale, angle, c1, c2, c3, c4, alpha);
+    else if (b.sprite) b.sprite->DrawGeneral(0, left, top, w, h, x, y, xscale, yscale, angle, c1, c2, c3, c4, alpha);
 }
 
 GFX_BUILTIN(draw_background_tiled) {
     GFX_NEED(3);
-    float w, h;
-    RoomArea(&w, &h);
-    if (CSprite* s = BackgroundAsSprite(I(args, 0)))
-        s->DrawTiled(0, F(args, 1), F(args, 2), 1, 1, true, true, 0, 0, w, h, kWhite, DrawAlpha());
+    DrawBackgroundTiled(args, 1, 1, kWhite, DrawAlpha());
 }
 
 GFX_BUILTIN(draw_background_tiled_ext) {
     GFX_NEED(7);
-    float w, h;
-    RoomArea(&w, &h);
-    if (CSprite* s = BackgroundAsSprite(I(args, 0)))
-        s->DrawTiled(0, F(args, 1), F(args, 2), F(args, 3), F(args, 4), true, true, 0, 0, w, h, C(args, 5),
-                     F(args, 6));
+    DrawBackgroundTiled(args, F(args, 3), F(args, 4), C(args, 5), F(args, 6));
 }
 
 }  // namespace gfx

@@ -4,22 +4,10 @@
 
 #include "Function/Function_Graphics.h"
 #include "Function/Function_GraphicsBuiltins.h"
+#include "Graphics/Graphics_Text.h"
 #include "Platform/MemoryManager.h"
 
 namespace {
-
-// Stand-in until the text module is part of the engine: no font exists, and
-// text has neither size nor pixels.
-void Text_SetFont(int) {}
-void Text_SetHAlign(int) {}
-void Text_SetVAlign(int) {}
-int Text_Width(const char*, int, int) { return 0; }
-int Text_Height(const char*, int, int) { return 0; }
-void Text_Draw(float, float, const char*, int, int) {}
-void Text_DrawTransformed(float, float, const char*, int, int, float, float, float) {}
-void Text_DrawColour(float, float, const char*, int, int, uint32_t, uint32_t, uint32_t, uint32_t, float) {}
-void Text_DrawTransformedColour(float, float, const char*, int, int, float, float, float, uint32_t, uint32_t,
-                                uint32_t, uint32_t, float) {}
 
 // The text of a drawing built-in's value argument, freed with the holder.
 struct ValueText {

@@ -2,6 +2,7 @@
 // by whole depths.
 #include <vector>
 
+#include "Background/Background_Main.h"
 #include "Function/Function_Graphics.h"
 #include "Function/Function_GraphicsBuiltins.h"
 #include "Graphics_API/Graphics_Log.h"
@@ -33,10 +34,6 @@ void TileSet(ScriptValue* args, Write write) {
 }
 
 int TileCount() { return RunningRoom ? RunningRoom->tile_count : 0; }
-
-// A background index that names no background; backgrounds come with their
-// own module, and until it is part of the engine none exists.
-bool Background_Exists(int) { return false; }
 
 }  // namespace
 

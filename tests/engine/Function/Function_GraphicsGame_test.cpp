@@ -1,11 +1,13 @@
-// The sprite, texture and tile built-ins on a kdat-built game running on the
-// null device: sQuad (three 8 x 8 frames on a texture page) and a room of
-// four tiles, three at depth 1000 and one at depth 500.
+// The sprite, background, texture and tile built-ins on a kdat-built game
+// running on the null device: sQuad (three 8 x 8 frames on a texture page),
+// bQuad (the same strip as a background) and a room of four tiles, three at
+// depth 1000 and one at depth 500.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "Background/Background_Main.h"
 #include "Object/Object_Main.h"
 #include "Room/Room_Class.h"
 #include "Room/Room_Main.h"
@@ -20,7 +22,7 @@
 
 namespace {
 
-constexpr int kQuad = 0;
+constexpr int kQuad = 0, kBack = 0;
 constexpr int kFirstTile = 10000001;
 
 class GraphicsGameTest : public GraphicsBuiltinsTest {
@@ -31,7 +33,12 @@ protected:
         static const std::vector<uint8_t> built =
             kdat::BuildGameData(std::string(KESTRUNE_FIXTURES_DIR) + "/games/graphics");
         bytes = built;
-        ASSERT_TRUE(LoadSpriteGameData(bytes, true)) << GameData_LastError();
+        GameData_ResetChunkReaders();
+        Graphics_RegisterChunkReaders();
+        Sprite_RegisterChunkReader();
+        Background_RegisterChunkReader();
+        uint32_t n = static_cast<uint32_t>(bytes.size());
+        ASSERT_TRUE(GameData_PreScan(bytes.data(), n) && GameData_LoadChunks(bytes.data(), n)) << GameData_LastError();
         int32_t order[] = {0};
         RoomOrder_Set(order, 1);
         Object_Prepare();
@@ -47,6 +54,7 @@ protected:
     void TearDown() override {
         testgame::Reset();
         Sprite_Init();
+        Background_Shutdown();
         GameData_ResetChunkReaders();
         GameData_Release();
         GraphicsBuiltinsTest::TearDown();
@@ -137,10 +145,10 @@ TEST_F(GraphicsGameTest, LayersByDepth) {
     EXPECT_EQ(Call("tile_get_y", {kFirstTile + 1}).Real(), -2);
     EXPECT_EQ(Call("tile_get_x", {kFirstTile + 3}).Real(), 100);
 
-    // (20, 0) lies on the edges of the first two shifted tiles; the right
-    // edge of the first is outside it.
+    // The first tile now spans x 4 to 12: its right edge is outside it.
     EXPECT_EQ(Call("tile_layer_find", {1000, 20, 0}).Real(), kFirstTile + 1);
-    EXPECT_EQ(Call("tile_layer_find", {1000, 200, 0}).Real(), -1);
+    EXPECT_EQ(Call("tile_layer_find", {1000, 11.5, 0}).Real(), kFirstTile);
+    EXPECT_EQ(Call("tile_layer_find", {1000, 12, 0}).Real(), -1);
     EXPECT_EQ(Call("tile_layer_find", {500, 105, 105}).Real(), kFirstTile + 3);
 
     Call("tile_layer_depth", {500, 1000});
@@ -150,11 +158,20 @@ TEST_F(GraphicsGameTest, LayersByDepth) {
     EXPECT_EQ(Call("tile_get_count").Real(), 3);
 }
 
-// Legacy backgrounds are not part of the engine yet, so no index names one.
-TEST_F(GraphicsGameTest, AddingATileNeedsItsBackground) {
-    EXPECT_EQ(Call("tile_add", {0, 0, 0, 8, 8, 10, 10, 100}).Real(), -1);
+TEST_F(GraphicsGameTest, AddedTilesAreOpaqueWhiteAndVisible) {
+    int id = static_cast<int>(Call("tile_add", {kBack, 8, 0, 8, 8, 10, 12, 100}).Real());
+    EXPECT_EQ(id, kFirstTile + 4);
+    EXPECT_EQ(Call("tile_exists", {id}).Real(), 1);
+    EXPECT_EQ(Call("tile_get_alpha", {id}).Real(), 1);
+    EXPECT_EQ(Call("tile_get_blend", {id}).Real(), 16777215);
+    EXPECT_EQ(Call("tile_get_visible", {id}).Real(), 1);
+    EXPECT_EQ(Call("tile_get_left", {id}).Real(), 8);
+    EXPECT_EQ(Call("tile_get_y", {id}).Real(), 12);
+    EXPECT_EQ(Call("tile_get_depth", {id}).Real(), 100);
+    EXPECT_TRUE(GraphicsMessages().empty());
+    EXPECT_EQ(Call("tile_add", {7, 0, 0, 8, 8, 10, 10, 100}).Real(), -1);
     EXPECT_TRUE(GraphicsSaid("Background does not exist."));
-    EXPECT_EQ(Call("tile_get_count").Real(), 4);
+    EXPECT_EQ(Call("tile_get_count").Real(), 5);
 }
 
 // ---- Sprites and textures --------------------------------------------------------------------
@@ -239,18 +256,36 @@ TEST_F(GraphicsGameTest, DrawSelfDrawsTheInstancesSprite) {
     EXPECT_TRUE(GraphicsSaid("Trying to draw non-existing sprite."));
 }
 
-// Until the background module is part of the engine, legacy game data names
-// no background; version-2 game data draws sprites in their place.
-TEST_F(GraphicsGameTest, BackgroundsOfVersionTwoDataAreSpritesAtFrameZero) {
-    Call("draw_background", {kQuad, 0, 0});
-    EXPECT_TRUE(GraphicsSaid("Trying to draw non-existing background."));
-    EXPECT_EQ(Draws(), 0u);
-    g_GameDataVersion2 = true;
-    Call("draw_background", {kQuad, 4, 4});
-    g_GameDataVersion2 = false;
+// Legacy game data draws backgrounds; version-2 data draws sprites in
+// their place, at frame 0.
+TEST_F(GraphicsGameTest, BackgroundsOrTheirSprites) {
+    std::vector<double> whole = Reals(Call("background_get_uvs", {kBack}));
+    ASSERT_EQ(whole.size(), 8u);
+    Call("draw_background", {kBack, 0, 0});
     auto uvs = DrawnUVs(dev);
     ASSERT_EQ(uvs.size(), 1u);
+    EXPECT_FLOAT_EQ(uvs[0].first, static_cast<float>(whole[0]));
+    Call("draw_background", {3, 0, 0});
+    EXPECT_TRUE(GraphicsSaid("Trying to draw non-existing background."));
+
+    dev->ClearLog();
+    g_GameDataVersion2 = true;
+    Call("draw_background_ext", {kQuad, 4, 4, 1, 1, 0, 0xFFFFFF, 1});
+    g_GameDataVersion2 = false;
+    uvs = DrawnUVs(dev);
+    ASSERT_EQ(uvs.size(), 1u);
     EXPECT_FLOAT_EQ(uvs[0].first, static_cast<float>(Reals(Call("sprite_get_uvs", {kQuad, 0}))[0]));
+}
+
+TEST_F(GraphicsGameTest, BackgroundAndFontTextures) {
+    Val texture = Call("background_get_texture", {kBack});
+    EXPECT_EQ(texture.Kind(), ValueKind::Pointer);
+    EXPECT_EQ(Reals(Call("texture_get_uvs", {texture})), Reals(Call("background_get_uvs", {kBack})));
+    EXPECT_TRUE(Call("background_get_texture", {5}).IsUndefined());
+    EXPECT_TRUE(GraphicsSaid("Trying to get texture from non-existing background."));
+    EXPECT_TRUE(Call("font_get_texture", {0}).IsUndefined());  // the game has no fonts
+    EXPECT_TRUE(Call("font_get_uvs", {0}).IsUndefined());
+    EXPECT_TRUE(GraphicsSaid("trying to get texture from non-existing font"));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The sprite built-ins on the OpenGL back end: a kdat-built game whose
-// instance draws sQuad (three 8 x 8 frames) through the built-in table in
-// every form. The frame read back must equal a reference made from the
-// source PNG, pixel for pixel.
+// The sprite, background, tile and text built-ins on the OpenGL back end:
+// kdat-built games whose instance draws through the built-in table. Each
+// frame read back must equal a reference made from the source PNGs (or, for
+// text, from the same text drawn directly), pixel for pixel.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Graphics/Graphics_Text.h"
 #include "Graphics/Image_Decode.h"
 #include "Object/Instance_Class.h"
 #include "Platform/MemoryManager.h"
@@ -21,12 +22,13 @@ namespace {
 
 constexpr int W = 160, H = 120;
 const std::string kGame = std::string(KESTRUNE_FIXTURES_DIR) + "/games/graphics";
-constexpr int kQuad = 0;
+constexpr int kQuad = 0, kHole = 1, kBack = 0;
 constexpr int kWhite = 0xFFFFFF;
 
 // The instance's Draw event: every sprite draw, most of them through the table.
 void PainterDraw(CInstance* self, CInstance*) {
-    CallAs(self, "draw_sprite_tiled", {kQuad, 0, 3, 5});  // the whole room
+    CallAs(self, "draw_background_tiled", {kBack, 3, 5});  // the whole room
+    CallAs(self, "draw_sprite_tiled", {kHole, 0, 1, 2});   // over it, clear on the right of each tile
     self->image_index = 2.7f;
     CallAs(self, "draw_sprite", {kQuad, -1, 10, 10});
     CallAs(self, "draw_sprite_ext", {kQuad, 0, 30, 10, 2, 2, 0, kWhite, 1});
@@ -48,40 +50,57 @@ const CompiledGameLink* PainterLink() {
     return &link;
 }
 
-// sQuad's strip as 0xAARRGGBB words, 24 x 8.
-struct Strip {
+// An image of the game as 0xAARRGGBB words.
+struct Image {
     int w = 0, h = 0;
     std::vector<uint32_t> px;
-    Strip() {
-        std::ifstream in(kGame + "/images/quad.png", std::ios::binary);
+    explicit Image(const std::string& name) {
+        std::ifstream in(kGame + "/images/" + name, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         uint32_t* p = Image_Decode(bytes.data(), bytes.size(), &w, &h);
         if (p) px.assign(p, p + w * h);
         MemFree(p);
     }
-    uint32_t At(int frame, int u, int v) const { return px[static_cast<size_t>(v) * w + frame * 8 + u]; }
+    uint32_t At(int u, int v) const { return px[static_cast<size_t>(v) * w + u]; }
 };
 
-// The frame as the draws above must leave it.
+// A frame as the draws must leave it, starting from the room's colour.
 struct Reference {
-    const Strip& strip;
-    std::vector<uint32_t> px = std::vector<uint32_t>(W * H, 0);
+    std::vector<uint32_t> px = std::vector<uint32_t>(W * H, 0xFF404040u);
     void Put(int x, int y, uint32_t c) {
-        if (x >= 0 && x < W && y >= 0 && y < H) px[static_cast<size_t>(y) * W + x] = c;
+        if (x >= 0 && x < W && y >= 0 && y < H && (c >> 24)) px[static_cast<size_t>(y) * W + x] = c;
     }
-    // Frame pixels (u, v) of a rectangle, each covering sx x sy screen pixels.
-    void Draw(int frame, int x, int y, int u0, int v0, int w, int h, int sx = 1, int sy = 1, bool mirrored = false) {
+    // The image's pixels (u0 + u, v0 + v) of a w x h rectangle, each covering
+    // sx x sy screen pixels from (x, y) (leftwards when mirrored).
+    void Draw(const Image& image, int x, int y, int u0, int v0, int w, int h, int sx = 1, int sy = 1,
+              bool mirrored = false) {
         for (int v = 0; v < h; ++v)
             for (int u = 0; u < w; ++u)
                 for (int j = 0; j < sy; ++j)
-                    for (int i = 0; i < sx; ++i) {
-                        int px0 = mirrored ? x - (u + 1) * sx + i : x + u * sx + i;
-                        Put(px0, y + v * sy + j, strip.At(frame, u0 + u, v0 + v));
-                    }
+                    for (int i = 0; i < sx; ++i)
+                        Put(mirrored ? x - (u + 1) * sx + i : x + u * sx + i, y + v * sy + j, image.At(u0 + u, v0 + v));
     }
+    // The whole area tiled with the image from (x, y).
+    void Tile(const Image& image, int x, int y) {
+        for (int py = 0; py < H; ++py)
+            for (int pxl = 0; pxl < W; ++pxl)
+                Put(pxl, py, image.At(Mod(pxl - x, image.w), Mod(py - y, image.h)));
+    }
+    static int Mod(int a, int n) { return ((a % n) + n) % n; }
 };
 
-int Mod8(int a) { return ((a % 8) + 8) % 8; }
+// Every pixel's colour against the reference's; the first few that differ are named.
+void ExpectFrame(const std::vector<uint32_t>& screen, const Reference& ref) {
+    int wrong = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            uint32_t got = screen[static_cast<size_t>(y) * W + x] & 0xFFFFFF;
+            uint32_t want = ref.px[static_cast<size_t>(y) * W + x] & 0xFFFFFF;
+            if (got != want && ++wrong <= 10)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": got " << std::hex << got << " want " << want;
+        }
+    EXPECT_EQ(wrong, 0);
+}
 
 TEST(GraphicsPixelTest, SpriteDrawsLandWhereTheSourceImageSays) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
@@ -91,28 +110,120 @@ TEST(GraphicsPixelTest, SpriteDrawsLandWhereTheSourceImageSays) {
     ASSERT_TRUE(frame.Run(kGame, PainterLink(), &error)) << error;
     ASSERT_EQ(frame.screen.size(), static_cast<size_t>(W * H)) << "no frame was read back";
 
-    Strip strip;
-    ASSERT_EQ(strip.w, 24);
-    Reference ref{strip};
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) ref.Put(x, y, strip.At(0, Mod8(x - 3), Mod8(y - 5)));
-    ref.Draw(2, 10, 10, 0, 0, 8, 8);            // image_index 2.7: frame 2
-    ref.Draw(0, 30, 10, 0, 0, 8, 8, 2, 2);      // _ext at twice the size
-    ref.Draw(1, 70, 10, 0, 0, 8, 8, 1, 1, true);  // _ext mirrored
-    ref.Draw(1, 80, 10, 0, 0, 8, 8, 2, 1);      // _stretched to 16 x 8
-    ref.Draw(0, 100, 10, 2, 2, 4, 4);           // _part
-    ref.Draw(1, 110, 10, 1, 1, 6, 6);           // _general
-    ref.Draw(2, 10, 40, 0, 0, 8, 8);            // _pos
-    ref.Draw(2, 30, 40, 0, 0, 8, 8);            // the direct entry
+    Image quad("quad.png"), hole("hole.png");
+    ASSERT_EQ(quad.w, 24);
+    Reference ref;
+    ref.Tile(quad, 3, 5);
+    ref.Tile(hole, 1, 2);
+    ref.Draw(quad, 10, 10, 16, 0, 8, 8);             // image_index 2.7: frame 2
+    ref.Draw(quad, 30, 10, 0, 0, 8, 8, 2, 2);        // _ext at twice the size
+    ref.Draw(quad, 70, 10, 8, 0, 8, 8, 1, 1, true);  // _ext mirrored
+    ref.Draw(quad, 80, 10, 8, 0, 8, 8, 2, 1);        // _stretched to 16 x 8
+    ref.Draw(quad, 100, 10, 2, 2, 4, 4);             // _part
+    ref.Draw(quad, 110, 10, 9, 1, 6, 6);             // _general
+    ref.Draw(quad, 10, 40, 16, 0, 8, 8);             // _pos
+    ref.Draw(quad, 30, 40, 16, 0, 8, 8);             // the direct entry
+    ExpectFrame(frame.screen, ref);
+}
 
-    int wrong = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            uint32_t got = frame.screen[static_cast<size_t>(y) * W + x] & 0xFFFFFF;
-            uint32_t want = ref.px[static_cast<size_t>(y) * W + x] & 0xFFFFFF;
-            if (got != want && ++wrong <= 10)
-                ADD_FAILURE() << "pixel " << x << "," << y << ": got " << std::hex << got << " want " << want;
+// ---- Backgrounds and tiles -------------------------------------------------------------------
+
+bool g_tileAdded;
+
+// The room's tiles are drawn first (depths 1000 and 500, the added one 10).
+void BackgroundsDraw(CInstance* self, CInstance*) {
+    CallAs(self, "draw_background", {kBack, 40, 10});
+    CallAs(self, "draw_background_ext", {kBack, 70, 10, 2, 2, 0, kWhite, 1});
+    CallAs(self, "draw_background_stretched", {kBack, 40, 30, 48, 8});
+    CallAs(self, "draw_background_part", {kBack, 2, 2, 4, 4, 40, 50});
+    CallAs(self, "draw_background_general", {kBack, 8, 0, 8, 8, 50, 50, 1, 1, 0, kWhite, kWhite, kWhite, kWhite, 1});
+    CallAs(self, "draw_background_part_ext", {kBack, 16, 0, 8, 8, 70, 50, 2, 1, kWhite, 1});
+    if (!g_tileAdded) CallAs(self, "tile_add", {kBack, 0, 0, 24, 8, 100, 60, 10});  // drawn from the next frame
+    g_tileAdded = true;
+}
+
+const CompiledGameLink* BackgroundsLink() {
+    static const CompiledScriptEntry table[] = {
+        {"ksl_Object_Painter_Draw_0", reinterpret_cast<CompiledFunction>(&BackgroundsDraw)},
+    };
+    static CompiledGameLink link{};
+    link.scripts = table;
+    link.compiledFunctionCount = 1;
+    return &link;
+}
+
+TEST(GraphicsPixelTest, BackgroundDrawsAndTilesLandWhereTheSourceImageSays) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    GraphicsBuiltins_EnsureRegistered();
+    g_tileAdded = false;
+    GameFrameCapture frame{W, H, {}, {}};
+    std::string error;
+    ASSERT_TRUE(frame.Run(kGame, BackgroundsLink(), &error)) << error;
+    ASSERT_EQ(frame.screen.size(), static_cast<size_t>(W * H)) << "no frame was read back";
+
+    Image quad("quad.png");
+    Reference ref;
+    ref.Draw(quad, 0, 0, 0, 0, 8, 8);  // the room's tiles (the one of a missing background is not drawn)
+    ref.Draw(quad, 16, 0, 8, 0, 8, 8);
+    ref.Draw(quad, 100, 100, 16, 0, 8, 8);
+    ref.Draw(quad, 100, 60, 0, 0, 24, 8);  // the added tile
+    ref.Draw(quad, 40, 10, 0, 0, 24, 8);
+    ref.Draw(quad, 70, 10, 0, 0, 24, 8, 2, 2);
+    ref.Draw(quad, 40, 30, 0, 0, 24, 8, 2, 1);
+    ref.Draw(quad, 40, 50, 2, 2, 4, 4);
+    ref.Draw(quad, 50, 50, 8, 0, 8, 8);
+    ref.Draw(quad, 70, 50, 16, 0, 8, 8, 2, 1);
+    ExpectFrame(frame.screen, ref);
+}
+
+// ---- Text ------------------------------------------------------------------------------------
+
+// The same lines through the built-ins on the left and directly on the
+// right, 100 pixels further: the halves must match.
+void WriterDraw(CInstance* self, CInstance*) {
+    CallAs(self, "draw_set_font", {0});
+    CallAs(self, "draw_set_colour", {kWhite});
+    const std::pair<int, Val> lines[] = {{7, Val("Hi 42!")}, {1, Val(5)}, {2, Val(2.5)}};
+    const char* texts[] = {"Hi 42!", "5", "2.50"};
+    const int aligns[] = {0, 1, 2};
+    for (int i = 0; i < 3; ++i) {
+        float x = 10.0f + 40.0f * static_cast<float>(i), y = 10.0f + 30.0f * static_cast<float>(i);
+        CallAs(self, "draw_set_halign", {lines[i].first});  // 7 is left
+        CallAs(self, "draw_text", {x, y, lines[i].second});
+        Text_SetHAlign(aligns[i]);
+        Text_Draw(x + 100, y, texts[i], -1, -1);
+    }
+    Text_SetHAlign(0);
+}
+
+const CompiledGameLink* WriterLink() {
+    static const CompiledScriptEntry table[] = {
+        {"ksl_Object_Writer_Draw_0", reinterpret_cast<CompiledFunction>(&WriterDraw)},
+    };
+    static CompiledGameLink link{};
+    link.scripts = table;
+    link.compiledFunctionCount = 1;
+    return &link;
+}
+
+TEST(GraphicsPixelTest, DrawnTextIsTheTextDrawingsOwn) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    GraphicsBuiltins_EnsureRegistered();
+    constexpr int TW = 200, TH = 200;
+    GameFrameCapture frame{TW, TH, {}, {}};
+    std::string error;
+    ASSERT_TRUE(frame.Run(std::string(KESTRUNE_FIXTURES_DIR) + "/games/text", WriterLink(), &error)) << error;
+    ASSERT_EQ(frame.screen.size(), static_cast<size_t>(TW * TH)) << "no frame was read back";
+    int lit = 0, wrong = 0;
+    for (int y = 0; y < TH; ++y)
+        for (int x = 0; x < 100; ++x) {
+            uint32_t left = frame.screen[static_cast<size_t>(y) * TW + x] & 0xFFFFFF;
+            uint32_t right = frame.screen[static_cast<size_t>(y) * TW + x + 100] & 0xFFFFFF;
+            lit += left != 0;
+            if (left != right && ++wrong <= 10)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << left << " against " << right;
         }
+    EXPECT_GT(lit, 50);
     EXPECT_EQ(wrong, 0);
 }
 
