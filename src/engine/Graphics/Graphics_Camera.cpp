@@ -294,7 +294,9 @@ void CCameraManager::Append(CCamera* camera) {
 
 CCamera* CCameraManager::AddCamera() {
     auto* camera = new CCamera();
-    camera->id = nextId++;
+    // The last id is never passed: only two billion creations reach it.
+    camera->id = nextId;
+    if (nextId < INT32_MAX) ++nextId;
     Append(camera);
     return camera;
 }
