@@ -25,6 +25,16 @@ const std::string kGame = std::string(KESTRUNE_FIXTURES_DIR) + "/games/graphics"
 constexpr int kQuad = 0, kHole = 1, kBack = 0;
 constexpr int kWhite = 0xFFFFFF;
 
+// A game link whose one compiled unit, named `unit`, is the Draw event `Draw`.
+template <void (*Draw)(CInstance*, CInstance*)>
+const CompiledGameLink* DrawEventLink(const char* unit) {
+    static const CompiledScriptEntry table[] = {{unit, reinterpret_cast<CompiledFunction>(Draw)}};
+    static CompiledGameLink link{};
+    link.scripts = table;
+    link.compiledFunctionCount = 1;
+    return &link;
+}
+
 // The instance's Draw event: every sprite draw, most of them through the table.
 void PainterDraw(CInstance* self, CInstance*) {
     CallAs(self, "draw_background_tiled", {kBack, 3, 5});  // the whole room
@@ -38,16 +48,6 @@ void PainterDraw(CInstance* self, CInstance*) {
     CallAs(self, "draw_sprite_general", {kQuad, 1, 1, 1, 6, 6, 110, 10, 1, 1, 0, kWhite, kWhite, kWhite, kWhite, 1});
     CallAs(self, "draw_sprite_pos", {kQuad, 2, 10, 40, 18, 40, 18, 48, 10, 48, 1});
     Draw_SpriteExt(self, kQuad, 2, 30, 40, 1, 1, 0, kWhite, 1);
-}
-
-const CompiledGameLink* PainterLink() {
-    static const CompiledScriptEntry table[] = {
-        {"ksl_Object_Painter_Draw_0", reinterpret_cast<CompiledFunction>(&PainterDraw)},
-    };
-    static CompiledGameLink link{};
-    link.scripts = table;
-    link.compiledFunctionCount = 1;
-    return &link;
 }
 
 // An image of the game as 0xAARRGGBB words.
@@ -107,7 +107,7 @@ TEST(GraphicsPixelTest, SpriteDrawsLandWhereTheSourceImageSays) {
     GraphicsBuiltins_EnsureRegistered();
     GameFrameCapture frame{W, H, {}, {}};
     std::string error;
-    ASSERT_TRUE(frame.Run(kGame, PainterLink(), &error)) << error;
+    ASSERT_TRUE(frame.Run(kGame, DrawEventLink<PainterDraw>("ksl_Object_Painter_Draw_0"), &error)) << error;
     ASSERT_EQ(frame.screen.size(), static_cast<size_t>(W * H)) << "no frame was read back";
 
     Image quad("quad.png"), hole("hole.png");
@@ -142,23 +142,13 @@ void BackgroundsDraw(CInstance* self, CInstance*) {
     g_tileAdded = true;
 }
 
-const CompiledGameLink* BackgroundsLink() {
-    static const CompiledScriptEntry table[] = {
-        {"ksl_Object_Painter_Draw_0", reinterpret_cast<CompiledFunction>(&BackgroundsDraw)},
-    };
-    static CompiledGameLink link{};
-    link.scripts = table;
-    link.compiledFunctionCount = 1;
-    return &link;
-}
-
 TEST(GraphicsPixelTest, BackgroundDrawsAndTilesLandWhereTheSourceImageSays) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     GraphicsBuiltins_EnsureRegistered();
     g_tileAdded = false;
     GameFrameCapture frame{W, H, {}, {}};
     std::string error;
-    ASSERT_TRUE(frame.Run(kGame, BackgroundsLink(), &error)) << error;
+    ASSERT_TRUE(frame.Run(kGame, DrawEventLink<BackgroundsDraw>("ksl_Object_Painter_Draw_0"), &error)) << error;
     ASSERT_EQ(frame.screen.size(), static_cast<size_t>(W * H)) << "no frame was read back";
 
     Image quad("quad.png");
@@ -196,23 +186,14 @@ void WriterDraw(CInstance* self, CInstance*) {
     Text_SetHAlign(0);
 }
 
-const CompiledGameLink* WriterLink() {
-    static const CompiledScriptEntry table[] = {
-        {"ksl_Object_Writer_Draw_0", reinterpret_cast<CompiledFunction>(&WriterDraw)},
-    };
-    static CompiledGameLink link{};
-    link.scripts = table;
-    link.compiledFunctionCount = 1;
-    return &link;
-}
-
 TEST(GraphicsPixelTest, DrawnTextIsTheTextDrawingsOwn) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     GraphicsBuiltins_EnsureRegistered();
     constexpr int TW = 200, TH = 200;
     GameFrameCapture frame{TW, TH, {}, {}};
     std::string error;
-    ASSERT_TRUE(frame.Run(std::string(KESTRUNE_FIXTURES_DIR) + "/games/text", WriterLink(), &error)) << error;
+    const std::string game = std::string(KESTRUNE_FIXTURES_DIR) + "/games/text";
+    ASSERT_TRUE(frame.Run(game, DrawEventLink<WriterDraw>("ksl_Object_Writer_Draw_0"), &error)) << error;
     ASSERT_EQ(frame.screen.size(), static_cast<size_t>(TW * TH)) << "no frame was read back";
     int lit = 0, wrong = 0;
     for (int y = 0; y < TH; ++y)

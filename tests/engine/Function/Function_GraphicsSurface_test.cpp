@@ -57,16 +57,10 @@ protected:
 };
 
 TEST_F(SurfaceBuiltins, ASurfaceWithoutWidthOrHeightIsFatal) {
-    GraphicsLogKind kind = GFXLOG_DEBUG;
-    static GraphicsLogKind* seen;
-    seen = &kind;
-    Graphics_SetLogSink([](GraphicsLogKind k, const char* text) {
-        *seen = k;
-        GraphicsMessages().push_back(text);
-    });
+    Graphics_KeepLogKinds();
     EXPECT_TRUE(Call("surface_create", {0, 10}).IsUndefined());
     EXPECT_TRUE(GraphicsSaid("Can't create a surface with either a width or height of 0"));
-    EXPECT_EQ(kind, GFXLOG_FATAL);
+    EXPECT_EQ(LastGraphicsLogKind(), GFXLOG_FATAL);
     EXPECT_EQ(Call("surface_create_ext", {"name", 4, 4}).Real(), -1);
     EXPECT_TRUE(GraphicsSaid("surface_create_ext() not supported"));
 }

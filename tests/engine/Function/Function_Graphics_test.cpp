@@ -265,19 +265,13 @@ protected:
 };
 
 TEST_F(TextureBuiltins, GlobalScaleTakesPowersOfTwoOnly) {
-    GraphicsLogKind kind = GFXLOG_DEBUG;
-    static GraphicsLogKind* seen;
-    seen = &kind;
-    Graphics_SetLogSink([](GraphicsLogKind k, const char* text) {
-        *seen = k;
-        GraphicsMessages().push_back(text);
-    });
+    Graphics_KeepLogKinds();
     const char* message = "texture global scale needs to be a positive power of 2 integer (i.e. 1, 2, 4, 8....)";
     for (int bad : {3, 0, -2}) {
         GraphicsMessages().clear();
         CallAs(nullptr, "texture_global_scale", {bad});
         EXPECT_TRUE(GraphicsSaid(message)) << bad;
-        EXPECT_EQ(kind, GFXLOG_FATAL) << bad;
+        EXPECT_EQ(LastGraphicsLogKind(), GFXLOG_FATAL) << bad;
         EXPECT_EQ(g_TextureGlobalScale, 1) << bad;
     }
     CallAs(nullptr, "texture_global_scale", {4});

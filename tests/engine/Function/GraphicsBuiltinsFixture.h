@@ -30,6 +30,20 @@ inline Val CallAs(CInstance* self, const char* name, std::initializer_list<Val> 
     return CallAs(self, name, std::vector<Val>(args));
 }
 
+// Collects the renderer's messages as the null-device fixture does, and
+// keeps the kind of the last one (fatal errors are told apart).
+inline GraphicsLogKind& LastGraphicsLogKind() {
+    static GraphicsLogKind kind = GFXLOG_DEBUG;
+    return kind;
+}
+inline void Graphics_KeepLogKinds() {
+    LastGraphicsLogKind() = GFXLOG_DEBUG;
+    Graphics_SetLogSink([](GraphicsLogKind kind, const char* text) {
+        LastGraphicsLogKind() = kind;
+        GraphicsMessages().push_back(text);
+    });
+}
+
 // The reals of a one-row array result.
 inline std::vector<double> Reals(const Val& v) {
     std::vector<double> out;
