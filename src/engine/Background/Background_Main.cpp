@@ -1,66 +1,27 @@
 #include "Background/Background_Main.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "Background/Background_Class.h"
-#include "Code/BuiltinTable.h"
 #include "Code/Console.h"
 #include "Function/Function_Data_Structures.h"
 #include "Graphics/AssetImage.h"
 #include "Graphics/Graphics_DrawServices.h"
-#include "Platform/MemoryManager.h"
+#include "Runner/AssetSlots.h"
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_TexturePages.h"
 #include "Support/Async_Request.h"
 
 namespace {
 
-// Parallel arrays by slot; an empty slot has neither background nor name.
-CBackgroundClass** g_Backgrounds = nullptr;
-char** g_Names = nullptr;
-int g_Count = 0;
+constinit AssetList<CBackgroundClass> g_Backgrounds("__newbackground");
 
 // The user data of a download: its slot and option bits.
 struct BackgroundLoadRequest {
     int index;
     uint32_t flags;  // 1 transparent, 2 smooth, 4 preload
 };
-
-void Resize(int count) {
-    g_Backgrounds = static_cast<CBackgroundClass**>(MemRealloc(g_Backgrounds, sizeof(CBackgroundClass*) * (count > 0 ? count : 1)));
-    g_Names = static_cast<char**>(MemRealloc(g_Names, sizeof(char*) * (count > 0 ? count : 1)));
-    for (int i = g_Count; i < count; ++i) {
-        g_Backgrounds[i] = nullptr;
-        g_Names[i] = nullptr;
-    }
-    g_Count = count;
-}
-
-void FreeNames() {
-    for (int i = 0; i < g_Count; ++i) MemFree(g_Names ? g_Names[i] : nullptr);
-    MemFree(g_Names);
-    g_Names = nullptr;
-}
-
-// The "__newbackground<index>" name of a slot made at run time.
-void NameNewSlot(int index) {
-    char text[256];
-    std::snprintf(text, sizeof text, "__newbackground%d", index);
-    MemFree(g_Names[index]);
-    g_Names[index] = String_Duplicate(text);
-}
-
-// Gives back the slot an add appended (it is the last one).
-void GiveBackSlot(int index) {
-    delete g_Backgrounds[index];
-    MemFree(g_Names[index]);
-    g_Backgrounds[index] = nullptr;
-    g_Names[index] = nullptr;
-    g_Count = index;
-}
 
 void StartDownload(int index, const char* url, bool transparent, bool smooth, bool preload) {
     auto* request = new BackgroundLoadRequest{
@@ -70,26 +31,17 @@ void StartDownload(int index, const char* url, bool transparent, bool smooth, bo
 
 // An empty slot made ready for a background of its own.
 CBackgroundClass* Fill(int index) {
-    if (!g_Backgrounds[index]) g_Backgrounds[index] = new CBackgroundClass;
-    if (!g_Names[index]) NameNewSlot(index);
-    return g_Backgrounds[index];
+    if (!g_Backgrounds.Get(index)) g_Backgrounds.Put(index, new CBackgroundClass);
+    g_Backgrounds.NameIfUnnamed(index);
+    return g_Backgrounds.Get(index);
 }
 
 }  // namespace
 
 // ---- The list ------------------------------------------------------------------------------
 
-void Background_FreeAll() {
-    for (int i = 0; i < g_Count; ++i) delete g_Backgrounds[i];
-    MemFree(g_Backgrounds);
-    g_Backgrounds = nullptr;
-}
-
-void Background_Init() {
-    FreeNames();
-    Background_FreeAll();
-    g_Count = 0;
-}
+void Background_FreeAll() { g_Backgrounds.Clear(); }
+void Background_Init() { Background_FreeAll(); }
 
 bool Background_LoadChunk(const GameDataChunk& chunk) {
     Background_Init();
@@ -101,7 +53,7 @@ bool Background_LoadChunk(const GameDataChunk& chunk) {
     const uint32_t recordsStart = chunk.offset + 4 + 4 * count;
     const bool version2 = GameData_State().layerMode;
     std::vector<uint32_t> entries = GameData_TexturePageEntryOffsets(block);
-    Resize(static_cast<int>(count));
+    g_Backgrounds.Resize(static_cast<int>(count));
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t record = block.Entry(chunk.offset, i);
         if (record == 0) continue;
@@ -114,13 +66,14 @@ bool Background_LoadChunk(const GameDataChunk& chunk) {
             ok = GameData_Fail("background %u names a texture page entry at offset %u that TPAG does not hold", i,
                                entry);
         }
-        g_Backgrounds[i] = new CBackgroundClass;
+        auto* background = new CBackgroundClass;
+        g_Backgrounds.Put(i, background);
         auto* page = entry ? reinterpret_cast<TexturePageEntry*>(block.At(entry)) : nullptr;
-        if (!ok || !g_Backgrounds[i]->LoadFromChunk(block, record, chunk.End(), page, version2)) {
+        if (!ok || !background->LoadFromChunk(block, record, chunk.End(), page, version2)) {
             Background_Init();
             return false;
         }
-        g_Names[i] = String_Duplicate(name ? name : "");
+        g_Backgrounds.SetName(i, name ? name : "");
     }
     return true;
 }
@@ -128,27 +81,17 @@ bool Background_LoadChunk(const GameDataChunk& chunk) {
 void Background_RegisterChunkReader() { GameData_RegisterChunk("BGND", Background_LoadChunk, Background_Init); }
 
 void Background_CreateAllTextures() {
-    for (int i = 0; i < g_Count; ++i) {
-        if (!g_Backgrounds[i]) continue;
-        g_Backgrounds[i]->CreateTexture();
-        g_Backgrounds[i]->BuildOwnTexturePageEntry();
-    }
+    g_Backgrounds.ForEach([](CBackgroundClass* background) {
+        background->CreateTexture();
+        background->BuildOwnTexturePageEntry();
+    });
 }
 
-int Background_Count() { return g_Count; }
-bool Background_Exists(int index) { return index >= 0 && index < g_Count && g_Backgrounds[index]; }
-CBackgroundClass* Background_Get(int index) { return Background_Exists(index) ? g_Backgrounds[index] : nullptr; }
-
-const char* Background_GetName(int index) {
-    return Background_Exists(index) && g_Names[index] ? g_Names[index] : "<undefined>";
-}
-
-int Background_Find(const char* name) {
-    if (!name) return -1;
-    for (int i = 0; i < g_Count; ++i)
-        if (g_Backgrounds[i] && g_Names[i] && std::strcmp(g_Names[i], name) == 0) return i;
-    return -1;
-}
+int Background_Count() { return g_Backgrounds.Count(); }
+bool Background_Exists(int index) { return g_Backgrounds.Exists(index); }
+CBackgroundClass* Background_Get(int index) { return g_Backgrounds.Get(index); }
+const char* Background_GetName(int index) { return g_Backgrounds.NameOrUndefined(index); }
+int Background_Find(const char* name) { return g_Backgrounds.Find(name); }
 
 bool Background_Tileset(int index, TilesetInfo* out) {
     const CBackgroundClass* b = Background_Get(index);
@@ -169,18 +112,8 @@ bool Background_Tileset(int index, TilesetInfo* out) {
 
 // ---- Adding and changing backgrounds ---------------------------------------------------------
 
-int Background_AppendSlot() {
-    int index = g_Count;
-    Resize(g_Count + 1);
-    NameNewSlot(index);
-    return index;
-}
-
-int Background_AddEmpty() {
-    int index = Background_AppendSlot();
-    g_Backgrounds[index] = new CBackgroundClass;
-    return index;
-}
+int Background_AppendSlot() { return g_Backgrounds.Append(nullptr); }
+int Background_AddEmpty() { return g_Backgrounds.Append(new CBackgroundClass); }
 
 int Background_Add(const char* path, bool transparent, bool smooth, bool preload) {
     if (!path) return -1;
@@ -191,15 +124,15 @@ int Background_Add(const char* path, bool transparent, bool smooth, bool preload
     }
     if (!AssetImage_FileExists(path)) return -1;
     int index = Background_AddEmpty();
-    if (!g_Backgrounds[index]->LoadFromFile(path, transparent, smooth, preload, !transparent)) {
-        GiveBackSlot(index);
+    if (!g_Backgrounds.Get(index)->LoadFromFile(path, transparent, smooth, preload, !transparent)) {
+        g_Backgrounds.GiveBack(index);
         return -1;
     }
     return index;
 }
 
 bool Background_Replace(int index, const char* path, bool transparent, bool smooth, bool preload) {
-    if (index < 0 || index >= g_Count || !path) return false;
+    if (!g_Backgrounds.InRange(index) || !path) return false;
     CBackgroundClass* background = Fill(index);
     if (AssetImage_IsUrl(path)) {
         StartDownload(index, path, transparent, smooth, preload);
@@ -212,32 +145,20 @@ bool Background_Replace(int index, const char* path, bool transparent, bool smoo
 int Background_Duplicate(int index) {
     if (!Background_Exists(index)) return -1;
     int copy = Background_AddEmpty();
-    g_Backgrounds[copy]->CopyFrom(g_Backgrounds[index]);
-    g_Backgrounds[copy]->GrabImageFromTexture();
+    g_Backgrounds.Get(copy)->CopyFrom(g_Backgrounds.Get(index));
+    g_Backgrounds.Get(copy)->GrabImageFromTexture();
     return copy;
 }
 
 bool Background_Assign(int target, int source) {
-    if (!Background_Exists(source) || target < 0 || target >= g_Count) return false;
+    if (!Background_Exists(source) || !g_Backgrounds.InRange(target)) return false;
     if (target == source) return true;
-    Fill(target)->CopyFrom(g_Backgrounds[source]);
+    Fill(target)->CopyFrom(g_Backgrounds.Get(source));
     return true;
 }
 
-bool Background_Delete(int index) {
-    if (!Background_Exists(index)) return false;
-    delete g_Backgrounds[index];
-    g_Backgrounds[index] = nullptr;
-    MemFree(g_Names[index]);
-    g_Names[index] = nullptr;
-    return true;
-}
-
-void Background_Shutdown() {
-    FreeNames();
-    Background_FreeAll();
-    g_Count = 0;
-}
+bool Background_Delete(int index) { return g_Backgrounds.Delete(index); }
+void Background_Shutdown() { Background_FreeAll(); }
 
 // ---- Downloads -----------------------------------------------------------------------------
 

@@ -4,14 +4,12 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "Code/BuiltinTable.h"
 #include "Code/Console.h"
 #include "Font/Font_Class.h"
-#include "Platform/MemoryManager.h"
+#include "Runner/AssetSlots.h"
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_TexturePages.h"
 #include "Sprite/Sprite_Class.h"
@@ -23,45 +21,14 @@ namespace {
 constexpr uint32_t kRecordSize = 44;
 constexpr uint32_t kMapBytes = 512;  // the character map: 256 u16 at the chunk's end
 
-// Parallel arrays by slot; an empty slot has neither font nor name.
-CFontKS** g_Fonts = nullptr;
-char** g_Names = nullptr;
-int g_Count = 0;
-int g_Capacity = 0;
+constinit AssetList<CFontKS> g_Fonts("__newfont");
 FT_Library g_Library = nullptr;
 const uint8_t* g_CharacterMap = nullptr;
 bool g_AddAntialias = true;
 
 void FreeAll() {
-    for (int i = 0; i < g_Count; ++i) {
-        delete g_Fonts[i];
-        MemFree(g_Names[i]);
-    }
-    MemFree(g_Fonts);
-    MemFree(g_Names);
-    g_Fonts = nullptr;
-    g_Names = nullptr;
-    g_Count = g_Capacity = 0;
+    g_Fonts.Clear();
     g_CharacterMap = nullptr;
-}
-
-void Reserve(int capacity) {
-    if (capacity <= g_Capacity) return;
-    g_Fonts = static_cast<CFontKS**>(MemRealloc(g_Fonts, sizeof(CFontKS*) * capacity));
-    g_Names = static_cast<char**>(MemRealloc(g_Names, sizeof(char*) * capacity));
-    for (int i = g_Capacity; i < capacity; ++i) g_Fonts[i] = nullptr, g_Names[i] = nullptr;
-    g_Capacity = capacity;
-}
-
-// A new slot at the end, named "__newfont<index>".
-int Append(CFontKS* font) {
-    if (g_Count == g_Capacity) Reserve(g_Count + 5);
-    int index = g_Count++;
-    char name[256];
-    std::snprintf(name, sizeof name, "__newfont%d", index);
-    g_Fonts[index] = font;
-    g_Names[index] = String_Duplicate(name);
-    return index;
 }
 
 uint16_t MapEntry(int i) {
@@ -92,12 +59,11 @@ CFontKS* NewSpriteFont(int sprite, const char* characters, bool proportional, in
 }
 
 bool ReplaceFont(int index, CFontKS* font) {
-    if (index < 0 || index >= g_Count) {
+    if (!g_Fonts.InRange(index)) {
         delete font;
         return false;
     }
-    delete g_Fonts[index];
-    g_Fonts[index] = font;
+    g_Fonts.Put(index, font);
     return true;
 }
 
@@ -128,8 +94,7 @@ bool Font_LoadChunk(const GameDataChunk& chunk) {
     const uint32_t recordsStart = chunk.offset + 4 + 4 * count;
     std::vector<uint32_t> entries = GameData_TexturePageEntryOffsets(block);
 
-    Reserve(static_cast<int>(count));
-    g_Count = static_cast<int>(count);
+    g_Fonts.Resize(static_cast<int>(count));
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t record = block.Entry(chunk.offset, i);
         if (record == 0) continue;
@@ -148,13 +113,13 @@ bool Font_LoadChunk(const GameDataChunk& chunk) {
             return GameData_Fail("font %u names a texture page entry at offset %u that TPAG does not hold", i, entry);
         }
         auto* font = new CFontKS;
-        g_Fonts[i] = font;
+        g_Fonts.Put(i, font);
         auto* page = entry ? reinterpret_cast<TexturePageEntry*>(block.At(entry)) : nullptr;
         if (!font->LoadFromChunk(block, record, recordsStart, mapStart, page)) {
             FreeAll();
             return false;
         }
-        g_Names[i] = String_Duplicate(name);
+        g_Fonts.SetName(i, name);
     }
     g_CharacterMap = block.At(mapStart);
     return true;
@@ -162,67 +127,42 @@ bool Font_LoadChunk(const GameDataChunk& chunk) {
 
 void Font_RegisterChunkReader() { GameData_RegisterChunk("FONT", Font_LoadChunk, Font_Init); }
 
-int Font_Count() { return g_Count; }
-bool Font_Exists(int index) { return index >= 0 && index < g_Count && g_Fonts[index]; }
-CFontKS* Font_Get(int index) { return Font_Exists(index) ? g_Fonts[index] : nullptr; }
-
-const char* Font_GetName(int index) {
-    return Font_Exists(index) && g_Names[index] ? g_Names[index] : "<undefined>";
-}
-
-int Font_Find(const char* name) {
-    if (!name) return -1;
-    for (int i = 0; i < g_Count; ++i) {
-        if (g_Fonts[i] && g_Names[i] && std::strcmp(g_Names[i], name) == 0) return i;
-    }
-    return -1;
-}
+int Font_Count() { return g_Fonts.Count(); }
+bool Font_Exists(int index) { return g_Fonts.Exists(index); }
+CFontKS* Font_Get(int index) { return g_Fonts.Get(index); }
+const char* Font_GetName(int index) { return g_Fonts.NameOrUndefined(index); }
+int Font_Find(const char* name) { return g_Fonts.Find(name); }
 
 int Font_Add(const char* fileName, int size, bool bold, bool italic, int first, int last) {
     auto* font = new CFontKS;
-    int index = Append(font);
+    int index = g_Fonts.Append(font);
     font->ConstructFreeType(fileName, size, bold, italic, first, last);
     return index;
 }
 
 int Font_AddSprite(int sprite, int first, bool proportional, int separation) {
     std::string text = FrameCharacters(sprite, [&](int i) { return MapEntry(first + i); });
-    return Append(NewSpriteFont(sprite, text.c_str(), proportional, separation));
+    return g_Fonts.Append(NewSpriteFont(sprite, text.c_str(), proportional, separation));
 }
 
 int Font_AddSpriteExt(int sprite, const char* characters, bool proportional, int separation) {
-    return Append(NewSpriteFont(sprite, characters, proportional, separation));
+    return g_Fonts.Append(NewSpriteFont(sprite, characters, proportional, separation));
 }
 
 bool Font_ReplaceSprite(int index, int sprite, int first, bool proportional, int separation) {
-    if (index < 0 || index >= g_Count) return false;
+    if (!g_Fonts.InRange(index)) return false;
     std::string text = FrameCharacters(sprite, [&](int i) { return static_cast<uint32_t>(first + i); });
     return ReplaceFont(index, NewSpriteFont(sprite, text.c_str(), proportional, separation));
 }
 
 bool Font_ReplaceSpriteExt(int index, int sprite, const char* characters, bool proportional, int separation) {
-    if (index < 0 || index >= g_Count) return false;
+    if (!g_Fonts.InRange(index)) return false;
     return ReplaceFont(index, NewSpriteFont(sprite, characters, proportional, separation));
 }
 
-bool Font_Delete(int index) {
-    if (!Font_Exists(index)) return false;
-    delete g_Fonts[index];
-    g_Fonts[index] = nullptr;
-    MemFree(g_Names[index]);
-    g_Names[index] = nullptr;
-    return true;
-}
-
-void Font_CreateAllTextures() {
-    for (int i = 0; i < g_Count; ++i)
-        if (g_Fonts[i]) g_Fonts[i]->CreateTexture();
-}
-
-void Font_FreeAllTextures() {
-    for (int i = 0; i < g_Count; ++i)
-        if (g_Fonts[i]) g_Fonts[i]->FreeTexture();
-}
+bool Font_Delete(int index) { return g_Fonts.Delete(index); }
+void Font_CreateAllTextures() { g_Fonts.ForEach([](CFontKS* font) { font->CreateTexture(); }); }
+void Font_FreeAllTextures() { g_Fonts.ForEach([](CFontKS* font) { font->FreeTexture(); }); }
 
 void Font_Shutdown() {
     Font_FreeAllTextures();

@@ -14,6 +14,7 @@
 #include "Object/ChunkReader.h"
 #include "Platform/CProbeMap.h"
 #include "Platform/MemoryManager.h"
+#include "Runner/AssetSlots.h"
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_TexturePages.h"
 #include "Sprite/Sprite_Class.h"
@@ -21,10 +22,8 @@
 
 namespace {
 
-// Parallel arrays by slot; an empty slot has neither sprite nor name.
-CSprite** g_Sprites = nullptr;
-char** g_Names = nullptr;
-int g_Count = 0;
+constinit AssetList<CSprite> g_Sprites("__newsprite");
+// Find looks names up here; a sprite's name goes in once its slot is set.
 CProbeMap* g_NameIndex = nullptr;
 
 CProbeMap& NameIndex() {
@@ -32,61 +31,23 @@ CProbeMap& NameIndex() {
     return *g_NameIndex;
 }
 
-char* CopyText(const char* text) {
-    size_t n = std::strlen(text);
-    char* copy = static_cast<char*>(MemAlloc(n + 1));
-    std::memcpy(copy, text, n + 1);
-    return copy;
-}
-
-void Resize(int count) {
-    g_Sprites = static_cast<CSprite**>(MemRealloc(g_Sprites, sizeof(CSprite*) * (count > 0 ? count : 1)));
-    g_Names = static_cast<char**>(MemRealloc(g_Names, sizeof(char*) * (count > 0 ? count : 1)));
-    for (int i = g_Count; i < count; ++i) {
-        g_Sprites[i] = nullptr;
-        g_Names[i] = nullptr;
-    }
-    g_Count = count;
-}
-
-void FreeNames() {
-    for (int i = 0; i < g_Count; ++i) MemFree(g_Names ? g_Names[i] : nullptr);
-    MemFree(g_Names);
-    g_Names = nullptr;
-    delete g_NameIndex;
-    g_NameIndex = nullptr;
-}
-
-// The "__newsprite<index>" name of a slot made at run time.
-void NameNewSlot(int index) {
-    char text[256];
-    std::snprintf(text, sizeof text, "__newsprite%d", index);
-    g_Names[index] = CopyText(text);
-}
-
-// Appends a slot holding a new empty sprite.
-int AppendSlot() {
-    int index = g_Count;
-    Resize(g_Count + 1);
-    g_Sprites[index] = new CSprite;
-    NameNewSlot(index);
-    return index;
-}
-
-// Gives back the slot an add appended (it is the last one).
-void GiveBackSlot(int index) {
-    delete g_Sprites[index];
-    MemFree(g_Names[index]);
-    g_Sprites[index] = nullptr;
-    g_Names[index] = nullptr;
-    g_Count = index;
-}
+// A new slot holding a new empty sprite.
+int AppendSlot() { return g_Sprites.Append(new CSprite); }
 
 // The sprite's own view of its slot, and its name in the index.
 void Register(int index) {
-    g_Sprites[index]->index = index;
-    g_Sprites[index]->name = g_Names[index];
-    NameIndex().Insert(g_Names[index], index);
+    CSprite* sprite = g_Sprites.Get(index);
+    sprite->index = index;
+    sprite->name = g_Sprites.Name(index);
+    NameIndex().Insert(sprite->name, index);
+}
+
+// An empty slot made ready for a sprite of its own: true when it was empty.
+bool Fill(int index) {
+    if (g_Sprites.Get(index)) return false;
+    g_Sprites.Put(index, new CSprite);
+    g_Sprites.NameIfUnnamed(index);
+    return true;
 }
 
 bool HasExtension(const char* path, const char* extension) {
@@ -126,16 +87,12 @@ void TakeFramesFromPages(CSprite* copy) {
 // ---- The list ------------------------------------------------------------------------------
 
 void Sprite_DeleteAll() {
-    for (int i = 0; i < g_Count; ++i) delete g_Sprites[i];
-    MemFree(g_Sprites);
-    g_Sprites = nullptr;
-    g_Count = 0;
+    delete g_NameIndex;
+    g_NameIndex = nullptr;
+    g_Sprites.Clear();
 }
 
-void Sprite_Init() {
-    FreeNames();
-    Sprite_DeleteAll();
-}
+void Sprite_Init() { Sprite_DeleteAll(); }
 
 bool Sprite_LoadChunk(const GameDataChunk& chunk) {
     Sprite_Init();
@@ -145,17 +102,18 @@ bool Sprite_LoadChunk(const GameDataChunk& chunk) {
     if (n < 0) return ChunkReader::Report(chunk, error);
     std::vector<uint32_t> offsets = GameData_TexturePageEntryOffsets(chunk.block);
     SpriteEntryOffsets entryOffsets{offsets.data(), offsets.size()};
-    Resize(n);
+    g_Sprites.Resize(n);
     for (int i = 0; i < n; ++i) {
         uint32_t record = r.U32(chunk.offset + 4 + 4 * i);
         if (record == 0) continue;
-        g_Sprites[i] = new CSprite;
+        auto* sprite = new CSprite;
+        g_Sprites.Put(i, sprite);
         std::string name;
-        if (!g_Sprites[i]->LoadFromChunk(r, record, entryOffsets) || !r.Text(r.U32(record), &name, "sprite name")) {
+        if (!sprite->LoadFromChunk(r, record, entryOffsets) || !r.Text(r.U32(record), &name, "sprite name")) {
             Sprite_Init();
             return ChunkReader::Report(chunk, error);
         }
-        g_Names[i] = CopyText(name.c_str());
+        g_Sprites.SetName(i, name.c_str());
         Register(i);
     }
     return true;
@@ -163,13 +121,10 @@ bool Sprite_LoadChunk(const GameDataChunk& chunk) {
 
 void Sprite_RegisterChunkReader() { GameData_RegisterChunk("SPRT", Sprite_LoadChunk, Sprite_Init); }
 
-int Sprite_Count() { return g_Count; }
-bool Sprite_Exists(int index) { return index >= 0 && index < g_Count && g_Sprites[index]; }
-CSprite* Sprite_Get(int index) { return Sprite_Exists(index) ? g_Sprites[index] : nullptr; }
-
-const char* Sprite_GetName(int index) {
-    return Sprite_Exists(index) && g_Names[index] ? g_Names[index] : "<undefined>";
-}
+int Sprite_Count() { return g_Sprites.Count(); }
+bool Sprite_Exists(int index) { return g_Sprites.Exists(index); }
+CSprite* Sprite_Get(int index) { return g_Sprites.Get(index); }
+const char* Sprite_GetName(int index) { return g_Sprites.NameOrUndefined(index); }
 
 int Sprite_Find(const char* name) {
     if (!name) return -1;
@@ -188,13 +143,13 @@ int Sprite_Add(const char* path, int frames, bool precise, bool transparent, boo
         Register(index);
         return index;
     }
-    CSprite* sprite = g_Sprites[index];
+    CSprite* sprite = g_Sprites.Get(index);
     bool ok = AssetImage_FileExists(path) &&
               (HasExtension(path, ".vxs") ? sprite->LoadVectorFile(path, xo, yo)
                                           : sprite->LoadFromFile(path, frames, precise, transparent, smooth, preload,
                                                                  xo, yo, !transparent));
     if (!ok) {
-        GiveBackSlot(index);
+        g_Sprites.GiveBack(index);
         return -1;
     }
     Register(index);
@@ -209,18 +164,15 @@ int Sprite_AddEmpty() {
 
 bool Sprite_Replace(int index, const char* path, int frames, bool precise, bool transparent, bool smooth,
                     bool preload, int xo, int yo) {
-    if (index < 0 || index >= g_Count || !path) return false;
-    if (!g_Sprites[index]) {
-        g_Sprites[index] = new CSprite;
-        if (!g_Names[index]) NameNewSlot(index);
-        Register(index);
-    }
+    if (!g_Sprites.InRange(index) || !path) return false;
+    if (Fill(index)) Register(index);
     if (AssetImage_IsUrl(path)) {
         StartDownload(index, path, frames, precise, transparent, smooth, preload, xo, yo);
         return false;
     }
     if (!AssetImage_FileExists(path)) return false;
-    bool ok = g_Sprites[index]->LoadFromFile(path, frames, precise, transparent, smooth, preload, xo, yo, !transparent);
+    bool ok = g_Sprites.Get(index)->LoadFromFile(path, frames, precise, transparent, smooth, preload, xo, yo,
+                                                 !transparent);
     Register(index);
     return ok;
 }
@@ -228,31 +180,24 @@ bool Sprite_Replace(int index, const char* path, int frames, bool precise, bool 
 int Sprite_Duplicate(int index) {
     if (!Sprite_Exists(index)) return -1;
     int copy = AppendSlot();
-    g_Sprites[copy]->CopyFrom(g_Sprites[index]);
-    TakeFramesFromPages(g_Sprites[copy]);
+    g_Sprites.Get(copy)->CopyFrom(g_Sprites.Get(index));
+    TakeFramesFromPages(g_Sprites.Get(copy));
     Register(copy);
     return copy;
 }
 
 bool Sprite_Assign(int target, int source) {
-    if (!Sprite_Exists(source) || target < 0 || target >= g_Count) return false;
-    if (!g_Sprites[target]) {
-        g_Sprites[target] = new CSprite;
-        if (!g_Names[target]) NameNewSlot(target);
-    }
-    g_Sprites[target]->CopyFrom(g_Sprites[source]);
+    if (!Sprite_Exists(source) || !g_Sprites.InRange(target)) return false;
+    Fill(target);
+    g_Sprites.Get(target)->CopyFrom(g_Sprites.Get(source));
     Register(target);
     return true;
 }
 
 bool Sprite_Delete(int index) {
     if (!Sprite_Exists(index)) return false;
-    delete g_Sprites[index];
-    g_Sprites[index] = nullptr;
-    if (g_Names[index]) NameIndex().Erase(g_Names[index]);
-    MemFree(g_Names[index]);
-    g_Names[index] = nullptr;
-    return true;
+    if (const char* name = g_Sprites.Name(index)) NameIndex().Erase(name);
+    return g_Sprites.Delete(index);
 }
 
 // ---- Downloads -----------------------------------------------------------------------------
@@ -294,19 +239,16 @@ void Sprite_FreeRequestData(HTTP_REQ_CONTEXT* request) {
 // ---- Start and end -------------------------------------------------------------------------
 
 void Sprite_PrepareAll() {
-    for (int i = 0; i < g_Count; ++i) {
-        if (!g_Sprites[i]) continue;
-        g_Sprites[i]->CreateTextures();
-        g_Sprites[i]->BuildOwnTexturePageEntries();
-    }
+    g_Sprites.ForEach([](CSprite* sprite) {
+        sprite->CreateTextures();
+        sprite->BuildOwnTexturePageEntries();
+    });
 }
 
 void Sprite_Shutdown() {
-    FreeNames();
-    for (int i = 0; i < g_Count; ++i) {
-        if (!g_Sprites[i]) continue;
-        g_Sprites[i]->name = nullptr;
-        g_Sprites[i]->FreeFrameTextures();
-    }
+    g_Sprites.ForEach([](CSprite* sprite) {
+        sprite->name = nullptr;
+        sprite->FreeFrameTextures();
+    });
     Sprite_DeleteAll();
 }

@@ -49,6 +49,7 @@ bool Sprite_Delete(int index);
 void Sprite_PrepareAll();
 // Frees names, textures and sprites at the end of the game.
 void Sprite_Shutdown();
+// Deletes every sprite and name (Sprite_Init does no more).
 void Sprite_DeleteAll();
 
 // The completion and clean-up of a sprite download (main thread).
