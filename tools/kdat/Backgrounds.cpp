@@ -44,24 +44,17 @@ void LoadBackgrounds(GameSources& game) {
 }
 
 void WriteBgnd(GameSources& game, Writer& out) {
-    out.U32(static_cast<uint32_t>(game.backgrounds.size()));
-    uint32_t table = out.Pos();
-    out.Zero(4 * game.backgrounds.size());
-    for (size_t i = 0; i < game.backgrounds.size(); ++i) {
-        if (game.backgrounds[i].name.empty()) continue;
+    WriteResourceList(out, game.backgrounds, 4, [&](size_t i) {
         const BackgroundSource& b = game.backgroundData[i];
-        out.Align(4);
-        out.PatchU32(table + 4 * static_cast<uint32_t>(i), out.Pos());
-        out.String(game.backgrounds[i].name);
         for (bool flag : {b.transparent, b.smooth, b.preload}) out.U32(flag ? 1 : 0);
         out.Ref(EntryLabel(game, out, b.entry));
-        if (game.major < 2) continue;
+        if (game.major < 2) return;
         out.I32(b.tileset ? 2 : 0);
         for (uint32_t w : b.tileWords) out.U32(w);
         out.U32(b.tileset ? static_cast<uint32_t>(b.tileIds.size() / b.tileWords[5]) : 0);  // tile count
         out.Zero(12);  // a word not read, then the two further words
         for (int32_t id : b.tileIds) out.I32(id);
-    }
+    });
 }
 
 // ---- kdat dump ---------------------------------------------------------------------------

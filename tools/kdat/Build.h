@@ -126,17 +126,45 @@ size_t AddAssetImage(GameSources& game, Image image, bool whole);
 // The label of texture page entry i, placed by the TPAG writer.
 int EntryLabel(GameSources& game, Writer& out, size_t entry);
 
-// Writes a list of records (a resource list, the packages of EXTN): count,
-// then one offset per slot, then each record through `record`, which
-// returns false for an empty slot (offset 0).
+// The head of a list of records: the count, then one offset per slot, 0
+// until the slot's record is written.
+class ListTable {
+public:
+    ListTable(Writer& out, size_t count) : m_out(out), m_table(out.Pos() + 4) {
+        out.U32(static_cast<uint32_t>(count));
+        out.Zero(4 * count);
+    }
+    void Set(size_t slot, uint32_t at) { m_out.PatchU32(m_table + 4 * static_cast<uint32_t>(slot), at); }
+
+private:
+    Writer& m_out;
+    uint32_t m_table;
+};
+
+// Writes a list of records (a resource list, the packages of EXTN): the
+// table, then each record through `record`, which returns false for an
+// empty slot (offset 0).
 template <typename Record>
 void WriteList(Writer& out, size_t count, Record record) {
-    out.U32(static_cast<uint32_t>(count));
-    uint32_t table = out.Pos();
-    out.Zero(4 * count);
+    ListTable table(out, count);
     for (size_t i = 0; i < count; ++i) {
         uint32_t at = out.Pos();
-        if (record(i)) out.PatchU32(table + 4 * static_cast<uint32_t>(i), at);
+        if (record(i)) table.Set(i, at);
+    }
+}
+
+// The list of one kind of game.json resource: an unnamed resource leaves
+// its slot empty; a named one's record starts on a multiple of `align` bytes
+// with its name, and `record` writes the rest.
+template <typename Record>
+void WriteResourceList(Writer& out, const std::vector<Resource>& resources, uint32_t align, Record record) {
+    ListTable table(out, resources.size());
+    for (size_t i = 0; i < resources.size(); ++i) {
+        if (resources[i].name.empty()) continue;
+        out.Align(align);
+        table.Set(i, out.Pos());
+        out.String(resources[i].name);
+        record(i);
     }
 }
 

@@ -197,14 +197,11 @@ void WriteLang(GameSources& game, Writer& out) {
 // ---- SCPT, GLOB --------------------------------------------------------
 
 void WriteScpt(GameSources& game, Writer& out) {
-    WriteList(out, game.scripts.size(), [&](size_t i) {
+    WriteResourceList(out, game.scripts, 1, [&](size_t i) {
         const Resource& s = game.scripts[i];
-        if (s.name.empty()) return false;
         Node where = s.node.IsNull() ? game.game.Get("scripts").At(i) : s.node;
         if (!s.node.IsNull()) s.node.AllowOnly({"name"});
-        out.String(s.name);
         out.I32(UnitId(game, "ksl_Script_" + s.name, where));
-        return true;
     });
 }
 
@@ -230,9 +227,8 @@ void WriteEventRecord(Writer& out, int32_t subtype, int32_t codeId) {
 // ---- TMLN --------------------------------------------------------------
 
 void WriteTmln(GameSources& game, Writer& out) {
-    WriteList(out, game.timelines.size(), [&](size_t i) {
+    WriteResourceList(out, game.timelines, 1, [&](size_t i) {
         const Resource& t = game.timelines[i];
-        if (t.name.empty()) return false;
         Node n = t.node.IsNull() ? game.game.Get("timelines").At(i) : t.node;
         if (!t.node.IsNull()) n.AllowOnly({"name", "moments"});
         Node moments = t.node.IsNull() ? Node() : n.Get("moments");
@@ -245,7 +241,6 @@ void WriteTmln(GameSources& game, Writer& out) {
             if (!steps.empty() && step <= steps.back().first) moment.Fail("must come after the moment before it");
             steps.emplace_back(step, UnitId(game, moment.Need("unit").AsString(), moment));
         }
-        out.String(t.name);
         out.I32(static_cast<int32_t>(count));
         uint32_t table = out.Pos();
         out.Zero(8 * count);
@@ -254,7 +249,6 @@ void WriteTmln(GameSources& game, Writer& out) {
             out.PatchU32(table + 8 * static_cast<uint32_t>(m) + 4, out.Pos());
             WriteEventRecord(out, steps[m].first, steps[m].second);
         }
-        return true;
     });
 }
 
@@ -275,13 +269,11 @@ int EventType(const Node& event) {
 }
 
 void WriteObjt(GameSources& game, Writer& out) {
-    WriteList(out, game.objects.size(), [&](size_t i) {
+    WriteResourceList(out, game.objects, 1, [&](size_t i) {
         const Resource& obj = game.objects[i];
-        if (obj.name.empty()) return false;
         const Node& n = obj.node;
         n.AllowOnly({"name", "sprite", "visible", "solid", "depth", "persistent", "parent", "mask", "physics",
                      "events"});
-        out.String(obj.name);
         out.I32(ResourceIndex(game.sprites, n.Get("sprite"), "sprite"));
         out.I32(Bool32(n, "visible", true));
         out.I32(Bool32(n, "solid", false));
@@ -335,16 +327,13 @@ void WriteObjt(GameSources& game, Writer& out) {
             }
             byType[type].emplace_back(number, UnitId(game, unit, e));
         }
-        out.U32(kEventTypes);
-        uint32_t typeTable = out.Pos();
-        out.Zero(4 * kEventTypes);
+        ListTable types(out, kEventTypes);
         for (int t = 0; t < kEventTypes; ++t) {
             auto& list = byType[t];
             std::sort(list.begin(), list.end());
-            out.PatchU32(typeTable + 4 * t, out.Pos());
+            types.Set(t, out.Pos());
             WriteRecordList(out, list.size(), [&](size_t k) { WriteEventRecord(out, list[k].first, list[k].second); });
         }
-        return true;
     });
 }
 

@@ -103,14 +103,8 @@ void LoadFonts(GameSources& game) {
 }
 
 void WriteFont(GameSources& game, Writer& out) {
-    out.U32(static_cast<uint32_t>(game.fonts.size()));
-    uint32_t table = out.Pos();
-    out.Zero(4 * game.fonts.size());
-    for (size_t i = 0; i < game.fonts.size(); ++i) {
-        if (game.fonts[i].name.empty()) continue;
+    WriteResourceList(out, game.fonts, 1, [&](size_t i) {
         const FontSource& f = game.fontData[i];
-        out.PatchU32(table + 4 * static_cast<uint32_t>(i), out.Pos());
-        out.String(game.fonts[i].name);
         out.String(f.face);
         out.I32(f.size);
         out.U32(f.bold ? 1 : 0);
@@ -129,7 +123,7 @@ void WriteFont(GameSources& game, Writer& out) {
             out.U16(static_cast<uint16_t>(g.code));
             for (int v : {g.x, g.y, g.width, g.height, g.shift, g.offset, 0}) out.I16(static_cast<int16_t>(v));
         }
-    }
+    });
     // The character map of sprite fonts: ASCII as it is, the rest "?".
     for (uint32_t c = 0; c < kMapEntries; ++c) out.U16(static_cast<uint16_t>(c < 128 ? c : '?'));
 }

@@ -148,15 +148,9 @@ int EntryLabel(GameSources& game, Writer& out, size_t entry) {
 }
 
 void WriteSprt(GameSources& game, Writer& out) {
-    out.U32(static_cast<uint32_t>(game.sprites.size()));
-    uint32_t table = out.Pos();
-    out.Zero(4 * game.sprites.size());
-    for (size_t i = 0; i < game.sprites.size(); ++i) {
-        if (game.sprites[i].name.empty()) continue;
+    // The masks are raw bytes: each record starts on a word of its own.
+    WriteResourceList(out, game.sprites, 4, [&](size_t i) {
         const SpriteSource& s = game.spriteData[i];
-        out.Align(4);
-        out.PatchU32(table + 4 * static_cast<uint32_t>(i), out.Pos());
-        out.String(game.sprites[i].name);
         for (int v : {s.width, s.height, s.left, s.right, s.bottom, s.top}) out.I32(v);
         for (bool b : {s.transparent, s.smooth, s.preload}) out.U32(b ? 1 : 0);
         out.I32(s.bboxMode);
@@ -167,7 +161,7 @@ void WriteSprt(GameSources& game, Writer& out) {
         for (int f = 0; f < s.frames; ++f) out.Ref(EntryLabel(game, out, s.firstEntry + f));
         out.U32(static_cast<uint32_t>(s.maskCount));
         out.Raw(s.masks.data(), s.masks.size());
-    }
+    });
     out.Align(4);
 }
 
