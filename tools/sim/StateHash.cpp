@@ -18,12 +18,13 @@ namespace sim {
 namespace {
 
 // The objects whose instances the hash covers, with their descendants: the
-// Match and what its frame steps or reads. Later match objects join here.
+// Match and what its frame steps or reads, and the moving platforms that
+// carry fencers. Later match objects join here.
 const int32_t kMatchObjects[] = {obj::Match,         obj::Man,           obj::HeldWeapon,    obj::FleshCollisionMask,
                                  obj::FlyingWeapon,  obj::DroppedWeapon, obj::PickupContainer, obj::Brain,
                                  obj::ClashPosition, obj::Doorway,       obj::Smoosher,      obj::SpikeSmoosher,
                                  obj::NewCloudBlock, obj::CloudPoof,     obj::FakeCloudPoof, obj::Grass,
-                                 obj::MatchStats,    obj::PauseController};
+                                 obj::MatchStats,    obj::PauseController, obj::o_block_moving};
 
 // Clock-driven variables, left out.
 const char* const kClockDriven[] = {"fpsAvg"};

@@ -11,6 +11,28 @@ double findBrainWithPlayerIndex(CInstance* self, CInstance* other, double player
     return kNoone;
 }
 
+// Stand-in, as stated whole.
+double findOppositeIndex(double playerIndex) {
+    ScriptTraceScope trace("ksl_Script_findOppositeIndex");
+    if (Eq(playerIndex, 1)) return 2;
+    if (Eq(playerIndex, 2)) return 1;
+    return -1;
+}
+
+// Stand-in: outside the arcade ladder, the one draw of the generator from
+// the brain's pool of nine personalities; the pool and the ladder come
+// with the brain's Part.
+void pickPersonality(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_pickPersonality");
+    static const double kPool[] = {10, 6, 5, 11, 4, 2, 1, 8, 9};
+    constexpr int kCount = sizeof kPool / sizeof kPool[0];
+    int pick = Call(kslFunc_irandom, self, other, kCount - 1).Int();
+    Set(self, kslVar_personality, kPool[pick]);
+    StandIn_Note("pickPersonality", Id(self));
+}
+
 }  // namespace ksl
 
 KSL_SCRIPT(findBrainWithPlayerIndex)
+KSL_SCRIPT(findOppositeIndex)
+KSL_SCRIPT(pickPersonality)

@@ -7,5 +7,9 @@ namespace ksl {
 
 // The first Brain whose playerIndex equals the argument; noone when none.
 double findBrainWithPlayerIndex(CInstance* self, CInstance* other, double playerIndex);
+// 2 for 1, 1 for 2, -1 for anything else.
+double findOppositeIndex(double playerIndex);
+// Sets the calling brain's personality.
+void pickPersonality(CInstance* self, CInstance* other);
 
 }  // namespace ksl

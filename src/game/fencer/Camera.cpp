@@ -16,6 +16,11 @@ double cameraCenterY(CInstance* self, CInstance*) {
     return Get(self, kslVar_view_yview, view).Real() + Get(self, kslVar_view_hview, view).Real() / 2;
 }
 
+double screenWidth(CInstance* self, CInstance*) {
+    ScriptTraceScope trace("ksl_Script_screenWidth");
+    return Get(self, kslVar_view_wview, Get(self, kslVar_view_current).Int()).Real();
+}
+
 // No clamping.
 void setCameraCenterX(CInstance* self, CInstance*, double x) {
     ScriptTraceScope trace("ksl_Script_setCameraCenterX");
@@ -34,4 +39,5 @@ void checkFellOffCamera(CInstance*, CInstance*) {
 KSL_SCRIPT(cameraCenterX)
 KSL_SCRIPT(cameraCenterY)
 KSL_SCRIPT(setCameraCenterX)
+KSL_SCRIPT(screenWidth)
 KSL_SCRIPT(checkFellOffCamera)

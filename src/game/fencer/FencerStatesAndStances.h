@@ -2,6 +2,8 @@
 // The fencer's state and stance values. Scripts compare and store them as
 // reals; a state without a name is written by its number (state 45).
 
+#include "GameCode.h"
+
 namespace ksl::st {
 
 constexpr double craneStance = 7, craneStanceKicking = 8, crawl = 9, crouchDropDown = 10, crouchJumpUp = 11,
@@ -17,3 +19,13 @@ constexpr double craneStance = 7, craneStanceKicking = 8, crawl = 9, crouchDropD
 constexpr double hiStance = 1, loStance = 2, medStance = 3;
 
 }  // namespace ksl::st
+
+namespace ksl {
+
+// The state's name, or "unknown: " and the value; the value is cut toward
+// zero to a whole number for the lookup.
+Value getStateString(CInstance* self, CInstance* other, const Value& state);
+// "hiStance", "loStance", "medStance" or "unknown".
+const char* getStanceString(double stance);
+
+}  // namespace ksl

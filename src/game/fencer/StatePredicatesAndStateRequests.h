@@ -1,12 +1,30 @@
 #pragma once
-// State predicates and state requests of a fencer.
+// The questions every piece of fencer logic asks about a fencer's state,
+// and the one way to change it: a request that the fencer's own step
+// applies later.
 
 #include "GameCode.h"
 
 namespace ksl {
 
-// `fencer` is an instance id or the object index of a player's fencer.
-bool isPushable(CInstance* self, CInstance* other, double fencer);
+// `fencer` is an instance id or an object index (every instance of it for
+// the first five, its first instance for the other two).
 bool isAlreadyCollapsing(CInstance* self, CInstance* other, double fencer);
+bool isAlreadyStabbed(CInstance* self, CInstance* other, double fencer);
+bool isAttacking(CInstance* self, CInstance* other, double fencer);
+bool isPushable(CInstance* self, CInstance* other, double fencer);
+bool isOnGroundFencingInSomeWay(CInstance* self, CInstance* other, double fencer);
+bool isKnockedDown(CInstance* self, CInstance* other, double fencer);
+// A target that is no fencer writes "bad mojo" and answers false.
+bool isDucking(CInstance* self, CInstance* other, double fencer);
+
+// About the calling fencer.
+bool isCrouched(CInstance* self, CInstance* other);
+bool isRolling(CInstance* self, CInstance* other);
+bool isRunning(CInstance* self, CInstance* other);
+bool isStateAttacking(CInstance* self, CInstance* other);
+
+// Requests the state for the caller's next step; the last request wins.
+void set_nextState(CInstance* self, CInstance* other, const Value& state);
 
 }  // namespace ksl

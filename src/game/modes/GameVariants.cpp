@@ -42,6 +42,17 @@ bool slowModeEnabled(CInstance* self, CInstance* other) {
     return MatchVariant(self, other, kslVar_slowMode);
 }
 
+bool lowGravityEnabled(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_lowGravityEnabled");
+    return Variant(self, other, kslVar_lowGravity);
+}
+
+// The switch itself, not reduced to 1 or 0.
+Value trailsEnabled(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_trailsEnabled");
+    return variantsActive(self, other) ? Of(obj::System, kslVar_trails) : Value(0);
+}
+
 bool throwsDisabled(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_throwsDisabled");
     return variantsActive(self, other) && Eq(RealOf(obj::System, kslVar_throws), 0);
@@ -66,5 +77,7 @@ bool variantInterrupt(CInstance* self, CInstance* other, double playerIndex, dou
 KSL_SCRIPT(variantsActive)
 KSL_SCRIPT(turboModeEnabled)
 KSL_SCRIPT(slowModeEnabled)
+KSL_SCRIPT(lowGravityEnabled)
+KSL_SCRIPT(trailsEnabled)
 KSL_SCRIPT(throwsDisabled)
 KSL_SCRIPT(variantInterrupt)

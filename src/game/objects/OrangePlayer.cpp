@@ -1,9 +1,12 @@
-// OrangePlayer: player 2's fencer.
-#include "GameCode.h"
+// OrangePlayer: player 2's fencer; it starts facing left.
+#include "objects/PlayerFencer.h"
 
-// Stand-in: a Man of player 2.
 void ksl_Object_OrangePlayer_Create_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    ksl::Call(kslFunc_event_inherited, self, other);
-    ksl::Set(self, kslVar_playerIndex, 2);
+    PlayerFencer_Create(self, other, kOrangeFencer);
+}
+
+void ksl_Object_OrangePlayer_Destroy_0(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace(__func__);
+    PlayerFencer_Destroy(self, other, kOrangeFencer);
 }

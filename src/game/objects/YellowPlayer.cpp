@@ -1,9 +1,12 @@
 // YellowPlayer: player 1's fencer.
-#include "GameCode.h"
+#include "objects/PlayerFencer.h"
 
-// Stand-in: a Man of player 1.
 void ksl_Object_YellowPlayer_Create_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    ksl::Call(kslFunc_event_inherited, self, other);
-    ksl::Set(self, kslVar_playerIndex, 1);
+    PlayerFencer_Create(self, other, kYellowFencer);
+}
+
+void ksl_Object_YellowPlayer_Destroy_0(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace(__func__);
+    PlayerFencer_Destroy(self, other, kYellowFencer);
 }

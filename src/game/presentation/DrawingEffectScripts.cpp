@@ -9,6 +9,13 @@ void drawTextXYXScaleYScaleAngleColorOutlinecolor(CInstance*, CInstance*, const 
     StandIn_Note("drawTextXYXScaleYScaleAngleColorOutlinecolor");
 }
 
+// Stand-in: the dust particles come with the effects.
+void makeDustAt(CInstance*, CInstance*, double x, double) {
+    ScriptTraceScope trace("ksl_Script_makeDustAt");
+    StandIn_Note("makeDustAt", x);
+}
+
 }  // namespace ksl
 
 KSL_SCRIPT(drawTextXYXScaleYScaleAngleColorOutlinecolor)
+KSL_SCRIPT(makeDustAt)

@@ -10,4 +10,7 @@ void drawTextXYXScaleYScaleAngleColorOutlinecolor(CInstance* self, CInstance* ot
                                                    double y, double xscale, double yscale, double angle,
                                                    double colour, double outline);
 
+// One dust particle at (x, y).
+void makeDustAt(CInstance* self, CInstance* other, double x, double y);
+
 }  // namespace ksl

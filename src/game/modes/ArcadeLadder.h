@@ -1,0 +1,11 @@
+#pragma once
+// The arcade ladder's scripts.
+
+#include "GameCode.h"
+
+namespace ksl {
+
+// The ladder level's entry of ArcadeMode's personalityMap holds the personality.
+bool levelContainsPersonality(CInstance* self, CInstance* other, double level, double personality);
+
+}  // namespace ksl
