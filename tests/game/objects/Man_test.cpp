@@ -1,0 +1,162 @@
+// The fencer object: a colour child's variables and companions at its
+// creation, its destruction, and the end step's unstick.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fencer/FencerStatesAndStances.h"
+#include "game/Level.h"
+
+namespace {
+
+using namespace gametest;
+using namespace ksl;
+
+struct Expected {
+    const CompiledNameCell* var;
+    double yellow, orange;
+};
+
+// Every variable of a new fencer, with its initial value; the position's
+// own are x 120, y 150.
+TEST(Man, AColourChildCarriesTheFencersVariables) {
+    const Expected expected[] = {
+        {&kslVar_hspd, 0, 0},
+        {&kslVar_vspd, 0, 0},
+        {&kslVar_h_counter, 0, 0},
+        {&kslVar_v_counter, 0, 0},
+        {&kslVar_ground_moving, 0, 0},
+        {&kslVar_add_hspd, 0, 0},
+        {&kslVar_add_vspd, 0, 0},
+        {&kslVar_pHSPD, 0, 0},
+        {&kslVar_XACCEL, 0, 0},
+        {&kslVar_z, 0, 0},
+        {&kslVar_S_SLOPE_SLOW, 0.5, 0.5},
+        {&kslVar_previousX, 120, 120},
+        {&kslVar_previousY, 150, 150},
+        {&kslVar_playerIndex, 1, 2},
+        {&kslVar_onGround, 1, 1},
+        {&kslVar_runButtonHeldCounter, 0, 0},
+        {&kslVar_lastStepFrame, -1, -1},
+        {&kslVar_timeEnteringScreen, 180, 180},
+        {&kslVar_swordCollision, 0, 0},
+        {&kslVar_swordX, 0, 0},
+        {&kslVar_swordY, 0, 0},
+        {&kslVar_swordXScale, 1, 1},
+        {&kslVar_frame, 0, 0},
+        {&kslVar_state, st::enteringScreen, st::enteringScreen},
+        {&kslVar_nextState, -1, -1},
+        {&kslVar_stance, st::medStance, st::medStance},
+        {&kslVar_facingXScale, 1, -1},
+        {&kslVar_buttonHeldCounter, 0, 0},
+        {&kslVar_knockDowns, 0, 0},
+        {&kslVar_hitFlag, 0, 0},
+        {&kslVar_stabCounter, 0, 0},
+        {&kslVar_turnAroundFlag, 0, 0},
+        {&kslVar_turnAroundTimer, 0, 0},
+        {&kslVar_stairYModifier, 0, 0},
+        {&kslVar_forceOutTimer, 120, 120},
+        {&kslVar_lastCrouched, 0, 0},
+        {&kslVar_stateCounter, 0, 0},
+        {&kslVar_onLog, 0, 0},
+        {&kslVar_inLog, 0, 0},
+    };
+    RunGame(Playground(1, {Put("YellowPlayer", 120, 150), Put("OrangePlayer", 120, 150)}), [&] {
+        CInstance* match = First(obj::Match);
+        for (int32_t object : {obj::YellowPlayer, obj::OrangePlayer}) {
+            const bool yellow = object == obj::YellowPlayer;
+            CInstance* man = First(object);
+            for (const Expected& e : expected) {
+                EXPECT_EQ(Real(man, *e.var), yellow ? e.yellow : e.orange) << e.var->name << " of " << object;
+            }
+            EXPECT_EQ(Real(match, yellow ? kslVar_yellowInstance : kslVar_orangeInstance), Id(man));
+
+            CInstance* flesh = Instance_FindById(Int(Real(man, kslVar_flesh)));
+            ASSERT_NE(flesh, nullptr);
+            EXPECT_EQ(flesh->object_index, obj::FleshCollisionMask);
+            EXPECT_EQ(Real(flesh, kslVar_mother), Id(man));
+            EXPECT_EQ(Real(flesh, kslVar_image_blend), yellow ? 65535 : 4235519);
+
+            CInstance* weapon = Instance_FindById(Int(Real(man, kslVar_weapon)));
+            ASSERT_NE(weapon, nullptr);
+            EXPECT_EQ(weapon->object_index, yellow ? obj::YellowHeldWeapon : obj::OrangeHeldWeapon);
+            EXPECT_EQ(Real(weapon, kslVar_mother), Id(man));
+            EXPECT_EQ(Real(weapon, kslVar_visible), 0);
+            EXPECT_EQ(Real(weapon, kslVar_type), 1);
+        }
+    });
+}
+
+// The collapse sprite follows the System's frame at creation.
+TEST(Man, CollapseAnimationByFrame) {
+    struct Case {
+        double frame;
+        int32_t sprite;
+    } const cases[] = {{4, spr::sManCollapse2}, {5, spr::sManCollapse3}, {6, spr::sManCollapse}, {7.4, spr::sManCollapse2}};
+    for (const Case& c : cases) {
+        double sprite = -1;
+        RunGame(Playground(1, {}), [&] {
+            SetOf(obj::System, kslVar_frame, c.frame);
+            double man = Builtin("instance_create", 100, 100, obj::YellowPlayer).Real();
+            sprite = RealOf(man, kslVar_collapseAnimation);
+        });
+        EXPECT_EQ(sprite, c.sprite) << "frame " << c.frame;
+    }
+}
+
+// Destroying a fencer destroys its companions and forgets it in the Match;
+// the personality of its player's brain is picked again unless in the
+// tutorial, and a challenge ends its streak.
+TEST(Man, DestroyTakesItsCompanions) {
+    struct Case {
+        const char* extra;
+        int picks, resets;
+    } const cases[] = {{nullptr, 1, 0}, {"Tutorial", 0, 0}, {"ChallengeMode", 1, 1}};
+    for (const Case& c : cases) {
+        std::vector<std::string> level = {Put("YellowPlayer", 100, 150), Put("OrangePlayer", 200, 150),
+                                          Put("Brain", 0, 0, "\"playerIndex\": 1"),
+                                          Put("Brain", 0, 0, "\"playerIndex\": 2")};
+        if (c.extra) level.push_back(Put(c.extra, 0, 0));
+        gametest::Run run = RunGame(Playground(1, level), [&] {
+            CInstance* self = System();
+            CInstance* yellow = First(obj::YellowPlayer);
+            double flesh = Real(yellow, kslVar_flesh), weapon = Real(yellow, kslVar_weapon);
+            StandIn_Note("destroy");
+            Builtin("instance_destroy", Id(yellow));
+            EXPECT_FALSE(Builtin("instance_exists", flesh).True());
+            EXPECT_FALSE(Builtin("instance_exists", weapon).True());
+            EXPECT_TRUE(Builtin("instance_exists", Real(First(obj::OrangePlayer), kslVar_weapon)).True());
+            EXPECT_EQ(Real(First(obj::Match), kslVar_yellowInstance), kNoone);
+            EXPECT_EQ(Real(First(obj::Match), kslVar_orangeInstance), Id(First(obj::OrangePlayer)));
+            (void)self;
+        });
+        auto destroy = std::find(run.log.begin(), run.log.end(), "destroy");
+        std::vector<std::string> after(destroy, run.log.end());
+        EXPECT_EQ(Count(after, "pickPersonality"), c.picks) << (c.extra ? c.extra : "plain");
+        EXPECT_EQ(Count(after, "challengeModeResetPointsForPlayer 1"), c.resets) << (c.extra ? c.extra : "plain");
+    }
+}
+
+// A fencer buried 5.5 pixels deep in the floor is lifted out a pixel at a
+// time at the end of the step whose metaFrame is a multiple of 10, never
+// in the tutorial's flow.
+TEST(Man, TheUnstickLiftsABuriedFencerEveryTenthStep) {
+    for (double flow : {4.0, 9836834.0}) {
+        ConsoleLines console;
+        std::vector<double> ys, metaFrames;
+        RunGame(Playground(12, {Floor(160), Put("YellowPlayer", 100, 165.5)}, "{\"flow\": " + Number(flow) + "}"), {},
+                [&](const sim::SimStep&) {
+                    ys.push_back(RealOf(obj::YellowPlayer, kslVar_y));
+                    metaFrames.push_back(RealOf(obj::System, kslVar_metaFrame));
+                });
+        const bool tutorial = flow != 4;
+        for (size_t i = 0; i < ys.size(); ++i) {
+            bool lifted = !tutorial && std::any_of(metaFrames.begin(), metaFrames.begin() + i + 1,
+                                                   [](double m) { return std::fmod(m, 10) == 0; });
+            EXPECT_EQ(ys[i], lifted ? 160 : 165.5) << "flow " << flow << " step " << i << " metaFrame " << metaFrames[i];
+        }
+        EXPECT_EQ(console.Count("stupid shift up"), tutorial ? 0 : 5) << "one line per pixel";
+    }
+}
+
+}  // namespace
