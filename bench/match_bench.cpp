@@ -47,6 +47,23 @@ void BM_MatchFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond);
 
+// The same frame with the two fencers on a level: standing, walking and
+// falling over the floor, a slope, platforms and a conveyor, their
+// physics step run by their own step.
+void BM_MatchFrameOnALevel(benchmark::State& state) {
+    sim::SimOptions options;
+    options.beforeFirstStep = [&] {
+        CInstance* match = FirstOf(obj::Match);
+        for (auto _ : state) ksl::updateMatchFrame(match, match);
+        state.SetItemsProcessed(state.iterations());
+    };
+    std::string error;
+    sim::Scenario level = sim::Scenario_Load(KESTRUNE_FIXTURES_DIR "/sim/playground-bodies.json");
+    level.frames = 1;
+    if (sim::Sim_Run(level, options, &error) != 0) state.SkipWithError(error.c_str());
+}
+BENCHMARK(BM_MatchFrameOnALevel)->Unit(benchmark::kMicrosecond);
+
 // The main thread's processor time: on a shared machine the wall clock
 // measures the neighbours too.
 double ThreadSeconds() {

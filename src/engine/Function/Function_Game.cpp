@@ -327,6 +327,7 @@ BUILTIN(instance_copy) {
     copy->id = id;
     // The copy is in the id map under its own id, which CopyFrom replaced for a moment.
     copy->bbox_dirty = true;
+    copy->TouchBoxLists();
     InstanceTree_SetDirty(copy);
     DepthChangedList.AddOnce(copy);
     if (Arg_GetBool(argc, args, 0)) {

@@ -53,6 +53,7 @@ void CInstance::SetObject(int objectIndex, bool join) {
     persistent = (obj->flags & OBJECT_FLAG_PERSISTENT) != 0;
     SetSpriteIndex(obj->sprite_index);
     bbox_dirty = true;
+    TouchBoxLists();
 }
 
 void CInstance::ChangeObject(int newIndex) {
@@ -71,6 +72,7 @@ void CInstance::ChangeObject(int newIndex) {
     SetSpriteIndex(object->sprite_index);
     DepthChangedList.AddOnce(this);
     bbox_dirty = true;
+    TouchBoxLists();
 }
 
 void CInstance::ApplyObjectChange() {
@@ -151,6 +153,7 @@ void CInstance::CopyFrom(const CInstance* s, bool join) {
     pre_creation_code = s->pre_creation_code;
     outside_room = s->outside_room;
     layer_id = s->layer_id;
+    TouchBoxLists();
 }
 
 void CInstance::SetSpriteIndex(int sprite) {
@@ -158,6 +161,7 @@ void CInstance::SetSpriteIndex(int sprite) {
     int frames = SpriteFrames(sprite);
     if ((int)image_index >= frames) image_index = 0;
     bbox_dirty = true;
+    TouchBoxLists();
     InstanceTree_SetDirty(this);
 }
 

@@ -126,6 +126,10 @@ public:
     // Recomputes a dirty box (or poses a skeleton) before the box is read.
     void RefreshBoundingBox();
     IntRect GetBoundingBox();
+    // The box may have changed (a new box, or one marked to recompute): the
+    // copies that the lists of its object and of the object's ancestors
+    // keep for placement tests are stale.
+    void TouchBoxLists();
     void SetPosition(float nx, float ny);
     void SetImageXScale(float v);
     void SetImageYScale(float v);

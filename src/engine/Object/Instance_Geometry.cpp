@@ -16,6 +16,7 @@
 #include "Platform/MemoryManager.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 InstanceServices g_InstanceServices;
 
@@ -72,6 +73,7 @@ bool CInstance::ComputeBoundingBox(bool refile) {
         precise = s->precise;
     }
     bbox_dirty = false;
+    TouchBoxLists();
     if (refile) InstanceTree_Update(this, old);
     return true;
 }
@@ -87,11 +89,19 @@ void CInstance::RefreshBoundingBox() {
             bbox_bottom = box.bottom;
             bbox_dirty = false;
             precise = true;
+            TouchBoxLists();
             InstanceTree_Update(this, old);
             return;
         }
     }
     if (bbox_dirty) ComputeBoundingBox(true);
+}
+
+void CInstance::TouchBoxLists() {
+    // Until a change of object is applied, the lists of the old one hold it.
+    for (CObjectClass* holder : {object, previous_object}) {
+        for (CObjectClass* o = holder; o; o = o->parent) o->all_instances.version++;
+    }
 }
 
 IntRect CInstance::GetBoundingBox() {
@@ -103,6 +113,7 @@ IntRect CInstance::GetBoundingBox() {
 
 static inline void MarkMoved(CInstance* inst) {
     inst->bbox_dirty = true;
+    inst->TouchBoxLists();
     InstanceTree_SetDirty(inst);
 }
 

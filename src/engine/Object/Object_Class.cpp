@@ -1,8 +1,10 @@
 #include "Object/Object_Class.h"
 
+#include <climits>
 #include <cstring>
 
 #include "Object/Event.h"
+#include "Object/Instance_Class.h"
 #include "Object/Object_Main.h"
 #include "Platform/MemoryManager.h"
 #include "Code/Console.h"
@@ -20,6 +22,7 @@ void ObjectInstanceList::Append(CInstance* inst) {
         head = node;
     tail = node;
     count++;
+    version++;
 }
 
 void ObjectInstanceList::Remove(CInstance* inst) {
@@ -29,6 +32,7 @@ void ObjectInstanceList::Remove(CInstance* inst) {
         if (n->next) n->next->prev = n->prev; else tail = n->prev;
         MemFree(n);
         count--;
+        version++;
         return;
     }
 }
@@ -40,6 +44,36 @@ void ObjectInstanceList::FreeAll() {
     }
     head = tail = nullptr;
     count = 0;
+    version++;
+    MemFree(boxes);
+    boxes = nullptr;
+    boxCount = boxCapacity = 0;
+    boxesMade = false;
+}
+
+const ObjectInstanceBox* ObjectInstanceList::CurrentBoxes() {
+    if (boxesMade && boxesVersion == version) return boxes;
+    if (boxCapacity < count) {
+        MemFree(boxes);
+        boxCapacity = count;
+        boxes = (ObjectInstanceBox*)MemAlloc(sizeof(ObjectInstanceBox) * (size_t)boxCapacity);
+    }
+    boxCount = 0;
+    for (ObjectInstanceNode* n = head; n && n->instance && boxCount < count; n = n->next) {
+        CInstance* inst = n->instance;
+        if (inst->skeleton_state || inst->destroyed || inst->deactivated) {
+            boxes[boxCount++] = ObjectInstanceBox{INT_MIN, INT_MIN, INT_MAX - 1, INT_MAX - 1, inst};
+            continue;
+        }
+        inst->RefreshBoundingBox();
+        boxes[boxCount++] = ObjectInstanceBox{inst->bbox_left, inst->bbox_top, inst->bbox_right, inst->bbox_bottom,
+                                              inst};
+    }
+    // Refreshing touched the lists of the boxes it recomputed: the copy
+    // holds what they are now.
+    boxesVersion = version;
+    boxesMade = true;
+    return boxes;
 }
 
 CObjectClass::CObjectClass(int idx) {

@@ -23,14 +23,34 @@ struct ObjectInstanceNode {
     CInstance* instance;
 };
 
+// An instance's box as the list's copy holds it.
+struct ObjectInstanceBox {
+    int32_t left, top, right, bottom;
+    CInstance* instance;
+};
+
 struct ObjectInstanceList {
     ObjectInstanceNode* head = nullptr;
     ObjectInstanceNode* tail = nullptr;
     int32_t count = 0;
+    // Placement tests keep a copy of the boxes of the list's instances, in
+    // list order; `version` moves on whenever the list changes or the box
+    // of an instance in it may have changed (CInstance::TouchBoxLists), and
+    // the copy is current while it was made at that version.
+    uint32_t version = 0;
+    uint32_t boxesVersion = 0;
+    bool boxesMade = false;
+    ObjectInstanceBox* boxes = nullptr;
+    int32_t boxCount = 0, boxCapacity = 0;
 
     void Append(CInstance* inst);
     void Remove(CInstance* inst);  // the first node holding it
     void FreeAll();
+    // The boxes of the list's instances, each refreshed, in list order
+    // (`boxCount` of them). The box of a posed skeleton (posed anew at each
+    // test) and of an instance that is not live (it may come back with a
+    // box to recompute) covers everything: the test itself decides.
+    const ObjectInstanceBox* CurrentBoxes();
 };
 
 struct EventList {

@@ -159,6 +159,7 @@ void CRoomClass::CopyFrom(const CRoomClass* s, bool createInstances) {
                 inst->image_alpha = (float)((r.colour >> 24) / 255.0);
                 inst->image_angle = r.angle;
                 inst->bbox_dirty = true;
+                inst->TouchBoxLists();
                 CurrentEventObject = inst->object_index;
                 InstanceList_Insert(&instances, inst);
                 InstanceIdMap_Insert(inst);

@@ -40,7 +40,8 @@ void ReportWithNumber(const char* message, int number, bool fatal) {
 }
 
 // Temporarily places an instance elsewhere for a test, then puts every box
-// field back as it was (no tree bookkeeping: nothing really moved).
+// field back as it was (no tree bookkeeping: nothing really moved; the
+// lists' copies of its box are let go, as the test may have made them).
 struct TrialPosition {
     CInstance* inst;
     float x, y;
@@ -64,6 +65,7 @@ struct TrialPosition {
         inst->bbox_bottom = b;
         inst->bbox_dirty = dirty;
         inst->precise = precise;
+        inst->TouchBoxLists();
     }
 };
 
@@ -237,9 +239,34 @@ void Command_SetSprite(CInstance* inst, int sprite) {
 
 // ---- Placement ----------------------------------------------------------------------------
 
+// An object's instances in list order, as the list walk visits them, their
+// boxes compared first on the list's copy: placement tests against level
+// geometry meet few of its many instances, and the copy lies together.
+static CInstance* PlaceQueryList(CInstance* inst, CObjectClass* object, bool solidOnly) {
+    const IntRect box = inst->GetBoundingBox();
+    const bool skeleton = inst->skeleton_state != nullptr;
+    ObjectInstanceList& list = object->all_instances;
+    const ObjectInstanceBox* boxes = list.CurrentBoxes();
+    for (int32_t i = 0, n = list.boxCount; i < n; ++i) {
+        const ObjectInstanceBox& b = boxes[i];
+        if (!skeleton && !(box.left < b.right + 1 && b.left < box.right + 1 && box.top < b.bottom + 1 &&
+                           b.top < box.bottom + 1)) {
+            continue;
+        }
+        CInstance* other = b.instance;
+        if (!Live(other) || other == inst || (solidOnly && !other->solid)) continue;
+        if (inst->CollisionInstance(other, true)) return other;
+    }
+    return nullptr;
+}
+
 static CInstance* PlaceQuery(CInstance* inst, float x, float y, int target, bool solidOnly) {
     if (!inst) return nullptr;
     TrialPosition trial(inst, x, y);
+    if (target >= 0 && target < 100000 && Command_ResolveCollisionTarget(target, nullptr) == 2) {
+        CObjectClass* object = Object_Get(target);
+        return object ? PlaceQueryList(inst, object, solidOnly) : nullptr;
+    }
     return FirstMatch(target, TreeArea{inst->GetBoundingBox()}, [inst, solidOnly](CInstance* other) {
         return other != inst && (!solidOnly || other->solid) && inst->CollisionInstance(other, true);
     });

@@ -600,6 +600,7 @@ CInstance* MakeInstance(const SavedInstance& s, bool join) {
     inst->bbox_top = s.bbox[2];
     inst->bbox_bottom = s.bbox[3];
     inst->bbox_dirty = false;
+    inst->TouchBoxLists();
     inst->visible = s.visible;
     inst->solid = s.solid;
     inst->persistent = s.persistent;

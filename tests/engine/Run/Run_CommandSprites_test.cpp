@@ -150,6 +150,64 @@ TEST_F(RingGameTest, TheInstanceTreeAndTheListWalkAgree) {
     }
 }
 
+// Placement tests walk an object's list on a copy of its boxes; whatever
+// happens to the instances, and whoever asks, they answer as the plain walk
+// in list order.
+TEST_F(RingGameTest, PlacementTestsAnswerAsTheListWalkWhateverChanges) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> pos(-20.5f, 120.5f), scale(0.5f, 2.5f), angle(-180, 180);
+    std::vector<CInstance*> all{ring};
+    for (int i = 0; i < 40; ++i) all.push_back(Command_CreateInstance(i % 2, pos(rng), pos(rng)));
+    // The first live instance of the object, in list order, that the asker
+    // meets at (x, y).
+    auto walk = [](CInstance* asker, int object, float x, float y) -> CInstance* {
+        float ax = asker->x, ay = asker->y;
+        asker->SetPosition(x, y);
+        CInstance* found = nullptr;
+        for (ObjectInstanceNode* n = Object_Get(object)->all_instances.head; n && !found; n = n->next) {
+            CInstance* i = n->instance;
+            if (i != asker && !i->destroyed && !i->deactivated && asker->CollisionInstance(i, true)) found = i;
+        }
+        asker->SetPosition(ax, ay);
+        return found;
+    };
+    // A live instance of the object to ask with.
+    auto someone = [&](int object) {
+        for (CInstance* i : all) {
+            if (i->object_index == object && !i->destroyed && !i->deactivated && rng() % 4 == 0) return i;
+        }
+        all.push_back(Command_CreateInstance(object, pos(rng), pos(rng)));
+        return all.back();
+    };
+    for (int step = 0; step < 600; ++step) {
+        CInstance* inst = all[rng() % all.size()];
+        // Asked by the other object, with the copy current just before the
+        // change, and right after it: nothing else refreshes the boxes.
+        const int object = inst->object_index, other = 1 - object;
+        Command_PlaceMeeting(someone(other), object, pos(rng), pos(rng));
+        float x = pos(rng), y = pos(rng);
+        switch (rng() % 8) {
+        case 0: inst->SetPosition(pos(rng), pos(rng)); break;
+        case 1: inst->SetImageXScale(rng() % 2 ? scale(rng) : -scale(rng)); break;
+        case 2: inst->SetImageAngle(angle(rng)); break;
+        case 3: inst->SetSpriteIndex(inst->sprite_index == 0 ? 1 : 0); break;
+        case 4: Command_ChangeInstance(inst, other, false); break;
+        case 5: Command_DestroyInstance(inst); break;
+        case 6: all.push_back(Command_CreateInstance(object, pos(rng), pos(rng))); break;
+        default:  // its box goes elsewhere for a test and comes back: asked where it is
+            Command_PlaceMeeting(inst, object, pos(rng), pos(rng));
+            x = inst->x, y = inst->y;
+            break;
+        }
+        CInstance* asker = someone(other);
+        CInstance* placed = Command_InstancePlace(asker, x, y, object);
+        bool meets = Command_PlaceMeeting(asker, object, x, y);
+        CInstance* expected = walk(asker, object, x, y);
+        EXPECT_EQ(placed, expected) << "step " << step;
+        EXPECT_EQ(meets, expected != nullptr) << "step " << step;
+    }
+}
+
 TEST_F(RingGameTest, SaveScreenWritesTheBackBufferAsAPng) {
     TempSandbox box;
     // A pattern in the back buffer, bytes blue, green, red, alpha.
