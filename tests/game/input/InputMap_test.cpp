@@ -146,7 +146,9 @@ TEST(ButtonChecks, VariantsForceButtons) {
     for (const Case& c : cases) {
         bool down = !c.held, pressed = !c.held;
         RunGame("{\"room\": \"rPlayground\", \"frames\": 2, \"system\": " + std::string(c.system) +
-                    ", \"instances\": [{\"object\": \"YellowPlayer\", \"variables\": {\"onGround\": 1, \"hspd\": 2}}], "
+                    ", \"instances\": [{\"object\": \"Block\", \"x\": 0, \"y\": 100, \"variables\": "
+                    "{\"image_xscale\": 6.25}}, {\"object\": \"YellowPlayer\", \"x\": 100, \"y\": 100, "
+                    "\"variables\": {\"hspd\": 2}}], "
                     "\"input\": [" + c.input + "]}",
                 {}, [&](const sim::SimStep&) {
                     CInstance* fencer = gametest::First(obj::YellowPlayer);
