@@ -137,6 +137,28 @@ TEST(Man, DestroyTakesItsCompanions) {
     }
 }
 
+// With the trails variant a fencer leaves an afterimage of its hit box at
+// the end of every engine step; outside the variants' flows, none.
+TEST(Man, TrailsFollowTheVariant) {
+    struct Case {
+        double flow, trails;
+        int left;
+    } const cases[] = {{4, 1, 3}, {4, 0, 0}, {2, 1, 0}};
+    for (const Case& c : cases) {
+        double trails = -1, blend = -1;
+        RunGame(Playground(3, {Floor(160), Put("YellowPlayer", 100, 160)},
+                           "{\"flow\": " + Number(c.flow) + ", \"trails\": " + Number(c.trails) + "}"),
+                {}, [&](const sim::SimStep&) {
+                    trails = Builtin("instance_number", obj::Trail).Real();
+                    if (CInstance* trail = First(obj::Trail)) blend = Real(trail, kslVar_image_blend);
+                });
+        EXPECT_EQ(trails, c.left) << "flow " << c.flow << " trails " << c.trails;
+        if (c.left) {
+            EXPECT_EQ(blend, 65535) << "the hit box's colour";
+        }
+    }
+}
+
 // A fencer buried 5.5 pixels deep in the floor is lifted out a pixel at a
 // time at the end of the step whose metaFrame is a multiple of 10, never
 // in the tutorial's flow.
