@@ -18,11 +18,9 @@
 #include "Sprite/Sprite_Main.h"
 #include "engine/Graphics/DrawCapture.h"
 #include "engine/Graphics_API/NullGraphicsFixture.h"
-#include "engine/Runner/HexFixture.h"
-#include "kdat/Kdat.h"
-#include "support/FontDirs.h"
+#include "support/GameDataLoad.h"
 
-class FontTest : public NullGraphicsTest {
+class FontTest : public NullGraphicsTest, protected TestGameData {
 protected:
     void SetUp() override {
         NullGraphicsTest::SetUp();
@@ -44,16 +42,6 @@ protected:
         GameData_Release();
         NullGraphicsTest::TearDown();
     }
-    bool Load(std::vector<uint8_t> data) {
-        bytes = std::move(data);
-        uint32_t n = static_cast<uint32_t>(bytes.size());
-        return GameData_PreScan(bytes.data(), n) && GameData_LoadChunks(bytes.data(), n);
-    }
-    bool LoadFixture(const char* name) { return Load(LoadHexFixture(name)); }
-    bool LoadGame(const std::string& dir) { return Load(kdat::BuildGameData(dir, GameDataSearchDirs())); }
-    const uint8_t* At(uint32_t offset) const { return bytes.data() + offset; }
-
-    std::vector<uint8_t> bytes;
 };
 
 // Quads of a capture, as {left, top, right, bottom, u0, v0, u1, v1} of their

@@ -6,6 +6,7 @@
 #include "Language/Language_Manager.h"
 #include "Runner/Runner_Form.h"
 #include "engine/Runner/FormBytes.h"
+#include "support/GameDataLoad.h"
 
 namespace {
 
@@ -39,8 +40,7 @@ protected:
     void SetUp() override { GameData_ResetChunkReaders(); }
     void TearDown() override { GameData_Release(); }
     bool Load(std::vector<uint8_t>& b) {
-        uint32_t n = static_cast<uint32_t>(b.size());
-        return GameData_PreScan(b.data(), n) && GameData_LoadChunks(b.data(), n);
+        return LoadGameDataBlock(b);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "Option/Option_Main.h"
 #include "Runner/Runner_Form.h"
 #include "engine/Runner/FormBytes.h"
+#include "support/GameDataLoad.h"
 
 namespace {
 
@@ -61,8 +62,7 @@ protected:
         Option_SetSleepMargin(10);
     }
     bool Load(std::vector<uint8_t>& b) {
-        uint32_t n = static_cast<uint32_t>(b.size());
-        return GameData_PreScan(b.data(), n) && GameData_LoadChunks(b.data(), n);
+        return LoadGameDataBlock(b);
     }
 };
 

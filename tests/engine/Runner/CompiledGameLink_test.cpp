@@ -11,6 +11,7 @@
 #include "Variable/VariableNames.h"
 #include "Variable/Variable_Access.h"
 #include "kdat/Kdat.h"
+#include "support/GameDataLoad.h"
 
 namespace {
 
@@ -51,8 +52,7 @@ TEST_F(CompiledLinkTest, NameCellsAreResolvedAfterTheWalk) {
     CompiledGameLink_SetCurrent(&link);
 
     std::vector<uint8_t> bytes = kdat::BuildGameData(std::string(KESTRUNE_FIXTURES_DIR) + "/games/tiny");
-    uint32_t n = static_cast<uint32_t>(bytes.size());
-    ASSERT_TRUE(GameData_PreScan(bytes.data(), n) && GameData_LoadChunks(bytes.data(), n)) << GameData_LastError();
+    ASSERT_TRUE(LoadGameDataBlock(bytes)) << GameData_LastError();
 
     EXPECT_GE(BuiltinVar_Find("room_width"), 0);
     EXPECT_EQ(roomWidth.id, BuiltinVar_Find("room_width"));

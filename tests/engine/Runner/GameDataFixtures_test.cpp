@@ -14,6 +14,7 @@
 #include "Script/Code_Class.h"
 #include "Runner/Runner_Form.h"
 #include "engine/Runner/HexFixture.h"
+#include "support/GameDataLoad.h"
 
 namespace {
 
@@ -33,8 +34,7 @@ protected:
         Option_SetSleepMargin(10);
     }
     bool Load(std::vector<uint8_t>& bytes) {
-        uint32_t n = static_cast<uint32_t>(bytes.size());
-        return GameData_PreScan(bytes.data(), n) && GameData_LoadChunks(bytes.data(), n);
+        return LoadGameDataBlock(bytes);
     }
 };
 

@@ -10,14 +10,13 @@
 #include "Platform/Timing.h"
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_TexturePages.h"
-#include "kdat/Kdat.h"
-#include "support/FontDirs.h"
+#include "support/GameDataLoad.h"
 
 namespace {
 
 const std::string kFixtures = KESTRUNE_FIXTURES_DIR;
 
-class KdatGameTest : public ::testing::Test {
+class KdatGameTest : public ::testing::Test, protected TestGameData {
 protected:
     void SetUp() override { GameData_ResetChunkReaders(); }
     void TearDown() override {
@@ -25,17 +24,10 @@ protected:
         Option_InitDefaults();
         Option_SetSleepMargin(10);
     }
-    bool Load(const std::string& dir) {
-        // The game's sprites come from the art the build draws, its fonts' faces from packages.
-        bytes = kdat::BuildGameData(dir, GameDataSearchDirs());
-        uint32_t n = static_cast<uint32_t>(bytes.size());
-        return GameData_PreScan(bytes.data(), n) && GameData_LoadChunks(bytes.data(), n);
-    }
-    std::vector<uint8_t> bytes;
 };
 
 TEST_F(KdatGameTest, TinyGameLoads) {
-    ASSERT_TRUE(Load(kFixtures + "/games/tiny")) << GameData_LastError();
+    ASSERT_TRUE(LoadGame(kFixtures + "/games/tiny")) << GameData_LastError();
     const GameDataHeader& h = GameData_Header();
     EXPECT_STREQ(h.gameName, "Tiny");
     EXPECT_STREQ(h.displayName, "Tiny test game");
@@ -77,7 +69,7 @@ TEST_F(KdatGameTest, TinyGameLoads) {
 }
 
 TEST_F(KdatGameTest, TheGamesDataLoads) {
-    ASSERT_TRUE(Load(kFixtures + "/../../data")) << GameData_LastError();
+    ASSERT_TRUE(LoadGame(kFixtures + "/../../data")) << GameData_LastError();
     const GameDataHeader& h = GameData_Header();
     EXPECT_STREQ(h.gameName, "Gorvath");
     EXPECT_STREQ(h.configName, "Default");

@@ -9,6 +9,7 @@
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_TexturePages.h"
 #include "engine/Runner/FormBytes.h"
+#include "support/GameDataLoad.h"
 
 namespace {
 
@@ -91,8 +92,7 @@ protected:
         GameData_ResetChunkReaders();
     }
     bool Load(std::vector<uint8_t>& b) {
-        uint32_t n = static_cast<uint32_t>(b.size());
-        return GameData_PreScan(b.data(), n) && GameData_LoadChunks(b.data(), n);
+        return LoadGameDataBlock(b);
     }
     static int16_t PageField(uint32_t entry) {
         int16_t page = 0;

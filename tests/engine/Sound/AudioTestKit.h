@@ -24,6 +24,7 @@
 #include "Sound/SoundHardware.h"
 #include "Support/Support_Data_Structures.h"
 #include "engine/Runner/FormBytes.h"
+#include "support/GameDataLoad.h"
 
 namespace audiotest {
 
@@ -129,8 +130,7 @@ inline std::vector<uint8_t> SoundGame(const std::vector<SoundSpec>& sounds, cons
 inline bool LoadGame(std::vector<uint8_t>& block) {
     GameData_ResetChunkReaders();
     Audio_RegisterChunkReaders();
-    const uint32_t n = static_cast<uint32_t>(block.size());
-    return GameData_PreScan(block.data(), n) && GameData_LoadChunks(block.data(), n);
+    return LoadGameDataBlock(block);
 }
 
 // OpenAL's null back end, unless the test run chose another.

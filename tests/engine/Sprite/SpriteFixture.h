@@ -11,8 +11,7 @@
 #include "Runner/Runner_Form.h"
 #include "Sprite/Sprite_Class.h"
 #include "Sprite/Sprite_Main.h"
-#include "engine/Runner/HexFixture.h"
-#include "kdat/Kdat.h"
+#include "support/GameDataLoad.h"
 
 // Loads game data with the engine's readers and the SPRT reader, and with
 // the texture pages (TXTR) when asked (that needs a device).
@@ -20,27 +19,22 @@ inline bool LoadSpriteGameData(std::vector<uint8_t>& bytes, bool withPages) {
     GameData_ResetChunkReaders();
     if (withPages) Graphics_RegisterChunkReaders();
     Sprite_RegisterChunkReader();
-    uint32_t n = static_cast<uint32_t>(bytes.size());
-    return GameData_PreScan(bytes.data(), n) && GameData_LoadChunks(bytes.data(), n);
+    return LoadGameDataBlock(bytes);
 }
 
-class SpriteDataTest : public ::testing::Test {
+class SpriteDataTest : public ::testing::Test, protected TestGameData {
 protected:
+    void SetUp() override {
+        GameData_ResetChunkReaders();
+        Sprite_RegisterChunkReader();
+    }
     void TearDown() override {
         Sprite_Init();
         GameData_ResetChunkReaders();
         GameData_Release();
     }
-    bool Load(std::vector<uint8_t> data) {
-        bytes = std::move(data);
-        return LoadSpriteGameData(bytes, false);
-    }
-    bool LoadFixture(const char* name) { return Load(LoadHexFixture(name)); }
-    bool LoadGame(const std::string& dir) { return Load(kdat::BuildGameData(dir)); }
     // The offset of a TPAG record, as a frame entry of the loaded data.
     const TexturePageEntry* EntryAt(uint32_t offset) const {
-        return reinterpret_cast<const TexturePageEntry*>(bytes.data() + offset);
+        return reinterpret_cast<const TexturePageEntry*>(At(offset));
     }
-
-    std::vector<uint8_t> bytes;
 };

@@ -1,0 +1,34 @@
+#pragma once
+// Loading game data in tests: the pre-scan and the chunk walk over a block,
+// with the readers registered at the time. The readers keep pointers into
+// the block: it must live as long as what was loaded.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runner/Runner_Form.h"
+#include "engine/Runner/HexFixture.h"
+#include "kdat/Kdat.h"
+#include "support/FontDirs.h"
+
+inline bool LoadGameDataBlock(std::vector<uint8_t>& block) {
+    const uint32_t n = static_cast<uint32_t>(block.size());
+    return GameData_PreScan(block.data(), n) && GameData_LoadChunks(block.data(), n);
+}
+
+// A test's game data, kept while the test runs: bytes given, a hand-written
+// fixture, or a game that kdat builds.
+struct TestGameData {
+    bool Load(std::vector<uint8_t> data) {
+        bytes = std::move(data);
+        return LoadGameDataBlock(bytes);
+    }
+    bool LoadFixture(const char* name) { return Load(LoadHexFixture(name)); }
+    // Sprites may come from the art the build draws, fonts' faces from packages.
+    bool LoadGame(const std::string& dir) { return Load(kdat::BuildGameData(dir, GameDataSearchDirs())); }
+    const uint8_t* At(uint32_t offset) const { return bytes.data() + offset; }
+
+    std::vector<uint8_t> bytes;
+};
