@@ -1,15 +1,12 @@
 #include "Recipe.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 namespace art {
 
 namespace {
-
-bool OpensBlock(const std::string& keyword) {
-    return keyword == "sprite" || keyword == "fencer" || keyword == "pose" || keyword == "repeat" || keyword == "if";
-}
 
 std::vector<Word> SplitLine(const std::string& line, const std::string& where) {
     std::vector<Word> words;
@@ -49,7 +46,13 @@ std::vector<Word> SplitLine(const std::string& line, const std::string& where) {
 
 }  // namespace
 
-std::vector<Statement> ReadRecipeText(const std::string& text, const std::string& file) {
+const std::vector<std::string>& ArtBlocks() {
+    static const std::vector<std::string> blocks = {"sprite", "fencer", "pose", "repeat", "if"};
+    return blocks;
+}
+
+std::vector<Statement> ReadRecipeText(const std::string& text, const std::string& file,
+                                      const std::vector<std::string>& blocks) {
     std::vector<Statement> top;
     // The open blocks, innermost last; each points at the list it fills.
     std::vector<std::vector<Statement>*> open{&top};
@@ -81,7 +84,7 @@ std::vector<Statement> ReadRecipeText(const std::string& text, const std::string
         s.words = std::move(words);
         open.back()->push_back(std::move(s));
         Statement* added = &open.back()->back();
-        if (OpensBlock(keyword)) {
+        if (std::find(blocks.begin(), blocks.end(), keyword) != blocks.end()) {
             owners.push_back(added);
             open.push_back(&added->body);
         }
@@ -91,12 +94,12 @@ std::vector<Statement> ReadRecipeText(const std::string& text, const std::string
     return top;
 }
 
-std::vector<Statement> ReadRecipeFile(const std::string& path) {
+std::vector<Statement> ReadRecipeFile(const std::string& path, const std::vector<std::string>& blocks) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw RecipeError(path + ": cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    return ReadRecipeText(text.str(), path);
+    return ReadRecipeText(text.str(), path, blocks);
 }
 
 }  // namespace art

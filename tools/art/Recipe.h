@@ -32,9 +32,14 @@ struct Statement {
     std::string Where() const { return file + ":" + std::to_string(line) + ": "; }
 };
 
+// The keywords that open a block ("if" also takes an "else"); the art
+// recipes' by default, the sound program passes its own.
+const std::vector<std::string>& ArtBlocks();
+
 // Reads one recipe file into its top-level statements; throws RecipeError.
-std::vector<Statement> ReadRecipeFile(const std::string& path);
+std::vector<Statement> ReadRecipeFile(const std::string& path, const std::vector<std::string>& blocks = ArtBlocks());
 // The same from text (tests), `file` naming it in messages.
-std::vector<Statement> ReadRecipeText(const std::string& text, const std::string& file);
+std::vector<Statement> ReadRecipeText(const std::string& text, const std::string& file,
+                                      const std::vector<std::string>& blocks = ArtBlocks());
 
 }  // namespace art

@@ -1,0 +1,107 @@
+#include "Level.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Dsp.h"
+
+namespace sfx {
+
+namespace {
+
+constexpr int kWindow = kRate / 20;  // 50 ms
+constexpr int kHop = kRate / 100;    // 10 ms
+constexpr int kLookAhead = kRate / 250;  // 4 ms: the limiter's gain turns this smoothly
+
+// The limiter's gain: at every sample the least gain any peak within the
+// look-ahead needs, smoothed by a moving average of the same width (which
+// can only lower it further), so no sample ends above the ceiling.
+std::vector<double> LimiterGain(const std::vector<Channel>& channels, double ceiling, bool loop) {
+    const size_t n = channels[0].size();
+    std::vector<double> need(n, 1.0);
+    for (const Channel& c : channels)
+        for (size_t i = 0; i < n; ++i) {
+            const double a = std::fabs(c[i]);
+            if (a > ceiling) need[i] = std::min(need[i], ceiling / a);
+        }
+    auto at = [&](const std::vector<double>& v, long i) -> double {
+        const long len = static_cast<long>(n);
+        if (loop) return v[static_cast<size_t>(((i % len) + len) % len)];
+        return i < 0 || i >= len ? 1.0 : v[static_cast<size_t>(i)];
+    };
+    std::vector<double> least(n, 1.0);
+    for (size_t i = 0; i < n; ++i) {
+        if (need[i] >= 1.0) continue;
+        for (long j = -kLookAhead; j <= kLookAhead; ++j) {
+            const long k = static_cast<long>(i) + j;
+            if (!loop && (k < 0 || k >= static_cast<long>(n))) continue;
+            const size_t w = static_cast<size_t>(((k % static_cast<long>(n)) + static_cast<long>(n)) % static_cast<long>(n));
+            least[w] = std::min(least[w], need[i]);
+        }
+    }
+    std::vector<double> gain(n);
+    double sum = 0;
+    const long half = kLookAhead / 2;
+    for (long j = -half; j <= half; ++j) sum += at(least, j);
+    const double width = 2.0 * static_cast<double>(half) + 1.0;
+    for (size_t i = 0; i < n; ++i) {
+        gain[i] = sum / width;
+        const long k = static_cast<long>(i);
+        sum += at(least, k + half + 1) - at(least, k - half);
+    }
+    return gain;
+}
+
+}  // namespace
+
+double DbToGain(double db) { return std::pow(10.0, db / 20.0); }
+double GainToDb(double gain) { return gain > 0 ? 20.0 * std::log10(gain) : -200.0; }
+
+double Loudness(const std::vector<Channel>& channels) {
+    const size_t n = channels.empty() ? 0 : channels[0].size();
+    std::vector<double> power(n, 0.0);
+    for (const Channel& c : channels)
+        for (size_t i = 0; i < n; ++i) power[i] += static_cast<double>(c[i]) * c[i] / static_cast<double>(channels.size());
+    double loudest = 0;
+    for (size_t start = 0; start == 0 || start + kWindow <= n; start += kHop) {
+        double sum = 0;
+        for (size_t i = start; i < std::min(n, start + kWindow); ++i) sum += power[i];
+        loudest = std::max(loudest, sum / kWindow);
+    }
+    return loudest > 0 ? 10.0 * std::log10(loudest) : -200.0;
+}
+
+double Peak(const std::vector<Channel>& channels) {
+    double peak = 0;
+    for (const Channel& c : channels)
+        for (float v : c) peak = std::max(peak, static_cast<double>(std::fabs(v)));
+    return peak;
+}
+
+void Scale(std::vector<Channel>& channels, double gain) {
+    for (Channel& c : channels)
+        for (float& v : c) v = static_cast<float>(v * gain);
+}
+
+void Normalise(std::vector<Channel>& channels, double loudness, double ceiling, bool loop) {
+    if (channels.empty() || channels[0].empty() || Peak(channels) == 0) return;
+    const std::vector<Channel> original = channels;
+    const double limit = DbToGain(ceiling);
+    // The limiter lowers loud parts, so the gain is found again on its result.
+    double gain = DbToGain(loudness - Loudness(original));
+    for (int round = 0; round < 4; ++round) {
+        channels = original;
+        Scale(channels, gain);
+        const std::vector<double> g = LimiterGain(channels, limit, loop);
+        for (Channel& c : channels)
+            for (size_t i = 0; i < c.size(); ++i) c[i] = static_cast<float>(c[i] * g[i]);
+        const double missing = loudness - Loudness(channels);
+        if (std::fabs(missing) < 0.05) break;
+        gain *= DbToGain(missing);
+    }
+    // Float rounding can leave a hair over the ceiling.
+    const double peak = Peak(channels);
+    if (peak > limit) Scale(channels, limit / peak);
+}
+
+}  // namespace sfx
