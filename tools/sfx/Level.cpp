@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "Dsp.h"
 
@@ -13,8 +14,30 @@ constexpr int kWindow = kRate / 20;  // 50 ms
 constexpr int kHop = kRate / 100;    // 10 ms
 constexpr int kLookAhead = kRate / 250;  // 4 ms: the limiter's gain turns this smoothly
 
+// The least of `v` within `reach` samples on either side of each sample,
+// by a queue of rising minima; a loop's window wraps round its seam.
+std::vector<double> WindowMinimum(const std::vector<double>& v, long reach, bool loop) {
+    const long n = static_cast<long>(v.size());
+    auto at = [&](long i) {
+        if (loop) return v[static_cast<size_t>(((i % n) + n) % n)];
+        return i < 0 || i >= n ? 1.0 : v[static_cast<size_t>(i)];
+    };
+    std::vector<double> least(v.size());
+    std::deque<std::pair<long, double>> rising;
+    for (long i = -reach; i < n + reach; ++i) {
+        const double x = at(i);
+        while (!rising.empty() && rising.back().second >= x) rising.pop_back();
+        rising.emplace_back(i, x);
+        const long centre = i - reach;
+        if (centre < 0) continue;
+        while (rising.front().first < centre - reach) rising.pop_front();
+        least[static_cast<size_t>(centre)] = rising.front().second;
+    }
+    return least;
+}
+
 // The limiter's gain: at every sample the least gain any peak within the
-// look-ahead needs, smoothed by a moving average of the same width (which
+// look-ahead needs, smoothed by a moving average of half that width (which
 // can only lower it further), so no sample ends above the ceiling.
 std::vector<double> LimiterGain(const std::vector<Channel>& channels, double ceiling, bool loop) {
     const size_t n = channels[0].size();
@@ -24,30 +47,21 @@ std::vector<double> LimiterGain(const std::vector<Channel>& channels, double cei
             const double a = std::fabs(c[i]);
             if (a > ceiling) need[i] = std::min(need[i], ceiling / a);
         }
-    auto at = [&](const std::vector<double>& v, long i) -> double {
+    const std::vector<double> least = WindowMinimum(need, kLookAhead, loop);
+    auto at = [&](long i) -> double {
         const long len = static_cast<long>(n);
-        if (loop) return v[static_cast<size_t>(((i % len) + len) % len)];
-        return i < 0 || i >= len ? 1.0 : v[static_cast<size_t>(i)];
+        if (loop) return least[static_cast<size_t>(((i % len) + len) % len)];
+        return i < 0 || i >= len ? 1.0 : least[static_cast<size_t>(i)];
     };
-    std::vector<double> least(n, 1.0);
-    for (size_t i = 0; i < n; ++i) {
-        if (need[i] >= 1.0) continue;
-        for (long j = -kLookAhead; j <= kLookAhead; ++j) {
-            const long k = static_cast<long>(i) + j;
-            if (!loop && (k < 0 || k >= static_cast<long>(n))) continue;
-            const size_t w = static_cast<size_t>(((k % static_cast<long>(n)) + static_cast<long>(n)) % static_cast<long>(n));
-            least[w] = std::min(least[w], need[i]);
-        }
-    }
     std::vector<double> gain(n);
     double sum = 0;
     const long half = kLookAhead / 2;
-    for (long j = -half; j <= half; ++j) sum += at(least, j);
+    for (long j = -half; j <= half; ++j) sum += at(j);
     const double width = 2.0 * static_cast<double>(half) + 1.0;
     for (size_t i = 0; i < n; ++i) {
         gain[i] = sum / width;
         const long k = static_cast<long>(i);
-        sum += at(least, k + half + 1) - at(least, k - half);
+        sum += at(k + half + 1) - at(k - half);
     }
     return gain;
 }
@@ -87,17 +101,25 @@ void Normalise(std::vector<Channel>& channels, double loudness, double ceiling, 
     if (channels.empty() || channels[0].empty() || Peak(channels) == 0) return;
     const std::vector<Channel> original = channels;
     const double limit = DbToGain(ceiling);
-    // The limiter lowers loud parts, so the gain is found again on its result.
-    double gain = DbToGain(loudness - Loudness(original));
-    for (int round = 0; round < 4; ++round) {
+    auto levelled = [&](double gainDb) {
         channels = original;
-        Scale(channels, gain);
+        Scale(channels, DbToGain(gainDb));
         const std::vector<double> g = LimiterGain(channels, limit, loop);
         for (Channel& c : channels)
             for (size_t i = 0; i < c.size(); ++i) c[i] = static_cast<float>(c[i] * g[i]);
-        const double missing = loudness - Loudness(channels);
-        if (std::fabs(missing) < 0.05) break;
-        gain *= DbToGain(missing);
+        return Loudness(channels);
+    };
+    // Loudness grows with the gain, ever more slowly as the limiter takes
+    // more: bolder steps up until the target is passed, then halving.
+    const double start = loudness - Loudness(original);
+    double gainDb = start, low = -1e9, high = 1e9;
+    for (int round = 0; round < 24; ++round) {
+        const double missing = loudness - levelled(gainDb);
+        if (std::fabs(missing) < 0.02) break;
+        (missing > 0 ? low : high) = gainDb;
+        if (high < 1e9 && low > -1e9) gainDb = 0.5 * (low + high);
+        else gainDb += missing * (round + 1);
+        gainDb = std::min(gainDb, start + 40.0);  // a sound that cannot get there stays a sound
     }
     // Float rounding can leave a hair over the ceiling.
     const double peak = Peak(channels);

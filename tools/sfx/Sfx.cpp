@@ -39,11 +39,19 @@ SoundSet SoundSet::Read(const std::string& dir) {
     }
     if (error) throw art::RecipeError(dir + ": cannot be read (" + error.message() + ")");
     std::sort(files.begin(), files.end());
-    SoundSet set;
     std::vector<art::Statement> statements;
     for (const std::string& file : files) {
         for (art::Statement& s : art::ReadRecipeFile(file, kBlocks)) statements.push_back(std::move(s));
     }
+    return FromStatements(statements);
+}
+
+SoundSet SoundSet::ReadText(const std::string& text, const std::string& file) {
+    return FromStatements(art::ReadRecipeText(text, file, kBlocks));
+}
+
+SoundSet SoundSet::FromStatements(const std::vector<art::Statement>& statements) {
+    SoundSet set;
     Instruments shared;
     for (const art::Statement& s : statements) {
         if (s.Keyword() == "instrument") ReadInstrument(s, shared);

@@ -18,6 +18,8 @@ public:
     // Reads the recipes; throws art::RecipeError naming the file and line
     // of the first fault (a sound made twice among them).
     static SoundSet Read(const std::string& dir);
+    // The same from the text of one recipe file, `file` naming it in messages.
+    static SoundSet ReadText(const std::string& text, const std::string& file);
 
     // Every sound, in recipe order.
     std::vector<Plan> Plans() const;
@@ -27,6 +29,8 @@ public:
     std::vector<Rendered> Make(size_t job) const;
 
 private:
+    static SoundSet FromStatements(const std::vector<art::Statement>& statements);
+
     std::vector<EffectRecipe> effects_;
     std::vector<MusicRecipe> music_;
     struct Job {

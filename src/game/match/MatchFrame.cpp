@@ -137,7 +137,7 @@ void KickDoors(CInstance* self, CInstance* other) {
             }
             double doorX = Real(other, kslVar_x);
             Set(other, kslVar_opening, Le(doorX, Real(self, kslVar_x)) ? 0 : 1);
-            playSoundAtLoopEffect(self, other, sndSnap, doorX, Real(other, kslVar_y), 0);
+            playSoundAtLoopEffect(self, other, snd::sndSnap, doorX, Real(other, kslVar_y), 0);
         }
     }
 }

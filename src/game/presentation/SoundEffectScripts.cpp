@@ -22,7 +22,8 @@ void clashXY(CInstance* self, CInstance* other, double x, double y) {
         Set(self, kslVar_x, x);
         Set(self, kslVar_y, y);
         SetGlobal(kslVar_nextSoundVolume, 0.85);
-        double sound = Call(kslFunc_choose, self, other, sfxSwordOnSword1, sfxSwordOnSword2, sfxSwordOnSword3).Real();
+        double sound = Call(kslFunc_choose, self, other, snd::sfxSwordOnSword1, snd::sfxSwordOnSword2,
+                             snd::sfxSwordOnSword3).Real();
         playSoundAtLoopEffect(self, other, sound, x, y, 0, 2);
     }
 }

@@ -6,10 +6,6 @@
 
 namespace ksl {
 
-// Stand-in: the sound resources land with the game's sounds; until then the
-// scripts name them by these and play nothing (snd:: replaces them).
-constexpr double sndSnap = -1, sfxSwordOnSword1 = -1, sfxSwordOnSword2 = -1, sfxSwordOnSword3 = -1;
-
 // (sound, x, y, loop [, effect [, instance]]); the playing sound's id.
 Value playSoundAtLoopEffect(CInstance* self, CInstance* other, double sound, double x, double y, double loop,
                             double effect = -1);
