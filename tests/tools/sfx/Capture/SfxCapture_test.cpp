@@ -103,10 +103,12 @@ TEST(SfxCapture, AnEffectPlayedAtAPositionIsHeard) {
         Audio_PlaySoundAt(0, 40, 0, 0, 75, 100, 1, false, 20);
     }, 60);
     ASSERT_EQ(heard.rate, 44100);
-    const Span span = LoudSpan(heard.left);
-    EXPECT_GT(span.Length(), static_cast<size_t>(heard.rate / 10));
-    EXPECT_GT(LoudSpan(heard.right).Length(), static_cast<size_t>(heard.rate / 10));
+    // Off to one side: the nearer channel carries it, the other a little.
+    const bool left = Rms(heard.left, 0, heard.left.size()) > Rms(heard.right, 0, heard.right.size());
+    const Span span = LoudSpan(left ? heard.left : heard.right);
+    EXPECT_GT(span.Length(), static_cast<size_t>(heard.rate / 5));
     EXPECT_LT(span.begin, static_cast<size_t>(heard.rate / 4));  // from the start of the room
+    EXPECT_GT(LoudSpan(left ? heard.right : heard.left, 20).Length(), 0u);
 }
 
 }  // namespace
