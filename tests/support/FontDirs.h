@@ -14,10 +14,10 @@ inline std::vector<std::string> FontDirs() {
     return dirs;
 }
 
-// The search folders of the game's own data: the art the build draws, then
-// the packaged faces.
+// The search folders of the game's own data: the art and the sounds the
+// build makes, then the packaged faces.
 inline std::vector<std::string> GameDataSearchDirs() {
-    std::vector<std::string> dirs{std::string(KESTRUNE_BINARY_DIR) + "/art"};
+    std::vector<std::string> dirs{std::string(KESTRUNE_BINARY_DIR) + "/art", std::string(KESTRUNE_BINARY_DIR) + "/sound"};
     for (const std::string& dir : FontDirs()) dirs.push_back(dir);
     return dirs;
 }
