@@ -13,8 +13,7 @@ EffectRecipe::EffectRecipe(const art::Statement& block) : where_(block.Where()) 
     for (const art::Statement& s : block.body) {
         const std::string& k = s.Keyword();
         if (k == "by") {
-            if (s.words.size() != 2 || !s.words[1].quoted) Fail(s.Where(), "\"by\" takes one \"quoted text\"");
-            by_ = s.words[1].text;
+            by_ = QuotedText(s);
         } else if (k == "length") {
             if (s.words.size() != 2) Fail(s.Where(), "\"length\" takes the seconds");
             lengthStatement_ = s;

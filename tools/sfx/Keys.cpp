@@ -74,6 +74,11 @@ double EvalWord(const art::Statement& s, size_t index, const art::Scope& scope) 
     }
 }
 
+std::string QuotedText(const art::Statement& s) {
+    if (s.words.size() != 2 || !s.words[1].quoted) Fail(s.Where(), "\"" + s.Keyword() + "\" takes one \"quoted text\"");
+    return s.words[1].text;
+}
+
 std::vector<std::string> SplitWords(const std::string& text) {
     std::vector<std::string> words;
     std::string word;

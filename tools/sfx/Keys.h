@@ -46,6 +46,9 @@ private:
 // Evaluates one expression word of a statement, naming it on failure.
 double EvalWord(const art::Statement& s, size_t index, const art::Scope& scope);
 
+// The one "quoted text" a statement such as "by" takes.
+std::string QuotedText(const art::Statement& s);
+
 // Splits a text into words at blanks outside parentheses.
 std::vector<std::string> SplitWords(const std::string& text);
 

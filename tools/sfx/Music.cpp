@@ -98,8 +98,7 @@ MusicRecipe::MusicRecipe(const art::Statement& block, const Instruments& shared)
     for (const art::Statement& s : block.body) {
         const std::string& k = s.Keyword();
         if (k == "by") {
-            if (s.words.size() != 2 || !s.words[1].quoted) Fail(s.Where(), "\"by\" takes one \"quoted text\"");
-            by_ = s.words[1].text;
+            by_ = QuotedText(s);
         } else if (k == "tempo") {
             tempo_ = EvalWord(s, 1, none);
         } else if (k == "bars") {
@@ -123,8 +122,7 @@ MusicRecipe::MusicRecipe(const art::Statement& block, const Instruments& shared)
             for (const art::Statement& p : s.body) {
                 const std::string& pk = p.Keyword();
                 if (pk == "by") {
-                    if (p.words.size() != 2 || !p.words[1].quoted) Fail(p.Where(), "\"by\" takes one \"quoted text\"");
-                    part.plan.by = p.words[1].text;
+                    part.plan.by = QuotedText(p);
                 } else if (pk == "gain") {
                     part.gain = EvalWord(p, 1, none);
                 } else if (pk == "echo") {

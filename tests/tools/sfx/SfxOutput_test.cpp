@@ -1,8 +1,9 @@
 // The sounds the build made, as the game reads them: the embedded game data
 // lists all 154 in their order, the effects decode through freealut from
-// their AUDO entries and the streamed loops through Tremor from beside the
-// program; each is as long as its recipe says, heard, and meets itself
-// where it loops; and the sound program writes the same bytes again.
+// their AUDO entries into the engine's buffers, and the streamed loops
+// beside the program through the engine's Ogg readers and Tremor; each is
+// as long as its recipe says, heard, and meets itself where it loops; and
+// the sound program writes the same bytes again.
 #include <gtest/gtest.h>
 
 #include <AL/al.h>
@@ -19,7 +20,9 @@
 #include <map>
 
 #include "GameResources.h"
+#include "Base/LoadSave.h"
 #include "Runner/Runner_Form.h"
+#include "Sound/Audio_Ogg.h"
 #include "Sound/Audio_Internal.h"
 #include "Sound/Audio_Main.h"
 #include "Sound/SoundHardware.h"
@@ -125,6 +128,31 @@ void ExpectAsPlanned(const sfx::Plan& plan, const Decoded& d, double hair) {
             EXPECT_TRUE(MeetsItself(s, hair)) << SeamJump(s) << " against " << StepsAroundSeam(s);
         }
     }
+}
+
+// The engine's view of a streamed sound: its length, rate and channels
+// read from its file beside the program, and the buffer its bytes decode
+// into whole.
+void ExpectAsTheEngineReadsIt(const sfx::Plan& plan, CSoundAsset* asset, const std::string& path) {
+    SCOPED_TRACE(plan.name);
+    const std::string programDir = LoadSave_GetProgramDirectory();
+    LoadSave_SetProgramDirectory((kBuild + "/bin/").c_str());
+    g_OggAudio.ReadSoundInfo(asset);
+    LoadSave_SetProgramDirectory(programDir.c_str());
+    EXPECT_EQ(asset->pcmLength, plan.frames);
+    EXPECT_EQ(asset->channels, plan.channels);
+    EXPECT_EQ(asset->sampleRate, 44100);
+
+    std::vector<uint8_t> bytes = ReadBytes(path);
+    CSoundAsset whole;
+    whole.data = bytes.data();
+    whole.dataSize = static_cast<int32_t>(bytes.size());
+    whole.alBuffer = DecompressOgg(&whole);
+    ALint channels = 0, size = 0;
+    alGetBufferi(static_cast<ALuint>(whole.alBuffer), AL_CHANNELS, &channels);
+    alGetBufferi(static_cast<ALuint>(whole.alBuffer), AL_SIZE, &size);
+    EXPECT_EQ(channels, plan.channels);
+    EXPECT_EQ(size, 2 * plan.channels * plan.frames);
 }
 
 class SfxOutput : public ::testing::Test {
@@ -235,7 +263,9 @@ TEST_F(SfxOutput, EveryStreamDecodesFromBesideTheProgram) {
         const CSoundAsset* asset = Audio_GetAsset(i);
         if (asset == nullptr || !asset->streamed) continue;
         const sfx::Plan& plan = Plans().at(Audio_GetName(i));
-        const Decoded d = DecodeOgg(kBuild + "/bin/" + plan.File());
+        const std::string path = kBuild + "/bin/" + plan.File();
+        ExpectAsTheEngineReadsIt(plan, Audio_GetAsset(i), path);
+        const Decoded d = DecodeOgg(path);
         ExpectAsPlanned(plan, d, 64);
         EXPECT_EQ(plan.channels, plan.kind == sfx::Kind::Music ? 2 : 1) << plan.name;
         if (plan.family.empty() || d.channels != 2) continue;

@@ -21,8 +21,8 @@ namespace {
 
 const std::string kBuild = KESTRUNE_BINARY_DIR;
 
-// What the room starts (the voices it started), and for how many steps at
-// least the game then runs.
+// What the room starts (the voices it started that end by themselves), and
+// for how many steps at least the game then runs.
 std::vector<int32_t> (*s_start)() = nullptr;
 std::vector<int32_t> s_voices;
 int s_steps = 0, s_step = 0, s_quiet = 0;
@@ -114,6 +114,24 @@ TEST(SfxCapture, AnEffectPlayedAtAPositionIsHeard) {
     const bool left = Rms(heard.left, 0, heard.left.size()) > Rms(heard.right, 0, heard.right.size());
     const Span span = LoudSpan(left ? heard.left : heard.right);
     EXPECT_GT(span.Length(), static_cast<size_t>(heard.rate / 5));
+}
+
+TEST(SfxCapture, AFamilysLayersStartedTogetherAreHeard) {
+    // As the layered music starts the mines' seven layers: all at once,
+    // looped, from their files beside the program.
+    const std::vector<std::string> layers = {
+        "music_Mines_Synth1",     "music_Mines_Synth2",      "music_Mines_Synth4Part2",   "music_Mines_Synth4Part3",
+        "music_Mines_BasicDrums", "music_Mines_Drums4Part2", "music_Mines_MechanicalLayer"};
+    const WaveSamples heard = Listen(layers, [] {
+        for (int32_t layer = 0; layer < 7; ++layer) EXPECT_GT(Audio_PlaySound(layer, 1, true), 0);
+        return std::vector<int32_t>{};
+    }, 120);
+    ASSERT_EQ(heard.rate, 44100);
+    // Two seconds of steps: a loaded machine may start the streams late,
+    // but both channels carry the song for more than one.
+    for (const std::vector<int16_t>* channel : {&heard.left, &heard.right}) {
+        EXPECT_GT(LoudSpan(*channel).Length(), static_cast<size_t>(heard.rate));
+    }
 }
 
 }  // namespace
