@@ -48,11 +48,30 @@ TEST_F(Hardware, AFifthPlayRestartsTheSourceUsedFirst) {
     ASSERT_NE(sound, nullptr);
     for (int i = 0; i < 4; ++i) g_SoundHardware->Play(sound, true);
     EXPECT_EQ(sound->nextSource, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    // The mixer runs when the machine lets it: with the device paused once
+    // the first two sources have moved on, offsets hold still while read.
+    ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
+    ASSERT_TRUE(alcIsExtensionPresent(device, "ALC_SOFT_pause_device"));
+    const auto pause = reinterpret_cast<void (*)(ALCdevice*)>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
+    const auto resume = reinterpret_cast<void (*)(ALCdevice*)>(alcGetProcAddress(device, "alcDeviceResumeSOFT"));
+    ASSERT_TRUE(pause != nullptr && resume != nullptr);
+    const auto moved = [&] { return Offset(sound->sources[0]) > 0.0f && Offset(sound->sources[1]) > 0.0f; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        while (!moved()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the mixer never ran";
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        pause(device);
+        if (moved()) break;  // not caught at the loop's end
+        resume(device);
+    }
     const float before = Offset(sound->sources[0]);
     g_SoundHardware->Play(sound, true);
+    EXPECT_EQ(Offset(sound->sources[0]), 0.0f);
     EXPECT_LT(Offset(sound->sources[0]), before);
     EXPECT_GT(Offset(sound->sources[1]), 0.0f);
+    resume(device);
     EXPECT_TRUE(g_SoundHardware->Playing(sound));
     g_SoundHardware->Stop(sound);
     EXPECT_FALSE(g_SoundHardware->Playing(sound));
