@@ -6,13 +6,15 @@
 
 #include "Background/Background_Main.h"
 #include "Font/Font_Main.h"
+#include "Path/Path_Main.h"
 #include "Runner/Runner_Form.h"
 #include "Sound/Audio_Main.h"
 #include "Sprite/Sprite_Main.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool registered = (Sprite_RegisterChunkReader(), Font_RegisterChunkReader(),
-                              Background_RegisterChunkReader(), Audio_RegisterChunkReaders(), true);
+                              Background_RegisterChunkReader(), Audio_RegisterChunkReaders(),
+                              Path_RegisterChunkReader(), true);
     (void)registered;
     if (size > (1u << 24)) return 0;
     // The readers rewrite records in place, as they do in the game's block.

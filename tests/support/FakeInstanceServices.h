@@ -1,42 +1,25 @@
 #pragma once
 // Sprites and paths for geometry tests: sprites are real ones of a size,
 // solid unless a pattern says otherwise, put into the sprite list by index;
-// paths are polylines (speed factor 100 everywhere). Installed for the
-// lifetime of the object; the sprite list is emptied at its end.
+// paths are real straight open paths (speed 100 everywhere) put into the
+// path list by index. The sprite and path lists are emptied at the end of
+// the object's lifetime.
 
-#include <cmath>
-#include <map>
 #include <vector>
 
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Services.h"
+#include "Path/Path_Class.h"
+#include "Path/Path_Main.h"
 #include "TestSprites.h"
 
 class FakeInstanceServices {
 public:
-    FakeInstanceServices() {
-        s_self = this;
-        m_saved = g_InstanceServices;
-        g_InstanceServices.pathExists = [](int path) { return s_self->paths.count(path) > 0; };
-        g_InstanceServices.pathLength = [](int path) { return (float)s_self->Length(path); };
-        g_InstanceServices.pathPosition = [](int path, float f, float* x, float* y, float* speed) {
-            s_self->Position(path, f, x, y);
-            *speed = 100;
-        };
-        g_InstanceServices.pathReset = [](int path) { s_self->paths[path].clear(); };
-        g_InstanceServices.pathAddPoint = [](int path, float x, float y, float) {
-            s_self->paths[path].push_back({x, y});
-        };
-        g_InstanceServices.pathReverse = [](int path) {
-            auto& p = s_self->paths[path];
-            std::vector<Point> r(p.rbegin(), p.rend());
-            p = r;
-        };
-    }
+    FakeInstanceServices() { m_saved = g_InstanceServices; }
     ~FakeInstanceServices() {
         g_InstanceServices = m_saved;
         Sprite_Init();
-        s_self = nullptr;
+        Path_Free();
     }
     FakeInstanceServices(const FakeInstanceServices&) = delete;
     FakeInstanceServices& operator=(const FakeInstanceServices&) = delete;
@@ -52,36 +35,33 @@ public:
         float x, y;
     };
     std::vector<int> sprites;  // the indices added
-    std::map<int, std::vector<Point>> paths;
 
-    double Length(int path) const {
-        const auto& p = paths.at(path);
-        double len = 0;
-        for (size_t i = 1; i < p.size(); i++) len += std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
-        return len;
+    // A straight open path through the points at `index`; the slots added
+    // before it to reach that index are left empty.
+    CPathClass* SetPath(int index, const std::vector<Point>& points) {
+        while (Path_Count() <= index) Path_Delete(Path_Add());
+        if (!Path_Exists(index)) Path_Assign(index, MakeScratch());
+        CPathClass* p = Path_Get(index);
+        p->Clear();
+        p->SetKind(0);
+        p->SetClosed(false);
+        for (const Point& q : points) p->AddPoint(q.x, q.y, 100);
+        return p;
     }
-    void Position(int path, float f, float* x, float* y) const {
-        const auto& p = paths.at(path);
-        if (p.empty()) {
-            *x = *y = 0;
-            return;
-        }
-        double target = Length(path) * std::fmin(std::fmax(f, 0.0f), 1.0f), walked = 0;
-        for (size_t i = 1; i < p.size(); i++) {
-            double seg = std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
-            if (walked + seg >= target && seg > 0) {
-                double t = (target - walked) / seg;
-                *x = (float)(p[i - 1].x + (p[i].x - p[i - 1].x) * t);
-                *y = (float)(p[i - 1].y + (p[i].y - p[i - 1].y) * t);
-                return;
-            }
-            walked += seg;
-        }
-        *x = p.back().x;
-        *y = p.back().y;
+    // The control points of the path at `index`.
+    static std::vector<Point> PathPoints(int index) {
+        std::vector<Point> out;
+        const CPathClass* p = Path_Get(index);
+        for (int i = 0; p && i < p->GetCount(); i++) out.push_back({p->GetPoint(i).x, p->GetPoint(i).y});
+        return out;
     }
 
 private:
-    static inline FakeInstanceServices* s_self = nullptr;
+    // A path to assign from, kept so that its slot is never the target.
+    int MakeScratch() {
+        if (!Path_Exists(m_scratch)) m_scratch = Path_Add();
+        return m_scratch;
+    }
     InstanceServices m_saved;
+    int m_scratch = -1;
 };

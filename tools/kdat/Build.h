@@ -64,7 +64,7 @@ struct GameSources {
     Node game;                                   // game.json
     Node manifest;                               // the first manifest file read
 
-    std::vector<Resource> scripts, objects, rooms, timelines, sprites, fonts, backgrounds;
+    std::vector<Resource> scripts, objects, rooms, timelines, sprites, fonts, backgrounds, paths;
     std::vector<Resource> sounds;                // index order; null node: an empty slot
     std::vector<std::string> audioGroups;
     std::map<std::string, int32_t> units;        // compiled unit name -> code id
@@ -198,6 +198,10 @@ void WriteSond(GameSources& game, Writer& out);
 void WriteAgrp(GameSources& game, Writer& out);
 void WriteAudo(GameSources& game, Writer& out);
 void CopyStreamedSounds(const GameSources& game, const std::string& dir);
+
+// Paths (Paths.cpp): the "paths" of game.json.
+bool HasPaths(const GameSources& game);
+void WritePath(GameSources& game, Writer& out);
 
 // The compiled-script table and the name cells, as C++ source.
 std::string LinkSource(const GameSources& game, const std::string& embeddedFile, uint32_t dataHash);

@@ -350,6 +350,7 @@ const ChunkDumper kDumpers[] = {
     {"EXTN", DumpExtn},
     {"SPRT", DumpSprt},
     {"BGND", DumpBgnd}, {"SCPT", DumpScpt},
+    {"PATH", DumpPath},
     {"FONT", DumpFont},
     {"GLOB", DumpGlob}, {"TMLN", DumpTmln}, {"OBJT", DumpObjt}, {"ROOM", DumpRoom}, {"TPAG", DumpTpag}, {"TXTR", DumpTxtr},
     {"STRG", DumpStrg},

@@ -129,5 +129,6 @@ void DumpSond(Context& c, const Chunk& k);
 void DumpAgrp(Context& c, const Chunk& k);
 void DumpAudo(Context& c, const Chunk& k);
 void DumpBgnd(Context& c, const Chunk& k);
+void DumpPath(Context& c, const Chunk& k);
 
 }  // namespace kdat

@@ -21,6 +21,7 @@ const Kind kKinds[] = {
     {"tl", "time lines", &GameSources::timelines},
     {"spr", "sprites", &GameSources::sprites},
     {"fnt", "fonts", &GameSources::fonts},
+    {"pth", "paths", &GameSources::paths},
     {"snd", "sounds", &GameSources::sounds},
     {"bg", "backgrounds", &GameSources::backgrounds},
 };

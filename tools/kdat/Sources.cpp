@@ -88,7 +88,8 @@ GameSources LoadSources(const std::string& dir, const std::vector<std::string>& 
     game.searchDirs = searchDirs;
     game.game = Parse(game, dir + "/game.json");
     game.game.AllowOnly({"header", "options", "languages", "scripts", "objects", "rooms", "timelines", "roomOrder",
-                         "globalInit", "images", "sprites", "fonts", "sounds", "audioGroups", "backgrounds"});
+                         "globalInit", "images", "sprites", "fonts", "sounds", "audioGroups", "backgrounds",
+                         "paths"});
     LoadManifest(game);
 
     Node header = game.game.Get("header");
@@ -107,6 +108,7 @@ GameSources LoadSources(const std::string& dir, const std::vector<std::string>& 
     game.sprites = LoadList(game, "sprites", "sprites");
     game.fonts = LoadList(game, "fonts", "fonts");
     game.backgrounds = LoadList(game, "backgrounds", "backgrounds");
+    game.paths = LoadList(game, "paths", "paths");
     LoadSounds(game);
 
     Node images = game.game.Get("images");

@@ -8,6 +8,7 @@
 #include "Font/Font_Main.h"
 #include "Object/Object_Main.h"
 #include "Option/Option_Main.h"
+#include "Path/Path_Main.h"
 #include "Platform/MemoryManager.h"
 #include "Room/Room_Main.h"
 #include "Runner/RunFlags.h"
@@ -21,6 +22,7 @@
 ConstantAssetFinders g_ConstantAssetFinders = [] {
     ConstantAssetFinders f;
     f.sprite = Sprite_Find;
+    f.path = Path_Find;
     f.font = Font_Find;
     f.background = Background_Find;
     f.object = Object_FindByName;

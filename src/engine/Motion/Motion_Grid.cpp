@@ -9,6 +9,8 @@
 #include "Support/Support_Data_Structures.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Services.h"
+#include "Path/Path_Class.h"
+#include "Path/Path_Main.h"
 #include "Platform/MemoryManager.h"
 
 MotionGridServices g_MotionGridServices;
@@ -110,8 +112,7 @@ void CGrid::Draw() {
 }
 
 bool CGrid::FindPath(int path, int xs, int ys, int xg, int yg, bool diagonal) {
-    const InstanceServices& sv = g_InstanceServices;
-    if (path < 0 || !sv.pathExists || !sv.pathExists(path)) return false;
+    if (!Path_Exists(path)) return false;
     g_Queue.Clear();
     auto cellOf = [&](int x, int y, int* i, int* j) {
         if (x < left || x >= left + cell_width * hcells || y < top || y >= top + cell_height * vcells) return false;
@@ -155,10 +156,11 @@ bool CGrid::FindPath(int path, int xs, int ys, int xg, int yg, bool diagonal) {
     }
 
     if (found) {
-        if (sv.pathReset) sv.pathReset(path);
-        auto add = [&](float x, float y) {
-            if (sv.pathAddPoint) sv.pathAddPoint(path, x, y, 100);
-        };
+        CPathClass* p = Path_Get(path);
+        p->Clear();
+        p->SetKind(0);
+        p->SetClosed(false);
+        auto add = [&](float x, float y) { p->AddPoint(x, y, 100); };
         add((float)xg, (float)yg);
         int i = gi, j = gj;
         static const int kSteps[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
@@ -178,7 +180,7 @@ bool CGrid::FindPath(int path, int xs, int ys, int xg, int yg, bool diagonal) {
                 add((float)(i * cell_width + left + cell_width / 2), (float)(j * cell_height + top + cell_height / 2));
         }
         add((float)xs, (float)ys);
-        if (sv.pathReverse) sv.pathReverse(path);
+        p->Reverse();
     }
     for (int k = 0; k < cell_count; k++)
         if (cells[k] > 0) cells[k] = 0;

@@ -8,7 +8,8 @@
 #include "Motion/Motion_Grid.h"
 #include "Object/InstanceIterator.h"
 #include "Object/Instance_Class.h"
-#include "Object/Instance_Services.h"
+#include "Path/Path_Class.h"
+#include "Path/Path_Main.h"
 #include "Run/Run_Command.h"
 
 float PotentialMaxRot = 30;
@@ -96,14 +97,14 @@ bool MP_PotentialStep(CInstance* inst, float x, float y, float stepSize, int tar
 
 namespace {
 
-bool PathOk(int path) { return g_InstanceServices.pathExists && g_InstanceServices.pathExists(path); }
-void PathReset(int path) {
-    if (g_InstanceServices.pathReset) g_InstanceServices.pathReset(path);
+// The path a planner writes: emptied, straight and open.
+CPathClass* StartPath(int path) {
+    CPathClass* p = Path_Get(path);
+    p->Clear();
+    p->SetKind(0);
+    p->SetClosed(false);
+    return p;
 }
-void PathAdd(int path, float x, float y) {
-    if (g_InstanceServices.pathAddPoint) g_InstanceServices.pathAddPoint(path, x, y, 100);
-}
-float PathLength(int path) { return g_InstanceServices.pathLength ? g_InstanceServices.pathLength(path) : 0; }
 
 // Moves the instance while the path is built; puts it back afterwards.
 struct KeepPlace {
@@ -119,14 +120,14 @@ struct KeepPlace {
 }  // namespace
 
 bool MP_LinearPath(CInstance* inst, int path, float x, float y, float stepSize, int target, bool checkAll) {
-    if (!PathOk(path) || stepSize <= 0) return false;
+    if (!Path_Exists(path) || stepSize <= 0) return false;
     KeepPlace keep(inst);
-    PathReset(path);
+    CPathClass* p = StartPath(path);
     for (;;) {
-        PathAdd(path, inst->x, inst->y);
+        p->AddPoint(inst->x, inst->y, 100);
         float px = inst->x, py = inst->y;
         if (MP_LinearStep(inst, x, y, stepSize, target, checkAll)) {
-            PathAdd(path, x, y);
+            p->AddPoint(x, y, 100);
             return true;
         }
         if (inst->x == px && inst->y == py) return false;
@@ -135,20 +136,20 @@ bool MP_LinearPath(CInstance* inst, int path, float x, float y, float stepSize, 
 
 bool MP_PotentialPath(CInstance* inst, int path, float x, float y, float stepSize, float factor, int target,
                       bool checkAll) {
-    if (!PathOk(path) || stepSize <= 0 || factor < 1) return false;
+    if (!Path_Exists(path) || stepSize <= 0 || factor < 1) return false;
     KeepPlace keep(inst);
-    PathReset(path);
-    PathAdd(path, inst->x, inst->y);
+    CPathClass* p = StartPath(path);
+    p->AddPoint(inst->x, inst->y, 100);
     double limit = std::sqrt((double)(x - inst->x) * (x - inst->x) + (double)(y - inst->y) * (y - inst->y)) * factor;
-    float lastLength = PathLength(path);
+    float lastLength = p->GetLength();
     int idle = 0;
     for (;;) {
         if (MP_PotentialStep(inst, x, y, stepSize, target, checkAll)) {
-            PathAdd(path, x, y);
+            p->AddPoint(x, y, 100);
             return true;
         }
-        PathAdd(path, inst->x, inst->y);
-        float length = PathLength(path);
+        p->AddPoint(inst->x, inst->y, 100);
+        float length = p->GetLength();
         if (length > limit) return false;
         if (length == lastLength) {
             if (++idle > 100) return false;
@@ -207,7 +208,7 @@ BUILTIN(mp_potential_settings) {
 }
 
 bool CheckPath(int path) {
-    if (PathOk(path)) return true;
+    if (Path_Exists(path)) return true;
     Error_ReportRuntime("Trying to assign to a non-existing path.", false);
     return false;
 }

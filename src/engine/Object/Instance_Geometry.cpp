@@ -8,6 +8,8 @@
 #include "Object/Instance_Services.h"
 #include "Object/Object_Class.h"
 #include "Option/Option_Main.h"
+#include "Path/Path_Class.h"
+#include "Path/Path_Main.h"
 #include "Room/Room_Class.h"
 #include "Run/InstanceTree.h"
 #include "Sprite/Sprite_Class.h"
@@ -227,15 +229,15 @@ void CInstance::ApplyFrictionAndGravity() {
 // ---- Paths ----------------------------------------------------------------------------------
 
 static bool PathUsable(int path, float* length) {
-    const InstanceServices& s = g_InstanceServices;
-    if (path < 0 || !s.pathExists || !s.pathExists(path) || !s.pathLength || !s.pathPosition) return false;
-    *length = s.pathLength(path);
+    const CPathClass* p = Path_Get(path);
+    if (!p) return false;
+    *length = p->GetLength();
     return *length > 0;
 }
 
 static void PathPoint(int path, float f, float* px, float* py, float* speed = nullptr) {
-    float sp = 100;
-    g_InstanceServices.pathPosition(path, f, px, py, &sp);
+    float sp;
+    Path_Get(path)->GetPosition(f, px, py, &sp);
     if (speed) *speed = sp;
 }
 

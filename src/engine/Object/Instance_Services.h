@@ -1,8 +1,9 @@
 #pragma once
-// What instance geometry asks of paths, skeletons, backgrounds and the
-// physics world (sprites it asks directly: Sprite/Sprite_Main.h). The asset
-// and physics modules fill these entries when they start; until then an
-// unset entry answers as an asset that is not there.
+// What instance geometry asks of skeletons, backgrounds and the physics
+// world (sprites and paths it asks directly: Sprite/Sprite_Main.h,
+// Path/Path_Main.h). The asset and physics modules fill these entries when
+// they start; until then an unset entry answers as an asset that is not
+// there.
 
 #include <cstdint>
 
@@ -29,16 +30,6 @@ struct PhysicsFixtureDef {
 };
 
 struct InstanceServices {
-    // ---- Paths ----
-    bool (*pathExists)(int path) = nullptr;
-    float (*pathLength)(int path) = nullptr;
-    // Point and speed factor (percent) at a fraction of the path.
-    void (*pathPosition)(int path, float fraction, float* x, float* y, float* speed) = nullptr;
-    // Empties the path and makes it straight and open.
-    void (*pathReset)(int path) = nullptr;
-    void (*pathAddPoint)(int path, float x, float y, float speed) = nullptr;
-    void (*pathReverse)(int path) = nullptr;
-
     // ---- Skeletons (instances whose skeleton_state is set) ----
     bool (*skeletonBox)(CInstance* inst, IntRect* out) = nullptr;
     bool (*skeletonContainsPoint)(CInstance* inst, float x, float y) = nullptr;

@@ -34,6 +34,7 @@
 #include "IO/IO_Main.h"
 #include "IO/Window_Main.h"
 #include "Motion/Motion_Grid.h"
+#include "Path/Path_Main.h"
 #include "Object/ObjectLists.h"
 #include "Platform/BlockTable.h"
 #include "Platform/MemoryManager.h"
@@ -232,6 +233,9 @@ void Runner_InstallServices() {
     Fill(h.textShutdown, Text_Shutdown);
     Fill(h.spritePrepareAll, Sprite_PrepareAll);
     Fill(h.spriteShutdown, Sprite_Shutdown);
+    Path_RegisterChunkReader();
+    Fill(h.pathResetList, Path_ResetList);
+    Fill(h.pathFreeAll, Path_Free);
 
     // Constants, time lines and built-in families.
     Fill(h.constantInitBuiltins, Constant_InitBuiltins);

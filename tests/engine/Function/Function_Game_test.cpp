@@ -259,10 +259,10 @@ TEST_F(GameBuiltins, PotentialStepsTurnAtMostTheirLimit) {
 
 TEST_F(GameBuiltins, PathPlannersRestoreTheInstance) {
     Begin({{0, 0, 0, 100001}});
-    assets.paths[3] = {};
+    assets.SetPath(3, {});
     EXPECT_EQ(Call("mp_linear_path", {3, 100, 0, 30, 0}), 1);
     EXPECT_EQ(self->x, 0);
-    auto& p = assets.paths[3];
+    auto p = FakeInstanceServices::PathPoints(3);
     ASSERT_GE(p.size(), 4u);
     EXPECT_EQ(p.back().x, 100);
     RuntimeErrorCapture errors;

@@ -15,9 +15,9 @@ namespace {
 
 struct Grids : ::testing::Test {
     FakeInstanceServices assets;
-    void SetUp() override { assets.paths[0] = {}; }
+    void SetUp() override { assets.SetPath(0, {}); }
     void TearDown() override { MotionGrid_FreeAll(); }
-    std::vector<FakeInstanceServices::Point>& Path() { return assets.paths[0]; }
+    std::vector<FakeInstanceServices::Point> Path() { return FakeInstanceServices::PathPoints(0); }
 };
 
 // The shortest number of moves between two cells by brute force, with a
@@ -58,7 +58,7 @@ TEST_F(Grids, PathSearchMatchesBruteForceOnSmallGrids) {
         int xs = 100 + si * 10 + 3, ys = 50 + sj * 8 + 2, xg = 100 + gi * 10 + 9, yg = 50 + gj * 8 + 7;
         bool startOk = g->Cell(si, sj) == 0, goalOk = g->Cell(gi, gj) == 0;
         int expected = startOk && goalOk ? BruteForceMoves(g, si, sj, gi, gj, diagonal) : -1;
-        Path() = {{-1, -1}};
+        assets.SetPath(0, {{-1, -1}});
         bool found = g->FindPath(0, xs, ys, xg, yg, diagonal);
         EXPECT_EQ(found, expected >= 0) << n;
         EXPECT_EQ(std::vector<int32_t>(g->cells, g->cells + g->cell_count), before) << "distances left behind";
@@ -66,7 +66,7 @@ TEST_F(Grids, PathSearchMatchesBruteForceOnSmallGrids) {
             EXPECT_EQ(Path().size(), 1u);  // untouched
         } else {
             searches++;
-            auto& p = Path();
+            auto p = Path();
             // The start point, the centres of the cells between, the goal point.
             ASSERT_EQ((int)p.size(), expected == 0 ? 2 : expected + 1) << n;
             EXPECT_EQ(p.front().x, xs);
@@ -108,7 +108,7 @@ TEST_F(Grids, GoalsOnForbiddenCellsAndRectangles) {
     EXPECT_EQ(g->Cell(0, 0), -1);
     EXPECT_EQ(g->Cell(1, 0), -1);
     EXPECT_EQ(g->Cell(2, 0), 0);
-    Path() = {{7, 7}};
+    assets.SetPath(0, {{7, 7}});
     EXPECT_FALSE(g->FindPath(0, 35, 35, 5, 5, false));
     EXPECT_EQ(Path().size(), 1u);
     EXPECT_FALSE(g->FindPath(0, -1, 5, 35, 35, false));  // outside the grid

@@ -166,7 +166,7 @@ TEST_F(Geometry, FrictionStopsAtZeroAndGravityAddsMotion) {
 // ---- Paths ---------------------------------------------------------------------------------
 
 struct PathGeometry : Geometry {
-    void SetUp() override { assets.paths[0] = {{0, 0}, {100, 0}}; }
+    void SetUp() override { assets.SetPath(0, {{0, 0}, {100, 0}}); }
 };
 
 TEST_F(PathGeometry, StopAtTheEndReportsIt) {

@@ -52,7 +52,8 @@ std::string Section(const std::string& dump, const std::string& tag) {
 }
 
 TEST(KdatDump, HandWrittenFixturesShowTheirValues) {
-    for (const char* name : {"objt-room", "gen8-optn", "sprt-tpag", "sprt-ext", "extn", "font", "bgnd", "bgnd-v2"}) {
+    for (const char* name :
+         {"objt-room", "gen8-optn", "sprt-tpag", "sprt-ext", "extn", "font", "bgnd", "bgnd-v2", "path"}) {
         std::vector<uint8_t> bytes = LoadHexFixture(std::string(name) + ".hex");
         int status = -1;
         EXPECT_EQ(DumpText(bytes, &status), ReadText(kFixtures + "/gamedata/" + name + ".dump")) << name;
