@@ -1,9 +1,8 @@
 #pragma once
-// What instance geometry asks of skeletons, backgrounds and the physics
-// world (sprites and paths it asks directly: Sprite/Sprite_Main.h,
-// Path/Path_Main.h). The asset and physics modules fill these entries when
-// they start; until then an unset entry answers as an asset that is not
-// there.
+// What instance geometry asks of skeletons and the physics world (sprites,
+// backgrounds and paths it asks directly). The skeleton and physics modules
+// fill these entries when they start; until then an unset entry answers as
+// an asset that is not there.
 
 #include <cstdint>
 
