@@ -4,6 +4,8 @@
 #include "Graphics/Colour.h"
 #include "Graphics/Graphics_Draw.h"
 #include "Graphics_API/Graphics_Log.h"
+#include "Path/Path_Class.h"
+#include "Path/Path_Main.h"
 
 namespace gfx {
 
@@ -108,13 +110,20 @@ GFX_BUILTIN(draw_healthbar) {
     Draw_Healthbar(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), C(args, 5), minColour,
                    Colour_Merge(minColour, maxColour, 0.5f), maxColour, Arg_GetInt32(args, 8), B(args, 9), B(args, 10));
 }
-// Paths arrive with their module; until then no index names a path.
+// Absolute: where the path lies; otherwise moved to start at (x, y).
 GFX_BUILTIN(draw_path) {
     GFX_NEED(4);
-    (void)F(args, 1);
-    (void)F(args, 2);
-    (void)B(args, 3);
-    Graphics_ReportError("Trying to drawn non-existing path.");
+    const CPathClass* path = Path_Get(Arg_GetInt32(args, 0));
+    const float x = F(args, 1), y = F(args, 2);
+    const bool absolute = B(args, 3);
+    if (!path) {
+        Graphics_ReportError("Trying to drawn non-existing path.");
+        return;
+    }
+    if (absolute)
+        path->Draw(0, 0, true);
+    else
+        path->Draw(x, y, false);
 }
 GFX_BUILTIN(draw_set_circle_precision) {
     GFX_NEED(1);
