@@ -51,7 +51,8 @@ struct Snapshot {
     float length, time;
     bool operator==(const Snapshot& o) const {
         auto same = [](const auto& a, const auto& b) {
-            return a.size() == b.size() && std::memcmp(a.data(), b.data(), sizeof(a[0]) * a.size()) == 0;
+            return a.size() == b.size() &&
+                   (a.empty() || std::memcmp(a.data(), b.data(), sizeof(a[0]) * a.size()) == 0);
         };
         return name == o.name && kind == o.kind && closed == o.closed && precision == o.precision &&
                same(computed, o.computed) && same(control, o.control) && length == o.length && time == o.time;
