@@ -1,5 +1,7 @@
 // The PATH reader over arbitrary bytes (framing in ChunkFuzzInput.h), then
 // position queries and edits over whatever it built.
+#include <initializer_list>
+
 #include "ChunkFuzzInput.h"
 #include "Path/Path_Class.h"
 #include "Path/Path_Main.h"
