@@ -113,6 +113,11 @@ class CInstance;
     X(font_set_dynamic_texture_size, font_set_dynamic_texture_size, 1, 1) \
     X(font_get_dynamic_texture_size, font_get_dynamic_texture_size, 0, 1)
 
+// After a sprite's origin, box or precision changed: every instance of the
+// running room (active, then deactivated) showing the sprite has its box
+// recomputed on next use and is re-filed in the instance tree.
+void Sprite_InvalidateInstances(int sprite);
+
 namespace resasset {
 
 #define RESOURCE_ASSET_DECLARE(name, function, count, flag) \
