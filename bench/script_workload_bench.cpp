@@ -1,0 +1,239 @@
+// Four script-shaped loops written the way the game's compiled code is
+// written: values in ScriptValue locals, operators through the runtime's
+// routines, built-ins called by ids resolved once. Beside each runs a plain
+// C++ floor; the summary prints ns per loop iteration, the floor from the
+// same run and their ratio against the goal.
+//
+//   arith:  s = s + i * 0.5 - (i mod 7)                  for i = 1 .. n
+//   maps:   m["k" + string(i mod 1000)] = i, then the same keys read back into a sum
+//   arrays: a[i mod 4096] = i, then a sum of a[i mod 4096]
+//   concat: s = s + "x", and s = "" whenever string_length(s) > 256
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Code/BuiltinTable.h"
+#include "Code/ScriptTraceFrame.h"
+#include "Code/ScriptValue.h"
+#include "Code/ValueOperators.h"
+#include "Function/Function_Data_Structures.h"
+#include "Function/Function_Math.h"
+#include "RatioSummary.h"
+
+namespace {
+
+constexpr int32_t kN = 2000000;
+
+// ---- The runtime side: what a compiled unit holds -------------------------------------------
+
+// Name-and-id cells, resolved once as start-up resolves the compiled code's.
+struct BuiltinCell {
+    const char* name;
+    int32_t id;
+};
+BuiltinCell cell_string{"string", -1}, cell_string_length{"string_length", -1};
+BuiltinCell cell_ds_map_create{"ds_map_create", -1}, cell_ds_map_destroy{"ds_map_destroy", -1};
+BuiltinCell cell_ds_map_set{"ds_map_set", -1}, cell_ds_map_find_value{"ds_map_find_value", -1};
+
+void ResolveCells() {
+    if (Builtin_FindIndex("string") < 0) Math_RegisterFunctions();
+    if (Builtin_FindIndex("ds_map_create") < 0) DS_RegisterFunctions();
+    for (BuiltinCell* c : {&cell_string, &cell_string_length, &cell_ds_map_create, &cell_ds_map_destroy,
+                           &cell_ds_map_set, &cell_ds_map_find_value})
+        Builtin_FindCallableId(c->name, &c->id);
+}
+
+// A unit's constants and scratch values.
+struct Locals {
+    ScriptValue v[8];
+    Locals() {
+        for (ScriptValue& x : v) ScriptValue_InitUndefined(&x);
+    }
+    ~Locals() {
+        for (ScriptValue& x : v) ScriptValue_Free(&x);
+    }
+};
+
+ScriptValue Real(double d) {
+    ScriptValue v;
+    ScriptValue_InitReal(&v, d);
+    return v;
+}
+
+ScriptValue* Call(BuiltinCell& cell, ScriptValue* result, int argc, ScriptValue** args) {
+    return Builtin_CallById(nullptr, nullptr, result, argc, cell.id, args);
+}
+
+// s = 0; for (i = 1; i <= n; i++) s = s + i * 0.5 - (i mod 7);
+double Script_Arith(int32_t n) {
+    ScriptTraceScope trace("ksl_Script_bench_arith");
+    Locals l;
+    ScriptValue &s = l.v[0], &i = l.v[1], &t0 = l.v[2], &t1 = l.v[3], &t2 = l.v[4], &old = l.v[5];
+    ScriptValue limit = Real(n), seven = Real(7);
+    ScriptValue_SetReal(&s, 0);
+    for (ScriptValue_SetReal(&i, 1); ScriptValue_Compare(&i, &limit, MathEpsilon) <= 0;
+         ScriptValue_PostIncrement(&old, &i)) {
+        ScriptValue_MulReal(&t0, &i, 0.5);
+        ScriptValue_Add(&t1, &s, &t0);
+        ScriptValue_Assign(&t2, &i);
+        ScriptValue_ModAssign(&t2, &seven);
+        ScriptValue_Sub(&s, &t1, &t2);
+    }
+    return s.real;
+}
+
+double Floor_Arith(int32_t n) {
+    double s = 0;
+    for (int64_t i = 1; i <= n; ++i) s = s + static_cast<double>(i) * 0.5 - static_cast<double>(i % 7);
+    return s;
+}
+
+// m = ds_map_create(); for (i...) ds_map_set(m, "k" + string(i mod 1000), i);
+// sum = 0; for (i...) sum += ds_map_find_value(m, "k" + string(i mod 1000)); ds_map_destroy(m);
+double Script_Maps(int32_t n) {
+    ScriptTraceScope trace("ksl_Script_bench_maps");
+    Locals l;
+    ScriptValue &m = l.v[0], &i = l.v[1], &t0 = l.v[2], &t1 = l.v[3], &key = l.v[4], &found = l.v[5],
+                &sum = l.v[6], &old = l.v[7];
+    ScriptValue limit = Real(n), thousand = Real(1000);
+    Locals constants;
+    ScriptValue& k = constants.v[0];
+    ScriptValue_SetString(&k, "k");
+    ScriptValue ignored;
+    ScriptValue_InitUndefined(&ignored);
+
+    Call(cell_ds_map_create, &m, 0, nullptr);
+    for (ScriptValue_SetReal(&i, 1); ScriptValue_Compare(&i, &limit, MathEpsilon) <= 0;
+         ScriptValue_PostIncrement(&old, &i)) {
+        ScriptValue_Assign(&t0, &i);
+        ScriptValue_ModAssign(&t0, &thousand);
+        ScriptValue* a0[] = {&t0};
+        Call(cell_string, &t1, 1, a0);
+        ScriptValue_Add(&key, &k, &t1);
+        ScriptValue* a1[] = {&m, &key, &i};
+        Call(cell_ds_map_set, &ignored, 3, a1);
+    }
+    ScriptValue_SetReal(&sum, 0);
+    for (ScriptValue_SetReal(&i, 1); ScriptValue_Compare(&i, &limit, MathEpsilon) <= 0;
+         ScriptValue_PostIncrement(&old, &i)) {
+        ScriptValue_Assign(&t0, &i);
+        ScriptValue_ModAssign(&t0, &thousand);
+        ScriptValue* a0[] = {&t0};
+        Call(cell_string, &t1, 1, a0);
+        ScriptValue_Add(&key, &k, &t1);
+        ScriptValue* a1[] = {&m, &key};
+        Call(cell_ds_map_find_value, &found, 2, a1);
+        ScriptValue_AddAssign(&sum, &found);
+    }
+    ScriptValue* a2[] = {&m};
+    Call(cell_ds_map_destroy, &ignored, 1, a2);
+    ScriptValue_Free(&ignored);
+    return sum.real;
+}
+
+double Floor_Maps(int32_t n) {
+    std::unordered_map<std::string, double> m;
+    for (int32_t i = 1; i <= n; ++i) m["k" + std::to_string(i % 1000)] = i;
+    double sum = 0;
+    for (int32_t i = 1; i <= n; ++i) sum += m.find("k" + std::to_string(i % 1000))->second;
+    return sum;
+}
+
+// for (i...) a[i mod 4096] = i; sum = 0; for (i...) sum += a[i mod 4096];
+double Script_Arrays(int32_t n) {
+    ScriptTraceScope trace("ksl_Script_bench_arrays");
+    Locals l;
+    ScriptValue &a = l.v[0], &i = l.v[1], &t0 = l.v[2], &sum = l.v[3], &old = l.v[4];
+    ScriptValue limit = Real(n), size = Real(4096);
+    for (ScriptValue_SetReal(&i, 1); ScriptValue_Compare(&i, &limit, MathEpsilon) <= 0;
+         ScriptValue_PostIncrement(&old, &i)) {
+        ScriptValue_Assign(&t0, &i);
+        ScriptValue_ModAssign(&t0, &size);
+        ScriptValue_Assign(ScriptValue_ArrayElementForWrite(&a, ScriptValue_ToInt32(&t0)), &i);
+    }
+    ScriptValue_SetReal(&sum, 0);
+    for (ScriptValue_SetReal(&i, 1); ScriptValue_Compare(&i, &limit, MathEpsilon) <= 0;
+         ScriptValue_PostIncrement(&old, &i)) {
+        ScriptValue_Assign(&t0, &i);
+        ScriptValue_ModAssign(&t0, &size);
+        ScriptValue_AddAssign(&sum, ScriptValue_ArrayElementAt(&a, ScriptValue_ToInt32(&t0)));
+    }
+    return sum.real;
+}
+
+double Floor_Arrays(int32_t n) {
+    std::vector<double> a(4096);
+    for (int32_t i = 1; i <= n; ++i) a[i % 4096] = i;
+    benchmark::ClobberMemory();
+    double sum = 0;
+    for (int32_t i = 1; i <= n; ++i) sum += a[i % 4096];
+    return sum;
+}
+
+// s = ""; for (i...) { s = s + "x"; if (string_length(s) > 256) s = ""; }
+double Script_Concat(int32_t n) {
+    ScriptTraceScope trace("ksl_Script_bench_concat");
+    Locals l;
+    ScriptValue &s = l.v[0], &i = l.v[1], &length = l.v[2], &old = l.v[3];
+    Locals constants;
+    ScriptValue &x = constants.v[0], &empty = constants.v[1];
+    ScriptValue_SetString(&x, "x");
+    ScriptValue_SetString(&empty, "");
+    ScriptValue limit = Real(n), longest = Real(256);
+    double resets = 0;
+    ScriptValue_Assign(&s, &empty);
+    for (ScriptValue_SetReal(&i, 1); ScriptValue_Compare(&i, &limit, MathEpsilon) <= 0;
+         ScriptValue_PostIncrement(&old, &i)) {
+        ScriptValue_Add(&s, &s, &x);
+        ScriptValue* a0[] = {&s};
+        Call(cell_string_length, &length, 1, a0);
+        if (ScriptValue_Compare(&length, &longest, MathEpsilon) > 0) {
+            ScriptValue_Assign(&s, &empty);
+            resets += 1;
+        }
+    }
+    return resets;
+}
+
+double Floor_Concat(int32_t n) {
+    std::string s;
+    double resets = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        s = s + "x";
+        if (s.size() > 256) {
+            s = "";
+            resets += 1;
+        }
+    }
+    return resets;
+}
+
+template <double (*Loop)(int32_t)>
+void BM_Loop(benchmark::State& state) {
+    ResolveCells();
+    for (auto _ : state) benchmark::DoNotOptimize(Loop(kN));
+}
+
+}  // namespace
+
+BENCHMARK_TEMPLATE(BM_Loop, Script_Arith)->Name("arith/script")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Loop, Floor_Arith)->Name("arith/floor")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Loop, Script_Maps)->Name("maps/script")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Loop, Floor_Maps)->Name("maps/floor")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Loop, Script_Arrays)->Name("arrays/script")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Loop, Floor_Arrays)->Name("arrays/floor")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Loop, Script_Concat)->Name("concat/script")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Loop, Floor_Concat)->Name("concat/floor")->Unit(benchmark::kMillisecond);
+
+// The goals: arith within 2.5x its floor, arrays 5x, maps 1.5x; concat 40 ns.
+int main(int argc, char** argv) {
+    return RatioSummary_Main(argc, argv,
+                             {
+                                 {"arith", "arith/script", "arith/floor", kN, 2.5},
+                                 {"maps", "maps/script", "maps/floor", kN, 1.5},
+                                 {"arrays", "arrays/script", "arrays/floor", kN, 5.0},
+                                 {"concat", "concat/script", "concat/floor", kN, 40.0, true},
+                             });
+}
