@@ -31,7 +31,7 @@ static char* CopyBytes(const char* text, int32_t length) {
     return copy;
 }
 
-SharedString::SharedString(const char* t) : text(nullptr), refCount(1), length(0) {
+SharedString::SharedString(const char* t) : text(nullptr), refCount(1), length(0), charCount(-1), ascii(-1) {
     if (t) {
         length = static_cast<int32_t>(std::strlen(t));
         text = CopyBytes(t, length);
@@ -42,32 +42,70 @@ void SharedString::Release() {
     if (--refCount <= 0) Destroy();
 }
 
+static char* InlineText(SharedString* s) { return reinterpret_cast<char*>(s + 1); }
+
 void SharedString::Destroy() {
     --liveStrings;
-    if (text) MemFree(text);
+    if (text && text != InlineText(this)) MemFree(text);
     MemFree(this);
 }
 
-static SharedString* NewHolder() {
+// A holder with room for `textBytes` bytes of text after it.
+static SharedString* NewHolder(size_t textBytes) {
     ++liveStrings;
-    return static_cast<SharedString*>(MemAllocNoZero(sizeof(SharedString)));
+    void* block = MemAllocNoZero(sizeof(SharedString) + textBytes);
+    return new (block) SharedString(nullptr);
 }
 
-SharedString* SharedString_New(const char* text) { return new (NewHolder()) SharedString(text); }
-
-SharedString* SharedString_NewLength(const char* text, int32_t length) {
-    SharedString* s = new (NewHolder()) SharedString(nullptr);
-    if (text) {
-        s->text = CopyBytes(text, length);
-        s->length = length;
-    }
+SharedString* SharedString_NewUninitialised(int32_t length) {
+    SharedString* s = NewHolder(static_cast<size_t>(length) + 1);
+    s->text = InlineText(s);
+    s->text[length] = 0;
+    s->length = length;
     return s;
 }
 
+SharedString* SharedString_NewLength(const char* text, int32_t length) {
+    if (!text) return NewHolder(0);
+    SharedString* s = SharedString_NewUninitialised(length);
+    if (length > 0) std::memcpy(s->text, text, static_cast<size_t>(length));
+    return s;
+}
+
+SharedString* SharedString_New(const char* text) {
+    return SharedString_NewLength(text, text ? static_cast<int32_t>(std::strlen(text)) : 0);
+}
+
 SharedString* SharedString_Adopt(char* text, int32_t length) {
-    SharedString* s = new (NewHolder()) SharedString(nullptr);
+    SharedString* s = NewHolder(0);
     s->text = text;
     s->length = text ? length : 0;
+    return s;
+}
+
+bool SharedString_IsAscii(SharedString* s) {
+    if (s->ascii < 0) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(s->text);
+        bool ascii = true;
+        for (int32_t i = 0; i < s->length; ++i) ascii &= p[i] != 0 && p[i] < 0x80;
+        s->ascii = ascii;
+    }
+    return s->ascii;
+}
+
+SharedString* SharedString_Join(SharedString* a, SharedString* b) {
+    const bool aText = a && a->text, bText = b && b->text;
+    if (!aText && !bText) return NewHolder(0);
+    const int32_t la = aText ? a->length : 0, lb = bText ? b->length : 0;
+    SharedString* s = SharedString_NewUninitialised(la + lb);
+    if (la) std::memcpy(s->text, a->text, static_cast<size_t>(la));
+    if (lb) std::memcpy(s->text + la, b->text, static_cast<size_t>(lb));
+    // Plain ASCII stays plain ASCII; then the count is the length, and
+    // string_length never has to walk the text.
+    if ((!aText || SharedString_IsAscii(a)) && (!bText || SharedString_IsAscii(b))) {
+        s->ascii = 1;
+        s->charCount = la + lb;
+    }
     return s;
 }
 
@@ -138,7 +176,7 @@ void ScriptValue_FreeHolder(ScriptValue* v) {
     if (pending) ScriptArray_Destroy(pending);
 }
 
-void ScriptValue_Assign(ScriptValue* target, const ScriptValue* source) {
+void ScriptValue_AssignGeneral(ScriptValue* target, const ScriptValue* source) {
     if (target == source) return;
     // Take the new reference before releasing the target: the source may be
     // an element of the array that the target is about to free.
@@ -327,7 +365,7 @@ void ScriptValue_SetIndexed(ScriptValue* dst, const ScriptValue* src, int32_t in
     StoreElement(dst, &copy, index);
 }
 
-ScriptValue* ScriptValue_ArrayElementAt(ScriptValue* v, int32_t index) {
+ScriptValue* ScriptValue_ArrayElementAtGeneral(ScriptValue* v, int32_t index) {
     if (v->kind != ValueKind::Array || !v->arr) {
         Error_Runtime("trying to index variable that is not an array");
         return v;
@@ -347,7 +385,7 @@ ScriptValue* ScriptValue_ArrayElementAt(ScriptValue* v, int32_t index) {
     return &r.values[column];
 }
 
-ScriptValue* ScriptValue_ArrayElementForWrite(ScriptValue* v, int32_t index) {
+ScriptValue* ScriptValue_ArrayElementForWriteGeneral(ScriptValue* v, int32_t index) {
     if (v->kind != ValueKind::Array || !v->arr) {
         ScriptValue_Free(v);
         v->flags = 0;

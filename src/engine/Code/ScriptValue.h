@@ -47,11 +47,16 @@ constexpr uint32_t VALUE_FLAGS_NEW_VARIABLE = 7;
 constexpr int32_t ARRAY_INDEX_NONE = INT32_MIN;
 constexpr int32_t ARRAY_ROW_STRIDE = 32000;
 
-// Immutable text shared by reference count.
+// Immutable text shared by reference count. The holders made here keep
+// their text in the same block, right after the holder: one allocation per
+// string.
 struct SharedString {
     char* text;        // UTF-8, zero-terminated, memory-manager block; may be null
     int32_t refCount;
     int32_t length;    // bytes, not counting the terminator
+    // Facts about the text, which never changes, found once and kept:
+    int32_t charCount; // characters (string_length fills it); -1 until known
+    int8_t ascii;      // every byte in 1..127: 1 yes, 0 no, -1 not yet looked at
 
     // A holder with count 1 and a copy of the text (0 and null for null).
     explicit SharedString(const char* text);
@@ -65,8 +70,17 @@ struct SharedString {
 SharedString* SharedString_New(const char* text);
 // A new holder of the first `length` bytes of `text` (which may hold zeros).
 SharedString* SharedString_NewLength(const char* text, int32_t length);
+// A new holder whose text of `length` bytes the caller writes (the
+// terminator is in place).
+SharedString* SharedString_NewUninitialised(int32_t length);
 // A new holder taking over `text`, a memory-manager block of length + 1 bytes.
 SharedString* SharedString_Adopt(char* text, int32_t length);
+// A's text followed by b's; a missing text counts as empty, and two missing
+// texts give a holder without text.
+SharedString* SharedString_Join(SharedString* a, SharedString* b);
+// Whether every byte of the text lies in 1..127 (no text: true); looked at
+// once, then kept.
+bool SharedString_IsAscii(SharedString* s);
 void SharedString_SafeRelease(SharedString* s);
 
 struct ScriptValue;
@@ -167,7 +181,16 @@ inline void ScriptValue_CopyNew(ScriptValue* dst, const ScriptValue* src) {
 
 // target = source. Safe when the source lives inside what the target
 // releases (an element of the target's own array).
-void ScriptValue_Assign(ScriptValue* target, const ScriptValue* source);
+void ScriptValue_AssignGeneral(ScriptValue* target, const ScriptValue* source);
+inline void ScriptValue_Assign(ScriptValue* target, const ScriptValue* source) {
+    // Neither side holds a reference: a plain copy, as the general path makes it.
+    if (ScriptValue_NeedsRelease(target) || ScriptValue_NeedsRelease(source)) {
+        ScriptValue_AssignGeneral(target, source);
+    } else if (target != source) {
+        *target = *source;
+        target->flags &= ~VALUE_FLAG_OWNED;
+    }
+}
 
 // ---- Construction -------------------------------------------------------------
 // The Init forms write into a slot that holds nothing; the Set forms release first.
@@ -217,25 +240,59 @@ void ScriptValue_SetIndexed(ScriptValue* dst, const ScriptValue* src, int32_t in
 void ScriptArray_SetElement(ScriptValue* arrayValue, const ScriptValue* src, int32_t index);
 // Compiled code's element read: the element, the value itself for a non-array
 // (after an error), or null after an out-of-range error.
-ScriptValue* ScriptValue_ArrayElementAt(ScriptValue* v, int32_t index);
+ScriptValue* ScriptValue_ArrayElementAtGeneral(ScriptValue* v, int32_t index);
 // Compiled code's element write: the element, created as needed; null for a
 // negative row or column.
-ScriptValue* ScriptValue_ArrayElementForWrite(ScriptValue* v, int32_t index);
+ScriptValue* ScriptValue_ArrayElementForWriteGeneral(ScriptValue* v, int32_t index);
+
+// The element at a packed index when it exists, else null.
+inline ScriptValue* ScriptArray_ExistingElement(ScriptArray* a, int32_t index) {
+    // Most arrays have one row: spare the division then.
+    if (static_cast<uint32_t>(index) < ARRAY_ROW_STRIDE)
+        return a->rowCount > 0 && index < a->rows[0].length ? &a->rows[0].values[index] : nullptr;
+    const int32_t row = ArrayIndex_Row(index), column = ArrayIndex_Column(index);
+    if (row < 0 || row >= a->rowCount || column < 0 || column >= a->rows[row].length) return nullptr;
+    return &a->rows[row].values[column];
+}
+
+// Inline when the element exists and nothing is to be adopted, cloned or grown.
+inline ScriptValue* ScriptValue_ArrayElementAt(ScriptValue* v, int32_t index) {
+    if (v->kind == ValueKind::Array && v->arr && v->arr->owner)
+        if (ScriptValue* e = ScriptArray_ExistingElement(v->arr, index)) return e;
+    return ScriptValue_ArrayElementAtGeneral(v, index);
+}
+inline ScriptValue* ScriptValue_ArrayElementForWrite(ScriptValue* v, int32_t index) {
+    if (v->kind == ValueKind::Array && v->arr && v->arr->owner == v)
+        if (ScriptValue* e = ScriptArray_ExistingElement(v->arr, index)) return e;
+    return ScriptValue_ArrayElementForWriteGeneral(v, index);
+}
 
 // ---- Conversions ------------------------------------------------------------------
 // Errors go to the run-time error reporter and then give 0. An Array converts
 // through its element [0][0], taken for writing.
 
-double ScriptValue_ToReal(ScriptValue* v);
-int32_t ScriptValue_ToInt32(ScriptValue* v);
+// Truncation toward zero as the engine does it: NaN and values outside the
+// range give the most negative value of the width.
+inline int32_t Real_TruncateInt32(double d) {
+    if (!(d > -2147483649.0 && d < 2147483648.0)) return INT32_MIN;
+    return static_cast<int32_t>(d);
+}
+inline int64_t Real_TruncateInt64(double d) {
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return INT64_MIN;
+    return static_cast<int64_t>(d);
+}
+
+double ScriptValue_ToRealGeneral(ScriptValue* v);
+int32_t ScriptValue_ToInt32General(ScriptValue* v);
+inline double ScriptValue_ToReal(ScriptValue* v) {
+    return v->kind == ValueKind::Real ? v->real : ScriptValue_ToRealGeneral(v);
+}
+inline int32_t ScriptValue_ToInt32(ScriptValue* v) {
+    return v->kind == ValueKind::Real ? Real_TruncateInt32(v->real) : ScriptValue_ToInt32General(v);
+}
 int64_t ScriptValue_ToInt64(ScriptValue* v);
 intptr_t ScriptValue_ToPointer(ScriptValue* v);
 bool ScriptValue_IntIsPositive(ScriptValue* v);
-
-// Truncation toward zero as the engine does it: NaN and values outside the
-// range give the most negative value of the width.
-int32_t Real_TruncateInt32(double d);
-int64_t Real_TruncateInt64(double d);
 
 // Leading-number parses of a text (locale-independent).
 double Text_LeadingReal(const char* text);
@@ -260,12 +317,23 @@ void ValueTextBuffer_Free(ValueTextBuffer* b);
 void ScriptArray_AppendText(ValueTextBuffer* b, const char* text);
 // Appends the value's text.
 void ScriptValue_ToText(ValueTextBuffer* b, ScriptValue* v);
+// A Real's text as the conversion writes it ("%lld" for whole numbers,
+// else "%.2f", "NaN"), plain ASCII and unterminated; returns its length.
+// REAL_TEXT_MAX bytes always suffice (the widest "%.2f" has 309 digits).
+constexpr int32_t REAL_TEXT_MAX = 400;
+int32_t Real_ToText(double d, char* out, int32_t size);
 
 // ---- Hash, compare, serialise -------------------------------------------------------
 
 uint32_t ScriptValue_Hash(const ScriptValue* v);
-// -1, 0 or 1.
-int ScriptValue_Compare(const ScriptValue* a, const ScriptValue* b, double epsilon);
+// -1, 0 or 1: 0 when the numbers lie within the epsilon.
+int ScriptValue_CompareGeneral(const ScriptValue* a, const ScriptValue* b, double epsilon);
+inline int ScriptValue_Compare(const ScriptValue* a, const ScriptValue* b, double epsilon) {
+    if (a->kind != ValueKind::Real || b->kind != ValueKind::Real) return ScriptValue_CompareGeneral(a, b, epsilon);
+    const double d = a->real - b->real;
+    if (epsilon >= (d < 0 ? -d : d)) return 0;  // |d|, written out: the header stays free of <cmath>
+    return d < 0 ? -1 : 1;
+}
 
 // Serialised form through the typed writes of a buffer.
 void ScriptValue_WriteToBuffer(const ScriptValue* v, IBuffer* buffer);

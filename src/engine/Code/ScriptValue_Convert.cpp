@@ -124,18 +124,6 @@ int64_t Text_LeadingHex(const char* text) {
     return static_cast<int64_t>(value);
 }
 
-// ---- Truncation -------------------------------------------------------------------------
-
-int32_t Real_TruncateInt32(double d) {
-    if (!(d > -2147483649.0 && d < 2147483648.0)) return INT32_MIN;
-    return static_cast<int32_t>(d);
-}
-
-int64_t Real_TruncateInt64(double d) {
-    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return INT64_MIN;
-    return static_cast<int64_t>(d);
-}
-
 // ---- Conversions --------------------------------------------------------------------------
 
 // An array converts through its element [0][0] taken for writing, and an
@@ -247,8 +235,8 @@ static intptr_t ToPointer(ScriptValue* v) {
     }
 }
 
-double ScriptValue_ToReal(ScriptValue* v) { return ToReal(v); }
-int32_t ScriptValue_ToInt32(ScriptValue* v) { return static_cast<int32_t>(ToInteger(v, false)); }
+double ScriptValue_ToRealGeneral(ScriptValue* v) { return ToReal(v); }
+int32_t ScriptValue_ToInt32General(ScriptValue* v) { return static_cast<int32_t>(ToInteger(v, false)); }
 int64_t ScriptValue_ToInt64(ScriptValue* v) { return ToInteger(v, true); }
 intptr_t ScriptValue_ToPointer(ScriptValue* v) { return ToPointer(v); }
 bool ScriptValue_IntIsPositive(ScriptValue* v) { return ScriptValue_ToInt32(v) > 0; }
@@ -292,20 +280,24 @@ static void AppendChars(ValueTextBuffer* b, const char* first, const char* last)
     AppendBytes(b, first, static_cast<size_t>(last - first));
 }
 
-static void AppendReal(ValueTextBuffer* b, double d) {
-    char buf[400];  // the widest "%.2f" of a double has 309 integer digits
+int32_t Real_ToText(double d, char* out, int32_t size) {
     if (std::isnan(d)) {
-        ScriptArray_AppendText(b, "NaN");
-        return;
+        std::memcpy(out, "NaN", 3);
+        return 3;
     }
     std::to_chars_result r;
     if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 &&
         d == static_cast<double>(static_cast<int64_t>(d))) {
-        r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(d));
+        r = std::to_chars(out, out + size, static_cast<int64_t>(d));
     } else {
-        r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, 2);
+        r = std::to_chars(out, out + size, d, std::chars_format::fixed, 2);
     }
-    AppendChars(b, buf, r.ptr);
+    return static_cast<int32_t>(r.ptr - out);
+}
+
+static void AppendReal(ValueTextBuffer* b, double d) {
+    char buf[REAL_TEXT_MAX];
+    AppendBytes(b, buf, static_cast<size_t>(Real_ToText(d, buf, sizeof buf)));
 }
 
 static void AppendInteger(ValueTextBuffer* b, int64_t i) {
@@ -423,7 +415,7 @@ static int CompareStrings(const SharedString* a, const SharedString* b) {
     return present->text[0] == 0 ? 0 : 1;
 }
 
-int ScriptValue_Compare(const ScriptValue* a, const ScriptValue* b, double epsilon) {
+int ScriptValue_CompareGeneral(const ScriptValue* a, const ScriptValue* b, double epsilon) {
     const ValueKind ka = a->kind, kb = b->kind;
     const bool aReal = ka == ValueKind::Real || ka == ValueKind::Bool;
     const bool bReal = kb == ValueKind::Real || kb == ValueKind::Bool;

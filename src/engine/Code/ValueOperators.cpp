@@ -1,7 +1,6 @@
 // Arithmetic of compiled scripts on values of run-time kind.
 #include "Code/ValueOperators.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "Code/Error.h"
@@ -38,7 +37,7 @@ double ApplyReal(double a, double b, Op op) {
     switch (op) {
     case Op::Mul: return a * b;
     case Op::Div: return a / b;
-    default: return std::fmod(a, b);
+    default: return Real_Mod(a, b);
     }
 }
 
@@ -120,7 +119,7 @@ ScriptValue* MoveInto(ScriptValue* dst, ScriptValue* temp) {
 
 // ---- Compound forms ----------------------------------------------------------------------
 
-void ScriptValue_AddAssign(ScriptValue* left, ScriptValue* right) {
+void ScriptValue_AddAssignGeneral(ScriptValue* left, ScriptValue* right) {
     switch (left->kind) {
     case ValueKind::Real:
     case ValueKind::Bool:
@@ -134,20 +133,7 @@ void ScriptValue_AddAssign(ScriptValue* left, ScriptValue* right) {
         return;
     case ValueKind::String:
         if (right->kind == ValueKind::String) {
-            const SharedString* a = left->str;
-            const SharedString* b = right->str;
-            const bool aText = a && a->text, bText = b && b->text;
-            SharedString* joined;
-            if (!aText && !bText) {
-                joined = SharedString_New(nullptr);
-            } else {
-                const int32_t la = aText ? a->length : 0, lb = bText ? b->length : 0;
-                char* text = static_cast<char*>(MemAllocNoZero(static_cast<size_t>(la) + lb + 1));
-                if (la) std::memcpy(text, a->text, static_cast<size_t>(la));
-                if (lb) std::memcpy(text + la, b->text, static_cast<size_t>(lb));
-                text[la + lb] = 0;
-                joined = SharedString_Adopt(text, la + lb);
-            }
+            SharedString* joined = SharedString_Join(left->str, right->str);
             const uint32_t flags = left->flags;
             ScriptValue_SetStringHolder(left, joined);
             left->flags = flags;
@@ -165,7 +151,7 @@ void ScriptValue_AddAssign(ScriptValue* left, ScriptValue* right) {
     }
 }
 
-void ScriptValue_SubAssign(ScriptValue* left, ScriptValue* right) {
+void ScriptValue_SubAssignGeneral(ScriptValue* left, ScriptValue* right) {
     switch (left->kind) {
     case ValueKind::Real:
     case ValueKind::Bool:
@@ -183,9 +169,9 @@ void ScriptValue_SubAssign(ScriptValue* left, ScriptValue* right) {
     }
 }
 
-void ScriptValue_MulAssign(ScriptValue* left, ScriptValue* right) { Arithmetic(left, right, Op::Mul); }
-void ScriptValue_DivAssign(ScriptValue* left, ScriptValue* right) { Arithmetic(left, right, Op::Div); }
-void ScriptValue_ModAssign(ScriptValue* left, ScriptValue* right) { Arithmetic(left, right, Op::Mod); }
+void ScriptValue_MulAssignGeneral(ScriptValue* left, ScriptValue* right) { Arithmetic(left, right, Op::Mul); }
+void ScriptValue_DivAssignGeneral(ScriptValue* left, ScriptValue* right) { Arithmetic(left, right, Op::Div); }
+void ScriptValue_ModAssignGeneral(ScriptValue* left, ScriptValue* right) { Arithmetic(left, right, Op::Mod); }
 
 void ScriptValue_OrAssignInt64(ScriptValue* left, int64_t n) {
     switch (left->kind) {
@@ -208,7 +194,7 @@ void ScriptValue_OrAssignInt64(ScriptValue* left, int64_t n) {
     }
 }
 
-static ScriptValue* Step(ScriptValue* result, ScriptValue* v, int delta, const char* op) {
+ScriptValue* ScriptValue_PostStepGeneral(ScriptValue* result, ScriptValue* v, int delta) {
     ScriptValue old = CopyOf(v);
     switch (v->kind) {
     case ValueKind::Real:
@@ -222,14 +208,11 @@ static ScriptValue* Step(ScriptValue* result, ScriptValue* v, int delta, const c
         v->i64 = AddWrap64(v->i64, delta);
         break;
     default:
-        ScriptValue_ReportOperatorTypeError(op, v, v);
+        ScriptValue_ReportOperatorTypeError(delta > 0 ? "++" : "--", v, v);
         break;
     }
     return MoveInto(result, &old);
 }
-
-ScriptValue* ScriptValue_PostIncrement(ScriptValue* result, ScriptValue* v) { return Step(result, v, 1, "++"); }
-ScriptValue* ScriptValue_PostDecrement(ScriptValue* result, ScriptValue* v) { return Step(result, v, -1, "--"); }
 
 // ---- Two-operand forms --------------------------------------------------------------------
 
@@ -254,33 +237,12 @@ static ScriptValue* NumberFirst(ScriptValue* dst, double n, ScriptValue* right, 
     return MoveInto(dst, &temp);
 }
 
-// Two Reals, the common case, skip the copy of the left operand.
-static ScriptValue* RealResult(ScriptValue* dst, const ScriptValue* left, double d) {
-    const uint32_t flags = left->flags & ~VALUE_FLAG_OWNED;
-    ScriptValue_Free(dst);
-    ScriptValue_InitReal(dst, d);
-    dst->flags = flags;
-    return dst;
-}
+ScriptValue* ScriptValue_AddGeneral(ScriptValue* dst, ScriptValue* l, ScriptValue* r) { return Binary(dst, l, r, ScriptValue_AddAssignGeneral); }
+ScriptValue* ScriptValue_SubGeneral(ScriptValue* dst, ScriptValue* l, ScriptValue* r) { return Binary(dst, l, r, ScriptValue_SubAssignGeneral); }
+ScriptValue* ScriptValue_MulGeneral(ScriptValue* dst, ScriptValue* l, ScriptValue* r) { return Binary(dst, l, r, ScriptValue_MulAssignGeneral); }
+ScriptValue* ScriptValue_DivGeneral(ScriptValue* dst, ScriptValue* l, ScriptValue* r) { return Binary(dst, l, r, ScriptValue_DivAssignGeneral); }
 
-static bool BothReal(const ScriptValue* l, const ScriptValue* r) {
-    return l->kind == ValueKind::Real && r->kind == ValueKind::Real;
-}
-
-ScriptValue* ScriptValue_Add(ScriptValue* dst, ScriptValue* l, ScriptValue* r) {
-    return BothReal(l, r) ? RealResult(dst, l, l->real + r->real) : Binary(dst, l, r, ScriptValue_AddAssign);
-}
-ScriptValue* ScriptValue_Sub(ScriptValue* dst, ScriptValue* l, ScriptValue* r) {
-    return BothReal(l, r) ? RealResult(dst, l, l->real - r->real) : Binary(dst, l, r, ScriptValue_SubAssign);
-}
-ScriptValue* ScriptValue_Mul(ScriptValue* dst, ScriptValue* l, ScriptValue* r) {
-    return BothReal(l, r) ? RealResult(dst, l, l->real * r->real) : Binary(dst, l, r, ScriptValue_MulAssign);
-}
-ScriptValue* ScriptValue_Div(ScriptValue* dst, ScriptValue* l, ScriptValue* r) {
-    return BothReal(l, r) ? RealResult(dst, l, l->real / r->real) : Binary(dst, l, r, ScriptValue_DivAssign);
-}
-
-ScriptValue* ScriptValue_AddReal(ScriptValue* dst, ScriptValue* left, double n) {
+ScriptValue* ScriptValue_AddRealGeneral(ScriptValue* dst, ScriptValue* left, double n) {
     ScriptValue temp = CopyOf(left);
     switch (temp.kind) {
     case ValueKind::Real:
@@ -302,32 +264,19 @@ ScriptValue* ScriptValue_AddReal(ScriptValue* dst, ScriptValue* left, double n) 
     return MoveInto(dst, &temp);
 }
 
-ScriptValue* ScriptValue_AddFloat(ScriptValue* dst, ScriptValue* left, float n) {
-    return ScriptValue_AddReal(dst, left, static_cast<double>(n));
-}
-ScriptValue* ScriptValue_AddInt(ScriptValue* dst, ScriptValue* left, int32_t n) {
-    return ScriptValue_AddReal(dst, left, static_cast<double>(n));
-}
-ScriptValue* ScriptValue_SubReal(ScriptValue* dst, ScriptValue* l, double n) { return WithReal(dst, l, n, ScriptValue_SubAssign); }
-ScriptValue* ScriptValue_SubInt(ScriptValue* dst, ScriptValue* l, int32_t n) { return WithReal(dst, l, n, ScriptValue_SubAssign); }
-ScriptValue* ScriptValue_MulReal(ScriptValue* dst, ScriptValue* l, double n) { return WithReal(dst, l, n, ScriptValue_MulAssign); }
-ScriptValue* ScriptValue_MulInt(ScriptValue* dst, ScriptValue* l, int32_t n) { return WithReal(dst, l, n, ScriptValue_MulAssign); }
-ScriptValue* ScriptValue_DivReal(ScriptValue* dst, ScriptValue* l, double n) { return WithReal(dst, l, n, ScriptValue_DivAssign); }
+ScriptValue* ScriptValue_SubRealGeneral(ScriptValue* dst, ScriptValue* l, double n) { return WithReal(dst, l, n, ScriptValue_SubAssignGeneral); }
+ScriptValue* ScriptValue_MulRealGeneral(ScriptValue* dst, ScriptValue* l, double n) { return WithReal(dst, l, n, ScriptValue_MulAssignGeneral); }
+ScriptValue* ScriptValue_DivRealGeneral(ScriptValue* dst, ScriptValue* l, double n) { return WithReal(dst, l, n, ScriptValue_DivAssignGeneral); }
 
-ScriptValue* ScriptValue_RealAdd(ScriptValue* dst, double n, ScriptValue* r) { return NumberFirst(dst, n, r, ScriptValue_AddAssign); }
-ScriptValue* ScriptValue_IntAdd(ScriptValue* dst, int32_t n, ScriptValue* r) { return NumberFirst(dst, n, r, ScriptValue_AddAssign); }
-ScriptValue* ScriptValue_RealMul(ScriptValue* dst, double n, ScriptValue* r) { return NumberFirst(dst, n, r, ScriptValue_MulAssign); }
-ScriptValue* ScriptValue_IntMul(ScriptValue* dst, int32_t n, ScriptValue* r) { return NumberFirst(dst, n, r, ScriptValue_MulAssign); }
-ScriptValue* ScriptValue_RealDiv(ScriptValue* dst, double n, ScriptValue* r) { return NumberFirst(dst, n, r, ScriptValue_DivAssign); }
+ScriptValue* ScriptValue_RealAddGeneral(ScriptValue* dst, double n, ScriptValue* r) { return NumberFirst(dst, n, r, ScriptValue_AddAssignGeneral); }
+ScriptValue* ScriptValue_RealMulGeneral(ScriptValue* dst, double n, ScriptValue* r) { return NumberFirst(dst, n, r, ScriptValue_MulAssignGeneral); }
+ScriptValue* ScriptValue_RealDivGeneral(ScriptValue* dst, double n, ScriptValue* r) { return NumberFirst(dst, n, r, ScriptValue_DivAssignGeneral); }
 
-ScriptValue* ScriptValue_RealSub(ScriptValue* dst, double n, ScriptValue* right) {
+ScriptValue* ScriptValue_RealSubGeneral(ScriptValue* dst, double n, ScriptValue* right) {
     double value = n - RightAsReal(right);
     ScriptValue_Free(dst);
     ScriptValue_InitReal(dst, value);
     return dst;
-}
-ScriptValue* ScriptValue_IntSub(ScriptValue* dst, int32_t n, ScriptValue* right) {
-    return ScriptValue_RealSub(dst, static_cast<double>(n), right);
 }
 
 // ---- Errors and text -----------------------------------------------------------------------

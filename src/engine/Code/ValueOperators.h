@@ -4,46 +4,149 @@
 // two-operand forms write a new value into a destination, which must hold a
 // valid value (it is released first) and may be one of the operands.
 
+#include <cmath>
 #include <cstdint>
 
 #include "Code/ScriptValue.h"
 
 struct TextBuilder;
 
-void ScriptValue_AddAssign(ScriptValue* left, ScriptValue* right);  // "+="
-void ScriptValue_SubAssign(ScriptValue* left, ScriptValue* right);  // "-="
-void ScriptValue_MulAssign(ScriptValue* left, ScriptValue* right);  // "*="
-void ScriptValue_DivAssign(ScriptValue* left, ScriptValue* right);  // "/="
-void ScriptValue_ModAssign(ScriptValue* left, ScriptValue* right);  // "%="
-void ScriptValue_OrAssignInt64(ScriptValue* left, int64_t n);       // "|="
+// ---- The general routines -------------------------------------------------------
+// Every kind pair; the inline forms below send everything but two Reals here.
+
+void ScriptValue_AddAssignGeneral(ScriptValue* left, ScriptValue* right);
+void ScriptValue_SubAssignGeneral(ScriptValue* left, ScriptValue* right);
+void ScriptValue_MulAssignGeneral(ScriptValue* left, ScriptValue* right);
+void ScriptValue_DivAssignGeneral(ScriptValue* left, ScriptValue* right);
+void ScriptValue_ModAssignGeneral(ScriptValue* left, ScriptValue* right);
+void ScriptValue_OrAssignInt64(ScriptValue* left, int64_t n);  // "|="
+
+ScriptValue* ScriptValue_PostStepGeneral(ScriptValue* result, ScriptValue* v, int delta);
+
+ScriptValue* ScriptValue_AddGeneral(ScriptValue* dst, ScriptValue* left, ScriptValue* right);
+ScriptValue* ScriptValue_SubGeneral(ScriptValue* dst, ScriptValue* left, ScriptValue* right);
+ScriptValue* ScriptValue_MulGeneral(ScriptValue* dst, ScriptValue* left, ScriptValue* right);
+ScriptValue* ScriptValue_DivGeneral(ScriptValue* dst, ScriptValue* left, ScriptValue* right);
+// Value with a number; the number is taken as a Real.
+ScriptValue* ScriptValue_AddRealGeneral(ScriptValue* dst, ScriptValue* left, double n);
+ScriptValue* ScriptValue_SubRealGeneral(ScriptValue* dst, ScriptValue* left, double n);
+ScriptValue* ScriptValue_MulRealGeneral(ScriptValue* dst, ScriptValue* left, double n);
+ScriptValue* ScriptValue_DivRealGeneral(ScriptValue* dst, ScriptValue* left, double n);
+// Number with a value.
+ScriptValue* ScriptValue_RealAddGeneral(ScriptValue* dst, double n, ScriptValue* right);
+ScriptValue* ScriptValue_RealSubGeneral(ScriptValue* dst, double n, ScriptValue* right);
+ScriptValue* ScriptValue_RealMulGeneral(ScriptValue* dst, double n, ScriptValue* right);
+ScriptValue* ScriptValue_RealDivGeneral(ScriptValue* dst, double n, ScriptValue* right);
+
+// ---- What compiled code calls ----------------------------------------------------------
+// Two Reals, nearly every operation of game code, are done inline with the
+// very bits the general routines give (same operation, same operand order,
+// the left operand's flags kept); any other pair goes to the general routine.
+
+// fmod's remainder (exact, with the dividend's sign). Whole numbers that fit
+// 32 bits take the integer divider, much quicker than the library's fmod;
+// the sign is copied so that -7 mod 7 stays -0. Anything else (fractions,
+// infinities, NaN, a zero divisor, huge values) goes to fmod.
+inline double Real_Mod(double a, double b) {
+    if (a > -2147483648.0 && a < 2147483648.0 && b > -2147483648.0 && b < 2147483648.0) {
+        const int32_t ia = static_cast<int32_t>(a), ib = static_cast<int32_t>(b);
+        if (ia == a && ib == b && ib != 0) return std::copysign(static_cast<double>(ia % ib), a);
+    }
+    return std::fmod(a, b);
+}
+
+inline bool ScriptValue_BothReal(const ScriptValue* a, const ScriptValue* b) {
+    return a->kind == ValueKind::Real && b->kind == ValueKind::Real;
+}
+
+// A Real result in dst, carrying the flags a copy of the left operand would.
+inline ScriptValue* ScriptValue_PutReal(ScriptValue* dst, double d, uint32_t leftFlags) {
+    ScriptValue_Free(dst);
+    dst->real = d;
+    dst->flags = leftFlags & ~VALUE_FLAG_OWNED;
+    dst->kind = ValueKind::Real;
+    return dst;
+}
+
+inline void ScriptValue_AddAssign(ScriptValue* left, ScriptValue* right) {  // "+="
+    if (ScriptValue_BothReal(left, right)) left->real += right->real;
+    else ScriptValue_AddAssignGeneral(left, right);
+}
+inline void ScriptValue_SubAssign(ScriptValue* left, ScriptValue* right) {  // "-="
+    if (ScriptValue_BothReal(left, right)) left->real -= right->real;
+    else ScriptValue_SubAssignGeneral(left, right);
+}
+inline void ScriptValue_MulAssign(ScriptValue* left, ScriptValue* right) {  // "*="
+    if (ScriptValue_BothReal(left, right)) left->real *= right->real;
+    else ScriptValue_MulAssignGeneral(left, right);
+}
+inline void ScriptValue_DivAssign(ScriptValue* left, ScriptValue* right) {  // "/="
+    if (ScriptValue_BothReal(left, right)) left->real /= right->real;
+    else ScriptValue_DivAssignGeneral(left, right);
+}
+inline void ScriptValue_ModAssign(ScriptValue* left, ScriptValue* right) {  // "%="
+    if (ScriptValue_BothReal(left, right)) left->real = Real_Mod(left->real, right->real);
+    else ScriptValue_ModAssignGeneral(left, right);
+}
 
 // The result receives the old value; the value then changes by one.
-ScriptValue* ScriptValue_PostIncrement(ScriptValue* result, ScriptValue* v);
-ScriptValue* ScriptValue_PostDecrement(ScriptValue* result, ScriptValue* v);
+inline ScriptValue* ScriptValue_PostStep(ScriptValue* result, ScriptValue* v, int delta) {
+    if (v->kind != ValueKind::Real) return ScriptValue_PostStepGeneral(result, v, delta);
+    const double old = v->real;
+    const uint32_t flags = v->flags;
+    v->real = old + delta;
+    return ScriptValue_PutReal(result, old, flags);
+}
+inline ScriptValue* ScriptValue_PostIncrement(ScriptValue* result, ScriptValue* v) { return ScriptValue_PostStep(result, v, 1); }
+inline ScriptValue* ScriptValue_PostDecrement(ScriptValue* result, ScriptValue* v) { return ScriptValue_PostStep(result, v, -1); }
 
-ScriptValue* ScriptValue_Add(ScriptValue* dst, ScriptValue* left, ScriptValue* right);
-ScriptValue* ScriptValue_Sub(ScriptValue* dst, ScriptValue* left, ScriptValue* right);
-ScriptValue* ScriptValue_Mul(ScriptValue* dst, ScriptValue* left, ScriptValue* right);
-ScriptValue* ScriptValue_Div(ScriptValue* dst, ScriptValue* left, ScriptValue* right);
+inline ScriptValue* ScriptValue_Add(ScriptValue* dst, ScriptValue* l, ScriptValue* r) {
+    return ScriptValue_BothReal(l, r) ? ScriptValue_PutReal(dst, l->real + r->real, l->flags) : ScriptValue_AddGeneral(dst, l, r);
+}
+inline ScriptValue* ScriptValue_Sub(ScriptValue* dst, ScriptValue* l, ScriptValue* r) {
+    return ScriptValue_BothReal(l, r) ? ScriptValue_PutReal(dst, l->real - r->real, l->flags) : ScriptValue_SubGeneral(dst, l, r);
+}
+inline ScriptValue* ScriptValue_Mul(ScriptValue* dst, ScriptValue* l, ScriptValue* r) {
+    return ScriptValue_BothReal(l, r) ? ScriptValue_PutReal(dst, l->real * r->real, l->flags) : ScriptValue_MulGeneral(dst, l, r);
+}
+inline ScriptValue* ScriptValue_Div(ScriptValue* dst, ScriptValue* l, ScriptValue* r) {
+    return ScriptValue_BothReal(l, r) ? ScriptValue_PutReal(dst, l->real / r->real, l->flags) : ScriptValue_DivGeneral(dst, l, r);
+}
 
 // Value with a number.
-ScriptValue* ScriptValue_AddReal(ScriptValue* dst, ScriptValue* left, double n);
-ScriptValue* ScriptValue_AddFloat(ScriptValue* dst, ScriptValue* left, float n);
-ScriptValue* ScriptValue_AddInt(ScriptValue* dst, ScriptValue* left, int32_t n);
-ScriptValue* ScriptValue_SubReal(ScriptValue* dst, ScriptValue* left, double n);
-ScriptValue* ScriptValue_SubInt(ScriptValue* dst, ScriptValue* left, int32_t n);
-ScriptValue* ScriptValue_MulReal(ScriptValue* dst, ScriptValue* left, double n);
-ScriptValue* ScriptValue_MulInt(ScriptValue* dst, ScriptValue* left, int32_t n);
-ScriptValue* ScriptValue_DivReal(ScriptValue* dst, ScriptValue* left, double n);
+inline ScriptValue* ScriptValue_AddReal(ScriptValue* dst, ScriptValue* l, double n) {
+    return l->kind == ValueKind::Real ? ScriptValue_PutReal(dst, l->real + n, l->flags) : ScriptValue_AddRealGeneral(dst, l, n);
+}
+inline ScriptValue* ScriptValue_AddFloat(ScriptValue* dst, ScriptValue* l, float n) { return ScriptValue_AddReal(dst, l, n); }
+inline ScriptValue* ScriptValue_AddInt(ScriptValue* dst, ScriptValue* l, int32_t n) { return ScriptValue_AddReal(dst, l, n); }
+inline ScriptValue* ScriptValue_SubReal(ScriptValue* dst, ScriptValue* l, double n) {
+    return l->kind == ValueKind::Real ? ScriptValue_PutReal(dst, l->real - n, l->flags) : ScriptValue_SubRealGeneral(dst, l, n);
+}
+inline ScriptValue* ScriptValue_SubInt(ScriptValue* dst, ScriptValue* l, int32_t n) { return ScriptValue_SubReal(dst, l, n); }
+inline ScriptValue* ScriptValue_MulReal(ScriptValue* dst, ScriptValue* l, double n) {
+    return l->kind == ValueKind::Real ? ScriptValue_PutReal(dst, l->real * n, l->flags) : ScriptValue_MulRealGeneral(dst, l, n);
+}
+inline ScriptValue* ScriptValue_MulInt(ScriptValue* dst, ScriptValue* l, int32_t n) { return ScriptValue_MulReal(dst, l, n); }
+inline ScriptValue* ScriptValue_DivReal(ScriptValue* dst, ScriptValue* l, double n) {
+    return l->kind == ValueKind::Real ? ScriptValue_PutReal(dst, l->real / n, l->flags) : ScriptValue_DivRealGeneral(dst, l, n);
+}
 
 // Number with a value: the result is always a Real.
-ScriptValue* ScriptValue_RealAdd(ScriptValue* dst, double n, ScriptValue* right);
-ScriptValue* ScriptValue_IntAdd(ScriptValue* dst, int32_t n, ScriptValue* right);
-ScriptValue* ScriptValue_RealSub(ScriptValue* dst, double n, ScriptValue* right);
-ScriptValue* ScriptValue_IntSub(ScriptValue* dst, int32_t n, ScriptValue* right);
-ScriptValue* ScriptValue_RealMul(ScriptValue* dst, double n, ScriptValue* right);
-ScriptValue* ScriptValue_IntMul(ScriptValue* dst, int32_t n, ScriptValue* right);
-ScriptValue* ScriptValue_RealDiv(ScriptValue* dst, double n, ScriptValue* right);
+inline ScriptValue* ScriptValue_RealAdd(ScriptValue* dst, double n, ScriptValue* r) {
+    return r->kind == ValueKind::Real ? ScriptValue_PutReal(dst, n + r->real, 0) : ScriptValue_RealAddGeneral(dst, n, r);
+}
+inline ScriptValue* ScriptValue_IntAdd(ScriptValue* dst, int32_t n, ScriptValue* r) { return ScriptValue_RealAdd(dst, n, r); }
+inline ScriptValue* ScriptValue_RealSub(ScriptValue* dst, double n, ScriptValue* r) {
+    return r->kind == ValueKind::Real ? ScriptValue_PutReal(dst, n - r->real, 0) : ScriptValue_RealSubGeneral(dst, n, r);
+}
+inline ScriptValue* ScriptValue_IntSub(ScriptValue* dst, int32_t n, ScriptValue* r) { return ScriptValue_RealSub(dst, n, r); }
+inline ScriptValue* ScriptValue_RealMul(ScriptValue* dst, double n, ScriptValue* r) {
+    return r->kind == ValueKind::Real ? ScriptValue_PutReal(dst, n * r->real, 0) : ScriptValue_RealMulGeneral(dst, n, r);
+}
+inline ScriptValue* ScriptValue_IntMul(ScriptValue* dst, int32_t n, ScriptValue* r) { return ScriptValue_RealMul(dst, n, r); }
+inline ScriptValue* ScriptValue_RealDiv(ScriptValue* dst, double n, ScriptValue* r) {
+    return r->kind == ValueKind::Real ? ScriptValue_PutReal(dst, n / r->real, 0) : ScriptValue_RealDivGeneral(dst, n, r);
+}
 
 // "invalid type for %s lhs=%s (type=%d), rhs=%s (type=%d)".
 void ScriptValue_ReportOperatorTypeError(const char* op, ScriptValue* left, ScriptValue* right);

@@ -87,7 +87,19 @@ STRING_BUILTIN(real) {
     else ScriptValue_SetReal(result, ScriptValue_ToReal(&arg[0]));
 }
 
-STRING_BUILTIN(string) { String_SetResult(result, ValueText(&arg[0])); }
+STRING_BUILTIN(string) {
+    // A Real, by far the most common argument, is written straight into its
+    // shared string.
+    if (arg[0].kind == ValueKind::Real) {
+        char text[REAL_TEXT_MAX];
+        SharedString* s = SharedString_NewLength(text, Real_ToText(arg[0].real, text, sizeof text));
+        s->ascii = 1;
+        s->charCount = s->length;
+        ScriptValue_SetStringHolder(result, s);
+        return;
+    }
+    String_SetResult(result, ValueText(&arg[0]));
+}
 
 STRING_BUILTIN(int64) { ScriptValue_SetInt64(result, ScriptValue_ToInt64(&arg[0])); }
 
@@ -140,7 +152,16 @@ STRING_BUILTIN(ord) {
     ScriptValue_SetReal(result, *text ? UTF8_DecodeChar(text) : 0);
 }
 
-STRING_BUILTIN(string_length) { ScriptValue_SetReal(result, UTF8_Length(Text(arg, 0))); }
+STRING_BUILTIN(string_length) {
+    // A string's holder keeps its count: its text never changes.
+    SharedString* s = arg[0].kind == ValueKind::String ? arg[0].str : nullptr;
+    if (!s || !s->text) {
+        ScriptValue_SetReal(result, UTF8_Length(Text(arg, 0)));
+        return;
+    }
+    if (s->charCount < 0) s->charCount = SharedString_IsAscii(s) ? s->length : UTF8_Length(s->text);
+    ScriptValue_SetReal(result, s->charCount);
+}
 
 STRING_BUILTIN(string_byte_length) { ScriptValue_SetReal(result, double(strlen(Text(arg, 0)))); }
 
