@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/MemoryManager.h"
+#include "RatioSummary.h"
 
 namespace {
 
@@ -51,3 +52,13 @@ BENCHMARK_TEMPLATE(BM_AllocFree, ManagerAlloc, ManagerFree)->Name("Manager/Alloc
 BENCHMARK_TEMPLATE(BM_AllocFree, HeapAlloc, HeapFree)->Name("Malloc/AllocFree")->RangeMultiplier(2)->Range(8, 256);
 BENCHMARK_TEMPLATE(BM_MixedBatch, ManagerAlloc, ManagerFree)->Name("Manager/MixedBatch");
 BENCHMARK_TEMPLATE(BM_MixedBatch, HeapAlloc, HeapFree)->Name("Malloc/MixedBatch");
+
+// The goal: the manager's allocate+free within 1.5x of malloc's.
+int main(int argc, char** argv) {
+    std::vector<RatioLine> lines;
+    static const char* const sizes[] = {"8", "16", "32", "64", "128", "256"};
+    for (const char* size : sizes)
+        lines.push_back({size, std::string("Manager/AllocFree/") + size, std::string("Malloc/AllocFree/") + size, 1, 1.5});
+    lines.push_back({"mixed", "Manager/MixedBatch", "Malloc/MixedBatch", 4096, 1.5});
+    return RatioSummary_Main(argc, argv, lines);
+}

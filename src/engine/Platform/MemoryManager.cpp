@@ -7,14 +7,15 @@
 #include "Platform/MemoryManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include "Code/Console.h"
+#include "Platform/BiasedLock.h"
 #include "Platform/OutOfMemory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -76,11 +77,22 @@ ManagerState g_Mem;
 
 // The recursive lock "MemoryManagerMutex". It lives on the general heap and
 // is never destroyed, so that blocks freed by late exit code are still safe.
-std::recursive_mutex& ManagerMutex() {
-    static std::recursive_mutex* mutex = new std::recursive_mutex;
-    return *mutex;
+// Biased to the main thread: there it costs a few plain stores and loads;
+// worker threads pay a little more.
+std::atomic<BiasedLock*> g_ManagerLock;
+
+BiasedLock* MakeManagerLock() {
+    static BiasedLock* made = new BiasedLock;
+    g_ManagerLock.store(made, std::memory_order_release);
+    return made;
 }
-using Guard = std::lock_guard<std::recursive_mutex>;
+
+// Inline: every allocation and release passes here.
+inline BiasedLock& ManagerMutex() {
+    BiasedLock* lock = g_ManagerLock.load(std::memory_order_acquire);
+    return lock ? *lock : *MakeManagerLock();
+}
+using Guard = BiasedLockGuard;
 
 void Poison(const void* p, size_t n) {
 #ifdef KESTRUNE_ASAN
@@ -133,12 +145,12 @@ int ClassOf(size_t size) {
 }
 
 // The first page range that starts above an address.
-PageRange* RangeAbove(uintptr_t a) {
+inline PageRange* RangeAbove(uintptr_t a) {
     return std::upper_bound(g_Mem.ranges, g_Mem.ranges + g_Mem.rangeCount, a,
                             [](uintptr_t v, const PageRange& x) { return v < x.begin; });
 }
 
-const PageRange* FindPage(const void* block) {
+inline const PageRange* FindPage(const void* block) {
     uintptr_t a = reinterpret_cast<uintptr_t>(block);
     const PageRange* r = RangeAbove(a);
     if (r == g_Mem.ranges) return nullptr;
@@ -186,7 +198,7 @@ void AddPage(int index) {
     AddPageRange(first, first + c.blockCount * c.blockSize, index);
 }
 
-void* PopBlock(size_t size, bool zero) {
+inline void* PopBlock(size_t size, bool zero) {
     int index = ClassOf(size);
     size_t blockSize = kClasses[index].blockSize;
     Pool& pool = g_Mem.pools[index];
@@ -203,7 +215,7 @@ void* PopBlock(size_t size, bool zero) {
     return block;
 }
 
-void PushBlock(const PageRange& r, void* p) {
+inline void PushBlock(const PageRange& r, void* p) {
     size_t blockSize = kClasses[r.pool].blockSize;
     unsigned char* block = BlockStart(r, p);
 #ifdef KESTRUNE_ASAN

@@ -1,9 +1,11 @@
 #include "Platform/Mutex.h"
 
-#include <mutex>
+#include "Platform/BiasedLock.h"
 
+// Biased to the main thread, which takes the engine's locks far more often
+// than any worker.
 struct MutexImpl {
-    std::recursive_mutex lock;
+    BiasedLock lock;
 };
 
 Mutex::Mutex(const char* name) : m_impl(nullptr) { Create(name); }
@@ -15,11 +17,11 @@ void Mutex::Create(const char*) {
 }
 
 void Mutex::Enter() {
-    if (m_impl != nullptr) m_impl->lock.lock();
+    if (m_impl != nullptr) m_impl->lock.Lock();
 }
 
 void Mutex::Leave() {
-    if (m_impl != nullptr) m_impl->lock.unlock();
+    if (m_impl != nullptr) m_impl->lock.Unlock();
 }
 
 void Mutex::Destroy() {
