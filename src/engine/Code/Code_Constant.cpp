@@ -36,13 +36,18 @@ void (*Constant_AddOsConstantsHook)() = nullptr;
 static char** g_Names = nullptr;
 static ScriptValue* g_Values = nullptr;
 static int g_Count = 0;
+static int g_Capacity = 0;
 
 int Constant_Count() { return g_Count; }
 
-void Constant_Add(const char* name, const ScriptValue* value) {
-    g_Names = (char**)MemRealloc(g_Names, sizeof(char*) * (g_Count + 1));
+// Start-up adds some two thousand constants: the arrays double as they
+// fill, instead of moving (and fixing owners) once per constant.
+static void GrowTables() {
+    int capacity = g_Capacity ? g_Capacity * 2 : 256;
+    g_Names = (char**)MemRealloc(g_Names, sizeof(char*) * (size_t)capacity);
     uintptr_t oldBase = (uintptr_t)g_Values;
-    g_Values = (ScriptValue*)MemRealloc(g_Values, sizeof(ScriptValue) * (g_Count + 1));
+    g_Values = (ScriptValue*)MemRealloc(g_Values, sizeof(ScriptValue) * (size_t)capacity);
+    g_Capacity = capacity;
     // Arrays the table owns name their owning slot; the slots may have moved.
     if ((uintptr_t)g_Values != oldBase)
         for (int i = 0; i < g_Count; i++) {
@@ -51,6 +56,10 @@ void Constant_Add(const char* name, const ScriptValue* value) {
                 (uintptr_t)v->arr->owner == oldBase + sizeof(ScriptValue) * (size_t)i)
                 v->arr->owner = v;
         }
+}
+
+void Constant_Add(const char* name, const ScriptValue* value) {
+    if (g_Count == g_Capacity) GrowTables();
     size_t n = strlen(name);
     char* copy = (char*)MemAlloc(n + 1);
     memcpy(copy, name, n + 1);
@@ -134,6 +143,7 @@ void Constant_FreeAll() {
     g_Names = nullptr;
     g_Values = nullptr;
     g_Count = 0;
+    g_Capacity = 0;
 }
 
 // ---- The built-in constants ---------------------------------------------------

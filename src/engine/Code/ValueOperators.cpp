@@ -237,7 +237,18 @@ static ScriptValue* NumberFirst(ScriptValue* dst, double n, ScriptValue* right, 
     return MoveInto(dst, &temp);
 }
 
-ScriptValue* ScriptValue_AddGeneral(ScriptValue* dst, ScriptValue* l, ScriptValue* r) { return Binary(dst, l, r, ScriptValue_AddAssignGeneral); }
+ScriptValue* ScriptValue_AddGeneral(ScriptValue* dst, ScriptValue* l, ScriptValue* r) {
+    // Two strings, the other common pair: the joined text goes straight into
+    // the destination, without a copy of the left operand to release.
+    if (l->kind == ValueKind::String && r->kind == ValueKind::String) {
+        SharedString* joined = SharedString_Join(l->str, r->str);
+        const uint32_t flags = l->flags & ~VALUE_FLAG_OWNED;
+        ScriptValue_SetStringHolder(dst, joined);
+        dst->flags = flags;
+        return dst;
+    }
+    return Binary(dst, l, r, ScriptValue_AddAssignGeneral);
+}
 ScriptValue* ScriptValue_SubGeneral(ScriptValue* dst, ScriptValue* l, ScriptValue* r) { return Binary(dst, l, r, ScriptValue_SubAssignGeneral); }
 ScriptValue* ScriptValue_MulGeneral(ScriptValue* dst, ScriptValue* l, ScriptValue* r) { return Binary(dst, l, r, ScriptValue_MulAssignGeneral); }
 ScriptValue* ScriptValue_DivGeneral(ScriptValue* dst, ScriptValue* l, ScriptValue* r) { return Binary(dst, l, r, ScriptValue_DivAssignGeneral); }

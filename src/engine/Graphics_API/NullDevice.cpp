@@ -9,6 +9,9 @@ namespace {
 int BytesPerPixel(GfxFormat format) { return format == GFXFMT_A4R4G4B4 ? 2 : 4; }
 
 // A surface kept in memory: texture levels, render targets and depth alike.
+// Its zero-filled pixels are made when something first reads or writes
+// them: the back buffer and depth surface of a headless run mostly never
+// are, and clearing them was a fifth of its start.
 class MemSurface : public GfxSurface {
 public:
     MemSurface(int w, int h, GfxFormat fmt) {
@@ -16,18 +19,23 @@ public:
         height = h;
         format = fmt;
         pitch = w * BytesPerPixel(fmt);
-        pixels = static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(pitch) * h + 1));
     }
-    ~MemSurface() override { MemFree(pixels); }
+    ~MemSurface() override { MemFree(m_pixels); }
     GfxResult LockRect(GfxLockedRect* out, const GfxRect* rect, uint32_t) override {
         int x = rect ? rect->left : 0, y = rect ? rect->top : 0;
         out->pitch = pitch;
-        out->bits = pixels + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * BytesPerPixel(format);
+        out->bits = Pixels() + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * BytesPerPixel(format);
         return GFX_OK;
     }
     GfxResult UnlockRect() override { return GFX_OK; }
-    uint8_t* pixels;
+    uint8_t* Pixels() {
+        if (!m_pixels) m_pixels = static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(pitch) * height + 1));
+        return m_pixels;
+    }
     int pitch;
+
+private:
+    uint8_t* m_pixels = nullptr;
 };
 
 class MemTexture : public GfxTexture {
@@ -289,19 +297,21 @@ GfxResult NullDevice::StretchRect(GfxSurface* src, const GfxRect* srcRect, GfxSu
         return GFXERR_INVALIDCALL;
     auto* ms = static_cast<MemSurface*>(src);
     auto* md = static_cast<MemSurface*>(dst);
+    const uint8_t* sp = ms->Pixels();
+    uint8_t* dp = md->Pixels();
     int dw = d.right - d.left, dh = d.bottom - d.top, sw = s.right - s.left, sh = s.bottom - s.top;
     // Unscaled copies (a render target resolved every frame) go row by row.
     if (dw == sw && dh == sh) {
         for (int y = 0; y < dh; ++y)
-            std::memcpy(md->pixels + static_cast<size_t>(d.top + y) * md->pitch + static_cast<size_t>(d.left) * 4,
-                        ms->pixels + static_cast<size_t>(s.top + y) * ms->pitch + static_cast<size_t>(s.left) * 4,
+            std::memcpy(dp + static_cast<size_t>(d.top + y) * md->pitch + static_cast<size_t>(d.left) * 4,
+                        sp + static_cast<size_t>(s.top + y) * ms->pitch + static_cast<size_t>(s.left) * 4,
                         static_cast<size_t>(dw) * 4);
         return GFX_OK;
     }
     for (int y = 0; y < dh; ++y) {
         int sy = s.top + y * sh / dh;
-        auto* drow = reinterpret_cast<uint32_t*>(md->pixels + static_cast<size_t>(d.top + y) * md->pitch);
-        auto* srow = reinterpret_cast<const uint32_t*>(ms->pixels + static_cast<size_t>(sy) * ms->pitch);
+        auto* drow = reinterpret_cast<uint32_t*>(dp + static_cast<size_t>(d.top + y) * md->pitch);
+        auto* srow = reinterpret_cast<const uint32_t*>(sp + static_cast<size_t>(sy) * ms->pitch);
         for (int x = 0; x < dw; ++x) drow[d.left + x] = srow[s.left + x * sw / dw];
     }
     return GFX_OK;
@@ -312,7 +322,7 @@ GfxResult NullDevice::UpdateTexture(GfxTexture* src, GfxTexture* dst) {
     auto* s = static_cast<MemTexture*>(src)->level[0];
     auto* d = static_cast<MemTexture*>(dst)->level[0];
     if (s->pitch != d->pitch) return GFXERR_INVALIDCALL;
-    std::memcpy(d->pixels, s->pixels, static_cast<size_t>(s->pitch) * s->height);
+    std::memcpy(d->Pixels(), s->Pixels(), static_cast<size_t>(s->pitch) * s->height);
     return GFX_OK;
 }
 

@@ -50,8 +50,10 @@ std::size_t ReadColonPart(const char* text, std::size_t pos, bool isString, Scri
 uint32_t DsMap_KeyHash(const ScriptValue* key) {
     switch (DsKindWord(key) & VALUE_KIND_MASK) {
     case uint32_t(ValueKind::String): {
-        const char* text = ScriptValue_GetText(key);
-        return Crc32_String(text);
+        // Plain ASCII holds no zero byte: its length is where the text ends.
+        SharedString* s = key->str;
+        if (s && s->text && s->ascii == 1) return Crc32_Buffer(s->text, size_t(s->length));
+        return Crc32_String(ScriptValue_GetText(key));
     }
     case uint32_t(ValueKind::Real): return Crc32_Buffer(&key->real, 8);
     case uint32_t(ValueKind::Array):
@@ -145,15 +147,25 @@ void CDS_Map::IndexBuild(uint32_t capacity) {
     for (DsMapEntry* e = Next(nullptr); e; e = Next(e)) IndexAdd(e);
 }
 
-DsMapEntry* CDS_Map::Find(const ScriptValue* key) const {
-    uint32_t hash = DsMap_KeyHash(key);
+namespace {
+// A key that shares the stored key's text is that key.
+bool SameKey(const ScriptValue* stored, const ScriptValue* key) {
+    if (stored->kind == ValueKind::String && key->kind == ValueKind::String && stored->str == key->str && key->str)
+        return true;
+    return Ds_Compare(stored, key) == 0;
+}
+} // namespace
+
+DsMapEntry* CDS_Map::Find(const ScriptValue* key) const { return Find(key, DsMap_KeyHash(key)); }
+
+DsMapEntry* CDS_Map::Find(const ScriptValue* key, uint32_t hash) const {
     if (m_index) {
         for (DsMapEntry* e = m_index[IndexSlot(hash)]; e; e = e->sameHashNext)
-            if (Ds_Compare(&e->key, key) == 0) return e;
+            if (SameKey(&e->key, key)) return e;
         return nullptr;
     }
     for (DsMapEntry* e = m_buckets[hash & uint32_t(m_mask)].first; e; e = e->next)
-        if (e->hash == hash && Ds_Compare(&e->key, key) == 0) return e;
+        if (e->hash == hash && SameKey(&e->key, key)) return e;
     return nullptr;
 }
 
@@ -183,28 +195,32 @@ void CDS_Map::Unlink(DsMapEntry* e) {
 }
 
 bool CDS_Map::Add(const ScriptValue* key, const ScriptValue* value) {
-    if (Find(key)) return false;
-    Insert(DsMap_KeyHash(key), key, value);
+    const uint32_t hash = DsMap_KeyHash(key);
+    if (Find(key, hash)) return false;
+    Insert(hash, key, value);
     return true;
 }
 
 void CDS_Map::Set(const ScriptValue* key, const ScriptValue* value, ScriptValue* previous) {
-    DsMapEntry* e = Find(key);
+    const uint32_t hash = DsMap_KeyHash(key);
+    DsMapEntry* e = Find(key, hash);
     if (!e) {
         if (previous) ScriptValue_Assign(previous, value);
-        Insert(DsMap_KeyHash(key), key, value);
+        Insert(hash, key, value);
         return;
     }
     if (previous) ScriptValue_Assign(previous, &e->value);
-    // The given key replaces the stored one (it may differ within the epsilon).
-    ScriptValue_Assign(&e->key, key);
+    // The given key replaces the stored one: a number may differ within the
+    // epsilon, or be of another kind. An equal text stays as it is.
+    if (key->kind != ValueKind::String || e->key.kind != ValueKind::String) ScriptValue_Assign(&e->key, key);
     ScriptValue_Assign(&e->value, value);
 }
 
 bool CDS_Map::Replace(const ScriptValue* key, const ScriptValue* value) {
-    DsMapEntry* e = Find(key);
+    const uint32_t hash = DsMap_KeyHash(key);
+    DsMapEntry* e = Find(key, hash);
     if (!e) {
-        Insert(DsMap_KeyHash(key), key, value);
+        Insert(hash, key, value);
         return false;
     }
     ScriptValue_Assign(&e->value, value);

@@ -213,6 +213,7 @@ public:
     bool m_clearing = false;   // breaks cycles of nested structures
 
 private:
+    DsMapEntry* Find(const ScriptValue* key, uint32_t hash) const;
     void Insert(uint32_t hash, const ScriptValue* key, const ScriptValue* value);
     void Unlink(DsMapEntry* entry);
     void FreeEntries();
