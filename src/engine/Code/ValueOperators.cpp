@@ -35,7 +35,7 @@ const char* OpText(Op op) { return op == Op::Mul ? "*=" : (op == Op::Div ? "/=" 
 
 double ApplyReal(double a, double b, Op op) {
     switch (op) {
-    case Op::Mul: return a * b;
+    case Op::Mul: return Real_Mul(a, b);
     case Op::Div: return a / b;
     default: return Real_Mod(a, b);
     }
@@ -123,7 +123,7 @@ void ScriptValue_AddAssignGeneral(ScriptValue* left, ScriptValue* right) {
     switch (left->kind) {
     case ValueKind::Real:
     case ValueKind::Bool:
-        left->real += RightAsReal(right);
+        left->real = Real_Add(left->real, RightAsReal(right));
         return;
     case ValueKind::Int32:
         left->i32 = Wrap32(static_cast<int64_t>(left->i32) + ScriptValue_ToInt32(right));
@@ -258,7 +258,7 @@ ScriptValue* ScriptValue_AddRealGeneral(ScriptValue* dst, ScriptValue* left, dou
     switch (temp.kind) {
     case ValueKind::Real:
     case ValueKind::Bool:
-        temp.real += n;
+        temp.real = Real_Add(temp.real, n);
         break;
     case ValueKind::Int32:
         temp.i32 = Wrap32(static_cast<int64_t>(temp.i32) + Real_TruncateInt32(n));

@@ -55,6 +55,28 @@ inline double Real_Mod(double a, double b) {
     return std::fmod(a, b);
 }
 
+// a + b and a * b with the NaN of two NaN operands settled: the processor
+// gives the first operand's (quieted), but a compiler may swap the operands
+// of a commutative operation, and did so differently in different routines.
+// The rare case is decided here, the same in every routine and every build.
+inline double Real_QuietNaNOf(double a, double b, double result) {
+    const double nan = a != a ? a : b;
+    if (nan == nan) return result;  // from two numbers: the processor's own NaN
+    uint64_t bits;
+    __builtin_memcpy(&bits, &nan, sizeof bits);
+    bits |= uint64_t(1) << 51;
+    __builtin_memcpy(&result, &bits, sizeof bits);
+    return result;
+}
+inline double Real_Add(double a, double b) {
+    const double d = a + b;
+    return d == d ? d : Real_QuietNaNOf(a, b, d);
+}
+inline double Real_Mul(double a, double b) {
+    const double d = a * b;
+    return d == d ? d : Real_QuietNaNOf(a, b, d);
+}
+
 inline bool ScriptValue_BothReal(const ScriptValue* a, const ScriptValue* b) {
     return a->kind == ValueKind::Real && b->kind == ValueKind::Real;
 }
@@ -69,7 +91,7 @@ inline ScriptValue* ScriptValue_PutReal(ScriptValue* dst, double d, uint32_t lef
 }
 
 inline void ScriptValue_AddAssign(ScriptValue* left, ScriptValue* right) {  // "+="
-    if (ScriptValue_BothReal(left, right)) left->real += right->real;
+    if (ScriptValue_BothReal(left, right)) left->real = Real_Add(left->real, right->real);
     else ScriptValue_AddAssignGeneral(left, right);
 }
 inline void ScriptValue_SubAssign(ScriptValue* left, ScriptValue* right) {  // "-="
@@ -77,7 +99,7 @@ inline void ScriptValue_SubAssign(ScriptValue* left, ScriptValue* right) {  // "
     else ScriptValue_SubAssignGeneral(left, right);
 }
 inline void ScriptValue_MulAssign(ScriptValue* left, ScriptValue* right) {  // "*="
-    if (ScriptValue_BothReal(left, right)) left->real *= right->real;
+    if (ScriptValue_BothReal(left, right)) left->real = Real_Mul(left->real, right->real);
     else ScriptValue_MulAssignGeneral(left, right);
 }
 inline void ScriptValue_DivAssign(ScriptValue* left, ScriptValue* right) {  // "/="
@@ -101,13 +123,13 @@ inline ScriptValue* ScriptValue_PostIncrement(ScriptValue* result, ScriptValue* 
 inline ScriptValue* ScriptValue_PostDecrement(ScriptValue* result, ScriptValue* v) { return ScriptValue_PostStep(result, v, -1); }
 
 inline ScriptValue* ScriptValue_Add(ScriptValue* dst, ScriptValue* l, ScriptValue* r) {
-    return ScriptValue_BothReal(l, r) ? ScriptValue_PutReal(dst, l->real + r->real, l->flags) : ScriptValue_AddGeneral(dst, l, r);
+    return ScriptValue_BothReal(l, r) ? ScriptValue_PutReal(dst, Real_Add(l->real, r->real), l->flags) : ScriptValue_AddGeneral(dst, l, r);
 }
 inline ScriptValue* ScriptValue_Sub(ScriptValue* dst, ScriptValue* l, ScriptValue* r) {
     return ScriptValue_BothReal(l, r) ? ScriptValue_PutReal(dst, l->real - r->real, l->flags) : ScriptValue_SubGeneral(dst, l, r);
 }
 inline ScriptValue* ScriptValue_Mul(ScriptValue* dst, ScriptValue* l, ScriptValue* r) {
-    return ScriptValue_BothReal(l, r) ? ScriptValue_PutReal(dst, l->real * r->real, l->flags) : ScriptValue_MulGeneral(dst, l, r);
+    return ScriptValue_BothReal(l, r) ? ScriptValue_PutReal(dst, Real_Mul(l->real, r->real), l->flags) : ScriptValue_MulGeneral(dst, l, r);
 }
 inline ScriptValue* ScriptValue_Div(ScriptValue* dst, ScriptValue* l, ScriptValue* r) {
     return ScriptValue_BothReal(l, r) ? ScriptValue_PutReal(dst, l->real / r->real, l->flags) : ScriptValue_DivGeneral(dst, l, r);
@@ -115,7 +137,7 @@ inline ScriptValue* ScriptValue_Div(ScriptValue* dst, ScriptValue* l, ScriptValu
 
 // Value with a number.
 inline ScriptValue* ScriptValue_AddReal(ScriptValue* dst, ScriptValue* l, double n) {
-    return l->kind == ValueKind::Real ? ScriptValue_PutReal(dst, l->real + n, l->flags) : ScriptValue_AddRealGeneral(dst, l, n);
+    return l->kind == ValueKind::Real ? ScriptValue_PutReal(dst, Real_Add(l->real, n), l->flags) : ScriptValue_AddRealGeneral(dst, l, n);
 }
 inline ScriptValue* ScriptValue_AddFloat(ScriptValue* dst, ScriptValue* l, float n) { return ScriptValue_AddReal(dst, l, n); }
 inline ScriptValue* ScriptValue_AddInt(ScriptValue* dst, ScriptValue* l, int32_t n) { return ScriptValue_AddReal(dst, l, n); }
@@ -124,7 +146,7 @@ inline ScriptValue* ScriptValue_SubReal(ScriptValue* dst, ScriptValue* l, double
 }
 inline ScriptValue* ScriptValue_SubInt(ScriptValue* dst, ScriptValue* l, int32_t n) { return ScriptValue_SubReal(dst, l, n); }
 inline ScriptValue* ScriptValue_MulReal(ScriptValue* dst, ScriptValue* l, double n) {
-    return l->kind == ValueKind::Real ? ScriptValue_PutReal(dst, l->real * n, l->flags) : ScriptValue_MulRealGeneral(dst, l, n);
+    return l->kind == ValueKind::Real ? ScriptValue_PutReal(dst, Real_Mul(l->real, n), l->flags) : ScriptValue_MulRealGeneral(dst, l, n);
 }
 inline ScriptValue* ScriptValue_MulInt(ScriptValue* dst, ScriptValue* l, int32_t n) { return ScriptValue_MulReal(dst, l, n); }
 inline ScriptValue* ScriptValue_DivReal(ScriptValue* dst, ScriptValue* l, double n) {
@@ -133,7 +155,7 @@ inline ScriptValue* ScriptValue_DivReal(ScriptValue* dst, ScriptValue* l, double
 
 // Number with a value: the result is always a Real.
 inline ScriptValue* ScriptValue_RealAdd(ScriptValue* dst, double n, ScriptValue* r) {
-    return r->kind == ValueKind::Real ? ScriptValue_PutReal(dst, n + r->real, 0) : ScriptValue_RealAddGeneral(dst, n, r);
+    return r->kind == ValueKind::Real ? ScriptValue_PutReal(dst, Real_Add(n, r->real), 0) : ScriptValue_RealAddGeneral(dst, n, r);
 }
 inline ScriptValue* ScriptValue_IntAdd(ScriptValue* dst, int32_t n, ScriptValue* r) { return ScriptValue_RealAdd(dst, n, r); }
 inline ScriptValue* ScriptValue_RealSub(ScriptValue* dst, double n, ScriptValue* r) {
@@ -141,7 +163,7 @@ inline ScriptValue* ScriptValue_RealSub(ScriptValue* dst, double n, ScriptValue*
 }
 inline ScriptValue* ScriptValue_IntSub(ScriptValue* dst, int32_t n, ScriptValue* r) { return ScriptValue_RealSub(dst, n, r); }
 inline ScriptValue* ScriptValue_RealMul(ScriptValue* dst, double n, ScriptValue* r) {
-    return r->kind == ValueKind::Real ? ScriptValue_PutReal(dst, n * r->real, 0) : ScriptValue_RealMulGeneral(dst, n, r);
+    return r->kind == ValueKind::Real ? ScriptValue_PutReal(dst, Real_Mul(n, r->real), 0) : ScriptValue_RealMulGeneral(dst, n, r);
 }
 inline ScriptValue* ScriptValue_IntMul(ScriptValue* dst, int32_t n, ScriptValue* r) { return ScriptValue_RealMul(dst, n, r); }
 inline ScriptValue* ScriptValue_RealDiv(ScriptValue* dst, double n, ScriptValue* r) {

@@ -19,6 +19,11 @@ struct ConstantTable : ::testing::Test {
     void TearDown() override { Constant_FreeAll(); }
 };
 
+// The tables double as they fill: as many again as they hold moves them.
+void AddFillerPastTheCapacity() {
+    for (int i = 0, n = Constant_Count(); i <= n; i++) Constant_AddReal("filler", i);
+}
+
 double Real(const char* name) {
     ScriptValue* v = Constant_Find(name);
     return v ? v->real : NAN;
@@ -69,7 +74,7 @@ TEST_F(ConstantTable, StringValuesAreSharedAndSurviveTableGrowth) {
     s.flags = 0;
     Constant_Add("greeting", &s);
     EXPECT_EQ(s.str->refCount, 2);
-    for (int i = 0; i < 100; i++) Constant_AddReal("filler", i);
+    AddFillerPastTheCapacity();
     ScriptValue out;
     ASSERT_TRUE(Constant_ResolveName("greeting", &out));
     EXPECT_STREQ(ScriptValue_GetText(&out), "hello");
@@ -84,7 +89,7 @@ TEST_F(ConstantTable, ArraysOwnedByTheTableKeepTheirOwnerThroughGrowth) {
     a.arr = ScriptArray_Create(nullptr);
     a.arr->owner = nullptr;
     Constant_Add("table", &a);
-    for (int i = 0; i < 100; i++) Constant_AddReal("filler", i);
+    AddFillerPastTheCapacity();
     ScriptValue* held = Constant_Find("table");
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->arr->owner, held);

@@ -1,6 +1,9 @@
 // Maps through their built-ins and helpers.
 #include <cmath>
 
+#include "Code/ValueOperators.h"
+#include "Function/Function_Math.h"
+#include "Support/Support_Data_Structures.h"
 #include "support/DsFixture.h"
 
 namespace {
@@ -40,6 +43,33 @@ TEST_F(Maps, KeyIdentity) {
     Call("ds_map_add", {m, nan, 2});
     EXPECT_EQ(Call("ds_map_size", {m}).Real(), 7);
     EXPECT_EQ(Call("ds_map_exists", {m, nan}).Real(), 0);
+}
+
+// A text key hashes the same whether its holder knows it for plain ASCII
+// (string() and joins do) or not; an equal text given to ds_map_set finds
+// the entry, and the entry keeps working after the given key is gone.
+TEST_F(Maps, TextKeysAlikeHowEverTheyWereMade) {
+    if (Builtin_FindIndex("string") < 0) Math_RegisterFunctions();
+    Val m = Call("ds_map_create");
+    for (int i = 0; i < 100; ++i) {
+        Val k("k"), made = Call("string", {i}), key;
+        ScriptValue_Add(&key.v, &k.v, &made.v);  // plain ASCII, known at once
+        Val literal(("k" + std::to_string(i)).c_str());
+        EXPECT_EQ(DsMap_KeyHash(&key.v), DsMap_KeyHash(&literal.v)) << i;
+        Call("ds_map_set", {m, literal, i});
+        Call("ds_map_set", {m, key, i + 1});
+    }
+    EXPECT_EQ(Call("ds_map_size", {m}).Real(), 100);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(Call("ds_map_find_value", {m, ("k" + std::to_string(i)).c_str()}).Real(), i + 1);
+    // A number key still gives way to the new one: here one of another kind.
+    Call("ds_map_set", {m, 3.0, "three"});
+    Call("ds_map_set", {m, Val::Int32(3), "int three"});
+    EXPECT_EQ(Call("ds_map_size", {m}).Real(), 101);
+    int int32Keys = 0;
+    for (Val k = Call("ds_map_find_first", {m}); !k.IsUndefined(); k = Call("ds_map_find_next", {m, k}))
+        int32Keys += k.Kind() == ValueKind::Int32;
+    EXPECT_EQ(int32Keys, 1);
 }
 
 TEST_F(Maps, DeleteComparesKeysNotHashes) {

@@ -1,6 +1,10 @@
 // The string built-ins and the UTF-8 routines under them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
+#include "Code/ValueOperators.h"
 #include "Function/Function_Math.h"
 #include "Support/UTF8.h"
 #include "support/ScriptCall.h"
@@ -103,6 +107,45 @@ TEST_F(StringTest, Conversions) {
     EXPECT_EQ(S("string", {3}), "3");
     EXPECT_EQ(R("real", {"12abc"}), 12);
     EXPECT_EQ(Call("int64", {5}).Kind(), ValueKind::Int64);
+}
+
+// string() of a Real is written straight into its shared string: the very
+// text of the value's general conversion, at the edges too.
+TEST_F(StringTest, StringOfARealIsTheValueText) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double d : {0.0, -0.0, 0.5, -0.5, 3.0, -7.0, 1e15, 9007199254740993.0, 9.3e18, -9.3e18, 1e300, -1e-300,
+                     4.9e-324, 0.125, 2.675, inf, -inf, std::nan(""), -std::nan("")}) {
+        Val v(d);
+        Val s = Call("string", {v});
+        ValueTextBuffer b;
+        ValueTextBuffer_Init(&b, 8);
+        ScriptValue_ToText(&b, &v.v);
+        EXPECT_EQ(s.Text(), std::string(b.start)) << d;
+        ValueTextBuffer_Free(&b);
+        EXPECT_EQ(R("string_length", {s}), double(s.Text().size())) << d;
+    }
+}
+
+// The count kept with a holder, known at once for plain ASCII or counted
+// once, is the count of the text, for every way a string is made.
+TEST_F(StringTest, KeptLengthIsTheCountOfTheText) {
+    const char* const texts[] = {"", "x", "plain ascii", kAEuro, "ab\xE2", "\xE2", "\xF0\x9F\x98\x80!", "\x7F\x80"};
+    for (const char* a : texts)
+        for (const char* b : texts) {
+            Val left(a), right(b), joined;
+            ScriptValue_Add(&joined.v, &left.v, &right.v);
+            const std::string text = joined.Text();
+            for (int twice = 0; twice < 2; ++twice)  // counted, then kept
+                EXPECT_EQ(R("string_length", {joined}), UTF8_Length(text.c_str())) << "\"" << a << "\" + \"" << b << "\"";
+            EXPECT_EQ(R("string_length", {left}), UTF8_Length(a)) << a;
+        }
+    // Bytes past a zero are not characters.
+    Val withZero;
+    ScriptValue_SetStringHolder(&withZero.v, SharedString_NewLength("ab\0cd", 5));
+    Val joined;
+    ScriptValue_Add(&joined.v, &withZero.v, &withZero.v);
+    EXPECT_EQ(R("string_length", {withZero}), 2);
+    EXPECT_EQ(R("string_length", {joined}), 2);
 }
 
 TEST(UTF8, SteppingStopsAtTheEnd) {

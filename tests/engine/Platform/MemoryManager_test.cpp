@@ -219,12 +219,15 @@ TEST(MemoryManager, PooledPrimitives) {
     MemFree(p);
 }
 
-TEST(MemoryManager, TwoThreadsNeverShareABlock) {
+// Workers (and, when asked, the main thread, which takes the manager's
+// lock by another road) allocate, fill, check and free at once.
+void ExpectThreadsNeverShareABlock(int workers, bool withMainThread) {
     struct Held {
         unsigned char* p;
         size_t n;
     };
-    std::vector<Held> held[2];
+    const int sides = workers + (withMainThread ? 1 : 0);
+    std::vector<std::vector<Held>> held(sides);
     std::atomic<int> corrupted{0};
     auto work = [&](int id) {
         std::mt19937 rng(id + 1);
@@ -246,9 +249,10 @@ TEST(MemoryManager, TwoThreadsNeverShareABlock) {
             mine.swap(kept);
         }
     };
-    std::thread a(work, 0), b(work, 1);
-    a.join();
-    b.join();
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w) threads.emplace_back(work, w);
+    if (withMainThread) work(workers);
+    for (std::thread& t : threads) t.join();
     EXPECT_EQ(corrupted.load(), 0);
 
     std::vector<unsigned char*> all;
@@ -258,6 +262,10 @@ TEST(MemoryManager, TwoThreadsNeverShareABlock) {
     EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
     for (unsigned char* p : all) MemFree(p);
 }
+
+TEST(MemoryManager, TwoThreadsNeverShareABlock) { ExpectThreadsNeverShareABlock(2, false); }
+
+TEST(MemoryManager, TheMainThreadAndWorkersNeverShareABlock) { ExpectThreadsNeverShareABlock(2, true); }
 
 TEST(MemoryManagerDeathTest, SizeBeyondTheHeaderIsOutOfMemory) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
