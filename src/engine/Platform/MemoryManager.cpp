@@ -242,16 +242,6 @@ void* AllocLarge(size_t size) {
     return raw + kHeaderSize;
 }
 
-void* GrowLarge(unsigned char* p, size_t current, size_t size) {
-    if (size > UINT32_MAX - kHeaderSize) Memory_OnOutOfMemory(size);
-    auto* raw = static_cast<unsigned char*>(HeapRealloc(p - kHeaderSize, size + kHeaderSize));
-    const uint32_t newSize = static_cast<uint32_t>(size);
-    std::memcpy(raw, &newSize, sizeof newSize);
-    std::memset(raw + kHeaderSize + current, 0, size - current);
-    g_Mem.totalLarge += static_cast<int64_t>(size - current);
-    return raw + kHeaderSize;
-}
-
 bool IsLarge(const unsigned char* p) {
     return Readable(p - 12, 8) && ReadWord(p - 12) == kLargeMark1 && ReadWord(p - 8) == kLargeMark2;
 }
@@ -330,10 +320,6 @@ void* MemoryManager::Realloc(void* block, size_t size, const char* file, int lin
         Unpoison(p, size);  // a pooled block may grow into its class size
         return block;
     }
-    // A large block growing into a large block: the general heap can often
-    // extend it where it lies, sparing the copy of a row grown one element
-    // at a time. The new bytes are cleared as the copy would leave them.
-    if (IsLarge(p) && size > kLargestPooled) return GrowLarge(p, current, size);
     // Cleared to the whole class size, so that a later growth in place
     // finds zeros too.
     void* moved = Alloc(size, file, line, true);
