@@ -102,6 +102,11 @@ static int64_t IntegerOf(ScriptValue* args, int index, bool wide, const char* ex
 }
 
 int32_t Arg_GetInt32(ScriptValue* args, int index) {
+    // Ids and counts are nearly always Reals: spare the general getter.
+    if (args[index].kind == ValueKind::Real) {
+        const double d = args[index].real;
+        return IsNonFinite(d) ? 0 : Real_TruncateInt32(d);
+    }
     return static_cast<int32_t>(IntegerOf(args, index, false, "Number (VXKI32)"));
 }
 

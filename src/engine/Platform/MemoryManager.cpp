@@ -67,6 +67,7 @@ struct PageRange {
 struct ManagerState {
     Pool pools[kPoolCount];
     PageRange* ranges;
+    PageRange lastFound;  // a copy of the range found last: the next is mostly there too
     int rangeCount;
     int rangeCapacity;
     int64_t totalLarge;
@@ -152,10 +153,14 @@ inline PageRange* RangeAbove(uintptr_t a) {
 
 inline const PageRange* FindPage(const void* block) {
     uintptr_t a = reinterpret_cast<uintptr_t>(block);
+    PageRange& last = g_Mem.lastFound;
+    if (a - last.begin < last.end - last.begin) return &last;
     const PageRange* r = RangeAbove(a);
     if (r == g_Mem.ranges) return nullptr;
     --r;
-    return a < r->end ? r : nullptr;
+    if (a >= r->end) return nullptr;
+    last = *r;
+    return &last;
 }
 
 // The start of the pooled block that holds a pointer: blocks are aligned

@@ -148,10 +148,15 @@ void CDS_Map::IndexBuild(uint32_t capacity) {
 }
 
 namespace {
-// A key that shares the stored key's text is that key.
+// Whether a stored key is the given one. Two plain ASCII texts (no zero
+// byte inside) are equal when their lengths and bytes are.
 bool SameKey(const ScriptValue* stored, const ScriptValue* key) {
-    if (stored->kind == ValueKind::String && key->kind == ValueKind::String && stored->str == key->str && key->str)
-        return true;
+    if (stored->kind == ValueKind::String && key->kind == ValueKind::String) {
+        const SharedString *a = stored->str, *b = key->str;
+        if (a && a == b) return true;
+        if (a && b && a->text && b->text && a->ascii == 1 && b->ascii == 1)
+            return a->length == b->length && std::memcmp(a->text, b->text, size_t(a->length)) == 0;
+    }
     return Ds_Compare(stored, key) == 0;
 }
 } // namespace
