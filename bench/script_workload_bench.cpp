@@ -104,25 +104,25 @@ double Script_Maps(int32_t n) {
     ScriptValue ignored;
     ScriptValue_InitUndefined(&ignored);
 
-    Call(cell_ds_map_create, &m, 0, nullptr);
-    for (ScriptValue_SetReal(&i, 1); ScriptValue_Compare(&i, &limit, MathEpsilon) <= 0;
-         ScriptValue_PostIncrement(&old, &i)) {
+    // key = "k" + string(i mod 1000)
+    auto makeKey = [&] {
         ScriptValue_Assign(&t0, &i);
         ScriptValue_ModAssign(&t0, &thousand);
         ScriptValue* a0[] = {&t0};
         Call(cell_string, &t1, 1, a0);
         ScriptValue_Add(&key, &k, &t1);
+    };
+    Call(cell_ds_map_create, &m, 0, nullptr);
+    for (ScriptValue_SetReal(&i, 1); ScriptValue_Compare(&i, &limit, MathEpsilon) <= 0;
+         ScriptValue_PostIncrement(&old, &i)) {
+        makeKey();
         ScriptValue* a1[] = {&m, &key, &i};
         Call(cell_ds_map_set, &ignored, 3, a1);
     }
     ScriptValue_SetReal(&sum, 0);
     for (ScriptValue_SetReal(&i, 1); ScriptValue_Compare(&i, &limit, MathEpsilon) <= 0;
          ScriptValue_PostIncrement(&old, &i)) {
-        ScriptValue_Assign(&t0, &i);
-        ScriptValue_ModAssign(&t0, &thousand);
-        ScriptValue* a0[] = {&t0};
-        Call(cell_string, &t1, 1, a0);
-        ScriptValue_Add(&key, &k, &t1);
+        makeKey();
         ScriptValue* a1[] = {&m, &key};
         Call(cell_ds_map_find_value, &found, 2, a1);
         ScriptValue_AddAssign(&sum, &found);

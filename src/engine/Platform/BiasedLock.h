@@ -24,14 +24,15 @@ public:
     BiasedLock(const BiasedLock&) = delete;
     BiasedLock& operator=(const BiasedLock&) = delete;
 
-    void Lock() {
+    // lock() and unlock(), as std::lock_guard expects.
+    void lock() {
         if (IsBiasedThread()) {
             if (m_biasedDepth++ == 0) EnterBiased();
         } else {
             LockOther();
         }
     }
-    void Unlock() {
+    void unlock() {
         if (IsBiasedThread()) {
             if (--m_biasedDepth == 0) LeaveBiased();
         } else {
@@ -79,16 +80,4 @@ private:
     std::mutex m_inner;                 // orders everyone but the biased fast path
     std::atomic<uintptr_t> m_otherOwner{0};
     int32_t m_otherDepth = 0;           // used by the owning other thread only
-};
-
-// Holds a BiasedLock for a scope.
-class BiasedLockGuard {
-public:
-    explicit BiasedLockGuard(BiasedLock& lock) : m_lock(lock) { m_lock.Lock(); }
-    ~BiasedLockGuard() { m_lock.Unlock(); }
-    BiasedLockGuard(const BiasedLockGuard&) = delete;
-    BiasedLockGuard& operator=(const BiasedLockGuard&) = delete;
-
-private:
-    BiasedLock& m_lock;
 };

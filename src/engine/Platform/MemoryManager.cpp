@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "Code/Console.h"
 #include "Platform/BiasedLock.h"
@@ -93,7 +94,7 @@ inline BiasedLock& ManagerMutex() {
     BiasedLock* lock = g_ManagerLock.load(std::memory_order_acquire);
     return lock ? *lock : *MakeManagerLock();
 }
-using Guard = BiasedLockGuard;
+using Guard = std::lock_guard<BiasedLock>;
 
 void Poison(const void* p, size_t n) {
 #ifdef KESTRUNE_ASAN

@@ -17,11 +17,11 @@ void Mutex::Create(const char*) {
 }
 
 void Mutex::Enter() {
-    if (m_impl != nullptr) m_impl->lock.Lock();
+    if (m_impl != nullptr) m_impl->lock.lock();
 }
 
 void Mutex::Leave() {
-    if (m_impl != nullptr) m_impl->lock.Unlock();
+    if (m_impl != nullptr) m_impl->lock.unlock();
 }
 
 void Mutex::Destroy() {

@@ -154,19 +154,22 @@ std::string Fresh(ScriptValue* l, ScriptValue* r, TwoOperand op) {
     return Describe(dst.v);
 }
 
+// An operation's inline form and its general routine.
+template <class Fn>
+struct PathPair {
+    const char* name;
+    Fn fast, general;
+};
+
 TEST(IdenticalResults, CompoundOperators) {
-    struct Case {
-        const char* name;
-        Compound fast, general;
-    };
-    const Case cases[] = {
+    const PathPair<Compound> cases[] = {
         {"+=", ScriptValue_AddAssign, ScriptValue_AddAssignGeneral},
         {"-=", ScriptValue_SubAssign, ScriptValue_SubAssignGeneral},
         {"*=", ScriptValue_MulAssign, ScriptValue_MulAssignGeneral},
         {"/=", ScriptValue_DivAssign, ScriptValue_DivAssignGeneral},
         {"%=", ScriptValue_ModAssign, ScriptValue_ModAssignGeneral},
     };
-    for (const Case& c : cases)
+    for (const auto& c : cases)
         ExpectSamePaths(
             c.name, [&](ScriptValue* l, ScriptValue* r) { c.fast(l, r); return std::string(); },
             [&](ScriptValue* l, ScriptValue* r) { c.general(l, r); return std::string(); });
@@ -198,21 +201,13 @@ TEST(IdenticalResults, TwoOperandForms) {
 TEST(IdenticalResults, NumberOperandForms) {
     using ValueNumber = ScriptValue* (*)(ScriptValue*, ScriptValue*, double);
     using NumberValue = ScriptValue* (*)(ScriptValue*, double, ScriptValue*);
-    struct Case {
-        const char* name;
-        ValueNumber fast, general;
-    };
-    const Case valueNumber[] = {
+    const PathPair<ValueNumber> valueNumber[] = {
         {"value + n", ScriptValue_AddReal, ScriptValue_AddRealGeneral},
         {"value - n", ScriptValue_SubReal, ScriptValue_SubRealGeneral},
         {"value * n", ScriptValue_MulReal, ScriptValue_MulRealGeneral},
         {"value / n", ScriptValue_DivReal, ScriptValue_DivRealGeneral},
     };
-    struct Reverse {
-        const char* name;
-        NumberValue fast, general;
-    };
-    const Reverse numberValue[] = {
+    const PathPair<NumberValue> numberValue[] = {
         {"n + value", ScriptValue_RealAdd, ScriptValue_RealAddGeneral},
         {"n - value", ScriptValue_RealSub, ScriptValue_RealSubGeneral},
         {"n * value", ScriptValue_RealMul, ScriptValue_RealMulGeneral},
@@ -220,12 +215,12 @@ TEST(IdenticalResults, NumberOperandForms) {
     };
     // The number is the right operand's real; other kinds give it 0.
     auto number = [](ScriptValue* v) { return v->kind == ValueKind::Real ? v->real : 0.0; };
-    for (const Case& c : valueNumber)
+    for (const auto& c : valueNumber)
         ExpectSamePaths(
             c.name,
             [&](ScriptValue* l, ScriptValue* r) { Slot d; c.fast(d.p(), l, number(r)); return Describe(d.v); },
             [&](ScriptValue* l, ScriptValue* r) { Slot d; c.general(d.p(), l, number(r)); return Describe(d.v); });
-    for (const Reverse& c : numberValue)
+    for (const auto& c : numberValue)
         ExpectSamePaths(
             c.name,
             [&](ScriptValue* l, ScriptValue* r) { Slot d; c.fast(d.p(), number(l), r); return Describe(d.v); },
@@ -299,11 +294,7 @@ TEST(IdenticalResults, RealModIsFmod) {
 // leave the array as they do, owned or shared, in range or not.
 TEST(IdenticalResults, ArrayElementAccess) {
     using Access = ScriptValue* (*)(ScriptValue*, int32_t);
-    struct Case {
-        const char* name;
-        Access fast, general;
-    };
-    const Case cases[] = {
+    const PathPair<Access> cases[] = {
         {"read", ScriptValue_ArrayElementAt, ScriptValue_ArrayElementAtGeneral},
         {"write", ScriptValue_ArrayElementForWrite, ScriptValue_ArrayElementForWriteGeneral},
     };
@@ -336,7 +327,7 @@ TEST(IdenticalResults, ArrayElementAccess) {
     std::vector<Result> results;
     {
         RuntimeErrorCapture errors;
-        for (const Case& c : cases)
+        for (const auto& c : cases)
             for (Shape shape : {Owned, Shared, Ownerless, TwoRows, NotArray})
                 for (int32_t index : indices)
                     results.push_back({std::string(c.name) + " shape " + std::to_string(shape) + " index " +

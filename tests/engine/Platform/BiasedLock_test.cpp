@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -18,8 +19,8 @@ TEST(BiasedLock, TheMainThreadAndWorkersExcludeEachOther) {
     std::atomic<int> overlaps{0};
     auto work = [&](int rounds) {
         for (int i = 0; i < rounds; ++i) {
-            BiasedLockGuard outer(lock);
-            BiasedLockGuard inner(lock);
+            std::lock_guard<BiasedLock> outer(lock);
+            std::lock_guard<BiasedLock> inner(lock);
             if (inside.fetch_add(1) != 0) ++overlaps;
             ++counter;
             inside.fetch_sub(1);
@@ -41,7 +42,7 @@ TEST(BiasedLock, AWorkerHoldingTheLockKeepsTheMainThreadWaiting) {
     std::atomic<bool> held{false}, release{false};
     int written = 0;
     std::thread worker([&] {
-        BiasedLockGuard hold(lock);
+        std::lock_guard<BiasedLock> hold(lock);
         held = true;
         while (!release) std::this_thread::yield();
         written = 42;
@@ -54,7 +55,7 @@ TEST(BiasedLock, AWorkerHoldingTheLockKeepsTheMainThreadWaiting) {
         release = true;
     });
     {
-        BiasedLockGuard hold(lock);
+        std::lock_guard<BiasedLock> hold(lock);
         entered = true;
         EXPECT_EQ(written, 42);
     }
