@@ -1,5 +1,7 @@
 #include "Platform/BiasedLock.h"
 
+#if !defined(KESTRUNE_PLAIN_LOCKS)
+
 #include <linux/membarrier.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -67,3 +69,5 @@ void BiasedLock::UnlockOther() {
     m_othersWaiting.store(0, std::memory_order_release);
     m_inner.unlock();
 }
+
+#endif

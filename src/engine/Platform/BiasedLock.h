@@ -18,6 +18,21 @@
 #include <cstdint>
 #include <mutex>
 
+#if defined(KESTRUNE_PLAIN_LOCKS)
+
+// ThreadSanitizer's builds: a barrier forced on other threads is beyond
+// what it can follow, so the lock is the recursive mutex it understands.
+class BiasedLock {
+public:
+    void lock() { m_mutex.lock(); }
+    void unlock() { m_mutex.unlock(); }
+
+private:
+    std::recursive_mutex m_mutex;
+};
+
+#else
+
 class BiasedLock {
 public:
     BiasedLock();
@@ -81,3 +96,5 @@ private:
     std::atomic<uintptr_t> m_otherOwner{0};
     int32_t m_otherDepth = 0;           // used by the owning other thread only
 };
+
+#endif
