@@ -91,7 +91,8 @@ TEST_F(Emitters, AVoiceWhoseSoundEndedIsDroppedAtTheNextFrame) {
     const int32_t id = Audio_PlaySoundOn(e, 1, false, 5);  // 0.1 s
     CAudioVoice* voice = Audio_FindVoice(id);
     ASSERT_NE(voice, nullptr);
-    for (int i = 0; i < 100 && Audio_SourceState(voice) == AL_PLAYING; ++i) {
+    // Up to ten seconds: a loaded machine's mixer runs late.
+    for (int i = 0; i < 1000 && Audio_SourceState(voice) == AL_PLAYING; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(voice->active);

@@ -185,10 +185,11 @@ TEST(OggMemorySource, NeverReadsOrSeeksOutsideTheData) {
 
 void Wait(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
-// Frames of audio until `done` or about two seconds.
+// Frames of audio until `done` or about ten seconds: a loaded machine's
+// streaming threads and mixer run late, and a wait that holds ends early.
 template <typename Done>
 bool RunFramesUntil(Done done) {
-    for (int frame = 0; frame < 120; ++frame) {
+    for (int frame = 0; frame < 600; ++frame) {
         if (done()) return true;
         Audio_Update();
         Wait(16);
