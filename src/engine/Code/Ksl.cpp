@@ -17,21 +17,57 @@ Value CallArgs(const CompiledNameCell& fn, CInstance* self, CInstance* other, in
 DsLock::DsLock() { DsMutex_Lock(); }
 DsLock::~DsLock() { DsMutex_Unlock(); }
 
-const ScriptValue* Ds_MapFind(double map, double key) {
-    DsMutexScope lock;
-    const CDS_Map* m = g_DsMaps.Get(Int(map));
-    if (!m) return nullptr;
+namespace {
+
+const ScriptValue* FindIn(const CDS_Map* map, const ScriptValue* key) {
+    if (!map) return nullptr;
+    const DsMapEntry* entry = map->Find(key);
+    return entry ? &entry->value : nullptr;
+}
+
+ScriptValue* CellOf(double grid, double x, double y) {
+    CDS_Grid* g = g_DsGrids.Get(Int(grid));
+    int32_t cx = Int(x), cy = Int(y);
+    return g && g->Contains(cx, cy) ? g->Cell(cx, cy) : nullptr;
+}
+
+}  // namespace
+
+DsMapView::DsMapView(double map) : map_(g_DsMaps.Get(Int(map))) {}
+
+const ScriptValue* DsMapView::Find(double key) const {
     ScriptValue k;
     ScriptValue_InitReal(&k, key);
-    const DsMapEntry* entry = m->Find(&k);
-    return entry ? &entry->value : nullptr;
+    return FindIn(map_, &k);
+}
+
+const ScriptValue* Ds_MapFind(double map, double key) {
+    DsMutexScope lock;
+    return DsMapView(map).Find(key);
+}
+
+const ScriptValue* Ds_MapFind(double map, const Value& key) {
+    DsMutexScope lock;
+    return FindIn(g_DsMaps.Get(Int(map)), &key.v);
 }
 
 const ScriptValue* Ds_GridCell(double grid, double x, double y) {
     DsMutexScope lock;
-    CDS_Grid* g = g_DsGrids.Get(Int(grid));
-    int32_t cx = Int(x), cy = Int(y);
-    return g && g->Contains(cx, cy) ? g->Cell(cx, cy) : nullptr;
+    return CellOf(grid, x, y);
+}
+
+const ScriptValue* Ds_ListValue(double list, double index) {
+    DsMutexScope lock;
+    CDS_List* l = g_DsLists.Get(Int(list));
+    return l ? l->GetValue(Int(index)) : nullptr;
+}
+
+bool Ds_GridSetReal(double grid, double x, double y, double value) {
+    DsMutexScope lock;
+    ScriptValue* cell = CellOf(grid, x, y);
+    if (!cell) return false;
+    ScriptValue_SetReal(cell, value);
+    return true;
 }
 
 const ScriptValue* Arg(int argc, ScriptValue** args, int i) {

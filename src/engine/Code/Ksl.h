@@ -40,6 +40,8 @@
 #include "Variable/Variable_Access.h"
 #include "Variable/With.h"
 
+class CDS_Map;
+
 namespace ksl {
 
 constexpr double kNoone = -4;
@@ -197,7 +199,22 @@ public:
     DsLock& operator=(const DsLock&) = delete;
 };
 const ScriptValue* Ds_MapFind(double map, double key);
+const ScriptValue* Ds_MapFind(double map, const Value& key);
 const ScriptValue* Ds_GridCell(double grid, double x, double y);
+const ScriptValue* Ds_ListValue(double list, double index);
+// Writes a number into an existing cell; false (nothing written) when the
+// grid or the cell is missing.
+bool Ds_GridSetReal(double grid, double x, double y, double value);
+
+// One map found once for many look-ups; use it under a DsLock.
+class DsMapView {
+public:
+    explicit DsMapView(double map);
+    const ScriptValue* Find(double key) const;
+
+private:
+    const CDS_Map* map_;
+};
 
 // The packed index of element [i] or [row, column].
 inline int32_t At(double i) { return Int(i); }

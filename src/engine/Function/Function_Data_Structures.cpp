@@ -2,7 +2,9 @@
 // and the registration of every ds_* built-in.
 #include "Function/Function_Data_Structures.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "Code/ErrorReport.h"
 #include "Function/DS_Builtins.h"
@@ -65,6 +67,17 @@ DS_BUILTIN(F_DsExists) {
 }
 
 } // namespace
+
+void DsFreeIds::Push(int32_t id) {
+    if (m_count == m_capacity) {
+        m_capacity = m_capacity ? m_capacity * 2 : 16;
+        m_ids = static_cast<int32_t*>(MemRealloc(m_ids, sizeof(int32_t) * size_t(m_capacity)));
+    }
+    m_ids[m_count++] = id;
+    std::push_heap(m_ids, m_ids + m_count, std::greater<int32_t>());
+}
+
+void DsFreeIds::Pop() { std::pop_heap(m_ids, m_ids + m_count--, std::greater<int32_t>()); }
 
 void DsMutex_Lock() { DsMutex().Enter(); }
 void DsMutex_Unlock() { DsMutex().Leave(); }

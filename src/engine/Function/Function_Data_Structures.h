@@ -12,16 +12,36 @@
 // ds_exists kind numbers.
 enum DsKind { ds_type_map = 1, ds_type_list = 2, ds_type_stack = 3, ds_type_queue = 4, ds_type_grid = 5, ds_type_priority = 6 };
 
+// Freed ids, lowest first (a binary heap): games keep thousands of grids
+// alive while making and dropping a few each frame, and a search for the
+// lowest free id from 0 would pass over all of them every time.
+class DsFreeIds {
+public:
+    bool Empty() const { return m_count == 0; }
+    int32_t Lowest() const { return m_ids[0]; }
+    void Push(int32_t id);
+    void Pop();
+
+private:
+    int32_t* m_ids = nullptr;
+    int32_t m_count = 0;
+    int32_t m_capacity = 0;
+};
+
 template <class T>
 struct DsIdTable {
     int32_t capacity = 0;
     T** slots = nullptr;
     int32_t count = 0;   // one past the highest slot ever used
+    DsFreeIds freeIds;   // every null slot below count, and ids a reset left behind
 
     // The lowest free id; the slot stays null for the caller to fill.
     int32_t AllocateId() {
-        for (int32_t i = 0; i < count; ++i)
-            if (!slots[i]) return i;
+        while (!freeIds.Empty()) {
+            int32_t id = freeIds.Lowest();
+            freeIds.Pop();
+            if (id < count && !slots[id]) return id;
+        }
         if (count >= capacity) {
             slots = static_cast<T**>(MemRealloc(slots, sizeof(T*) * size_t(count + 16)));
             for (int32_t i = count; i < count + 16; ++i) slots[i] = nullptr;
@@ -41,6 +61,7 @@ struct DsIdTable {
         T* s = Get(id);
         if (!s) return;
         slots[id] = nullptr;
+        freeIds.Push(id);
         delete s;
     }
 };

@@ -29,6 +29,27 @@ TEST_F(DataStructures, IdsTakeTheFirstEmptySlotPerKind) {
     EXPECT_EQ(g_DsStacks.capacity, 32);
 }
 
+// Holes freed in any order are refilled lowest first, after them the table
+// grows; ids freed before a reset are not handed out twice.
+TEST_F(DataStructures, FreedIdsComeBackLowestFirst) {
+    for (int i = 0; i < 40; ++i) Call("ds_grid_create", {1, 1});
+    for (int id : {30, 7, 22, 8}) Call("ds_grid_destroy", {id});
+    for (int expected : {7, 8, 22, 30, 40}) EXPECT_EQ(Call("ds_grid_create", {1, 1}).Real(), expected);
+    // A grid made and dropped between kept ones takes the one hole each time.
+    for (int frame = 0; frame < 5; ++frame) {
+        EXPECT_EQ(Call("ds_grid_create", {12, 1}).Real(), 41);
+        EXPECT_EQ(Call("ds_grid_create", {6, 1}).Real(), 42 + frame);
+        Call("ds_grid_destroy", {41});
+    }
+
+    Call("ds_grid_destroy", {3});
+    Ds_ResetAll();
+    EXPECT_EQ(Call("ds_grid_create", {1, 1}).Real(), 0);
+    for (int i = 1; i < 5; ++i) Call("ds_grid_create", {1, 1});
+    EXPECT_EQ(Call("ds_grid_create", {1, 1}).Real(), 5);
+    EXPECT_FALSE(errors.Any());
+}
+
 TEST_F(DataStructures, BadIdsReportOneMessage) {
     Val size = Call("ds_stack_size", {99});
     EXPECT_TRUE(size.IsUndefined());

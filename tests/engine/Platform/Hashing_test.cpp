@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include <zlib.h>
+
 #include "Platform/Base64.h"
 #include "Platform/Crc32.h"
 #include "Platform/Murmur3.h"
@@ -19,6 +21,21 @@ TEST(Crc32, ComplementOfTheStandardCheckValues) {
     EXPECT_EQ(Crc32_String(nullptr), 0xFFFFFFFFu);
     // Feeding the bytes in pieces gives the same value.
     EXPECT_EQ(Crc32_Update("6789", 4, Crc32_Update("12345", 5, 0xFFFFFFFFu)), 0x340BC6D9u);
+}
+
+// Eight bytes at a time and the bytes left over agree with zlib's CRC-32 at
+// every length and alignment, and across pieces that split an 8-byte step.
+TEST(Crc32, AgreesWithZlibAtEveryLengthAndAlignment) {
+    unsigned char bytes[64];
+    for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(i * 37 + 11);
+    for (size_t start = 0; start < 8; ++start) {
+        for (size_t length = 0; start + length <= sizeof bytes; ++length) {
+            uint32_t expected = ~static_cast<uint32_t>(crc32(0, bytes + start, static_cast<uInt>(length)));
+            ASSERT_EQ(Crc32_Buffer(bytes + start, length), expected) << start << " " << length;
+            size_t cut = length / 3;
+            ASSERT_EQ(Crc32_Update(bytes + start + cut, length - cut, Crc32_Buffer(bytes + start, cut)), expected);
+        }
+    }
 }
 
 TEST(Murmur3, PublishedVectors) {
