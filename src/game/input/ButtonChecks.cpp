@@ -9,10 +9,9 @@ namespace {
 // Player indices other than 1 and 2 have no map: every check gives 0.
 bool KnownPlayer(double playerIndex) { return Eq(playerIndex, 1) || Eq(playerIndex, 2); }
 
-// The readers run tens of times a frame: they look the map and grids up
-// directly, with the built-ins' meaning.
-const ScriptValue* Entry(double map, double frame) { return Ds_MapFind(map, frame); }
-
+// The readers run tens of times a frame and look up to 60 frames back:
+// they find the map once and read it and the grids directly, with the
+// built-ins' meaning, under one lock.
 double Cell(const ScriptValue* grid, int button) {
     const ScriptValue* cell = Ds_GridCell(Num(grid), button, 0);
     return cell ? Num(cell) : 0;
@@ -30,14 +29,14 @@ bool checkButton(CInstance* self, CInstance* other, double playerIndex, double b
     double now = RealOf(obj::System, kslVar_frame);
     DsLock lock;
     for (With w(self, other, obj::Match); w.Next();) {
-        double map = Get(self, kslVar_inputMap, At(playerIndex)).Real();
+        DsMapView map(Get(self, kslVar_inputMap, At(playerIndex)).Real());
         double f = now - frameOffset;
         const ScriptValue* grid = nullptr;
-        while (f >= 0 && !(grid = Entry(map, f))) --f;
+        while (f >= 0 && !(grid = map.Find(f))) --f;
         if (!grid) continue;  // no starting value: this match gives no answer
         double prev = Cell(grid, b), cur = prev;
         for (f = now - frameOffset; f <= now; ++f) {
-            if ((grid = Entry(map, f))) {
+            if ((grid = map.Find(f))) {
                 cur = Cell(grid, b);
                 if (pressedOnly && Eq(cur, 1) && Eq(prev, 0)) return true;
                 prev = cur;
@@ -75,9 +74,10 @@ bool checkPlayerIndexCombo(CInstance* self, CInstance* other, double playerIndex
 double findLastInput(CInstance*, CInstance*, double playerIndex) {
     ScriptTraceScope trace("ksl_Script_findLastInput");
     if (!KnownPlayer(playerIndex)) return -1;
-    double map = Of(obj::Match, kslVar_inputMap, At(playerIndex)).Real();
+    DsLock lock;
+    DsMapView map(Of(obj::Match, kslVar_inputMap, At(playerIndex)).Real());
     for (double f = RealOf(obj::System, kslVar_frame) - 1; f >= 1; --f) {
-        if (const ScriptValue* grid = Entry(map, f)) return Num(grid);
+        if (const ScriptValue* grid = map.Find(f)) return Num(grid);
     }
     return -1;
 }

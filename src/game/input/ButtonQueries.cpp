@@ -1,6 +1,6 @@
 #include "input/ButtonQueries.h"
 
-#include <string>
+#include <cstring>
 #include <utility>
 
 #include "input/keyweave/PadSlotsAndManagerLookup.h"
@@ -39,8 +39,9 @@ double input_constant_from_string(const Value& name) {
     static const std::pair<const char*, double> kNumbers[] = {{"start", 10}, {"back", 9},  {"left", 0},
                                                              {"right", 1},  {"up", 2},    {"down", 3},
                                                              {"attack", 5}, {"jump", 4}};
+    const char* given = name.Text();
     for (const auto& [text, number] : kNumbers) {
-        if (std::string(name.Text()) == text) return number;
+        if (std::strcmp(given, text) == 0) return number;
     }
     return -1;
 }

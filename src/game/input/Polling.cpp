@@ -1,13 +1,11 @@
 #include "input/Polling.h"
 
 #include "ai/BrainCore.h"
-#include "input/ButtonQueries.h"
+#include "zq/inputs/NamedInputQueries.h"
 
 namespace ksl {
 
 namespace {
-
-const char* const kButtonNames[] = {"left", "right", "up", "down", "jump", "attack"};
 
 // One player's six cells, from columns `column` on.
 void PollPlayer(CInstance* self, CInstance* other, double grid, double brain, bool ignoreBrains, int player) {
@@ -16,9 +14,12 @@ void PollPlayer(CInstance* self, CInstance* other, double grid, double brain, bo
         Call(kslFunc_ds_grid_set_grid_region, self, other, grid, RealOf(brain, kslVar_grid), 0, 0, 5, 0, column, 0);
         return;
     }
+    // keyweave_down of "left" ... "attack" asks the library for the buttons
+    // 0 ... 5 of slot player - 1: asked by number, no name is made and
+    // looked up again for each cell of each frame.
     for (int b = 0; b < 6; ++b) {
-        Call(kslFunc_ds_grid_set, self, other, grid, column + b, 0,
-             keyweave_down(self, other, kButtonNames[b], player));
+        double down = zq_button_check(self, other, player - 1, b);
+        if (!Ds_GridSetReal(grid, column + b, 0, down)) Call(kslFunc_ds_grid_set, self, other, grid, column + b, 0, down);
     }
 }
 

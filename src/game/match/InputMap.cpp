@@ -146,9 +146,17 @@ bool gridRegionsMatchAXYBXYWH(CInstance* self, CInstance* other, double a, doubl
     ScriptTraceScope trace("ksl_Script_gridRegionsMatchAXYBXYWH");
     for (double j = 0; j < h; ++j) {
         for (double i = 0; i < w; ++i) {
-            Value left = Call(kslFunc_ds_grid_get, self, other, a, ax + i, ay + j);
-            Value right = Call(kslFunc_ds_grid_get, self, other, b, bx + i, by + j);
-            if (!Same(left, right)) return false;
+            // Every frame compares both players' grids: cells are read in
+            // place, a missing one through the built-in, which reports it.
+            const ScriptValue* left = Ds_GridCell(a, ax + i, ay + j);
+            const ScriptValue* right = Ds_GridCell(b, bx + i, by + j);
+            if (left && right) {
+                if (ScriptValue_Compare(left, right, kEpsilon) != 0) return false;
+                continue;
+            }
+            Value leftValue = Call(kslFunc_ds_grid_get, self, other, a, ax + i, ay + j);
+            Value rightValue = Call(kslFunc_ds_grid_get, self, other, b, bx + i, by + j);
+            if (!Same(leftValue, rightValue)) return false;
         }
     }
     return true;

@@ -12,6 +12,25 @@ Value Vector(CInstance* self, CInstance* other, double width) {
     return Call(kslFunc_ds_grid_create, self, other, width, 1);
 }
 
+// The update copies and polls every button of every slot each step: a cell
+// holding a number is read and written in place; anything else (another
+// kind, a missing grid or cell) goes through the built-ins, which report.
+bool ReadReal(const Value& grid, double i, double* out) {
+    const ScriptValue* cell = grid.IsNumber() ? Ds_GridCell(grid.Real(), i, 0) : nullptr;
+    if (!cell || cell->kind != ValueKind::Real) return false;
+    *out = cell->real;
+    return true;
+}
+
+double CellReal(CInstance* self, CInstance* other, const Value& grid, double i) {
+    double value;
+    return ReadReal(grid, i, &value) ? value : Call(kslFunc_ds_grid_get, self, other, grid, i, 0).Real();
+}
+
+void SetCell(CInstance* self, CInstance* other, const Value& grid, double i, double value) {
+    if (!grid.IsNumber() || !Ds_GridSetReal(grid.Real(), i, 0, value)) Call(kslFunc_ds_grid_set, self, other, grid, i, 0, value);
+}
+
 }  // namespace
 
 Value zq_state_create(CInstance* self, CInstance* other) {
@@ -42,7 +61,9 @@ void zq_state_setTo(CInstance* self, CInstance* other, const Value& destination,
     ScriptTraceScope trace("ksl_Script_zq_state_setTo");
     Value to = zq_field(destination, kStateButtons), from = zq_field(source, kStateButtons);
     for (double i = 0, n = GlobalReal(kslVar_g_zq_button_count); i < n; ++i) {
-        Call(kslFunc_ds_grid_set, self, other, to, i, 0, Call(kslFunc_ds_grid_get, self, other, from, i, 0));
+        double value;
+        if (ReadReal(from, i, &value)) SetCell(self, other, to, i, value);
+        else Call(kslFunc_ds_grid_set, self, other, to, i, 0, Call(kslFunc_ds_grid_get, self, other, from, i, 0));
     }
 }
 
@@ -50,9 +71,9 @@ void zq_state_poll(CInstance* self, CInstance* other, const Value& state, const 
     ScriptTraceScope trace("ksl_Script_zq_state_poll");
     Value buttons = zq_field(state, kStateButtons);
     for (double i = 0, n = GlobalReal(kslVar_g_zq_button_count); i < n; ++i) {
-        double current = Call(kslFunc_ds_grid_get, self, other, buttons, i, 0).Real();
+        double current = CellReal(self, other, buttons, i);
         double value = zq_input_node_exec(self, other, Global(kslVar_g_zq_button_nodes, At(i)), current, slot);
-        Call(kslFunc_ds_grid_set, self, other, buttons, i, 0, value > 0.5 ? 1 : 0);
+        SetCell(self, other, buttons, i, value > 0.5 ? 1 : 0);
     }
 }
 

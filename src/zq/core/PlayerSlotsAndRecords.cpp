@@ -24,8 +24,15 @@ Value zq_player_create(CInstance* self, CInstance* other) {
 
 Value zq_player_get_trelk(CInstance* self, CInstance* other, double slot) {
     ScriptTraceScope trace("ksl_Script_zq_player_get_trelk");
-    const CompiledNameCell& list = IsGlobal(kslVar_g_zq_flow_is_active) ? kslVar_g_zq_player_list : kslVar_g_zq_player_async;
-    return Call(kslFunc_ds_list_find_value, self, other, Global(list), slot);
+    const CompiledNameCell& name = IsGlobal(kslVar_g_zq_flow_is_active) ? kslVar_g_zq_player_list : kslVar_g_zq_player_async;
+    Value list = Global(name);
+    // Every button query asks: a player record the list holds is read in place.
+    if (list.IsNumber()) {
+        DsLock lock;
+        const ScriptValue* player = Ds_ListValue(list.Real(), slot);
+        if (player && player->kind == ValueKind::Array) return Value(player);
+    }
+    return Call(kslFunc_ds_list_find_value, self, other, list, slot);
 }
 
 bool zq_player_async_enable(CInstance* self, CInstance* other, double slot) {

@@ -17,11 +17,28 @@ double InState(CInstance* self, CInstance* other, double slot, const Value& id, 
 
 double Pressed(double now, double before) { return now > 0.5 && !(before > 0.5) ? 1 : 0; }
 
+// A known button's number in the state, read in place: the queries run for
+// every button of every player each step. False for anything the built-ins
+// would have to report on, which then takes their path.
+bool ReadKnownButton(const Value& map, const Value& state, const Value& id, double* out) {
+    if (!map.IsNumber()) return false;
+    Value buttons = zq_field(state, kStateButtons);
+    if (!buttons.IsNumber()) return false;
+    DsLock lock;
+    const ScriptValue* index = Ds_MapFind(map.Real(), id);
+    if (!index || index->kind != ValueKind::Real) return false;
+    const ScriptValue* cell = Ds_GridCell(buttons.Real(), index->real, 0);
+    if (!cell || cell->kind != ValueKind::Real) return false;
+    *out = cell->real;
+    return true;
+}
+
 }  // namespace
 
 double zq_button_retrieve(CInstance* self, CInstance* other, const Value& state, const Value& id) {
     ScriptTraceScope trace("ksl_Script_zq_button_retrieve");
     Value map = Global(kslVar_g_zq_button_map);
+    if (double value; ReadKnownButton(map, state, id, &value)) return value;
     if (Call(kslFunc_ds_map_exists, self, other, map, id).True()) {
         Value index = Call(kslFunc_ds_map_find_value, self, other, map, id);
         return Call(kslFunc_ds_grid_get, self, other, zq_field(state, kStateButtons), index, 0).Real();
