@@ -2,7 +2,9 @@
 // the latest entry 0, 10 and 59 frames back over a 100,000-frame history,
 // and updateMatchInput once per frame. A match frame makes some tens of
 // such queries; the goal is at most 2 µs for one whose entry lies 59
-// frames back, the worst case the storing rule allows.
+// frames back, the worst case the storing rule allows. updateMatchInput
+// runs once in every match frame: it should take well under a tenth of the
+// 166 µs that 6,000 match frames per second leave.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -65,10 +67,17 @@ BENCHMARK(BM_CheckButton)
     ->Args({0, 1})->Args({10, 1})->Args({59, 1})
     ->Unit(benchmark::kMicrosecond);
 
-// One frame's storing: both players polled, the unchanged grids dropped.
+// One frame's storing: both players polled, the unchanged grids dropped;
+// at the start of a match and after a 100,000-frame history (its grids
+// alive, as in a long match).
 void BM_UpdateMatchInput(benchmark::State& state) {
+    const bool history = state.range(0) != 0;
     InMatch(state, [&](CInstance* system, CInstance* match) {
         double frame = 1;
+        if (history) {
+            FillHistory(system, match, 0);
+            frame = kHistory + 1;
+        }
         for (auto _ : state) {
             ksl::Set(system, kslVar_frame, frame++);
             ksl::updateMatchInput(match, match);
@@ -76,6 +85,6 @@ void BM_UpdateMatchInput(benchmark::State& state) {
         state.SetItemsProcessed(state.iterations());
     });
 }
-BENCHMARK(BM_UpdateMatchInput)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateMatchInput)->ArgName("history")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
