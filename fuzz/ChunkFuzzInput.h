@@ -4,8 +4,10 @@
 // chunk resolve against a small table of do-nothing compiled functions.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "Runner/CompiledGameLink.h"
+#include "Runner/Runner_Form.h"
 
 struct ChunkFuzzInput {
     const uint8_t* data;
@@ -28,5 +30,17 @@ inline bool ChunkFuzz_Split(const uint8_t* data, size_t size, ChunkFuzzInput* ou
     out->length = data[4] | data[5] << 8 | data[6] << 16 | (uint32_t)data[7] << 24;
     out->data = data + 8;
     out->size = size - 8;
+    return true;
+}
+
+// The input's chunk under a four-letter tag; false when the block is too
+// large for the format or the chunk lies outside it.
+inline bool ChunkFuzz_Chunk(const ChunkFuzzInput& in, const char* tag, GameDataChunk* chunk) {
+    if (in.size > UINT32_MAX || in.start > in.size || in.length > in.size - in.start) return false;
+    chunk->block = GameDataView{const_cast<uint8_t*>(in.data), static_cast<uint32_t>(in.size)};
+    std::memcpy(chunk->tag, tag, 4);
+    chunk->tag[4] = 0;
+    chunk->offset = in.start;
+    chunk->size = in.length;
     return true;
 }

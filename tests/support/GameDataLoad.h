@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Code/ErrorReport.h"
 #include "Runner/Runner_Form.h"
 #include "engine/Runner/HexFixture.h"
 #include "kdat/Kdat.h"
@@ -18,6 +19,16 @@ inline bool LoadGameDataBlock(std::vector<uint8_t>& block) {
     return GameData_PreScan(block.data(), n) && GameData_LoadChunks(block.data(), n);
 }
 
+// The chunk walk alone, for hand-written blocks without a header to
+// pre-scan. An options chunk would switch the error dialogs back on: they
+// stay as the test set them.
+inline bool LoadGameDataChunks(std::vector<uint8_t>& block) {
+    const bool dialogs = g_ErrorDialogsEnabled;
+    const bool ok = GameData_LoadChunks(block.data(), static_cast<uint32_t>(block.size()));
+    g_ErrorDialogsEnabled = dialogs;
+    return ok;
+}
+
 // A test's game data, kept while the test runs: bytes given, a hand-written
 // fixture, or a game that kdat builds.
 struct TestGameData {
@@ -26,6 +37,10 @@ struct TestGameData {
         return LoadGameDataBlock(bytes);
     }
     bool LoadFixture(const char* name) { return Load(LoadHexFixture(name)); }
+    bool LoadChunks(std::vector<uint8_t> data) {
+        bytes = std::move(data);
+        return LoadGameDataChunks(bytes);
+    }
     // Sprites may come from the art the build draws, fonts' faces from packages.
     bool LoadGame(const std::string& dir) { return Load(kdat::BuildGameData(dir, GameDataSearchDirs())); }
     const uint8_t* At(uint32_t offset) const { return bytes.data() + offset; }

@@ -315,48 +315,24 @@ namespace resasset {
 
 BUILTIN(sprite_exists) { Real(result, Sprite_Exists(Int(argc, args, 0)) ? 1 : 0); }
 BUILTIN(sprite_get_name) { ScriptValue_SetString(result, Sprite_GetName(Int(argc, args, 0))); }
-BUILTIN(sprite_get_number) {
-    SpriteQuery(result, argc, args, [](const CSprite* s) { return s->frame_count; });
-}
-BUILTIN(sprite_get_width) {
-    SpriteQuery(result, argc, args, [](const CSprite* s) { return s->width; });
-}
-BUILTIN(sprite_get_height) {
-    SpriteQuery(result, argc, args, [](const CSprite* s) { return s->height; });
-}
-BUILTIN(sprite_get_transparent) {
-    SpriteQuery(result, argc, args, [](const CSprite* s) { return s->transparent ? 1 : 0; });
-}
-BUILTIN(sprite_get_smooth) {
-    SpriteQuery(result, argc, args, [](const CSprite* s) { return s->smooth ? 1 : 0; });
-}
-BUILTIN(sprite_get_preload) {
-    SpriteQuery(result, argc, args, [](const CSprite* s) { return s->preload ? 1 : 0; });
-}
-BUILTIN(sprite_get_precise) {
-    SpriteQuery(result, argc, args, [](const CSprite* s) { return s->precise ? 1 : 0; });
-}
-BUILTIN(sprite_get_xoffset) {
-    SpriteQuery(result, argc, args, [](const CSprite* s) { return s->xorigin; });
-}
-BUILTIN(sprite_get_yoffset) {
-    SpriteQuery(result, argc, args, [](const CSprite* s) { return s->yorigin; });
-}
-BUILTIN(sprite_get_bbox_mode) {
-    SpriteQuery(result, argc, args, [](const CSprite* s) { return s->bbox_mode; });
-}
-BUILTIN(sprite_get_bbox_left) {
-    SpriteQuery(result, argc, args, [](const CSprite* s) { return s->bbox_left; });
-}
-BUILTIN(sprite_get_bbox_right) {
-    SpriteQuery(result, argc, args, [](const CSprite* s) { return s->bbox_right; });
-}
-BUILTIN(sprite_get_bbox_top) {
-    SpriteQuery(result, argc, args, [](const CSprite* s) { return s->bbox_top; });
-}
-BUILTIN(sprite_get_bbox_bottom) {
-    SpriteQuery(result, argc, args, [](const CSprite* s) { return s->bbox_bottom; });
-}
+// A query of one field of a live sprite, -1 for a missing one.
+#define SPRITE_QUERY(name, field) \
+    BUILTIN(name) { SpriteQuery(result, argc, args, [](const CSprite* s) { return field; }); }
+SPRITE_QUERY(sprite_get_number, s->frame_count)
+SPRITE_QUERY(sprite_get_width, s->width)
+SPRITE_QUERY(sprite_get_height, s->height)
+SPRITE_QUERY(sprite_get_transparent, s->transparent ? 1 : 0)
+SPRITE_QUERY(sprite_get_smooth, s->smooth ? 1 : 0)
+SPRITE_QUERY(sprite_get_preload, s->preload ? 1 : 0)
+SPRITE_QUERY(sprite_get_precise, s->precise ? 1 : 0)
+SPRITE_QUERY(sprite_get_xoffset, s->xorigin)
+SPRITE_QUERY(sprite_get_yoffset, s->yorigin)
+SPRITE_QUERY(sprite_get_bbox_mode, s->bbox_mode)
+SPRITE_QUERY(sprite_get_bbox_left, s->bbox_left)
+SPRITE_QUERY(sprite_get_bbox_right, s->bbox_right)
+SPRITE_QUERY(sprite_get_bbox_top, s->bbox_top)
+SPRITE_QUERY(sprite_get_bbox_bottom, s->bbox_bottom)
+#undef SPRITE_QUERY
 
 // ---- Sprite changes ----------------------------------------------------------------------------
 
@@ -595,21 +571,14 @@ BUILTIN(sprite_get_speed) {
 
 BUILTIN(background_exists) { Real(result, Background_Exists(Int(argc, args, 0)) ? 1 : 0); }
 BUILTIN(background_get_name) { ScriptValue_SetString(result, Background_GetName(Int(argc, args, 0))); }
-BUILTIN(background_get_width) {
-    BackgroundQuery(result, argc, args, [](const CBackgroundClass* b) { return b->GetWidth(); });
-}
-BUILTIN(background_get_height) {
-    BackgroundQuery(result, argc, args, [](const CBackgroundClass* b) { return b->GetHeight(); });
-}
-BUILTIN(background_get_transparent) {
-    BackgroundQuery(result, argc, args, [](const CBackgroundClass* b) { return b->GetTransparent() ? 1 : 0; });
-}
-BUILTIN(background_get_smooth) {
-    BackgroundQuery(result, argc, args, [](const CBackgroundClass* b) { return b->GetSmooth() ? 1 : 0; });
-}
-BUILTIN(background_get_preload) {
-    BackgroundQuery(result, argc, args, [](const CBackgroundClass* b) { return b->GetPreload() ? 1 : 0; });
-}
+#define BACKGROUND_QUERY(name, field) \
+    BUILTIN(name) { BackgroundQuery(result, argc, args, [](const CBackgroundClass* b) { return field; }); }
+BACKGROUND_QUERY(background_get_width, b->GetWidth())
+BACKGROUND_QUERY(background_get_height, b->GetHeight())
+BACKGROUND_QUERY(background_get_transparent, b->GetTransparent() ? 1 : 0)
+BACKGROUND_QUERY(background_get_smooth, b->GetSmooth() ? 1 : 0)
+BACKGROUND_QUERY(background_get_preload, b->GetPreload() ? 1 : 0)
+#undef BACKGROUND_QUERY
 BUILTIN(background_set_alpha_from_background) {
     CBackgroundClass* b = BackgroundArg(argc, args, 0);
     const CBackgroundClass* source = BackgroundArg(argc, args, 1);
@@ -714,21 +683,15 @@ BUILTIN(font_get_fontname) {
     const char* name = f ? f->GetName() : nullptr;
     ScriptValue_SetString(result, name ? name : "");
 }
-BUILTIN(font_get_size) {
-    FontQuery(result, argc, args, 0, [](const CFontKS* f) { return f->GetSize(); });
-}
-BUILTIN(font_get_bold) {
-    FontQuery(result, argc, args, 0, [](const CFontKS* f) { return f->GetBold() ? 1 : 0; });
-}
-BUILTIN(font_get_italic) {
-    FontQuery(result, argc, args, 0, [](const CFontKS* f) { return f->GetItalic() ? 1 : 0; });
-}
-BUILTIN(font_get_first) {
-    FontQuery(result, argc, args, -1, [](const CFontKS* f) { return f->GetFirst(); });
-}
-BUILTIN(font_get_last) {
-    FontQuery(result, argc, args, -1, [](const CFontKS* f) { return f->GetLast(); });
-}
+// A query of a live font, `missing` for a missing one.
+#define FONT_QUERY(name, missing, field) \
+    BUILTIN(name) { FontQuery(result, argc, args, missing, [](const CFontKS* f) { return field; }); }
+FONT_QUERY(font_get_size, 0, f->GetSize())
+FONT_QUERY(font_get_bold, 0, f->GetBold() ? 1 : 0)
+FONT_QUERY(font_get_italic, 0, f->GetItalic() ? 1 : 0)
+FONT_QUERY(font_get_first, -1, f->GetFirst())
+FONT_QUERY(font_get_last, -1, f->GetLast())
+#undef FONT_QUERY
 BUILTIN(font_add_enable_aa) { Font_SetAddAntialias(Bool(argc, args, 0)); }
 BUILTIN(font_add_get_enable_aa) { Real(result, Font_AddAntialias() ? 1 : 0); }
 BUILTIN(font_add) {

@@ -12,8 +12,9 @@
 #include "Extension/Extension_Main.h"
 #include "Function/Function_External.h"
 #include "Runner/Runner_Form.h"
+#include "support/GameDataLoad.h"
 
-class ExtensionFixture : public ::testing::Test {
+class ExtensionFixture : public ::testing::Test, protected TestGameData {
 protected:
     void SetUp() override {
         GameData_ResetChunkReaders();
@@ -25,14 +26,6 @@ protected:
         GameData_ResetChunkReaders();
         GameData_Release();
     }
-    // Walks the chunks of a game data block, which this fixture keeps. The
-    // game's options would switch the error dialogs back on.
-    bool Load(std::vector<uint8_t> data) {
-        bytes = std::move(data);
-        bool dialogs = g_ErrorDialogsEnabled;
-        bool ok = GameData_LoadChunks(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        g_ErrorDialogsEnabled = dialogs;
-        return ok;
-    }
-    std::vector<uint8_t> bytes;
+    // Walks the chunks of a game data block, which this fixture keeps.
+    bool Load(std::vector<uint8_t> data) { return LoadChunks(std::move(data)); }
 };

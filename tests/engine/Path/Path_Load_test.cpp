@@ -12,13 +12,11 @@
 #include "Path/Path_Main.h"
 #include "Runner/GameDataView.h"
 #include "Runner/Runner_Form.h"
-#include "engine/Runner/HexFixture.h"
-#include "kdat/Kdat.h"
+#include "support/GameDataLoad.h"
 
 namespace {
 
-struct PathLoad : ::testing::Test {
-    std::vector<uint8_t> bytes;
+struct PathLoad : ::testing::Test, TestGameData {
     void SetUp() override {
         GameData_ResetChunkReaders();
         Path_RegisterChunkReader();
@@ -29,15 +27,8 @@ struct PathLoad : ::testing::Test {
         GameData_Release();
         GameData_ClearError();
     }
-    // Walks the chunks (the fixture has no header to pre-scan); the game's
-    // options would switch the error dialogs back on.
-    bool Load(std::vector<uint8_t> data) {
-        bytes = std::move(data);
-        bool dialogs = g_ErrorDialogsEnabled;
-        bool ok = GameData_LoadChunks(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        g_ErrorDialogsEnabled = dialogs;
-        return ok;
-    }
+    // The fixture has no header to pre-scan.
+    bool Load(std::vector<uint8_t> data) { return LoadChunks(std::move(data)); }
 };
 
 // What a loaded path holds, to compare two loads.
