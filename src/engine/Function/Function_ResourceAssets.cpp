@@ -341,6 +341,8 @@ BUILTIN(sprite_set_offset) {
     SpriteChange(argc, args, [&](CSprite* s) {
         s->xorigin = xoff;
         s->yorigin = yoff;
+        // The radius runs from the origin: a stale one would cull the sprite where it shows.
+        s->ComputeCullRadius();
     });
 }
 BUILTIN(sprite_set_bbox_mode) {
@@ -656,7 +658,7 @@ BUILTIN(background_assign) {
 BUILTIN(background_save) {
     const CBackgroundClass* b = BackgroundArg(argc, args);
     const char* file = Text(argc, args, 1);
-    if (!b || !file) {
+    if (!b || !file || !*file) {
         Error("Trying to save non-existing background bitmap.");
         return;
     }

@@ -171,6 +171,9 @@ TEST_F(ResourceAssets, SpriteChangesInvalidateTheSpritesInstances) {
     Call("sprite_set_precise", {0, 0});
     EXPECT_EQ(Call("sprite_get_precise", {0}).Real(), 0);
     EXPECT_EQ(Call("sprite_get_xoffset", {0}).Real(), 2);
+    // The cull radius follows the origin (to the farthest corner, here 0, 0).
+    Call("sprite_set_offset", {0, 100, 100});
+    EXPECT_EQ(Sprite_Get(0)->cull_radius, 142);  // 141.42 up
     EXPECT_EQ(Call("sprite_get_bbox_mode", {0}).Real(), 1);
     EXPECT_FALSE(errors.Any());
 }
@@ -182,6 +185,7 @@ TEST_F(ResourceAssets, ErrorRowsReportTheirMessages) {
     Put(2, SPRITE_SKELETAL);
     const int font = (int)Call("font_add_sprite_ext", {0, "A", 1, 0}).Real();
     ASSERT_GE(font, 0);
+    const int bgLive = (int)Call("background_create_colour", {2, 2, 0}).Real();
     struct Case {
         const char* name;
         std::initializer_list<Val> args;
@@ -220,6 +224,7 @@ TEST_F(ResourceAssets, ErrorRowsReportTheirMessages) {
         {"background_duplicate", {9}, "Trying to duplicate non-existing background."},
         {"background_assign", {9, 9}, "Error assigning a background."},
         {"background_save", {9, "b.png"}, "Trying to save non-existing background bitmap."},
+        {"background_save", {bgLive, ""}, "Trying to save non-existing background bitmap."},
         {"font_add_sprite", {9, 32, 1, 0}, "Trying to create font from non-existing sprite."},
         {"font_add_sprite_ext", {9, "AB", 1, 0}, "Trying to create font from non-existing sprite."},
         {"font_replace_sprite", {font, 9, 32, 1, 0}, "Trying to replace font from non-existing sprite."},
