@@ -1,5 +1,6 @@
 #include "Path/Path_Class.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -224,8 +225,11 @@ void CPathClass::GetPosition(float fraction, float* x, float* y, float* speed) c
         return;
     }
     const float distance = m_length * fraction;
-    int i = 0;
-    while (i < c - 2 && !(p[i + 1].distance > distance)) i++;
+    // The segment starts at the last point before the first one past the
+    // distance (distances only grow along the path), the last segment at most.
+    const PathComputedPoint* past = std::upper_bound(
+        p + 1, p + c - 1, distance, [](float d, const PathComputedPoint& q) { return d < q.distance; });
+    const int i = static_cast<int>(past - p) - 1;
     *x = p[i].x, *y = p[i].y, *speed = p[i].speed;
     const float segment = p[i + 1].distance - p[i].distance;
     if (segment == 0) return;
