@@ -164,6 +164,15 @@ bool CObjectClass::HasAncestor(int idx) const {
     return false;
 }
 
+void CObjectClass::SetParent(int idx) {
+    for (CObjectClass* p = parent; p; p = p->parent)
+        for (ObjectInstanceNode* n = all_instances.head; n; n = n->next) p->all_instances.Remove(n->instance);
+    parent_index = idx;
+    parent = Object_Get(idx);
+    for (CObjectClass* p = parent; p; p = p->parent)
+        for (ObjectInstanceNode* n = all_instances.head; n; n = n->next) p->all_instances.Append(n->instance);
+}
+
 bool CObjectClass::PrepareEvents() {
     // The event being prepared is the "current" one only meanwhile: error
     // reports read these after start-up too.

@@ -101,5 +101,9 @@ public:
     CEvent* FindEventInherited(int type, int subtype) const;
     bool HasEventInherited(int type, int subtype) const;
     bool HasAncestor(int index) const;
+    // Makes `index` the parent (-1: none). The instances of this object and
+    // of its descendants leave the old ancestors' lists and join the new
+    // ones', so no list keeps an instance that no longer descends to it.
+    void SetParent(int index);
     bool PrepareEvents();
 };

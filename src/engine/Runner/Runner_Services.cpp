@@ -15,6 +15,7 @@
 #include "Function/Function_Graphics.h"
 #include "Function/Function_Math.h"
 #include "Function/Function_Misc.h"
+#include "Function/Function_Resource.h"
 #include "Graphics/Graphics_Draw.h"
 #include "Graphics/Graphics_Frame.h"
 #include "Graphics/Graphics_Support.h"
@@ -252,6 +253,7 @@ void Runner_InstallServices() {
     Fill(h.motionGridFreeAll, MotionGrid_FreeAll);
     Fill(h.mathRegister, Math_RegisterFunctions);
     Fill(h.fileRegister, File_RegisterFunctions);
+    Fill(h.resourceRegister, Resource_RegisterBuiltins);
     Fill(h.dsRegister, DS_RegisterFunctions);
     Fill(h.bufferRegister, Buffer_RegisterFunctions);
     Fill(h.fileCloseAll, File_CloseAll);
