@@ -11,9 +11,11 @@
 #include "Code/ErrorReport.h"
 #include "Code/ScriptValue.h"
 #include "Function/Function_Graphics.h"
+#include "Function/Function_ResourceAssets.h"
 #include "Object/Event.h"
 #include "Object/ObjectLists.h"
 #include "Object/Object_Main.h"
+#include "Path/Path_Main.h"
 #include "Platform/MemoryManager.h"
 #include "Room/Room_Main.h"
 #include "Runner/RunFlags.h"
@@ -459,90 +461,14 @@ struct Row {
     Only only = Only::Any;
 };
 
-// Built-ins of the sprite, background and font family that have not landed
-// yet: registered without an implementation, so their calls give undefined.
-constexpr BuiltinFunction PENDING = nullptr;
+#define RESOURCE_ROW(name, function, count, flag) {#name, resasset::function, count, flag},
+#define RESOURCE_ROW_VERSION2(name, function, count, flag) {#name, resasset::function, count, flag, Only::Version2},
 
 // Everything before the paths, in the fixed order; second names come first.
 const Row kBeforePaths[] = {
-    // Sprite queries.
-    {"sprite_name", PENDING, 1, 0},
-    {"sprite_exists", PENDING, 1, 0},
-    {"sprite_get_name", PENDING, 1, 0},
-    {"sprite_get_number", PENDING, 1, 0},
-    {"sprite_get_width", PENDING, 1, 0},
-    {"sprite_get_height", PENDING, 1, 0},
-    {"sprite_get_transparent", PENDING, 1, 0},
-    {"sprite_get_smooth", PENDING, 1, 0},
-    {"sprite_get_preload", PENDING, 1, 0},
-    {"sprite_get_xoffset", PENDING, 1, 0},
-    {"sprite_get_yoffset", PENDING, 1, 0},
-    {"sprite_get_bbox_mode", PENDING, 1, 0},
-    {"sprite_get_bbox_left", PENDING, 1, 0},
-    {"sprite_get_bbox_right", PENDING, 1, 0},
-    {"sprite_get_bbox_top", PENDING, 1, 0},
-    {"sprite_get_bbox_bottom", PENDING, 1, 0},
-    {"sprite_get_precise", PENDING, 1, 0},
-    // Sprite settings.
-    {"sprite_collision_mask", PENDING, 9, 0},
-    {"sprite_set_cache_size", PENDING, 2, 0},
-    {"sprite_set_cache_size_ext", PENDING, 3, 0},
-    {"font_set_cache_size", PENDING, 2, 0},
-    {"sprite_get_tpe", PENDING, 2, 0},
-    {"sprite_set_offset", PENDING, 3, 1},
-    {"sprite_set_bbox_mode", PENDING, 2, 1},
-    {"sprite_set_bbox", PENDING, 5, 1},
-    {"sprite_set_precise", PENDING, 2, 1},
-    {"sprite_set_alpha_from_sprite", PENDING, 2, 1},
-    // Sprite creation, files and textures.
-    {"sprite_add", PENDING, 6, 1},
-    {"sprite_create_from_screen", PENDING, 8, 1},
-    {"sprite_add_from_screen", PENDING, 7, 1},
-    {"sprite_create_from_surface", PENDING, 9, 1},
-    {"sprite_add_from_surface", PENDING, 8, 1},
-    {"sprite_replace", PENDING, 7, 1},
-    {"sprite_add_sprite", PENDING, 1, 1},
-    {"sprite_replace_sprite", PENDING, 2, 1},
-    {"sprite_save_strip", PENDING, 2, 1},
-    {"sprite_delete", PENDING, 1, 1},
-    {"sprite_duplicate", PENDING, 1, 1},
-    {"sprite_assign", PENDING, 2, 1},
-    {"sprite_merge", PENDING, 2, 1},
-    {"sprite_save", PENDING, 3, 1},
-    {"sprite_prefetch", PENDING, 1, 1},
-    {"sprite_prefetch_multi", PENDING, 1, 1},
-    {"sprite_flush", PENDING, 1, 1},
-    {"sprite_flush_multi", PENDING, 1, 1},
-    {"sprite_set_speed", PENDING, 3, 1, Only::Version2},
-    {"sprite_get_speed_type", PENDING, 1, 1, Only::Version2},
-    {"sprite_get_speed", PENDING, 1, 1, Only::Version2},
-    // Backgrounds.
-    {"background_name", PENDING, 1, 0},
-    {"background_exists", PENDING, 1, 0},
-    {"background_get_name", PENDING, 1, 0},
-    {"background_get_width", PENDING, 1, 0},
-    {"background_get_height", PENDING, 1, 0},
-    {"background_get_transparent", PENDING, 1, 0},
-    {"background_get_smooth", PENDING, 1, 0},
-    {"background_get_preload", PENDING, 1, 0},
-    {"background_set_alpha_from_background", PENDING, 2, 1},
-    {"background_create_color", PENDING, 3, 1},
-    {"background_create_colour", PENDING, 3, 1},
-    {"background_replace", PENDING, 4, 1},
-    {"background_create_from_screen", PENDING, 6, 1},
-    {"background_create_from_surface", PENDING, 7, 1},
-    {"background_create_gradient", PENDING, 5, 1},
-    {"background_add", PENDING, 3, 1},
-    {"background_add_background", PENDING, 1, 1},
-    {"background_replace_background", PENDING, 2, 1},
-    {"background_delete", PENDING, 1, 1},
-    {"background_duplicate", PENDING, 1, 1},
-    {"background_assign", PENDING, 2, 1},
-    {"background_save", PENDING, 2, 1},
-    {"background_prefetch", PENDING, 1, 1},
-    {"background_prefetch_multi", PENDING, 1, 1},
-    {"background_flush", PENDING, 1, 1},
-    {"background_flush_multi", PENDING, 1, 1},
+    RESOURCE_SPRITE_BUILTINS(RESOURCE_ROW)
+    RESOURCE_SPRITE_SPEED_BUILTINS(RESOURCE_ROW_VERSION2)
+    RESOURCE_BACKGROUND_BUILTINS(RESOURCE_ROW)
     // Sounds.
     {"sound_name", sound_get_name, 1, 0},
     {"sound_exists", sound_exists, 1, 0},
@@ -555,26 +481,7 @@ const Row kBeforePaths[] = {
     {"sound_replace", sound_replace, 4, 1},
     {"sound_delete", sound_delete, 1, 1},
     {"audio_delete", sound_delete, 1, 1},
-    // Fonts.
-    {"font_name", PENDING, 1, 0},
-    {"font_exists", PENDING, 1, 0},
-    {"font_get_name", PENDING, 1, 0},
-    {"font_get_fontname", PENDING, 1, 0},
-    {"font_get_size", PENDING, 1, 0},
-    {"font_get_bold", PENDING, 1, 0},
-    {"font_get_italic", PENDING, 1, 0},
-    {"font_get_first", PENDING, 1, 0},
-    {"font_get_last", PENDING, 1, 0},
-    {"font_add_enable_aa", PENDING, 1, 1},
-    {"font_add_get_enable_aa", PENDING, 0, 1},
-    {"font_add", PENDING, 6, 1},
-    {"font_add_sprite", PENDING, 4, 1},
-    {"font_add_sprite_ext", PENDING, 4, 1},
-    {"font_replace_sprite", PENDING, 5, 1},
-    {"font_replace_sprite_ext", PENDING, 5, 1},
-    {"font_delete", PENDING, 1, 1},
-    {"font_set_dynamic_texture_size", PENDING, 1, 1},
-    {"font_get_dynamic_texture_size", PENDING, 0, 1},
+    RESOURCE_FONT_BUILTINS(RESOURCE_ROW)
     // Scripts.
     {"script_name", script_get_name, 1, 0},
     {"script_exists", script_exists, 1, 0},
@@ -664,6 +571,6 @@ void RegisterRows(const Row (&rows)[N]) {
 
 void Resource_RegisterBuiltins() {
     RegisterRows(kBeforePaths);
-    // PENDING: the 34 path built-ins, in their own table's order.
+    Path_RegisterBuiltins();
     RegisterRows(kAfterPaths);
 }

@@ -143,13 +143,8 @@ TEST_P(Registration, NamesCountsAndFlagsFollowTheFixedOrder) {
     }
 }
 
-// Rows whose implementation has not landed yet are registered without one;
-// this test names them instead of passing quietly.
 TEST_P(Registration, EveryNameHasAnImplementation) {
-    std::string pending;
-    for (int i = 0; i < BuiltinCount; i++)
-        if (!BuiltinTable[i].function) pending += std::string(pending.empty() ? "" : ", ") + BuiltinTable[i].name;
-    if (!pending.empty()) GTEST_SKIP() << "PENDING, not implemented yet: " << pending;
+    for (int i = 0; i < BuiltinCount; i++) EXPECT_NE(BuiltinTable[i].function, nullptr) << BuiltinTable[i].name;
 }
 
 INSTANTIATE_TEST_SUITE_P(MajorVersions, Registration, ::testing::Values(false, true),
