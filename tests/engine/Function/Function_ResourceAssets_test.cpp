@@ -20,6 +20,7 @@
 #include "Room/Room_Class.h"
 #include "Room/Room_Main.h"
 #include "Variable/BuiltinVar_Global.h"
+#include "engine/Graphics/ImageFixtures.h"
 #include "engine/Graphics_API/NullGraphicsFixture.h"
 #include "support/ScriptCall.h"
 #include "support/TempSandbox.h"
@@ -386,6 +387,45 @@ TEST_F(ResourceAssets, CreatedBackgroundsHoldTheirPictures) {
     const int sprite = (int)Call("sprite_create_from_screen", {0, 0, 4, 4, 0, 0, 1, 1}).Real();
     EXPECT_TRUE(Sprite_Exists(sprite));
     EXPECT_EQ(Call("sprite_get_name", {sprite}).Text(), "__newsprite" + std::to_string(sprite));
+    EXPECT_FALSE(errors.Any());
+}
+
+// Files in the save area: the flags each built-in passes on to the asset.
+TEST_F(ResourceAssets, AssetsFromFilesTakeTheirFlags) {
+    TempSandbox sandbox;
+    std::vector<uint32_t> pixels(4 * 2, 0xFF336699u);
+    const std::vector<uint8_t> png = MakeRgbaPng(4, 2, pixels.data());
+    TempSandbox::WriteFile(sandbox.save + "a.png", std::string(png.begin(), png.end()));
+
+    // sprite_add: precise off; two frames, removeback 1, smooth 0, origin (1, 1). A
+    // sprite from a file always preloads.
+    const int s = (int)Call("sprite_add", {"a.png", 2, 1, 0, 1, 1}).Real();
+    ASSERT_GE(s, 0);
+    struct Case {
+        const char* name;
+        double added, replaced;
+    };
+    // sprite_replace: precise on; one frame, removeback 0, smooth 1, origin (0, 0).
+    const Case cases[] = {{"sprite_get_number", 2, 1},      {"sprite_get_width", 2, 4},
+                          {"sprite_get_transparent", 1, 0}, {"sprite_get_smooth", 0, 1},
+                          {"sprite_get_preload", 1, 1},     {"sprite_get_precise", 0, 1},
+                          {"sprite_get_xoffset", 1, 0}};
+    for (const Case& c : cases) EXPECT_EQ(Call(c.name, {s}).Real(), c.added) << c.name;
+    EXPECT_EQ(Call("sprite_replace", {s, "a.png", 1, 0, 1, 0, 0}).Real(), 1);
+    for (const Case& c : cases) EXPECT_EQ(Call(c.name, {s}).Real(), c.replaced) << c.name;
+    EXPECT_EQ(Call("sprite_replace", {s, "missing.png", 1, 0, 1, 0, 0}).Real(), 0);
+    EXPECT_EQ(Call("sprite_add", {"missing.png", 1, 0, 0, 0, 0}).Real(), -1);
+
+    // Backgrounds: preload on; the flags are read as booleans (a real above 0.5).
+    const int b = (int)Call("background_add", {"a.png", 0.7, 0.3}).Real();
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(Call("background_get_transparent", {b}).Real(), 1);
+    EXPECT_EQ(Call("background_get_smooth", {b}).Real(), 0);
+    EXPECT_EQ(Call("background_get_preload", {b}).Real(), 1);
+    EXPECT_EQ(Call("background_replace", {b, "a.png", 0, 1}).Real(), 1);
+    EXPECT_EQ(Call("background_get_transparent", {b}).Real(), 0);
+    EXPECT_EQ(Call("background_get_smooth", {b}).Real(), 1);
+    EXPECT_EQ(Call("background_add", {"missing.png", 0, 0}).Real(), -1);
     EXPECT_FALSE(errors.Any());
 }
 
