@@ -14,10 +14,26 @@ Value CallArgs(const CompiledNameCell& fn, CInstance* self, CInstance* other, in
     return result;
 }
 
-DsLock::DsLock() { DsMutex_Lock(); }
-DsLock::~DsLock() { DsMutex_Unlock(); }
-
 namespace {
+
+// How many DsLocks this thread holds: under one, the reads below need not
+// take the lock again.
+thread_local int t_dsLocks = 0;
+
+class ReadLock {
+public:
+    ReadLock() : taken_(t_dsLocks == 0) {
+        if (taken_) DsMutex_Lock();
+    }
+    ~ReadLock() {
+        if (taken_) DsMutex_Unlock();
+    }
+    ReadLock(const ReadLock&) = delete;
+    ReadLock& operator=(const ReadLock&) = delete;
+
+private:
+    bool taken_;
+};
 
 const ScriptValue* FindIn(const CDS_Map* map, const ScriptValue* key) {
     if (!map) return nullptr;
@@ -33,6 +49,16 @@ ScriptValue* CellOf(double grid, double x, double y) {
 
 }  // namespace
 
+DsLock::DsLock() {
+    DsMutex_Lock();
+    ++t_dsLocks;
+}
+
+DsLock::~DsLock() {
+    --t_dsLocks;
+    DsMutex_Unlock();
+}
+
 DsMapView::DsMapView(double map) : map_(g_DsMaps.Get(Int(map))) {}
 
 const ScriptValue* DsMapView::Find(double key) const {
@@ -42,28 +68,28 @@ const ScriptValue* DsMapView::Find(double key) const {
 }
 
 const ScriptValue* Ds_MapFind(double map, double key) {
-    DsMutexScope lock;
+    ReadLock lock;
     return DsMapView(map).Find(key);
 }
 
 const ScriptValue* Ds_MapFind(double map, const Value& key) {
-    DsMutexScope lock;
+    ReadLock lock;
     return FindIn(g_DsMaps.Get(Int(map)), &key.v);
 }
 
 const ScriptValue* Ds_GridCell(double grid, double x, double y) {
-    DsMutexScope lock;
+    ReadLock lock;
     return CellOf(grid, x, y);
 }
 
 const ScriptValue* Ds_ListValue(double list, double index) {
-    DsMutexScope lock;
+    ReadLock lock;
     CDS_List* l = g_DsLists.Get(Int(list));
     return l ? l->GetValue(Int(index)) : nullptr;
 }
 
 bool Ds_GridSetReal(double grid, double x, double y, double value) {
-    DsMutexScope lock;
+    ReadLock lock;
     ScriptValue* cell = CellOf(grid, x, y);
     if (!cell) return false;
     ScriptValue_SetReal(cell, value);
