@@ -22,11 +22,11 @@ double Pressed(double now, double before) { return now > 0.5 && !(before > 0.5) 
 // would have to report on, which then takes their path.
 bool ReadKnownButton(const Value& map, const Value& state, const Value& id, double* out) {
     if (!map.IsNumber()) return false;
-    Value buttons = zq_field(state, kStateButtons);
-    if (!buttons.IsNumber()) return false;
     DsLock lock;
     const ScriptValue* index = Ds_MapFind(map.Real(), id);
     if (!index || index->kind != ValueKind::Real) return false;
+    Value buttons = zq_field(state, kStateButtons);
+    if (!buttons.IsNumber()) return false;
     const ScriptValue* cell = Ds_GridCell(buttons.Real(), index->real, 0);
     if (!cell || cell->kind != ValueKind::Real) return false;
     *out = cell->real;
