@@ -69,6 +69,22 @@ TEST(ZqButtons, UnknownIdsWarnAndEmptySlotsAreSilent) {
     });
 }
 
+// A button defined after the players' states were made lies outside their
+// buttons vectors: reading it takes the built-in's path, with its line, and
+// gives 0; the known buttons still read their cells.
+TEST(ZqButtons, AButtonBeyondTheStatesReadsThroughTheBuiltIn) {
+    gametest::InGame("", [](CInstance* self) {
+        zq_button_define(self, self, 20, "late", "id_left");
+        ConsoleCapture console;
+        EXPECT_EQ(zq_button_check(self, self, 0, 20), 0);
+        EXPECT_NE(console.text.find("index out of bounds reading [9,0] - size is [9,1]"), std::string::npos)
+            << console.text;
+        console.Clear();
+        EXPECT_EQ(zq_button_check(self, self, 0, 0), 0);
+        EXPECT_EQ(console.text, "");
+    });
+}
+
 // The game's nine buttons; a second definition of an id is refused.
 TEST(ZqButtons, TheGamesButtonsAndARefusedSecondDefinition) {
     gametest::InGame("", [](CInstance* self) {
