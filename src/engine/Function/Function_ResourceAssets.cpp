@@ -442,11 +442,7 @@ BUILTIN(sprite_replace) {
                      ? 1
                      : 0);
 }
-BUILTIN(sprite_add_sprite) {
-    g_DebugConsole.Output("unsupported function");
-    Real(result, -1);
-}
-BUILTIN(sprite_replace_sprite) {
+BUILTIN(unsupported_function) {
     g_DebugConsole.Output("unsupported function");
     Real(result, -1);
 }
@@ -615,14 +611,6 @@ BUILTIN(background_create_from_surface) {
 BUILTIN(background_add) {
     const char* file = Text(argc, args, 0);
     Real(result, file ? Background_Add(file, Bool(argc, args, 1), Bool(argc, args, 2), true) : -1);
-}
-BUILTIN(background_add_background) {
-    g_DebugConsole.Output("unsupported function");
-    Real(result, -1);
-}
-BUILTIN(background_replace_background) {
-    g_DebugConsole.Output("unsupported function");
-    Real(result, -1);
 }
 BUILTIN(background_replace) {
     const int id = Int(argc, args, 0);

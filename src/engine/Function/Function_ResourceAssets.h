@@ -10,7 +10,8 @@ class CInstance;
 
 // X(script name, function, argument count, registration flag). A second
 // name (sprite_name, background_name, font_name) names the function of its
-// first name; background_create_color is background_create_colour.
+// first name; background_create_color is background_create_colour; the
+// four built-ins that only report "unsupported function" share one function.
 #define RESOURCE_SPRITE_BUILTINS(X) \
     X(sprite_name, sprite_get_name, 1, 0) \
     X(sprite_exists, sprite_exists, 1, 0) \
@@ -45,8 +46,8 @@ class CInstance;
     X(sprite_create_from_surface, sprite_create_from_surface, 9, 1) \
     X(sprite_add_from_surface, sprite_add_from_surface, 8, 1) \
     X(sprite_replace, sprite_replace, 7, 1) \
-    X(sprite_add_sprite, sprite_add_sprite, 1, 1) \
-    X(sprite_replace_sprite, sprite_replace_sprite, 2, 1) \
+    X(sprite_add_sprite, unsupported_function, 1, 1) \
+    X(sprite_replace_sprite, unsupported_function, 2, 1) \
     X(sprite_save_strip, sprite_save_strip, 2, 1) \
     X(sprite_delete, sprite_delete, 1, 1) \
     X(sprite_duplicate, sprite_duplicate, 1, 1) \
@@ -81,8 +82,8 @@ class CInstance;
     X(background_create_from_surface, background_create_from_surface, 7, 1) \
     X(background_create_gradient, background_create_gradient, 5, 1) \
     X(background_add, background_add, 3, 1) \
-    X(background_add_background, background_add_background, 1, 1) \
-    X(background_replace_background, background_replace_background, 2, 1) \
+    X(background_add_background, unsupported_function, 1, 1) \
+    X(background_replace_background, unsupported_function, 2, 1) \
     X(background_delete, background_delete, 1, 1) \
     X(background_duplicate, background_duplicate, 1, 1) \
     X(background_assign, background_assign, 2, 1) \
