@@ -8,20 +8,25 @@ namespace {
 
 int BytesPerPixel(GfxFormat format) { return format == GFXFMT_A4R4G4B4 ? 2 : 4; }
 
+// Versions come from one clock, so a surface made where a freed one lay
+// never shares a version with it.
+uint64_t g_SurfaceClock = 0;
+
 // A surface kept in memory: texture levels, render targets and depth alike.
 // Its zero-filled pixels are made when something first reads or writes
 // them: the back buffer and depth surface of a headless run mostly never
 // are, and clearing them was a fifth of its start.
 class MemSurface : public GfxSurface {
 public:
-    MemSurface(int w, int h, GfxFormat fmt) {
+    MemSurface(int w, int h, GfxFormat fmt) : version(++g_SurfaceClock) {
         width = w;
         height = h;
         format = fmt;
         pitch = w * BytesPerPixel(fmt);
     }
     ~MemSurface() override { MemFree(m_pixels); }
-    GfxResult LockRect(GfxLockedRect* out, const GfxRect* rect, uint32_t) override {
+    GfxResult LockRect(GfxLockedRect* out, const GfxRect* rect, uint32_t flags) override {
+        if (!(flags & GFXLOCK_READONLY)) Touch();   // any other lock may write
         int x = rect ? rect->left : 0, y = rect ? rect->top : 0;
         out->pitch = pitch;
         out->bits = Pixels() + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * BytesPerPixel(format);
@@ -32,11 +37,22 @@ public:
         if (!m_pixels) m_pixels = static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(pitch) * height + 1));
         return m_pixels;
     }
+    void Touch() { version = ++g_SurfaceClock; }
     int pitch;
+    uint64_t version;
+    // The last unscaled copy into this surface, to skip repeating it.
+    struct {
+        uint64_t srcVersion = 0, ownVersion = 0;
+        GfxRect s{}, d{};
+    } lastCopy;
 
 private:
     uint8_t* m_pixels = nullptr;
 };
+
+bool SameRect(const GfxRect& a, const GfxRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
 
 class MemTexture : public GfxTexture {
 public:
@@ -300,12 +316,20 @@ GfxResult NullDevice::StretchRect(GfxSurface* src, const GfxRect* srcRect, GfxSu
     const uint8_t* sp = ms->Pixels();
     uint8_t* dp = md->Pixels();
     int dw = d.right - d.left, dh = d.bottom - d.top, sw = s.right - s.left, sh = s.bottom - s.top;
-    // Unscaled copies (a render target resolved every frame) go row by row.
+    // Unscaled copies (a render target resolved every frame) go row by row,
+    // and not again while neither side has changed since: the null device
+    // draws no pixels, so a headless frame would copy the same bytes.
     if (dw == sw && dh == sh) {
+        auto& last = md->lastCopy;
+        if (last.srcVersion == ms->version && last.ownVersion == md->version && SameRect(last.s, s) &&
+            SameRect(last.d, d))
+            return GFX_OK;
         for (int y = 0; y < dh; ++y)
             std::memcpy(dp + static_cast<size_t>(d.top + y) * md->pitch + static_cast<size_t>(d.left) * 4,
                         sp + static_cast<size_t>(s.top + y) * ms->pitch + static_cast<size_t>(s.left) * 4,
                         static_cast<size_t>(dw) * 4);
+        md->Touch();
+        last = {ms->version, md->version, s, d};
         return GFX_OK;
     }
     for (int y = 0; y < dh; ++y) {
@@ -314,6 +338,7 @@ GfxResult NullDevice::StretchRect(GfxSurface* src, const GfxRect* srcRect, GfxSu
         auto* srow = reinterpret_cast<const uint32_t*>(sp + static_cast<size_t>(sy) * ms->pitch);
         for (int x = 0; x < dw; ++x) drow[d.left + x] = srow[s.left + x * sw / dw];
     }
+    md->Touch();
     return GFX_OK;
 }
 
@@ -323,6 +348,7 @@ GfxResult NullDevice::UpdateTexture(GfxTexture* src, GfxTexture* dst) {
     auto* d = static_cast<MemTexture*>(dst)->level[0];
     if (s->pitch != d->pitch) return GFXERR_INVALIDCALL;
     std::memcpy(d->Pixels(), s->Pixels(), static_cast<size_t>(s->pitch) * s->height);
+    d->Touch();
     return GFX_OK;
 }
 

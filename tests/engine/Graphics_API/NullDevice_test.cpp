@@ -37,4 +37,51 @@ TEST(NullDevice, SurfacesMakeTheirPixelsOnFirstUse) {
     back->Release();
 }
 
+// A copy repeated while neither side changed is skipped; every way a side
+// can change must make the next copy happen again.
+TEST(NullDevice, RepeatedCopiesFollowEveryChange) {
+    NullDevice device(GfxPresentParams{});
+    auto make = [&](GfxSurface** out) {
+        ASSERT_EQ(device.CreateRenderTarget(8, 8, GFXFMT_A8R8G8B8, 0, true, out), GFX_OK);
+    };
+    GfxSurface *a = nullptr, *b = nullptr, *dst = nullptr;
+    make(&a);
+    make(&b);
+    make(&dst);
+    auto poke = [](GfxSurface* s, int x, uint8_t v) {
+        GfxLockedRect l{};
+        s->LockRect(&l, nullptr, 0);
+        static_cast<uint8_t*>(l.bits)[x * 4] = v;
+        s->UnlockRect();
+    };
+    auto peek = [](GfxSurface* s, int x) {
+        GfxLockedRect l{};
+        s->LockRect(&l, nullptr, GFXLOCK_READONLY);
+        uint8_t v = static_cast<uint8_t*>(l.bits)[x * 4];
+        s->UnlockRect();
+        return v;
+    };
+    GfxRect all{0, 0, 8, 8}, shifted{1, 0, 8, 8}, to{0, 0, 7, 8};
+    poke(a, 0, 1);
+    ASSERT_EQ(device.StretchRect(a, &all, dst, &all, 0), GFX_OK);
+    EXPECT_EQ(peek(dst, 0), 1);
+    poke(a, 0, 2);   // the source changed
+    device.StretchRect(a, &all, dst, &all, 0);
+    EXPECT_EQ(peek(dst, 0), 2);
+    poke(dst, 0, 9);   // the destination changed
+    device.StretchRect(a, &all, dst, &all, 0);
+    EXPECT_EQ(peek(dst, 0), 2);
+    poke(b, 0, 3);   // another source
+    device.StretchRect(b, &all, dst, &all, 0);
+    EXPECT_EQ(peek(dst, 0), 3);
+    poke(b, 1, 4);   // another rectangle of the same source
+    device.StretchRect(b, &shifted, dst, &to, 0);
+    EXPECT_EQ(peek(dst, 0), 4);
+    device.StretchRect(b, &all, dst, &all, 0);   // back to the first copy
+    EXPECT_EQ(peek(dst, 0), 3);
+    a->Release();
+    b->Release();
+    dst->Release();
+}
+
 }  // namespace
