@@ -379,6 +379,11 @@ TEST_F(ResourceBuiltins, AncestorsAndParentChanges) {
     EXPECT_EQ(Call("object_is_ancestor", {Val(2), Val(0)}).Real(), 1);
     EXPECT_EQ(EventObjectLists_Get(EVENT_STEP, 0).count, 3);
 
+    // Clearing an event keeps its code: the lists are rebuilt alike.
+    Call("object_event_clear", {Val(0), Val(EVENT_STEP), Val(0)});
+    EXPECT_NE(Object_Get(0)->GetEvent(EVENT_STEP, 0), nullptr);
+    EXPECT_EQ(EventObjectLists_Get(EVENT_STEP, 0).count, 3);
+
     // Back to no parent: the index goes, the event lists stay as they were.
     Call("object_set_parent", {Val(2), Val(-1)});
     EXPECT_EQ(Call("object_get_parent", {Val(2)}).Real(), -1);
