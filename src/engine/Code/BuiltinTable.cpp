@@ -89,45 +89,75 @@ void Builtin_FreeTable() {
     BuiltinCapacity = 0;
 }
 
-// Calls with up to this many arguments keep their copies on the stack.
+// Calls with up to this many scattered arguments keep their copies on the
+// stack.
 constexpr int kStackArguments = 32;
 
-ScriptValue* Builtin_CallById(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t id,
-                              ScriptValue** args, const char* name) {
-    if (id < 0 || id >= BuiltinCount) {
-        // Never read outside the table: a cell whose name nothing registered
-        // holds -1.
-        ScriptValue_SetUndefined(result);
-        if (name) Error_Runtime("unknown function \"%s\" (id %d)", name, id);
-        else Error_Runtime("unknown function (id %d)", id);
-        return result;
-    }
-    const BuiltinEntry* entry = &BuiltinTable[id];
-    if (argc < 0) argc = 0;
+// Compiled code lays its arguments out side by side (ksl::Call does): the
+// implementation can then read them where they lie, since it neither
+// releases nor keeps them. The result slot must not be among them, as it is
+// made Undefined before the call (x = f(x)).
+static bool ArgumentsInPlace(ScriptValue** args, int argc, const ScriptValue* result) {
+    const ScriptValue* first = args[0];
+    for (int i = 1; i < argc; ++i)
+        if (args[i] != first + i) return false;
+    return result < first || result >= first + argc;
+}
 
-    // Plain 16-byte copies: the caller keeps ownership of its values.
-    ScriptValue local[kStackArguments];
-    ScriptValue* copies = argc <= kStackArguments
-                              ? local
-                              : static_cast<ScriptValue*>(MemAllocNoZero(sizeof(ScriptValue) * static_cast<size_t>(argc)));
-    for (int i = 0; i < argc; ++i) copies[i] = *args[i];
-
+static inline ScriptValue* Invoke(const BuiltinEntry* entry, CInstance* self, CInstance* other, ScriptValue* result,
+                                  int argc, ScriptValue* argv) {
     // The result starts Undefined. What it held is released only after the
     // call: the caller may pass its result slot as an argument too (x =
-    // f(x)), and the copy above shares that value without a reference.
-    ScriptValue previousResult = *result;
-    if (previousResult.kind == ValueKind::Array && previousResult.arr && previousResult.arr->owner == result)
-        previousResult.arr->owner = nullptr;  // the slot no longer holds it
+    // f(x)), and the argument shares that value without a reference. The
+    // kind is tested first: most results hold nothing to release.
+    const bool held = ScriptValue_NeedsRelease(result);
+    ScriptValue previousResult;
+    if (held) {
+        previousResult = *result;
+        if (previousResult.kind == ValueKind::Array && previousResult.arr && previousResult.arr->owner == result)
+            previousResult.arr->owner = nullptr;  // the slot no longer holds it
+    }
     ScriptValue_InitUndefined(result);
 
     const BuiltinEntry* previous = Builtin_Current;
     Builtin_Current = entry;
-    if (entry->function) entry->function(result, self, other, argc, copies);
+    if (entry->function) entry->function(result, self, other, argc, argv);
     Builtin_Current = previous;
 
-    ScriptValue_Free(&previousResult);
+    if (held) ScriptValue_FreeHolder(&previousResult);
+    return result;
+}
+
+// Scattered arguments (or none) are read from plain 16-byte copies: the
+// caller keeps ownership of its values.
+[[gnu::noinline]] static ScriptValue* InvokeOnCopies(const BuiltinEntry* entry, CInstance* self, CInstance* other,
+                                                     ScriptValue* result, int argc, ScriptValue** args) {
+    ScriptValue local[kStackArguments];
+    ScriptValue* copies =
+        argc <= kStackArguments
+            ? local
+            : static_cast<ScriptValue*>(MemAllocNoZero(sizeof(ScriptValue) * static_cast<size_t>(argc)));
+    for (int i = 0; i < argc; ++i) copies[i] = *args[i];
+    Invoke(entry, self, other, result, argc, copies);
     if (copies != local) MemFree(copies);
     return result;
+}
+
+// Never read outside the table: a cell whose name nothing registered holds
+// -1.
+[[gnu::noinline]] static ScriptValue* ReportUnknown(ScriptValue* result, int32_t id, const char* name) {
+    ScriptValue_SetUndefined(result);
+    if (name) Error_Runtime("unknown function \"%s\" (id %d)", name, id);
+    else Error_Runtime("unknown function (id %d)", id);
+    return result;
+}
+
+ScriptValue* Builtin_CallById(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t id,
+                              ScriptValue** args, const char* name) {
+    if (id < 0 || id >= BuiltinCount) return ReportUnknown(result, id, name);
+    const BuiltinEntry* entry = &BuiltinTable[id];
+    if (argc > 0 && ArgumentsInPlace(args, argc, result)) return Invoke(entry, self, other, result, argc, args[0]);
+    return InvokeOnCopies(entry, self, other, result, argc < 0 ? 0 : argc, args);
 }
 
 void ScriptValue_MakeNewObject(ScriptValue* v) {

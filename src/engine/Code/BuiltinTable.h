@@ -67,11 +67,13 @@ int32_t Builtin_FindIndex(const char* name);
 bool Builtin_FindCallableId(const char* name, int32_t* outId);
 void Builtin_FreeTable();
 
-// The call of compiled code: copies the arguments (argc pointers to the
-// caller's values), makes the result Undefined and runs the built-in with
-// it as the current one. An id that names no built-in (-1 from an unknown
-// name, a script or extension id, anything past the table) is reported as
-// an unknown function, with the name when the caller knows it.
+// The call of compiled code: hands the implementation the caller's values
+// where they lie when the argc pointers point at consecutive values (the
+// result not among them), else copies of them; makes the result Undefined
+// and runs the built-in with it as the current one. An id that names no
+// built-in (-1 from an unknown name, a script or extension id, anything
+// past the table) is reported as an unknown function, with the name when
+// the caller knows it.
 ScriptValue* Builtin_CallById(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t id,
                               ScriptValue** args, const char* name = nullptr);
 

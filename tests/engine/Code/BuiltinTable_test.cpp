@@ -159,6 +159,39 @@ TEST_F(BuiltinTableTest, AnArgumentMayBeTheResultSlotItself) {
     EXPECT_EQ(x->real, 5);
 }
 
+// Where the implementation found its first argument.
+const ScriptValue* seenArgs = nullptr;
+void RecordWhere(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    seenArgs = args;
+    TextLength(result, self, other, argc, args);
+}
+
+TEST_F(BuiltinTableTest, ArgumentsSideBySideAreReadWhereTheyLie) {
+    Builtin_Register("where", RecordWhere, -1, 0);
+    Slot values[3] = {Slot("four"), Slot(1.0), Slot(2.0)};
+    struct Case {
+        const char* what;
+        ScriptValue* args[3];
+        int argc;
+        ScriptValue* result;
+        bool inPlace;
+    } cases[] = {
+        {"consecutive", {values[0].p(), values[1].p(), values[2].p()}, 3, nullptr, true},
+        {"scattered", {values[0].p(), values[2].p(), values[1].p()}, 3, nullptr, false},
+        {"result among them", {values[0].p(), values[1].p(), values[2].p()}, 3, values[2].p(), false},
+        {"result is the first", {values[0].p(), values[1].p()}, 2, values[0].p(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Slot fresh;
+        ScriptValue* result = c.result ? c.result : fresh.p();
+        Builtin_CallById(nullptr, nullptr, result, c.argc, 0, const_cast<ScriptValue**>(c.args));
+        EXPECT_EQ(seenArgs == c.args[0], c.inPlace);
+        EXPECT_EQ(result->real, 4);  // the text stayed readable during the call
+        if (c.result) ScriptValue_SetString(values[0].p(), "four");
+    }
+}
+
 TEST_F(BuiltinTableTest, ManyArgumentsAreCopiedToo) {
     Builtin_Register("sum", RecordCall, -1, 0);
     std::vector<Slot> values(40);
