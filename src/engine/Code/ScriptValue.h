@@ -165,10 +165,18 @@ inline void ScriptValue_AddRef(const ScriptValue* v) {
     }
 }
 
+// A plain copy, field by field: the source was often just written that way,
+// and one 16-byte load of two fresh 8-byte stores stalls the processor.
+inline void ScriptValue_CopyFields(ScriptValue* dst, const ScriptValue& src) {
+    dst->i64 = src.i64;
+    dst->flags = src.flags;
+    dst->kind = src.kind;
+}
+
 // Stores a value that already holds its own reference into a released slot;
 // an ownerless array is adopted by the slot.
 inline void ScriptValue_Place(ScriptValue* dst, const ScriptValue& src) {
-    *dst = src;
+    ScriptValue_CopyFields(dst, src);
     dst->flags &= ~VALUE_FLAG_OWNED;  // ownership of a pointed object stays single
     if (dst->kind == ValueKind::Array && dst->arr && !dst->arr->owner) dst->arr->owner = dst;
 }
@@ -187,7 +195,7 @@ inline void ScriptValue_Assign(ScriptValue* target, const ScriptValue* source) {
     if (ScriptValue_NeedsRelease(target) || ScriptValue_NeedsRelease(source)) {
         ScriptValue_AssignGeneral(target, source);
     } else if (target != source) {
-        *target = *source;
+        ScriptValue_CopyFields(target, *source);
         target->flags &= ~VALUE_FLAG_OWNED;
     }
 }
