@@ -156,8 +156,10 @@ void COggAudio::Update(cARRAY_CLASS<CAudioVoice>& voices) {
             COggThread& thread = threads[t];
             if (!thread.running) continue;
             MutexLock hold(thread.lock);
+            // A start still posted counts: the thread may be taking it up.
             for (int32_t c = 0; c < thread.channelCount && !playing; ++c) {
-                playing = thread.channels[c].sound == stream && thread.channels[c].active;
+                const SOggChannel& channel = thread.channels[c];
+                playing = (channel.sound == stream || channel.pendingSound == stream) && channel.active;
             }
         }
         if (playing) continue;

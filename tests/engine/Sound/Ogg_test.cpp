@@ -340,6 +340,24 @@ TEST_F(Streaming, DestroyedStreamsGoOnceNothingPlaysThem) {
     EXPECT_FALSE(voice->active);
 }
 
+
+// A stream destroyed while its start is still posted is freed only once
+// its thread has let go of it: the thread opens the stream it was handed.
+// Run over and over, so that the sanitizers see a thread reading a stream
+// freed too early.
+TEST_F(Streaming, AStreamDestroyedRightAfterItsStartIsFreedOnceItsThreadLetsGo) {
+    ASSERT_TRUE(session.Started());
+    for (int run = 0; run < 20; ++run) {
+        const int32_t stream = Audio_CreateStream("loop03.ogg");
+        const int32_t id = Audio_PlaySound(stream, 1, true);
+        CAudioVoice* voice = Audio_FindVoice(id);
+        ASSERT_NE(voice, nullptr);
+        EXPECT_EQ(Audio_DestroyStream(stream), 1);
+        EXPECT_TRUE(RunFramesUntil([&] { return g_AudioStreams.GetAt(stream - AUDIO_STREAM_BASE) == nullptr; }));
+        EXPECT_FALSE(voice->active) << run;
+    }
+}
+
 }  // namespace
 
 namespace {
