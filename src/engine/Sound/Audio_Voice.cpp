@@ -114,6 +114,9 @@ void Audio_Init(void* backEnd) {
     }
     if (!Audio_NewSystem()) return;
     Audio_InitListener();
+    // Sounds played before the first audio frame (a room's creation code)
+    // are placed by it already, not by OpenAL's mirrored default.
+    g_AudioListener->Apply();
     CreateSources(s_voiceLimit + 1);
     alDistanceModel(AL_INVERSE_DISTANCE);
     const ALenum error = alGetError();

@@ -116,6 +116,16 @@ TEST_F(Emitters, PlayingOnAnEmitterThatIsNotThere) {
     Audio_FreeEmitter(e);
 }
 
+// Before the first audio frame: a sound played at once (a room's creation
+// code) is placed by the engine's listener, which faces +z, not OpenAL's.
+TEST_F(Emitters, TheListenerIsSetWhenTheAudioStarts) {
+    ASSERT_TRUE(session.Started());
+    ALfloat o[6] = {};
+    alGetListenerfv(AL_ORIENTATION, o);
+    const ALfloat expected[6] = {0, 0, 1, 0, 1, 0};
+    for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(o[i], expected[i]) << i;
+}
+
 TEST_F(Emitters, TheListener) {
     ASSERT_TRUE(session.Started());
     Audio_SetListenerPosition(1, 5, 5, 5);
