@@ -12,6 +12,7 @@
 #include "Code/ScriptValue.h"
 #include "Function/Function_Graphics.h"
 #include "Function/Function_ResourceAssets.h"
+#include "Function/Function_Shorthand.h"
 #include "Object/Event.h"
 #include "Object/ObjectLists.h"
 #include "Object/Object_Main.h"
@@ -28,19 +29,11 @@
 
 namespace {
 
-#define BUILTIN(name) \
-    void name([[maybe_unused]] ScriptValue* result, [[maybe_unused]] CInstance* self, \
-              [[maybe_unused]] CInstance* other, [[maybe_unused]] int argc, [[maybe_unused]] ScriptValue* args)
+using namespace shorthand;
 
-void Real(ScriptValue* result, double d) { ScriptValue_SetReal(result, d); }
 void Flag(ScriptValue* result, bool b) { ScriptValue_SetReal(result, b ? 1 : 0); }
 void Text(ScriptValue* result, const char* text) { ScriptValue_SetString(result, text); }
-int32_t Int(int argc, ScriptValue* args, int i) { return Arg_GetInt32(argc, args, i); }
-float Float(int argc, ScriptValue* args, int i) { return Arg_GetFloat(argc, args, i); }
-bool Bool(int argc, ScriptValue* args, int i) { return Arg_GetBool(argc, args, i); }
 const char* String(int argc, ScriptValue* args, int i) { return Arg_GetString(argc, args, i); }
-
-void Error(const char* message) { Error_ReportRuntime(message, false); }
 
 // ---- Scripts -----------------------------------------------------------------------------------
 

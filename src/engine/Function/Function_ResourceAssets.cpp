@@ -14,6 +14,7 @@
 #include "Code/ErrorReport.h"
 #include "Font/Font_Class.h"
 #include "Font/Font_Main.h"
+#include "Function/Function_Shorthand.h"
 #include "Graphics/Graphics_Bitmap32.h"
 #include "Graphics/Graphics_Draw.h"
 #include "Graphics/Graphics_Readback.h"
@@ -26,7 +27,6 @@
 #include "Object/Instance_Class.h"
 #include "Room/Room_Class.h"
 #include "Room/Room_Main.h"
-#include "Run/InstanceTree.h"
 #include "Sprite/Sprite_Class.h"
 #include "Sprite/Sprite_Main.h"
 #include "Variable/BuiltinVar_Global.h"
@@ -34,24 +34,18 @@
 void Sprite_InvalidateInstances(int sprite) {
     if (!RunningRoom) return;
     for (InstanceList* list : {&RunningRoom->instances, &RunningRoom->deactivated_instances}) {
-        for (CInstance* inst = list->head; inst; inst = inst->next) {
-            if (inst->sprite_index != sprite) continue;
-            inst->bbox_dirty = true;
-            inst->TouchBoxLists();
-            InstanceTree_SetDirty(inst);
-        }
+        for (CInstance* inst = list->head; inst; inst = inst->next)
+            if (inst->sprite_index == sprite) Instance_MarkBoxChanged(inst);
     }
 }
 
 namespace {
 
-int32_t Int(int argc, ScriptValue* args, int i) { return Arg_GetInt32(argc, args, i); }
+using namespace shorthand;
+
 // A flag read as an integer, true above 0.
 bool Positive(int argc, ScriptValue* args, int i) { return Int(argc, args, i) > 0; }
-bool Bool(int argc, ScriptValue* args, int i) { return Arg_GetBool(argc, args, i); }
 const char* Text(int argc, ScriptValue* args, int i) { return Arg_GetString(argc, args, i); }
-void Real(ScriptValue* result, double d) { ScriptValue_SetReal(result, d); }
-void Error(const char* text) { Error_ReportRuntime(text, false); }
 
 CSprite* SpriteArg(int argc, ScriptValue* args, int i = 0) { return Sprite_Get(Int(argc, args, i)); }
 CBackgroundClass* BackgroundArg(int argc, ScriptValue* args, int i = 0) {
@@ -307,9 +301,6 @@ void AddFontFromSprite(ScriptValue* result, int argc, ScriptValue* args, Add add
 
 namespace resasset {
 
-#define BUILTIN(name)                                                                                       \
-    void name([[maybe_unused]] ScriptValue* result, CInstance* /*self*/, CInstance* /*other*/,        \
-              [[maybe_unused]] int argc, [[maybe_unused]] ScriptValue* args)
 
 // ---- Sprite queries ----------------------------------------------------------------------------
 
@@ -731,6 +722,5 @@ BUILTIN(font_delete) {
 BUILTIN(font_set_dynamic_texture_size) { FontTexturePageSize = Int(argc, args, 0); }
 BUILTIN(font_get_dynamic_texture_size) { Real(result, static_cast<double>(FontTexturePageSize)); }
 
-#undef BUILTIN
 
 }  // namespace resasset

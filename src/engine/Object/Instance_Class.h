@@ -160,5 +160,9 @@ public:
     void RebuildPhysicsBody(CRoomClass* room);
 };
 
+// The instance's box is out of date: it is recomputed on its next use, and
+// the object lists' box copies and the instance tree follow.
+void Instance_MarkBoxChanged(CInstance* inst);
+
 // The point test against the ellipse inscribed in an integer rectangle.
 bool Ellipse_ContainsPoint(const IntRect& e, float px, float py);

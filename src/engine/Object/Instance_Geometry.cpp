@@ -113,7 +113,7 @@ IntRect CInstance::GetBoundingBox() {
 
 // ---- Setters that keep the box current ------------------------------------------------
 
-static inline void MarkMoved(CInstance* inst) {
+void Instance_MarkBoxChanged(CInstance* inst) {
     inst->bbox_dirty = true;
     inst->TouchBoxLists();
     InstanceTree_SetDirty(inst);
@@ -123,31 +123,31 @@ void CInstance::SetPosition(float nx, float ny) {
     if (nx == x && ny == y) return;
     x = nx;
     y = ny;
-    MarkMoved(this);
+    Instance_MarkBoxChanged(this);
 }
 
 void CInstance::SetImageXScale(float v) {
     if (v == image_xscale) return;
     image_xscale = v;
-    MarkMoved(this);
+    Instance_MarkBoxChanged(this);
 }
 
 void CInstance::SetImageYScale(float v) {
     if (v == image_yscale) return;
     image_yscale = v;
-    MarkMoved(this);
+    Instance_MarkBoxChanged(this);
 }
 
 void CInstance::SetImageAngle(float v) {
     if (v == image_angle) return;
     image_angle = v;
-    MarkMoved(this);
+    Instance_MarkBoxChanged(this);
 }
 
 void CInstance::SetMaskIndex(int v) {
     if (v == mask_index) return;
     mask_index = v;
-    MarkMoved(this);
+    Instance_MarkBoxChanged(this);
 }
 
 // ---- Motion --------------------------------------------------------------------------------
@@ -156,7 +156,7 @@ void CInstance::ComputeSpeedComponents() {
     double a = Radians(direction);
     hspeed = (float)Snap((double)speed * std::cos(a));
     vspeed = (float)Snap(-(double)speed * std::sin(a));
-    MarkMoved(this);
+    Instance_MarkBoxChanged(this);
 }
 
 void CInstance::ComputeDirectionFromComponents() {
@@ -170,7 +170,7 @@ void CInstance::ComputeDirectionFromComponents() {
     d = std::fmod(Snap(d), 360.0);
     direction = (float)d;
     speed = (float)Snap(std::sqrt((double)hspeed * hspeed + (double)vspeed * vspeed));
-    MarkMoved(this);
+    Instance_MarkBoxChanged(this);
 }
 
 void CInstance::SetSpeed(float v) {

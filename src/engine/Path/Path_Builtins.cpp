@@ -3,18 +3,13 @@
 #include "Code/BuiltinArgs.h"
 #include "Code/BuiltinTable.h"
 #include "Code/ErrorReport.h"
+#include "Function/Function_Shorthand.h"
 #include "Path/Path_Class.h"
 #include "Path/Path_Main.h"
 
 namespace {
 
-#define BUILTIN(name)                                                                                 \
-    void name([[maybe_unused]] ScriptValue* result, CInstance* /*self*/, CInstance* /*other*/, \
-              [[maybe_unused]] int argc, [[maybe_unused]] ScriptValue* args)
-
-int32_t Int(int argc, ScriptValue* args, int i) { return Arg_GetInt32(argc, args, i); }
-float Float(int argc, ScriptValue* args, int i) { return Arg_GetFloat(argc, args, i); }
-void Real(ScriptValue* result, double d) { ScriptValue_SetReal(result, d); }
+using namespace shorthand;
 
 // The path of the first argument, or null.
 CPathClass* PathArg(int argc, ScriptValue* args) { return Path_Get(Int(argc, args, 0)); }

@@ -1,0 +1,22 @@
+#pragma once
+// The short forms the resource and path built-ins are written with: the
+// built-in signature, the argument getters and the result setters.
+
+#include "Code/BuiltinArgs.h"
+#include "Code/ErrorReport.h"
+
+#define BUILTIN(name)                                                                             \
+    void name([[maybe_unused]] ScriptValue* result, [[maybe_unused]] CInstance* self,             \
+              [[maybe_unused]] CInstance* other, [[maybe_unused]] int argc,                       \
+              [[maybe_unused]] ScriptValue* args)
+
+namespace shorthand {
+
+inline int32_t Int(int argc, ScriptValue* args, int i) { return Arg_GetInt32(argc, args, i); }
+inline float Float(int argc, ScriptValue* args, int i) { return Arg_GetFloat(argc, args, i); }
+inline bool Bool(int argc, ScriptValue* args, int i) { return Arg_GetBool(argc, args, i); }
+inline void Real(ScriptValue* result, double d) { ScriptValue_SetReal(result, d); }
+// A non-fatal run-time error: the message is shown and the game goes on.
+inline void Error(const char* message) { Error_ReportRuntime(message, false); }
+
+}  // namespace shorthand
