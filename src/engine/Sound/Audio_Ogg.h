@@ -101,7 +101,8 @@ public:
     void RefillChannel(SOggChannel* channel, bool loop);
     int32_t ReadBuffer(SOggChannel* channel, ALuint buffer, bool loop);
     void StopChannel(SOggChannel* channel);
-    // Clears a channel's active byte under the lock: its stream is over.
+    // Clears a channel's active byte under the lock: its stream is over,
+    // unless a new start was posted meanwhile.
     void EndChannel(SOggChannel* channel);
 
     char messages[2048] = {};

@@ -102,6 +102,10 @@ void COggThread::FlushMessages() {
 
 void COggThread::EndChannel(SOggChannel* channel) {
     MutexLock hold(lock);
+    // A start posted since this pass took its commands keeps the channel
+    // active: the main thread counts on an active channel's pending sound
+    // being still wanted, and frees a destroyed stream once it is not.
+    if (channel->command & OGG_CMD_START) return;
     channel->active = 0;
 }
 

@@ -181,6 +181,21 @@ TEST(OggMemorySource, NeverReadsOrSeeksOutsideTheData) {
     channel.sound = nullptr;
 }
 
+// A thread ending the stream it was playing leaves the channel active
+// when a new start was posted meanwhile: the main thread frees a destroyed
+// stream only once no active channel still holds it, so clearing the byte
+// here let the next pass open a freed stream.
+TEST(OggChannelEnd, APostedStartKeepsTheChannelActive) {
+    COggThread thread;
+    SOggChannel channel;
+    for (uint8_t command : {uint8_t{0}, uint8_t{OGG_CMD_STOP}, uint8_t{OGG_CMD_START}, uint8_t{OGG_CMD_START | OGG_CMD_LOOP}}) {
+        channel.active = 1;
+        channel.command = command;
+        thread.EndChannel(&channel);
+        EXPECT_EQ(channel.active, (command & OGG_CMD_START) ? 1 : 0) << int{command};
+    }
+}
+
 // ---- Streamed voices ---------------------------------------------------------------------------
 
 void Wait(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
