@@ -378,4 +378,55 @@ inline bool B(ScriptValue* a, int i) {
     return Arg_GetBool(a, i);
 }
 
+// The reads of a call that passed only finite Reals, its usual arguments:
+// the typed reads' results without their per-argument tests.
+struct FiniteRealReads {
+    ScriptValue* a;
+    float F(int i) const { return static_cast<float>(a[i].real); }
+    int32_t I(int i) const {
+        const double d = a[i].real;
+        return std::fabs(d) < 2147483648.0 ? static_cast<int32_t>(d) : Real_TruncateInt32(d);
+    }
+    uint32_t C(int i) const { return static_cast<uint32_t>(I(i)); }
+};
+// The typed reads, for calls with any other kind, a NaN or an infinity.
+struct TypedReads {
+    ScriptValue* a;
+    float F(int i) const { return gfx::F(a, i); }
+    int32_t I(int i) const { return gfx::I(a, i); }
+    uint32_t C(int i) const { return gfx::C(a, i); }
+};
+
+// True only when the first N arguments are all finite Reals: one test for
+// a draw call's many numbers instead of one per read, unrolled (a loop's
+// branches would cost what the test saves).
+template <int N>
+inline bool FiniteReals(const ScriptValue* a) {
+    uint32_t kinds = 0;
+#pragma GCC unroll 16
+    for (int i = 0; i < N; ++i) kinds |= static_cast<uint32_t>(a[i].kind);
+    if (kinds != 0) return false;
+    // A NaN or an infinity makes the sum one. (Finite numbers whose sum
+    // overflows take the typed reads too, which give the same results.)
+    double sum = a[0].real;
+#pragma GCC unroll 16
+    for (int i = 1; i < N; ++i) sum += a[i].real;
+    return std::isfinite(sum);
+}
+
+// Runs body with the reads that fit the first N arguments, after the
+// argument-count check (so the count checked is the count read). Body
+// takes either kind of reads (a generic lambda). The typed road is a call
+// of its own: the usual road then saves no more registers than it uses.
+template <class Body>
+[[gnu::noinline]] void WithTypedReads(ScriptValue* a, Body body) {
+    body(TypedReads{a});
+}
+template <int N, class Body>
+inline void WithReads(int argc, ScriptValue* a, Body body) {
+    if (!ArgsEnough(argc, N)) return;
+    if (FiniteReals<N>(a)) body(FiniteRealReads{a});
+    else WithTypedReads(a, body);
+}
+
 }  // namespace gfx

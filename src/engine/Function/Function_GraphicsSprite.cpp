@@ -37,11 +37,13 @@ int InstanceFrame(CInstance* self, bool floorIt) {
 
 void ReportMissingSprite() { Graphics_ReportError("Trying to draw non-existing sprite."); }
 
-// The sprite (argument 0) and frame (argument 1) of a sprite draw; null
-// after the report when no sprite has that index.
-CSprite* Sprite_ReadDrawArgs(CInstance* self, ScriptValue* args, int* frame) {
-    int index = gfx::I(args, 0);
-    *frame = gfx::I(args, 1);
+// The sprite (argument 0) and frame (argument 1) of a sprite draw, read
+// through the draw's reads; null after the report when no sprite has that
+// index. Inlined: a call would keep the reads' values in memory.
+template <class Reads>
+[[gnu::always_inline]] inline CSprite* Sprite_ReadDrawArgs(CInstance* self, Reads args, int* frame) {
+    int index = args.I(0);
+    *frame = args.I(1);
     if (*frame < 0) *frame = InstanceFrame(self, true);
     CSprite* sprite = Sprite_Get(index);
     if (!sprite) ReportMissingSprite();
@@ -278,77 +280,85 @@ GFX_BUILTIN(texture_get_uvs) {
 
 GFX_BUILTIN(draw_self) { Draw_Self(self); }
 
+// The sprite draws read their arguments through one test of them all (see
+// WithReads): a sprite draw is the call a game makes most.
 GFX_BUILTIN(draw_sprite) {
-    GFX_NEED(4);
-    int frame;
-    if (CSprite* s = Sprite_ReadDrawArgs(self, args, &frame)) s->Draw(frame, F(args, 2), F(args, 3));
+    WithReads<4>(argc, args, [self](auto a) {
+        int frame;
+        if (CSprite* s = Sprite_ReadDrawArgs(self, a, &frame)) s->Draw(frame, a.F(2), a.F(3));
+    });
 }
 
 GFX_BUILTIN(draw_sprite_ext) {
-    GFX_NEED(9);
-    int frame;
-    if (CSprite* s = Sprite_ReadDrawArgs(self, args, &frame))
-        s->DrawExt(frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), C(args, 7), F(args, 8));
+    WithReads<9>(argc, args, [self](auto a) {
+        int frame;
+        if (CSprite* s = Sprite_ReadDrawArgs(self, a, &frame))
+            s->DrawExt(frame, a.F(2), a.F(3), a.F(4), a.F(5), a.F(6), a.C(7), a.F(8));
+    });
 }
 
 GFX_BUILTIN(draw_sprite_stretched) {
-    GFX_NEED(6);
-    int frame;
-    if (CSprite* s = Sprite_ReadDrawArgs(self, args, &frame))
-        s->DrawStretched(frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), kWhite, DrawAlpha());
+    WithReads<6>(argc, args, [self](auto a) {
+        int frame;
+        if (CSprite* s = Sprite_ReadDrawArgs(self, a, &frame))
+            s->DrawStretched(frame, a.F(2), a.F(3), a.F(4), a.F(5), kWhite, DrawAlpha());
+    });
 }
 
 GFX_BUILTIN(draw_sprite_stretched_ext) {
-    GFX_NEED(8);
-    int frame;
-    if (CSprite* s = Sprite_ReadDrawArgs(self, args, &frame))
-        s->DrawStretched(frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), C(args, 6), F(args, 7));
+    WithReads<8>(argc, args, [self](auto a) {
+        int frame;
+        if (CSprite* s = Sprite_ReadDrawArgs(self, a, &frame))
+            s->DrawStretched(frame, a.F(2), a.F(3), a.F(4), a.F(5), a.C(6), a.F(7));
+    });
 }
 
 GFX_BUILTIN(draw_sprite_part) {
-    GFX_NEED(8);
-    int frame;
-    CSprite* s = Sprite_ReadDrawArgs(self, args, &frame);
-    if (s && IsBitmap(s, "draw_sprite_part"))
-        s->DrawPart(frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), F(args, 7), 1, 1, kWhite,
-                    DrawAlpha());
+    WithReads<8>(argc, args, [self](auto a) {
+        int frame;
+        CSprite* s = Sprite_ReadDrawArgs(self, a, &frame);
+        if (s && IsBitmap(s, "draw_sprite_part"))
+            s->DrawPart(frame, a.F(2), a.F(3), a.F(4), a.F(5), a.F(6), a.F(7), 1, 1, kWhite, DrawAlpha());
+    });
 }
 
 GFX_BUILTIN(draw_sprite_part_ext) {
-    GFX_NEED(12);
-    int frame;
-    CSprite* s = Sprite_ReadDrawArgs(self, args, &frame);
-    if (s && IsBitmap(s, "draw_sprite_part_ext"))
-        s->DrawPart(frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), F(args, 7), F(args, 8),
-                    F(args, 9), C(args, 10), F(args, 11));
+    WithReads<12>(argc, args, [self](auto a) {
+        int frame;
+        CSprite* s = Sprite_ReadDrawArgs(self, a, &frame);
+        if (s && IsBitmap(s, "draw_sprite_part_ext"))
+            s->DrawPart(frame, a.F(2), a.F(3), a.F(4), a.F(5), a.F(6), a.F(7), a.F(8), a.F(9), a.C(10), a.F(11));
+    });
 }
 
 GFX_BUILTIN(draw_sprite_general) {
-    GFX_NEED(16);
-    int frame;
-    CSprite* s = Sprite_ReadDrawArgs(self, args, &frame);
-    if (s && IsBitmap(s, "draw_sprite_general"))
-        s->DrawGeneral(frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), F(args, 7), F(args, 8),
-                       F(args, 9), F(args, 10), C(args, 11), C(args, 12), C(args, 13), C(args, 14), F(args, 15));
+    WithReads<16>(argc, args, [self](auto a) {
+        int frame;
+        CSprite* s = Sprite_ReadDrawArgs(self, a, &frame);
+        if (s && IsBitmap(s, "draw_sprite_general"))
+            s->DrawGeneral(frame, a.F(2), a.F(3), a.F(4), a.F(5), a.F(6), a.F(7), a.F(8), a.F(9), a.F(10), a.C(11),
+                           a.C(12), a.C(13), a.C(14), a.F(15));
+    });
 }
 
 GFX_BUILTIN(draw_sprite_tiled) {
-    GFX_NEED(4);
-    int frame;
-    float w, h;
-    RoomArea(&w, &h);
-    if (CSprite* s = Sprite_ReadDrawArgs(self, args, &frame))
-        s->DrawTiled(frame, F(args, 2), F(args, 3), 1, 1, true, true, 0, 0, w, h, kWhite, DrawAlpha());
+    WithReads<4>(argc, args, [self](auto a) {
+        int frame;
+        float w, h;
+        RoomArea(&w, &h);
+        if (CSprite* s = Sprite_ReadDrawArgs(self, a, &frame))
+            s->DrawTiled(frame, a.F(2), a.F(3), 1, 1, true, true, 0, 0, w, h, kWhite, DrawAlpha());
+    });
 }
 
 GFX_BUILTIN(draw_sprite_tiled_ext) {
-    GFX_NEED(8);
-    int frame;
-    float w, h;
-    RoomArea(&w, &h);
-    if (CSprite* s = Sprite_ReadDrawArgs(self, args, &frame))
-        s->DrawTiled(frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), true, true, 0, 0, w, h, C(args, 6),
-                     F(args, 7));
+    WithReads<8>(argc, args, [self](auto a) {
+        int frame;
+        float w, h;
+        RoomArea(&w, &h);
+        if (CSprite* s = Sprite_ReadDrawArgs(self, a, &frame))
+            s->DrawTiled(frame, a.F(2), a.F(3), a.F(4), a.F(5), true, true, 0, 0, w, h, a.C(6), a.F(7));
+    });
 }
 
 // The subimage is used as given; the sprite is looked up here.

@@ -4,6 +4,8 @@
 // depth 1000 and one at depth 500.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -240,6 +242,52 @@ TEST_F(GraphicsGameTest, MissingSpritesAreReported) {
     EXPECT_EQ(Draws(), 0u);
     Draw_SpriteExt(painter, 9, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
     EXPECT_EQ(Draws(), 0u);
+}
+
+// The sprite draws take plain Reals through one test of them all; the same
+// numbers as other kinds, and a NaN or an infinity (read as 0), take the
+// typed reads and must draw exactly the same.
+TEST_F(GraphicsGameTest, SpriteDrawsReadEveryKindOfNumberAlike) {
+    const std::pair<const char*, std::vector<double>> calls[] = {
+        {"draw_sprite", {kQuad, 1, 10, 12}},
+        {"draw_sprite_ext", {kQuad, 2, 10, 12, 2, -1, 30, 0x8040FF, 0.5}},
+        {"draw_sprite_stretched", {kQuad, 0, 4, 6, 20, 10}},
+        {"draw_sprite_stretched_ext", {kQuad, 0, 4, 6, 20, 10, 0xFF, 0.25}},
+        {"draw_sprite_part", {kQuad, 1, 2, 2, 4, 4, 30, 30}},
+        {"draw_sprite_part_ext", {kQuad, 1, 2, 2, 4, 4, 30, 30, 2, 3, 0xFF00, 0.75}},
+        {"draw_sprite_general", {kQuad, 1, 1, 1, 5, 5, 30, 30, 2, 2, 45, 0xFF, 0xFF00, 0xFF0000, 0xFFFFFF, 1}},
+        {"draw_sprite_tiled", {kQuad, 0, 3, 5}},
+        {"draw_sprite_tiled_ext", {kQuad, 0, 3, 5, 2, 2, 0xFF, 1}},
+    };
+    auto drawn = [&](const char* name, const std::vector<Val>& args) {
+        dev->ClearLog();
+        CallAs(painter, name, args);
+        std::vector<float> out;
+        for (const CapturedDraw& d : CaptureDraws(dev))
+            for (const CapturedVertex& v : d.vertices) out.insert(out.end(), {v.x, v.y, v.u, v.v, float(v.colour)});
+        return out;
+    };
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    for (auto& [name, numbers] : calls) {
+        const std::vector<Val> reals(numbers.begin(), numbers.end());
+        const std::vector<float> expected = drawn(name, reals);
+        ASSERT_FALSE(expected.empty()) << name;
+        for (size_t at = 0; at < numbers.size(); ++at) {
+            if (numbers[at] != std::trunc(numbers[at])) continue;
+            std::vector<Val> args = reals;
+            args[at] = Val::Int32(static_cast<int32_t>(numbers[at]));
+            EXPECT_EQ(drawn(name, args), expected) << name << " argument " << at << " as Int32";
+        }
+        std::vector<Val> atZero = reals;
+        atZero[2] = Val(0.0);
+        const std::vector<float> zeroX = drawn(name, atZero);
+        for (double bad : {nan, inf, -inf}) {
+            std::vector<Val> args = reals;
+            args[2] = Val(bad);
+            EXPECT_EQ(drawn(name, args), zeroX) << name << " with x " << bad;
+        }
+    }
+    EXPECT_TRUE(GraphicsMessages().empty());
 }
 
 TEST_F(GraphicsGameTest, DrawSelfDrawsTheInstancesSprite) {

@@ -348,6 +348,42 @@ TEST(GraphicsArguments, InPlaceReadsAgreeWithTheGetters) {
     }
 }
 
+// A draw tests its arguments once: only finite Reals may take the untested
+// reads, and on either road each value reads as the getters read it, at any
+// position among other numbers.
+TEST(GraphicsArguments, DrawReadsAgreeWithTheGettersOnBothRoads) {
+    constexpr int N = 9;
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const Val values[] = {Val(0.0),          Val(-0.0),         Val(2.7),           Val(-2.7),
+                          Val(2147483647.9), Val(2147483648.0), Val(-2147483648.5), Val(-2147483649.0),
+                          Val(1e300),        Val(-3.4e39),      Val(4e-320),        Val(inf),
+                          Val(-inf),         Val(nan),          Val::Int32(-7),     Val::Int64(1LL << 40),
+                          Val::Bool(true)};
+    for (const Val& v : values) {
+        for (int at = 0; at < N; ++at) {
+            ScriptValue args[N];
+            for (ScriptValue& a : args) ScriptValue_InitReal(&a, 1.0);
+            args[at] = v.v;  // numbers own nothing: a plain copy
+            const bool finiteReal = v.Kind() == ValueKind::Real && std::isfinite(v.Real());
+            EXPECT_EQ(gfx::FiniteReals<N>(args), finiteReal) << v.Number() << " at " << at;
+            int runs = 0;
+            gfx::WithReads<N>(N, args, [&](auto reads) {
+                ++runs;
+                EXPECT_EQ(std::bit_cast<uint32_t>(reads.F(at)), std::bit_cast<uint32_t>(Arg_GetFloat(args, at)))
+                    << v.Number() << " at " << at;
+                EXPECT_EQ(reads.I(at), Arg_GetInt32(args, at)) << v.Number() << " at " << at;
+                EXPECT_EQ(reads.C(at), static_cast<uint32_t>(Arg_GetInt32(args, at))) << v.Number();
+            });
+            EXPECT_EQ(runs, 1);
+        }
+    }
+    // Finite numbers whose sum overflows take the typed reads, which agree.
+    ScriptValue huge[N];
+    for (ScriptValue& a : huge) ScriptValue_InitReal(&a, 1.7e308);
+    EXPECT_FALSE(gfx::FiniteReals<N>(huge));
+    gfx::WithReads<N>(N, huge, [&](auto reads) { EXPECT_EQ(reads.I(0), INT32_MIN); });
+}
+
 // ---- Values as text --------------------------------------------------------------------------
 
 TEST(GraphicsValueText, NumbersAsScriptsPrintThem) {
