@@ -406,12 +406,18 @@ inline bool FiniteReals(const ScriptValue* a) {
 #pragma GCC unroll 16
     for (int i = 0; i < N; ++i) kinds |= static_cast<uint32_t>(a[i].kind);
     if (kinds != 0) return false;
-    // A NaN or an infinity makes the sum one. (Finite numbers whose sum
-    // overflows take the typed reads too, which give the same results.)
-    double sum = a[0].real;
+    // A NaN or an infinity makes the sum one (finite numbers whose sum
+    // overflows take the typed reads too, which give the same results).
+    // Two sums halve the chain of additions the test waits for.
+    static_assert(N >= 2);
+    double even = a[0].real, odd = a[1].real;
 #pragma GCC unroll 16
-    for (int i = 1; i < N; ++i) sum += a[i].real;
-    return std::isfinite(sum);
+    for (int i = 2; i + 1 < N; i += 2) {
+        even += a[i].real;
+        odd += a[i + 1].real;
+    }
+    if (N % 2) even += a[N - 1].real;
+    return std::isfinite(even + odd);
 }
 
 // Runs body with the reads that fit the first N arguments, after the

@@ -350,9 +350,9 @@ TEST(GraphicsArguments, InPlaceReadsAgreeWithTheGetters) {
 
 // A draw tests its arguments once: only finite Reals may take the untested
 // reads, and on either road each value reads as the getters read it, at any
-// position among other numbers.
-TEST(GraphicsArguments, DrawReadsAgreeWithTheGettersOnBothRoads) {
-    constexpr int N = 9;
+// position among other numbers (an even and an odd count of arguments).
+template <int N>
+void ExpectDrawReadsAgreeWithTheGetters() {
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
     const Val values[] = {Val(0.0),          Val(-0.0),         Val(2.7),           Val(-2.7),
                           Val(2147483647.9), Val(2147483648.0), Val(-2147483648.5), Val(-2147483649.0),
@@ -365,13 +365,13 @@ TEST(GraphicsArguments, DrawReadsAgreeWithTheGettersOnBothRoads) {
             for (ScriptValue& a : args) ScriptValue_InitReal(&a, 1.0);
             args[at] = v.v;  // numbers own nothing: a plain copy
             const bool finiteReal = v.Kind() == ValueKind::Real && std::isfinite(v.Real());
-            EXPECT_EQ(gfx::FiniteReals<N>(args), finiteReal) << v.Number() << " at " << at;
+            EXPECT_EQ(gfx::FiniteReals<N>(args), finiteReal) << v.Number() << " at " << at << " of " << N;
             int runs = 0;
             gfx::WithReads<N>(N, args, [&](auto reads) {
                 ++runs;
                 EXPECT_EQ(std::bit_cast<uint32_t>(reads.F(at)), std::bit_cast<uint32_t>(Arg_GetFloat(args, at)))
-                    << v.Number() << " at " << at;
-                EXPECT_EQ(reads.I(at), Arg_GetInt32(args, at)) << v.Number() << " at " << at;
+                    << v.Number() << " at " << at << " of " << N;
+                EXPECT_EQ(reads.I(at), Arg_GetInt32(args, at)) << v.Number() << " at " << at << " of " << N;
                 EXPECT_EQ(reads.C(at), static_cast<uint32_t>(Arg_GetInt32(args, at))) << v.Number();
             });
             EXPECT_EQ(runs, 1);
@@ -381,7 +381,12 @@ TEST(GraphicsArguments, DrawReadsAgreeWithTheGettersOnBothRoads) {
     ScriptValue huge[N];
     for (ScriptValue& a : huge) ScriptValue_InitReal(&a, 1.7e308);
     EXPECT_FALSE(gfx::FiniteReals<N>(huge));
-    gfx::WithReads<N>(N, huge, [&](auto reads) { EXPECT_EQ(reads.I(0), INT32_MIN); });
+    gfx::WithReads<N>(N, huge, [&](auto reads) { EXPECT_EQ(reads.I(N - 1), INT32_MIN); });
+}
+
+TEST(GraphicsArguments, DrawReadsAgreeWithTheGettersOnBothRoads) {
+    ExpectDrawReadsAgreeWithTheGetters<4>();
+    ExpectDrawReadsAgreeWithTheGetters<9>();
 }
 
 // ---- Values as text --------------------------------------------------------------------------
