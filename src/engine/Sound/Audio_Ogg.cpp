@@ -10,7 +10,7 @@ COggAudio g_OggAudio;
 
 namespace {
 
-ALint SourceState(int32_t voice) {
+ALint RawSourceState(int32_t voice) {
     ALint state = AL_INITIAL;
     if (voice >= 0 && voice < g_AudioSourceCount && g_AudioSources != nullptr) {
         alGetSourcei(g_AudioSources[voice], AL_SOURCE_STATE, &state);
@@ -49,6 +49,11 @@ SOggChannel* COggAudio::FindChannel(int32_t voice, int32_t syncGroup) {
     if (syncGroup != -1 || voice < 0 || voice >= channelCount) return nullptr;
     COggThread& thread = threads[voice % threadCount];
     return thread.running ? &thread.channels[voice / threadCount] : nullptr;
+}
+
+ALint COggAudio::SourceState(int32_t voice) {
+    SOggChannel* channel = FindChannel(voice, -1);
+    return channel != nullptr ? threads[voice % threadCount].SourceState(channel) : RawSourceState(voice);
 }
 
 template <typename Edit>
@@ -103,12 +108,14 @@ void COggAudio::SetTrackPosition(int32_t voice, float seconds) {
 }
 
 void COggAudio::PauseSound(int32_t voice) {
-    const ALint state = SourceState(voice);
+    const ALint state = RawSourceState(voice);
     if (state == AL_PLAYING) {
         alSourcePause(g_AudioSources[voice]);
+        // It may have run dry in between: then the thread pauses it.
+        if (RawSourceState(voice) == AL_PAUSED) return;
+    } else if (state == AL_PAUSED) {
         return;
     }
-    if (state == AL_PAUSED) return;
     // A start still pending, or a source that ran dry: paused when it plays.
     Post(voice, [](SOggChannel& channel) {
         if (channel.command == OGG_CMD_STOP) return;
@@ -117,7 +124,8 @@ void COggAudio::PauseSound(int32_t voice) {
 }
 
 void COggAudio::ResumeSound(int32_t voice) {
-    const ALint state = SourceState(voice);
+    // A held stream's source is stopped: its resume is posted.
+    const ALint state = RawSourceState(voice);
     if (state == AL_PAUSED) {
         alSourcePlay(g_AudioSources[voice]);
         return;

@@ -65,7 +65,13 @@ struct SOggChannel {
     float positionSeconds = 0.0f;     // lock: the start or seek position as posted
     float previousGain = 1.0f;
     int64_t pcmLength = INT64_MAX;
-    bool holdPaused = false;          // pause the source when it next (re)starts
+    bool pauseOnRestart = false;      // a pause posted while the source was not playing
+    // Lock (written by the thread): a paused stream that was queued again is
+    // held by the engine, its source stopped with the buffers queued, since
+    // OpenAL can neither pause a stopped source nor keep a pause given right
+    // after a play. The voice reads as paused until a resume, stop, seek or
+    // start.
+    bool heldPaused = false;
 };
 
 // The memory data source over a channel's sound, and the two ways to open
@@ -98,12 +104,19 @@ public:
     bool Pass();
     void StartChannel(SOggChannel* channel, bool loop, int32_t positionMs, bool paused);
     void SeekChannel(SOggChannel* channel, int32_t positionMs);
+    void PauseChannel(SOggChannel* channel);
+    void ResumeChannel(SOggChannel* channel);
     void RefillChannel(SOggChannel* channel, bool loop);
     int32_t ReadBuffer(SOggChannel* channel, ALuint buffer, bool loop);
     void StopChannel(SOggChannel* channel);
     // Clears a channel's active byte under the lock: its stream is over,
     // unless a new start was posted meanwhile.
     void EndChannel(SOggChannel* channel);
+    // Sets or clears the channel's held pause under the lock.
+    void Hold(SOggChannel* channel, bool held);
+    // The channel's source state as pausing sees it: a held source reads as
+    // paused unless a resume, stop or start is posted.
+    ALint SourceState(const SOggChannel* channel);
 
     char messages[2048] = {};
     bool messagePending = false;
@@ -118,9 +131,9 @@ public:
 
 private:
     void Release();
-    // Fills both buffers from the decoder, queues them and plays; a stream
-    // with nothing to give ends instead (false).
-    bool QueueAndPlay(SOggChannel* channel, bool loop);
+    // Fills both buffers from the decoder, queues them and plays, or holds
+    // them paused; a stream with nothing to give ends instead (false).
+    bool QueueAndPlay(SOggChannel* channel, bool loop, bool paused);
 };
 
 class COggAudio {
@@ -136,6 +149,8 @@ public:
     void SetTrackPosition(int32_t voice, float seconds);
     void PauseSound(int32_t voice);
     void ResumeSound(int32_t voice);
+    // The voice's source state as pausing sees it (see COggThread::SourceState).
+    ALint SourceState(int32_t voice);
     // The voice's thread, started when needed, and its channel index.
     COggThread* GetThreadForVoice(int32_t voice, int32_t* channel);
     SOggChannel* FindChannel(int32_t voice, int32_t syncGroup);

@@ -91,6 +91,8 @@ ALuint Audio_VoiceSource(const CAudioVoice* voice) {
 }
 
 ALint Audio_SourceState(const CAudioVoice* voice) {
+    // A streamed voice may be held paused by its thread, its source stopped.
+    if (voice->streamed) return g_OggAudio.SourceState(voice->sourceIndex);
     ALint state = AL_INITIAL;
     alGetSourcei(Audio_VoiceSource(voice), AL_SOURCE_STATE, &state);
     return state;

@@ -100,6 +100,19 @@ void COggThread::FlushMessages() {
     messagePending = false;
 }
 
+void COggThread::Hold(SOggChannel* channel, bool held) {
+    if (channel->heldPaused == held) return;
+    MutexLock hold(lock);
+    channel->heldPaused = held;
+}
+
+ALint COggThread::SourceState(const SOggChannel* channel) {
+    const ALint state = SourceInt(channel->source, AL_SOURCE_STATE);
+    MutexLock hold(lock);
+    const bool released = (channel->command & (OGG_CMD_UNPAUSE | OGG_CMD_START | OGG_CMD_STOP)) != 0;
+    return channel->heldPaused && !released ? AL_PAUSED : state;
+}
+
 void COggThread::EndChannel(SOggChannel* channel) {
     MutexLock hold(lock);
     // A start posted since this pass took its commands keeps the channel
@@ -143,17 +156,12 @@ bool COggThread::Pass() {
         if (cmd & OGG_CMD_START) {
             StartChannel(channel, cmd & OGG_CMD_LOOP, (cmd & OGG_CMD_SEEK) ? channel->positionMs : 0,
                          cmd & OGG_CMD_PAUSE);
-        } else if (cmd != OGG_CMD_STOP) {
+        } else if (cmd != OGG_CMD_STOP && channel->state != 0) {
+            // Pausing first, so that a seek queues a paused stream held
+            // instead of playing it.
+            if (cmd & OGG_CMD_UNPAUSE) ResumeChannel(channel);
+            if (cmd & OGG_CMD_PAUSE) PauseChannel(channel);
             if (cmd & OGG_CMD_SEEK) SeekChannel(channel, channel->positionMs);
-            if (cmd & OGG_CMD_UNPAUSE) channel->holdPaused = false;
-            if ((cmd & OGG_CMD_PAUSE) && channel->state != 0) {
-                // Paused now when it plays; else when its source restarts.
-                if (SourceInt(channel->source, AL_SOURCE_STATE) == AL_PLAYING) {
-                    alSourcePause(channel->source);
-                } else {
-                    channel->holdPaused = true;
-                }
-            }
         }
         if (channel->state != 0) RefillChannel(channel, channel->state == 2);
     }
@@ -178,7 +186,7 @@ void COggThread::StartChannel(SOggChannel* channel, bool loop, int32_t positionM
     }
     channel->state = loop ? 2 : 1;
     channel->buffersPlayed = 0;
-    channel->holdPaused = false;
+    channel->pauseOnRestart = false;
     alSourcei(channel->source, AL_BUFFER, 0);
     ALenum error = alGetError();
     if (error != AL_NO_ERROR) PostMessage("AL Error %x detaching buffer", error);
@@ -186,11 +194,10 @@ void COggThread::StartChannel(SOggChannel* channel, bool loop, int32_t positionM
     error = alGetError();
     if (error != AL_NO_ERROR) PostMessage("AL Error %x set looping to false", error);
     if (positionMs > 0) ov_time_seek(&channel->decoder, positionMs);
-    if (!QueueAndPlay(channel, loop)) return;
-    if (paused) alSourcePause(channel->source);
+    QueueAndPlay(channel, loop, paused);
 }
 
-bool COggThread::QueueAndPlay(SOggChannel* channel, bool loop) {
+bool COggThread::QueueAndPlay(SOggChannel* channel, bool loop, bool paused) {
     channel->currentHalf = 0;
     if (ReadBuffer(channel, channel->buffers[0], loop) <= 0) {
         StopChannel(channel);
@@ -199,7 +206,12 @@ bool COggThread::QueueAndPlay(SOggChannel* channel, bool loop) {
     }
     const bool second = ReadBuffer(channel, channel->buffers[1], loop) > 0;
     alSourceQueueBuffers(channel->source, second ? 2 : 1, channel->buffers);
-    alSourcePlay(channel->source);
+    if (paused) {
+        channel->pauseOnRestart = false;
+        Hold(channel, true);
+    } else {
+        alSourcePlay(channel->source);
+    }
     return true;
 }
 
@@ -239,17 +251,35 @@ int32_t COggThread::ReadBuffer(SOggChannel* channel, ALuint buffer, bool loop) {
 
 void COggThread::SeekChannel(SOggChannel* channel, int32_t positionMs) {
     if (channel->state == 0) return;
-    const bool paused = SourceInt(channel->source, AL_SOURCE_STATE) == AL_PAUSED;
+    const bool paused = channel->heldPaused || channel->pauseOnRestart ||
+                        SourceInt(channel->source, AL_SOURCE_STATE) == AL_PAUSED;
     alSourceStop(channel->source);
     Unqueue(channel->source, SourceInt(channel->source, AL_BUFFERS_QUEUED));
     channel->buffersPlayed = 0;
     ov_time_seek(&channel->decoder, positionMs);
-    if (!QueueAndPlay(channel, channel->state == 2)) return;
-    alSourcef(channel->source, AL_SAMPLE_OFFSET, 0.0f);
-    if (paused) alSourcePause(channel->source);
+    if (QueueAndPlay(channel, channel->state == 2, paused) && !paused) {
+        alSourcef(channel->source, AL_SAMPLE_OFFSET, 0.0f);
+    }
+}
+
+void COggThread::PauseChannel(SOggChannel* channel) {
+    if (channel->heldPaused) return;
+    if (SourceInt(channel->source, AL_SOURCE_STATE) == AL_PLAYING) alSourcePause(channel->source);
+    // Not playing (it ran dry, maybe just now): held when it restarts.
+    if (SourceInt(channel->source, AL_SOURCE_STATE) != AL_PAUSED) channel->pauseOnRestart = true;
+}
+
+void COggThread::ResumeChannel(SOggChannel* channel) {
+    channel->pauseOnRestart = false;
+    if (!channel->heldPaused) return;
+    Hold(channel, false);
+    alSourcePlay(channel->source);
 }
 
 void COggThread::RefillChannel(SOggChannel* channel, bool loop) {
+    // A held source is stopped, and OpenAL counts a stopped source's buffers
+    // as played: they wait as they are for the resume.
+    if (channel->heldPaused) return;
     const ALint processed = SourceInt(channel->source, AL_BUFFERS_PROCESSED);
     for (ALint i = 0; i < processed; ++i) {
         ALuint buffer = 0;
@@ -268,10 +298,14 @@ void COggThread::RefillChannel(SOggChannel* channel, bool loop) {
         EndChannel(channel);
         return;
     }
-    // It ran dry while the stream still has data: the thread came late.
+    // It ran dry while the stream still has data: the thread came late. A
+    // pause posted meanwhile holds it rather than playing it.
+    if (channel->pauseOnRestart) {
+        channel->pauseOnRestart = false;
+        Hold(channel, true);
+        return;
+    }
     alSourcePlay(channel->source);
-    if (channel->holdPaused) alSourcePause(channel->source);
-    channel->holdPaused = false;
 }
 
 void COggThread::StopChannel(SOggChannel* channel) {
@@ -281,4 +315,5 @@ void COggThread::StopChannel(SOggChannel* channel) {
     ov_clear(&channel->decoder);
     channel->state = 0;
     channel->buffersPlayed = 0;
+    Hold(channel, false);
 }

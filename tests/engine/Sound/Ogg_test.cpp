@@ -196,6 +196,122 @@ TEST(OggChannelEnd, APostedStartKeepsTheChannelActive) {
     }
 }
 
+// A streaming thread record whose passes the test runs itself, over one
+// channel on the first source: nothing else touches it, so no timing decides
+// what a pass sees.
+class OggHeldPause : public ::testing::Test {
+public:  // the cases below drive it
+    void SetUp() override {
+        ASSERT_TRUE(session.Started());
+        thread.channelCount = 1;
+        thread.channels = new SOggChannel[1];
+        thread.snapshot = new uint8_t[8]();
+        thread.channels[0].voice = 0;
+        thread.channels[0].Init(g_AudioSources[0]);
+    }
+    void TearDown() override {
+        delete[] thread.channels;  // its buffers go while OpenAL is still open
+        thread.channels = nullptr;
+        thread.channelCount = 0;
+        delete[] thread.snapshot;
+        thread.snapshot = nullptr;
+    }
+    // Posts a command as the main thread does, and runs one pass.
+    void Pass(uint8_t command, float seconds = 0.0f) {
+        {
+            MutexLock hold(thread.lock);
+            channel().command = command;
+            channel().positionSeconds = seconds;
+            if (command & OGG_CMD_START) {
+                channel().pendingSound = &ogg.sound;
+                channel().active = 1;
+            }
+        }
+        EXPECT_TRUE(thread.Pass());
+    }
+    SOggChannel& channel() { return thread.channels[0]; }
+    ALint Source(ALenum what) {
+        ALint value = -1;
+        alGetSourcei(channel().source, what, &value);
+        return value;
+    }
+
+    AudioSession session;
+    OggBytes ogg{"mono.ogg"};  // 0.5 s, more than two buffers
+    COggThread thread;
+};
+
+// A paused stream that is queued again (a seek, a start paused, a source that
+// ran dry while a pause was posted) stays paused whatever OpenAL does with
+// its source: under load OpenAL stopped a source that was played and paused
+// at once, and the next pass restarted it, so the pause was lost and the
+// sound heard.
+TEST_F(OggHeldPause, APausedStreamQueuedAgainStaysPausedUntilItsResume) {
+    struct Case {
+        const char* what;
+        void (*reach)(OggHeldPause& t);
+    };
+    const Case cases[] = {
+        {"a seek on a paused stream",
+         [](OggHeldPause& t) {
+             t.Pass(OGG_CMD_START | OGG_CMD_LOOP);
+             ASSERT_EQ(t.Source(AL_SOURCE_STATE), AL_PLAYING);
+             alSourcePause(t.channel().source);  // as the main thread pauses a playing stream
+             t.Pass(OGG_CMD_SEEK, 0.3f);
+         }},
+        {"a pause posted once the source ran dry",
+         [](OggHeldPause& t) {
+             t.Pass(OGG_CMD_START | OGG_CMD_LOOP);
+             alSourceStop(t.channel().source);  // dry: the thread came late
+             t.Pass(OGG_CMD_PAUSE);
+         }},
+        {"a pause and a seek posted together once the source ran dry",
+         [](OggHeldPause& t) {
+             t.Pass(OGG_CMD_START | OGG_CMD_LOOP);
+             alSourceStop(t.channel().source);
+             t.Pass(OGG_CMD_PAUSE | OGG_CMD_SEEK, 0.3f);
+         }},
+        {"a start paused", [](OggHeldPause& t) { t.Pass(OGG_CMD_START | OGG_CMD_LOOP | OGG_CMD_PAUSE); }},
+        {"a seek on a held stream",
+         [](OggHeldPause& t) {
+             t.Pass(OGG_CMD_START | OGG_CMD_LOOP | OGG_CMD_PAUSE);
+             t.Pass(OGG_CMD_SEEK, 0.3f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.reach(*this);
+        ASSERT_EQ(channel().state, 2);
+        const int32_t played = channel().buffersPlayed;
+        for (int pass = 0; pass < 3; ++pass) {
+            alSourceStop(channel().source);  // as OpenAL's mixer may leave it
+            Pass(0);
+            EXPECT_NE(Source(AL_SOURCE_STATE), AL_PLAYING) << pass;
+            EXPECT_EQ(thread.SourceState(&channel()), AL_PAUSED) << pass;
+        }
+        // Its buffers wait for the resume: none counts as played.
+        EXPECT_EQ(Source(AL_BUFFERS_QUEUED), 2);
+        EXPECT_EQ(channel().buffersPlayed.load(), played);
+
+        {
+            // A posted resume reads as unpaused at once.
+            MutexLock hold(thread.lock);
+            channel().command = OGG_CMD_UNPAUSE;
+            EXPECT_NE(thread.SourceState(&channel()), AL_PAUSED);
+        }
+        Pass(OGG_CMD_UNPAUSE);
+        EXPECT_EQ(Source(AL_SOURCE_STATE), AL_PLAYING);
+        EXPECT_FALSE(channel().heldPaused);
+        // Pausing it again, then stopping it, leaves nothing held.
+        Pass(OGG_CMD_START | OGG_CMD_LOOP | OGG_CMD_PAUSE);
+        Pass(OGG_CMD_STOP);
+        EXPECT_EQ(channel().state, 0);
+        EXPECT_FALSE(channel().heldPaused);
+        EXPECT_NE(thread.SourceState(&channel()), AL_PAUSED);
+        EXPECT_EQ(Source(AL_BUFFERS_QUEUED), 0);
+    }
+}
+
 // ---- Streamed voices ---------------------------------------------------------------------------
 
 void Wait(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
@@ -263,7 +379,15 @@ TEST_F(Streaming, TheTrackPositionFollowsTheStream) {
     Audio_PauseSound(id);
     Audio_SetTrackPos(id, 0.3f);
     EXPECT_TRUE(RunFramesUntil([&] { return std::fabs(Audio_GetTrackPos(id) - 0.3f) < 0.005f; }));
-    EXPECT_TRUE(Audio_IsPaused(id));
+    for (int frame = 0; frame < 10; ++frame) {
+        EXPECT_TRUE(Audio_IsPaused(id)) << frame;
+        EXPECT_NEAR(Audio_GetTrackPos(id), 0.3f, 0.005f) << frame;
+        Audio_Update();
+        Wait(16);
+    }
+    Audio_ResumeSound(id);
+    EXPECT_FALSE(Audio_IsPaused(id));
+    EXPECT_TRUE(RunFramesUntil([&] { return Audio_SourceState(voice) == AL_PLAYING; }));
 }
 
 TEST_F(Streaming, FailingStreamsEndTheirVoiceAndReportOnce) {
