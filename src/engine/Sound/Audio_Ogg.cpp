@@ -113,8 +113,8 @@ void COggAudio::PauseSound(int32_t voice) {
         alSourcePause(g_AudioSources[voice]);
         // It may have run dry in between: then the thread pauses it.
         if (RawSourceState(voice) == AL_PAUSED) return;
-    } else if (state == AL_PAUSED) {
-        return;
+    } else if (state == AL_PAUSED || SourceState(voice) == AL_PAUSED) {
+        return;  // paused, held or posted already
     }
     // A start still pending, or a source that ran dry: paused when it plays.
     Post(voice, [](SOggChannel& channel) {
@@ -124,13 +124,13 @@ void COggAudio::PauseSound(int32_t voice) {
 }
 
 void COggAudio::ResumeSound(int32_t voice) {
-    // A held stream's source is stopped: its resume is posted.
     const ALint state = RawSourceState(voice);
     if (state == AL_PAUSED) {
         alSourcePlay(g_AudioSources[voice]);
         return;
     }
-    if (state == AL_PLAYING) return;
+    // A held stream, or a pause still posted, is resumed by the thread.
+    if (state == AL_PLAYING && SourceState(voice) != AL_PAUSED) return;
     Post(voice, [](SOggChannel& channel) {
         if (channel.command == OGG_CMD_STOP) return;
         channel.command = static_cast<uint8_t>((channel.command & ~OGG_CMD_PAUSE) | OGG_CMD_UNPAUSE);

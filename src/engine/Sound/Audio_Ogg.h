@@ -65,13 +65,14 @@ struct SOggChannel {
     float positionSeconds = 0.0f;     // lock: the start or seek position as posted
     float previousGain = 1.0f;
     int64_t pcmLength = INT64_MAX;
-    bool pauseOnRestart = false;      // a pause posted while the source was not playing
-    // Lock (written by the thread): a paused stream that was queued again is
-    // held by the engine, its source stopped with the buffers queued, since
-    // OpenAL can neither pause a stopped source nor keep a pause given right
-    // after a play. The voice reads as paused until a resume, stop, seek or
-    // start.
+    // Lock (written by the thread): a paused stream whose source is not
+    // paused (it was queued again, or ran dry) is held by the engine, its
+    // source stopped with the buffers queued, since OpenAL can neither pause
+    // a stopped source nor keep a pause given right after a play. The voice
+    // reads as paused until its resume, stop or start.
     bool heldPaused = false;
+    bool heldDry = false;             // held, but its queued buffers are played ones
+
 };
 
 // The memory data source over a channel's sound, and the two ways to open
@@ -105,17 +106,18 @@ public:
     void StartChannel(SOggChannel* channel, bool loop, int32_t positionMs, bool paused);
     void SeekChannel(SOggChannel* channel, int32_t positionMs);
     void PauseChannel(SOggChannel* channel);
-    void ResumeChannel(SOggChannel* channel);
+    void ResumeChannel(SOggChannel* channel, bool wasHeld);
     void RefillChannel(SOggChannel* channel, bool loop);
     int32_t ReadBuffer(SOggChannel* channel, ALuint buffer, bool loop);
     void StopChannel(SOggChannel* channel);
-    // Clears a channel's active byte under the lock: its stream is over,
-    // unless a new start was posted meanwhile.
+    // Clears a channel's active byte and held pause under the lock: its
+    // stream is over, unless a new start was posted meanwhile.
     void EndChannel(SOggChannel* channel);
     // Sets or clears the channel's held pause under the lock.
     void Hold(SOggChannel* channel, bool held);
-    // The channel's source state as pausing sees it: a held source reads as
-    // paused unless a resume, stop or start is posted.
+    // The channel's source state as pausing sees it: a posted pause reads as
+    // paused, and so does a held source unless a resume, stop or start is
+    // posted.
     ALint SourceState(const SOggChannel* channel);
 
     char messages[2048] = {};

@@ -109,8 +109,9 @@ void COggThread::Hold(SOggChannel* channel, bool held) {
 ALint COggThread::SourceState(const SOggChannel* channel) {
     const ALint state = SourceInt(channel->source, AL_SOURCE_STATE);
     MutexLock hold(lock);
-    const bool released = (channel->command & (OGG_CMD_UNPAUSE | OGG_CMD_START | OGG_CMD_STOP)) != 0;
-    return channel->heldPaused && !released ? AL_PAUSED : state;
+    const uint8_t command = channel->command;
+    const bool released = (command & (OGG_CMD_UNPAUSE | OGG_CMD_START | OGG_CMD_STOP)) != 0;
+    return (channel->heldPaused && !released) || (command & OGG_CMD_PAUSE) ? AL_PAUSED : state;
 }
 
 void COggThread::EndChannel(SOggChannel* channel) {
@@ -120,6 +121,7 @@ void COggThread::EndChannel(SOggChannel* channel) {
     // being still wanted, and frees a destroyed stream once it is not.
     if (channel->command & OGG_CMD_START) return;
     channel->active = 0;
+    channel->heldPaused = false;
 }
 
 bool COggThread::Pass() {
@@ -129,10 +131,21 @@ bool COggThread::Pass() {
         quit = quitRequested;
         for (int32_t c = 0; c < channelCount; ++c) {
             SOggChannel& channel = channels[c];
-            snapshot[8 * c] = channel.command;
+            const uint8_t cmd = channel.command;
+            snapshot[8 * c] = cmd;
+            snapshot[8 * c + 1] = channel.heldPaused;
             channel.sound = channel.pendingSound;
             channel.positionMs = static_cast<int32_t>(channel.positionSeconds * 1000.0f);
             channel.command = 0;
+            // The held mark follows a pause or resume from the moment it is
+            // taken, so the voice never reads otherwise while the pass acts.
+            if (cmd & OGG_CMD_START) {
+                channel.heldPaused = (cmd & OGG_CMD_PAUSE) != 0;
+            } else if (cmd == OGG_CMD_STOP || (cmd & OGG_CMD_UNPAUSE)) {
+                channel.heldPaused = false;
+            } else if ((cmd & OGG_CMD_PAUSE) && channel.state != 0) {
+                channel.heldPaused = true;
+            }
         }
     }
     if (quit) {
@@ -147,6 +160,7 @@ bool COggThread::Pass() {
     for (int32_t c = 0; c < channelCount; ++c) {
         SOggChannel* channel = &channels[c];
         const uint8_t cmd = snapshot[8 * c];
+        const bool wasHeld = snapshot[8 * c + 1] != 0;
         if (cmd == 0 && channel->state == 0) continue;
         if ((cmd & OGG_CMD_START) || cmd == OGG_CMD_STOP) {
             if (channel->state != 0) StopChannel(channel);
@@ -159,8 +173,8 @@ bool COggThread::Pass() {
         } else if (cmd != OGG_CMD_STOP && channel->state != 0) {
             // Pausing first, so that a seek queues a paused stream held
             // instead of playing it.
-            if (cmd & OGG_CMD_UNPAUSE) ResumeChannel(channel);
-            if (cmd & OGG_CMD_PAUSE) PauseChannel(channel);
+            if (cmd & OGG_CMD_UNPAUSE) ResumeChannel(channel, wasHeld);
+            if ((cmd & OGG_CMD_PAUSE) && !wasHeld) PauseChannel(channel);
             if (cmd & OGG_CMD_SEEK) SeekChannel(channel, channel->positionMs);
         }
         if (channel->state != 0) RefillChannel(channel, channel->state == 2);
@@ -186,7 +200,7 @@ void COggThread::StartChannel(SOggChannel* channel, bool loop, int32_t positionM
     }
     channel->state = loop ? 2 : 1;
     channel->buffersPlayed = 0;
-    channel->pauseOnRestart = false;
+    channel->heldDry = false;
     alSourcei(channel->source, AL_BUFFER, 0);
     ALenum error = alGetError();
     if (error != AL_NO_ERROR) PostMessage("AL Error %x detaching buffer", error);
@@ -207,7 +221,7 @@ bool COggThread::QueueAndPlay(SOggChannel* channel, bool loop, bool paused) {
     const bool second = ReadBuffer(channel, channel->buffers[1], loop) > 0;
     alSourceQueueBuffers(channel->source, second ? 2 : 1, channel->buffers);
     if (paused) {
-        channel->pauseOnRestart = false;
+        channel->heldDry = false;
         Hold(channel, true);
     } else {
         alSourcePlay(channel->source);
@@ -251,8 +265,9 @@ int32_t COggThread::ReadBuffer(SOggChannel* channel, ALuint buffer, bool loop) {
 
 void COggThread::SeekChannel(SOggChannel* channel, int32_t positionMs) {
     if (channel->state == 0) return;
-    const bool paused = channel->heldPaused || channel->pauseOnRestart ||
-                        SourceInt(channel->source, AL_SOURCE_STATE) == AL_PAUSED;
+    const bool paused = channel->heldPaused || SourceInt(channel->source, AL_SOURCE_STATE) == AL_PAUSED;
+    // Held before the stop: the voice reads as paused all through the seek.
+    if (paused) Hold(channel, true);
     alSourceStop(channel->source);
     Unqueue(channel->source, SourceInt(channel->source, AL_BUFFERS_QUEUED));
     channel->buffersPlayed = 0;
@@ -263,23 +278,26 @@ void COggThread::SeekChannel(SOggChannel* channel, int32_t positionMs) {
 }
 
 void COggThread::PauseChannel(SOggChannel* channel) {
-    if (channel->heldPaused) return;
     if (SourceInt(channel->source, AL_SOURCE_STATE) == AL_PLAYING) alSourcePause(channel->source);
-    // Not playing (it ran dry, maybe just now): held when it restarts.
-    if (SourceInt(channel->source, AL_SOURCE_STATE) != AL_PAUSED) channel->pauseOnRestart = true;
+    if (SourceInt(channel->source, AL_SOURCE_STATE) == AL_PAUSED) {
+        Hold(channel, false);  // OpenAL keeps this pause itself
+        return;
+    }
+    // It ran dry, maybe just now: it stays held, once its played buffers
+    // are refilled.
+    channel->heldDry = true;
 }
 
-void COggThread::ResumeChannel(SOggChannel* channel) {
-    channel->pauseOnRestart = false;
-    if (!channel->heldPaused) return;
-    Hold(channel, false);
-    alSourcePlay(channel->source);
+void COggThread::ResumeChannel(SOggChannel* channel, bool wasHeld) {
+    if (wasHeld || SourceInt(channel->source, AL_SOURCE_STATE) == AL_PAUSED) alSourcePlay(channel->source);
 }
 
 void COggThread::RefillChannel(SOggChannel* channel, bool loop) {
     // A held source is stopped, and OpenAL counts a stopped source's buffers
-    // as played: they wait as they are for the resume.
-    if (channel->heldPaused) return;
+    // as played: they wait as they are for the resume, unless it ran dry
+    // just before the pause.
+    if (channel->heldPaused && !channel->heldDry) return;
+    channel->heldDry = false;
     const ALint processed = SourceInt(channel->source, AL_BUFFERS_PROCESSED);
     for (ALint i = 0; i < processed; ++i) {
         ALuint buffer = 0;
@@ -299,13 +317,8 @@ void COggThread::RefillChannel(SOggChannel* channel, bool loop) {
         return;
     }
     // It ran dry while the stream still has data: the thread came late. A
-    // pause posted meanwhile holds it rather than playing it.
-    if (channel->pauseOnRestart) {
-        channel->pauseOnRestart = false;
-        Hold(channel, true);
-        return;
-    }
-    alSourcePlay(channel->source);
+    // held stream waits for its resume instead.
+    if (!channel->heldPaused) alSourcePlay(channel->source);
 }
 
 void COggThread::StopChannel(SOggChannel* channel) {
@@ -315,5 +328,4 @@ void COggThread::StopChannel(SOggChannel* channel) {
     ov_clear(&channel->decoder);
     channel->state = 0;
     channel->buffersPlayed = 0;
-    Hold(channel, false);
 }

@@ -216,17 +216,19 @@ public:  // the cases below drive it
         delete[] thread.snapshot;
         thread.snapshot = nullptr;
     }
-    // Posts a command as the main thread does, and runs one pass.
-    void Pass(uint8_t command, float seconds = 0.0f) {
-        {
-            MutexLock hold(thread.lock);
-            channel().command = command;
-            channel().positionSeconds = seconds;
-            if (command & OGG_CMD_START) {
-                channel().pendingSound = &ogg.sound;
-                channel().active = 1;
-            }
+    // Posts a command as the main thread does.
+    void Post(uint8_t command, float seconds = 0.0f) {
+        MutexLock hold(thread.lock);
+        channel().command = command;
+        channel().positionSeconds = seconds;
+        if (command & OGG_CMD_START) {
+            channel().pendingSound = &ogg.sound;
+            channel().active = 1;
         }
+    }
+    // Posts a command and runs one pass.
+    void Pass(uint8_t command, float seconds = 0.0f) {
+        Post(command, seconds);
         EXPECT_TRUE(thread.Pass());
     }
     SOggChannel& channel() { return thread.channels[0]; }
@@ -263,6 +265,8 @@ TEST_F(OggHeldPause, APausedStreamQueuedAgainStaysPausedUntilItsResume) {
          [](OggHeldPause& t) {
              t.Pass(OGG_CMD_START | OGG_CMD_LOOP);
              alSourceStop(t.channel().source);  // dry: the thread came late
+             t.Post(OGG_CMD_PAUSE);
+             EXPECT_EQ(t.thread.SourceState(&t.channel()), AL_PAUSED);  // at once
              t.Pass(OGG_CMD_PAUSE);
          }},
         {"a pause and a seek posted together once the source ran dry",
@@ -293,12 +297,8 @@ TEST_F(OggHeldPause, APausedStreamQueuedAgainStaysPausedUntilItsResume) {
         EXPECT_EQ(Source(AL_BUFFERS_QUEUED), 2);
         EXPECT_EQ(channel().buffersPlayed.load(), played);
 
-        {
-            // A posted resume reads as unpaused at once.
-            MutexLock hold(thread.lock);
-            channel().command = OGG_CMD_UNPAUSE;
-            EXPECT_NE(thread.SourceState(&channel()), AL_PAUSED);
-        }
+        Post(OGG_CMD_UNPAUSE);
+        EXPECT_NE(thread.SourceState(&channel()), AL_PAUSED);  // at once
         Pass(OGG_CMD_UNPAUSE);
         EXPECT_EQ(Source(AL_SOURCE_STATE), AL_PLAYING);
         EXPECT_FALSE(channel().heldPaused);
