@@ -252,6 +252,7 @@ TEST_F(OggHeldPause, APausedStreamQueuedAgainStaysPausedUntilItsResume) {
     struct Case {
         const char* what;
         void (*reach)(OggHeldPause& t);
+        int32_t played;  // buffers that played before the hold: only a dry source's
     };
     const Case cases[] = {
         {"a seek on a paused stream",
@@ -260,7 +261,8 @@ TEST_F(OggHeldPause, APausedStreamQueuedAgainStaysPausedUntilItsResume) {
              ASSERT_EQ(t.Source(AL_SOURCE_STATE), AL_PLAYING);
              alSourcePause(t.channel().source);  // as the main thread pauses a playing stream
              t.Pass(OGG_CMD_SEEK, 0.3f);
-         }},
+         },
+         0},
         {"a pause posted once the source ran dry",
          [](OggHeldPause& t) {
              t.Pass(OGG_CMD_START | OGG_CMD_LOOP);
@@ -268,25 +270,29 @@ TEST_F(OggHeldPause, APausedStreamQueuedAgainStaysPausedUntilItsResume) {
              t.Post(OGG_CMD_PAUSE);
              EXPECT_EQ(t.thread.SourceState(&t.channel()), AL_PAUSED);  // at once
              t.Pass(OGG_CMD_PAUSE);
-         }},
+         },
+         2},
         {"a pause and a seek posted together once the source ran dry",
          [](OggHeldPause& t) {
              t.Pass(OGG_CMD_START | OGG_CMD_LOOP);
              alSourceStop(t.channel().source);
              t.Pass(OGG_CMD_PAUSE | OGG_CMD_SEEK, 0.3f);
-         }},
-        {"a start paused", [](OggHeldPause& t) { t.Pass(OGG_CMD_START | OGG_CMD_LOOP | OGG_CMD_PAUSE); }},
+         },
+         0},
+        {"a start paused", [](OggHeldPause& t) { t.Pass(OGG_CMD_START | OGG_CMD_LOOP | OGG_CMD_PAUSE); }, 0},
         {"a seek on a held stream",
          [](OggHeldPause& t) {
              t.Pass(OGG_CMD_START | OGG_CMD_LOOP | OGG_CMD_PAUSE);
              t.Pass(OGG_CMD_SEEK, 0.3f);
-         }},
+         },
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.reach(*this);
         ASSERT_EQ(channel().state, 2);
-        const int32_t played = channel().buffersPlayed;
+        EXPECT_EQ(Source(AL_SOURCE_STATE), AL_STOPPED);  // never played, not even for a moment
+        EXPECT_EQ(channel().buffersPlayed.load(), c.played);
         for (int pass = 0; pass < 3; ++pass) {
             alSourceStop(channel().source);  // as OpenAL's mixer may leave it
             Pass(0);
@@ -295,13 +301,14 @@ TEST_F(OggHeldPause, APausedStreamQueuedAgainStaysPausedUntilItsResume) {
         }
         // Its buffers wait for the resume: none counts as played.
         EXPECT_EQ(Source(AL_BUFFERS_QUEUED), 2);
-        EXPECT_EQ(channel().buffersPlayed.load(), played);
+        EXPECT_EQ(channel().buffersPlayed.load(), c.played);
 
         Post(OGG_CMD_UNPAUSE);
         EXPECT_NE(thread.SourceState(&channel()), AL_PAUSED);  // at once
         Pass(OGG_CMD_UNPAUSE);
         EXPECT_EQ(Source(AL_SOURCE_STATE), AL_PLAYING);
         EXPECT_FALSE(channel().heldPaused);
+        EXPECT_EQ(channel().buffersPlayed.load(), c.played);  // it plays the held buffers
         // Pausing it again, then stopping it, leaves nothing held.
         Pass(OGG_CMD_START | OGG_CMD_LOOP | OGG_CMD_PAUSE);
         Pass(OGG_CMD_STOP);
@@ -476,7 +483,9 @@ TEST_F(Streaming, DestroyedStreamsGoOnceNothingPlaysThem) {
     ASSERT_TRUE(RunFramesUntil([&] { return Audio_SourceState(voice) == AL_PLAYING; }));
     EXPECT_EQ(Audio_DestroyStream(stream), 1);
     EXPECT_TRUE(RunFramesUntil([&] { return g_AudioStreams.GetAt(stream - AUDIO_STREAM_BASE) == nullptr; }));
-    EXPECT_FALSE(voice->active);
+    // The thread may end the channel between the frame's voice and stream
+    // steps: the voice then ends on the next frame.
+    EXPECT_TRUE(RunFramesUntil([&] { return !voice->active; }));
 }
 
 
@@ -493,7 +502,7 @@ TEST_F(Streaming, AStreamDestroyedRightAfterItsStartIsFreedOnceItsThreadLetsGo) 
         ASSERT_NE(voice, nullptr);
         EXPECT_EQ(Audio_DestroyStream(stream), 1);
         EXPECT_TRUE(RunFramesUntil([&] { return g_AudioStreams.GetAt(stream - AUDIO_STREAM_BASE) == nullptr; }));
-        EXPECT_FALSE(voice->active) << run;
+        EXPECT_TRUE(RunFramesUntil([&] { return !voice->active; })) << run;
     }
 }
 
