@@ -272,6 +272,8 @@ void COggThread::SeekChannel(SOggChannel* channel, int32_t positionMs) {
     Unqueue(channel->source, SourceInt(channel->source, AL_BUFFERS_QUEUED));
     channel->buffersPlayed = 0;
     ov_time_seek(&channel->decoder, positionMs);
+    // A stream that had read to its end has data again after the seek.
+    if (channel->state == 3) channel->state = 1;
     if (QueueAndPlay(channel, channel->state == 2, paused) && !paused) {
         alSourcef(channel->source, AL_SAMPLE_OFFSET, 0.0f);
     }
@@ -310,7 +312,10 @@ void COggThread::RefillChannel(SOggChannel* channel, bool loop) {
         }
     }
     if (SourceInt(channel->source, AL_SOURCE_STATE) != AL_STOPPED) return;
-    if (channel->state == 3) {
+    // A stopped source counts every queued buffer as played, so what is
+    // queued now was read in this pass: the stream's last samples still to
+    // be heard when the thread came late.
+    if (channel->state == 3 && SourceInt(channel->source, AL_BUFFERS_QUEUED) == 0) {
         // The stream is over and its last buffer played.
         StopChannel(channel);
         EndChannel(channel);

@@ -199,7 +199,7 @@ TEST(OggChannelEnd, APostedStartKeepsTheChannelActive) {
 // A streaming thread record whose passes the test runs itself, over one
 // channel on the first source: nothing else touches it, so no timing decides
 // what a pass sees.
-class OggHeldPause : public ::testing::Test {
+class OggThreadPasses : public ::testing::Test {
 public:  // the cases below drive it
     void SetUp() override {
         ASSERT_TRUE(session.Started());
@@ -248,15 +248,15 @@ public:  // the cases below drive it
 // its source: under load OpenAL stopped a source that was played and paused
 // at once, and the next pass restarted it, so the pause was lost and the
 // sound heard.
-TEST_F(OggHeldPause, APausedStreamQueuedAgainStaysPausedUntilItsResume) {
+TEST_F(OggThreadPasses, APausedStreamQueuedAgainStaysPausedUntilItsResume) {
     struct Case {
         const char* what;
-        void (*reach)(OggHeldPause& t);
+        void (*reach)(OggThreadPasses& t);
         int32_t played;  // buffers that played before the hold: only a dry source's
     };
     const Case cases[] = {
         {"a seek on a paused stream",
-         [](OggHeldPause& t) {
+         [](OggThreadPasses& t) {
              t.Pass(OGG_CMD_START | OGG_CMD_LOOP);
              ASSERT_EQ(t.Source(AL_SOURCE_STATE), AL_PLAYING);
              alSourcePause(t.channel().source);  // as the main thread pauses a playing stream
@@ -264,7 +264,7 @@ TEST_F(OggHeldPause, APausedStreamQueuedAgainStaysPausedUntilItsResume) {
          },
          0},
         {"a pause posted once the source ran dry",
-         [](OggHeldPause& t) {
+         [](OggThreadPasses& t) {
              t.Pass(OGG_CMD_START | OGG_CMD_LOOP);
              alSourceStop(t.channel().source);  // dry: the thread came late
              t.Post(OGG_CMD_PAUSE);
@@ -273,15 +273,15 @@ TEST_F(OggHeldPause, APausedStreamQueuedAgainStaysPausedUntilItsResume) {
          },
          2},
         {"a pause and a seek posted together once the source ran dry",
-         [](OggHeldPause& t) {
+         [](OggThreadPasses& t) {
              t.Pass(OGG_CMD_START | OGG_CMD_LOOP);
              alSourceStop(t.channel().source);
              t.Pass(OGG_CMD_PAUSE | OGG_CMD_SEEK, 0.3f);
          },
          0},
-        {"a start paused", [](OggHeldPause& t) { t.Pass(OGG_CMD_START | OGG_CMD_LOOP | OGG_CMD_PAUSE); }, 0},
+        {"a start paused", [](OggThreadPasses& t) { t.Pass(OGG_CMD_START | OGG_CMD_LOOP | OGG_CMD_PAUSE); }, 0},
         {"a seek on a held stream",
-         [](OggHeldPause& t) {
+         [](OggThreadPasses& t) {
              t.Pass(OGG_CMD_START | OGG_CMD_LOOP | OGG_CMD_PAUSE);
              t.Pass(OGG_CMD_SEEK, 0.3f);
          },
@@ -317,6 +317,41 @@ TEST_F(OggHeldPause, APausedStreamQueuedAgainStaysPausedUntilItsResume) {
         EXPECT_NE(thread.SourceState(&channel()), AL_PAUSED);
         EXPECT_EQ(Source(AL_BUFFERS_QUEUED), 0);
     }
+}
+
+// The buffers a stream plays when its thread comes late to every refill:
+// the source is found stopped each pass (only a playing source's queue
+// counts as heard).
+int32_t PlayToTheEndComingLate(OggThreadPasses& t) {
+    int32_t heard = 0;
+    for (int pass = 0; pass < 40 && t.channel().state != 0; ++pass) {
+        if (t.Source(AL_SOURCE_STATE) == AL_PLAYING) heard += t.Source(AL_BUFFERS_QUEUED);
+        alSourceStop(t.channel().source);
+        t.Pass(0);
+    }
+    EXPECT_EQ(t.channel().state, 0);
+    return heard;
+}
+
+// A stream's last samples play even when they were read by a pass that found
+// the source run dry (they were dropped with the channel's end), and a seek
+// on a once-only stream that had read to its end plays on to the end again
+// (it played only the two buffers the seek queued).
+TEST_F(OggThreadPasses, ALateThreadStillPlaysTheStreamToItsEnd) {
+    const int32_t all = (22050 * 2 + OGG_BUFFER_BYTES - 1) / OGG_BUFFER_BYTES;  // 22,050 mono samples
+    ASSERT_GT(all, 2);  // more than the first two buffers
+
+    Pass(OGG_CMD_START);
+    EXPECT_EQ(PlayToTheEndComingLate(*this), all);
+
+    Pass(OGG_CMD_START);
+    for (int pass = 0; pass < 40 && channel().state != 3; ++pass) {
+        alSourceStop(channel().source);
+        Pass(0);
+    }
+    ASSERT_EQ(channel().state, 3);  // read to its end, the last samples queued
+    Pass(OGG_CMD_SEEK, 0.0f);
+    EXPECT_EQ(PlayToTheEndComingLate(*this), all);
 }
 
 // ---- Streamed voices ---------------------------------------------------------------------------
