@@ -282,8 +282,14 @@ inline ScriptValue* ScriptValue_ArrayElementForWrite(ScriptValue* v, int32_t ind
 // Truncation toward zero as the engine does it: NaN and values outside the
 // range give the most negative value of the width.
 inline int32_t Real_TruncateInt32(double d) {
+#if defined(__SSE2__)
+    // The processor's truncation is exactly that, in one instruction.
+    typedef double Pair __attribute__((vector_size(16)));
+    return __builtin_ia32_cvttsd2si(Pair{d, 0.0});
+#else
     if (!(d > -2147483649.0 && d < 2147483648.0)) return INT32_MIN;
     return static_cast<int32_t>(d);
+#endif
 }
 inline int64_t Real_TruncateInt64(double d) {
     if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return INT64_MIN;
@@ -339,7 +345,7 @@ int ScriptValue_CompareGeneral(const ScriptValue* a, const ScriptValue* b, doubl
 inline int ScriptValue_Compare(const ScriptValue* a, const ScriptValue* b, double epsilon) {
     if (a->kind != ValueKind::Real || b->kind != ValueKind::Real) return ScriptValue_CompareGeneral(a, b, epsilon);
     const double d = a->real - b->real;
-    if (epsilon >= (d < 0 ? -d : d)) return 0;  // |d|, written out: the header stays free of <cmath>
+    if (epsilon >= __builtin_fabs(d)) return 0;
     return d < 0 ? -1 : 1;
 }
 

@@ -117,6 +117,23 @@ ScriptValue* MoveInto(ScriptValue* dst, ScriptValue* temp) {
 
 }  // namespace
 
+double Real_QuietNaNOf(double a, double b, double result) {
+    const double nan = a != a ? a : b;
+    if (nan == nan) return result;  // from two numbers: the processor's own NaN
+    uint64_t bits;
+    std::memcpy(&bits, &nan, sizeof bits);
+    bits |= uint64_t(1) << 51;
+    std::memcpy(&result, &bits, sizeof bits);
+    return result;
+}
+
+ScriptValue* ScriptValue_PutRealReleasing(ScriptValue* dst, double d, uint32_t leftFlags) {
+    ScriptValue_FreeHolder(dst);
+    ScriptValue_InitReal(dst, d);
+    dst->flags = leftFlags & ~VALUE_FLAG_OWNED;
+    return dst;
+}
+
 // ---- Compound forms ----------------------------------------------------------------------
 
 void ScriptValue_AddAssignGeneral(ScriptValue* left, ScriptValue* right) {

@@ -69,16 +69,9 @@ inline double Real_Mod(double a, double b) {
 // a + b and a * b with the NaN of two NaN operands settled: the processor
 // gives the first operand's (quieted), but a compiler may swap the operands
 // of a commutative operation, and did so differently in different routines.
-// The rare case is decided here, the same in every routine and every build.
-inline double Real_QuietNaNOf(double a, double b, double result) {
-    const double nan = a != a ? a : b;
-    if (nan == nan) return result;  // from two numbers: the processor's own NaN
-    uint64_t bits;
-    __builtin_memcpy(&bits, &nan, sizeof bits);
-    bits |= uint64_t(1) << 51;
-    __builtin_memcpy(&result, &bits, sizeof bits);
-    return result;
-}
+// The rare case is decided out of line, the same in every routine and every
+// build: inline, its integer work moved every sum through a general register.
+double Real_QuietNaNOf(double a, double b, double result);
 inline double Real_Add(double a, double b) {
     const double d = a + b;
     return d == d ? d : Real_QuietNaNOf(a, b, d);
@@ -93,8 +86,11 @@ inline bool ScriptValue_BothReal(const ScriptValue* a, const ScriptValue* b) {
 }
 
 // A Real result in dst, carrying the flags a copy of the left operand would.
+// A destination that holds something is released out of line: a result kept
+// across that call would live in a general register on the common path too.
+ScriptValue* ScriptValue_PutRealReleasing(ScriptValue* dst, double d, uint32_t leftFlags);
 inline ScriptValue* ScriptValue_PutReal(ScriptValue* dst, double d, uint32_t leftFlags) {
-    ScriptValue_Free(dst);
+    if (ScriptValue_NeedsRelease(dst)) return ScriptValue_PutRealReleasing(dst, d, leftFlags);
     dst->real = d;
     dst->flags = leftFlags & ~VALUE_FLAG_OWNED;
     dst->kind = ValueKind::Real;

@@ -326,11 +326,20 @@ void* MemoryManager::Realloc(void* block, size_t size, const char* file, int lin
         Unpoison(p, size);  // a pooled block may grow into its class size
         return block;
     }
-    // Cleared to the whole class size, so that a later growth in place
-    // finds zeros too.
-    void* moved = Alloc(size, file, line, true);
     Unpoison(p, current);
-    std::memcpy(moved, p, current);
+    void* moved;
+    if (size > kLargestPooled) {
+        // Only the part past the old contents is cleared: an array growing
+        // one element at a time would clear its whole block on every step.
+        moved = AllocLarge(size);
+        std::memcpy(moved, p, current);
+        std::memset(static_cast<unsigned char*>(moved) + current, 0, size - current);
+    } else {
+        // Cleared to the whole class size, so that a later growth in place
+        // finds zeros too.
+        moved = Alloc(size, file, line, true);
+        std::memcpy(moved, p, current);
+    }
     FreeLocked(p);
     return moved;
 }

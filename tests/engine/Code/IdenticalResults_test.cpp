@@ -290,6 +290,27 @@ TEST(IdenticalResults, RealModIsFmod) {
     EXPECT_EQ(differences, 0);
 }
 
+// The truncation to 32 bits against its written-out rule (the general
+// conversion uses the same routine, so the table above cannot see it).
+TEST(IdenticalResults, TruncationToInt32IsTheRule) {
+    auto rule = [](double d) -> int32_t {
+        if (!(d > -2147483649.0 && d < 2147483648.0)) return INT32_MIN;
+        return static_cast<int32_t>(d);
+    };
+    std::vector<double> values = EdgeReals();
+    for (double d : {-2147483648.5, -2147483648.9999998, -2147483649.0, 2147483647.9999998, -1e-300, -0.9})
+        values.push_back(d);
+    std::mt19937_64 rng(31);
+    for (int i = 0; i < 4000; ++i) {
+        uint64_t bits = rng();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        values.push_back(d);
+        values.push_back(static_cast<double>(static_cast<int64_t>(rng() >> 30) - (int64_t(1) << 33)) / 4);
+    }
+    for (double d : values) EXPECT_EQ(Real_TruncateInt32(d), rule(d)) << d;
+}
+
 // Element access: the inline forms return the general forms' element and
 // leave the array as they do, owned or shared, in range or not.
 TEST(IdenticalResults, ArrayElementAccess) {

@@ -137,6 +137,10 @@ TEST(MemoryManager, ReallocNeverShrinksAndZeroFillsGrowth) {
     EXPECT_EQ(MemRealloc(large, 300), large);
     EXPECT_EQ(MemRealloc(large, 0), large);
 
+    // The grown block lands where a block full of old bytes was freed.
+    void* dirtyLarge = MemAllocNoZero(2000);
+    std::memset(dirtyLarge, 0xcd, 2000);
+    MemFree(dirtyLarge);
     auto* grown = static_cast<unsigned char*>(MemRealloc(large, 2000));
     ASSERT_NE(grown, large);
     EXPECT_TRUE(AllBytes(grown, 400, 0x5a));
