@@ -93,20 +93,39 @@ bool SharedString_IsAscii(SharedString* s) {
     return s->ascii;
 }
 
-SharedString* SharedString_Join(SharedString* a, SharedString* b) {
+// Writes a's text followed by b's into s, whose text has room for both,
+// with what is known of the result.
+static void WriteJoined(SharedString* s, SharedString* a, SharedString* b) {
     const bool aText = a && a->text, bText = b && b->text;
-    if (!aText && !bText) return NewHolder(0);
     const int32_t la = aText ? a->length : 0, lb = bText ? b->length : 0;
-    SharedString* s = SharedString_NewUninitialised(la + lb);
     if (la) std::memcpy(s->text, a->text, static_cast<size_t>(la));
     if (lb) std::memcpy(s->text + la, b->text, static_cast<size_t>(lb));
+    s->text[la + lb] = 0;
+    s->length = la + lb;
     // Plain ASCII stays plain ASCII; then the count is the length, and
     // string_length never has to walk the text.
-    if ((!aText || SharedString_IsAscii(a)) && (!bText || SharedString_IsAscii(b))) {
-        s->ascii = 1;
-        s->charCount = la + lb;
-    }
+    const bool ascii = (!aText || SharedString_IsAscii(a)) && (!bText || SharedString_IsAscii(b));
+    s->ascii = ascii ? 1 : -1;
+    s->charCount = ascii ? la + lb : -1;
+}
+
+static int32_t TextLength(const SharedString* s) { return s && s->text ? s->length : 0; }
+
+SharedString* SharedString_Join(SharedString* a, SharedString* b) {
+    if (!(a && a->text) && !(b && b->text)) return NewHolder(0);
+    SharedString* s = SharedString_NewUninitialised(TextLength(a) + TextLength(b));
+    WriteJoined(s, a, b);
     return s;
+}
+
+bool SharedString_JoinInPlace(SharedString* into, SharedString* a, SharedString* b) {
+    // Only a holder nobody else sees may change, and only within the text it
+    // has now: its block may hold no more (and the sanitizer guards the rest).
+    if (!into || into->refCount != 1 || into == a || into == b || into->text != InlineText(into)) return false;
+    if (!(a && a->text) && !(b && b->text)) return false;  // the join has no text at all
+    if (TextLength(a) + TextLength(b) > into->length) return false;
+    WriteJoined(into, a, b);
+    return true;
 }
 
 void SharedString_SafeRelease(SharedString* s) {

@@ -54,7 +54,8 @@ struct SharedString {
     char* text;        // UTF-8, zero-terminated, memory-manager block; may be null
     int32_t refCount;
     int32_t length;    // bytes, not counting the terminator
-    // Facts about the text, which never changes, found once and kept:
+    // Facts about the text, which never changes while shared, found once
+    // and kept:
     int32_t charCount; // characters (string_length fills it); -1 until known
     int8_t ascii;      // every byte in 1..127: 1 yes, 0 no, -1 not yet looked at
 
@@ -78,6 +79,11 @@ SharedString* SharedString_Adopt(char* text, int32_t length);
 // A's text followed by b's; a missing text counts as empty, and two missing
 // texts give a holder without text.
 SharedString* SharedString_Join(SharedString* a, SharedString* b);
+// The same join written over `into` instead, when only its holder's one
+// reference sees it and its text is at least as long; false (nothing
+// changed) otherwise. A text rebuilt each time round a loop then allocates
+// nothing.
+bool SharedString_JoinInPlace(SharedString* into, SharedString* a, SharedString* b);
 // Whether every byte of the text lies in 1..127 (no text: true); looked at
 // once, then kept.
 bool SharedString_IsAscii(SharedString* s);

@@ -258,9 +258,10 @@ ScriptValue* ScriptValue_AddGeneral(ScriptValue* dst, ScriptValue* l, ScriptValu
     // Two strings, the other common pair: the joined text goes straight into
     // the destination, without a copy of the left operand to release.
     if (l->kind == ValueKind::String && r->kind == ValueKind::String) {
-        SharedString* joined = SharedString_Join(l->str, r->str);
         const uint32_t flags = l->flags & ~VALUE_FLAG_OWNED;
-        ScriptValue_SetStringHolder(dst, joined);
+        const bool apart = dst != l && dst != r && dst->kind == ValueKind::String;
+        if (!apart || !SharedString_JoinInPlace(dst->str, l->str, r->str))
+            ScriptValue_SetStringHolder(dst, SharedString_Join(l->str, r->str));
         dst->flags = flags;
         return dst;
     }

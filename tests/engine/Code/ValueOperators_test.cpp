@@ -151,6 +151,50 @@ TEST(ValueOperators, TwoOperandFormsLeaveTheirOperands) {
     EXPECT_FALSE(errors.Raised());
 }
 
+// A joined text rebuilt into a destination that alone holds its text reuses
+// that holder when the text fits; a shared or shorter holder is never
+// written over.
+TEST(ValueOperators, JoinedTextReusesADestinationHolderOnlyItSees) {
+    Slot k("k"), digits("123"), key, other;
+    ScriptValue_Add(key.p(), k.p(), digits.p());
+    SharedString* first = key->str;
+
+    ScriptValue_SetString(digits.p(), "45");
+    key->flags = VALUE_FLAGS_NEW_VARIABLE;
+    ScriptValue_Add(key.p(), k.p(), digits.p());
+    EXPECT_EQ(key->str, first) << "same holder, no allocation";
+    EXPECT_EQ(TextOf(key.p()), "k45");
+    EXPECT_EQ(key->str->length, 3);
+    EXPECT_EQ(key->str->charCount, 3);
+    EXPECT_EQ(key->flags, 0u) << "the left operand's flags, as a new value";
+
+    // Shared: the other value keeps its text; the destination gets a new holder.
+    ScriptValue_Assign(other.p(), key.p());
+    ScriptValue_Add(key.p(), k.p(), digits.p());
+    EXPECT_NE(key->str, first);
+    EXPECT_EQ(TextOf(other.p()), "k45");
+    EXPECT_EQ(TextOf(key.p()), "k45");
+
+    // Longer than the holder's text: a new holder; non-ASCII: the count is
+    // found again when asked.
+    SharedString* now = key->str;
+    ScriptValue_SetString(digits.p(), "\xc3\xa9\xc3\xa9");
+    ScriptValue_Add(key.p(), k.p(), digits.p());
+    EXPECT_NE(key->str, now);
+    ScriptValue_SetString(digits.p(), "\xc3\xa9");
+    SharedString* longer = key->str;
+    ScriptValue_Add(key.p(), k.p(), digits.p());
+    EXPECT_EQ(key->str, longer);
+    EXPECT_EQ(TextOf(key.p()), "k\xc3\xa9");
+    EXPECT_EQ(key->str->ascii, -1);
+    EXPECT_EQ(key->str->charCount, -1);
+    EXPECT_FALSE(SharedString_IsAscii(key->str));
+
+    // The destination as an operand joins into a new holder.
+    ScriptValue_Add(key.p(), key.p(), k.p());
+    EXPECT_EQ(TextOf(key.p()), "k\xc3\xa9k");
+}
+
 TEST(ValueOperators, ValueWithNumberAndNumberWithValue) {
     RuntimeErrorCapture errors;
     Slot out;
