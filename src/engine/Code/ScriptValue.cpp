@@ -93,39 +93,50 @@ bool SharedString_IsAscii(SharedString* s) {
     return s->ascii;
 }
 
+static int32_t TextLength(const SharedString* s) { return s && s->text ? s->length : 0; }
+
 // Writes a's text followed by b's into s, whose text has room for both,
-// with what is known of the result.
-static void WriteJoined(SharedString* s, SharedString* a, SharedString* b) {
-    const bool aText = a && a->text, bText = b && b->text;
-    const int32_t la = aText ? a->length : 0, lb = bText ? b->length : 0;
-    if (la) std::memcpy(s->text, a->text, static_cast<size_t>(la));
-    if (lb) std::memcpy(s->text + la, b->text, static_cast<size_t>(lb));
+// with what is known of the result (found before s may have moved: a can
+// be s itself, whose text is then in place already).
+static void WriteJoined(SharedString* s, const char* aText, int32_t la, const char* bText, int32_t lb, bool ascii) {
+    if (aText && la) std::memcpy(s->text, aText, static_cast<size_t>(la));
+    if (lb) std::memcpy(s->text + la, bText, static_cast<size_t>(lb));
     s->text[la + lb] = 0;
     s->length = la + lb;
     // Plain ASCII stays plain ASCII; then the count is the length, and
     // string_length never has to walk the text.
-    const bool ascii = (!aText || SharedString_IsAscii(a)) && (!bText || SharedString_IsAscii(b));
     s->ascii = ascii ? 1 : -1;
     s->charCount = ascii ? la + lb : -1;
 }
 
-static int32_t TextLength(const SharedString* s) { return s && s->text ? s->length : 0; }
+static bool BothAscii(SharedString* a, SharedString* b) {
+    return (!(a && a->text) || SharedString_IsAscii(a)) && (!(b && b->text) || SharedString_IsAscii(b));
+}
 
 SharedString* SharedString_Join(SharedString* a, SharedString* b) {
     if (!(a && a->text) && !(b && b->text)) return NewHolder(0);
-    SharedString* s = SharedString_NewUninitialised(TextLength(a) + TextLength(b));
-    WriteJoined(s, a, b);
+    const int32_t la = TextLength(a), lb = TextLength(b);
+    SharedString* s = SharedString_NewUninitialised(la + lb);
+    WriteJoined(s, la ? a->text : nullptr, la, lb ? b->text : nullptr, lb, BothAscii(a, b));
     return s;
 }
 
-bool SharedString_JoinInPlace(SharedString* into, SharedString* a, SharedString* b) {
-    // Only a holder nobody else sees may change, and only within the text it
-    // has now: its block may hold no more (and the sanitizer guards the rest).
-    if (!into || into->refCount != 1 || into == a || into == b || into->text != InlineText(into)) return false;
-    if (!(a && a->text) && !(b && b->text)) return false;  // the join has no text at all
-    if (TextLength(a) + TextLength(b) > into->length) return false;
-    WriteJoined(into, a, b);
-    return true;
+SharedString* SharedString_JoinInto(SharedString* into, SharedString* a, SharedString* b) {
+    // Only a holder nobody else sees may change, and only one whose text
+    // lies in its own block.
+    if (!into || into->refCount != 1 || into == b || into->text != InlineText(into)) return nullptr;
+    if (!(a && a->text) && !(b && b->text)) return nullptr;  // the join has no text at all
+    const int32_t la = TextLength(a), lb = TextLength(b);
+    const bool ascii = BothAscii(a, b);
+    const char* aText = a == into || !la ? nullptr : a->text;
+    // Within the text it has now nothing moves; longer, the memory manager
+    // grows the block where its size class has room, else moves it.
+    if (la + lb > into->length) {
+        into = static_cast<SharedString*>(MemRealloc(into, sizeof(SharedString) + static_cast<size_t>(la + lb) + 1));
+        into->text = InlineText(into);
+    }
+    WriteJoined(into, aText, la, lb ? b->text : nullptr, lb, ascii);
+    return into;
 }
 
 void SharedString_SafeRelease(SharedString* s) {

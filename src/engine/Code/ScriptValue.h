@@ -79,11 +79,12 @@ SharedString* SharedString_Adopt(char* text, int32_t length);
 // A's text followed by b's; a missing text counts as empty, and two missing
 // texts give a holder without text.
 SharedString* SharedString_Join(SharedString* a, SharedString* b);
-// The same join written over `into` instead, when only its holder's one
-// reference sees it and its text is at least as long; false (nothing
-// changed) otherwise. A text rebuilt each time round a loop then allocates
+// The same join written over `into` (which may be a) instead, when only its
+// holder's one reference sees it: the holder, grown or moved as the memory
+// manager reallocates it, or null (nothing changed) when that cannot be.
+// A text rebuilt or extended each time round a loop then mostly allocates
 // nothing.
-bool SharedString_JoinInPlace(SharedString* into, SharedString* a, SharedString* b);
+SharedString* SharedString_JoinInto(SharedString* into, SharedString* a, SharedString* b);
 // Whether every byte of the text lies in 1..127 (no text: true); looked at
 // once, then kept.
 bool SharedString_IsAscii(SharedString* s);

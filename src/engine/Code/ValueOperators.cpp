@@ -150,6 +150,10 @@ void ScriptValue_AddAssignGeneral(ScriptValue* left, ScriptValue* right) {
         return;
     case ValueKind::String:
         if (right->kind == ValueKind::String) {
+            if (SharedString* grown = SharedString_JoinInto(left->str, left->str, right->str)) {
+                left->str = grown;
+                return;
+            }
             SharedString* joined = SharedString_Join(left->str, right->str);
             const uint32_t flags = left->flags;
             ScriptValue_SetStringHolder(left, joined);
@@ -259,9 +263,9 @@ ScriptValue* ScriptValue_AddGeneral(ScriptValue* dst, ScriptValue* l, ScriptValu
     // the destination, without a copy of the left operand to release.
     if (l->kind == ValueKind::String && r->kind == ValueKind::String) {
         const uint32_t flags = l->flags & ~VALUE_FLAG_OWNED;
-        const bool apart = dst != l && dst != r && dst->kind == ValueKind::String;
-        if (!apart || !SharedString_JoinInPlace(dst->str, l->str, r->str))
-            ScriptValue_SetStringHolder(dst, SharedString_Join(l->str, r->str));
+        SharedString* into = dst != r && dst->kind == ValueKind::String ? dst->str : nullptr;
+        if (SharedString* joined = SharedString_JoinInto(into, l->str, r->str)) dst->str = joined;
+        else ScriptValue_SetStringHolder(dst, SharedString_Join(l->str, r->str));
         dst->flags = flags;
         return dst;
     }

@@ -40,6 +40,14 @@ uint32_t Crc32_Update(const void* bytes, size_t length, uint32_t value) {
                 s_table[4][low >> 24] ^ s_table[3][high & 0xFF] ^ s_table[2][(high >> 8) & 0xFF] ^
                 s_table[1][(high >> 16) & 0xFF] ^ s_table[0][high >> 24];
     }
+    // Four more bytes (short text keys) fold in with four independent look-ups too.
+    if (length >= 4) {
+        uint32_t low = Load32(p) ^ value;
+        value = s_table[3][low & 0xFF] ^ s_table[2][(low >> 8) & 0xFF] ^ s_table[1][(low >> 16) & 0xFF] ^
+                s_table[0][low >> 24];
+        p += 4;
+        length -= 4;
+    }
     for (size_t i = 0; i < length; ++i) value = (value >> 8) ^ s_table[0][(value ^ p[i]) & 0xFF];
     return value;
 }

@@ -148,6 +148,14 @@ void CDS_Map::IndexBuild(uint32_t capacity) {
 }
 
 namespace {
+// Keys are mostly a few bytes long: a call to memcmp costs more than they do.
+bool SameBytes(const char* a, const char* b, int32_t n) {
+    if (n > 16) return std::memcmp(a, b, size_t(n)) == 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // Whether a stored key is the given one. Two plain ASCII texts (no zero
 // byte inside) are equal when their lengths and bytes are.
 bool SameKey(const ScriptValue* stored, const ScriptValue* key) {
@@ -155,7 +163,7 @@ bool SameKey(const ScriptValue* stored, const ScriptValue* key) {
         const SharedString *a = stored->str, *b = key->str;
         if (a && a == b) return true;
         if (a && b && a->text && b->text && a->ascii == 1 && b->ascii == 1)
-            return a->length == b->length && std::memcmp(a->text, b->text, size_t(a->length)) == 0;
+            return a->length == b->length && SameBytes(a->text, b->text, a->length);
     }
     return Ds_Compare(stored, key) == 0;
 }

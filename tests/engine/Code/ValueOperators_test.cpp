@@ -151,48 +151,56 @@ TEST(ValueOperators, TwoOperandFormsLeaveTheirOperands) {
     EXPECT_FALSE(errors.Raised());
 }
 
-// A joined text rebuilt into a destination that alone holds its text reuses
-// that holder when the text fits; a shared or shorter holder is never
-// written over.
+// A joined text written into a destination that alone holds its text
+// reuses that holder (grown or moved by the memory manager when longer); a
+// holder that another value shares is never written over.
 TEST(ValueOperators, JoinedTextReusesADestinationHolderOnlyItSees) {
-    Slot k("k"), digits("123"), key, other;
-    ScriptValue_Add(key.p(), k.p(), digits.p());
-    SharedString* first = key->str;
+    const int64_t liveBefore = SharedString_LiveCount();
+    {
+        Slot k("k"), digits("123"), key, other;
+        ScriptValue_Add(key.p(), k.p(), digits.p());
+        SharedString* first = key->str;
 
-    ScriptValue_SetString(digits.p(), "45");
-    key->flags = VALUE_FLAGS_NEW_VARIABLE;
-    ScriptValue_Add(key.p(), k.p(), digits.p());
-    EXPECT_EQ(key->str, first) << "same holder, no allocation";
-    EXPECT_EQ(TextOf(key.p()), "k45");
-    EXPECT_EQ(key->str->length, 3);
-    EXPECT_EQ(key->str->charCount, 3);
-    EXPECT_EQ(key->flags, 0u) << "the left operand's flags, as a new value";
+        ScriptValue_SetString(digits.p(), "45");
+        key->flags = VALUE_FLAGS_NEW_VARIABLE;
+        ScriptValue_Add(key.p(), k.p(), digits.p());
+        EXPECT_EQ(key->str, first) << "same holder, no allocation";
+        EXPECT_EQ(TextOf(key.p()), "k45");
+        EXPECT_EQ(key->str->length, 3);
+        EXPECT_EQ(key->str->charCount, 3);
+        EXPECT_EQ(key->flags, 0u) << "the left operand's flags, as a new value";
 
-    // Shared: the other value keeps its text; the destination gets a new holder.
-    ScriptValue_Assign(other.p(), key.p());
-    ScriptValue_Add(key.p(), k.p(), digits.p());
-    EXPECT_NE(key->str, first);
-    EXPECT_EQ(TextOf(other.p()), "k45");
-    EXPECT_EQ(TextOf(key.p()), "k45");
+        // Shared: the other value keeps its text; the destination gets a new holder.
+        ScriptValue_Assign(other.p(), key.p());
+        ScriptValue_Add(key.p(), k.p(), digits.p());
+        EXPECT_NE(key->str, first);
+        EXPECT_EQ(TextOf(other.p()), "k45");
+        EXPECT_EQ(TextOf(key.p()), "k45");
 
-    // Longer than the holder's text: a new holder; non-ASCII: the count is
-    // found again when asked.
-    SharedString* now = key->str;
-    ScriptValue_SetString(digits.p(), "\xc3\xa9\xc3\xa9");
-    ScriptValue_Add(key.p(), k.p(), digits.p());
-    EXPECT_NE(key->str, now);
-    ScriptValue_SetString(digits.p(), "\xc3\xa9");
-    SharedString* longer = key->str;
-    ScriptValue_Add(key.p(), k.p(), digits.p());
-    EXPECT_EQ(key->str, longer);
-    EXPECT_EQ(TextOf(key.p()), "k\xc3\xa9");
-    EXPECT_EQ(key->str->ascii, -1);
-    EXPECT_EQ(key->str->charCount, -1);
-    EXPECT_FALSE(SharedString_IsAscii(key->str));
+        // Non-ASCII: the count is found again when asked.
+        ScriptValue_SetString(digits.p(), "\xc3\xa9\xc3\xa9");
+        ScriptValue_Add(key.p(), k.p(), digits.p());
+        EXPECT_EQ(TextOf(key.p()), "k\xc3\xa9\xc3\xa9");
+        EXPECT_EQ(key->str->ascii, -1);
+        EXPECT_EQ(key->str->charCount, -1);
+        EXPECT_FALSE(SharedString_IsAscii(key->str));
 
-    // The destination as an operand joins into a new holder.
-    ScriptValue_Add(key.p(), key.p(), k.p());
-    EXPECT_EQ(TextOf(key.p()), "k\xc3\xa9k");
+        // Appending to itself, in both forms, past every size class.
+        Slot text(""), x("x");
+        std::string expected;
+        for (int i = 0; i < 300; ++i) {
+            if (i % 2) ScriptValue_Add(text.p(), text.p(), x.p());
+            else ScriptValue_AddAssign(text.p(), x.p());
+            expected += 'x';
+            ASSERT_EQ(TextOf(text.p()), expected);
+            ASSERT_EQ(text->str->charCount, i + 1);
+            ASSERT_EQ(text->str->refCount, 1);
+        }
+        // A text joined to itself reads it whole.
+        ScriptValue_AddAssign(digits.p(), digits.p());
+        EXPECT_EQ(TextOf(digits.p()), "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9");
+    }
+    EXPECT_EQ(SharedString_LiveCount(), liveBefore);
 }
 
 TEST(ValueOperators, ValueWithNumberAndNumberWithValue) {

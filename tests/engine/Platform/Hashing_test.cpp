@@ -23,7 +23,7 @@ TEST(Crc32, ComplementOfTheStandardCheckValues) {
     EXPECT_EQ(Crc32_Update("6789", 4, Crc32_Update("12345", 5, 0xFFFFFFFFu)), 0x340BC6D9u);
 }
 
-// Eight bytes at a time and the bytes left over agree with zlib's CRC-32 at
+// Eight bytes at a time, then four, then the bytes left over agree with zlib's CRC-32 at
 // every length and alignment, and across pieces that split an 8-byte step.
 TEST(Crc32, AgreesWithZlibAtEveryLengthAndAlignment) {
     unsigned char bytes[64];
