@@ -49,7 +49,13 @@ function(kestrune_test_dirs root)
       KESTRUNE_FONT_DIRS="${KESTRUNE_FONT_DIRS_TEXT}"
       KESTRUNE_BINARY_DIR="${CMAKE_BINARY_DIR}")
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # Captures play in real time and time what they hear: they run alone,
+    # so that the other tests do not starve the mixer and streaming threads.
+    set(serial "")
+    if(target MATCHES "_Capture_tests$")
+      set(serial RUN_SERIAL TRUE)
+    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests PROPERTIES TIMEOUT 300 LABELS ${target})
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests PROPERTIES TIMEOUT 300 LABELS ${target} ${serial})
   endforeach()
 endfunction()
