@@ -51,8 +51,10 @@ int32_t Attributes(const std::string& path, const std::string& name) {
 void FindIn(const std::string& mask, int32_t wanted) {
     if (mask.empty()) return;
     std::string folder = File_GetDirectory(mask);
+    // "*.*" is the system's "every name" (a one-character string built
+    // rather than assigned: GCC 12 warns falsely on that assignment).
     std::string pattern = File_GetFileName(mask);
-    if (pattern == "*.*") pattern = "*";   // the system's "every name"
+    if (pattern == "*.*") pattern = std::string(1, '*');
     DIR* dir = opendir(folder.empty() ? "/" : folder.c_str());
     if (!dir) return;
     std::vector<std::string> found;
