@@ -71,8 +71,7 @@ struct SOggChannel {
     // a stopped source nor keep a pause given right after a play. The voice
     // reads as paused until its resume, stop or start.
     bool heldPaused = false;
-    bool heldDry = false;             // held, but its queued buffers are played ones
-
+    bool heldDry = false;             // thread only: held, but its queued buffers are played ones
 };
 
 // The memory data source over a channel's sound, and the two ways to open
