@@ -31,10 +31,6 @@ namespace {
 
 using namespace shorthand;
 
-void Flag(ScriptValue* result, bool b) { ScriptValue_SetReal(result, b ? 1 : 0); }
-void Text(ScriptValue* result, const char* text) { ScriptValue_SetString(result, text); }
-const char* String(int argc, ScriptValue* args, int i) { return Arg_GetString(argc, args, i); }
-
 // ---- Scripts -----------------------------------------------------------------------------------
 
 BUILTIN(script_exists) { Flag(result, Script_Exists(Int(argc, args, 0))); }
@@ -79,11 +75,7 @@ BUILTIN(timeline_get_name) { Text(result, TimeLine_GetName(Int(argc, args, 0)));
 BUILTIN(timeline_add) { Real(result, TimeLine_Add()); }
 BUILTIN(timeline_delete) {
     const int index = Int(argc, args, 0);
-    if (!TimeLine_Exists(index)) {
-        Error("Trying to delete non-existing timeline.");
-        Flag(result, false);
-        return;
-    }
+    if (Missing(TimeLine_Exists(index), result, "Trying to delete non-existing timeline.", 0)) return;
     Flag(result, TimeLine_Delete(index));
 }
 BUILTIN(timeline_moment_clear) {
@@ -202,11 +194,7 @@ BUILTIN(object_set_parent) {
 BUILTIN(object_add) { Real(result, Object_Add()); }
 BUILTIN(object_delete) {
     const int index = Int(argc, args, 0);
-    if (!Object_Exists(index)) {
-        Error("Trying to delete non-existing object.");
-        Flag(result, false);
-        return;
-    }
+    if (Missing(Object_Exists(index), result, "Trying to delete non-existing object.", 0)) return;
     Object_Delete(index);
     Flag(result, !Object_Exists(index));
 }
@@ -248,7 +236,7 @@ BUILTIN(room_set_height) {
     if (CRoomClass* r = RoomArg(argc, args)) r->height = Int(argc, args, 1);
 }
 BUILTIN(room_set_caption) {
-    if (CRoomClass* r = RoomArg(argc, args)) r->SetCaption(String(argc, args, 1));
+    if (CRoomClass* r = RoomArg(argc, args)) r->SetCaption(Text(argc, args, 1));
 }
 BUILTIN(room_set_persistent) {
     if (CRoomClass* r = RoomArg(argc, args)) r->persistent = Bool(argc, args, 1);
@@ -256,7 +244,7 @@ BUILTIN(room_set_persistent) {
 BUILTIN(room_set_code) {
     CRoomClass* r = RoomArg(argc, args);
     if (!r) return;
-    char* copy = String_Duplicate(String(argc, args, 1));
+    char* copy = String_Duplicate(Text(argc, args, 1));
     MemFree(r->code_name);
     r->code_name = copy;
 }
@@ -400,33 +388,29 @@ BUILTIN(sound_restore) {
 }
 BUILTIN(sound_add) {
     if (Audio_NewSystem()) return;
-    Real(result, Sound_Add(String(argc, args, 0), Int(argc, args, 1), Bool(argc, args, 2)));
+    Real(result, Sound_Add(Text(argc, args, 0), Int(argc, args, 1), Bool(argc, args, 2)));
 }
 BUILTIN(sound_replace) {
     if (Audio_NewSystem()) return;
     const int index = Int(argc, args, 0);
     Flag(result, Sound_Exists(index) &&
-                     Sound_Replace(index, String(argc, args, 1), Int(argc, args, 2), Bool(argc, args, 3)));
+                     Sound_Replace(index, Text(argc, args, 1), Int(argc, args, 2), Bool(argc, args, 3)));
 }
 BUILTIN(sound_delete) {
     if (Audio_NewSystem()) return;
     const int index = Int(argc, args, 0);
-    if (!Sound_Exists(index)) {
-        Error("Trying to delete non-existing sound.");
-        Flag(result, false);
-        return;
-    }
+    if (Missing(Sound_Exists(index), result, "Trying to delete non-existing sound.", 0)) return;
     Flag(result, Sound_Delete(index));
 }
 
 // ---- Asset look-ups ----------------------------------------------------------------------------
 
-BUILTIN(asset_get_index) { Constant_ResolveName(String(argc, args, 0), result); }
+BUILTIN(asset_get_index) { Constant_ResolveName(Text(argc, args, 0), result); }
 
 // The asset_* constants' numbers, in the order the kinds are tried.
 BUILTIN(asset_get_type) {
     Real(result, -1);
-    const char* name = String(argc, args, 0);
+    const char* name = Text(argc, args, 0);
     if (!name) return;
     const ConstantAssetFinders& f = g_ConstantAssetFinders;
     const struct {

@@ -45,7 +45,6 @@ using namespace shorthand;
 
 // A flag read as an integer, true above 0.
 bool Positive(int argc, ScriptValue* args, int i) { return Int(argc, args, i) > 0; }
-const char* Text(int argc, ScriptValue* args, int i) { return Arg_GetString(argc, args, i); }
 
 CSprite* SpriteArg(int argc, ScriptValue* args, int i = 0) { return Sprite_Get(Int(argc, args, i)); }
 CBackgroundClass* BackgroundArg(int argc, ScriptValue* args, int i = 0) {
@@ -278,22 +277,14 @@ template <typename Replace>
 void ReplaceFontFromSprite(ScriptValue* result, int argc, ScriptValue* args, Replace replace) {
     const int font = Int(argc, args, 0), sprite = Int(argc, args, 1);
     if (!Font_Exists(font)) Error("Trying to replace non-existing font.");
-    if (!Sprite_Exists(sprite)) {
-        Error("Trying to replace font from non-existing sprite.");
-        Real(result, 0);
-        return;
-    }
-    Real(result, replace(font, sprite) ? 1 : 0);
+    if (Missing(Sprite_Exists(sprite), result, "Trying to replace font from non-existing sprite.", 0)) return;
+    Flag(result, replace(font, sprite));
 }
 
 template <typename Add>
 void AddFontFromSprite(ScriptValue* result, int argc, ScriptValue* args, Add add) {
     const int sprite = Int(argc, args, 0);
-    if (!Sprite_Exists(sprite)) {
-        Error("Trying to create font from non-existing sprite.");
-        Real(result, -1);
-        return;
-    }
+    if (Missing(Sprite_Exists(sprite), result, "Trying to create font from non-existing sprite.", -1)) return;
     Real(result, add(sprite));
 }
 
@@ -304,8 +295,8 @@ namespace resasset {
 
 // ---- Sprite queries ----------------------------------------------------------------------------
 
-BUILTIN(sprite_exists) { Real(result, Sprite_Exists(Int(argc, args, 0)) ? 1 : 0); }
-BUILTIN(sprite_get_name) { ScriptValue_SetString(result, Sprite_GetName(Int(argc, args, 0))); }
+BUILTIN(sprite_exists) { Flag(result, Sprite_Exists(Int(argc, args, 0))); }
+BUILTIN(sprite_get_name) { Text(result, Sprite_GetName(Int(argc, args, 0))); }
 // A query of one field of a live sprite, -1 for a missing one.
 #define SPRITE_QUERY(name, field) \
     BUILTIN(name) { SpriteQuery(result, argc, args, [](const CSprite* s) { return field; }); }
@@ -558,8 +549,8 @@ BUILTIN(sprite_get_speed) {
 
 // ---- Backgrounds -------------------------------------------------------------------------------
 
-BUILTIN(background_exists) { Real(result, Background_Exists(Int(argc, args, 0)) ? 1 : 0); }
-BUILTIN(background_get_name) { ScriptValue_SetString(result, Background_GetName(Int(argc, args, 0))); }
+BUILTIN(background_exists) { Flag(result, Background_Exists(Int(argc, args, 0))); }
+BUILTIN(background_get_name) { Text(result, Background_GetName(Int(argc, args, 0))); }
 #define BACKGROUND_QUERY(name, field) \
     BUILTIN(name) { BackgroundQuery(result, argc, args, [](const CBackgroundClass* b) { return field; }); }
 BACKGROUND_QUERY(background_get_width, b->GetWidth())
@@ -606,29 +597,17 @@ BUILTIN(background_add) {
 BUILTIN(background_replace) {
     const int id = Int(argc, args, 0);
     const char* file = Text(argc, args, 1);
-    if (!Background_Exists(id)) {
-        Error("Trying to replace non-existing background.");
-        Real(result, 0);
-        return;
-    }
-    Real(result, file && Background_Replace(id, file, Bool(argc, args, 2), Bool(argc, args, 3), true) ? 1 : 0);
+    if (Missing(Background_Exists(id), result, "Trying to replace non-existing background.", 0)) return;
+    Flag(result, file && Background_Replace(id, file, Bool(argc, args, 2), Bool(argc, args, 3), true));
 }
 BUILTIN(background_delete) {
     const int id = Int(argc, args, 0);
-    if (!Background_Exists(id)) {
-        Error("Trying to delete non-existing background.");
-        Real(result, 0);
-        return;
-    }
-    Real(result, Background_Delete(id) ? 1 : 0);
+    if (Missing(Background_Exists(id), result, "Trying to delete non-existing background.", 0)) return;
+    Flag(result, Background_Delete(id));
 }
 BUILTIN(background_duplicate) {
     const int id = Int(argc, args, 0);
-    if (!Background_Exists(id)) {
-        Error("Trying to duplicate non-existing background.");
-        Real(result, -1);
-        return;
-    }
+    if (Missing(Background_Exists(id), result, "Trying to duplicate non-existing background.", -1)) return;
     Real(result, Background_Duplicate(id));
 }
 BUILTIN(background_assign) {
@@ -657,12 +636,12 @@ BUILTIN(background_flush_multi) { TouchMany(result, argc, args, TouchBackgroundI
 
 // ---- Fonts -------------------------------------------------------------------------------------
 
-BUILTIN(font_exists) { Real(result, Font_Exists(Int(argc, args, 0)) ? 1 : 0); }
-BUILTIN(font_get_name) { ScriptValue_SetString(result, Font_GetName(Int(argc, args, 0))); }
+BUILTIN(font_exists) { Flag(result, Font_Exists(Int(argc, args, 0))); }
+BUILTIN(font_get_name) { Text(result, Font_GetName(Int(argc, args, 0))); }
 BUILTIN(font_get_fontname) {
     const CFontKS* f = FontArg(argc, args);
     const char* name = f ? f->GetName() : nullptr;
-    ScriptValue_SetString(result, name ? name : "");
+    Text(result, name ? name : "");
 }
 // A query of a live font, `missing` for a missing one.
 #define FONT_QUERY(name, missing, field) \
@@ -674,7 +653,7 @@ FONT_QUERY(font_get_first, -1, f->GetFirst())
 FONT_QUERY(font_get_last, -1, f->GetLast())
 #undef FONT_QUERY
 BUILTIN(font_add_enable_aa) { Font_SetAddAntialias(Bool(argc, args, 0)); }
-BUILTIN(font_add_get_enable_aa) { Real(result, Font_AddAntialias() ? 1 : 0); }
+BUILTIN(font_add_get_enable_aa) { Flag(result, Font_AddAntialias()); }
 BUILTIN(font_add) {
     const char* file = Text(argc, args, 0);
     Real(result, file ? Font_Add(file, Int(argc, args, 1), Bool(argc, args, 2), Bool(argc, args, 3),
@@ -712,12 +691,8 @@ BUILTIN(font_replace_sprite_ext) {
 }
 BUILTIN(font_delete) {
     const int id = Int(argc, args, 0);
-    if (!Font_Exists(id)) {
-        Error("Trying to delete non-existing font.");
-        Real(result, 0);
-        return;
-    }
-    Real(result, Font_Delete(id) ? 1 : 0);
+    if (Missing(Font_Exists(id), result, "Trying to delete non-existing font.", 0)) return;
+    Flag(result, Font_Delete(id));
 }
 BUILTIN(font_set_dynamic_texture_size) { FontTexturePageSize = Int(argc, args, 0); }
 BUILTIN(font_get_dynamic_texture_size) { Real(result, static_cast<double>(FontTexturePageSize)); }

@@ -21,9 +21,9 @@ void Query(ScriptValue* result, int argc, ScriptValue* args, double missing, Get
     Real(result, p ? (double)get(p) : missing);
 }
 
-BUILTIN(path_exists) { Real(result, Path_Exists(Int(argc, args, 0)) ? 1 : 0); }
+BUILTIN(path_exists) { Flag(result, Path_Exists(Int(argc, args, 0))); }
 // A live path without a name (filled by path_assign) reads as the empty text.
-BUILTIN(path_get_name) { ScriptValue_SetString(result, Path_GetName(Int(argc, args, 0))); }
+BUILTIN(path_get_name) { Text(result, Path_GetName(Int(argc, args, 0))); }
 BUILTIN(path_get_length) {
     Query(result, argc, args, -1, [](const CPathClass* p) { return p->GetLength(); });
 }
