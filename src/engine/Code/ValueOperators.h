@@ -6,9 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "Code/ScriptValue.h"
 
@@ -51,18 +48,10 @@ ScriptValue* ScriptValue_RealDivGeneral(ScriptValue* dst, double n, ScriptValue*
 // the sign is copied so that -7 mod 7 stays -0. Anything else (fractions,
 // infinities, NaN, a zero divisor, huge values) goes to fmod.
 inline double Real_Mod(double a, double b) {
-#if defined(__SSE2__)
-    // The processor's truncation gives INT32_MIN for NaN and anything out of
-    // range, which the checks below then turn away (the dividend INT32_MIN
-    // too: it could meet -1).
-    const int32_t ia = _mm_cvttsd_si32(_mm_set_sd(a)), ib = _mm_cvttsd_si32(_mm_set_sd(b));
+    // The truncation gives INT32_MIN for NaN and anything out of range,
+    // which the checks turn away (the dividend INT32_MIN too: it could meet -1).
+    const int32_t ia = Real_TruncateInt32(a), ib = Real_TruncateInt32(b);
     if (ia == a && ib == b && ib != 0 && ia != INT32_MIN) return std::copysign(static_cast<double>(ia % ib), a);
-#else
-    if (a > -2147483648.0 && a < 2147483648.0 && b > -2147483648.0 && b < 2147483648.0) {
-        const int32_t ia = static_cast<int32_t>(a), ib = static_cast<int32_t>(b);
-        if (ia == a && ib == b && ib != 0) return std::copysign(static_cast<double>(ia % ib), a);
-    }
-#endif
     return std::fmod(a, b);
 }
 
