@@ -18,6 +18,7 @@
 #include "engine/Run/TestGame.h"
 #include "engine/Runner/HexFixture.h"
 #include "kdat/Kdat.h"
+#include "support/OneUnitLink.h"
 #include "support/ScriptCall.h"
 
 namespace {
@@ -317,13 +318,9 @@ ScriptValue* InitScript(CInstance* self, CInstance* other, ScriptValue* result, 
 }
 
 TEST_F(ProviderTest, InitialisationRunsScriptsAndFinalisationReportsWhatIsMissing) {
-    static CompiledScriptEntry entries[] = {{"init", reinterpret_cast<CompiledFunction>(&InitScript)}};
-    static CompiledGameLink link{};
-    link.scripts = entries;
-    link.compiledFunctionCount = 1;
     ASSERT_TRUE(LoadGame("steam-extensions")) << GameData_LastError();
     ASSERT_TRUE(Extension_Prepare());
-    CompiledGameLink_SetCurrent(&link);
+    CompiledGameLink_SetCurrent(OneUnitLink<InitScript>("init"));
     Script_Add("steam_net_init_ksl", 0);
     ASSERT_TRUE(Script_Prepare());
     EXPECT_TRUE(Extension_RunInitFunctions());

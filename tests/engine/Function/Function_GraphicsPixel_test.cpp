@@ -17,6 +17,7 @@
 #include "Platform/MemoryManager.h"
 #include "engine/Function/GraphicsBuiltinsFixture.h"
 #include "engine/Graphics/GameFrameCapture.h"
+#include "support/OneUnitLink.h"
 
 namespace {
 
@@ -24,16 +25,6 @@ constexpr int W = 160, H = 120;
 const std::string kGame = std::string(KESTRUNE_FIXTURES_DIR) + "/games/graphics";
 constexpr int kQuad = 0, kHole = 1, kBack = 0;
 constexpr int kWhite = 0xFFFFFF;
-
-// A game link whose one compiled unit, named `unit`, is the Draw event `Draw`.
-template <void (*Draw)(CInstance*, CInstance*)>
-const CompiledGameLink* DrawEventLink(const char* unit) {
-    static const CompiledScriptEntry table[] = {{unit, reinterpret_cast<CompiledFunction>(Draw)}};
-    static CompiledGameLink link{};
-    link.scripts = table;
-    link.compiledFunctionCount = 1;
-    return &link;
-}
 
 // The instance's Draw event: every sprite draw, most of them through the table.
 void PainterDraw(CInstance* self, CInstance*) {
@@ -107,7 +98,7 @@ TEST(GraphicsPixelTest, SpriteDrawsLandWhereTheSourceImageSays) {
     GraphicsBuiltins_EnsureRegistered();
     GameFrameCapture frame{W, H, {}, {}};
     std::string error;
-    ASSERT_TRUE(frame.Run(kGame, DrawEventLink<PainterDraw>("ksl_Object_Painter_Draw_0"), &error)) << error;
+    ASSERT_TRUE(frame.Run(kGame, OneUnitLink<PainterDraw>("ksl_Object_Painter_Draw_0"), &error)) << error;
     ASSERT_EQ(frame.screen.size(), static_cast<size_t>(W * H)) << "no frame was read back";
 
     Image quad("quad.png"), hole("hole.png");
@@ -148,7 +139,7 @@ TEST(GraphicsPixelTest, BackgroundDrawsAndTilesLandWhereTheSourceImageSays) {
     g_tileAdded = false;
     GameFrameCapture frame{W, H, {}, {}};
     std::string error;
-    ASSERT_TRUE(frame.Run(kGame, DrawEventLink<BackgroundsDraw>("ksl_Object_Painter_Draw_0"), &error)) << error;
+    ASSERT_TRUE(frame.Run(kGame, OneUnitLink<BackgroundsDraw>("ksl_Object_Painter_Draw_0"), &error)) << error;
     ASSERT_EQ(frame.screen.size(), static_cast<size_t>(W * H)) << "no frame was read back";
 
     Image quad("quad.png");
@@ -193,7 +184,7 @@ TEST(GraphicsPixelTest, DrawnTextIsTheTextDrawingsOwn) {
     GameFrameCapture frame{TW, TH, {}, {}};
     std::string error;
     const std::string game = std::string(KESTRUNE_FIXTURES_DIR) + "/games/text";
-    ASSERT_TRUE(frame.Run(game, DrawEventLink<WriterDraw>("ksl_Object_Writer_Draw_0"), &error)) << error;
+    ASSERT_TRUE(frame.Run(game, OneUnitLink<WriterDraw>("ksl_Object_Writer_Draw_0"), &error)) << error;
     ASSERT_EQ(frame.screen.size(), static_cast<size_t>(TW * TH)) << "no frame was read back";
     int lit = 0, wrong = 0;
     for (int y = 0; y < TH; ++y)

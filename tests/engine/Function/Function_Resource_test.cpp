@@ -14,6 +14,7 @@
 #include "Timeline/Timeline_Class.h"
 #include "Timeline/Timeline_Main.h"
 #include "engine/Run/TestGame.h"
+#include "support/OneUnitLink.h"
 #include "support/RuntimeErrorCapture.h"
 #include "support/ScriptCall.h"
 
@@ -272,11 +273,7 @@ ScriptValue* RecordingScript(CInstance*, CInstance*, ScriptValue* result, int ar
 }
 
 TEST_F(ResourceBuiltins, ScriptExecutePassesAtMostFifteenArgumentsAndRestoresTheRecord) {
-    static CompiledScriptEntry entries[] = {{"s0", reinterpret_cast<CompiledFunction>(&RecordingScript)}};
-    static CompiledGameLink link{};
-    link.scripts = entries;
-    link.compiledFunctionCount = 1;
-    CompiledGameLink_SetCurrent(&link);
+    CompiledGameLink_SetCurrent(OneUnitLink<RecordingScript>("s0"));
     Script_Add("recorder", 0);
     ASSERT_TRUE(Script_Prepare());
 

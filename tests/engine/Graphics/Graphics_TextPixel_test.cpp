@@ -13,6 +13,7 @@
 #include "engine/Graphics/GameFrameCapture.h"
 #include "kdat/FontFace.h"
 #include "support/FontDirs.h"
+#include "support/OneUnitLink.h"
 
 namespace {
 
@@ -40,21 +41,11 @@ void WriterDraw(CInstance*, CInstance*) {
     Text_SetHAlign(0);
 }
 
-const CompiledGameLink* WriterLink() {
-    static const CompiledScriptEntry table[] = {
-        {"ksl_Object_Writer_Draw_0", reinterpret_cast<CompiledFunction>(&WriterDraw)},
-    };
-    static CompiledGameLink link{};
-    link.scripts = table;
-    link.compiledFunctionCount = 1;
-    return &link;
-}
-
 TEST(TextPixelTest, AKdatFontDrawsAlignedAndScaledAsItsFaceRendersIt) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     GameFrameCapture capture{W, H, nullptr, {}};
     std::string error;
-    ASSERT_TRUE(capture.Run(kGame, WriterLink(), &error)) << error;
+    ASSERT_TRUE(capture.Run(kGame, OneUnitLink<WriterDraw>("ksl_Object_Writer_Draw_0"), &error)) << error;
     ASSERT_EQ(capture.screen.size(), static_cast<size_t>(W * H)) << "no frame was read back";
 
     // The reference: the face's glyphs, each pixel of coverage a as grey a.

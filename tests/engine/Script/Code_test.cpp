@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Run/TestGame.h"
+#include "support/OneUnitLink.h"
 
 using namespace testgame;
 
@@ -108,11 +109,7 @@ ScriptValue* CountScript(CInstance*, CInstance*, ScriptValue* result, int argc, 
 }
 
 TEST_F(CodeTest, ScriptExecuteNeverPassesMoreArgumentsThanTheBlockHolds) {
-    static CompiledScriptEntry entries[] = {{"s0", reinterpret_cast<CompiledFunction>(&CountScript)}};
-    static CompiledGameLink link{};
-    link.scripts = entries;
-    link.compiledFunctionCount = 1;
-    CompiledGameLink_SetCurrent(&link);
+    CompiledGameLink_SetCurrent(OneUnitLink<CountScript>("s0"));
     Script_Add("count", 0);
     ASSERT_TRUE(Script_Prepare());
     ScriptValue args[1];

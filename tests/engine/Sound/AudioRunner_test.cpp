@@ -13,6 +13,7 @@
 #include "engine/Sound/AudioTestKit.h"
 #include "kdat/Kdat.h"
 #include "support/ConsoleCapture.h"
+#include "support/OneUnitLink.h"
 #include "support/TempSandbox.h"
 
 using namespace audiotest;
@@ -25,14 +26,7 @@ void RoomCreation(CInstance*, CInstance*) {
     if (Handler()) Handler()(0);
 }
 
-const CompiledGameLink* SoundGameLink() {
-    static const CompiledScriptEntry table[] = {
-        {"ksl_Room_rSounds_Create", reinterpret_cast<CompiledFunction>(&RoomCreation)}};
-    static CompiledGameLink link{};
-    link.scripts = table;
-    link.compiledFunctionCount = 1;
-    return &link;
-}
+const CompiledGameLink* SoundGameLink() { return OneUnitLink<RoomCreation>("ksl_Room_rSounds_Create"); }
 
 // A game that kdat builds: two sounds and one room whose creation code is
 // the test's handler. Its file lies in the sandbox's program folder.
