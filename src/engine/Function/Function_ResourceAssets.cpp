@@ -109,18 +109,24 @@ int TouchBackgroundId(int id, bool flush) {
     return 0;
 }
 
+// Touches one asset and reports what went wrong; false for a sprite that
+// is not a bitmap sprite, which ends the call.
+bool TouchReporting(TouchAsset touch, int id, bool flush, const ResidencyTexts& texts) {
+    const int outcome = touch(id, flush);
+    if (outcome == 1) {
+        g_DebugConsole.Output(texts.notBitmap, id);
+        return false;
+    }
+    if (outcome < 0) g_DebugConsole.Output(texts.missing, id);
+    return true;
+}
+
 void TouchOne(ScriptValue* result, int argc, ScriptValue* args, TouchAsset touch, bool flush,
               const ResidencyTexts& texts) {
     Real(result, -1);
     const int id = Int(argc, args, 0);
     if (flush) Batch_Flush();
-    const int outcome = touch(id, flush);
-    if (outcome == 1) {
-        g_DebugConsole.Output(texts.notBitmap, id);
-        return;
-    }
-    if (outcome < 0) g_DebugConsole.Output(texts.missing, id);
-    Real(result, 0);
+    if (TouchReporting(touch, id, flush, texts)) Real(result, 0);
 }
 
 void TouchMany(ScriptValue* result, int argc, ScriptValue* args, TouchAsset touch, bool flush,
@@ -144,13 +150,7 @@ void TouchMany(ScriptValue* result, int argc, ScriptValue* args, TouchAsset touc
             g_DebugConsole.Output(texts.wrongEntry, i);
             continue;
         }
-        const int id = Arg_GetInt32(entry, 0);
-        const int outcome = touch(id, flush);
-        if (outcome == 1) {
-            g_DebugConsole.Output(texts.notBitmap, id);
-            return;
-        }
-        if (outcome < 0) g_DebugConsole.Output(texts.missing, id);
+        if (!TouchReporting(touch, Arg_GetInt32(entry, 0), flush, texts)) return;
     }
     Real(result, 0);
 }
