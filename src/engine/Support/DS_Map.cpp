@@ -9,6 +9,7 @@
 #include "Function/Function_Data_Structures.h"
 #include "Platform/Crc32.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ShortBytes.h"
 #include "Support/DS_Common.h"
 
 namespace {
@@ -95,7 +96,7 @@ CDS_Map::~CDS_Map() {
 
 uint32_t CDS_Map::IndexSlot(uint32_t hash) const {
     uint32_t i = (hash ^ (hash >> 15)) * 0x2C1B3C6Du & m_indexMask;
-    while (m_index[i] && m_index[i]->hash != hash) i = (i + 1) & m_indexMask;
+    while (m_index[i].entry && m_index[i].hash != hash) i = (i + 1) & m_indexMask;
     return i;
 }
 
@@ -103,13 +104,13 @@ void CDS_Map::IndexAdd(DsMapEntry* entry) {
     entry->sameHashNext = nullptr;
     if (!m_index) return;
     uint32_t i = IndexSlot(entry->hash);
-    if (!m_index[i]) {
-        m_index[i] = entry;
+    if (!m_index[i].entry) {
+        m_index[i] = {entry, entry->hash};
         if (uint32_t(++m_indexUsed) * 2 > m_indexMask) IndexBuild((m_indexMask + 1) * 2);
         return;
     }
     // Same-hash entries keep their bucket order: the newest goes last.
-    DsMapEntry* e = m_index[i];
+    DsMapEntry* e = m_index[i].entry;
     while (e->sameHashNext) e = e->sameHashNext;
     e->sameHashNext = entry;
 }
@@ -117,8 +118,8 @@ void CDS_Map::IndexAdd(DsMapEntry* entry) {
 void CDS_Map::IndexRemove(DsMapEntry* entry) {
     if (!m_index) return;
     uint32_t i = IndexSlot(entry->hash);
-    if (m_index[i] != entry) {
-        for (DsMapEntry* e = m_index[i]; e; e = e->sameHashNext)
+    if (m_index[i].entry != entry) {
+        for (DsMapEntry* e = m_index[i].entry; e; e = e->sameHashNext)
             if (e->sameHashNext == entry) {
                 e->sameHashNext = entry->sameHashNext;
                 return;
@@ -126,36 +127,28 @@ void CDS_Map::IndexRemove(DsMapEntry* entry) {
         return;
     }
     if (entry->sameHashNext) {
-        m_index[i] = entry->sameHashNext;
+        m_index[i].entry = entry->sameHashNext;
         return;
     }
     // Backward-shift deletion keeps every probe sequence unbroken.
-    m_index[i] = nullptr;
+    m_index[i].entry = nullptr;
     m_indexUsed--;
-    for (uint32_t j = (i + 1) & m_indexMask; m_index[j]; j = (j + 1) & m_indexMask) {
-        DsMapEntry* moving = m_index[j];
-        m_index[j] = nullptr;
-        m_index[IndexSlot(moving->hash)] = moving;
+    for (uint32_t j = (i + 1) & m_indexMask; m_index[j].entry; j = (j + 1) & m_indexMask) {
+        DsMapIndexSlot moving = m_index[j];
+        m_index[j].entry = nullptr;
+        m_index[IndexSlot(moving.hash)] = moving;
     }
 }
 
 void CDS_Map::IndexBuild(uint32_t capacity) {
     MemFree(m_index);
-    m_index = static_cast<DsMapEntry**>(MemAlloc(sizeof(DsMapEntry*) * capacity));
+    m_index = static_cast<DsMapIndexSlot*>(MemAlloc(sizeof(DsMapIndexSlot) * capacity));
     m_indexMask = capacity - 1;
     m_indexUsed = 0;
     for (DsMapEntry* e = Next(nullptr); e; e = Next(e)) IndexAdd(e);
 }
 
 namespace {
-// Keys are mostly a few bytes long: a call to memcmp costs more than they do.
-bool SameBytes(const char* a, const char* b, int32_t n) {
-    if (n > 16) return std::memcmp(a, b, size_t(n)) == 0;
-    for (int32_t i = 0; i < n; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
 // Whether a stored key is the given one. Two plain ASCII texts (no zero
 // byte inside) are equal when their lengths and bytes are.
 bool SameKey(const ScriptValue* stored, const ScriptValue* key) {
@@ -163,7 +156,7 @@ bool SameKey(const ScriptValue* stored, const ScriptValue* key) {
         const SharedString *a = stored->str, *b = key->str;
         if (a && a == b) return true;
         if (a && b && a->text && b->text && a->ascii == 1 && b->ascii == 1)
-            return a->length == b->length && SameBytes(a->text, b->text, a->length);
+            return a->length == b->length && Bytes_Equal(a->text, b->text, a->length);
     }
     return Ds_Compare(stored, key) == 0;
 }
@@ -173,7 +166,7 @@ DsMapEntry* CDS_Map::Find(const ScriptValue* key) const { return Find(key, DsMap
 
 DsMapEntry* CDS_Map::Find(const ScriptValue* key, uint32_t hash) const {
     if (m_index) {
-        for (DsMapEntry* e = m_index[IndexSlot(hash)]; e; e = e->sameHashNext)
+        for (DsMapEntry* e = m_index[IndexSlot(hash)].entry; e; e = e->sameHashNext)
             if (SameKey(&e->key, key)) return e;
         return nullptr;
     }

@@ -169,6 +169,13 @@ struct DsMapBucket {
     DsMapEntry* last;    // newest
 };
 
+// One slot of a map's look-up index: the hash sits beside the entry so a
+// probe compares hashes without touching entries.
+struct DsMapIndexSlot {
+    DsMapEntry* entry;   // the oldest entry of this hash; null when empty
+    uint32_t hash;
+};
+
 constexpr int32_t DS_MAP_DEFAULT_BUCKETS = 256;
 
 // The key hash: CRC-32 of a string's text, of a real's 8 bytes, of the
@@ -229,7 +236,7 @@ private:
     DsMapBucket* m_buckets;
     int32_t m_mask;
     int32_t m_count = 0;
-    DsMapEntry** m_index = nullptr;
+    DsMapIndexSlot* m_index = nullptr;
     uint32_t m_indexMask = 0;
     int32_t m_indexUsed = 0;
 };

@@ -1,0 +1,43 @@
+#pragma once
+// Copies and comparisons of a few bytes (map keys, number texts, the parts
+// of a join): most are shorter than 16 bytes, and a call into the C
+// library costs more than they do.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// Copies n bytes; up to 16 in at most two pairs of overlapping moves, each
+// pair loaded before it is stored.
+inline void Bytes_Copy(void* dst, const void* src, size_t n) {
+    auto* d = static_cast<unsigned char*>(dst);
+    auto* s = static_cast<const unsigned char*>(src);
+    if (n > 16) {
+        std::memcpy(d, s, n);
+    } else if (n >= 8) {
+        uint64_t head, tail;
+        std::memcpy(&head, s, 8);
+        std::memcpy(&tail, s + n - 8, 8);
+        std::memcpy(d, &head, 8);
+        std::memcpy(d + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        uint32_t head, tail;
+        std::memcpy(&head, s, 4);
+        std::memcpy(&tail, s + n - 4, 4);
+        std::memcpy(d, &head, 4);
+        std::memcpy(d + n - 4, &tail, 4);
+    } else if (n > 0) {
+        const unsigned char first = s[0], middle = s[n / 2], last = s[n - 1];
+        d[0] = first;
+        d[n / 2] = middle;
+        d[n - 1] = last;
+    }
+}
+
+// Whether the first n bytes of a and b are the same.
+inline bool Bytes_Equal(const char* a, const char* b, int32_t n) {
+    if (n > 16) return std::memcmp(a, b, size_t(n)) == 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
