@@ -8,6 +8,7 @@
 
 #include "Code/Error.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ShortBytes.h"
 
 ArrayIndexErrorInfo ArrayIndexError;
 double MathEpsilon = 1e-10;
@@ -68,7 +69,7 @@ SharedString* SharedString_NewUninitialised(int32_t length) {
 SharedString* SharedString_NewLength(const char* text, int32_t length) {
     if (!text) return NewHolder(0);
     SharedString* s = SharedString_NewUninitialised(length);
-    if (length > 0) std::memcpy(s->text, text, static_cast<size_t>(length));
+    if (length > 0) Bytes_Copy(s->text, text, static_cast<size_t>(length));
     return s;
 }
 
@@ -99,8 +100,8 @@ static int32_t TextLength(const SharedString* s) { return s && s->text ? s->leng
 // with what is known of the result (found before s may have moved: a can
 // be s itself, whose text is then in place already).
 static void WriteJoined(SharedString* s, const char* aText, int32_t la, const char* bText, int32_t lb, bool ascii) {
-    if (aText && la) std::memcpy(s->text, aText, static_cast<size_t>(la));
-    if (lb) std::memcpy(s->text + la, bText, static_cast<size_t>(lb));
+    if (aText && la) Bytes_Copy(s->text, aText, static_cast<size_t>(la));
+    if (lb) Bytes_Copy(s->text + la, bText, static_cast<size_t>(lb));
     s->text[la + lb] = 0;
     s->length = la + lb;
     // Plain ASCII stays plain ASCII; then the count is the length, and
@@ -109,9 +110,9 @@ static void WriteJoined(SharedString* s, const char* aText, int32_t la, const ch
     s->charCount = ascii ? la + lb : -1;
 }
 
-static bool BothAscii(SharedString* a, SharedString* b) {
-    return (!(a && a->text) || SharedString_IsAscii(a)) && (!(b && b->text) || SharedString_IsAscii(b));
-}
+// Known at once for the texts joins and string() make.
+static bool KnownAscii(SharedString* s) { return !(s && s->text) || s->ascii == 1 || SharedString_IsAscii(s); }
+static bool BothAscii(SharedString* a, SharedString* b) { return KnownAscii(a) && KnownAscii(b); }
 
 SharedString* SharedString_Join(SharedString* a, SharedString* b) {
     if (!(a && a->text) && !(b && b->text)) return NewHolder(0);
