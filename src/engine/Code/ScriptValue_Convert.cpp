@@ -280,10 +280,36 @@ static void AppendChars(ValueTextBuffer* b, const char* first, const char* last)
     AppendBytes(b, first, static_cast<size_t>(last - first));
 }
 
+// The digits of a whole number below 2^32, two at a time: the common case
+// of string(), without the general conversion's width and length work.
+static int32_t WholeToText(uint32_t u, char* out) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    static constexpr uint32_t kTens[] = {10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    int32_t n = 1;
+    while (n < 10 && u >= kTens[n - 1]) ++n;
+    char* p = out + n;
+    while (u >= 100) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * (u % 100), 2);
+        u /= 100;
+    }
+    if (u >= 10) std::memcpy(p - 2, kPairs + 2 * u, 2);
+    else p[-1] = static_cast<char>('0' + u);
+    return n;
+}
+
 int32_t Real_ToText(double d, char* out, int32_t size) {
     if (std::isnan(d)) {
         std::memcpy(out, "NaN", 3);
         return 3;
+    }
+    // -0 is written "0", as the integer path below writes it.
+    if (d >= 0 && d < 4294967296.0 && size >= 10) {
+        const auto u = static_cast<uint32_t>(d);
+        if (static_cast<double>(u) == d) return WholeToText(u, out);
     }
     std::to_chars_result r;
     if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 &&

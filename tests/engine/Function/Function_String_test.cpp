@@ -1,8 +1,10 @@
 // The string built-ins and the UTF-8 routines under them.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "Code/ValueOperators.h"
 #include "Function/Function_Math.h"
@@ -123,6 +125,23 @@ TEST_F(StringTest, StringOfARealIsTheValueText) {
         EXPECT_EQ(s.Text(), std::string(b.start)) << d;
         ValueTextBuffer_Free(&b);
         EXPECT_EQ(R("string_length", {s}), double(s.Text().size())) << d;
+    }
+}
+
+// Whole numbers below 2^32 are written by a short path of their own: the
+// digits are std::to_chars's at every length and at the edges of the range.
+TEST_F(StringTest, WholeNumbersAreTheirDigits) {
+    std::vector<double> cases = {0.0, -0.0, 4294967295.0, 4294967296.0, 4294967295.5, -1.0, 1e15};
+    for (double p = 1; p <= 1e10; p *= 10)
+        for (double d : {p - 1, p, p + 1}) cases.push_back(d);
+    for (double d : cases) {
+        char want[32];
+        const auto whole = static_cast<int64_t>(d);
+        char* end = static_cast<double>(whole) == d ? std::to_chars(want, want + sizeof want, whole).ptr
+                                                          : std::to_chars(want, want + sizeof want, d,
+                                                                          std::chars_format::fixed, 2).ptr;
+        char got[REAL_TEXT_MAX];
+        EXPECT_EQ(std::string(got, size_t(Real_ToText(d, got, sizeof got))), std::string(want, end)) << d;
     }
 }
 
