@@ -8,9 +8,9 @@
 
 #include "Code/ErrorReport.h"
 #include "Function/DS_Builtins.h"
+#include "Platform/BiasedLock.h"
 #include "Platform/Crc32.h"
 #include "Platform/CsvLoad.h"
-#include "Platform/Mutex.h"
 
 DsIdTable<CDS_List> g_DsLists;
 DsIdTable<CDS_Map> g_DsMaps;
@@ -21,12 +21,14 @@ DsIdTable<CDS_Priority> g_DsPriorities;
 
 namespace {
 
-Mutex& DsMutex() {
+// "DsMutex": biased to the main thread, which takes it on every map and
+// list operation; the worker threads of HTTP requests take it now and then.
+BiasedLock& DsMutex() {
     // Made by whichever thread first needs it; the worker threads of HTTP
     // requests only ever run after the main thread has taken it.
-    static Mutex* made = [] {
+    static BiasedLock* made = [] {
         Crc32_InitTable();
-        return new Mutex("DsMutex");
+        return new BiasedLock;
     }();
     return *made;
 }
@@ -79,8 +81,8 @@ void DsFreeIds::Push(int32_t id) {
 
 void DsFreeIds::Pop() { std::pop_heap(m_ids, m_ids + m_count--, std::greater<int32_t>()); }
 
-void DsMutex_Lock() { DsMutex().Enter(); }
-void DsMutex_Unlock() { DsMutex().Leave(); }
+void DsMutex_Lock() { DsMutex().lock(); }
+void DsMutex_Unlock() { DsMutex().unlock(); }
 
 void Ds_ReportBadId() { Error_ReportRuntime("Data structure with index does not exist.", false); }
 
