@@ -15,7 +15,7 @@ struct RatioLine {
     std::string measured;  // benchmark names, as printed
     std::string floor;
     double divisor;        // the loop's iterations per benchmark iteration
-    double goal;           // the highest ratio allowed, or ns when absolute
+    double goal;           // the highest ratio allowed, or ns when absolute; 0: shown without a goal
     bool absolute = false; // the goal is a time, not a ratio
 };
 
@@ -47,6 +47,10 @@ public:
             if (measured == m_ns.end() || floor == m_ns.end()) continue;
             double ns = measured->second / line.divisor, floorNs = floor->second / line.divisor;
             double ratio = ns / floorNs;
+            if (line.goal == 0) {
+                std::printf("%-10s %12.2f %12.2f %8.2f %10s\n", line.label, ns, floorNs, ratio, "-");
+                continue;
+            }
             bool met = (line.absolute ? ns : ratio) <= line.goal;
             allMet &= met;
             std::printf("%-10s %12.2f %12.2f %8.2f %8.1f%s %s\n", line.label, ns, floorNs, ratio, line.goal,

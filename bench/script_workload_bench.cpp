@@ -1,8 +1,14 @@
-// Four script-shaped loops written the way the game's compiled code is
-// written: values in ScriptValue locals, operators through the runtime's
-// routines, built-ins called by ids resolved once. Beside each runs a plain
-// C++ floor; the summary prints ns per loop iteration, the floor from the
-// same run and their ratio against the goal.
+// Four script-shaped loops in the two forms the game's compiled code takes:
+// - compiled: as the game's code is written (src/game): what the compiler
+//   proved Real is a plain double under the runtime's own arithmetic rules
+//   (Real_Add, Real_Mod, the compare tolerance); strings, arrays and maps
+//   stay values, built-ins are called by id with their arguments side by
+//   side (ksl::Call);
+// - dynamic: every value a ScriptValue local, every operator through the
+//   runtime's routines for kinds known only at run time.
+// Beside each runs a plain C++ floor; the summary prints ns per loop
+// iteration, the floor from the same run and their ratio. The goals are on
+// the compiled form; the dynamic form is printed beside it.
 //
 //   arith:  s = s + i * 0.5 - (i mod 7)                  for i = 1 .. n
 //   maps:   m["k" + string(i mod 1000)] = i, then the same keys read back into a sum
@@ -15,6 +21,7 @@
 #include <vector>
 
 #include "Code/BuiltinTable.h"
+#include "Code/Ksl.h"
 #include "Code/ScriptTraceFrame.h"
 #include "Code/ScriptValue.h"
 #include "Code/ValueOperators.h"
@@ -29,19 +36,15 @@ constexpr int32_t kN = 2000000;
 // ---- The runtime side: what a compiled unit holds -------------------------------------------
 
 // Name-and-id cells, resolved once as start-up resolves the compiled code's.
-struct BuiltinCell {
-    const char* name;
-    int32_t id;
-};
-BuiltinCell cell_string{"string", -1}, cell_string_length{"string_length", -1};
-BuiltinCell cell_ds_map_create{"ds_map_create", -1}, cell_ds_map_destroy{"ds_map_destroy", -1};
-BuiltinCell cell_ds_map_set{"ds_map_set", -1}, cell_ds_map_find_value{"ds_map_find_value", -1};
+CompiledNameCell cell_string{"string", -1}, cell_string_length{"string_length", -1};
+CompiledNameCell cell_ds_map_create{"ds_map_create", -1}, cell_ds_map_destroy{"ds_map_destroy", -1};
+CompiledNameCell cell_ds_map_set{"ds_map_set", -1}, cell_ds_map_find_value{"ds_map_find_value", -1};
 
 void ResolveCells() {
     if (Builtin_FindIndex("string") < 0) Math_RegisterFunctions();
     if (Builtin_FindIndex("ds_map_create") < 0) DS_RegisterFunctions();
-    for (BuiltinCell* c : {&cell_string, &cell_string_length, &cell_ds_map_create, &cell_ds_map_destroy,
-                           &cell_ds_map_set, &cell_ds_map_find_value})
+    for (CompiledNameCell* c : {&cell_string, &cell_string_length, &cell_ds_map_create, &cell_ds_map_destroy,
+                                &cell_ds_map_set, &cell_ds_map_find_value})
         Builtin_FindCallableId(c->name, &c->id);
 }
 
@@ -62,12 +65,12 @@ ScriptValue Real(double d) {
     return v;
 }
 
-ScriptValue* Call(BuiltinCell& cell, ScriptValue* result, int argc, ScriptValue** args) {
+ScriptValue* Call(CompiledNameCell& cell, ScriptValue* result, int argc, ScriptValue** args) {
     return Builtin_CallById(nullptr, nullptr, result, argc, cell.id, args);
 }
 
 // s = 0; for (i = 1; i <= n; i++) s = s + i * 0.5 - (i mod 7);
-double Script_Arith(int32_t n) {
+double Dynamic_Arith(int32_t n) {
     ScriptTraceScope trace("ksl_Script_bench_arith");
     Locals l;
     ScriptValue &s = l.v[0], &i = l.v[1], &t0 = l.v[2], &t1 = l.v[3], &t2 = l.v[4], &old = l.v[5];
@@ -90,9 +93,18 @@ double Floor_Arith(int32_t n) {
     return s;
 }
 
+// The compiled form: s and i proved Real.
+double Compiled_Arith(int32_t n) {
+    ScriptTraceScope trace("ksl_Script_bench_arith");
+    const double limit = n;
+    double s = 0;
+    for (double i = 1; ksl::Le(i, limit); i += 1) s = Real_Add(s, Real_Mul(i, 0.5)) - ksl::Mod(i, 7);
+    return s;
+}
+
 // m = ds_map_create(); for (i...) ds_map_set(m, "k" + string(i mod 1000), i);
 // sum = 0; for (i...) sum += ds_map_find_value(m, "k" + string(i mod 1000)); ds_map_destroy(m);
-double Script_Maps(int32_t n) {
+double Dynamic_Maps(int32_t n) {
     ScriptTraceScope trace("ksl_Script_bench_maps");
     Locals l;
     ScriptValue &m = l.v[0], &i = l.v[1], &t0 = l.v[2], &t1 = l.v[3], &key = l.v[4], &found = l.v[5],
@@ -141,8 +153,30 @@ double Floor_Maps(int32_t n) {
     return sum;
 }
 
+// The compiled form: i proved Real; m, the key and the found value stay
+// values.
+double Compiled_Maps(int32_t n) {
+    ScriptTraceScope trace("ksl_Script_bench_maps");
+    using ksl::Call;
+    const double limit = n;
+    const ksl::Value k("k");
+    ksl::Value key;
+    ksl::Value m = Call(cell_ds_map_create, nullptr, nullptr);
+    for (double i = 1; ksl::Le(i, limit); i += 1) {
+        ScriptValue_Add(key.Raw(), const_cast<ScriptValue*>(k.Raw()), Call(cell_string, nullptr, nullptr, ksl::Mod(i, 1000)).Raw());
+        Call(cell_ds_map_set, nullptr, nullptr, m, key, i);
+    }
+    double sum = 0;
+    for (double i = 1; ksl::Le(i, limit); i += 1) {
+        ScriptValue_Add(key.Raw(), const_cast<ScriptValue*>(k.Raw()), Call(cell_string, nullptr, nullptr, ksl::Mod(i, 1000)).Raw());
+        sum = Real_Add(sum, Call(cell_ds_map_find_value, nullptr, nullptr, m, key).Real());
+    }
+    Call(cell_ds_map_destroy, nullptr, nullptr, m);
+    return sum;
+}
+
 // for (i...) a[i mod 4096] = i; sum = 0; for (i...) sum += a[i mod 4096];
-double Script_Arrays(int32_t n) {
+double Dynamic_Arrays(int32_t n) {
     ScriptTraceScope trace("ksl_Script_bench_arrays");
     Locals l;
     ScriptValue &a = l.v[0], &i = l.v[1], &t0 = l.v[2], &sum = l.v[3], &old = l.v[4];
@@ -172,8 +206,22 @@ double Floor_Arrays(int32_t n) {
     return sum;
 }
 
+// The compiled form: i and sum proved Real; the array stays a value, its
+// elements reached through the runtime's element access.
+double Compiled_Arrays(int32_t n) {
+    ScriptTraceScope trace("ksl_Script_bench_arrays");
+    const double limit = n;
+    ksl::Value a;
+    for (double i = 1; ksl::Le(i, limit); i += 1)
+        ScriptValue_SetReal(ScriptValue_ArrayElementForWrite(a.Raw(), ksl::Int(ksl::Mod(i, 4096))), i);
+    double sum = 0;
+    for (double i = 1; ksl::Le(i, limit); i += 1)
+        sum = Real_Add(sum, ksl::Num(ScriptValue_ArrayElementAt(a.Raw(), ksl::Int(ksl::Mod(i, 4096)))));
+    return sum;
+}
+
 // s = ""; for (i...) { s = s + "x"; if (string_length(s) > 256) s = ""; }
-double Script_Concat(int32_t n) {
+double Dynamic_Concat(int32_t n) {
     ScriptTraceScope trace("ksl_Script_bench_concat");
     Locals l;
     ScriptValue &s = l.v[0], &i = l.v[1], &length = l.v[2], &old = l.v[3];
@@ -210,30 +258,56 @@ double Floor_Concat(int32_t n) {
     return resets;
 }
 
+// The compiled form: i and the length proved Real; s stays a value.
+double Compiled_Concat(int32_t n) {
+    ScriptTraceScope trace("ksl_Script_bench_concat");
+    const double limit = n;
+    const ksl::Value x("x"), empty("");
+    ksl::Value s = empty;
+    double resets = 0;
+    for (double i = 1; ksl::Le(i, limit); i += 1) {
+        ScriptValue_Add(s.Raw(), s.Raw(), const_cast<ScriptValue*>(x.Raw()));
+        if (ksl::Gt(ksl::Call(cell_string_length, nullptr, nullptr, s).Real(), 256)) {
+            s = empty;
+            resets += 1;
+        }
+    }
+    return resets;
+}
+
 template <double (*Loop)(int32_t)>
 void BM_Loop(benchmark::State& state) {
     ResolveCells();
+    // One untimed round first: whichever loop runs first would otherwise
+    // pay for the memory manager's first pages.
+    benchmark::DoNotOptimize(Loop(kN));
     for (auto _ : state) benchmark::DoNotOptimize(Loop(kN));
 }
 
 }  // namespace
 
-BENCHMARK_TEMPLATE(BM_Loop, Script_Arith)->Name("arith/script")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Loop, Floor_Arith)->Name("arith/floor")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Loop, Script_Maps)->Name("maps/script")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Loop, Floor_Maps)->Name("maps/floor")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Loop, Script_Arrays)->Name("arrays/script")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Loop, Floor_Arrays)->Name("arrays/floor")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Loop, Script_Concat)->Name("concat/script")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Loop, Floor_Concat)->Name("concat/floor")->Unit(benchmark::kMillisecond);
+#define WORKLOAD(name)                                                                                      \
+    BENCHMARK_TEMPLATE(BM_Loop, Compiled_##name)->Name(#name "/compiled")->Unit(benchmark::kMillisecond);     \
+    BENCHMARK_TEMPLATE(BM_Loop, Dynamic_##name)->Name(#name "/dynamic")->Unit(benchmark::kMillisecond);       \
+    BENCHMARK_TEMPLATE(BM_Loop, Floor_##name)->Name(#name "/floor")->Unit(benchmark::kMillisecond)
+WORKLOAD(Arith);
+WORKLOAD(Maps);
+WORKLOAD(Arrays);
+WORKLOAD(Concat);
 
-// The goals: arith within 2.5x its floor, arrays 5x, maps 1.5x; concat 40 ns.
+// The goals, on the compiled form: arith within 2.5x its floor, arrays 5x,
+// maps 1.5x; concat 40 ns.
 int main(int argc, char** argv) {
     return RatioSummary_Main(argc, argv,
                              {
-                                 {"arith", "arith/script", "arith/floor", kN, 2.5},
-                                 {"maps", "maps/script", "maps/floor", kN, 1.5},
-                                 {"arrays", "arrays/script", "arrays/floor", kN, 5.0},
-                                 {"concat", "concat/script", "concat/floor", kN, 40.0, true},
+                                 {"arith", "Arith/compiled", "Arith/floor", kN, 2.5},
+                                 {"maps", "Maps/compiled", "Maps/floor", kN, 1.5},
+                                 {"arrays", "Arrays/compiled", "Arrays/floor", kN, 5.0},
+                                 {"concat", "Concat/compiled", "Concat/floor", kN, 40.0, true},
+                                 // Every value dynamic: shown, without a goal.
+                                 {"arith*", "Arith/dynamic", "Arith/floor", kN, 0},
+                                 {"maps*", "Maps/dynamic", "Maps/floor", kN, 0},
+                                 {"arrays*", "Arrays/dynamic", "Arrays/floor", kN, 0},
+                                 {"concat*", "Concat/dynamic", "Concat/floor", kN, 0, true},
                              });
 }

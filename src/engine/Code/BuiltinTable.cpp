@@ -99,32 +99,65 @@ constexpr int kStackArguments = 32;
 // made Undefined before the call (x = f(x)).
 static bool ArgumentsInPlace(ScriptValue** args, int argc, const ScriptValue* result) {
     const ScriptValue* first = args[0];
-    for (int i = 1; i < argc; ++i)
-        if (args[i] != first + i) return false;
-    return result < first || result >= first + argc;
+    if (result >= first && result < first + argc) return false;
+    // Up to 16 arguments: one test of all the differences, no branch per
+    // argument (calls take a handful of arguments; the loop's exit branch
+    // and counter cost more than the comparisons).
+    uintptr_t apart = 0;
+    const auto at = [&](int i) { return reinterpret_cast<uintptr_t>(args[i]) ^ reinterpret_cast<uintptr_t>(first + i); };
+    switch (argc) {
+        default:
+            for (int i = 16; i < argc; ++i) apart |= at(i);
+            [[fallthrough]];
+        case 16: apart |= at(15); [[fallthrough]];
+        case 15: apart |= at(14); [[fallthrough]];
+        case 14: apart |= at(13); [[fallthrough]];
+        case 13: apart |= at(12); [[fallthrough]];
+        case 12: apart |= at(11); [[fallthrough]];
+        case 11: apart |= at(10); [[fallthrough]];
+        case 10: apart |= at(9); [[fallthrough]];
+        case 9: apart |= at(8); [[fallthrough]];
+        case 8: apart |= at(7); [[fallthrough]];
+        case 7: apart |= at(6); [[fallthrough]];
+        case 6: apart |= at(5); [[fallthrough]];
+        case 5: apart |= at(4); [[fallthrough]];
+        case 4: apart |= at(3); [[fallthrough]];
+        case 3: apart |= at(2); [[fallthrough]];
+        case 2: apart |= at(1); [[fallthrough]];
+        case 1: break;
+    }
+    return apart == 0;
 }
 
-static inline ScriptValue* Invoke(const BuiltinEntry* entry, CInstance* self, CInstance* other, ScriptValue* result,
-                                  int argc, ScriptValue* argv) {
-    // The result starts Undefined. What it held is released only after the
-    // call: the caller may pass its result slot as an argument too (x =
-    // f(x)), and the argument shares that value without a reference. The
-    // kind is tested first: most results hold nothing to release.
-    const bool held = ScriptValue_NeedsRelease(result);
-    ScriptValue previousResult;
-    if (held) {
-        previousResult = *result;
-        if (previousResult.kind == ValueKind::Array && previousResult.arr && previousResult.arr->owner == result)
-            previousResult.arr->owner = nullptr;  // the slot no longer holds it
-    }
-    ScriptValue_InitUndefined(result);
-
+static inline void RunEntry(const BuiltinEntry* entry, CInstance* self, CInstance* other, ScriptValue* result,
+                            int argc, ScriptValue* argv) {
     const BuiltinEntry* previous = Builtin_Current;
     Builtin_Current = entry;
     if (entry->function) entry->function(result, self, other, argc, argv);
     Builtin_Current = previous;
+}
 
-    if (held) ScriptValue_FreeHolder(&previousResult);
+// A result that holds something: what it held is released only after the
+// call, since the caller may pass its result slot as an argument too (x =
+// f(x)) and the argument shares that value without a reference.
+[[gnu::noinline]] static ScriptValue* InvokeReleasing(const BuiltinEntry* entry, CInstance* self, CInstance* other,
+                                                      ScriptValue* result, int argc, ScriptValue* argv) {
+    ScriptValue previousResult = *result;
+    if (previousResult.kind == ValueKind::Array && previousResult.arr && previousResult.arr->owner == result)
+        previousResult.arr->owner = nullptr;  // the slot no longer holds it
+    ScriptValue_InitUndefined(result);
+    RunEntry(entry, self, other, result, argc, argv);
+    ScriptValue_FreeHolder(&previousResult);
+    return result;
+}
+
+// The result starts Undefined. Most results hold nothing to release, and
+// that road stays short.
+static inline ScriptValue* Invoke(const BuiltinEntry* entry, CInstance* self, CInstance* other, ScriptValue* result,
+                                  int argc, ScriptValue* argv) {
+    if (ScriptValue_NeedsRelease(result)) return InvokeReleasing(entry, self, other, result, argc, argv);
+    ScriptValue_InitUndefined(result);
+    RunEntry(entry, self, other, result, argc, argv);
     return result;
 }
 

@@ -1,12 +1,9 @@
 #include "Code/Ksl.h"
 
-#include <cmath>
 
 #include "Function/Function_Data_Structures.h"
 
 namespace ksl {
-
-double Mod(double a, double b) { return std::fmod(a, b); }
 
 Value CallArgs(const CompiledNameCell& fn, CInstance* self, CInstance* other, int argc, ScriptValue** args) {
     Value result;

@@ -58,7 +58,7 @@ inline bool Le(double a, double b) { return !Gt(a, b); }
 inline bool Ge(double a, double b) { return !Lt(a, b); }
 inline int32_t Int(double d) { return Real_TruncateInt32(d); }
 // The scripts' `mod` on reals: the remainder with the sign of the dividend.
-double Mod(double a, double b);
+inline double Mod(double a, double b) { return Real_Mod(a, b); }
 
 // A number of any numeric kind; other kinds go through the converter,
 // which reports them.

@@ -273,12 +273,14 @@ inline ScriptValue* ScriptArray_ExistingElement(ScriptArray* a, int32_t index) {
 // Inline when the element exists and nothing is to be adopted, cloned or grown.
 inline ScriptValue* ScriptValue_ArrayElementAt(ScriptValue* v, int32_t index) {
     if (v->kind == ValueKind::Array && v->arr && v->arr->owner)
-        if (ScriptValue* e = ScriptArray_ExistingElement(v->arr, index)) return e;
+        if (ScriptValue* e = ScriptArray_ExistingElement(v->arr, index)) [[likely]]
+            return e;
     return ScriptValue_ArrayElementAtGeneral(v, index);
 }
 inline ScriptValue* ScriptValue_ArrayElementForWrite(ScriptValue* v, int32_t index) {
     if (v->kind == ValueKind::Array && v->arr && v->arr->owner == v)
-        if (ScriptValue* e = ScriptArray_ExistingElement(v->arr, index)) return e;
+        if (ScriptValue* e = ScriptArray_ExistingElement(v->arr, index)) [[likely]]
+            return e;
     return ScriptValue_ArrayElementForWriteGeneral(v, index);
 }
 

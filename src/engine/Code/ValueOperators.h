@@ -46,21 +46,36 @@ ScriptValue* ScriptValue_RealDivGeneral(ScriptValue* dst, double n, ScriptValue*
 // fmod's remainder (exact, with the dividend's sign). Whole numbers that fit
 // 32 bits take the integer divider, much quicker than the library's fmod;
 // the sign is copied so that -7 mod 7 stays -0. Anything else (fractions,
-// infinities, NaN, a zero divisor, huge values) goes to fmod.
-inline double Real_Mod(double a, double b) {
+// infinities, NaN, a zero divisor, huge values) goes to fmod. Always
+// inlined, so that a divisor the compiler knows (a literal of the script)
+// is truncated while compiling and its remainder becomes a multiplication.
+[[gnu::always_inline]] inline double Real_Mod(double a, double b) {
     // The truncation gives INT32_MIN for NaN and anything out of range,
     // which the checks turn away (the dividend INT32_MIN too: it could meet -1).
-    const int32_t ia = Real_TruncateInt32(a), ib = Real_TruncateInt32(b);
-    if (ia == a && ib == b && ib != 0 && ia != INT32_MIN) return std::copysign(static_cast<double>(ia % ib), a);
+    const bool known = __builtin_constant_p(b) && b > -2147483649.0 && b < 2147483648.0;
+    const int32_t ia = Real_TruncateInt32(a), ib = known ? static_cast<int32_t>(b) : Real_TruncateInt32(b);
+    if (ia == a && ib == b && ib != 0 && ia != INT32_MIN) [[likely]]
+        return std::copysign(static_cast<double>(ia % ib), a);
     return std::fmod(a, b);
 }
 
-// a + b and a * b with the NaN of two NaN operands settled: the processor
-// gives the first operand's (quieted), but a compiler may swap the operands
-// of a commutative operation, and did so differently in different routines.
-// The rare case is decided out of line, the same in every routine and every
-// build: inline, its integer work moved every sum through a general register.
+// a + b and a * b with the NaN of two NaN operands settled: the first
+// operand's, quieted. A compiler may swap the operands of a commutative
+// operation, and did so differently in different routines.
 double Real_QuietNaNOf(double a, double b, double result);
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+// The processor's own rule is exactly that, once the operand order is
+// pinned: one instruction, and no call whose registers a loop must save.
+inline double Real_Add(double a, double b) {
+    asm("addsd %1, %0" : "+x"(a) : "x"(b));
+    return a;
+}
+inline double Real_Mul(double a, double b) {
+    asm("mulsd %1, %0" : "+x"(a) : "x"(b));
+    return a;
+}
+#else
+// Elsewhere the rare case is decided out of line, the same in every routine.
 inline double Real_Add(double a, double b) {
     const double d = a + b;
     return d == d ? d : Real_QuietNaNOf(a, b, d);
@@ -69,6 +84,7 @@ inline double Real_Mul(double a, double b) {
     const double d = a * b;
     return d == d ? d : Real_QuietNaNOf(a, b, d);
 }
+#endif
 
 inline bool ScriptValue_BothReal(const ScriptValue* a, const ScriptValue* b) {
     return a->kind == ValueKind::Real && b->kind == ValueKind::Real;

@@ -192,6 +192,28 @@ TEST_F(BuiltinTableTest, ArgumentsSideBySideAreReadWhereTheyLie) {
     }
 }
 
+// Every count up to past the unrolled ones: side by side is read in place;
+// one argument anywhere else, at any position, sends the call to copies.
+TEST_F(BuiltinTableTest, EveryArgumentCountFindsTheOneOutOfPlace) {
+    Builtin_Register("where", RecordWhere, -1, 0);
+    std::vector<Slot> values(20), elsewhere(1);
+    for (auto& v : values) ScriptValue_SetReal(v.p(), 1);
+    ScriptValue_SetReal(elsewhere[0].p(), 1);
+    for (int argc = 1; argc <= 20; ++argc) {
+        std::vector<ScriptValue*> args;
+        for (int i = 0; i < argc; ++i) args.push_back(values[i].p());
+        Slot result;
+        Builtin_CallById(nullptr, nullptr, result.p(), argc, 0, args.data());
+        EXPECT_EQ(seenArgs, args[0]) << argc << " side by side";
+        for (int moved = 1; moved < argc; ++moved) {
+            std::vector<ScriptValue*> apart = args;
+            apart[moved] = elsewhere[0].p();
+            Builtin_CallById(nullptr, nullptr, result.p(), argc, 0, apart.data());
+            EXPECT_NE(seenArgs, args[0]) << argc << " arguments, number " << moved << " elsewhere";
+        }
+    }
+}
+
 TEST_F(BuiltinTableTest, ManyArgumentsAreCopiedToo) {
     Builtin_Register("sum", RecordCall, -1, 0);
     std::vector<Slot> values(40);

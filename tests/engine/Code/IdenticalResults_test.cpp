@@ -266,6 +266,27 @@ TEST(IdenticalResults, StepsComparisonCopiesAndConversions) {
         });
 }
 
+// Sums and products whose operands hold NaNs give the first NaN operand,
+// quieted, whatever its sign or payload and whether it signals.
+TEST(IdenticalResults, NaNOperandsGiveTheFirstNaNQuieted) {
+    auto nan = [](uint64_t bits) {
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    };
+    const double operands[] = {nan(0x7ff8000000000001), nan(0xfff8000000000abc), nan(0x7ff0000000000005),
+                               nan(0xfff0000000000009), 2.5, -0.0, kInf};
+    const uint64_t quiet = uint64_t(1) << 51;
+    for (double a : operands)
+        for (double b : operands) {
+            if (a == a && b == b) continue;
+            const uint64_t expected = Bits(a != a ? a : b) | quiet;
+            EXPECT_EQ(Bits(Real_Add(a, b)), expected) << DescribeReal(a) << " + " << DescribeReal(b);
+            EXPECT_EQ(Bits(Real_Mul(a, b)), expected) << DescribeReal(a) << " * " << DescribeReal(b);
+            EXPECT_EQ(Bits(Real_QuietNaNOf(a, b, a + b)), expected) << DescribeReal(a) << ", " << DescribeReal(b);
+        }
+}
+
 // Real mod against fmod itself: the edge values in every pair, then many
 // whole numbers and fractions of both signs.
 TEST(IdenticalResults, RealModIsFmod) {
@@ -287,6 +308,34 @@ TEST(IdenticalResults, RealModIsFmod) {
                 ADD_FAILURE() << a << " mod " << b << ": " << Real_Mod(a, b) << " against fmod's " << std::fmod(a, b);
         }
     }
+    EXPECT_EQ(differences, 0);
+}
+
+// A divisor known while compiling (a script's literal) takes a folded road:
+// the same remainders, for every dividend above.
+template <double Divisor>
+int ModDifferencesBy(const std::vector<double>& dividends) {
+    int differences = 0;
+    for (double a : dividends)
+        if (Bits(Real_Mod(a, Divisor)) != Bits(std::fmod(a, Divisor)) && ++differences <= 5)
+            ADD_FAILURE() << a << " mod " << Divisor << ": " << Real_Mod(a, Divisor) << " against fmod's "
+                          << std::fmod(a, Divisor);
+    return differences;
+}
+
+TEST(IdenticalResults, RealModByALiteralIsFmod) {
+    std::vector<double> dividends = EdgeReals();
+    std::mt19937_64 rng(13);
+    for (int i = 0; i < 2000; ++i) {
+        dividends.push_back(static_cast<double>(static_cast<int32_t>(rng())));
+        dividends.push_back(static_cast<double>(static_cast<int32_t>(rng() % 20001) - 10000) / 4);
+    }
+    const int differences = ModDifferencesBy<7.0>(dividends) + ModDifferencesBy<-7.0>(dividends) +
+                            ModDifferencesBy<4096.0>(dividends) + ModDifferencesBy<1.0>(dividends) +
+                            ModDifferencesBy<-1.0>(dividends) + ModDifferencesBy<2147483647.0>(dividends) +
+                            ModDifferencesBy<-2147483648.0>(dividends) + ModDifferencesBy<0.0>(dividends) +
+                            ModDifferencesBy<-0.0>(dividends) + ModDifferencesBy<2.5>(dividends) +
+                            ModDifferencesBy<3e9>(dividends) + ModDifferencesBy<-2147483649.0>(dividends);
     EXPECT_EQ(differences, 0);
 }
 
