@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include <sanitizer/asan_interface.h>
+
 #include "Code/Error.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/ShortBytes.h"
@@ -45,16 +47,54 @@ void SharedString::Release() {
 
 static char* InlineText(SharedString* s) { return reinterpret_cast<char*>(s + 1); }
 
+// One freed holder block kept per thread. string() in a loop releases its
+// result's old holder as it makes the next one (the result slot is emptied
+// before each call), and a round trip through the memory manager costs
+// more than the conversion itself. Under AddressSanitizer the kept block
+// stays poisoned, as a freed one would be.
+namespace {
+struct SpareHolder {
+    void* block = nullptr;
+    size_t room = 0;  // bytes its last holder asked for at least
+    ~SpareHolder() {
+        if (!block) return;
+        ASAN_UNPOISON_MEMORY_REGION(block, room);
+        MemFree(block);
+    }
+};
+thread_local SpareHolder t_spareHolder;
+}  // namespace
+
 void SharedString::Destroy() {
     --liveStrings;
-    if (text && text != InlineText(this)) MemFree(text);
-    MemFree(this);
+    const bool inlineText = text && text == InlineText(this);
+    if (text && !inlineText) MemFree(text);
+    // The newest block is kept: the next holder is most like this one.
+    SpareHolder& spare = t_spareHolder;
+    if (spare.block) {
+        ASAN_UNPOISON_MEMORY_REGION(spare.block, spare.room);
+        MemFree(spare.block);
+    }
+    spare.block = this;
+    spare.room = sizeof(SharedString) + (inlineText ? static_cast<size_t>(length) + 1 : 0);
+    ASAN_POISON_MEMORY_REGION(spare.block, spare.room);
 }
 
 // A holder with room for `textBytes` bytes of text after it.
 static SharedString* NewHolder(size_t textBytes) {
     ++liveStrings;
-    void* block = MemAllocNoZero(sizeof(SharedString) + textBytes);
+    const size_t bytes = sizeof(SharedString) + textBytes;
+    SpareHolder& spare = t_spareHolder;
+    void* block;
+    // Only a block near the size asked for: a short text must not keep a
+    // long one's block alive.
+    if (spare.block && bytes <= spare.room && spare.room < 2 * bytes) {
+        block = spare.block;
+        spare.block = nullptr;
+        ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+    } else {
+        block = MemAllocNoZero(bytes);
+    }
     return new (block) SharedString(nullptr);
 }
 

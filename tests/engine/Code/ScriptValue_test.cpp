@@ -31,6 +31,33 @@ TEST(ScriptValue, StringsAreSharedByReferenceAndFreedWithTheLastOne) {
     EXPECT_EQ(holder->refCount, 1);
 }
 
+// A released holder's block serves the next holder of about its size
+// (string() in a loop), never a much shorter text, and the texts and the
+// live count are what they would be without it.
+TEST(ScriptValue, AReleasedHolderServesTheNextOfItsSizeOnly) {
+    const int64_t live = SharedString_LiveCount();
+    struct Step {
+        const char* text;
+        bool reusesPrevious;
+    };
+    const std::string longText(200, 'x');
+    const Step steps[] = {{"123", false}, {"456", true}, {"7", true}, {"8", true}, {"", true},
+                          {longText.c_str(), false}, {"12", false}, {nullptr, true}, {"abcdefg", false}};
+    SharedString* previous = nullptr;
+    for (const Step& step : steps) {
+        const void* freedBlock = previous;
+        if (previous) previous->Release();
+        SharedString* s = step.text ? SharedString_New(step.text) : SharedString_Adopt(nullptr, 0);
+        EXPECT_EQ(s == freedBlock, step.reusesPrevious) << (step.text ? step.text : "(none)");
+        EXPECT_STREQ(s->text ? s->text : "(none)", step.text ? step.text : "(none)");
+        EXPECT_EQ(s->refCount, 1);
+        EXPECT_EQ(SharedString_LiveCount(), live + 1);
+        previous = s;
+    }
+    previous->Release();
+    EXPECT_EQ(SharedString_LiveCount(), live);
+}
+
 TEST(ScriptValue, SetStringReleasesWhatTheValueHeldAndClearsFlags) {
     Slot a("old");
     SharedString* old = a->str;
