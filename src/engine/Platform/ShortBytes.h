@@ -7,25 +7,27 @@
 #include <cstdint>
 #include <cstring>
 
-// Copies n bytes; up to 16 in at most two pairs of overlapping moves, each
-// pair loaded before it is stored.
+// Copies the first and the last sizeof(Word) bytes of n (sizeof(Word) <= n
+// <= 2 * sizeof(Word)), both loaded before either is stored.
+template <class Word>
+inline void Bytes_CopyEnds(unsigned char* d, const unsigned char* s, size_t n) {
+    Word head, tail;
+    std::memcpy(&head, s, sizeof(Word));
+    std::memcpy(&tail, s + n - sizeof(Word), sizeof(Word));
+    std::memcpy(d, &head, sizeof(Word));
+    std::memcpy(d + n - sizeof(Word), &tail, sizeof(Word));
+}
+
+// Copies n bytes; up to 16 without a call.
 inline void Bytes_Copy(void* dst, const void* src, size_t n) {
     auto* d = static_cast<unsigned char*>(dst);
     auto* s = static_cast<const unsigned char*>(src);
     if (n > 16) {
         std::memcpy(d, s, n);
     } else if (n >= 8) {
-        uint64_t head, tail;
-        std::memcpy(&head, s, 8);
-        std::memcpy(&tail, s + n - 8, 8);
-        std::memcpy(d, &head, 8);
-        std::memcpy(d + n - 8, &tail, 8);
+        Bytes_CopyEnds<uint64_t>(d, s, n);
     } else if (n >= 4) {
-        uint32_t head, tail;
-        std::memcpy(&head, s, 4);
-        std::memcpy(&tail, s + n - 4, 4);
-        std::memcpy(d, &head, 4);
-        std::memcpy(d + n - 4, &tail, 4);
+        Bytes_CopyEnds<uint32_t>(d, s, n);
     } else if (n > 0) {
         const unsigned char first = s[0], middle = s[n / 2], last = s[n - 1];
         d[0] = first;
