@@ -10,7 +10,7 @@ namespace art {
 
 namespace {
 
-const Colour kWhite{255, 255, 255, 255}, kGrey{150, 150, 160, 255}, kRed{255, 40, 40, 255}, kGreen{40, 230, 90, 255};
+const Colour kWhite{255, 255, 255, 255}, kGrey{150, 150, 160, 255}, kRed{255, 40, 40, 255};
 
 const SpriteArt* Find(const std::vector<SpriteArt>& sprites, const std::string& name) {
     for (const SpriteArt& s : sprites)

@@ -8,7 +8,7 @@
 
 class CBackgroundClass;
 struct GameDataChunk;
-struct HTTP_REQ_CONTEXT;
+class HTTP_REQ_CONTEXT;
 struct TilesetInfo;
 
 // Deletes every background and name (run before every load of the game data).
