@@ -93,42 +93,6 @@ void Builtin_FreeTable() {
 // stack.
 constexpr int kStackArguments = 32;
 
-// Compiled code lays its arguments out side by side (ksl::Call does): the
-// implementation can then read them where they lie, since it neither
-// releases nor keeps them. The result slot must not be among them, as it is
-// made Undefined before the call (x = f(x)).
-static bool ArgumentsInPlace(ScriptValue** args, int argc, const ScriptValue* result) {
-    const ScriptValue* first = args[0];
-    if (result >= first && result < first + argc) return false;
-    // Up to 16 arguments: one test of all the differences, no branch per
-    // argument (calls take a handful of arguments; the loop's exit branch
-    // and counter cost more than the comparisons).
-    uintptr_t apart = 0;
-    const auto at = [&](int i) { return reinterpret_cast<uintptr_t>(args[i]) ^ reinterpret_cast<uintptr_t>(first + i); };
-    switch (argc) {
-        default:
-            for (int i = 16; i < argc; ++i) apart |= at(i);
-            [[fallthrough]];
-        case 16: apart |= at(15); [[fallthrough]];
-        case 15: apart |= at(14); [[fallthrough]];
-        case 14: apart |= at(13); [[fallthrough]];
-        case 13: apart |= at(12); [[fallthrough]];
-        case 12: apart |= at(11); [[fallthrough]];
-        case 11: apart |= at(10); [[fallthrough]];
-        case 10: apart |= at(9); [[fallthrough]];
-        case 9: apart |= at(8); [[fallthrough]];
-        case 8: apart |= at(7); [[fallthrough]];
-        case 7: apart |= at(6); [[fallthrough]];
-        case 6: apart |= at(5); [[fallthrough]];
-        case 5: apart |= at(4); [[fallthrough]];
-        case 4: apart |= at(3); [[fallthrough]];
-        case 3: apart |= at(2); [[fallthrough]];
-        case 2: apart |= at(1); [[fallthrough]];
-        case 1: break;
-    }
-    return apart == 0;
-}
-
 static inline void RunEntry(const BuiltinEntry* entry, CInstance* self, CInstance* other, ScriptValue* result,
                             int argc, ScriptValue* argv) {
     const BuiltinEntry* previous = Builtin_Current;
@@ -151,14 +115,19 @@ static inline void RunEntry(const BuiltinEntry* entry, CInstance* self, CInstanc
     return result;
 }
 
+ScriptValue* Builtin_InvokeInPlace(const BuiltinEntry* entry, CInstance* self, CInstance* other, ScriptValue* result,
+                                   int argc, ScriptValue* argv) {
+    ScriptValue_InitUndefined(result);
+    RunEntry(entry, self, other, result, argc, argv);
+    return result;
+}
+
 // The result starts Undefined. Most results hold nothing to release, and
 // that road stays short.
 static inline ScriptValue* Invoke(const BuiltinEntry* entry, CInstance* self, CInstance* other, ScriptValue* result,
                                   int argc, ScriptValue* argv) {
     if (ScriptValue_NeedsRelease(result)) return InvokeReleasing(entry, self, other, result, argc, argv);
-    ScriptValue_InitUndefined(result);
-    RunEntry(entry, self, other, result, argc, argv);
-    return result;
+    return Builtin_InvokeInPlace(entry, self, other, result, argc, argv);
 }
 
 // Scattered arguments (or none) are read from plain 16-byte copies: the
@@ -185,11 +154,15 @@ static inline ScriptValue* Invoke(const BuiltinEntry* entry, CInstance* self, CI
     return result;
 }
 
-ScriptValue* Builtin_CallById(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t id,
-                              ScriptValue** args, const char* name) {
+// Compiled code lays its arguments out side by side (ksl::Call does): the
+// implementation can then read them where they lie, since it neither
+// releases nor keeps them. The result slot must not be among them, as it is
+// made Undefined before the call (x = f(x)).
+ScriptValue* Builtin_CallByIdGeneral(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t id,
+                                     ScriptValue** args, const char* name) {
     if (id < 0 || id >= BuiltinCount) return ReportUnknown(result, id, name);
     const BuiltinEntry* entry = &BuiltinTable[id];
-    if (argc > 0 && ArgumentsInPlace(args, argc, result)) return Invoke(entry, self, other, result, argc, args[0]);
+    if (argc > 0 && Builtin_ArgumentsInPlace(args, argc, result)) return Invoke(entry, self, other, result, argc, args[0]);
     return InvokeOnCopies(entry, self, other, result, argc < 0 ? 0 : argc, args);
 }
 

@@ -74,8 +74,58 @@ void Builtin_FreeTable();
 // built-in (-1 from an unknown name, a script or extension id, anything
 // past the table) is reported as an unknown function, with the name when
 // the caller knows it.
-ScriptValue* Builtin_CallById(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t id,
-                              ScriptValue** args, const char* name = nullptr);
+//
+// The usual call (a built-in, arguments side by side as ksl::Call lays
+// them, a result that holds nothing) is decided inline: where the caller
+// has just laid the arguments the compiler sees that they lie side by side
+// and tests nothing. Everything else takes the general road.
+ScriptValue* Builtin_CallByIdGeneral(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t id,
+                                     ScriptValue** args, const char* name);
+// Runs the entry on arguments that lie side by side, into a result that
+// holds nothing.
+ScriptValue* Builtin_InvokeInPlace(const BuiltinEntry* entry, CInstance* self, CInstance* other, ScriptValue* result,
+                                   int argc, ScriptValue* argv);
+
+// Whether the argc pointers point at consecutive values, the result not
+// among them: one accumulated difference, no branch per argument (calls
+// take a handful of arguments; a loop's exit branch and counter cost more
+// than the comparisons).
+inline bool Builtin_ArgumentsInPlace(ScriptValue** args, int argc, const ScriptValue* result) {
+    const ScriptValue* first = args[0];
+    if (result >= first && result < first + argc) return false;
+    uintptr_t apart = 0;
+    const auto at = [&](int i) { return reinterpret_cast<uintptr_t>(args[i]) ^ reinterpret_cast<uintptr_t>(first + i); };
+    switch (argc) {
+        default:
+            for (int i = 16; i < argc; ++i) apart |= at(i);
+            [[fallthrough]];
+        case 16: apart |= at(15); [[fallthrough]];
+        case 15: apart |= at(14); [[fallthrough]];
+        case 14: apart |= at(13); [[fallthrough]];
+        case 13: apart |= at(12); [[fallthrough]];
+        case 12: apart |= at(11); [[fallthrough]];
+        case 11: apart |= at(10); [[fallthrough]];
+        case 10: apart |= at(9); [[fallthrough]];
+        case 9: apart |= at(8); [[fallthrough]];
+        case 8: apart |= at(7); [[fallthrough]];
+        case 7: apart |= at(6); [[fallthrough]];
+        case 6: apart |= at(5); [[fallthrough]];
+        case 5: apart |= at(4); [[fallthrough]];
+        case 4: apart |= at(3); [[fallthrough]];
+        case 3: apart |= at(2); [[fallthrough]];
+        case 2: apart |= at(1); [[fallthrough]];
+        case 1: break;
+    }
+    return apart == 0;
+}
+
+inline ScriptValue* Builtin_CallById(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t id,
+                                     ScriptValue** args, const char* name = nullptr) {
+    if (static_cast<uint32_t>(id) < static_cast<uint32_t>(BuiltinCount) && argc > 0 &&
+        !ScriptValue_NeedsRelease(result) && Builtin_ArgumentsInPlace(args, argc, result))
+        return Builtin_InvokeInPlace(&BuiltinTable[id], self, other, result, argc, args[0]);
+    return Builtin_CallByIdGeneral(self, other, result, argc, id, args, name);
+}
 
 // Makes a value that holds nothing an Object holding a new, empty script
 // object with one unset slot per instance variable name.

@@ -5,12 +5,6 @@
 
 namespace ksl {
 
-Value CallArgs(const CompiledNameCell& fn, CInstance* self, CInstance* other, int argc, ScriptValue** args) {
-    Value result;
-    Builtin_CallById(self, other, &result.v, argc, fn.id, args, fn.name);
-    return result;
-}
-
 namespace {
 
 // How many DsLocks this thread holds: under one, the reads below need not

@@ -222,8 +222,13 @@ inline int32_t At(double row, double column) { return Int(row) * ARRAY_ROW_STRID
 
 // ---- Calls ----------------------------------------------------------------------------------
 
-// A built-in, by the id its name cell resolved to.
-Value CallArgs(const CompiledNameCell& fn, CInstance* self, CInstance* other, int argc, ScriptValue** args);
+// A built-in, by the id its name cell resolved to. Inline, so that the call
+// by id sees the arguments it was just given lie side by side.
+inline Value CallArgs(const CompiledNameCell& fn, CInstance* self, CInstance* other, int argc, ScriptValue** args) {
+    Value result;
+    Builtin_CallById(self, other, &result.v, argc, fn.id, args, fn.name);
+    return result;
+}
 
 template <class... A>
 inline Value Call(const CompiledNameCell& fn, CInstance* self, CInstance* other, const A&... args) {
