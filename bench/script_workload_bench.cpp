@@ -163,12 +163,14 @@ double Compiled_Maps(int32_t n) {
     ksl::Value key;
     ksl::Value m = Call(cell_ds_map_create, nullptr, nullptr);
     for (double i = 1; ksl::Le(i, limit); i += 1) {
-        ScriptValue_Add(key.Raw(), const_cast<ScriptValue*>(k.Raw()), Call(cell_string, nullptr, nullptr, ksl::Mod(i, 1000)).Raw());
+        ScriptValue_Add(key.Raw(), const_cast<ScriptValue*>(k.Raw()),
+                        Call(cell_string, nullptr, nullptr, ksl::Mod(i, 1000)).Raw());
         Call(cell_ds_map_set, nullptr, nullptr, m, key, i);
     }
     double sum = 0;
     for (double i = 1; ksl::Le(i, limit); i += 1) {
-        ScriptValue_Add(key.Raw(), const_cast<ScriptValue*>(k.Raw()), Call(cell_string, nullptr, nullptr, ksl::Mod(i, 1000)).Raw());
+        ScriptValue_Add(key.Raw(), const_cast<ScriptValue*>(k.Raw()),
+                        Call(cell_string, nullptr, nullptr, ksl::Mod(i, 1000)).Raw());
         sum = Real_Add(sum, Call(cell_ds_map_find_value, nullptr, nullptr, m, key).Real());
     }
     Call(cell_ds_map_destroy, nullptr, nullptr, m);

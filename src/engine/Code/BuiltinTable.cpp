@@ -162,7 +162,8 @@ ScriptValue* Builtin_CallByIdGeneral(CInstance* self, CInstance* other, ScriptVa
                                      ScriptValue** args, const char* name) {
     if (id < 0 || id >= BuiltinCount) return ReportUnknown(result, id, name);
     const BuiltinEntry* entry = &BuiltinTable[id];
-    if (argc > 0 && Builtin_ArgumentsInPlace(args, argc, result)) return Invoke(entry, self, other, result, argc, args[0]);
+    if (argc > 0 && Builtin_ArgumentsInPlace(args, argc, result))
+        return Invoke(entry, self, other, result, argc, args[0]);
     return InvokeOnCopies(entry, self, other, result, argc < 0 ? 0 : argc, args);
 }
 

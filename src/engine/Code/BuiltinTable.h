@@ -94,7 +94,9 @@ inline bool Builtin_ArgumentsInPlace(ScriptValue** args, int argc, const ScriptV
     const ScriptValue* first = args[0];
     if (result >= first && result < first + argc) return false;
     uintptr_t apart = 0;
-    const auto at = [&](int i) { return reinterpret_cast<uintptr_t>(args[i]) ^ reinterpret_cast<uintptr_t>(first + i); };
+    const auto at = [&](int i) {
+        return reinterpret_cast<uintptr_t>(args[i]) ^ reinterpret_cast<uintptr_t>(first + i);
+    };
     switch (argc) {
         default:
             for (int i = 16; i < argc; ++i) apart |= at(i);
