@@ -117,17 +117,12 @@ static inline void RunEntry(const BuiltinEntry* entry, CInstance* self, CInstanc
 
 ScriptValue* Builtin_InvokeInPlace(const BuiltinEntry* entry, CInstance* self, CInstance* other, ScriptValue* result,
                                    int argc, ScriptValue* argv) {
+    // The result starts Undefined. Most results hold nothing to release, and
+    // that road stays short.
+    if (ScriptValue_NeedsRelease(result)) return InvokeReleasing(entry, self, other, result, argc, argv);
     ScriptValue_InitUndefined(result);
     RunEntry(entry, self, other, result, argc, argv);
     return result;
-}
-
-// The result starts Undefined. Most results hold nothing to release, and
-// that road stays short.
-static inline ScriptValue* Invoke(const BuiltinEntry* entry, CInstance* self, CInstance* other, ScriptValue* result,
-                                  int argc, ScriptValue* argv) {
-    if (ScriptValue_NeedsRelease(result)) return InvokeReleasing(entry, self, other, result, argc, argv);
-    return Builtin_InvokeInPlace(entry, self, other, result, argc, argv);
 }
 
 // Scattered arguments (or none) are read from plain 16-byte copies: the
@@ -140,7 +135,7 @@ static inline ScriptValue* Invoke(const BuiltinEntry* entry, CInstance* self, CI
             ? local
             : static_cast<ScriptValue*>(MemAllocNoZero(sizeof(ScriptValue) * static_cast<size_t>(argc)));
     for (int i = 0; i < argc; ++i) copies[i] = *args[i];
-    Invoke(entry, self, other, result, argc, copies);
+    Builtin_InvokeInPlace(entry, self, other, result, argc, copies);
     if (copies != local) MemFree(copies);
     return result;
 }
@@ -154,17 +149,14 @@ static inline ScriptValue* Invoke(const BuiltinEntry* entry, CInstance* self, CI
     return result;
 }
 
-// Compiled code lays its arguments out side by side (ksl::Call does): the
-// implementation can then read them where they lie, since it neither
-// releases nor keeps them. The result slot must not be among them, as it is
-// made Undefined before the call (x = f(x)).
+// Arguments side by side were taken inline (Builtin_CallById): the entry
+// reads them where they lie, since it neither releases nor keeps them, and
+// the result slot is not among them, as it is made Undefined before the
+// call (x = f(x)).
 ScriptValue* Builtin_CallByIdGeneral(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t id,
                                      ScriptValue** args, const char* name) {
     if (id < 0 || id >= BuiltinCount) return ReportUnknown(result, id, name);
-    const BuiltinEntry* entry = &BuiltinTable[id];
-    if (argc > 0 && Builtin_ArgumentsInPlace(args, argc, result))
-        return Invoke(entry, self, other, result, argc, args[0]);
-    return InvokeOnCopies(entry, self, other, result, argc < 0 ? 0 : argc, args);
+    return InvokeOnCopies(&BuiltinTable[id], self, other, result, argc < 0 ? 0 : argc, args);
 }
 
 void ScriptValue_MakeNewObject(ScriptValue* v) {

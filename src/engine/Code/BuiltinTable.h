@@ -76,15 +76,17 @@ void Builtin_FreeTable();
 // the caller knows it.
 //
 // The usual call (a built-in, arguments side by side as ksl::Call lays
-// them, a result that holds nothing) is decided inline: where the caller
-// has just laid the arguments the compiler sees that they lie side by side
-// and tests nothing. Everything else takes the general road.
-ScriptValue* Builtin_CallByIdGeneral(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t id,
-                                     ScriptValue** args, const char* name);
-// Runs the entry on arguments that lie side by side, into a result that
-// holds nothing.
+// them) is decided inline: where the caller has just laid the arguments the
+// compiler sees that they lie side by side and tests nothing.
+//
+// Runs the entry on arguments that lie side by side; what the result held
+// is released after the call.
 ScriptValue* Builtin_InvokeInPlace(const BuiltinEntry* entry, CInstance* self, CInstance* other, ScriptValue* result,
                                    int argc, ScriptValue* argv);
+// The rest: an id that names no built-in, or arguments that do not lie side
+// by side (or none), which the entry reads from copies.
+ScriptValue* Builtin_CallByIdGeneral(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t id,
+                                     ScriptValue** args, const char* name);
 
 // Whether the argc pointers point at consecutive values, the result not
 // among them: one accumulated difference, no branch per argument (calls
@@ -124,7 +126,7 @@ inline bool Builtin_ArgumentsInPlace(ScriptValue** args, int argc, const ScriptV
 inline ScriptValue* Builtin_CallById(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t id,
                                      ScriptValue** args, const char* name = nullptr) {
     if (static_cast<uint32_t>(id) < static_cast<uint32_t>(BuiltinCount) && argc > 0 &&
-        !ScriptValue_NeedsRelease(result) && Builtin_ArgumentsInPlace(args, argc, result))
+        Builtin_ArgumentsInPlace(args, argc, result))
         return Builtin_InvokeInPlace(&BuiltinTable[id], self, other, result, argc, args[0]);
     return Builtin_CallByIdGeneral(self, other, result, argc, id, args, name);
 }

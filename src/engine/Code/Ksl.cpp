@@ -1,6 +1,5 @@
 #include "Code/Ksl.h"
 
-
 #include "Function/Function_Data_Structures.h"
 
 namespace ksl {

@@ -383,10 +383,7 @@ inline bool B(ScriptValue* a, int i) {
 struct FiniteRealReads {
     ScriptValue* a;
     float F(int i) const { return static_cast<float>(a[i].real); }
-    int32_t I(int i) const {
-        const double d = a[i].real;
-        return std::fabs(d) < 2147483648.0 ? static_cast<int32_t>(d) : Real_TruncateInt32(d);
-    }
+    int32_t I(int i) const { return Real_TruncateInt32(a[i].real); }
     uint32_t C(int i) const { return static_cast<uint32_t>(I(i)); }
 };
 // The typed reads, for calls with any other kind, a NaN or an infinity.
