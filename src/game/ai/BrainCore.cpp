@@ -2,7 +2,7 @@
 
 namespace ksl {
 
-// Stand-in, as stated whole.
+// A stand-in until the computer opponents land, as stated whole.
 double findBrainWithPlayerIndex(CInstance* self, CInstance* other, double playerIndex) {
     ScriptTraceScope trace("ksl_Script_findBrainWithPlayerIndex");
     for (With w(self, other, obj::Brain); w.Next();) {
@@ -11,7 +11,7 @@ double findBrainWithPlayerIndex(CInstance* self, CInstance* other, double player
     return kNoone;
 }
 
-// Stand-in, as stated whole.
+// A stand-in until the computer opponents land, as stated whole.
 double findOppositeIndex(double playerIndex) {
     ScriptTraceScope trace("ksl_Script_findOppositeIndex");
     if (Eq(playerIndex, 1)) return 2;
@@ -19,9 +19,8 @@ double findOppositeIndex(double playerIndex) {
     return -1;
 }
 
-// Stand-in: outside the arcade ladder, the one draw of the generator from
-// the brain's pool of nine personalities; the pool and the ladder come
-// with the brain's Part.
+// A stand-in until the computer opponents land: outside the arcade ladder,
+// the one draw of the generator from the brain's pool of nine personalities.
 void pickPersonality(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_pickPersonality");
     static const double kPool[] = {10, 6, 5, 11, 4, 2, 1, 8, 9};

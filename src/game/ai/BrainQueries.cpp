@@ -2,7 +2,7 @@
 
 namespace ksl {
 
-// Stand-in, as stated whole.
+// A stand-in until the computer opponents land, as stated whole.
 bool manInFrontOfMan(CInstance* self, CInstance* other, double a, double b) {
     ScriptTraceScope trace("ksl_Script_manInFrontOfMan");
     if (!Call(kslFunc_instance_exists, self, other, a).True() ||

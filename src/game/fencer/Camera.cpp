@@ -2,7 +2,8 @@
 
 namespace ksl {
 
-// Stand-ins, as their neighbours state them whole.
+// A stand-in until the fencer's step lands, as their neighbours state them
+// whole (down to setCameraCenterX).
 double cameraCenterX(CInstance* self, CInstance*) {
     ScriptTraceScope trace("ksl_Script_cameraCenterX");
     if (!Is(self, kslVar_view_enabled)) return Real(self, kslVar_room_width) / 2;
@@ -28,7 +29,7 @@ void setCameraCenterX(CInstance* self, CInstance*, double x) {
     Set(self, kslVar_view_xview, x - Get(self, kslVar_view_wview, view).Real() / 2, view);
 }
 
-// Stand-in.
+// A stand-in until the fencer's step lands: nobody falls off.
 void checkFellOffCamera(CInstance*, CInstance*) {
     ScriptTraceScope trace("ksl_Script_checkFellOffCamera");
     StandIn_Note("checkFellOffCamera");

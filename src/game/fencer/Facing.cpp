@@ -4,8 +4,9 @@
 
 namespace ksl {
 
-// Stand-in, as its neighbours state it whole: toward the other player's
-// fencer unless it is collapsing; left when it stands at or left of self.
+// A stand-in until the fencer's step lands, as its neighbours state it
+// whole: toward the other player's fencer unless it is collapsing; left when
+// it stands at or left of self.
 void faceOpponent(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_faceOpponent");
     StandIn_Note("faceOpponent", Id(self));

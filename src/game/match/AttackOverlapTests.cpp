@@ -2,7 +2,7 @@
 
 namespace ksl {
 
-// Stand-in.
+// A stand-in until the sword in the hand lands.
 bool check_kick_overlap(CInstance*, CInstance*, double fencer, double) {
     ScriptTraceScope trace("ksl_Script_check_kick_overlap");
     StandIn_Note("check_kick_overlap", fencer);

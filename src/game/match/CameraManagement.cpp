@@ -2,7 +2,7 @@
 
 namespace ksl {
 
-// Stand-in.
+// A stand-in until the right of way lands.
 void manageCamera(CInstance*, CInstance*) {
     ScriptTraceScope trace("ksl_Script_manageCamera");
     StandIn_Note("manageCamera");

@@ -2,7 +2,7 @@
 
 namespace ksl {
 
-// Stand-in, as stated whole by its neighbours.
+// A stand-in until the right of way lands, as stated whole by its neighbours.
 double getPriority(CInstance* self, CInstance* other, double fencer) {
     ScriptTraceScope trace("ksl_Script_getPriority");
     double place = Call(kslFunc_ds_list_find_index, self, other, Of(obj::System, kslVar_priorityList),
@@ -10,13 +10,13 @@ double getPriority(CInstance* self, CInstance* other, double fencer) {
     return Eq(place, -1) ? 99999999 : place;
 }
 
-// Stand-in.
+// A stand-in until the right of way lands.
 void collapsePlayerByFlying(CInstance*, CInstance*, double fencer) {
     ScriptTraceScope trace("ksl_Script_collapsePlayerByFlying");
     StandIn_Note("collapsePlayerByFlying", fencer);
 }
 
-// Stand-in.
+// A stand-in until the right of way lands.
 void manageRightOfWay(CInstance*, CInstance*) {
     ScriptTraceScope trace("ksl_Script_manageRightOfWay");
     StandIn_Note("manageRightOfWay");

@@ -2,13 +2,14 @@
 
 namespace ksl {
 
-// Stand-in.
+// A stand-in until the match from start to end lands.
 void update_faceoff(CInstance*, CInstance*) {
     ScriptTraceScope trace("ksl_Script_update_faceoff");
     StandIn_Note("update_faceoff");
 }
 
-// Stand-in, as its neighbours state it whole.
+// A stand-in until the match from start to end lands, as its neighbours
+// state it whole.
 void startSuddenDeath(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_startSuddenDeath");
     StandIn_Note("startSuddenDeath");

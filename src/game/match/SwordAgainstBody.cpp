@@ -2,7 +2,7 @@
 
 namespace ksl {
 
-// Stand-in.
+// A stand-in until stabs and deaths lands.
 bool check_HeldWeapon_to_FleshCollisionMask(CInstance*, CInstance*, double flesh) {
     ScriptTraceScope trace("ksl_Script_check_HeldWeapon_to_FleshCollisionMask");
     StandIn_Note("check_HeldWeapon_to_FleshCollisionMask", flesh);

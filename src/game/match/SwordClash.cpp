@@ -2,7 +2,7 @@
 
 namespace ksl {
 
-// Stand-in.
+// A stand-in until "swords meet and leave the hand" lands.
 bool check_HeldWeapon_to_HeldWeapon(CInstance*, CInstance*) {
     ScriptTraceScope trace("ksl_Script_check_HeldWeapon_to_HeldWeapon");
     StandIn_Note("check_HeldWeapon_to_HeldWeapon");

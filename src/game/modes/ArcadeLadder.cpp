@@ -2,7 +2,7 @@
 
 namespace ksl {
 
-// Stand-in: the ladder comes with its Part.
+// A stand-in until the title screen and the arcade ladder lands: no ladder.
 bool levelContainsPersonality(CInstance*, CInstance*, double level, double) {
     ScriptTraceScope trace("ksl_Script_levelContainsPersonality");
     StandIn_Note("levelContainsPersonality", level);

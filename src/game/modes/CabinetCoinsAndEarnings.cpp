@@ -2,19 +2,19 @@
 
 namespace ksl {
 
-// Stand-in.
+// A stand-in until preferences and records lands.
 void readEarnings(CInstance*, CInstance*, const Value&) {
     ScriptTraceScope trace("ksl_Script_readEarnings");
     StandIn_Note("readEarnings");
 }
 
-// Stand-in.
+// A stand-in until preferences and records lands.
 void writeEarnings(CInstance*, CInstance*, const Value&) {
     ScriptTraceScope trace("ksl_Script_writeEarnings");
     StandIn_Note("writeEarnings");
 }
 
-// Stand-in, as stated whole.
+// A stand-in until preferences and records lands, as stated whole.
 void insertCoin(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_insertCoin");
     for (const CompiledNameCell* var : {&kslVar_coins, &kslVar_coinsCollected, &kslVar_totalCoinsCollected}) {
@@ -25,7 +25,8 @@ void insertCoin(CInstance* self, CInstance* other) {
     Call(kslFunc_show_debug_message, self, other, line);
 }
 
-// Stand-in: the desktop's prompt; the cabinet's credits come with its Part.
+// A stand-in until preferences and records lands: the desktop's prompt, no
+// cabinet credits.
 Value pressStart(CInstance*, CInstance*) {
     ScriptTraceScope trace("ksl_Script_pressStart");
     return Value("press start");

@@ -2,7 +2,7 @@
 
 namespace ksl {
 
-// Stand-in.
+// A stand-in until the challenge mode lands.
 void challengeModeResetPointsForPlayer(CInstance*, CInstance*, double playerIndex) {
     ScriptTraceScope trace("ksl_Script_challengeModeResetPointsForPlayer");
     StandIn_Note("challengeModeResetPointsForPlayer", playerIndex);

@@ -2,7 +2,7 @@
 
 namespace ksl {
 
-// Stand-in, as stated whole.
+// A stand-in until match-facing scripts lands, as stated whole.
 void setLightingLightDarkAlpha(CInstance*, CInstance*, double light, double dark, double alpha) {
     ScriptTraceScope trace("ksl_Script_setLightingLightDarkAlpha");
     SetOf(obj::System, kslVar_lightAmount, light);

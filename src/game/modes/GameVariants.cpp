@@ -23,8 +23,8 @@ bool MatchVariant(CInstance* self, CInstance* other, const CompiledNameCell& var
 
 }  // namespace
 
-// Stand-ins, as stated whole; the other variants come with their Part.
-// The throws-only, baby and skippy switches count here only through
+// A stand-in until match-facing scripts lands, as stated whole. The
+// throws-only, baby and skippy switches count here only through
 // variantInterrupt.
 bool variantsActive(CInstance*, CInstance*) {
     ScriptTraceScope trace("ksl_Script_variantsActive");

@@ -2,7 +2,8 @@
 
 namespace ksl {
 
-// Stand-in, as stated whole: room codes 4 and 7 are the end rooms.
+// A stand-in until match-facing scripts lands, as stated whole: room codes 4
+// and 7 are the end rooms.
 bool inVictoryLap(CInstance*, CInstance*) {
     ScriptTraceScope trace("ksl_Script_inVictoryLap");
     double code = GlobalReal(kslVar_roomCode);

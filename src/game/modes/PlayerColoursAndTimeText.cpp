@@ -2,7 +2,8 @@
 
 namespace ksl {
 
-// Stand-in.
+// A stand-in until preferences and records lands (the script moves to
+// Preferences.cpp).
 void loadMiscPrefs(CInstance*, CInstance*) {
     ScriptTraceScope trace("ksl_Script_loadMiscPrefs");
     StandIn_Note("loadMiscPrefs");

@@ -2,7 +2,7 @@
 
 namespace ksl {
 
-// Stand-ins: no stage has logs yet.
+// A stand-in until match-facing scripts lands: nobody stands on or in a log.
 bool playerOnTopOfLog(CInstance*, CInstance*, double) {
     ScriptTraceScope trace("ksl_Script_playerOnTopOfLog");
     return false;

@@ -2,13 +2,14 @@
 
 namespace ksl {
 
-// Stand-in: the values keep their defaults.
+// A stand-in until preferences and records lands: the values keep their
+// defaults.
 void loadPrefs(CInstance*, CInstance*) {
     ScriptTraceScope trace("ksl_Script_loadPrefs");
     StandIn_Note("loadPrefs");
 }
 
-// Stand-in: nothing is written.
+// A stand-in until preferences and records lands: nothing is written.
 void savePrefs(CInstance*, CInstance*) {
     ScriptTraceScope trace("ksl_Script_savePrefs");
     StandIn_Note("savePrefs");

@@ -2,7 +2,8 @@
 
 namespace ksl {
 
-// Stand-ins, as stated whole (the saving script has no caller yet).
+// A stand-in until preferences and records lands, as stated whole (the saving
+// script has no caller yet).
 
 void database_create(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_database_create");

@@ -2,7 +2,8 @@
 
 namespace ksl {
 
-// Stand-ins, as stated whole: the hooks have empty bodies.
+// A stand-in until netplay lands, as stated whole: the hooks have empty
+// bodies.
 void AcceptedInvite(CInstance*, CInstance*) { StandIn_Note("AcceptedInvite"); }
 void SendChat(CInstance*, CInstance*) { StandIn_Note("SendChat"); }
 

@@ -7,7 +7,8 @@
 
 namespace ksl {
 
-// Stand-in, as stated whole: it only reads server and metaFrame.
+// A stand-in until netplay lands, as stated whole: it only reads server and
+// metaFrame.
 void SteamUpdateMatch(CInstance*, CInstance*) {
     ScriptTraceScope trace("ksl_Script_SteamUpdateMatch");
     StandIn_Note("SteamUpdateMatch");
@@ -18,7 +19,7 @@ double getNetworkFrameDelay(CInstance* self, CInstance* other) {
     return zq_get_delay(self, other);
 }
 
-// Stand-ins, as stated whole: empty.
+// A stand-in until netplay lands, as stated whole: empty.
 void SendLocalInput(CInstance*, CInstance*, double, double, double) {
     ScriptTraceScope trace("ksl_Script_SendLocalInput");
 }
@@ -27,7 +28,8 @@ void SteamReceiveNetworkPackets(CInstance*, CInstance*) {
     ScriptTraceScope trace("ksl_Script_SteamReceiveNetworkPackets");
 }
 
-// Stand-in: no peer is connected; the bytes are noted for tests, as hex.
+// A stand-in until netplay lands: no peer is connected; the bytes are noted
+// for tests, as hex.
 void WriteBufferToAllPeers(CInstance* self, CInstance* other, const Value& buffer) {
     ScriptTraceScope trace("ksl_Script_WriteBufferToAllPeers");
     std::string hex;

@@ -9,8 +9,8 @@ constexpr double kMatchSection = 15;  // ch_Match
 
 }  // namespace
 
-// Stand-ins over a small fixed snapshot until the snapshot code lands: a
-// map holding the frame, written as the match section with that one value.
+// A stand-in until netplay lands, over a small fixed snapshot: a map holding
+// the frame, written as the match section with that one value.
 
 Value saveState(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_saveState");

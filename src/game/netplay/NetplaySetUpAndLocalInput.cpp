@@ -11,7 +11,8 @@
 
 namespace {
 
-// Stand-in: the held inputs by (slot, name).
+// A stand-in until keyweave input managers lands: the held inputs by (slot,
+// name).
 std::map<std::pair<int, std::string>, bool>& Held() {
     static std::map<std::pair<int, std::string>, bool> held;
     return held;
@@ -38,7 +39,8 @@ void zq_setup(CInstance* self, CInstance* other) {
     for (int slot : {0, 1}) zq_player_async_enable(self, other, slot);
 }
 
-// Stand-in: the scripted input in place of the input managers.
+// A stand-in until keyweave input managers lands: the scripted input in place
+// of the input managers.
 double zq_handle_id_input(CInstance*, CInstance*, double, double slot, const Value& name) {
     ScriptTraceScope trace("ksl_Script_zq_handle_id_input");
     auto found = Held().find({Int(slot), name.Text()});

@@ -16,8 +16,8 @@ double zq_handle_id_input(CInstance* self, CInstance* other, double current, dou
 
 }  // namespace ksl
 
-// Stand-in for the input managers until the keyweave work lands: what each
-// local slot holds, by input name ("left" ... "attack"), set by the
-// simulation runner and tests; nothing is held otherwise.
+// A stand-in until keyweave input managers lands: what each local slot holds,
+// by input name ("left" ... "attack"), set by the simulation runner and
+// tests; nothing is held otherwise.
 void ScriptedInput_Set(int slot, const std::string& name, bool held);
 void ScriptedInput_Clear();

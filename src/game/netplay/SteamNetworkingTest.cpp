@@ -1,7 +1,8 @@
 // SteamNetworkingTest: the legacy Steam networking object.
 #include "GameCode.h"
 
-// Stand-in: user event 0, the networking tick, comes with its Part.
+// A stand-in until netplay lands: user event 0, the networking tick, does
+// nothing.
 void ksl_Object_SteamNetworkingTest_Other_10(CInstance* self, CInstance*) {
     ScriptTraceScope trace(__func__);
     StandIn_Note("SteamNetworkingTest.user0", ksl::Id(self));

@@ -3,7 +3,8 @@
 
 using namespace ksl;
 
-// Stand-in: the variables of a new hit box; its drawing comes with its Part.
+// A stand-in until the sword in the hand lands: the variables of a new hit
+// box, drawn by no one.
 void ksl_Object_FleshCollisionMask_Create_0(CInstance* self, CInstance*) {
     ScriptTraceScope trace(__func__);
     Set(self, kslVar_ducking, 0);

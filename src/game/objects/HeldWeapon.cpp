@@ -19,8 +19,8 @@ double NewList(CInstance* self, CInstance* other, const double (&values)[N]) {
 
 }  // namespace
 
-// Stand-in: the variables of a new held sword; its step and drawing come
-// with its Part.
+// A stand-in until the sword in the hand lands: the variables of a new held
+// sword.
 void ksl_Object_HeldWeapon_Create_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     Set(self, kslVar_type, 1);
@@ -39,13 +39,14 @@ void ksl_Object_HeldWeapon_Create_0(CInstance* self, CInstance* other) {
     Set(self, kslVar_alarm, 1, At(0));
 }
 
-// Stand-in: one step after creation.
+// A stand-in until the sword in the hand lands: one step after creation.
 void ksl_Object_HeldWeapon_Alarm_0(CInstance* self, CInstance*) {
     ScriptTraceScope trace(__func__);
     Set(self, kslVar_waitToSmear, 0);
 }
 
-// Stand-in: user event 2, the held sword's step, comes with its Part.
+// A stand-in until the sword in the hand lands: user event 2, the held
+// sword's step, does nothing.
 void ksl_Object_HeldWeapon_Other_12(CInstance* self, CInstance*) {
     ScriptTraceScope trace(__func__);
     StandIn_Note("HeldWeapon.user2", Id(self));

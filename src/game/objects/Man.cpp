@@ -21,7 +21,8 @@ namespace {
 constexpr double kTutorialFlow = 9836834;
 constexpr double kChangingPersonality = 5646466;  // an arcade level whose opponent keeps changing
 constexpr int kUnstickPeriod = 10;                // engine steps between unstick tests
-constexpr double kLeastGravity = 0.33;            // stand-in step: the usual gravity of the airborne states
+// The airborne states' usual gravity: a stand-in until the fencer's step lands.
+constexpr double kLeastGravity = 0.33;
 
 void Destroy(CInstance* self, CInstance* other, double target) {
     for (With w(self, other, target); w.Next();) Call(kslFunc_instance_destroy, self, other);
@@ -116,14 +117,15 @@ void ksl_Object_Man_Step_2(CInstance* self, CInstance* other) {
     }
 }
 
-// Stand-in: manCollideX's plain stop.
+// A stand-in until the fencer's step lands: manCollideX's plain stop.
 void ksl_Object_Man_Other_10(CInstance* self, CInstance*) {
     ScriptTraceScope trace(__func__);
     StandIn_Note("Man.user0", Id(self));
     Set(self, kslVar_hspd, 0);
 }
 
-// Stand-in: manCollideY's plain stop; a landing halves the horizontal speed.
+// A stand-in until the fencer's step lands: manCollideY's plain stop; a
+// landing halves the horizontal speed.
 void ksl_Object_Man_Other_11(CInstance* self, CInstance*) {
     ScriptTraceScope trace(__func__);
     StandIn_Note("Man.user1", Id(self));
@@ -131,8 +133,8 @@ void ksl_Object_Man_Other_11(CInstance* self, CInstance*) {
     Set(self, kslVar_hspd, Real(self, kslVar_hspd) * 0.5);
 }
 
-// Stand-in: the fencer's step at its least, the body falling and moving
-// through the level; the state machine comes with the fencer's step.
+// A stand-in until the fencer's step and the fencer state machine land: the
+// step at its least, the body falling and moving through the level.
 void ksl_Object_Man_Other_12(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     StandIn_Note("Man.user2", Id(self));

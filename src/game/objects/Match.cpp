@@ -14,9 +14,9 @@ const CompiledNameCell* const kLists[] = {&kslVar_flyingWeapons, &kslVar_pickupC
 
 }  // namespace
 
-// Stand-in: the variables of a new match, its lists and maps, and the input
-// map prefilled with empty grids up to the input delay. The fencers' spawn,
-// the brains, music and statistics come with the match's own work.
+// A stand-in until the match from start to end lands: the variables of a new
+// match, its lists and maps, and the input map prefilled with empty grids up
+// to the input delay; no fencers spawn, no brains, music or statistics.
 void ksl_Object_Match_Create_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     auto newList = [&] { return Call(kslFunc_ds_list_create, self, other); };
@@ -85,8 +85,8 @@ void ksl_Object_Match_Create_0(CInstance* self, CInstance* other) {
     Set(self, kslVar_cancelWhereTo, 0);
 }
 
-// Stand-in: frees the match's lists and maps, the input maps with their
-// grids.
+// A stand-in until the match from start to end lands: frees the match's lists
+// and maps, the input maps with their grids.
 void ksl_Object_Match_Destroy_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     for (const CompiledNameCell* list : kLists) Call(kslFunc_ds_list_destroy, self, other, Get(self, *list));

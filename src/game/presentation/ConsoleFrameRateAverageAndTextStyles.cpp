@@ -5,8 +5,8 @@
 
 namespace ksl {
 
-// Stand-ins: the frame-rate average as stated whole; the styles set what the
-// draw state has until fonts and text alignment land.
+// A stand-in until presentation basics lands: the frame-rate average as
+// stated whole; the styles set what the draw state has.
 
 void init_fpsAvg(CInstance* self, CInstance*) {
     ScriptTraceScope trace("ksl_Script_init_fpsAvg");

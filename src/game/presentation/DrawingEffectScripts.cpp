@@ -2,14 +2,14 @@
 
 namespace ksl {
 
-// Stand-in: text drawing lands with the fonts.
+// A stand-in until effects, overlays and rooms lands: nothing is drawn.
 void drawTextXYXScaleYScaleAngleColorOutlinecolor(CInstance*, CInstance*, const Value&, double, double, double,
                                                    double, double, double, double) {
     ScriptTraceScope trace("ksl_Script_drawTextXYXScaleYScaleAngleColorOutlinecolor");
     StandIn_Note("drawTextXYXScaleYScaleAngleColorOutlinecolor");
 }
 
-// Stand-in: the dust particles come with the effects.
+// A stand-in until effects, overlays and rooms lands: no dust.
 void makeDustAt(CInstance*, CInstance*, double x, double) {
     ScriptTraceScope trace("ksl_Script_makeDustAt");
     StandIn_Note("makeDustAt", x);

@@ -2,9 +2,9 @@
 
 namespace ksl {
 
-// Stand-in: of the victory's effects, the Match's: finished, and alarm 0 ends
-// the match 180 steps later. Later calls do nothing once it is finished
-// (the statistics screen's guard).
+// A stand-in until the local versus road lands: of the victory's effects, the
+// Match's: finished, and alarm 0 ends the match 180 steps later. Later calls
+// do nothing once it is finished (the statistics screen's guard).
 void showWinningPlayerIndex(CInstance* self, CInstance* other, double playerIndex) {
     ScriptTraceScope trace("ksl_Script_showWinningPlayerIndex");
     StandIn_Note("showWinningPlayerIndex", playerIndex);

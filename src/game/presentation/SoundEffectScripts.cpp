@@ -4,9 +4,9 @@
 
 namespace ksl {
 
-// Stand-in: nothing sounds, but the random pitch of the varied effect is
-// drawn as the Part says, so that the shared generator runs the same with
-// sound or without.
+// A stand-in until presentation basics lands: nothing sounds, but the random
+// pitch of the varied effect is drawn, so that the shared generator runs the
+// same with sound or without.
 Value playSoundAtLoopEffect(CInstance*, CInstance*, double sound, double, double, double, double effect) {
     ScriptTraceScope trace("ksl_Script_playSoundAtLoopEffect");
     StandIn_Note("playSoundAtLoopEffect", sound);
@@ -15,7 +15,8 @@ Value playSoundAtLoopEffect(CInstance*, CInstance*, double sound, double, double
     return Value(-1);
 }
 
-// Stand-in, with the clash's one draw among the three sounds.
+// A stand-in until presentation basics lands, with the clash's one draw among
+// the three sounds.
 void clashXY(CInstance* self, CInstance* other, double x, double y) {
     ScriptTraceScope trace("ksl_Script_clashXY");
     for (With w(self, other, obj::ClashPosition); w.Next();) {

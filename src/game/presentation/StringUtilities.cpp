@@ -2,7 +2,7 @@
 
 namespace ksl {
 
-// Stand-ins, as stated whole; the other string scripts come with their Part.
+// A stand-in until presentation basics lands, as stated whole.
 
 Value string_lpad(CInstance* self, CInstance* other, const Value& text, double length, const Value& pad) {
     ScriptTraceScope trace("ksl_Script_string_lpad");

@@ -2,8 +2,8 @@
 
 namespace ksl {
 
-// Stand-ins, as stated whole. Saves and zeroes both settings unless either
-// is already 0.
+// A stand-in until the local versus road lands, as stated whole: saves and
+// zeroes both settings unless either is already 0.
 void mute(CInstance*, CInstance*) {
     ScriptTraceScope trace("ksl_Script_mute");
     StandIn_Note("mute");

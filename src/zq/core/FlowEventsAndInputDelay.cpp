@@ -2,7 +2,7 @@
 
 namespace ksl {
 
-// Stand-in: no flow runs until the lockstep flow lands.
+// A stand-in until netplay lands: no lockstep flow runs.
 double zq_get_delay(CInstance*, CInstance*) {
     ScriptTraceScope trace("ksl_Script_zq_get_delay");
     return 0;

@@ -2,8 +2,9 @@
 
 namespace ksl {
 
-// Stand-in, as stated whole. Without the extension (not yet declared by the
-// game data) its functions answer as a missing library does.
+// A stand-in until netplay lands, as stated whole. Without the extension (not
+// yet declared by the game data) its functions answer as a missing library
+// does.
 bool steam_net_check_version(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_steam_net_check_version");
     return Eq(CallIfPresent(kslFunc_steam_net_get_version, self, other).Real(), 100);

@@ -2,7 +2,8 @@
 
 namespace ksl {
 
-// Stand-in: the search of the manager lookup, without its debug line.
+// A stand-in until keyweave input managers lands: the search of the manager
+// lookup, without its debug line.
 double keyweave_find_inputmanager_child_by_player(CInstance* self, CInstance* other, const Value& player) {
     ScriptTraceScope trace("ksl_Script_keyweave_find_inputmanager_child_by_player");
     for (With w(self, other, obj::InputManager); w.Next();) {

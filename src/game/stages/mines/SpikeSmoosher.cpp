@@ -1,7 +1,8 @@
 // SpikeSmoosher: a spiked crushing column.
 #include "GameCode.h"
 
-// Stand-in: user event 2, its fall and rise, comes with its Part.
+// A stand-in until the mines stage objects land: user event 2, its fall and
+// rise, does nothing.
 void ksl_Object_SpikeSmoosher_Other_12(CInstance* self, CInstance*) {
     ScriptTraceScope trace(__func__);
     StandIn_Note("SpikeSmoosher.user2", ksl::Id(self));

@@ -1,7 +1,8 @@
 // CloudPoof: a cloud puff.
 #include "GameCode.h"
 
-// Stand-in: user event 2, its step, comes with its Part.
+// A stand-in until the sky stage objects land: user event 2, its step, does
+// nothing.
 void ksl_Object_CloudPoof_Other_12(CInstance* self, CInstance*) {
     ScriptTraceScope trace(__func__);
     StandIn_Note("CloudPoof.user2", ksl::Id(self));

@@ -1,7 +1,8 @@
 // NewCloudBlock: a cloud block that gives way.
 #include "GameCode.h"
 
-// Stand-in: user event 2, its step, comes with its Part.
+// A stand-in until the sky stage objects land: user event 2, its step, does
+// nothing.
 void ksl_Object_NewCloudBlock_Other_12(CInstance* self, CInstance*) {
     ScriptTraceScope trace(__func__);
     StandIn_Note("NewCloudBlock.user2", ksl::Id(self));
