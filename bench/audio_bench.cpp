@@ -15,11 +15,12 @@
 #include "Sound/Audio_Internal.h"
 #include "Sound/Audio_Ogg.h"
 #include "Sound/SoundHardware.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
 std::vector<uint8_t> ReadSound(const char* name) {
-    std::ifstream in(std::string(KESTRUNE_TEST_SOUNDS) + "/" + name, std::ios::binary);
+    std::ifstream in(TestSoundsDir() + "/" + name, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 

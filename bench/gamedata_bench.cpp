@@ -7,14 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "BenchPaths.h"
 #include "Runner/Runner_Form.h"
 #include "kdat/Kdat.h"
 #include "support/FontDirs.h"
 
 namespace {
 
-const std::string kData = BenchDataDir();
+const std::string kData = SourceDir() + "/data";
 
 const std::vector<uint8_t>& GameData() {
     static const std::vector<uint8_t> bytes = kdat::BuildGameData(kData, GameDataSearchDirs());

@@ -12,6 +12,7 @@
 #include "match/MatchFrame.h"
 #include "sim/Scenario.h"
 #include "sim/SimRun.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void BM_MatchFrameOnALevel(benchmark::State& state) {
         state.SetItemsProcessed(state.iterations());
     };
     std::string error;
-    sim::Scenario level = sim::Scenario_Load(KESTRUNE_FIXTURES_DIR "/sim/playground-bodies.json");
+    sim::Scenario level = sim::Scenario_Load(FixturesDir() + "/sim/playground-bodies.json");
     level.frames = 1;
     if (sim::Sim_Run(level, options, &error) != 0) state.SkipWithError(error.c_str());
 }

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "BenchPaths.h"
 #include "Base/FileSystem.h"
 #include "Base/LoadSave.h"
 #include "Font/Font_Main.h"
@@ -49,7 +48,7 @@ struct TextWorld {
         GameData_ResetChunkReaders();
         Graphics_RegisterChunkReaders();
         Font_RegisterChunkReader();
-        block = kdat::BuildGameData(BenchDataDir(), GameDataSearchDirs());
+        block = kdat::BuildGameData(SourceDir() + "/data", GameDataSearchDirs());
         uint32_t n = static_cast<uint32_t>(block.size());
         if (!GameData_PreScan(block.data(), n) || !GameData_LoadChunks(block.data(), n)) return;
         gameFont = Font_Find("fReadableConsole");

@@ -25,9 +25,19 @@ endfunction()
 # engine_Platform_tests), each test registered with ctest.
 include(GoogleTest)
 function(kestrune_test_dirs root)
+  # The folders tests and benchmarks read: the one object that knows them.
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/support/BuildPathsConfig.h CONTENT
+"#pragma once
+#define KESTRUNE_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\"
+#define KESTRUNE_BINARY_DIR \"${CMAKE_BINARY_DIR}\"
+#define KESTRUNE_TEST_SOUNDS \"${KESTRUNE_TEST_SOUNDS}\"
+#define KESTRUNE_FONT_DIRS \"${KESTRUNE_FONT_DIRS_TEXT}\"
+")
+  add_library(kestrune_build_paths STATIC ${root}/support/BuildPaths.cpp)
+  target_include_directories(kestrune_build_paths PUBLIC ${root} PRIVATE ${CMAKE_BINARY_DIR}/generated/support)
   # One main for every binary: it installs the dialog sink of the tests.
   add_library(kestrune_test_main STATIC ${root}/support/TestMain.cpp)
-  target_link_libraries(kestrune_test_main PUBLIC kestrune_all GTest::gtest)
+  target_link_libraries(kestrune_test_main PUBLIC kestrune_all kestrune_build_paths GTest::gtest)
   target_include_directories(kestrune_test_main PRIVATE ${root})
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${root}/*_test.cpp)
   set(dirs "")
@@ -44,10 +54,6 @@ function(kestrune_test_dirs root)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE kestrune_all GTest::gtest GTest::gmock kestrune_test_main)
     target_include_directories(${target} PRIVATE ${root})
-    target_compile_definitions(${target} PRIVATE
-      KESTRUNE_FIXTURES_DIR="${root}/fixtures"
-      KESTRUNE_FONT_DIRS="${KESTRUNE_FONT_DIRS_TEXT}"
-      KESTRUNE_BINARY_DIR="${CMAKE_BINARY_DIR}")
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     # Captures play in real time and time what they hear: they run alone,
     # so that the other tests do not starve the mixer and streaming threads.

@@ -10,11 +10,10 @@ add_custom_command(
   VERBATIM)
 add_custom_target(test_sounds DEPENDS ${KESTRUNE_TEST_SOUNDS}/stamp)
 
-# kestrune_use_test_sounds(<target>): builds the sounds first and tells the
-# target where they are (KESTRUNE_TEST_SOUNDS).
+# kestrune_use_test_sounds(<target>): builds the sounds first (the target
+# finds them with TestSoundsDir(), tests/support/BuildPaths.h).
 function(kestrune_use_test_sounds target)
   if(TARGET ${target})
     add_dependencies(${target} test_sounds)
-    target_compile_definitions(${target} PRIVATE KESTRUNE_TEST_SOUNDS="${KESTRUNE_TEST_SOUNDS}")
   endif()
 endfunction()

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Runner/RunnerTestGame.h"
+#include "support/BuildPaths.h"
 #include "support/TempSandbox.h"
 
 extern char** environ;
@@ -28,7 +29,7 @@ struct Outcome {
 // Runs build/bin/gorvath with these arguments; its output goes to files.
 // With `terminateAfterMs` a run still going then is sent SIGTERM.
 Outcome RunGorvath(const TempSandbox& box, const std::vector<std::string>& args, int terminateAfterMs = -1) {
-    const std::string program = std::string(KESTRUNE_BINARY_DIR) + "/bin/gorvath";
+    const std::string program = BinaryDir() + "/bin/gorvath";
     const std::string outPath = box.root + "/stdout.txt", errPath = box.root + "/stderr.txt";
     std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());

@@ -1,23 +1,17 @@
 #pragma once
-// The folders of the packaged font faces that the build draws glyphs from,
-// as kdat's search folders.
+// kdat's search folders in tests: what the build makes and the packaged
+// font faces.
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
-inline std::vector<std::string> FontDirs() {
-    std::vector<std::string> dirs;
-    std::istringstream in(KESTRUNE_FONT_DIRS);
-    for (std::string dir; std::getline(in, dir, ':');) dirs.push_back(dir);
-    return dirs;
-}
+#include "support/BuildPaths.h"
 
 // The search folders of the game's own data: the art and the sounds the
 // build makes, then the packaged faces.
 inline std::vector<std::string> GameDataSearchDirs() {
-    std::vector<std::string> dirs{std::string(KESTRUNE_BINARY_DIR) + "/art", std::string(KESTRUNE_BINARY_DIR) + "/sound"};
+    std::vector<std::string> dirs{BinaryDir() + "/art", BinaryDir() + "/sound"};
     for (const std::string& dir : FontDirs()) dirs.push_back(dir);
     return dirs;
 }

@@ -14,11 +14,12 @@
 #include "Graphics/Image_Decode.h"
 #include "Platform/MemoryManager.h"
 #include "engine/Graphics/GameFrameCapture.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
 constexpr int W = 160, H = 120, RW = 80, RH = 60;
-const std::string kGame = std::string(KESTRUNE_FIXTURES_DIR) + "/games/legacyroom";
+const std::string kGame = FixturesDir() + "/games/legacyroom";
 
 struct Picture {
     int w = 0, h = 0;

@@ -15,12 +15,13 @@
 #include "engine/Extension/ExtensionFixture.h"
 #include "engine/Runner/FormBytes.h"
 #include "support/AsyncEvents.h"
+#include "support/BuildPaths.h"
 #include "support/ScriptCall.h"
 #include "support/TempSandbox.h"
 
 namespace {
 
-const std::string kProgramFolder = std::string(KESTRUNE_BINARY_DIR) + "/tests/";
+const std::string kProgramFolder = BinaryDir() + "/tests/";
 
 // A package declaring the library under its name for the other system.
 struct Declared {

@@ -18,12 +18,13 @@
 #include "engine/Run/TestGame.h"
 #include "engine/Runner/HexFixture.h"
 #include "kdat/Kdat.h"
+#include "support/BuildPaths.h"
 #include "support/OneUnitLink.h"
 #include "support/ScriptCall.h"
 
 namespace {
 
-const std::string kFixtures = KESTRUNE_FIXTURES_DIR;
+const std::string kFixtures = FixturesDir();
 
 class ExtensionTest : public ExtensionFixture {
 protected:

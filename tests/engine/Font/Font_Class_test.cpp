@@ -5,11 +5,12 @@
 #include "Debug/DebugOverlay.h"
 #include "Sprite/Sprite_Class.h"
 #include "engine/Font/FontFixture.h"
+#include "support/BuildPaths.h"
 #include "support/ConsoleCapture.h"
 
 namespace {
 
-const std::string kSprites = std::string(KESTRUNE_FIXTURES_DIR) + "/games/sprites";
+const std::string kSprites = FixturesDir() + "/games/sprites";
 
 class SpriteFontTest : public FontTest {
 protected:

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/Font/FontFixture.h"
+#include "support/BuildPaths.h"
 #include "support/ConsoleCapture.h"
 
 namespace {
@@ -124,7 +125,7 @@ TEST_F(FontLoadTest, BrokenChunksFailNamingFont) {
 }
 
 TEST_F(FontLoadTest, TheGamesFontsLoadWithTheirGlyphs) {
-    ASSERT_TRUE(LoadGame(std::string(KESTRUNE_FIXTURES_DIR) + "/../../data")) << GameData_LastError();
+    ASSERT_TRUE(LoadGame(SourceDir() + "/data")) << GameData_LastError();
     struct Want {
         const char* name;
         int glyphs, first, last;

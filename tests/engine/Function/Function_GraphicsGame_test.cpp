@@ -20,6 +20,7 @@
 #include "engine/Run/TestGame.h"
 #include "engine/Sprite/SpriteFixture.h"
 #include "kdat/Kdat.h"
+#include "support/BuildPaths.h"
 #include "support/TestSprites.h"
 
 namespace {
@@ -33,7 +34,7 @@ protected:
         GraphicsBuiltinsTest::SetUp();
         // Built once; each test loads a fresh copy (loading rewrites it in place).
         static const std::vector<uint8_t> built =
-            kdat::BuildGameData(std::string(KESTRUNE_FIXTURES_DIR) + "/games/graphics");
+            kdat::BuildGameData(FixturesDir() + "/games/graphics");
         bytes = built;
         GameData_ResetChunkReaders();
         Graphics_RegisterChunkReaders();

@@ -17,12 +17,13 @@
 #include "Platform/MemoryManager.h"
 #include "engine/Function/GraphicsBuiltinsFixture.h"
 #include "engine/Graphics/GameFrameCapture.h"
+#include "support/BuildPaths.h"
 #include "support/OneUnitLink.h"
 
 namespace {
 
 constexpr int W = 160, H = 120;
-const std::string kGame = std::string(KESTRUNE_FIXTURES_DIR) + "/games/graphics";
+const std::string kGame = FixturesDir() + "/games/graphics";
 constexpr int kQuad = 0, kHole = 1, kBack = 0;
 constexpr int kWhite = 0xFFFFFF;
 
@@ -183,7 +184,7 @@ TEST(GraphicsPixelTest, DrawnTextIsTheTextDrawingsOwn) {
     constexpr int TW = 200, TH = 200;
     GameFrameCapture frame{TW, TH, {}, {}};
     std::string error;
-    const std::string game = std::string(KESTRUNE_FIXTURES_DIR) + "/games/text";
+    const std::string game = FixturesDir() + "/games/text";
     ASSERT_TRUE(frame.Run(game, OneUnitLink<WriterDraw>("ksl_Object_Writer_Draw_0"), &error)) << error;
     ASSERT_EQ(frame.screen.size(), static_cast<size_t>(TW * TH)) << "no frame was read back";
     int lit = 0, wrong = 0;

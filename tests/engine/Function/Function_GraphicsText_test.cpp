@@ -8,10 +8,11 @@
 
 #include "engine/Font/FontFixture.h"
 #include "engine/Function/GraphicsBuiltinsFixture.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
-const std::string kGame = std::string(KESTRUNE_FIXTURES_DIR) + "/games/text";
+const std::string kGame = FixturesDir() + "/games/text";
 
 class TextBuiltins : public FontTest {
 protected:

@@ -21,13 +21,14 @@
 #include "Graphics_API/Graphics_Display.h"
 #include "Platform/MemoryManager.h"
 #include "engine/Graphics/GameFrameCapture.h"
+#include "support/BuildPaths.h"
 
 using namespace runnertest;
 
 namespace {
 
 constexpr int W = 160, H = 120;  // the game's window; the view shows 80 x 60 of the room
-const std::string kGame = std::string(KESTRUNE_FIXTURES_DIR) + "/games/frame";
+const std::string kGame = FixturesDir() + "/games/frame";
 
 int g_surface = -1;
 

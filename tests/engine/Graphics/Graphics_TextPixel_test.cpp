@@ -19,7 +19,7 @@ namespace {
 
 constexpr int W = 200, H = 200;
 constexpr const char* kText = "Hi 42!";
-const std::string kGame = std::string(KESTRUNE_FIXTURES_DIR) + "/games/text";
+const std::string kGame = FixturesDir() + "/games/text";
 
 struct Line {
     float x, y;

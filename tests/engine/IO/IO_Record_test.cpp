@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "IO/IO_Main.h"
+#include "support/BuildPaths.h"
 #include "support/ConsoleCapture.h"
 #include "support/KillMidWrite.h"
 
 namespace {
 
 std::string TempPath(const char* name) {
-    return std::string(KESTRUNE_BINARY_DIR) + "/tests/" + name + "-" +
+    return BinaryDir() + "/tests/" + name + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 

@@ -12,6 +12,7 @@
 #include "Path/Path_Main.h"
 #include "Runner/GameDataView.h"
 #include "Runner/Runner_Form.h"
+#include "support/BuildPaths.h"
 #include "support/GameDataLoad.h"
 
 namespace {
@@ -102,7 +103,7 @@ TEST_F(PathLoad, KdatWritesWhatTheFixtureHolds) {
     std::vector<Snapshot> fixture = Snapshots();
     Path_Free();
     GameData_Release();
-    ASSERT_TRUE(Load(kdat::BuildGameData(std::string(KESTRUNE_FIXTURES_DIR) + "/games/path-twin")))
+    ASSERT_TRUE(Load(kdat::BuildGameData(FixturesDir() + "/games/path-twin")))
         << GameData_LastError();
     EXPECT_TRUE(Snapshots() == fixture);
 }

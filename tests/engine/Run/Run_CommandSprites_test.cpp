@@ -23,6 +23,7 @@
 #include "engine/Run/TestGame.h"
 #include "engine/Sprite/SpriteFixture.h"
 #include "kdat/Kdat.h"
+#include "support/BuildPaths.h"
 #include "support/RuntimeErrorCapture.h"
 #include "support/TempSandbox.h"
 
@@ -35,7 +36,7 @@ class RingGameTest : public NullGraphicsTest {
 protected:
     void SetUp() override {
         NullGraphicsTest::SetUp();
-        bytes = kdat::BuildGameData(std::string(KESTRUNE_FIXTURES_DIR) + "/games/sprites");
+        bytes = kdat::BuildGameData(FixturesDir() + "/games/sprites");
         ASSERT_TRUE(LoadSpriteGameData(bytes, true)) << GameData_LastError();
         int32_t order[] = {0};
         RoomOrder_Set(order, 1);

@@ -7,6 +7,7 @@
 #include "Object/Instance_Class.h"
 #include "Runner/CompiledGameLink.h"
 #include "Runner/Runner_Form.h"
+#include "support/BuildPaths.h"
 #include "Variable/BuiltinVar.h"
 #include "Variable/VariableNames.h"
 #include "Variable/Variable_Access.h"
@@ -51,7 +52,7 @@ TEST_F(CompiledLinkTest, NameCellsAreResolvedAfterTheWalk) {
     link.scripts = table;
     CompiledGameLink_SetCurrent(&link);
 
-    std::vector<uint8_t> bytes = kdat::BuildGameData(std::string(KESTRUNE_FIXTURES_DIR) + "/games/tiny");
+    std::vector<uint8_t> bytes = kdat::BuildGameData(FixturesDir() + "/games/tiny");
     ASSERT_TRUE(LoadGameDataBlock(bytes)) << GameData_LastError();
 
     EXPECT_GE(BuiltinVar_Find("room_width"), 0);

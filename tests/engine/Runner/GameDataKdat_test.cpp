@@ -10,11 +10,12 @@
 #include "Platform/Timing.h"
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_TexturePages.h"
+#include "support/BuildPaths.h"
 #include "support/GameDataLoad.h"
 
 namespace {
 
-const std::string kFixtures = KESTRUNE_FIXTURES_DIR;
+const std::string kFixtures = FixturesDir();
 
 class KdatGameTest : public ::testing::Test, protected TestGameData {
 protected:

@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "support/BuildPaths.h"
+
 inline std::vector<uint8_t> LoadHexFixture(const std::string& name) {
-    std::ifstream in(std::string(KESTRUNE_FIXTURES_DIR) + "/gamedata/" + name);
+    std::ifstream in(FixturesDir() + "/gamedata/" + name);
     EXPECT_TRUE(in.good()) << name;
     std::vector<uint8_t> out;
     std::string line;

@@ -22,13 +22,14 @@
 #include "Runner/Runner_Form.h"
 #include "Sound/Audio_Internal.h"
 #include "Sound/SoundHardware.h"
+#include "support/BuildPaths.h"
 #include "Support/Support_Data_Structures.h"
 #include "engine/Runner/FormBytes.h"
 #include "support/GameDataLoad.h"
 
 namespace audiotest {
 
-inline std::string SoundPath(const std::string& name) { return std::string(KESTRUNE_TEST_SOUNDS) + "/" + name; }
+inline std::string SoundPath(const std::string& name) { return TestSoundsDir() + "/" + name; }
 
 inline std::vector<uint8_t> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -17,11 +17,12 @@
 #include "Sprite/Sprite_Class.h"
 #include "Sprite/Sprite_Main.h"
 #include "engine/Graphics/GameFrameCapture.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
 constexpr int W = 160, H = 120;
-const std::string kGame = std::string(KESTRUNE_FIXTURES_DIR) + "/games/spriteframe";
+const std::string kGame = FixturesDir() + "/games/spriteframe";
 
 const CompiledGameLink* NoCode() {
     static CompiledGameLink link{};

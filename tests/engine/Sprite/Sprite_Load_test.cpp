@@ -7,11 +7,12 @@
 #include "Graphics/Graphics_Texture.h"
 #include "Object/Instance_Services.h"
 #include "engine/Sprite/SpriteFixture.h"
+#include "support/BuildPaths.h"
 #include "support/ConsoleCapture.h"
 
 namespace {
 
-const std::string kFixtures = KESTRUNE_FIXTURES_DIR;
+const std::string kFixtures = FixturesDir();
 
 using SpriteLoadTest = SpriteDataTest;
 

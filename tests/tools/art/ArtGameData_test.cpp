@@ -10,11 +10,12 @@
 
 #include "engine/Sprite/SpriteFixture.h"
 #include "kdat/Json.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
 std::vector<std::string> ListedNames() {
-    std::ifstream in(std::string(KESTRUNE_FIXTURES_DIR) + "/../../data/art/sprites.txt");
+    std::ifstream in(SourceDir() + "/data/art/sprites.txt");
     std::vector<std::string> names;
     for (std::string line; std::getline(in, line);) {
         std::istringstream words(line);
@@ -27,7 +28,7 @@ std::vector<std::string> ListedNames() {
 class ArtGameData : public SpriteDataTest {};
 
 TEST_F(ArtGameData, TheEmbeddedGameHoldsEverySpriteOfTheListUnderItsIndex) {
-    std::ifstream in(std::string(KESTRUNE_BINARY_DIR) + "/generated/gorvath_game/game.kdat", std::ios::binary);
+    std::ifstream in(BinaryDir() + "/generated/gorvath_game/game.kdat", std::ios::binary);
     ASSERT_TRUE(in.good());
     ASSERT_TRUE(Load(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())));
     std::vector<std::string> names = ListedNames();
@@ -37,7 +38,7 @@ TEST_F(ArtGameData, TheEmbeddedGameHoldsEverySpriteOfTheListUnderItsIndex) {
         EXPECT_EQ(Sprite_Find(names[i].c_str()), static_cast<int>(i));
         const CSprite* s = Sprite_Get(static_cast<int>(i));
         ASSERT_NE(s, nullptr);
-        kdat::JsonDoc built(std::string(KESTRUNE_BINARY_DIR) + "/art/sprites/" + names[i] + ".json");
+        kdat::JsonDoc built(BinaryDir() + "/art/sprites/" + names[i] + ".json");
         EXPECT_EQ(s->frame_count, built.Root().Int("frameCount", 1));
         EXPECT_EQ(s->xorigin, built.Root().Need("origin").At(0).AsInt32());
         EXPECT_EQ(s->precise, built.Root().Bool("precise", false));

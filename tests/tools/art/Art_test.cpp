@@ -14,12 +14,13 @@
 #include "art/Art.h"
 #include "kdat/Images.h"
 #include "kdat/Json.h"
+#include "support/BuildPaths.h"
 #include "support/TempSandbox.h"
 
 namespace {
 
-const std::string kRecipes = std::string(KESTRUNE_FIXTURES_DIR) + "/../../data/art";
-const std::string kBuilt = std::string(KESTRUNE_BINARY_DIR) + "/art";
+const std::string kRecipes = SourceDir() + "/data/art";
+const std::string kBuilt = BinaryDir() + "/art";
 
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);

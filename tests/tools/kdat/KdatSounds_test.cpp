@@ -9,12 +9,13 @@
 #include <string>
 
 #include "kdat/Kdat.h"
+#include "support/BuildPaths.h"
 #include "support/TempSandbox.h"
 
 namespace {
 
-const std::string kFixtures = KESTRUNE_FIXTURES_DIR;
-const std::string kSounds = KESTRUNE_TEST_SOUNDS;
+const std::string kFixtures = FixturesDir();
+const std::string kSounds = TestSoundsDir();
 
 std::string Dump(const std::vector<uint8_t>& bytes) {
     char* text = nullptr;

@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::string kFixtures = KESTRUNE_FIXTURES_DIR;
+const std::string kFixtures = FixturesDir();
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -28,13 +28,14 @@
 #include "Sound/SoundHardware.h"
 #include "kdat/Json.h"
 #include "sfx/Sfx.h"
+#include "support/BuildPaths.h"
 #include "support/TempSandbox.h"
 #include "tools/sfx/Seam.h"
 
 namespace {
 
-const std::string kSource = std::string(KESTRUNE_FIXTURES_DIR) + "/../..";
-const std::string kBuild = KESTRUNE_BINARY_DIR;
+const std::string kSource = SourceDir();
+const std::string kBuild = BinaryDir();
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

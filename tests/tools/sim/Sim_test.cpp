@@ -10,6 +10,7 @@
 
 #include "game/GameRun.h"
 #include "kdat/Json.h"
+#include "support/BuildPaths.h"
 #include "support/TempSandbox.h"
 
 namespace {
@@ -64,7 +65,7 @@ TEST(SimScenario, NamesTheGameLacksEndTheRunWithCodeTwo) {
 
 // Runs the program on a scenario file; its exit code, with what it printed.
 int RunProgram(const TempSandbox& box, const std::string& scenario, std::string* out, std::string* err) {
-    const std::string program = std::string(KESTRUNE_BINARY_DIR) + "/bin/gorvath-sim";
+    const std::string program = BinaryDir() + "/bin/gorvath-sim";
     TempSandbox::WriteFile(box.root + "/scenario.json", scenario);
     std::string command = program + " " + box.root + "/scenario.json 2>" + box.root + "/err.txt";
     FILE* pipe = popen(command.c_str(), "r");

@@ -15,6 +15,7 @@
 #include "engine/Runner/RunnerTestGame.h"
 #include "engine/Sound/AudioTestKit.h"
 #include "kdat/Kdat.h"
+#include "support/BuildPaths.h"
 #include "support/ScriptCall.h"
 #include "support/TempSandbox.h"
 #include "support/WaveCapture.h"
@@ -92,7 +93,7 @@ std::string BuildGame(const TempSandbox& sandbox) {
         {"id": 2, "name": "ksl_Object_Mover_Step_0"}]})";
     kdat::BuildOptions options;
     options.sourceDir = dir;
-    options.searchDirs = {KESTRUNE_TEST_SOUNDS};
+    options.searchDirs = {TestSoundsDir()};
     options.output = sandbox.program + "sounds.kdat";
     options.streamDir = sandbox.program;
     std::string error;

@@ -12,6 +12,7 @@
 #include "Sound/Audio_Main.h"
 #include "engine/Runner/RunnerTestGame.h"
 #include "kdat/Kdat.h"
+#include "support/BuildPaths.h"
 #include "support/TempSandbox.h"
 #include "support/WaveCapture.h"
 
@@ -19,7 +20,7 @@ using namespace runnertest;
 
 namespace {
 
-const std::string kBuild = KESTRUNE_BINARY_DIR;
+const std::string kBuild = BinaryDir();
 
 // What the room starts (the voices it started that end by themselves), and
 // for how many steps at least the game then runs.
