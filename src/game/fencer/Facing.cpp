@@ -4,19 +4,33 @@
 
 namespace ksl {
 
-// A stand-in until the fencer's step lands, as its neighbours state it
-// whole: toward the other player's fencer unless it is collapsing; left when
-// it stands at or left of self.
+void face_left(CInstance* self, CInstance*) {
+    ScriptTraceScope trace("ksl_Script_face_left");
+    Set(self, kslVar_facingXScale, -1);
+}
+
+void face_right(CInstance* self, CInstance*) {
+    ScriptTraceScope trace("ksl_Script_face_right");
+    Set(self, kslVar_facingXScale, 1);
+}
+
+// The opponent is found by object: yellow faces orange, anything else
+// faces yellow.
 void faceOpponent(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_faceOpponent");
-    StandIn_Note("faceOpponent", Id(self));
     int32_t opponent = self->object_index == obj::YellowPlayer ? obj::OrangePlayer : obj::YellowPlayer;
     if (!Call(kslFunc_instance_exists, self, other, opponent).True() || isAlreadyCollapsing(self, other, opponent)) {
         return;
     }
-    Set(self, kslVar_facingXScale, Le(RealOf(opponent, kslVar_x), Real(self, kslVar_x)) ? -1 : 1);
+    if (Gt(RealOf(opponent, kslVar_x), Real(self, kslVar_x))) {
+        face_right(self, other);
+    } else {
+        face_left(self, other);
+    }
 }
 
 }  // namespace ksl
 
+KSL_SCRIPT(face_left)
+KSL_SCRIPT(face_right)
 KSL_SCRIPT(faceOpponent)

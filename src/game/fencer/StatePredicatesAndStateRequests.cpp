@@ -34,7 +34,11 @@ bool OneOf(const Value& state, States states) {
     return false;
 }
 
-bool StateIn(CInstance* self, States states) { return OneOf(Get(self, kslVar_state), states); }
+}  // namespace
+
+bool StateIn(CInstance* self, std::initializer_list<double> states) { return OneOf(Get(self, kslVar_state), states); }
+
+namespace {
 
 // The test on every instance the target names; true at the first that
 // passes.

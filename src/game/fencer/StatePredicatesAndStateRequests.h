@@ -3,6 +3,8 @@
 // and the one way to change it: a request that the fencer's own step
 // applies later.
 
+#include <initializer_list>
+
 #include "GameCode.h"
 
 namespace ksl {
@@ -19,6 +21,8 @@ bool isKnockedDown(CInstance* self, CInstance* other, double fencer);
 bool isDucking(CInstance* self, CInstance* other, double fencer);
 
 // About the calling fencer.
+// Whether its state is one of these (a value that is not a number is none).
+bool StateIn(CInstance* self, std::initializer_list<double> states);
 bool isCrouched(CInstance* self, CInstance* other);
 bool isRolling(CInstance* self, CInstance* other);
 bool isRunning(CInstance* self, CInstance* other);

@@ -6,5 +6,7 @@
 namespace ksl {
 
 void manageRespawns(CInstance* self, CInstance* other);
+// The Match's respawn countdown restarts at delay (120 when not above 0).
+void reset_spawn_timer(CInstance* self, CInstance* other, double delay);
 
 }  // namespace ksl

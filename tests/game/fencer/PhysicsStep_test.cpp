@@ -60,19 +60,22 @@ TEST(PhysicsStep, OneWayPlatforms) {
     EXPECT_EQ(inside.y.back(), 190) << "fell through to the floor";
 }
 
+// A state of no behaviour and no friction of its own: only the physics
+// step and the fencer's collision responses move it.
+const std::string kBodyOnly = "\"state\": 12, ";
+
 // Walking right at speed 3 from x 101 into a wall at x 120 whose top is
-// one or two pixels above the floor.
+// one or two pixels above the floor; the wall's response stops the fencer.
 TEST(PhysicsStep, ALipOfOnePixelIsClimbedOfTwoStops) {
-    Path one = Walk(10, {Floor(160), Piece("Block", 120, 159, 64, 41)}, 101, 160, "\"hspd\": 3");
+    Path one = Walk(10, {Floor(160), Piece("Block", 120, 159, 64, 41)}, 101, 160, kBodyOnly + "\"hspd\": 3");
     EXPECT_EQ(one.x.back(), 131);
     EXPECT_EQ(one.y.back(), 159);
-    EXPECT_EQ(Count(one.log, "Man.user0"), 0);
+    EXPECT_EQ(one.hspd, 3) << "no wall met";
 
-    Path two = Walk(10, {Floor(160), Piece("Block", 120, 158, 64, 42)}, 101, 160, "\"hspd\": 3");
+    Path two = Walk(10, {Floor(160), Piece("Block", 120, 158, 64, 42)}, 101, 160, kBodyOnly + "\"hspd\": 3");
     EXPECT_EQ(two.x[5], 118) << "two free pixels in the sixth step, then the wall";
     EXPECT_EQ(two.x.back(), 118);
     EXPECT_EQ(two.y.back(), 160);
-    EXPECT_EQ(Count(two.log, "Man.user0"), 1);
     EXPECT_EQ(two.hspd, 0);
 }
 
@@ -139,12 +142,11 @@ TEST(PhysicsStep, AConveyorCarriesARestingBody) {
 // Falling at 8 with three free pixels: three pixels, one landing, and the
 // rounding's remainder kept.
 TEST(PhysicsStep, AFallStopsAtTheGroundWithOneLanding) {
-    Path path = Walk(1, {Floor(160)}, 100, 157, "\"vspd\": 8, \"v_counter\": 0.25, \"hspd\": 4");
+    Path path = Walk(1, {Floor(160)}, 100, 157, kBodyOnly + "\"vspd\": 8, \"v_counter\": 0.25, \"hspd\": 4");
     EXPECT_EQ(path.y[0], 160);
-    EXPECT_EQ(Count(path.log, "Man.user1"), 1);
     EXPECT_EQ(path.v_counter, 0.25);
     EXPECT_EQ(path.vspd, 0);
-    EXPECT_EQ(path.hspd, 2) << "a landing halves the horizontal speed";
+    EXPECT_EQ(path.hspd, 2) << "the one landing halves the horizontal speed";
 }
 
 // Sub-pixel speeds move whole pixels, the halves rounded to even.

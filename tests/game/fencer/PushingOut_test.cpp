@@ -11,7 +11,7 @@ using namespace gametest;
 using namespace ksl;
 
 struct Outcome {
-    double x = 0, y = 0, h_counter = 0;
+    double x = 0, y = 0, h_counter = 0, hspd = 0;
     bool result = false;
     std::vector<std::string> console, log;
 };
@@ -30,6 +30,7 @@ Outcome Pushed(std::vector<std::string> level, double x, double y, Push push) {
         out.x = Real(man, kslVar_x);
         out.y = Real(man, kslVar_y);
         out.h_counter = Real(man, kslVar_h_counter);
+        out.hspd = Real(man, kslVar_hspd);
     });
     EXPECT_EQ(run.code, 0) << run.error;
     out.log = run.log;
@@ -77,22 +78,24 @@ TEST(ForceShiftObjectHorizontal, WalksThePushThroughTheLevel) {
         std::vector<std::string> level;
         double amount, h_counter, x;
         bool through;
-        int user0;
+        double hspd;  // the wall's response stops a fencer moving at 1
     } const cases[] = {
-        {{Floor(160)}, -2, 0, 98, true, 0},
-        {{Floor(160), Piece("Block", 0, 100, 97, 60)}, -2, 0, 99, false, 1},
-        {{Floor(160)}, 0.3, 0.3, 100, true, 0},
-        {{Floor(160)}, 2.5, 0.5, 102, true, 0},
+        {{Floor(160)}, -2, 0, 98, true, 1},
+        {{Floor(160), Piece("Block", 0, 100, 97, 60)}, -2, 0, 99, false, 0},
+        {{Floor(160)}, 0.3, 0.3, 100, true, 1},
+        {{Floor(160)}, 2.5, 0.5, 102, true, 1},
     };
     for (const Case& c : cases) {
         Outcome out = Pushed(c.level, 100, 160, [&](CInstance* man) {
+            Set(man, kslVar_state, 12);  // no state of its own to keep the fencer from stopping
+            Set(man, kslVar_hspd, 1);
             return forceShiftObjectHorizontal(man, man, Id(man), c.amount);
         });
         EXPECT_EQ(out.result, c.through) << "amount " << c.amount;
         EXPECT_EQ(out.x, c.x) << "amount " << c.amount;
         EXPECT_EQ(out.y, 160);
         EXPECT_NEAR(out.h_counter, c.h_counter, 1e-12);
-        EXPECT_EQ(Count(out.log, "Man.user0"), c.user0);
+        EXPECT_EQ(out.hspd, c.hspd) << "amount " << c.amount;
     }
 }
 

@@ -50,8 +50,11 @@ std::vector<std::string> Names(const std::vector<std::string>& log) {
     return names;
 }
 
+// Yellow lies below the room, so the fall check takes it (its sound)
+// before the brains and the fencers' steps; orange's step is its state
+// machine.
 TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
-    std::vector<std::string> instances = {Fencer("YellowPlayer", 100, 150), Fencer("OrangePlayer", 300, 150)};
+    std::vector<std::string> instances = {Fencer("YellowPlayer", 100, 500), Fencer("OrangePlayer", 300, 150)};
     for (const char* object : {"Grass", "FakeCloudPoof", "CloudPoof", "NewCloudBlock", "SpikeSmoosher", "Smoosher",
                                "DroppedWeapon", "PickupContainer", "Doorway", "Brain", "FlyingWeapon"}) {
         instances.push_back(Fencer(object, 0, 0));
@@ -61,11 +64,9 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
     const std::vector<std::string> expected = {
         "SteamUpdateMatch", "Doorway.user2", "HeldWeapon.user2", "HeldWeapon.user2",
         "PickupContainer.user2", "DroppedWeapon.user2", "Smoosher.user2", "SpikeSmoosher.user2",
-        "NewCloudBlock.user2", "CloudPoof.user2", "FakeCloudPoof.user2", "Grass.user2", "checkFellOffCamera",
-        "checkFellOffCamera", "Brain.user0", "FlyingWeapon.user2", "Man.user2", "Man.user2", "update_faceoff",
-        "check_FlyingWeapons_to_FlyingWeapons", "check_HeldWeapon_to_FlyingWeapons",
-        "check_FlyingWeapon_to_FleshCollisionMask", "check_HeldWeapon_to_FlyingWeapons",
-        "check_FlyingWeapon_to_FleshCollisionMask", "check_HeldWeapon_to_HeldWeapon", "manageRespawns",
+        "NewCloudBlock.user2", "CloudPoof.user2", "FakeCloudPoof.user2", "Grass.user2", "playSoundAtLoopEffect",
+        "Brain.user0", "FlyingWeapon.user2", "processNextState", "stateBehavior", "stateFriction", "update_faceoff",
+        "check_FlyingWeapons_to_FlyingWeapons", "check_HeldWeapon_to_FlyingWeapons", "check_FlyingWeapon_to_FleshCollisionMask", "manageRespawns",
         "manageRightOfWay", "manageCamera"};
     EXPECT_EQ(Names(run.log), expected);
 }
@@ -188,13 +189,23 @@ TEST(MatchFrame, PriorityGoesToTheListedStateThenTheFasterFencer) {
     }
 }
 
-// While a player is dead the duel is skipped, but turning still runs.
+// While a player is dead the duel is skipped, but turning still runs:
+// yellow turns toward an orange fencer the match no longer counts.
 TEST(MatchFrame, WithOnePlayerDeadTurningStillRuns) {
-    gametest::Run run = RunGame(Playground(1, {Fencer("YellowPlayer", 100, 150, "{\"turnAroundFlag\": 1}")}),
-                                [] { Enrol(); });
+    double facing = 0, flag = -1;
+    gametest::Run run = RunGame(
+        Playground(1, {Fencer("YellowPlayer", 100, 150, "{\"turnAroundFlag\": 1}"), Fencer("OrangePlayer", 50, 150)}),
+        [] {
+            Enrol();
+            Set(gametest::First(obj::Match), kslVar_orangeInstance, kNoone);
+        },
+        [&](const sim::SimStep&) {
+            facing = FencerVar(obj::YellowPlayer, kslVar_facingXScale);
+            flag = FencerVar(obj::YellowPlayer, kslVar_turnAroundFlag);
+        });
     EXPECT_EQ(gametest::Count(run.log, "check_HeldWeapon_to_HeldWeapon"), 0);
-    EXPECT_EQ(gametest::Count(run.log, "faceOpponent"), 1);
-    EXPECT_EQ(FencerVar(obj::YellowPlayer, kslVar_turnAroundFlag), 0) << "gone after the run";
+    EXPECT_EQ(facing, -1);
+    EXPECT_EQ(flag, 0);
 }
 
 // In sudden death the first to collapse loses; yellow is tested first, so

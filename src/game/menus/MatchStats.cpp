@@ -1,0 +1,16 @@
+// MatchStats: the persistent record of one match: its length, each
+// player's kills and suicides, and the winner.
+#include "GameCode.h"
+
+using namespace ksl;
+
+// A stand-in until the local versus road lands, as stated whole.
+void ksl_Object_MatchStats_Create_0(CInstance* self, CInstance*) {
+    ScriptTraceScope trace(__func__);
+    Set(self, kslVar_frames, 0);
+    for (double player : {1, 2}) {
+        Set(self, kslVar_kills, 0, At(player));
+        Set(self, kslVar_suicides, 0, At(player));
+    }
+    Set(self, kslVar_winningPlayerIndex, 0);
+}
