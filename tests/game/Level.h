@@ -3,6 +3,8 @@
 // scaled to a size in pixels, fencers and other instances with their
 // variables; and the lines the game writes to its console.
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -41,6 +43,40 @@ inline std::string Playground(int frames, const std::vector<std::string>& instan
     for (const std::string& i : instances) list += (list.empty() ? "" : ", ") + i;
     return "{\"room\": \"rPlayground\", \"frames\": " + std::to_string(frames) + ", \"system\": " + system +
            ", \"instances\": [" + list + "]}";
+}
+
+// A player's buttons (left, right, up, down, jump, attack) in frame `at`
+// and in the frame before, written into the match's input map: a button 1
+// now and 0 before is pressed, 1 in both is only held. By default `at` is
+// the current frame (at least 1); a match frame about to run simulates the
+// next one, and its input step keeps an entry written beforehand.
+using Buttons = std::array<double, 6>;
+inline void SetButtons(double player, const Buttons& now, const Buttons& before = {}, double at = -1) {
+    if (at < 0) {
+        at = std::max(SystemVar(kslVar_frame), 1.0);
+        ksl::SetOf(obj::System, kslVar_frame, at);
+    }
+    ksl::Value map = ksl::Of(obj::Match, kslVar_inputMap, ksl::At(player));
+    for (double key : {at - 1, at}) {
+        const Buttons& cells = key < at ? before : now;
+        if (Builtin("ds_map_exists", map, key).True()) Builtin("ds_grid_destroy", Builtin("ds_map_find_value", map, key));
+        double grid = Builtin("ds_grid_create", 6, 1).Real();
+        for (int i = 0; i < 6; ++i) Builtin("ds_grid_set", grid, i, 0, cells[i]);
+        Builtin("ds_map_replace", map, key, grid);
+    }
+}
+
+// How many numbers `body` draws from the game's random generator (up to 20).
+template <class Body>
+int Draws(Body body) {
+    Builtin("random_set_seed", 7);
+    body();
+    double next = Builtin("random", 1).Real();
+    Builtin("random_set_seed", 7);
+    for (int n = 0; n <= 20; ++n) {
+        if (Builtin("random", 1).Real() == next) return n;
+    }
+    return -1;
 }
 
 // The output console's lines while this lives.
