@@ -40,13 +40,23 @@ inline CInstance* System() { return First(obj::System); }
 inline double SystemVar(const CompiledNameCell& var) { return ksl::RealOf(obj::System, var); }
 inline double MatchVar(const CompiledNameCell& var) { return ksl::RealOf(obj::Match, var); }
 
+// What a run draws on and plays through: the null device and no sound,
+// unless a real window (under the tests' display) or sound on OpenAL
+// Soft's null back end is asked for.
+struct Devices {
+    bool window = false;
+    bool audio = false;
+};
+
 // Runs a scenario (JSON text); `start` runs before the first step, `step`
 // after each. Fails the test on a scenario the game refuses.
 inline Run RunGame(const std::string& scenario, std::function<void()> start = {},
-                   std::function<void(const sim::SimStep&)> step = {}) {
+                   std::function<void(const sim::SimStep&)> step = {}, Devices devices = {}) {
     Run run;
     g_StandInLog = &run.log;
     sim::SimOptions options;
+    options.window = devices.window;
+    options.audio = devices.audio;
     options.beforeFirstStep = std::move(start);
     options.afterStep = [&](const sim::SimStep& s) {
         run.steps.push_back(s);

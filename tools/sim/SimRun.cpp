@@ -1,5 +1,7 @@
 #include "SimRun.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -190,7 +192,12 @@ int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* er
         Gfx_SetBackend(GFXBACKEND_NULL);
     }
 
-    std::vector<std::string> args = {"gorvath-sim", "-noaudio", "-manualvsync"};
+    std::vector<std::string> args = {"gorvath-sim", "-manualvsync"};
+    if (options.audio) {
+        setenv("ALSOFT_DRIVERS", "null", 0);
+    } else {
+        args.push_back("-noaudio");
+    }
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // The simulation runner's core: runs the game on its embedded data as a
 // scenario says, on the null device (or in a window under SDL and OpenGL),
-// sound off and without frame waits, and reports every engine step.
+// sound off (or on a sound device that plays nowhere) and without frame
+// waits, and reports every engine step.
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,9 @@ struct SimStep {
 
 struct SimOptions {
     bool window = false;
+    // Sound on, on OpenAL Soft's null back end unless ALSOFT_DRIVERS names
+    // another; the match hashes alike either way.
+    bool audio = false;
     bool hash = true;  // off: steps report hash 0 (benchmarks of the step itself)
     // Once the scenario's room has started (its instances are made),
     // before the first step; tests look at the start here.

@@ -1,6 +1,6 @@
 // gorvath-sim: runs the game headless on scripted input and prints, for
 // every engine step, the step, System.frame and the state hash.
-//   gorvath-sim [--window] [scenario.json]
+//   gorvath-sim [--window] [--audio] [scenario.json]
 #include <unistd.h>
 
 #include <cinttypes>
@@ -18,10 +18,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--window") == 0) {
             options.window = true;
+        } else if (std::strcmp(argv[i], "--audio") == 0) {
+            options.audio = true;
         } else if (argv[i][0] != '-' && path.empty()) {
             path = argv[i];
         } else {
-            std::fprintf(stderr, "usage: gorvath-sim [--window] [scenario.json]\n");
+            std::fprintf(stderr, "usage: gorvath-sim [--window] [--audio] [scenario.json]\n");
             return 2;
         }
     }

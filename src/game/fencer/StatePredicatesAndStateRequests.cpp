@@ -4,9 +4,8 @@
 
 #include "Object/Object_Class.h"
 #include "Object/Object_Main.h"
-#include "Runner/ErrorDialog.h"
-#include "Runner/Runner_Form.h"
 #include "fencer/FencerStatesAndStances.h"
+#include "match/GeneralUtilities.h"
 
 namespace ksl {
 
@@ -54,15 +53,6 @@ bool StateOrRequestIn(CInstance* self, CInstance* other, double target, States s
     return AnyOf(self, other, target, [&](CInstance* fencer) {
         return StateIn(fencer, states) || OneOf(Get(fencer, kslVar_nextState), states);
     });
-}
-
-// show_message, until the dialogs' built-in is there: the engine's box.
-void ShowMessage(CInstance* self, CInstance* other, const char* text) {
-    if (kslFunc_show_message.id >= 0) {
-        Call(kslFunc_show_message, self, other, text);
-    } else {
-        Runner_ShowMessageBox(GameData_Header().gameName, text, MessageBoxKind::Info);
-    }
 }
 
 // object_is_ancestor(object, Man): an instance id is no object.

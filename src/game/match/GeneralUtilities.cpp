@@ -9,6 +9,8 @@
 #include "Graphics_API/RenderStateCache.h"
 #include "Object/Object_Main.h"
 #include "Function/Function_Math.h"
+#include "Runner/ErrorDialog.h"
+#include "Runner/Runner_Form.h"
 
 namespace ksl {
 
@@ -207,6 +209,16 @@ void showDialog(CInstance* self, CInstance* other, const Value& text) {
     for (With w(self, other, box); w.Next();) {
         Set(self, kslVar_textToAdd, text);
         Call(kslFunc_event_user, self, other, 0);
+    }
+}
+
+// A stand-in until dialogs lands: show_message, the engine's message box
+// until the built-in is there.
+void ShowMessage(CInstance* self, CInstance* other, const char* text) {
+    if (kslFunc_show_message.id >= 0) {
+        Call(kslFunc_show_message, self, other, text);
+    } else {
+        Runner_ShowMessageBox(GameData_Header().gameName, text, MessageBoxKind::Info);
     }
 }
 

@@ -40,5 +40,7 @@ Value getPlayerIndexString(const Value& playerIndex);
 void surface_clear(double surface);
 double surface_create_and_clear(double width, double height);
 void showDialog(CInstance* self, CInstance* other, const Value& text);
+// show_message: the text in a modal message box.
+void ShowMessage(CInstance* self, CInstance* other, const char* text);
 
 }  // namespace ksl

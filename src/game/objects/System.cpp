@@ -336,16 +336,17 @@ void ksl_Object_System_Draw_64(CInstance* self, CInstance* other) {
     int32_t gui = Int(Real(self, kslVar_gui));
     Surface_SetTarget(0, gui);
     // Title screen: the picture, and the prompt for 60 frames of every 120.
-    // The font comes with the text work.
     if (Eq(Real(self, kslVar_flow), 1) && Exists(self, other, obj::Match)) {
         if (CSprite* title = Sprite_Get(spr::sNewTitle)) title->Draw(0, 160, 36);
         if (Lt(Mod(Real(self, kslVar_frame), 120), 60)) {
             drawSetNormal(self, other);
             drawSetHV(self, other, 1, 2);
+            Call(kslFunc_draw_set_font, self, other, fnt::fMenu);
             drawTextXYXScaleYScaleAngleColorOutlinecolor(self, other, pressStart(self, other), 160, 188, 1, 1, 0,
                                                          kWhite, 0);
         }
     }
+    Call(kslFunc_draw_set_font, self, other, fnt::fMenu);
     consoleStyle(self, other);
     if (Is(self, kslVar_SHOWFPS)) CallIfPresent(kslFunc_draw_text, self, other, 10, 184, Fps);
     double aperture = Real(self, kslVar_aperture);

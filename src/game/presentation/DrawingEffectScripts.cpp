@@ -2,11 +2,24 @@
 
 namespace ksl {
 
-// A stand-in until effects, overlays and rooms lands: nothing is drawn.
-void drawTextXYXScaleYScaleAngleColorOutlinecolor(CInstance*, CInstance*, const Value&, double, double, double,
-                                                   double, double, double, double) {
+// Four copies in the outline colour one pixel right, up, left and down,
+// then the text in its colour over them. Font, alignment and alpha are the
+// caller's.
+void drawTextXYXScaleYScaleAngleColorOutlinecolor(CInstance* self, CInstance* other, const Value& text, double x,
+                                                   double y, double xscale, double yscale, double angle,
+                                                   double colour, double outline) {
     ScriptTraceScope trace("ksl_Script_drawTextXYXScaleYScaleAngleColorOutlinecolor");
-    StandIn_Note("drawTextXYXScaleYScaleAngleColorOutlinecolor");
+    for (int i = 0; i <= 4; ++i) {
+        double dx = 0, dy = 0;
+        if (i < 4) {
+            Call(kslFunc_draw_set_colour, self, other, outline);
+            dx = Call(kslFunc_lengthdir_x, self, other, 1, 90 * i).Real();
+            dy = Call(kslFunc_lengthdir_y, self, other, 1, 90 * i).Real();
+        } else {
+            Call(kslFunc_draw_set_colour, self, other, colour);
+        }
+        Call(kslFunc_draw_text_ext_transformed, self, other, x + dx, y + dy, text, -1, 320, xscale, yscale, angle);
+    }
 }
 
 // A stand-in until effects, overlays and rooms lands: no dust.

@@ -1,5 +1,6 @@
 #include "zq/core/LibraryStartUp.h"
 
+#include "Script/Script_Main.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/inputs/NamedInputs.h"
 
@@ -44,7 +45,10 @@ void zq_debug_log(CInstance* self, CInstance* other, const Value& category, cons
     line += Call(kslFunc_string, self, other, category);
     line += Value("] ");
     line += Call(kslFunc_string, self, other, text);
-    Call(kslFunc_show_debug_message, self, other, line);
+    // The game's trace prints it.
+    ScriptValue* values[] = {line.Raw()};
+    Value result;
+    Script_CallByIndex(self, other, result.Raw(), 1, scr::trace, values);
 }
 
 // The least of the library's start: the classes of players and input

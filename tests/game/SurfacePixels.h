@@ -1,0 +1,54 @@
+#pragma once
+// Reads a surface of the running game back from the device, for tests that
+// run in a window: pixels as 0xAARRGGBB, rows top to bottom.
+
+#include <cstdint>
+#include <vector>
+
+#include "Graphics/Graphics_Readback.h"
+#include "Graphics/Graphics_Surface.h"
+#include "Graphics/Graphics_Texture.h"
+#include "Platform/MemoryManager.h"
+
+namespace gametest {
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<uint32_t> p;
+
+    uint32_t At(int x, int y) const { return p[static_cast<size_t>(y) * width + x]; }
+    static uint32_t Alpha(uint32_t c) { return c >> 24; }
+    static uint32_t Rgb(uint32_t c) { return c & 0xFFFFFF; }
+
+    // The smallest box (left, top, right, bottom; inclusive) around the
+    // pixels that pass; all -1 when none does.
+    template <class Test>
+    std::vector<int> Box(Test test) const {
+        std::vector<int> box = {-1, -1, -1, -1};
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (!test(At(x, y))) continue;
+                if (box[0] < 0 || x < box[0]) box[0] = x;
+                if (box[1] < 0) box[1] = y;
+                if (x > box[2]) box[2] = x;
+                box[3] = y;
+            }
+        }
+        return box;
+    }
+};
+
+inline Pixels ReadSurface(int id) {
+    Pixels out;
+    CSurface* s = Surface_Find(id);
+    if (!s) return out;
+    uint32_t* p = Texture_ReadPixels(Texture_GetDevice(s->texture), 0, 0, s->width, s->height);
+    if (!p) return out;
+    out.width = s->width;
+    out.height = s->height;
+    out.p.assign(p, p + static_cast<size_t>(s->width) * s->height);
+    MemFree(p);
+    return out;
+}
+
+}  // namespace gametest
