@@ -16,8 +16,10 @@
 
 namespace {
 
+// Two fencers standing on the floor of rPlayground.
 const char* const kTwoFencers =
     "{\"room\": \"rPlayground\", \"frames\": %d, \"instances\": ["
+    "{\"object\": \"Block\", \"x\": 0, \"y\": 150, \"variables\": {\"image_xscale\": 6.25}},"
     "{\"object\": \"YellowPlayer\", \"x\": 150, \"y\": 150, \"variables\": {\"state\": 29}},"
     "{\"object\": \"OrangePlayer\", \"x\": 250, \"y\": 150, \"variables\": {\"state\": 29}}]}";
 
@@ -64,6 +66,40 @@ void BM_MatchFrameOnALevel(benchmark::State& state) {
     if (sim::Sim_Run(level, options, &error) != 0) state.SkipWithError(error.c_str());
 }
 BENCHMARK(BM_MatchFrameOnALevel)->Unit(benchmark::kMicrosecond);
+
+// The two fencers' own steps at work: yellow runs along a floor, orange
+// falls beside its end. Each is put back before it leaves: yellow to the
+// floor's start, orange to the top, so the frame stays the same.
+void BM_MatchFrameWalkingAndFalling(benchmark::State& state) {
+    const char* const level =
+        "{\"room\": \"rPlayground\", \"frames\": 1, \"instances\": ["
+        "{\"object\": \"Block\", \"x\": 0, \"y\": 150, \"variables\": {\"image_xscale\": 4}},"
+        "{\"object\": \"YellowPlayer\", \"x\": 50, \"y\": 150, \"variables\": {\"state\": 52, \"hspd\": 2}},"
+        "{\"object\": \"OrangePlayer\", \"x\": 320, \"y\": 20, \"variables\": {\"state\": 27}}]}";
+    sim::SimOptions options;
+    options.beforeFirstStep = [&] {
+        CInstance* match = FirstOf(obj::Match);
+        CInstance* yellow = FirstOf(obj::YellowPlayer);
+        CInstance* orange = FirstOf(obj::OrangePlayer);
+        ksl::Set(match, kslVar_yellowInstance, ksl::Id(yellow));
+        ksl::Set(match, kslVar_orangeInstance, ksl::Id(orange));
+        for (auto _ : state) {
+            ksl::updateMatchFrame(match, match);
+            if (ksl::Real(yellow, kslVar_x) > 200) {
+                ksl::Set(yellow, kslVar_x, 50);
+                ksl::Set(yellow, kslVar_hspd, 2);
+            }
+            if (ksl::Real(orange, kslVar_y) > 180) {
+                ksl::Set(orange, kslVar_y, 20);
+                ksl::Set(orange, kslVar_vspd, 0);
+            }
+        }
+        state.SetItemsProcessed(state.iterations());
+    };
+    std::string error;
+    if (sim::Sim_Run(sim::Scenario_Parse("bench", level), options, &error) != 0) state.SkipWithError(error.c_str());
+}
+BENCHMARK(BM_MatchFrameWalkingAndFalling)->Unit(benchmark::kMicrosecond);
 
 // The main thread's processor time: on a shared machine the wall clock
 // measures the neighbours too.
