@@ -1,7 +1,9 @@
 // The match's speed headless: match frames per second (updateMatchFrame
 // with two fencers in rPlayground) and engine steps per second of the whole
 // step on the null device. The goal for the full frame, with fencers,
-// brains and collisions, is 6,000 match frames per second.
+// brains and collisions, is 6,000 match frames per second; with a footstep
+// pair and a clash sounding in every frame it stays within 100 us, and a
+// screen transition adds at most 50 us of processor time to an engine step.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -9,10 +11,14 @@
 
 #include "GameCode.h"
 #include "Room/Room_Main.h"
+#include "match/GeneralUtilities.h"
 #include "match/MatchFrame.h"
+#include "presentation/SoundEffectScripts.h"
 #include "sim/Scenario.h"
 #include "sim/SimRun.h"
 #include "support/BuildPaths.h"
+
+void ksl_Object_Ear_Step_1(CInstance* self, CInstance* other);
 
 namespace {
 
@@ -49,6 +55,34 @@ void BM_MatchFrame(benchmark::State& state) {
     if (sim::Sim_Run(TwoFencers(1), options, &error) != 0) state.SkipWithError(error.c_str());
 }
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond);
+
+
+// The frame with a footstep pair and a clash through the sound scripts
+// (sound off), and the listener's begin step that drops their records.
+void BM_MatchFrameWithSounds(benchmark::State& state) {
+    sim::SimOptions options;
+    options.beforeFirstStep = [&] {
+        CInstance* match = FirstOf(obj::Match);
+        CInstance* yellow = FirstOf(obj::YellowPlayer);
+        CInstance* ear = FirstOf(obj::Ear);
+        ksl::Set(match, kslVar_yellowInstance, ksl::Id(yellow));
+        ksl::Set(match, kslVar_orangeInstance, ksl::Id(FirstOf(obj::OrangePlayer)));
+        ksl::make(match, match, obj::ClashPosition);
+        double stepFrame = 0;
+        for (auto _ : state) {
+            ksl::updateMatchFrame(match, match);
+            stepFrame = stepFrame == 0 ? 5 : 0;
+            ksl::Set(yellow, kslVar_frame, stepFrame);
+            ksl::playFootsteps(yellow, yellow);
+            ksl::clashXY(match, match, 200, 150);
+            ksl_Object_Ear_Step_1(ear, ear);
+        }
+        state.SetItemsProcessed(state.iterations());
+    };
+    std::string error;
+    if (sim::Sim_Run(TwoFencers(1), options, &error) != 0) state.SkipWithError(error.c_str());
+}
+BENCHMARK(BM_MatchFrameWithSounds)->Unit(benchmark::kMicrosecond);
 
 // The same frame with the two fencers on a level: standing, walking and
 // falling over the floor, a slope, platforms and a conveyor, their
@@ -111,9 +145,11 @@ double ThreadSeconds() {
 
 // Whole engine steps: the System's frame driver, the match frame, the other
 // events and the drawing on the null device, timed (main thread's processor
-// time) from the first step to the last.
+// time) from the first step to the last; with the argument 1, a screen
+// transition is alive in every step (a new one as each ends).
 void BM_EngineStep(benchmark::State& state) {
     constexpr int kSteps = 3000;
+    const bool transition = state.range(0) != 0;
     for (auto _ : state) {
         double first = 0, last = 0;
         sim::SimOptions options;
@@ -121,6 +157,10 @@ void BM_EngineStep(benchmark::State& state) {
         options.afterStep = [&](const sim::SimStep& s) {
             if (s.step == 0) first = ThreadSeconds();
             if (s.step == kSteps - 1) last = ThreadSeconds();
+            if (transition && !FirstOf(obj::StripTransition)) {
+                CInstance* system = FirstOf(obj::System);
+                ksl::make(system, system, obj::StripTransition);
+            }
         };
         std::string error;
         if (sim::Sim_Run(TwoFencers(kSteps), options, &error) != 0) state.SkipWithError(error.c_str());
@@ -128,6 +168,6 @@ void BM_EngineStep(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * (kSteps - 1));
 }
-BENCHMARK(BM_EngineStep)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineStep)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

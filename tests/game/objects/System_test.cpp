@@ -9,7 +9,11 @@
 #include "IO/IO_Builtins.h"
 #include "Room/Room_Main.h"
 #include "game/GameRun.h"
+#include "game/SurfacePixels.h"
 #include "match/GeneralUtilities.h"
+#include "modes/CabinetCoinsAndEarnings.h"
+#include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
+#include "presentation/DrawingEffectScripts.h"
 
 namespace {
 
@@ -156,6 +160,51 @@ TEST(SystemWindow, F4TogglesFullScreenAndSavesThePreferences) {
     ASSERT_EQ(code, 0) << error;
     EXPECT_EQ(fullscreen, (std::vector<bool>{false, true, true, false}));
     EXPECT_EQ(gametest::Count(log, "savePrefs"), 2);
+}
+
+// The pixels' box below y 150 (the prompt's part of the title screen).
+std::vector<int> PromptBox(const gametest::Pixels& gui) {
+    gametest::Pixels band = gui;
+    for (size_t i = 0; i < static_cast<size_t>(150 * gui.width) && i < band.p.size(); ++i) band.p[i] = 0;
+    return band.Box([](uint32_t c) { return gametest::Pixels::Alpha(c) > 0; });
+}
+
+// The prompt drawn as the title screen draws it, in a font, on a surface of
+// the GUI's size.
+std::vector<int> PromptBoxIn(CInstance* self, double font) {
+    double surface = gametest::Builtin("surface_create", 320, 200).Real();
+    gametest::Builtin("surface_set_target", surface);
+    gametest::Builtin("draw_clear_alpha", 0, 0);
+    drawSetNormal(self, self);
+    drawSetHV(self, self, 1, 2);
+    gametest::Builtin("draw_set_font", font);
+    drawTextXYXScaleYScaleAngleColorOutlinecolor(self, self, pressStart(self, self), 160, 188, 1, 1, 0, 16777215, 0);
+    gametest::Builtin("surface_reset_target");
+    std::vector<int> box = PromptBox(gametest::ReadSurface(ksl::Int(surface)));
+    gametest::Builtin("surface_free", surface);
+    return box;
+}
+
+// The title screen's prompt is drawn in fMenu: what the GUI surface holds
+// below the title is the prompt as fMenu draws it, not as the console font
+// does.
+TEST(SystemWindow, TheTitlePromptIsInTheMenuFont) {
+    std::vector<int> shown, menu, console;
+    gametest::Run run = RunGame(
+        R"({"room": "rPlayground", "frames": 21, "system": {"flow": 1}})", {},
+        [&](const sim::SimStep& s) {
+            if (s.step != 20) return;
+            CInstance* self = gametest::System();
+            ASSERT_LT(ksl::Mod(SystemVar(kslVar_frame), 120), 60) << "the prompt's half of the blink";
+            shown = PromptBox(gametest::ReadSurface(ksl::Int(SystemVar(kslVar_gui))));
+            menu = PromptBoxIn(self, fnt::fMenu);
+            console = PromptBoxIn(self, fnt::fReadableConsole);
+        },
+        {.window = true});
+    ASSERT_EQ(run.code, 0) << run.error;
+    ASSERT_GE(menu[0], 0) << "nothing drawn";
+    ASSERT_NE(menu, console);
+    EXPECT_EQ(shown, menu);
 }
 
 }  // namespace
