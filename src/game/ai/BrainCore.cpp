@@ -1,5 +1,7 @@
 #include "ai/BrainCore.h"
 
+#include "match/GeneralUtilities.h"
+
 namespace ksl {
 
 // A stand-in until the computer opponents land, as stated whole.
@@ -30,8 +32,38 @@ void pickPersonality(CInstance* self, CInstance* other) {
     StandIn_Note("pickPersonality", Id(self));
 }
 
+// A stand-in until the computer opponents land, as stated whole: the
+// brain's Create event runs before its player is set.
+double createBrainForPlayer(CInstance* self, CInstance* other, double playerIndex) {
+    ScriptTraceScope trace("ksl_Script_createBrainForPlayer");
+    double brain = make(self, other, obj::Brain);
+    SetOf(brain, kslVar_playerIndex, playerIndex);
+    return brain;
+}
+
+// A stand-in until the computer opponents land: empties the current action;
+// a brain presses nothing yet, so no button is let go of.
+void clearAction(CInstance* self, CInstance*) {
+    ScriptTraceScope trace("ksl_Script_clearAction");
+    Set(self, kslVar_action, -1);
+    for (const CompiledNameCell* var : {&kslVar_actionCounter, &kslVar_actionCompleted, &kslVar_actionFailed}) {
+        Set(self, *var, 0);
+    }
+}
+
+// A stand-in until the computer opponents land, as stated whole.
+void setAction(CInstance* self, CInstance* other, double action) {
+    ScriptTraceScope trace("ksl_Script_setAction");
+    if (Eq(Real(self, kslVar_action), action)) return;
+    clearAction(self, other);
+    Set(self, kslVar_action, action);
+}
+
 }  // namespace ksl
 
+KSL_SCRIPT(createBrainForPlayer)
+KSL_SCRIPT(clearAction)
+KSL_SCRIPT(setAction)
 KSL_SCRIPT(findBrainWithPlayerIndex)
 KSL_SCRIPT(findOppositeIndex)
 KSL_SCRIPT(pickPersonality)

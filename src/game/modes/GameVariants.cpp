@@ -9,8 +9,17 @@ namespace ksl {
 
 namespace {
 
+// A switch of System that is on, while variants are in force.
 bool Variant(CInstance* self, CInstance* other, const CompiledNameCell& variant) {
     return variantsActive(self, other) && IsOf(obj::System, variant);
+}
+
+// A permission of System switched off: only the number 0 counts, so a
+// text never takes the move away.
+bool Forbidden(CInstance* self, CInstance* other, const CompiledNameCell& permission) {
+    if (!variantsActive(self, other)) return false;
+    Value allowed = Of(obj::System, permission);
+    return allowed.IsNumber() && Eq(allowed.Real(), 0);
 }
 
 bool MatchExists(CInstance* self, CInstance* other) {
@@ -21,15 +30,60 @@ bool MatchVariant(CInstance* self, CInstance* other, const CompiledNameCell& var
     return Variant(self, other, variant) && MatchExists(self, other);
 }
 
+enum Button { kUp = 2, kDown = 3, kJump = 4 };
+constexpr double kSkipSpeed = 1.1;
+
 }  // namespace
 
-// A stand-in until match-facing scripts lands, as stated whole. The
-// throws-only, baby and skippy switches count here only through
-// variantInterrupt.
 bool variantsActive(CInstance*, CInstance*) {
     ScriptTraceScope trace("ksl_Script_variantsActive");
     double flow = RealOf(obj::System, kslVar_flow);
     return Eq(flow, 4) || Eq(flow, 3);
+}
+
+bool divekicksDisabled(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_divekicksDisabled");
+    return Forbidden(self, other, kslVar_divekicks);
+}
+
+bool throwsDisabled(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_throwsDisabled");
+    return Forbidden(self, other, kslVar_throws);
+}
+
+bool lowGravityEnabled(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_lowGravityEnabled");
+    return Variant(self, other, kslVar_lowGravity);
+}
+
+bool suddenDeathOnlyEnabled(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_suddenDeathOnlyEnabled");
+    return Variant(self, other, kslVar_suddenDeathOnly);
+}
+
+bool throwsOnlyEnabled(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_throwsOnlyEnabled");
+    return Variant(self, other, kslVar_throwsOnly);
+}
+
+bool skippyModeEnabled(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_skippyModeEnabled");
+    return Variant(self, other, kslVar_skippyMode);
+}
+
+bool babyModeEnabled(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_babyModeEnabled");
+    return Variant(self, other, kslVar_babyMode);
+}
+
+bool spineSwordsEnabled(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_spineSwordsEnabled");
+    return Variant(self, other, kslVar_spineSwords);
+}
+
+bool boomerangSwordsEnabled(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_boomerangSwordsEnabled");
+    return Variant(self, other, kslVar_boomerangSwords);
 }
 
 bool turboModeEnabled(CInstance* self, CInstance* other) {
@@ -42,32 +96,24 @@ bool slowModeEnabled(CInstance* self, CInstance* other) {
     return MatchVariant(self, other, kslVar_slowMode);
 }
 
-bool lowGravityEnabled(CInstance* self, CInstance* other) {
-    ScriptTraceScope trace("ksl_Script_lowGravityEnabled");
-    return Variant(self, other, kslVar_lowGravity);
-}
-
 // The switch itself, not reduced to 1 or 0.
 Value trailsEnabled(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_trailsEnabled");
     return variantsActive(self, other) ? Of(obj::System, kslVar_trails) : Value(0);
 }
 
-bool throwsDisabled(CInstance* self, CInstance* other) {
-    ScriptTraceScope trace("ksl_Script_throwsDisabled");
-    return variantsActive(self, other) && Eq(RealOf(obj::System, kslVar_throws), 0);
-}
-
 bool variantInterrupt(CInstance* self, CInstance* other, double playerIndex, double button) {
     ScriptTraceScope trace("ksl_Script_variantInterrupt");
-    if (Eq(button, 2) && Variant(self, other, kslVar_throwsOnly) && MatchExists(self, other) &&
-        !checkPlayerIndexButtonDown(self, other, playerIndex, 3)) {
+    // Asking for "down" here goes through this gate again: with baby mode
+    // on, "down" is always held and "up" never forced.
+    if (Eq(button, kUp) && throwsOnlyEnabled(self, other) && MatchExists(self, other) &&
+        !checkPlayerIndexButtonDown(self, other, playerIndex, kDown)) {
         return true;
     }
-    if (Eq(button, 3) && Variant(self, other, kslVar_babyMode) && MatchExists(self, other)) return true;
-    if (Eq(button, 4) && Variant(self, other, kslVar_skippyMode) && MatchExists(self, other)) {
+    if (Eq(button, kDown) && babyModeEnabled(self, other) && MatchExists(self, other)) return true;
+    if (Eq(button, kJump) && skippyModeEnabled(self, other) && MatchExists(self, other)) {
         double fencer = findManByPlayerIndex(self, other, playerIndex);
-        return True(fencer) && IsOf(fencer, kslVar_onGround) && Gt(std::fabs(RealOf(fencer, kslVar_hspd)), 1.1);
+        return True(fencer) && IsOf(fencer, kslVar_onGround) && Gt(std::fabs(RealOf(fencer, kslVar_hspd)), kSkipSpeed);
     }
     return false;
 }
@@ -75,9 +121,16 @@ bool variantInterrupt(CInstance* self, CInstance* other, double playerIndex, dou
 }  // namespace ksl
 
 KSL_SCRIPT(variantsActive)
+KSL_SCRIPT(divekicksDisabled)
+KSL_SCRIPT(throwsDisabled)
+KSL_SCRIPT(lowGravityEnabled)
+KSL_SCRIPT(suddenDeathOnlyEnabled)
+KSL_SCRIPT(throwsOnlyEnabled)
+KSL_SCRIPT(skippyModeEnabled)
+KSL_SCRIPT(babyModeEnabled)
+KSL_SCRIPT(spineSwordsEnabled)
+KSL_SCRIPT(boomerangSwordsEnabled)
 KSL_SCRIPT(turboModeEnabled)
 KSL_SCRIPT(slowModeEnabled)
-KSL_SCRIPT(lowGravityEnabled)
 KSL_SCRIPT(trailsEnabled)
-KSL_SCRIPT(throwsDisabled)
 KSL_SCRIPT(variantInterrupt)
