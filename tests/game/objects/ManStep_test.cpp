@@ -53,6 +53,30 @@ TEST(ManStep, TheEntranceEndsInItsLastStep) {
     }
 }
 
+// Standing up from a crouch inside the floor lifts the fencer a pixel a
+// round (from its whole pixel) until the standing mask is free, at most 30
+// rounds; a crouching fencer keeps the low mask.
+TEST(ManStep, StandingUpLiftsOutOfTheFloor) {
+    struct Case {
+        double state, y, top, after, mask;
+    } const cases[] = {
+        {st::run, 165.5, 160, 160, spr::sManMask},
+        {st::run, 150, 0, 120, spr::sManMask},
+        {st::crawl, 165.5, 160, 165.5, spr::sManMaskDucking},
+    };
+    for (const Case& c : cases) {
+        StepOnce({Piece("Block", 0, c.top, 400, 200 - c.top)}, "\"state\": " + Number(c.state),
+                 [&](CInstance* man) {
+                     Set(man, kslVar_y, c.y);
+                     Set(man, kslVar_mask_index, spr::sManMaskDucking);
+                 },
+                 [&](CInstance* man) {
+                     EXPECT_EQ(Real(man, kslVar_y), c.after) << c.state << " at " << c.y;
+                     EXPECT_EQ(Real(man, kslVar_mask_index), c.mask) << c.state << " at " << c.y;
+                 });
+    }
+}
+
 // Hit box and sword follow the body in every state; in 79 the rest waits,
 // the wall check's timer too. Running, the wall check then puts the fencer
 // out of the block it stands in, after the hit box followed it.
