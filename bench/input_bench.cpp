@@ -4,7 +4,9 @@
 // such queries; the goal is at most 2 µs for one whose entry lies 59
 // frames back, the worst case the storing rule allows. updateMatchInput
 // runs once in every match frame: it should take well under a tenth of the
-// 166 µs that 6,000 match frames per second leave.
+// 166 µs that 6,000 match frames per second leave. Every button query goes
+// through the variants' gate first: with throws only, baby and skippy mode
+// on in a local match (its longest road) a query takes at most 0.5 µs.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -13,6 +15,7 @@
 #include "Room/Room_Main.h"
 #include "input/ButtonChecks.h"
 #include "match/InputMap.h"
+#include "modes/GameVariants.h"
 #include "sim/Scenario.h"
 #include "sim/SimRun.h"
 
@@ -86,5 +89,26 @@ void BM_UpdateMatchInput(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_UpdateMatchInput)->ArgName("history")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Held "up" for player 1 with throws only, baby and skippy mode on in flow
+// 4: the gate asks for "down", which baby mode holds, so every test of the
+// gate runs; a fencer runs on the ground for the skippy test.
+void BM_ButtonDownThroughTheVariants(benchmark::State& state) {
+    const int button = static_cast<int>(state.range(0));
+    InMatch(state, [&](CInstance* system, CInstance* match) {
+        for (const CompiledNameCell* on : {&kslVar_throwsOnly, &kslVar_babyMode, &kslVar_skippyMode}) {
+            ksl::Set(system, *on, 1);
+        }
+        ksl::Set(system, kslVar_flow, 4);
+        double fencer = ksl::Call(kslFunc_instance_create, match, match, 100, 100, obj::YellowPlayer).Real();
+        ksl::SetOf(fencer, kslVar_playerIndex, 1);
+        ksl::SetOf(fencer, kslVar_onGround, 1);
+        ksl::SetOf(fencer, kslVar_hspd, 2);
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(ksl::checkPlayerIndexButtonDown(system, system, 1, button));
+        }
+    });
+}
+BENCHMARK(BM_ButtonDownThroughTheVariants)->ArgName("button")->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,8 +2,9 @@
 // with two fencers in rPlayground) and engine steps per second of the whole
 // step on the null device. The goal for the full frame, with fencers,
 // brains and collisions, is 6,000 match frames per second; with a footstep
-// pair and a clash sounding in every frame it stays within 100 us, and a
-// screen transition adds at most 50 us of processor time to an engine step.
+// pair and a clash sounding in every frame it stays within 100 us, as it
+// does with the modes' per-frame queries asked on top; and a screen
+// transition adds at most 50 us of processor time to an engine step.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -13,6 +14,8 @@
 #include "Room/Room_Main.h"
 #include "match/GeneralUtilities.h"
 #include "match/MatchFrame.h"
+#include "modes/MatchStartAndComputerPlayers.h"
+#include "modes/PositionAndContactQueries.h"
 #include "presentation/SoundEffectScripts.h"
 #include "sim/Scenario.h"
 #include "sim/SimRun.h"
@@ -83,6 +86,35 @@ void BM_MatchFrameWithSounds(benchmark::State& state) {
     if (sim::Sim_Run(TwoFencers(1), options, &error) != 0) state.SkipWithError(error.c_str());
 }
 BENCHMARK(BM_MatchFrameWithSounds)->Unit(benchmark::kMicrosecond);
+
+// The frame with the modes' queries a match asks besides: both fencers'
+// log areas (over a log), the punch's pull and the respawn weapon.
+void BM_MatchFrameWithModeQueries(benchmark::State& state) {
+    sim::SimOptions options;
+    options.beforeFirstStep = [&] {
+        CInstance* match = FirstOf(obj::Match);
+        CInstance* yellow = FirstOf(obj::YellowPlayer);
+        CInstance* orange = FirstOf(obj::OrangePlayer);
+        ksl::Set(match, kslVar_yellowInstance, ksl::Id(yellow));
+        ksl::Set(match, kslVar_orangeInstance, ksl::Id(orange));
+        double log = ksl::make(match, match, obj::InsideLogArea);
+        ksl::SetOf(log, kslVar_x, 200);
+        ksl::SetOf(log, kslVar_y, 120);
+        for (auto _ : state) {
+            ksl::updateMatchFrame(match, match);
+            for (CInstance* fencer : {yellow, orange}) {
+                benchmark::DoNotOptimize(ksl::playerInsideLog(fencer, fencer, ksl::Id(fencer)));
+                benchmark::DoNotOptimize(ksl::playerOnTopOfLog(fencer, fencer, ksl::Id(fencer)));
+            }
+            ksl::tryToPunchTween(yellow, yellow);
+            benchmark::DoNotOptimize(ksl::getSpawnWeapon(match, match));
+        }
+        state.SetItemsProcessed(state.iterations());
+    };
+    std::string error;
+    if (sim::Sim_Run(TwoFencers(1), options, &error) != 0) state.SkipWithError(error.c_str());
+}
+BENCHMARK(BM_MatchFrameWithModeQueries)->Unit(benchmark::kMicrosecond);
 
 // The same frame with the two fencers on a level: standing, walking and
 // falling over the floor, a slope, platforms and a conveyor, their

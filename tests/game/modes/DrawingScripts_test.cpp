@@ -11,6 +11,7 @@
 #include "Script/Code_Class.h"
 #include "engine/Graphics/DrawCapture.h"
 #include "game/Level.h"
+#include "game/SurfacePixels.h"
 #include "match/GeneralUtilities.h"
 #include "modes/DrawingScriptsAndPlayerIcons.h"
 
@@ -138,6 +139,47 @@ TEST(PlayerIcon, FourNumbersOfTheGeneratorPerIcon) {
         EXPECT_EQ(Builtin("random", 1000).Real(), afterIcon);
         Drawn();
     });
+}
+
+// Through the window's device: entrant 0's icon is the backing sprite in
+// player 1's yellow with a white "1" at its centre.
+TEST(PlayerIconWindow, TheFirstEntrantsIcon) {
+    Pixels icon;
+    gametest::Run run = RunGame(Playground(1, {}), [&] {
+        CInstance* self = System();
+        Set(self, kslVar_frame, 0);
+        double surface = Builtin("surface_create", 64, 64).Real();
+        Builtin("surface_set_target", surface);
+        Builtin("draw_clear", 0);
+        drawPlayerIconAtFlash(self, self, 0, 32, 32, false);
+        Builtin("surface_reset_target");
+        icon = ReadSurface(static_cast<int>(surface));
+        Builtin("surface_free", surface);
+    }, {}, {.window = true});
+    ASSERT_EQ(run.code, 0) << run.error;
+    ASSERT_EQ(icon.width, 64) << "the surface could not be read";
+    auto channel = [](uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
+    auto yellow = [&](uint32_t c) { return channel(c, 16) > 200 && channel(c, 8) > 200 && channel(c, 0) < 60; };
+    auto white = [&](uint32_t c) { return channel(c, 16) > 200 && channel(c, 8) > 200 && channel(c, 0) > 200; };
+    // The tinted sprite (24 by 24 around the centre), and nothing far off.
+    std::vector<int> sprite = icon.Box(yellow);
+    EXPECT_GE(sprite[0], 18);
+    EXPECT_LE(sprite[2], 46);
+    EXPECT_LE(sprite[0], 23) << "the sprite reaches its left part";
+    EXPECT_GE(sprite[2], 41);
+    // The "1": white within the sprite's middle, centred on it (the white
+    // copies' rim shows only at the sprite's edges).
+    Pixels middle = icon;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            if (std::abs(x - 32) > 6 || std::abs(y - 32) > 6) middle.p[static_cast<size_t>(y) * 64 + x] = 0;
+        }
+    }
+    std::vector<int> digit = middle.Box(white);
+    ASSERT_GE(digit[0], 0) << "no text";
+    EXPECT_NEAR((digit[0] + digit[2]) / 2.0, 32, 2);
+    EXPECT_NEAR((digit[1] + digit[3]) / 2.0, 32, 2);
+    EXPECT_LT(digit[2] - digit[0], digit[3] - digit[1]) << "a narrow upright digit";
 }
 
 // The icon grid: a row of x, y, entrant and flash, the row truncated.
