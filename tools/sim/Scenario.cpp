@@ -1,5 +1,6 @@
 #include "Scenario.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -13,11 +14,27 @@ using kdat::Node;
 
 constexpr int kMaxSteps = 10000000;
 
+// A number, a text, or an asset by name ({"sprite": "sPassBlock"}).
 SimValue ReadValue(const Node& n) {
+    static const struct {
+        const char* key;
+        SimValue::Kind kind;
+    } kAssets[] = {{"sprite", SimValue::Sprite},
+                   {"object", SimValue::Object},
+                   {"room", SimValue::Room},
+                   {"sound", SimValue::Sound}};
     SimValue v;
     if (n.IsString()) {
-        v.isText = true;
+        v.kind = SimValue::Text;
         v.text = n.AsString();
+    } else if (n.IsObject()) {
+        n.AllowOnly({"sprite", "object", "room", "sound"});
+        if (n.Keys().size() != 1) n.Fail("must name one asset: sprite, object, room or sound");
+        for (const auto& a : kAssets) {
+            if (!n.Has(a.key)) continue;
+            v.kind = a.kind;
+            v.text = n.Get(a.key).AsString();
+        }
     } else {
         v.number = n.AsDouble();
     }
@@ -41,12 +58,94 @@ void ReadButtons(const Node& list, double out[6]) {
     for (size_t b = 0; b < 6; ++b) out[b] = list.At(b).AsInt(0, 1);
 }
 
+SimExpect ReadExpect(const Node& n, int frames) {
+    n.AllowOnly({"step", "room", "count", "var", "sound", "is", "within", "times"});
+    SimExpect e;
+    e.where = n.Path();
+    e.step = static_cast<int>(n.Need("step").AsInt(0, kMaxSteps));
+    if (e.step >= frames) {
+        n.Get("step").Fail("is past the last step, " + std::to_string(frames - 1));
+    }
+    static const struct {
+        const char* key;
+        SimExpect::Kind kind;
+    } kForms[] = {{"room", SimExpect::Room}, {"count", SimExpect::Count}, {"var", SimExpect::Var},
+                  {"sound", SimExpect::Sound}};
+    int forms = 0;
+    for (const auto& f : kForms) {
+        if (!n.Has(f.key)) continue;
+        ++forms;
+        e.kind = f.kind;
+        e.name = n.Get(f.key).AsString();
+    }
+    if (forms != 1) n.Fail("must hold one of \"room\", \"count\", \"var\" or \"sound\"");
+    const bool needsValue = e.kind == SimExpect::Count || e.kind == SimExpect::Var;
+    if (needsValue) {
+        e.is = ReadValue(n.Need("is"));
+    } else if (n.Has("is")) {
+        n.Get("is").Fail("belongs to \"count\" and \"var\" only");
+    }
+    if (e.kind == SimExpect::Count && e.is.kind != SimValue::Number) n.Get("is").Fail("is not a number");
+    if (e.kind == SimExpect::Var) e.var = Scenario_ParseVar(e.name, n.Get("var").Path());
+    if (n.Has("within")) {
+        if (e.kind != SimExpect::Var || e.is.kind != SimValue::Number) {
+            n.Get("within").Fail("belongs to a \"var\" compared with a number");
+        }
+        e.within = n.Get("within").AsDouble();
+        if (!(e.within >= 0)) n.Get("within").Fail("must not be negative");
+    }
+    if (n.Has("times")) {
+        if (e.kind != SimExpect::Sound) n.Get("times").Fail("belongs to \"sound\" only");
+        e.times = static_cast<int>(n.Get("times").AsInt(0, kMaxSteps));
+    }
+    return e;
+}
+
 }  // namespace
+
+std::string SimVarRef::Text() const {
+    std::string text = object;
+    if (object != "global" && instance != 0) text += "[" + std::to_string(instance) + "]";
+    text += "." + name;
+    if (index >= 0) text += "[" + std::to_string(index) + "]";
+    return text;
+}
+
+SimVarRef Scenario_ParseVar(const std::string& text, const std::string& where) {
+    auto nameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    // A name, then an optional [number].
+    auto part = [&](size_t& at, std::string* name, int* number) {
+        size_t start = at;
+        while (at < text.size() && nameChar(text[at])) ++at;
+        *name = text.substr(start, at - start);
+        if (at >= text.size() || text[at] != '[') return !name->empty();
+        size_t close = text.find(']', at);
+        std::string digits = close == std::string::npos ? "" : text.substr(at + 1, close - at - 1);
+        if (digits.empty() || digits.size() > 6 ||
+            digits.find_first_not_of("0123456789") != std::string::npos) {
+            return false;
+        }
+        *number = std::stoi(digits);
+        at = close + 1;
+        return !name->empty();
+    };
+    SimVarRef ref;
+    size_t at = 0;
+    bool ok = part(at, &ref.object, &ref.instance) && at < text.size() && text[at] == '.' &&
+              part(++at, &ref.name, &ref.index) && at == text.size() &&
+              !(ref.object == "global" && text.find('[') < text.find('.'));
+    if (!ok) {
+        throw kdat::Error(where + " must read Object.name, Object[n].name, global.name, with name[i] for an "
+                                  "array element, not \"" + text + "\"");
+    }
+    return ref;
+}
 
 Scenario Scenario_Parse(const std::string& name, const std::string& text) {
     kdat::JsonDoc doc(name, text);
     Node root = doc.Root();
-    root.AllowOnly({"room", "frames", "system", "instances", "input"});
+    root.AllowOnly({"comment", "room", "frames", "system", "instances", "input", "expect"});
+    if (root.Has("comment")) root.Get("comment").AsString();
     Scenario s;
     if (root.Has("room")) {
         s.room = root.Get("room").AsString();
@@ -72,7 +171,8 @@ Scenario Scenario_Parse(const std::string& name, const std::string& text) {
         n.AllowOnly({"step", "player1", "player2", "keys"});
         SimInput in;
         in.step = static_cast<int>(n.Need("step").AsInt(0, kMaxSteps));
-        if (!s.input.empty() && in.step <= s.input.back().step) n.Get("step").Fail("must come after the step before it");
+        if (!s.input.empty() && in.step <= s.input.back().step)
+            n.Get("step").Fail("must come after the step before it");
         ReadButtons(n.Get("player1"), in.buttons[0]);
         ReadButtons(n.Get("player2"), in.buttons[1]);
         Node keys = n.Get("keys");
@@ -81,6 +181,9 @@ Scenario Scenario_Parse(const std::string& name, const std::string& text) {
         }
         s.input.push_back(in);
     }
+    Node expect = root.Get("expect");
+    for (size_t i = 0; !expect.IsNull() && i < expect.Size(); ++i)
+        s.expect.push_back(ReadExpect(expect.At(i), s.frames));
     return s;
 }
 

@@ -1,31 +1,67 @@
 #pragma once
 // A scenario of the simulation runner: a small JSON file that names the
 // room to go to after the start-up room, the System's variables, the
-// instances to create there with their variables, the input of each step
-// and how many engine steps to run.
+// instances to create there with their variables, the input of each step,
+// how many engine steps to run, and what a player must see on the way.
 //
 //   {"room": "rPlayground", "frames": 120,
 //    "system": {"flow": 4, "turboMode": 1},
 //    "instances": [{"object": "YellowPlayer", "x": 100, "y": 150, "variables": {"state": 29}}],
-//    "input": [{"step": 0, "player1": [0, 1, 0, 0, 0, 0], "player2": [0, 0, 0, 0, 0, 0], "keys": [27]}]}
+//    "input": [{"step": 0, "player1": [0, 1, 0, 0, 0, 0], "player2": [0, 0, 0, 0, 0, 0], "keys": [27]}],
+//    "expect": [{"step": 119, "var": "YellowPlayer.x", "is": 140, "within": 0.5}]}
 //
-// An input entry holds from its step until the next entry: the six buttons
-// of each player (left, right, up, down, jump, attack) and the keys held,
-// as virtual key codes. Buttons enter at the netplay library's input
-// handler, which polls after the System's begin step: buttons given at step
-// s are the match's input from the frame of step s + 1. Names of rooms, objects and variables are checked
-// against the game when the run starts.
+// "comment" holds a note for the reader (say there what the scenario shows
+// and what it cannot show yet). An input entry holds from its step until
+// the next entry: the six buttons of each player (left, right, up, down,
+// jump, attack) and the keys held, as virtual key codes. Buttons enter at
+// the netplay library's input handler, which polls after the System's begin
+// step: buttons given at step s are the match's input from the frame of
+// step s + 1; keys reach the game in step s itself.
+//
+// A variable's value (in "system", "variables" and "is") is a number, a
+// text, or an asset by name: {"sprite": "sPassBlock"}, {"object": "Man"},
+// {"room": "rPlayground"} or {"sound": "sndSnap"} stand for its index.
+//
+// Each "expect" entry is checked once, after engine step "step" (counted
+// from 0, as the runner prints them), in one of four forms:
+//   {"step": s, "room": "rMenu"}                  the running room
+//   {"step": s, "count": "Man", "is": 2}          instances of an object,
+//                                                 its descendants counted
+//   {"step": s, "var": "Man[1].y", "is": 152, "within": 0.5}
+//                                                 a variable equal to a value,
+//                                                 or a number within a tolerance
+//   {"step": s, "sound": "sndSnap", "times": 1}   a sound effect the game's
+//                                                 sound script was asked to
+//                                                 play during that step ("times"
+//                                                 omitted: at least once; 0: not
+//                                                 at all), sound on or off alike
+// A variable reads Object.name, Object[n].name (the n-th instance from 0, in
+// the room's instance order, descendants counted) or global.name, with an
+// array element as name[i]: "System.flow", "MatchStats.kills[1]".
+// Every expectation that fails is reported naming the scenario, step and
+// field with the value expected and the value seen, and the run ends with
+// code 3. Names of rooms, objects, variables, sprites and sounds are
+// checked against the game when the run starts.
 
 #include <string>
 #include <vector>
 
 namespace sim {
 
-// A variable's value: a number or a text.
+// A variable's value: a number, a text or an asset's name.
 struct SimValue {
-    bool isText = false;
+    enum Kind { Number, Text, Sprite, Object, Room, Sound } kind = Number;
     double number = 0;
-    std::string text;
+    std::string text;  // a text, or the asset's name
+};
+
+// Where a variable is read: Object[n].name[i] or global.name[i].
+struct SimVarRef {
+    std::string object;  // "global" for a global variable
+    int instance = 0;
+    std::string name;
+    int index = -1;  // the array element; -1: the variable itself
+    std::string Text() const;
 };
 
 struct SimVariable {
@@ -47,6 +83,17 @@ struct SimInput {
     std::vector<int> keys;
 };
 
+struct SimExpect {
+    enum Kind { Room, Count, Var, Sound } kind = Room;
+    int step = 0;
+    std::string name;  // the room, the counted object or the sound
+    SimVarRef var;
+    SimValue is;
+    double within = 0;
+    int times = -1;  // a sound's starts; -1: at least one
+    std::string where;
+};
+
 struct Scenario {
     std::string room;  // empty: the game's own next room
     std::string roomWhere;
@@ -54,10 +101,14 @@ struct Scenario {
     std::vector<SimVariable> system;
     std::vector<SimInstance> instances;
     std::vector<SimInput> input;  // by ascending step
+    std::vector<SimExpect> expect;
 };
 
 // Reads a scenario; throws kdat::Error with a message that names the field.
 Scenario Scenario_Parse(const std::string& name, const std::string& text);
 Scenario Scenario_Load(const std::string& path);
+// Reads "Object.name", "Object[n].name[i]" or "global.name"; throws
+// kdat::Error naming `where`.
+SimVarRef Scenario_ParseVar(const std::string& text, const std::string& where);
 
 }  // namespace sim

@@ -15,6 +15,8 @@
 #include "Run/Run_Main.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Services.h"
+#include "Observe.h"
+#include "StandIn.h"
 #include "StateHash.h"
 #include "Variable/VariableNames.h"
 #include "netplay/NetplaySetUpAndLocalInput.h"
@@ -29,6 +31,12 @@ struct Run {
     const Scenario* scenario = nullptr;
     const SimOptions* options = nullptr;
     std::string error;
+    Observer observer;
+    std::vector<std::string> failures;
+    // The notes of the game's placeholders and sound script: a test's log,
+    // or the run's own, read from `notesSeen` on after each step.
+    std::vector<std::string> ownNotes;
+    size_t notesSeen = 0;
     int step = 0;
     std::vector<int> heldKeys;
     CompiledEventFunction setup = nullptr;  // the start-up room's own creation code
@@ -59,7 +67,12 @@ bool SetVariables(CInstance* inst, const std::vector<SimVariable>& variables) {
             Refuse(v.where + " names no variable of the game");
             return false;
         }
-        ksl::Value value = v.value.isText ? ksl::Value(v.value.text.c_str()) : ksl::Value(v.value.number);
+        ksl::Value value;
+        std::string error;
+        if (!Observe_Resolve(v.value, v.where, &value, &error)) {
+            Refuse(error);
+            return false;
+        }
         Variable_SetValue(inst, id, ARRAY_INDEX_NONE, &value.v);
     }
     return true;
@@ -77,6 +90,8 @@ CInstance* FirstInstance(int32_t object) {
 void Setup(CInstance* self, CInstance* other) {
     Run& run = *g_run;
     run.setup(self, other);
+    std::string error;
+    if (!run.observer.Prepare(run.scenario->expect, run.options->print, &error)) return Refuse(error);
     CInstance* system = FirstInstance(obj::System);
     if (system && !SetVariables(system, run.scenario->system)) return;
     if (!run.scenario->room.empty()) {
@@ -130,10 +145,25 @@ void BeforeStep() {
     if (run.ioUpdate) run.ioUpdate();
 }
 
+// The sound effects the game started since the last step.
+std::vector<int32_t> SoundsStarted() {
+    Run& run = *g_run;
+    std::vector<int32_t> sounds;
+    for (size_t i = run.notesSeen; i < g_StandInLog->size(); ++i) {
+        int32_t sound = Observe_SoundOfNote((*g_StandInLog)[i]);
+        if (sound >= 0) sounds.push_back(sound);
+    }
+    if (g_StandInLog == &run.ownNotes) run.ownNotes.clear();
+    run.notesSeen = g_StandInLog->size();
+    return sounds;
+}
+
 void AfterStep(bool present) {
     Run& run = *g_run;
     if (run.endFrame) run.endFrame(present);
-    SimStep s{run.step, ksl::RealOf(obj::System, kslVar_frame), run.options->hash ? StateHash() : 0};
+    run.observer.Check(run.step, SoundsStarted(), &run.failures);
+    SimStep s{run.step, ksl::RealOf(obj::System, kslVar_frame), run.options->hash ? StateHash() : 0,
+              run.options->print.empty() ? std::string() : run.observer.Printed()};
     if (run.options->afterStep) run.options->afterStep(s);
     if (++run.step >= run.scenario->frames) PendingRoomCode = ROOM_CODE_END_GAME;
 }
@@ -180,6 +210,9 @@ int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* er
     run.scenario = &scenario;
     run.options = &options;
     g_run = &run;
+    std::vector<std::string>* const testNotes = g_StandInLog;
+    if (!testNotes) g_StandInLog = &run.ownNotes;
+    run.notesSeen = g_StandInLog->size();
 
     Link link;
     MakeLink(&link);
@@ -208,6 +241,7 @@ int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* er
     Gfx_SetBackend(GFXBACKEND_GL);
     CompiledGameLink_SetBuild(nullptr);
     g_run = nullptr;
+    g_StandInLog = testNotes;
     ScriptedInput_Clear();
     if (!run.error.empty()) {
         *error = run.error;
@@ -216,6 +250,11 @@ int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* er
     if (started != 0) {
         *error = "the game could not be started";
         return 1;
+    }
+    if (!run.failures.empty()) {
+        error->clear();
+        for (const std::string& f : run.failures) *error += (error->empty() ? "" : "\n") + f;
+        return 3;
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Scenario.h"
 
@@ -16,6 +17,7 @@ struct SimStep {
     int step;        // engine steps run in the scenario, from 0
     double frame;    // System.frame after the step
     uint64_t hash;   // StateHash after the step
+    std::string printed;  // the values of SimOptions::print, "name=value" each
 };
 
 struct SimOptions {
@@ -24,6 +26,7 @@ struct SimOptions {
     // another; the match hashes alike either way.
     bool audio = false;
     bool hash = true;  // off: steps report hash 0 (benchmarks of the step itself)
+    std::vector<SimVarRef> print;  // variables each step reports
     // Once the scenario's room has started (its instances are made),
     // before the first step; tests look at the start here.
     std::function<void()> beforeFirstStep;
@@ -31,8 +34,9 @@ struct SimOptions {
     std::function<void(const SimStep&)> afterStep;
 };
 
-// 0 after the scenario's steps; 2 when the scenario does not fit the game
-// (`error` names the field); 1 when the game could not be started.
+// 0 after the scenario's steps; 3 when expectations failed (`error` holds
+// one line per failure); 2 when the scenario does not fit the game (`error`
+// names the field); 1 when the game could not be started.
 int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* error);
 
 }  // namespace sim

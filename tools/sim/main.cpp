@@ -1,8 +1,12 @@
 // gorvath-sim: runs the game headless on scripted input and prints, for
-// every engine step, the step, System.frame and the state hash.
-//   gorvath-sim [--window] [--audio] [scenario.json]
+// every engine step, the step, System.frame and the state hash, then the
+// variables --print names ("name=value" each; "-" when there is none).
+// Failed expectations of the scenario go to the standard error and end the
+// run with code 3. Scenario.h describes the scenario file.
+//   gorvath-sim [--window] [--audio] [--print Object[n].var,global.var,...] [scenario.json]
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -14,22 +18,30 @@
 
 int main(int argc, char** argv) {
     sim::SimOptions options;
-    std::string path;
+    std::string path, print;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--window") == 0) {
             options.window = true;
         } else if (std::strcmp(argv[i], "--audio") == 0) {
             options.audio = true;
+        } else if (std::strcmp(argv[i], "--print") == 0 && i + 1 < argc) {
+            print += std::string(print.empty() ? "" : ",") + argv[++i];
         } else if (argv[i][0] != '-' && path.empty()) {
             path = argv[i];
         } else {
-            std::fprintf(stderr, "usage: gorvath-sim [--window] [--audio] [scenario.json]\n");
+            std::fprintf(stderr, "usage: gorvath-sim [--window] [--audio] [--print Object[n].var,...] "
+                                 "[scenario.json]\n");
             return 2;
         }
     }
     sim::Scenario scenario;
     try {
         if (!path.empty()) scenario = sim::Scenario_Load(path);
+        for (size_t at = 0; at < print.size();) {
+            size_t end = std::min(print.find(',', at), print.size());
+            options.print.push_back(sim::Scenario_ParseVar(print.substr(at, end - at), "--print"));
+            at = end + 1;
+        }
     } catch (const kdat::Error& e) {
         std::fprintf(stderr, "gorvath-sim: %s\n", e.what());
         return 2;
@@ -39,11 +51,17 @@ int main(int argc, char** argv) {
     std::FILE* out = fdopen(dup(STDOUT_FILENO), "w");
     dup2(STDERR_FILENO, STDOUT_FILENO);
     options.afterStep = [out](const sim::SimStep& s) {
-        std::fprintf(out, "%d %.17g %016" PRIx64 "\n", s.step, s.frame, s.hash);
+        std::fprintf(out, "%d %.17g %016" PRIx64 "%s%s\n", s.step, s.frame, s.hash,
+                     s.printed.empty() ? "" : " ", s.printed.c_str());
     };
     std::string error;
     int code = sim::Sim_Run(scenario, options, &error);
     std::fclose(out);
-    if (code != 0) std::fprintf(stderr, "gorvath-sim: %s\n", error.c_str());
+    // One line per failed expectation.
+    for (size_t at = 0; code != 0 && at <= error.size();) {
+        size_t end = std::min(error.find('\n', at), error.size());
+        std::fprintf(stderr, "gorvath-sim: %s\n", error.substr(at, end - at).c_str());
+        at = end + 1;
+    }
     return code;
 }

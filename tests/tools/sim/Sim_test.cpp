@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "game/GameRun.h"
+#include "presentation/SoundEffectScripts.h"
 #include "kdat/Json.h"
 #include "support/BuildPaths.h"
 #include "support/TempSandbox.h"
@@ -32,6 +34,29 @@ TEST(SimScenario, BadTextIsRefusedNamingTheField) {
         {"{\"frames\": 2, \"system\": {\"flow\": [1]}}", "system.flow is not a number"},
         {"{\"frames\": 2, \"input\": [{\"step\": 0, \"keys\": [300]}]}", "input[0].keys[0]"},
         {"{\"frames\": ", "scenario:1"},
+        {"{\"frames\": 2, \"comment\": 3}", "comment is not a text"},
+        {"{\"frames\": 2, \"system\": {\"flow\": {\"sprite\": 4}}}", "system.flow.sprite is not a text"},
+        {"{\"frames\": 2, \"system\": {\"flow\": {\"sprite\": \"a\", \"room\": \"b\"}}}",
+         "system.flow must name one asset"},
+        {"{\"frames\": 2, \"system\": {\"flow\": {\"colour\": \"a\"}}}", "unknown member \"colour\""},
+        // Expectations.
+        {"{\"frames\": 2, \"expect\": [{\"step\": 2, \"room\": \"r\"}]}", "expect[0].step is past the last step, 1"},
+        {"{\"frames\": 2, \"expect\": [{\"room\": \"r\"}]}", "expect[0] needs \"step\""},
+        {"{\"frames\": 2, \"expect\": [{\"step\": 0}]}", "expect[0] must hold one of"},
+        {"{\"frames\": 2, \"expect\": [{\"step\": 0, \"room\": \"r\", \"sound\": \"s\"}]}", "expect[0] must hold one of"},
+        {"{\"frames\": 2, \"expect\": [{\"step\": 0, \"count\": \"Man\"}]}", "expect[0] needs \"is\""},
+        {"{\"frames\": 2, \"expect\": [{\"step\": 0, \"room\": \"r\", \"is\": 1}]}", "expect[0].is belongs to"},
+        {"{\"frames\": 2, \"expect\": [{\"step\": 0, \"count\": \"Man\", \"is\": \"2\"}]}", "expect[0].is is not a number"},
+        {"{\"frames\": 2, \"expect\": [{\"step\": 0, \"count\": \"Man\", \"is\": 2, \"within\": 1}]}",
+         "expect[0].within belongs to a \"var\""},
+        {"{\"frames\": 2, \"expect\": [{\"step\": 0, \"var\": \"Man.x\", \"is\": \"a\", \"within\": 1}]}",
+         "expect[0].within belongs to a \"var\" compared with a number"},
+        {"{\"frames\": 2, \"expect\": [{\"step\": 0, \"var\": \"Man.x\", \"is\": 1, \"within\": -1}]}",
+         "expect[0].within must not be negative"},
+        {"{\"frames\": 2, \"expect\": [{\"step\": 0, \"var\": \"Man.x\", \"is\": 1, \"times\": 1}]}",
+         "expect[0].times belongs to \"sound\" only"},
+        {"{\"frames\": 2, \"expect\": [{\"step\": 0, \"sound\": \"s\", \"times\": -1}]}", "expect[0].times"},
+        {"{\"frames\": 2, \"expect\": [{\"step\": 0, \"var\": 5, \"is\": 1}]}", "expect[0].var is not a text"},
     };
     for (const Case& c : cases) {
         std::string message;
@@ -41,6 +66,41 @@ TEST(SimScenario, BadTextIsRefusedNamingTheField) {
             message = e.what();
         }
         EXPECT_NE(message.find(c.expect), std::string::npos) << c.text << "\n  gave: " << message;
+    }
+}
+
+// A variable is read as Object.name, Object[n].name, global.name, with an
+// array element as name[i]; anything else is refused.
+TEST(SimScenario, VariablesAreReadByObjectInstanceNameAndElement) {
+    struct Case {
+        const char* text;
+        const char* object;
+        int instance;
+        const char* name;
+        int index;
+    } const good[] = {
+        {"Man.x", "Man", 0, "x", -1},
+        {"Man[1].y", "Man", 1, "y", -1},
+        {"MatchStats.kills[1]", "MatchStats", 0, "kills", 1},
+        {"o_moving_hor[2].view_xview[0]", "o_moving_hor", 2, "view_xview", 0},
+        {"global.roomCode", "global", 0, "roomCode", -1},
+    };
+    for (const Case& c : good) {
+        sim::SimVarRef ref = sim::Scenario_ParseVar(c.text, "here");
+        EXPECT_EQ(ref.object, c.object) << c.text;
+        EXPECT_EQ(ref.instance, c.instance) << c.text;
+        EXPECT_EQ(ref.name, c.name) << c.text;
+        EXPECT_EQ(ref.index, c.index) << c.text;
+    }
+    for (const char* bad : {"", "Man", "Man.", ".x", "Man.x.y", "Man[].x", "Man[-1].x", "Man[a].x", "Man[1.x",
+                            "Man.x[1", "Man x", "global[1].x", "Man.x ", "Man[9999999].x"}) {
+        std::string message;
+        try {
+            sim::Scenario_ParseVar(bad, "here");
+        } catch (const kdat::Error& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message.rfind("here must read Object.name", 0), 0u) << "\"" << bad << "\" gave: " << message;
     }
 }
 
@@ -55,6 +115,23 @@ TEST(SimScenario, NamesTheGameLacksEndTheRunWithCodeTwo) {
          "instances[0].object names \"Nobody\""},
         {"{\"frames\": 3, \"room\": \"rPlayground\", \"instances\": [{\"object\": \"Man\", \"variables\": {\"sttae\": 1}}]}",
          "instances[0].variables.sttae names no variable"},
+        {"{\"frames\": 3, \"room\": \"rPlayground\", \"instances\": [{\"object\": \"Block\", "
+         "\"variables\": {\"sprite_index\": {\"sprite\": \"sNothing\"}}}]}",
+         "instances[0].variables.sprite_index names \"sNothing\", which is no sprite of the game"},
+        {"{\"frames\": 3, \"expect\": [{\"step\": 1, \"room\": \"rNowhere\"}]}",
+         "expect[0].room names \"rNowhere\", which is no room of the game"},
+        {"{\"frames\": 3, \"expect\": [{\"step\": 1, \"count\": \"Nobody\", \"is\": 0}]}",
+         "expect[0].count names \"Nobody\", which is no object of the game"},
+        {"{\"frames\": 3, \"expect\": [{\"step\": 1, \"var\": \"Nobody.x\", \"is\": 0}]}",
+         "expect[0].var names \"Nobody\", which is no object of the game"},
+        {"{\"frames\": 3, \"expect\": [{\"step\": 1, \"var\": \"Man.sttae\", \"is\": 0}]}",
+         "expect[0].var names \"sttae\", which is no variable of the game"},
+        {"{\"frames\": 3, \"expect\": [{\"step\": 1, \"var\": \"global.nothingHere\", \"is\": 0}]}",
+         "expect[0].var names \"nothingHere\", which is no variable of the game"},
+        {"{\"frames\": 3, \"expect\": [{\"step\": 1, \"sound\": \"sndNothing\"}]}",
+         "expect[0].sound names \"sndNothing\", which is no sound of the game"},
+        {"{\"frames\": 3, \"expect\": [{\"step\": 1, \"var\": \"Man.x\", \"is\": {\"object\": \"Nobody\"}}]}",
+         "expect[0].is names \"Nobody\", which is no object of the game"},
     };
     for (const Case& c : cases) {
         gametest::Run run = RunGame(c.text);
@@ -63,11 +140,55 @@ TEST(SimScenario, NamesTheGameLacksEndTheRunWithCodeTwo) {
     }
 }
 
+// Each form of expectation, met and failed: a run with failures ends with
+// code 3 and one message per failure naming the scenario, step and field
+// with the value expected and the value seen; met ones say nothing.
+TEST(SimExpect, EachFormIsCheckedAndEveryFailureIsNamed) {
+    const std::string scenario = R"({"room": "rPlayground", "frames": 30,
+     "instances": [{"object": "Block", "x": 0, "y": 184, "variables": {"image_xscale": 6.25, "image_yscale": 0.25}},
+                   {"object": "PassThroughBlock", "x": 100, "y": 120, "variables": {"sprite_index": {"sprite": "sPassBlock"}}},
+                   {"object": "YellowPlayer", "x": 150, "y": 184}],
+     "expect": [{"step": 0, "room": "rPlayground"},
+                {"step": 29, "room": "rLogos"},
+                {"step": 5, "count": "Man", "is": 1},
+                {"step": 5, "count": "BlockParent", "is": 3},
+                {"step": 29, "var": "YellowPlayer.y", "is": 184},
+                {"step": 29, "var": "Man.x", "is": 151, "within": 1},
+                {"step": 29, "var": "Man.x", "is": 152.5, "within": 1},
+                {"step": 29, "var": "Man[1].x", "is": 0},
+                {"step": 29, "var": "System.flow", "is": "4"},
+                {"step": 29, "var": "PassThroughBlock.sprite_index", "is": {"sprite": "sPassBlock"}},
+                {"step": 29, "var": "Man.object_index", "is": {"object": "YellowPlayer"}},
+                {"step": 29, "var": "global.roomCode", "is": 1},
+                {"step": 29, "var": "Match.view_wview[0]", "is": 320},
+                {"step": 0, "sound": "sndSnap"},
+                {"step": 0, "sound": "sndSnap", "times": 2},
+                {"step": 1, "sound": "sndSnap"},
+                {"step": 1, "sound": "sndSnap", "times": 0}]})";
+    gametest::Run run = RunGame(scenario, [] {
+        ksl::playSoundAtLoopEffect(gametest::System(), gametest::System(), snd::sndSnap, 0, 0, 0);
+    });
+    EXPECT_EQ(run.code, 3);
+    const std::vector<std::string> failures = {
+        "scenario:expect[14] at step 0: sound sndSnap started expected 2 times, seen 1 times",
+        "scenario:expect[15] at step 1: sound sndSnap started expected at least once, seen 0 times",
+        "scenario:expect[3] at step 5: count of BlockParent expected 3, seen 2",
+        "scenario:expect[1] at step 29: room expected \"rLogos\", seen \"rPlayground\"",
+        "scenario:expect[6] at step 29: var Man.x expected 152.5 within 1, seen 150",
+        "scenario:expect[7] at step 29: var Man[1].x expected 0, seen no such instance",
+        "scenario:expect[8] at step 29: var System.flow expected \"4\", seen 4",
+    };
+    std::string all;
+    for (const std::string& f : failures) all += (all.empty() ? "" : "\n") + f;
+    EXPECT_EQ(run.error, all);
+}
+
 // Runs the program on a scenario file; its exit code, with what it printed.
-int RunProgram(const TempSandbox& box, const std::string& scenario, std::string* out, std::string* err) {
+int RunProgram(const TempSandbox& box, const std::string& scenario, std::string* out, std::string* err,
+               const std::string& options = "") {
     const std::string program = BinaryDir() + "/bin/gorvath-sim";
     TempSandbox::WriteFile(box.root + "/scenario.json", scenario);
-    std::string command = program + " " + box.root + "/scenario.json 2>" + box.root + "/err.txt";
+    std::string command = program + " " + options + " " + box.root + "/scenario.json 2>" + box.root + "/err.txt";
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[256];
     while (fgets(buffer, sizeof buffer, pipe)) *out += buffer;
@@ -120,6 +241,43 @@ TEST(SimProgram, StepsHashAlikeRunToRunAndBadScenariosAreRefused) {
     EXPECT_EQ(RunProgram(box, "{\"frames\": 3, \"instances\": [{\"object\": 5}]}", &out, &err), 2);
     EXPECT_EQ(out, "");
     EXPECT_NE(err.find("instances[0].object is not a text"), std::string::npos) << err;
+}
+
+// --print adds the named variables to each step's line ("-" where there is
+// no such instance); a failed expectation ends the program with code 3 and
+// a line naming the scenario file, step and field, the steps all printed.
+TEST(SimProgram, PrintsVariablesAndFailsOnABrokenExpectation) {
+    TempSandbox box;
+    const std::string scenario = "{\"room\": \"rPlayground\", \"frames\": 5, "
+                                 "\"expect\": [{\"step\": 3, \"var\": \"System.frame\", \"is\": 9}]}";
+    std::string out, err;
+    EXPECT_EQ(RunProgram(box, scenario, &out, &err, "--print System.frame,Man[1].x --print global.roomCode"), 3);
+    std::vector<std::string> lines = Lines(out);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[3].substr(4 + 16), " System.frame=4 Man[1].x=- global.roomCode=1") << lines[3];
+    EXPECT_NE(err.find("gorvath-sim: " + box.root + "/scenario.json:expect[0] at step 3: var System.frame expected 9, "
+                       "seen 4\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(RunProgram(box, scenario, &out, &err, "--print Man..x"), 2);
+    EXPECT_NE(err.find("--print must read Object.name"), std::string::npos) << err;
+}
+
+// Every scenario of the game's fixtures asserts what a player sees, and
+// sees it.
+TEST(SimFixtures, EveryScenarioMeetsItsExpectations) {
+    const std::string dir = FixturesDir() + "/sim";
+    int scenarios = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".json") continue;
+        ++scenarios;
+        sim::Scenario scenario = sim::Scenario_Load(entry.path().string());
+        EXPECT_FALSE(scenario.expect.empty()) << entry.path() << " expects nothing";
+        sim::SimOptions options;
+        std::string error;
+        EXPECT_EQ(sim::Sim_Run(scenario, options, &error), 0) << entry.path() << ": " << error;
+    }
+    EXPECT_GT(scenarios, 0);
 }
 
 }  // namespace

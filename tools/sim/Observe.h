@@ -1,0 +1,54 @@
+#pragma once
+// What a scenario sees of the running game: variables read by name (for
+// its expectations and the runner's --print), asset names turned into
+// their indices, and the expectations checked after each step.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Code/Ksl.h"
+#include "Scenario.h"
+
+namespace sim {
+
+// The value a scenario gives: a number, a text, or an asset's index. False
+// with a message naming `where` when the asset is none of the game's.
+bool Observe_Resolve(const SimValue& value, const std::string& where, ksl::Value* out, std::string* error);
+
+// The sound effect a note of the game's sound script starts, or -1 for any
+// other note.
+int32_t Observe_SoundOfNote(const std::string& note);
+
+class Observer {
+public:
+    // Resolves the names of the expectations and of the printed variables
+    // once the game data is loaded; false with a message naming the field.
+  bool Prepare(const std::vector<SimExpect>& expect, const std::vector<SimVarRef>& print, std::string* error);
+  // Checks the expectations of this step; `sounds` are the sound effects
+  // started during it. Appends one message per failure.
+  void Check(int step, const std::vector<int32_t>& sounds, std::vector<std::string>* failures) const;
+  // The printed variables, "name=value" each, separated by spaces.
+  std::string Printed() const;
+
+private:
+    struct Probe {
+        SimVarRef ref;
+        int32_t object = -1;  // -1: a global
+        int32_t variable = -1;
+    };
+    struct Expectation {
+        const SimExpect* spec = nullptr;
+        int32_t index = -1;  // the room, the counted object or the sound
+        Probe probe;
+        ksl::Value is;
+    };
+    bool PrepareProbe(const SimVarRef& ref, const std::string& where, Probe* probe, std::string* error) const;
+    // False when there is no such instance or the variable is unset.
+    static bool Read(const Probe& probe, ksl::Value* out);
+
+    std::vector<Expectation> m_expect;
+    std::vector<Probe> m_print;
+};
+
+}  // namespace sim
