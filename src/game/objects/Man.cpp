@@ -1,5 +1,6 @@
 // Man: the fencer's body, parent of YellowPlayer and OrangePlayer. It owns
 // its hit box (flesh) and its held sword (weapon), which die with it.
+#include <algorithm>
 #include <cmath>
 
 #include "GameCode.h"
@@ -20,6 +21,7 @@
 #include "modes/ChallengeMode.h"
 #include "modes/GameVariants.h"
 #include "modes/PositionAndContactQueries.h"
+#include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
 
 using namespace ksl;
 
@@ -37,6 +39,7 @@ constexpr double kCloudLevel = 22;
 constexpr double kUp = 2;
 constexpr double kEdge = 64;                     // of the room, for "prometheus"
 constexpr double kMemories = 300;                // steps lying stabbed
+constexpr double kWhite = 16777215;
 
 void Destroy(CInstance* self, CInstance* other, double target) {
     for (With w(self, other, target); w.Next();) Call(kslFunc_instance_destroy, self, other);
@@ -337,4 +340,27 @@ void ksl_Object_Man_Other_12(CInstance* self, CInstance* other) {
     Clouds(self, other);
     Prometheus(self, other);
     Memories(self, other);
+}
+
+// The fencer's own overlays; its body is the hit box's to draw, the sword
+// in hand the held sword's.
+void ksl_Object_Man_Draw_0(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace(__func__);
+    double x = Real(self, kslVar_x), y = Real(self, kslVar_y);
+    if (Is(self, kslVar_debug_mode)) Call(kslFunc_draw_sprite, self, other, Get(self, kslVar_mask_index), 0, x, y);
+
+    if (!isAlreadyCollapsing(self, other, Id(self)) && !isAlreadyStabbed(self, other, Id(self)) &&
+        Is(self, kslVar_swordCollision)) {
+        // The farther the contact from the fencer, the later the frame.
+        double swordX = Real(self, kslVar_swordX);
+        double frame = std::max(std::min(std::fabs(swordX - x) - 4, 16.0), 0.0);
+        Call(kslFunc_draw_sprite_ext, self, other, spr::sSwordOverlay, std::floor(frame), swordX,
+             Get(self, kslVar_swordY), Get(self, kslVar_swordXScale), 1, 0, kWhite, 1);
+    }
+
+    if (IsOf(obj::System, kslVar_SHOWSTATES)) {
+        drawSetNormal(self, other);
+        Call(kslFunc_draw_text_ext_transformed, self, other, x, y - 32,
+             getStateString(self, other, Get(self, kslVar_state)), -1, 200, 1, 1, 90);
+    }
 }

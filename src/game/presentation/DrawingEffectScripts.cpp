@@ -28,7 +28,17 @@ void makeDustAt(CInstance*, CInstance*, double x, double) {
     StandIn_Note("makeDustAt", x);
 }
 
+// A stand-in until effects, overlays and rooms lands, as stated whole: the
+// caller's sprite and frame at (x, y), turned by the angle.
+void draw_self_at_xyangle(CInstance* self, CInstance* other, double x, double y, double angle) {
+    ScriptTraceScope trace("ksl_Script_draw_self_at_xyangle");
+    Call(kslFunc_draw_sprite_ext, self, other, Get(self, kslVar_sprite_index), Get(self, kslVar_image_index), x, y,
+         Get(self, kslVar_image_xscale), Get(self, kslVar_image_yscale), angle, Get(self, kslVar_image_blend),
+         Get(self, kslVar_image_alpha));
+}
+
 }  // namespace ksl
 
 KSL_SCRIPT(drawTextXYXScaleYScaleAngleColorOutlinecolor)
+KSL_SCRIPT(draw_self_at_xyangle)
 KSL_SCRIPT(makeDustAt)

@@ -13,4 +13,7 @@ void drawTextXYXScaleYScaleAngleColorOutlinecolor(CInstance* self, CInstance* ot
 // One dust particle at (x, y).
 void makeDustAt(CInstance* self, CInstance* other, double x, double y);
 
+// The caller's sprite as draw_self draws it, at (x, y) and turned by angle.
+void draw_self_at_xyangle(CInstance* self, CInstance* other, double x, double y, double angle);
+
 }  // namespace ksl

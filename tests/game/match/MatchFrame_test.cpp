@@ -59,14 +59,24 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
                                "DroppedWeapon", "PickupContainer", "Doorway", "Brain", "FlyingWeapon"}) {
         instances.push_back(Fencer(object, 0, 0));
     }
-    gametest::Run run = RunGame(Playground(1, instances), [] { Enrol(); });
+    // The held swords step before their fencers place them: orange's tip is
+    // still where its sword was made (its x plus the empty hand's width,
+    // not yet turned to face left), its hand 8 pixels ahead.
+    double tipX = 0, handX = 0;
+    gametest::Run run = RunGame(Playground(1, instances), [] { Enrol(); }, [&](const sim::SimStep&) {
+        double weapon = RealOf(obj::OrangePlayer, kslVar_weapon);
+        tipX = RealOf(weapon, kslVar_tipX);
+        handX = RealOf(weapon, kslVar_x);
+    });
     ASSERT_EQ(run.code, 0) << run.error;
+    EXPECT_EQ(tipX, 304);
+    EXPECT_EQ(handX, 292);
     const std::vector<std::string> expected = {
-        "SteamUpdateMatch", "Doorway.user2", "HeldWeapon.user2", "HeldWeapon.user2",
-        "PickupContainer.user2", "DroppedWeapon.user2", "Smoosher.user2", "SpikeSmoosher.user2",
-        "NewCloudBlock.user2", "CloudPoof.user2", "FakeCloudPoof.user2", "Grass.user2", "playSoundAtLoopEffect",
-        "Brain.user0", "FlyingWeapon.user2", "processNextState", "stateBehavior", "stateFriction", "update_faceoff",
-        "check_FlyingWeapons_to_FlyingWeapons", "check_HeldWeapon_to_FlyingWeapons", "check_FlyingWeapon_to_FleshCollisionMask", "manageRespawns",
+        "SteamUpdateMatch", "Doorway.user2", "PickupContainer.user2", "DroppedWeapon.user2", "Smoosher.user2",
+        "SpikeSmoosher.user2", "NewCloudBlock.user2", "CloudPoof.user2", "FakeCloudPoof.user2", "Grass.user2",
+        "playSoundAtLoopEffect", "Brain.user0", "FlyingWeapon.user2", "processNextState", "stateBehavior",
+        "stateFriction", "update_faceoff", "check_FlyingWeapons_to_FlyingWeapons", "check_HeldWeapon_to_FlyingWeapons",
+        "check_FlyingWeapon_to_FleshCollisionMask", "manageRespawns",
         "manageRightOfWay", "manageCamera"};
     EXPECT_EQ(Names(run.log), expected);
 }
