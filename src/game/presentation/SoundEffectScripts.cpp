@@ -20,7 +20,8 @@ void SetCell(CInstance* self, CInstance* other, double record, SpecialSoundColum
 Value PlayAt(CInstance* self, CInstance* other, int n, double sound, double x, double y, double loop, double effect,
              double target) {
     ScriptTraceScope trace("ksl_Script_playSoundAtLoopEffect");
-    // Tests of the sounds' callers watch them through this note.
+    // The simulation runner and the tests watch the effects asked for
+    // through this note.
     StandIn_Note("playSoundAtLoopEffect", sound);
     // Loudness is distance along the listener's line of sight.
     double depth = 1000 - 1000 * GlobalReal(kslVar_nextSoundVolume);

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "match/GeneralUtilities.h"
 #include "presentation/ScreenTransition.h"
 #include "presentation/SoundEffectScripts.h"
+#include "support/BuildPaths.h"
 
 void ksl_Object_StripTransition_Step_0(CInstance* self, CInstance* other);
 
@@ -28,9 +32,13 @@ using gametest::Pixels;
 using gametest::RunGame;
 using namespace ksl;
 
-// A transition made as rPlayground starts.
-const char* const kTransitionInPlayground =
-    R"({"room": "rPlayground", "frames": 84, "instances": [{"object": "StripTransition", "x": 0, "y": 0}]})";
+// The scenario of a transition made as rPlayground starts.
+std::string TransitionScenario() {
+    std::ifstream in(FixturesDir() + "/sim/strip-transition.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // The transition's counter after each step, -1 once none exists.
 double Counter() {
@@ -154,7 +162,7 @@ TEST(StripTransition, LostSurfacesLeaveTheGeneratorAlike) {
         std::vector<RandomState> states;
         std::vector<double> counters;
         gametest::Run r = RunGame(
-            kTransitionInPlayground,
+            TransitionScenario(),
             {},
             [&](const sim::SimStep&) {
                 CInstance* t = gametest::First(obj::StripTransition);
@@ -200,6 +208,23 @@ TEST(RoomAdvanceTransition, DirectionFollowsTheLeader) {
     EXPECT_EQ(run.code, 0) << run.error;
 }
 
+// The scenario through the runner's core with sound on: its expectations
+// hold, and one sfxStartMatch voice is started.
+TEST(StripTransitionScenario, OneStartSoundWithSoundOn) {
+    std::set<int32_t> voices;
+    gametest::Run run = RunGame(
+        TransitionScenario(), {},
+        [&](const sim::SimStep&) {
+            for (int i = 0; i < g_AudioVoices.GetLength(); ++i) {
+                const CAudioVoice* v = g_AudioVoices.GetAt(i);
+                if (v->active && v->soundId == snd::sfxStartMatch) voices.insert(v->voiceId);
+            }
+        },
+        {.audio = true});
+    EXPECT_EQ(run.code, 0) << run.error;
+    EXPECT_EQ(voices.size(), 1u);
+}
+
 // In a window: white over the view after the first step but for its
 // notches at the bottom, the room's own pixels from y 100 down after the
 // 40th, and the room alone after the 81st.
@@ -212,7 +237,7 @@ TEST(StripTransitionWindow, WhatThePlayerSees) {
     };
     std::vector<Pixels> room;
     std::string plain = R"({"room": "rPlayground", "frames": 81})";
-    ASSERT_EQ(RunGame(kTransitionInPlayground, {}, capture(&frames), {.window = true}).code, 0);
+    ASSERT_EQ(RunGame(TransitionScenario(), {}, capture(&frames), {.window = true}).code, 0);
     ASSERT_EQ(RunGame(plain, {}, capture(&room), {.window = true}).code, 0);
     ASSERT_EQ(frames.size(), 3u);
     ASSERT_EQ(room.size(), 3u);
