@@ -45,51 +45,10 @@ CInstance* FirstOf(int32_t object) {
     return nullptr;
 }
 
-void BM_MatchFrame(benchmark::State& state) {
-    sim::SimOptions options;
-    options.beforeFirstStep = [&] {
-        CInstance* match = FirstOf(obj::Match);
-        ksl::Set(match, kslVar_yellowInstance, ksl::Id(FirstOf(obj::YellowPlayer)));
-        ksl::Set(match, kslVar_orangeInstance, ksl::Id(FirstOf(obj::OrangePlayer)));
-        for (auto _ : state) ksl::updateMatchFrame(match, match);
-        state.SetItemsProcessed(state.iterations());
-    };
-    std::string error;
-    if (sim::Sim_Run(TwoFencers(1), options, &error) != 0) state.SkipWithError(error.c_str());
-}
-BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond);
-
-
-// The frame with a footstep pair and a clash through the sound scripts
-// (sound off), and the listener's begin step that drops their records.
-void BM_MatchFrameWithSounds(benchmark::State& state) {
-    sim::SimOptions options;
-    options.beforeFirstStep = [&] {
-        CInstance* match = FirstOf(obj::Match);
-        CInstance* yellow = FirstOf(obj::YellowPlayer);
-        CInstance* ear = FirstOf(obj::Ear);
-        ksl::Set(match, kslVar_yellowInstance, ksl::Id(yellow));
-        ksl::Set(match, kslVar_orangeInstance, ksl::Id(FirstOf(obj::OrangePlayer)));
-        ksl::make(match, match, obj::ClashPosition);
-        double stepFrame = 0;
-        for (auto _ : state) {
-            ksl::updateMatchFrame(match, match);
-            stepFrame = stepFrame == 0 ? 5 : 0;
-            ksl::Set(yellow, kslVar_frame, stepFrame);
-            ksl::playFootsteps(yellow, yellow);
-            ksl::clashXY(match, match, 200, 150);
-            ksl_Object_Ear_Step_1(ear, ear);
-        }
-        state.SetItemsProcessed(state.iterations());
-    };
-    std::string error;
-    if (sim::Sim_Run(TwoFencers(1), options, &error) != 0) state.SkipWithError(error.c_str());
-}
-BENCHMARK(BM_MatchFrameWithSounds)->Unit(benchmark::kMicrosecond);
-
-// The frame with the modes' queries a match asks besides: both fencers'
-// log areas (over a log), the punch's pull and the respawn weapon.
-void BM_MatchFrameWithModeQueries(benchmark::State& state) {
+// Match frames of the two fencers of TwoFencers: `prepare` runs once with
+// the Match and the fencers and gives what runs after each frame besides.
+template <class Prepare>
+void TwoFencerFrames(benchmark::State& state, Prepare prepare) {
     sim::SimOptions options;
     options.beforeFirstStep = [&] {
         CInstance* match = FirstOf(obj::Match);
@@ -97,22 +56,55 @@ void BM_MatchFrameWithModeQueries(benchmark::State& state) {
         CInstance* orange = FirstOf(obj::OrangePlayer);
         ksl::Set(match, kslVar_yellowInstance, ksl::Id(yellow));
         ksl::Set(match, kslVar_orangeInstance, ksl::Id(orange));
+        auto besides = prepare(match, yellow, orange);
+        for (auto _ : state) {
+            ksl::updateMatchFrame(match, match);
+            besides();
+        }
+        state.SetItemsProcessed(state.iterations());
+    };
+    std::string error;
+    if (sim::Sim_Run(TwoFencers(1), options, &error) != 0) state.SkipWithError(error.c_str());
+}
+
+void BM_MatchFrame(benchmark::State& state) {
+    TwoFencerFrames(state, [](CInstance*, CInstance*, CInstance*) { return [] {}; });
+}
+BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond);
+
+// The frame with a footstep pair and a clash through the sound scripts
+// (sound off), and the listener's begin step that drops their records.
+void BM_MatchFrameWithSounds(benchmark::State& state) {
+    TwoFencerFrames(state, [](CInstance* match, CInstance* yellow, CInstance*) {
+        CInstance* ear = FirstOf(obj::Ear);
+        ksl::make(match, match, obj::ClashPosition);
+        return [match, yellow, ear, stepFrame = 0.0]() mutable {
+            stepFrame = stepFrame == 0 ? 5 : 0;
+            ksl::Set(yellow, kslVar_frame, stepFrame);
+            ksl::playFootsteps(yellow, yellow);
+            ksl::clashXY(match, match, 200, 150);
+            ksl_Object_Ear_Step_1(ear, ear);
+        };
+    });
+}
+BENCHMARK(BM_MatchFrameWithSounds)->Unit(benchmark::kMicrosecond);
+
+// The frame with the modes' queries a match asks besides: both fencers'
+// log areas (over a log), the punch's pull and the respawn weapon.
+void BM_MatchFrameWithModeQueries(benchmark::State& state) {
+    TwoFencerFrames(state, [](CInstance* match, CInstance* yellow, CInstance* orange) {
         double log = ksl::make(match, match, obj::InsideLogArea);
         ksl::SetOf(log, kslVar_x, 200);
         ksl::SetOf(log, kslVar_y, 120);
-        for (auto _ : state) {
-            ksl::updateMatchFrame(match, match);
+        return [match, yellow, orange] {
             for (CInstance* fencer : {yellow, orange}) {
                 benchmark::DoNotOptimize(ksl::playerInsideLog(fencer, fencer, ksl::Id(fencer)));
                 benchmark::DoNotOptimize(ksl::playerOnTopOfLog(fencer, fencer, ksl::Id(fencer)));
             }
             ksl::tryToPunchTween(yellow, yellow);
             benchmark::DoNotOptimize(ksl::getSpawnWeapon(match, match));
-        }
-        state.SetItemsProcessed(state.iterations());
-    };
-    std::string error;
-    if (sim::Sim_Run(TwoFencers(1), options, &error) != 0) state.SkipWithError(error.c_str());
+        };
+    });
 }
 BENCHMARK(BM_MatchFrameWithModeQueries)->Unit(benchmark::kMicrosecond);
 
