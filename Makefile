@@ -50,7 +50,7 @@ bench: build
 # FUZZ_SECONDS on its seed corpus.
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DFUZZ=ON >/dev/null
-	@cmake --build build-fuzz
+	@cmake --build build-fuzz --target fuzz_targets
 	@scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
 
 # The match hashes alike with and without a window, at -O0 and -O2.

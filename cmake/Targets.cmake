@@ -37,7 +37,7 @@ function(kestrune_test_dirs root)
   target_include_directories(kestrune_build_paths PUBLIC ${root} PRIVATE ${CMAKE_BINARY_DIR}/generated/support)
   # One main for every binary: it installs the dialog sink of the tests.
   add_library(kestrune_test_main STATIC ${root}/support/TestMain.cpp)
-  target_link_libraries(kestrune_test_main PUBLIC kestrune_all kestrune_build_paths GTest::gtest)
+  target_link_libraries(kestrune_test_main PUBLIC kestrune kestrune_build_paths GTest::gtest)
   target_include_directories(kestrune_test_main PRIVATE ${root})
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${root}/*_test.cpp)
   set(dirs "")
@@ -52,7 +52,18 @@ function(kestrune_test_dirs root)
     set(target "${name}_tests")
     file(GLOB sources CONFIGURE_DEPENDS ${d}/*.cpp)
     add_executable(${target} ${sources})
-    target_link_libraries(${target} PRIVATE kestrune_all GTest::gtest GTest::gmock kestrune_test_main)
+    # Tests of the engine and its platform layers link the engine and kdat,
+    # which builds their small games, and wait for no game of ours.
+    if(rel MATCHES "^(engine|platform)(/|$)")
+      set(under_test kestrune kdat_core)
+    else()
+      set(under_test kestrune_all)
+    endif()
+    target_link_libraries(${target} PRIVATE ${under_test} GTest::gtest GTest::gmock kestrune_test_main)
+    # The test sources themselves compile at -Og: GoogleTest's templates make
+    # them most of a clean build, and -O2 nearly doubles their cost for
+    # nothing a test checks. The code under test keeps the build's -O2.
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Og>)
     target_include_directories(${target} PRIVATE ${root})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     # Captures play in real time and time what they hear: they run alone,

@@ -13,6 +13,9 @@
 // membarrier), and then waits for the biased thread to leave; while one is
 // announced the biased thread queues on the inner mutex like everyone else.
 // Where membarrier is missing both sides pay an ordinary fence instead.
+//
+// Include it from .cpp files only: ThreadSanitizer's build swaps the lock
+// in the files that include it (src/CMakeLists.txt), and nowhere else.
 
 #include <atomic>
 #include <cstdint>
