@@ -119,3 +119,55 @@ TEST(FencerStepScenario, AWindowChangesNoHash) {
 }
 
 }  // namespace
+
+#include "Graphics/Graphics_Surface.h"
+#include "fencer/Camera.h"
+#include "game/SurfacePixels.h"
+
+namespace {
+
+// Through a window: once the walker has landed on the lower floor, the view
+// centred on it with setCameraCenterX shows its body, drawn in player 1's
+// yellow, around the middle of the picture and standing on the floor's line.
+// The level is the scenario's, with the walker already running at the
+// upper floor's end (a short run in the window).
+TEST(FencerStepWindow, TheLandedWalkerIsCentredInTheView) {
+    const std::string level = Playground(40, {Piece("Block", 0, 120, 200, 16), Piece("Block", 200, 160, 130, 16),
+                                              Put("YellowPlayer", 196, 120,
+                                                  "\"state\": " + Number(st::run) + ", \"hspd\": 1")});
+    double centredOn = -1;
+    Pixels picture;
+    gametest::Run run = RunGame(
+        level, {},
+        [&](const sim::SimStep&) {
+            CInstance* walker = First(obj::YellowPlayer);
+            if (!walker) return;
+            if (centredOn >= 0) {
+                if (picture.width == 0) picture = ReadSurface(g_ApplicationSurface);
+                return;
+            }
+            if (Real(walker, kslVar_y) == kLowerFloor && Real(walker, kslVar_vspd) == 0) {
+                centredOn = Real(walker, kslVar_x);
+                setCameraCenterX(System(), System(), centredOn);
+            }
+        },
+        {.window = true});
+    ASSERT_EQ(run.code, 0) << run.error;
+    ASSERT_GT(centredOn, 200) << "never landed";
+    ASSERT_GT(picture.width, 0) << "the picture could not be read";
+    const double scale = picture.width / 320.0;  // the camera is 320 by 200
+    auto channel = [](uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
+    auto yellow = [&](uint32_t c) { return channel(c, 16) > 150 && channel(c, 8) > 150 && channel(c, 0) < 60; };
+    std::vector<int> body = picture.Box(yellow);
+    ASSERT_GE(body[0], 0) << "no yellow body";
+    // The body sprite spans 20 pixels behind the origin to 32 ahead, 48
+    // above it; the walker moves on by at most a pixel before the picture.
+    const double middle = picture.width / 2.0;
+    EXPECT_GE(body[0], middle - 21 * scale) << "centred";
+    EXPECT_LE(body[2], middle + 33 * scale) << "centred";
+    EXPECT_NEAR(body[3], kLowerFloor * scale, 2 * scale) << "on the lower floor";
+    EXPECT_GE(body[1], (kLowerFloor - 49) * scale);
+    EXPECT_LT(body[1], (kLowerFloor - 16) * scale) << "a standing body";
+}
+
+}  // namespace
