@@ -45,10 +45,11 @@ CInstance* FirstOf(int32_t object) {
     return nullptr;
 }
 
-// Match frames of the two fencers of TwoFencers: `prepare` runs once with
-// the Match and the fencers and gives what runs after each frame besides.
+// Match frames of the two fencers of TwoFencers (or of another scenario
+// with one of each): `prepare` runs once with the Match and the fencers and
+// gives what runs after each frame besides.
 template <class Prepare>
-void TwoFencerFrames(benchmark::State& state, Prepare prepare) {
+void TwoFencerFrames(benchmark::State& state, Prepare prepare, const sim::Scenario& scenario = TwoFencers(1)) {
     sim::SimOptions options;
     options.beforeFirstStep = [&] {
         CInstance* match = FirstOf(obj::Match);
@@ -64,7 +65,7 @@ void TwoFencerFrames(benchmark::State& state, Prepare prepare) {
         state.SetItemsProcessed(state.iterations());
     };
     std::string error;
-    if (sim::Sim_Run(TwoFencers(1), options, &error) != 0) state.SkipWithError(error.c_str());
+    if (sim::Sim_Run(scenario, options, &error) != 0) state.SkipWithError(error.c_str());
 }
 
 void BM_MatchFrame(benchmark::State& state) {
@@ -134,28 +135,21 @@ void BM_MatchFrameWalkingAndFalling(benchmark::State& state) {
         "{\"object\": \"Block\", \"x\": 0, \"y\": 150, \"variables\": {\"image_xscale\": 4}},"
         "{\"object\": \"YellowPlayer\", \"x\": 50, \"y\": 150, \"variables\": {\"state\": 52, \"hspd\": 2}},"
         "{\"object\": \"OrangePlayer\", \"x\": 320, \"y\": 20, \"variables\": {\"state\": 27}}]}";
-    sim::SimOptions options;
-    options.beforeFirstStep = [&] {
-        CInstance* match = FirstOf(obj::Match);
-        CInstance* yellow = FirstOf(obj::YellowPlayer);
-        CInstance* orange = FirstOf(obj::OrangePlayer);
-        ksl::Set(match, kslVar_yellowInstance, ksl::Id(yellow));
-        ksl::Set(match, kslVar_orangeInstance, ksl::Id(orange));
-        for (auto _ : state) {
-            ksl::updateMatchFrame(match, match);
-            if (ksl::Real(yellow, kslVar_x) > 200) {
-                ksl::Set(yellow, kslVar_x, 50);
-                ksl::Set(yellow, kslVar_hspd, 2);
-            }
-            if (ksl::Real(orange, kslVar_y) > 180) {
-                ksl::Set(orange, kslVar_y, 20);
-                ksl::Set(orange, kslVar_vspd, 0);
-            }
-        }
-        state.SetItemsProcessed(state.iterations());
-    };
-    std::string error;
-    if (sim::Sim_Run(sim::Scenario_Parse("bench", level), options, &error) != 0) state.SkipWithError(error.c_str());
+    TwoFencerFrames(
+        state,
+        [](CInstance*, CInstance* yellow, CInstance* orange) {
+            return [=] {
+                if (ksl::Real(yellow, kslVar_x) > 200) {
+                    ksl::Set(yellow, kslVar_x, 50);
+                    ksl::Set(yellow, kslVar_hspd, 2);
+                }
+                if (ksl::Real(orange, kslVar_y) > 180) {
+                    ksl::Set(orange, kslVar_y, 20);
+                    ksl::Set(orange, kslVar_vspd, 0);
+                }
+            };
+        },
+        sim::Scenario_Parse("bench", level));
 }
 BENCHMARK(BM_MatchFrameWalkingAndFalling)->Unit(benchmark::kMicrosecond);
 
