@@ -11,15 +11,15 @@ namespace ksl {
 
 namespace {
 
-constexpr double kDownStairs = 30, kUpStairs = 31;  // the two stair states
+constexpr double kDownStairs = 30, kUpStairs = 31; // the two stair states
 
 // The hand's height above the feet in each stance: high, low, middle.
 struct StanceHeights {
     double hi, lo, med;
 };
 constexpr StanceHeights kFencing = {25, 12, 19};
-constexpr StanceHeights kDownStairsHeights = {14, 1, 8};  // each 11 lower
-constexpr StanceHeights kUpStairsHeights = {27, 12, 19};  // the high stance 2 higher
+constexpr StanceHeights kDownStairsHeights = {14, 1, 8}; // each 11 lower
+constexpr StanceHeights kUpStairsHeights = {27, 12, 19}; // the high stance 2 higher
 constexpr double kCrouching = 6, kMiddle = 19, kRaised = 34;
 
 double ByStance(CInstance* self, CInstance* other, const StanceHeights& h) {
@@ -43,7 +43,7 @@ double HandHeight(CInstance* self, CInstance* other, double type) {
     return kMiddle;
 }
 
-}  // namespace
+} // namespace
 
 double get_weapon_type(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_get_weapon_type");
@@ -75,7 +75,8 @@ double lookup_weapon_x_pos(CInstance* self, CInstance* other) {
             if (const ScriptValue* entry = Ds_ListValue(RealOf(weapon, kslVar_swordX), frame))
                 forward += extra + Num(entry);
         } else if (Eq(type, fistWeapon)) {
-            if (const ScriptValue* entry = Ds_ListValue(RealOf(weapon, kslVar_fistX), frame)) forward += Num(entry);
+            if (const ScriptValue* entry = Ds_ListValue(RealOf(weapon, kslVar_fistX), frame))
+                forward += Num(entry);
         }
     }
     double facing = Real(self, kslVar_facingXScale);
@@ -105,18 +106,20 @@ void shift_weapon_stance(CInstance* self, CInstance* other, double button) {
 
     double x = Real(self, kslVar_x), y = Real(self, kslVar_y);
     SetGlobal(kslVar_nextSoundVolume, 0.8);
-    double change = Call(kslFunc_choose, self, other, snd::sfxChangeLevel1, snd::sfxChangeLevel2,
-                         snd::sfxChangeLevel3, snd::sfxChangeLevel4, snd::sfxChangeLevel5, snd::sfxChangeLevel6,
-                         snd::sfxChangeLevel7, snd::sfxChangeLevel8, snd::sfxChangeLevel9)
-                        .Real();
+    double change =
+        Call(kslFunc_choose, self, other, snd::sfxChangeLevel1, snd::sfxChangeLevel2, snd::sfxChangeLevel3,
+             snd::sfxChangeLevel4, snd::sfxChangeLevel5, snd::sfxChangeLevel6, snd::sfxChangeLevel7,
+             snd::sfxChangeLevel8, snd::sfxChangeLevel9)
+            .Real();
     playSoundAtLoopEffect(self, other, change, x, y, 0, 2);
     double cloth =
-        Call(kslFunc_choose, self, other, snd::sfxClothLevel1, snd::sfxClothLevel2, snd::sfxClothLevel3).Real();
+        Call(kslFunc_choose, self, other, snd::sfxClothLevel1, snd::sfxClothLevel2, snd::sfxClothLevel3)
+            .Real();
     playSoundAtLoopEffect(self, other, cloth, x, y, 0, 2);
     Set(self, kslVar_runButtonHeldCounter, 0);
 }
 
-}  // namespace ksl
+} // namespace ksl
 
 using namespace ksl;
 

@@ -19,4 +19,4 @@ double lookup_weapon_y_pos(CInstance* self, CInstance* other);
 // Up (button 2) or down (3) one stance, with its sounds.
 void shift_weapon_stance(CInstance* self, CInstance* other, double button);
 
-}  // namespace ksl
+} // namespace ksl

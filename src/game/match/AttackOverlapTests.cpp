@@ -28,7 +28,7 @@ bool Reach(CInstance* self, CInstance* other, double fencer, double ahead, doubl
     return Segment(self, other, x, y, x + RealOf(fencer, kslVar_facingXScale) * ahead, y, target);
 }
 
-}  // namespace
+} // namespace
 
 bool check_HeldWeapon_overlap(CInstance* self, CInstance* other, double weapon, double target) {
     ScriptTraceScope trace("ksl_Script_check_HeldWeapon_overlap");
@@ -44,9 +44,11 @@ bool check_HeldWeapon_overlap(CInstance* self, CInstance* other, double weapon, 
     }
 
     double reach = std::fabs(length);
-    double toTip = Call(kslFunc_point_direction, self, other, x, y, Of(weapon, kslVar_tipX), Of(weapon, kslVar_tipY))
-                       .Real();
-    double direction = static_cast<float>(toTip) + static_cast<float>(kStairTilt);  // summed in single precision
+    double toTip =
+        Call(kslFunc_point_direction, self, other, x, y, Of(weapon, kslVar_tipX), Of(weapon, kslVar_tipY))
+            .Real();
+    double direction =
+        static_cast<float>(toTip) + static_cast<float>(kStairTilt); // summed in single precision
     double x1 = x + LengthdirX(self, other, reach * 0.2, direction);
     double y1 = y + LengthdirY(self, other, reach * 0.2, direction);
     double x2 = x + LengthdirX(self, other, reach, direction);
@@ -64,13 +66,14 @@ bool check_FlyingWeapon_overlap(CInstance* self, CInstance* other, double weapon
     ScriptTraceScope trace("ksl_Script_check_FlyingWeapon_overlap");
     double half = RealOf(weapon, kslVar_sprite_width) / 2, angle = RealOf(weapon, kslVar_image_angle);
     double x = RealOf(weapon, kslVar_x), y = RealOf(weapon, kslVar_y);
-    if (Segment(self, other, x + LengthdirX(self, other, -half, angle), y + LengthdirY(self, other, -half, angle),
-                x + LengthdirX(self, other, half, angle), y + LengthdirY(self, other, half, angle), target)) {
+    if (Segment(self, other, x + LengthdirX(self, other, -half, angle),
+                y + LengthdirY(self, other, -half, angle), x + LengthdirX(self, other, half, angle),
+                y + LengthdirY(self, other, half, angle), target)) {
         return true;
     }
     double bottom = RealOf(weapon, kslVar_bottomLineY);
-    return Segment(self, other, RealOf(weapon, kslVar_bottomLineX1), bottom, RealOf(weapon, kslVar_bottomLineX2),
-                   bottom, target);
+    return Segment(self, other, RealOf(weapon, kslVar_bottomLineX1), bottom,
+                   RealOf(weapon, kslVar_bottomLineX2), bottom, target);
 }
 
 bool check_PickupContainer_overlap(CInstance* self, CInstance* other, double container, double target) {
@@ -119,7 +122,7 @@ double findPerch(CInstance* self, CInstance* other) {
     return Call(kslFunc_instance_exists, self, other, perch).True() ? perch : Id(self);
 }
 
-}  // namespace ksl
+} // namespace ksl
 
 using namespace ksl;
 

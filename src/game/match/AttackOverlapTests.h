@@ -26,4 +26,4 @@ bool checkGroundPoundOverlap(CInstance* self, CInstance* other, double mask, dou
 // idealAltitude for the caller; the caller itself in a room without one.
 double findPerch(CInstance* self, CInstance* other);
 
-}  // namespace ksl
+} // namespace ksl

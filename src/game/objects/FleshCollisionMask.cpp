@@ -9,7 +9,7 @@ using namespace ksl;
 
 namespace {
 
-constexpr double kArcadeOpponent = 123456;  // getPlayerColor's code for the ladder's opponent
+constexpr double kArcadeOpponent = 123456; // getPlayerColor's code for the ladder's opponent
 constexpr double kWhite = 16777215;
 
 // The sword drawn over each body sprite that shows one.
@@ -83,7 +83,7 @@ double BodyColour(CInstance* self, CInstance* other) {
     return getPlayerColor(self, other, player);
 }
 
-}  // namespace
+} // namespace
 
 void ksl_Object_FleshCollisionMask_Create_0(CInstance* self, CInstance*) {
     ScriptTraceScope trace(__func__);

@@ -14,17 +14,17 @@ using namespace ksl;
 
 namespace {
 
-constexpr double kDownStairs = 30, kUpStairs = 31;  // the two stair states
+constexpr double kDownStairs = 30, kUpStairs = 31; // the two stair states
 constexpr double kWhite = 16777215, kGreen = 65280;
 
 // The hand's forward offset per attack frame, without and with a sword.
 const double kFistX[] = {0, 1, 2, 3, 4, 4, 5, 5, 5, 5, 4, 4, 3, 0};
 const double kSwordX[] = {3, 5, 7, 11, 13, 17, 17, 17, 17, 13, 11, 7, 5, 3, 0, 0};
 
-template <size_t N>
-double NewList(CInstance* self, CInstance* other, const double (&values)[N]) {
+template <size_t N> double NewList(CInstance* self, CInstance* other, const double (&values)[N]) {
     double list = Call(kslFunc_ds_list_create, self, other).Real();
-    for (double v : values) Call(kslFunc_ds_list_add, self, other, list, v);
+    for (double v : values)
+        Call(kslFunc_ds_list_add, self, other, list, v);
     return list;
 }
 
@@ -45,7 +45,7 @@ void FreeLists(CInstance* self, CInstance* other) {
     }
 }
 
-}  // namespace
+} // namespace
 
 void ksl_Object_HeldWeapon_Create_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
@@ -93,14 +93,17 @@ void ksl_Object_HeldWeapon_Other_12(CInstance* self, CInstance* other) {
     double target = Real(self, kslVar_y) + RealOf(mother, kslVar_stairYModifier);
     if (Eq(RealOf(mother, kslVar_state), st::fencing)) {
         // Half a pixel's bob, about 31 frames long, mirrored by the facing.
-        target += 0.5 * std::sin(RealOf(mother, kslVar_facingXScale) * RealOf(obj::System, kslVar_frame) * 0.2);
+        target +=
+            0.5 * std::sin(RealOf(mother, kslVar_facingXScale) * RealOf(obj::System, kslVar_frame) * 0.2);
         double stance = RealOf(mother, kslVar_stance);
         if (Eq(stance, st::loStance)) target += 1;
         if (Eq(stance, st::hiStance)) target -= 1;
     }
 
-    const Spring& spring = Call(kslFunc_round, self, other, Get(self, kslVar_bounce)).Real() != 0 ? kStiff : kLoose;
-    double speed = Real(self, kslVar_tipYSpd) * spring.keep + (target - Real(self, kslVar_tipY)) * spring.pull;
+    const Spring& spring =
+        Call(kslFunc_round, self, other, Get(self, kslVar_bounce)).Real() != 0 ? kStiff : kLoose;
+    double speed =
+        Real(self, kslVar_tipYSpd) * spring.keep + (target - Real(self, kslVar_tipY)) * spring.pull;
     speed = std::clamp(speed, -spring.cap, spring.cap);
     Set(self, kslVar_tipYSpd, speed);
     Set(self, kslVar_tipX, Real(self, kslVar_x) + Real(self, kslVar_sprite_width));
@@ -113,7 +116,8 @@ void ksl_Object_HeldWeapon_Draw_0(CInstance* self, CInstance* other) {
     if (Eq(Real(self, kslVar_type), fistWeapon)) return;
     double x = Real(self, kslVar_x), y = Real(self, kslVar_y);
     double angle =
-        Call(kslFunc_point_direction, self, other, x, y, Get(self, kslVar_tipX), Get(self, kslVar_tipY)).Real();
+        Call(kslFunc_point_direction, self, other, x, y, Get(self, kslVar_tipX), Get(self, kslVar_tipY))
+            .Real();
     // The mirrored sprite already points left.
     if (Real(self, kslVar_image_xscale) < -kEpsilon) angle += 180;
     draw_self_at_xyangle(self, other, x, y, angle);
