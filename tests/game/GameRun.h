@@ -18,6 +18,7 @@
 #include "Room/Room_Main.h"
 #include "sim/Scenario.h"
 #include "sim/SimRun.h"
+#include "support/BuildPaths.h"
 
 namespace gametest {
 
@@ -55,6 +56,7 @@ inline Run RunGame(const std::string& scenario, std::function<void()> start = {}
     Run run;
     g_StandInLog = &run.log;
     sim::SimOptions options;
+    options.gameFolder = BinaryDir() + "/bin";  // a scenario's "game", such as the test game
     options.window = devices.window;
     options.audio = devices.audio;
     options.beforeFirstStep = std::move(start);

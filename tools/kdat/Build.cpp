@@ -88,8 +88,9 @@ std::string Declarations(const GameSources& game) {
 
 }  // namespace
 
-std::vector<uint8_t> BuildGameData(const std::string& sourceDir, const std::vector<std::string>& searchDirs) {
-    GameSources game = LoadSources(sourceDir, searchDirs);
+std::vector<uint8_t> BuildGameData(const std::string& sourceDir, const std::vector<std::string>& searchDirs,
+                                   const std::string& addRooms) {
+    GameSources game = LoadSources(sourceDir, searchDirs, addRooms);
     return WriteGameData(game);
 }
 
@@ -182,7 +183,7 @@ std::string LinkSource(const GameSources& game, const std::string& embeddedFile,
 
 bool Build(const BuildOptions& options, std::string* error) {
     try {
-        GameSources game = LoadSources(options.sourceDir, options.searchDirs);
+        GameSources game = LoadSources(options.sourceDir, options.searchDirs, options.addRooms);
         std::vector<uint8_t> bytes = WriteGameData(game);
         WriteFile(options.output, bytes.data(), bytes.size());
         if (!options.streamDir.empty()) CopyStreamedSounds(game, options.streamDir);

@@ -18,6 +18,7 @@ namespace kdat {
 struct Resource {
     std::string name;
     Node node;       // its definition (null for a slot without one)
+    std::string layout;  // a room's layout file, "" when it has none
 };
 
 // A sprite of the sources as SPRT stores it; its frames are the texture
@@ -91,7 +92,8 @@ struct GameSources {
     uint32_t major = 1;
 };
 
-GameSources LoadSources(const std::string& dir, const std::vector<std::string>& searchDirs = {});
+GameSources LoadSources(const std::string& dir, const std::vector<std::string>& searchDirs = {},
+                        const std::string& addRooms = "");
 
 // The path of a source file named relative to the source folder: the first
 // of the source folder and the search folders that holds it, or "" when none
@@ -114,6 +116,9 @@ int32_t ResourceIndex(const std::vector<Resource>& list, const Node& value, cons
 // out its box and packed masks.
 void LoadSprites(GameSources& game);
 void WriteSprt(GameSources& game, Writer& out);
+// Room layouts (Layouts.cpp): each room with rooms/<room>.layout gets its
+// instances and tiles from it.
+void LoadLayouts(GameSources& game);
 // Backgrounds (Backgrounds.cpp): one image each.
 void LoadBackgrounds(GameSources& game);
 void WriteBgnd(GameSources& game, Writer& out);

@@ -493,6 +493,18 @@ void WriteLayers(GameSources& game, const Node& layers, Writer& out) {
     });
 }
 
+// The code id of a room's creation code: true for its own, the name of
+// another room for that room's (rooms that only differ in their layout
+// share one), false or none for no code.
+int32_t RoomCode(GameSources& game, const Resource& room) {
+    Node code = room.node.Get("creationCode");
+    if (code.IsString()) {
+        ResourceIndex(game.rooms, code, "room");
+        return UnitId(game, "ksl_Room_" + code.AsString() + "_Create", code);
+    }
+    return room.node.Bool("creationCode", false) ? UnitId(game, "ksl_Room_" + room.name + "_Create", code) : -1;
+}
+
 void WriteRoom(GameSources& game, Writer& out) {
     PlacedIds ids = AssignIds(game);
     WriteList(out, game.rooms.size(), [&](size_t i) {
@@ -511,8 +523,7 @@ void WriteRoom(GameSources& game, Writer& out) {
         out.I32(Bool32(n, "persistent", false));
         out.U32(n.UInt("colour", 0xC0C0C0));
         out.I32(Bool32(n, "showColour", true));
-        out.I32(n.Bool("creationCode", false) ? UnitId(game, "ksl_Room_" + room.name + "_Create", n.Get("creationCode"))
-                                              : -1);
+        out.I32(RoomCode(game, room));
         Node layers = n.Get("layers");
         uint32_t format = layers.IsNull() ? 1 : 2;
         uint32_t flags = (n.Bool("viewsEnabled", false) ? 1u : 0u) | (n.Bool("clearWindow", false) ? 2u : 0u) |

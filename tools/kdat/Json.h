@@ -65,6 +65,9 @@ public:
 
     [[noreturn]] void Fail(const std::string& message) const;
 
+    // The json-c value, for the few writers that add members.
+    json_object* Raw() const { return m_object; }
+
 private:
     json_object* m_object = nullptr;
     std::string m_path;

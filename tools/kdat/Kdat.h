@@ -20,10 +20,15 @@ struct BuildOptions {
     std::vector<std::string> searchDirs;
     std::string resourceHeader;  // optional: the index of every named resource
     std::string streamDir;   // optional: where the Ogg files of streamed sounds are copied
+    // Optional: a folder whose rooms.json lists rooms (<name>.json with an
+    // optional <name>.layout beside it) to add after the game's own, for a
+    // game file that tests alone load.
+    std::string addRooms;
 };
 
 // Builds the game data in memory; throws kdat::Error on bad sources.
-std::vector<uint8_t> BuildGameData(const std::string& sourceDir, const std::vector<std::string>& searchDirs = {});
+std::vector<uint8_t> BuildGameData(const std::string& sourceDir, const std::vector<std::string>& searchDirs = {},
+                                   const std::string& addRooms = "");
 // The whole `kdat build`: false with a message in `error` on failure.
 bool Build(const BuildOptions& options, std::string* error);
 

@@ -82,7 +82,25 @@ void CheckName(const std::string& name, const Node& where) {
     }
 }
 
-GameSources LoadSources(const std::string& dir, const std::vector<std::string>& searchDirs) {
+// The rooms a test game adds after the game's own: `folder`/rooms.json
+// lists them, each in `folder`/<name>.json with its layout beside it.
+void AddRooms(GameSources& game, const std::string& folder) {
+    Node list = Parse(game, folder + "/rooms.json");
+    for (size_t i = 0; i < list.Size(); ++i) {
+        Resource r;
+        r.name = list.At(i).AsString();
+        CheckName(r.name, list.At(i));
+        for (const Resource& other : game.rooms) {
+            if (other.name == r.name) list.At(i).Fail("repeats the room \"" + r.name + "\"");
+        }
+        r.node = Parse(game, folder + "/" + r.name + ".json");
+        if (FileExists(folder + "/" + r.name + ".layout")) r.layout = folder + "/" + r.name + ".layout";
+        game.rooms.push_back(r);
+    }
+}
+
+GameSources LoadSources(const std::string& dir, const std::vector<std::string>& searchDirs,
+                        const std::string& addRooms) {
     GameSources game;
     game.dir = dir;
     game.searchDirs = searchDirs;
@@ -104,6 +122,10 @@ GameSources LoadSources(const std::string& dir, const std::vector<std::string>& 
     game.scripts = LoadList(game, "scripts", "");
     game.objects = LoadList(game, "objects", "objects");
     game.rooms = LoadList(game, "rooms", "rooms");
+    for (Resource& room : game.rooms) {
+        if (!room.name.empty()) room.layout = FindSource(game, "rooms/" + room.name + ".layout");
+    }
+    if (!addRooms.empty()) AddRooms(game, addRooms);
     game.timelines = LoadList(game, "timelines", "timelines");
     game.sprites = LoadList(game, "sprites", "sprites");
     game.fonts = LoadList(game, "fonts", "fonts");
@@ -124,6 +146,7 @@ GameSources LoadSources(const std::string& dir, const std::vector<std::string>& 
     LoadSprites(game);
     LoadBackgrounds(game);
     LoadFonts(game);
+    LoadLayouts(game);
     return game;
 }
 

@@ -1,7 +1,7 @@
 // kdat: the game-data tool.
 //   kdat build <dir> -o <file> [--search <dir>]... [--link-source <file.cpp>] [--link-header <file.h>]
 //               [--resource-header <file.h>]
-//               [--streams <dir>]
+//               [--streams <dir>] [--add-rooms <dir>]
 //   kdat dump <file>
 //   kdat builtin-images -o <file.cpp> [--search <dir>]...
 #include <cstdio>
@@ -19,7 +19,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: kdat build <dir> -o <file> [--search <dir>]... [--link-source <file.cpp>] [--link-header <file.h>]\n"
                  "                  [--resource-header <file.h>]\n"
-                 "                  [--streams <dir>]\n"
+                 "                  [--streams <dir>] [--add-rooms <dir>]\n"
                  "       kdat dump <file>\n"
                  "       kdat builtin-images -o <file.cpp> [--search <dir>]...\n");
     return 2;
@@ -42,6 +42,8 @@ int RunBuild(int argc, char** argv) {
             options.resourceHeader = argv[++i];
         } else if (arg == "--streams" && hasValue) {
             options.streamDir = argv[++i];
+        } else if (arg == "--add-rooms" && hasValue) {
+            options.addRooms = argv[++i];
         } else if (arg[0] != '-' && options.sourceDir.empty()) {
             options.sourceDir = arg;
         } else {

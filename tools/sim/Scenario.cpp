@@ -144,9 +144,15 @@ SimVarRef Scenario_ParseVar(const std::string& text, const std::string& where) {
 Scenario Scenario_Parse(const std::string& name, const std::string& text) {
     kdat::JsonDoc doc(name, text);
     Node root = doc.Root();
-    root.AllowOnly({"comment", "room", "frames", "system", "instances", "input", "expect"});
+    root.AllowOnly({"comment", "game", "room", "frames", "system", "instances", "input", "expect"});
     if (root.Has("comment")) root.Get("comment").AsString();
     Scenario s;
+    if (root.Has("game")) {
+        s.game = root.Get("game").AsString();
+        if (s.game.empty() || s.game.find('/') != std::string::npos || s.game[0] == '.') {
+            root.Get("game").Fail("must name a file in the runner's folder");
+        }
+    }
     if (root.Has("room")) {
         s.room = root.Get("room").AsString();
         s.roomWhere = root.Get("room").Path();

@@ -10,6 +10,8 @@
 //    "input": [{"step": 0, "player1": [0, 1, 0, 0, 0, 0], "player2": [0, 0, 0, 0, 0, 0], "keys": [27]}],
 //    "expect": [{"step": 119, "var": "YellowPlayer.x", "is": 140, "within": 0.5}]}
 //
+// "game" names another game file to run, in the runner's own folder:
+// "gorvath-test.kdat", the game with the test rooms added after its own.
 // "comment" holds a note for the reader (say there what the scenario shows
 // and what it cannot show yet). An input entry holds from its step until
 // the next entry: the six buttons of each player (left, right, up, down,
@@ -95,6 +97,7 @@ struct SimExpect {
 };
 
 struct Scenario {
+    std::string game;  // empty: the game's own data
     std::string room;  // empty: the game's own next room
     std::string roomWhere;
     int frames = 1;

@@ -1,6 +1,7 @@
 #include "SimRun.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -184,6 +185,13 @@ void StartFrames() {
     }
 }
 
+std::string ProgramFolder() {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    std::string exe = n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string(".");
+    return exe.substr(0, exe.rfind('/'));
+}
+
 // The game's compiled code with the start-up room's creation code replaced.
 struct Link {
     CompiledGameLink link;
@@ -230,6 +238,11 @@ int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* er
         setenv("ALSOFT_DRIVERS", "null", 0);
     } else {
         args.push_back("-noaudio");
+    }
+    if (!scenario.game.empty()) {
+        std::string folder = options.gameFolder.empty() ? ProgramFolder() : options.gameFolder;
+        args.push_back("-game");
+        args.push_back(folder + "/" + scenario.game);
     }
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

@@ -27,6 +27,8 @@ struct SimOptions {
     bool audio = false;
     bool hash = true;  // off: steps report hash 0 (benchmarks of the step itself)
     std::vector<SimVarRef> print;  // variables each step reports
+    // Where a scenario's "game" lies; empty: the folder of the program.
+    std::string gameFolder;
     // Once the scenario's room has started (its instances are made),
     // before the first step; tests look at the start here.
     std::function<void()> beforeFirstStep;

@@ -93,6 +93,8 @@ TEST(KdatBuild, TheGamesOwnDataBuilds) {
     EXPECT_NE(dump.find("game name \"Gorvath\""), std::string::npos);
     EXPECT_NE(dump.find("rooms (62)"), std::string::npos);
     EXPECT_NE(dump.find("[61] \"rExampleInputRemapping\""), std::string::npos);
+    // Instance and tile ids, layouts and packing come out alike every time.
+    EXPECT_TRUE(kdat::BuildGameData(kFixtures + "/../../data", GameDataSearchDirs()) == bytes);
 }
 
 // Bad sources: each fails with a message that names the place.
@@ -140,6 +142,7 @@ TEST_F(KdatSourceErrors, NameTheFileAndThePlace) {
         {"{\"rooms\": [{\"name\": \"r\", \"instances\": [{\"x\": 0, \"y\": 0, \"object\": 0, \"creationCode\": 5}]}]}",
          "{\"units\": [{\"id\": 6, \"name\": \"ksl_RoomCC_r_5_Create\"}]}", "must equal the code id"},
         {"{\"rooms\": [{\"name\": \"a b\"}]}", "", "not made of letters"},
+        {"{\"rooms\": [{\"name\": \"r\", \"creationCode\": \"rNone\"}]}", "", "creationCode names the room \"rNone\""},
         {"{\"header\": {\"formatVersion\": 8}}", "", "14..255"},
         {"{\"objects\": [{\"name\": \"o\", \"events\": [{\"event\": \"Stepp\", \"number\": 0}]}]}", "",
          "is not an event type"},

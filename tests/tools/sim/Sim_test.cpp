@@ -35,6 +35,7 @@ TEST(SimScenario, BadTextIsRefusedNamingTheField) {
         {"{\"frames\": 2, \"input\": [{\"step\": 0, \"keys\": [300]}]}", "input[0].keys[0]"},
         {"{\"frames\": ", "scenario:1"},
         {"{\"frames\": 2, \"comment\": 3}", "comment is not a text"},
+        {"{\"frames\": 2, \"game\": \"../x.kdat\"}", "game must name a file in the runner's folder"},
         {"{\"frames\": 2, \"system\": {\"flow\": {\"sprite\": 4}}}", "system.flow.sprite is not a text"},
         {"{\"frames\": 2, \"system\": {\"flow\": {\"sprite\": \"a\", \"room\": \"b\"}}}",
          "system.flow must name one asset"},
@@ -274,6 +275,7 @@ TEST(SimFixtures, EveryScenarioMeetsItsExpectations) {
         sim::Scenario scenario = sim::Scenario_Load(entry.path().string());
         EXPECT_FALSE(scenario.expect.empty()) << entry.path() << " expects nothing";
         sim::SimOptions options;
+        options.gameFolder = BinaryDir() + "/bin";
         std::string error;
         EXPECT_EQ(sim::Sim_Run(scenario, options, &error), 0) << entry.path() << ": " << error;
     }
