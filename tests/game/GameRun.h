@@ -2,7 +2,8 @@
 // Runs the game in the test's process through the simulation runner's core:
 // the embedded game data on the null device, a scenario given as JSON
 // text, and the test's code at the start and after each engine step.
-// Stand-in calls are recorded while a run lasts.
+// Stand-in calls (particle calls among them) are recorded while a run
+// lasts.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "GameCode.h"
 #include "Object/Instance_Class.h"
 #include "Object/Object_Class.h"
+#include "Particle/Particle_Builtins.h"
 #include "Room/Room_Main.h"
 #include "sim/Scenario.h"
 #include "sim/SimRun.h"
@@ -23,7 +25,7 @@
 namespace gametest {
 
 struct Run {
-    std::vector<std::string> log;      // stand-in calls of the whole run
+    std::vector<std::string> log;      // stand-in and particle calls of the whole run
     std::vector<sim::SimStep> steps;
     int code = -1;
     std::string error;
@@ -55,6 +57,7 @@ inline Run RunGame(const std::string& scenario, std::function<void()> start = {}
                    std::function<void(const sim::SimStep&)> step = {}, Devices devices = {}) {
     Run run;
     g_StandInLog = &run.log;
+    Particle_SetCallLog(&run.log);
     sim::SimOptions options;
     options.gameFolder = BinaryDir() + "/bin";  // a scenario's "game", such as the test game
     options.window = devices.window;
@@ -66,6 +69,7 @@ inline Run RunGame(const std::string& scenario, std::function<void()> start = {}
     };
     run.code = sim::Sim_Run(sim::Scenario_Parse("scenario", scenario), options, &run.error);
     g_StandInLog = nullptr;
+    Particle_SetCallLog(nullptr);
     return run;
 }
 

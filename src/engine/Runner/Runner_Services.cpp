@@ -9,6 +9,8 @@
 #include "Code/ErrorReport.h"
 #include "Extension/Extension_Main.h"
 #include "Font/Font_Main.h"
+#include "Function/Function_Action.h"
+#include "Function/Function_D3D.h"
 #include "Function/Function_Data_Structures.h"
 #include "Function/Function_File.h"
 #include "Function/Function_Game.h"
@@ -35,6 +37,7 @@
 #include "IO/IO_Main.h"
 #include "IO/Window_Main.h"
 #include "Motion/Motion_Grid.h"
+#include "Particle/Particle_Builtins.h"
 #include "Path/Path_Main.h"
 #include "Object/ObjectLists.h"
 #include "Platform/BlockTable.h"
@@ -249,6 +252,11 @@ void Runner_InstallServices() {
     Fill(h.interactionRegister, RegisterInteraction);
     Fill(h.gamepadRegister, Gamepad_RegisterBuiltins);
     Fill(h.gameRegister, Game_RegisterFunctions);
+    Fill(h.actionRegister, Action_RegisterFunctions);
+    Fill(h.d3dRegister, D3D_RegisterFunctions);
+    Fill(h.particleRegister, Particle_RegisterFunctions);
+    Fill(h.particleResetTables, Particle_ResetTables);
+    Fill(h.particleSystemsFreeAll, Particle_ResetTables);
     Fill(h.miscRegister, Misc_RegisterFunctions);
     Fill(h.motionGridFreeAll, MotionGrid_FreeAll);
     Fill(h.mathRegister, Math_RegisterFunctions);

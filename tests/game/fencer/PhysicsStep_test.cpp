@@ -126,7 +126,7 @@ TEST(PhysicsStep, DustForASharpChangeOfSpeedOnTheGround) {
         });
         auto begin = std::find(run.log.begin(), run.log.end(), "begin");
         auto end = std::find(begin, run.log.end(), "end");
-        EXPECT_EQ(std::count_if(begin, end, [](const std::string& l) { return l.rfind("makeDustAt", 0) == 0; }),
+        EXPECT_EQ(std::count_if(begin, end, [](const std::string& l) { return l.rfind("part_emitter_burst", 0) == 0; }),
                   c.dust)
             << "y " << c.y << " from " << c.before << " to " << c.after;
     }

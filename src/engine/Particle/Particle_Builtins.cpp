@@ -1,0 +1,89 @@
+// A stand-in until the engine's particles land: the part_* built-ins that
+// the game calls hand out ids (systems and types from 0 up, emitters from 0
+// up within their system) and note their calls; nothing is simulated or
+// drawn, and no random number is drawn.
+#include "Particle/Particle_Builtins.h"
+
+#include <cstdio>
+
+#include "Code/BuiltinArgs.h"
+#include "Code/BuiltinTable.h"
+
+namespace {
+
+std::vector<std::string>* g_CallLog = nullptr;
+std::vector<int> g_EmittersOfSystem;  // emitters made so far, by system id
+int g_TypeCount = 0;
+
+void Note(int argc, ScriptValue* args) {
+    if (!g_CallLog) return;
+    std::string line = Builtin_Current ? Builtin_Current->name : "part";
+    for (int i = 0; i < argc; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, " %g", Arg_GetReal(argc, args, i));
+        line += text;
+    }
+    g_CallLog->push_back(line);
+}
+
+void part_system_create(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    Note(argc, args);
+    g_EmittersOfSystem.push_back(0);
+    ScriptValue_SetReal(result, static_cast<double>(g_EmittersOfSystem.size() - 1));
+}
+
+void part_emitter_create(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    Note(argc, args);
+    int system = Arg_GetInt32(argc, args, 0);
+    if (system < 0 || system >= static_cast<int>(g_EmittersOfSystem.size())) {
+        ScriptValue_SetReal(result, -1);
+        return;
+    }
+    ScriptValue_SetReal(result, g_EmittersOfSystem[system]++);
+}
+
+void part_type_create(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    Note(argc, args);
+    ScriptValue_SetReal(result, g_TypeCount++);
+}
+
+// Every other call: noted, nothing done.
+void NotedOnly(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args) { Note(argc, args); }
+
+}  // namespace
+
+void Particle_RegisterFunctions() {
+    struct Entry {
+        const char* name;
+        BuiltinFunction function;
+        int32_t argc;
+    };
+    static const Entry kTable[] = {
+        {"part_system_create", part_system_create, 0},
+        {"part_system_destroy", NotedOnly, 1},
+        {"part_system_depth", NotedOnly, 2},
+        {"part_system_automatic_update", NotedOnly, 2},
+        {"part_system_automatic_draw", NotedOnly, 2},
+        {"part_system_update", NotedOnly, 1},
+        {"part_system_drawit", NotedOnly, 1},
+        {"part_type_create", part_type_create, 0},
+        {"part_type_sprite", NotedOnly, 5},
+        {"part_type_size", NotedOnly, 5},
+        {"part_type_life", NotedOnly, 3},
+        {"part_type_speed", NotedOnly, 5},
+        {"part_type_direction", NotedOnly, 5},
+        {"part_type_gravity", NotedOnly, 3},
+        {"part_type_alpha3", NotedOnly, 4},
+        {"part_emitter_create", part_emitter_create, 1},
+        {"part_emitter_region", NotedOnly, 8},
+        {"part_emitter_burst", NotedOnly, 4},
+    };
+    for (const Entry& e : kTable) Builtin_Register(e.name, e.function, e.argc, 0);
+}
+
+void Particle_ResetTables() {
+    g_EmittersOfSystem.clear();
+    g_TypeCount = 0;
+}
+
+void Particle_SetCallLog(std::vector<std::string>* log) { g_CallLog = log; }
