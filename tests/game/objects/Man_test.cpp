@@ -145,16 +145,17 @@ TEST(Man, TrailsFollowTheVariant) {
         int left;
     } const cases[] = {{4, 1, 3}, {4, 0, 0}, {2, 1, 0}};
     for (const Case& c : cases) {
-        double trails = -1, blend = -1;
+        double trails = -1, sprite = -1, body = -2;
         RunGame(Playground(3, {Floor(160), Put("YellowPlayer", 100, 160)},
                            "{\"flow\": " + Number(c.flow) + ", \"trails\": " + Number(c.trails) + "}"),
                 {}, [&](const sim::SimStep&) {
                     trails = Builtin("instance_number", obj::Trail).Real();
-                    if (CInstance* trail = First(obj::Trail)) blend = Real(trail, kslVar_image_blend);
+                    if (CInstance* trail = First(obj::Trail)) sprite = Real(trail, kslVar_sprite_index);
+                    body = RealOf(RealOf(obj::YellowPlayer, kslVar_flesh), kslVar_sprite_index);
                 });
         EXPECT_EQ(trails, c.left) << "flow " << c.flow << " trails " << c.trails;
         if (c.left) {
-            EXPECT_EQ(blend, 65535) << "the hit box's colour";
+            EXPECT_EQ(sprite, body) << "the hit box's sprite";
         }
     }
 }
