@@ -3,7 +3,8 @@
 // step on the null device. The goal for the full frame, with fencers,
 // brains and collisions, is 6,000 match frames per second; with a footstep
 // pair and a clash sounding in every frame it stays within 100 us, as it
-// does with the modes' per-frame queries asked on top; and a screen
+// does with the modes' per-frame queries asked on top, and with both held
+// swords placed and every attack overlap test asked; and a screen
 // transition adds at most 50 us of processor time to an engine step.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 
 #include "GameCode.h"
 #include "Room/Room_Main.h"
+#include "match/AttackOverlapTests.h"
 #include "match/GeneralUtilities.h"
 #include "match/MatchFrame.h"
 #include "modes/MatchStartAndComputerPlayers.h"
@@ -108,6 +110,40 @@ void BM_MatchFrameWithModeQueries(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_MatchFrameWithModeQueries)->Unit(benchmark::kMicrosecond);
+
+// The frame with both fencers armed: their held swords step and are placed
+// (yellow high, orange low, each tip bobbing), and one of each attack
+// overlap test is asked besides.
+void BM_MatchFrameWithSwordsAndOverlaps(benchmark::State& state) {
+    TwoFencerFrames(state, [](CInstance* match, CInstance* yellow, CInstance* orange) {
+        for (CInstance* fencer : {yellow, orange}) {
+            double weapon = ksl::Real(fencer, kslVar_weapon);
+            ksl::SetOf(weapon, kslVar_type, 2);
+            ksl::SetOf(weapon, kslVar_visible, 1);
+        }
+        ksl::Set(yellow, kslVar_stance, 1);
+        ksl::Set(orange, kslVar_stance, 2);
+        double thrown = ksl::make(match, match, obj::FlyingWeapon);
+        double container = ksl::make(match, match, obj::PickupContainer);
+        for (double sword : {thrown, container}) ksl::SetOf(sword, kslVar_sprite_index, spr::sSword);
+        for (const CompiledNameCell* var : {&kslVar_bottomLineX1, &kslVar_bottomLineX2, &kslVar_bottomLineY}) {
+            ksl::SetOf(thrown, *var, 0);
+        }
+        return [match, yellow, orange, thrown, container] {
+            const double sword = ksl::Real(yellow, kslVar_weapon), flesh = ksl::Real(orange, kslVar_flesh);
+            const double id = ksl::Id(yellow), mask = ksl::Real(yellow, kslVar_flesh);
+            benchmark::DoNotOptimize(ksl::check_HeldWeapon_overlap(match, match, sword, flesh));
+            benchmark::DoNotOptimize(ksl::check_FlyingWeapon_overlap(match, match, thrown, flesh));
+            benchmark::DoNotOptimize(ksl::check_PickupContainer_overlap(match, match, container, flesh));
+            benchmark::DoNotOptimize(ksl::check_punch_overlap(match, match, id, flesh));
+            benchmark::DoNotOptimize(ksl::check_kick_overlap(match, match, id, flesh));
+            benchmark::DoNotOptimize(ksl::check_sweep_overlap(match, match, id, flesh));
+            benchmark::DoNotOptimize(ksl::check_divekick_overlap(match, match, mask, flesh));
+            benchmark::DoNotOptimize(ksl::checkGroundPoundOverlap(match, match, mask, flesh));
+        };
+    });
+}
+BENCHMARK(BM_MatchFrameWithSwordsAndOverlaps)->Unit(benchmark::kMicrosecond);
 
 // The same frame with the two fencers on a level: standing, walking and
 // falling over the floor, a slope, platforms and a conveyor, their

@@ -1,16 +1,20 @@
 #pragma once
 // Scenarios in rPlayground built from level pieces: blocks and platforms
 // scaled to a size in pixels, fencers and other instances with their
-// variables; and the lines the game writes to its console.
+// variables; the scenarios of tests/fixtures/sim; and the lines the game
+// writes to its console.
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Code/Console.h"
 #include "game/GameRun.h"
+#include "support/BuildPaths.h"
 
 namespace gametest {
 
@@ -43,6 +47,14 @@ inline std::string Playground(int frames, const std::vector<std::string>& instan
     for (const std::string& i : instances) list += (list.empty() ? "" : ", ") + i;
     return "{\"room\": \"rPlayground\", \"frames\": " + std::to_string(frames) + ", \"system\": " + system +
            ", \"instances\": [" + list + "]}";
+}
+
+// The text of a scenario of tests/fixtures/sim.
+inline std::string Fixture(const std::string& name) {
+    std::ifstream file(FixturesDir() + "/sim/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 // A player's buttons (left, right, up, down, jump, attack) in frame `at`

@@ -6,12 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "fencer/FencerStatesAndStances.h"
 #include "game/Level.h"
-#include "support/BuildPaths.h"
 
 namespace {
 
@@ -19,13 +16,6 @@ using namespace gametest;
 using namespace ksl;
 
 constexpr double kUpperFloor = 120, kLowerFloor = 160, kLost = 200 + 32;  // rPlayground is 200 high
-
-std::string Fixture(const std::string& name) {
-    std::ifstream file(FixturesDir() + "/sim/" + name);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 struct Seen {
     bool present = false;
