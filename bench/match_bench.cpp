@@ -17,7 +17,9 @@
 #include "match/GeneralUtilities.h"
 #include "match/MatchFrame.h"
 #include "modes/MatchStartAndComputerPlayers.h"
+#include "modes/PlayerColoursAndTimeText.h"
 #include "modes/PositionAndContactQueries.h"
+#include "modes/StatisticsDatabase.h"
 #include "presentation/SoundEffectScripts.h"
 #include "sim/Scenario.h"
 #include "sim/SimRun.h"
@@ -92,8 +94,9 @@ void BM_MatchFrameWithSounds(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFrameWithSounds)->Unit(benchmark::kMicrosecond);
 
-// The frame with the modes' queries a match asks besides: both fencers'
-// log areas (over a log), the punch's pull and the respawn weapon.
+// The frame with the modes' scripts a match calls besides: both fencers'
+// log areas (over a log), the punch's pull, the respawn weapon, both
+// players' colours and the rainbow, and one count of the statistics.
 void BM_MatchFrameWithModeQueries(benchmark::State& state) {
     TwoFencerFrames(state, [](CInstance* match, CInstance* yellow, CInstance* orange) {
         double log = ksl::make(match, match, obj::InsideLogArea);
@@ -106,6 +109,8 @@ void BM_MatchFrameWithModeQueries(benchmark::State& state) {
             }
             ksl::tryToPunchTween(yellow, yellow);
             benchmark::DoNotOptimize(ksl::getSpawnWeapon(match, match));
+            for (double colour : {1, 2, 10}) benchmark::DoNotOptimize(ksl::getPlayerColor(yellow, yellow, colour));
+            ksl::database_add_event(match, match, 4);
         };
     });
 }
@@ -144,6 +149,33 @@ void BM_MatchFrameWithSwordsAndOverlaps(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_MatchFrameWithSwordsAndOverlaps)->Unit(benchmark::kMicrosecond);
+
+// One call of each of the modes' scripts that run every match frame, with
+// no frame around it; each stays under 1 us.
+void BM_ModeScript(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    sim::SimOptions options;
+    options.beforeFirstStep = [&] {
+        CInstance* match = FirstOf(obj::Match);
+        CInstance* yellow = FirstOf(obj::YellowPlayer);
+        for (auto _ : state) {
+            switch (which) {
+            case 0: benchmark::DoNotOptimize(ksl::getPlayerColor(yellow, yellow, 1)); break;
+            case 1: benchmark::DoNotOptimize(ksl::getPlayerColor(yellow, yellow, 2)); break;
+            case 2: benchmark::DoNotOptimize(ksl::getPlayerColor(yellow, yellow, 10)); break;
+            case 3: ksl::database_add_event(match, match, 4); break;
+            case 4: benchmark::DoNotOptimize(ksl::playerInsideLog(yellow, yellow, ksl::Id(yellow))); break;
+            case 5: ksl::tryToPunchTween(yellow, yellow); break;
+            default: benchmark::DoNotOptimize(ksl::getSpawnWeapon(match, match)); break;
+            }
+        }
+    };
+    std::string error;
+    if (sim::Sim_Run(TwoFencers(1), options, &error) != 0) state.SkipWithError(error.c_str());
+}
+// 0 and 1 the players' colours, 2 the rainbow, 3 a count of the statistics,
+// 4 a log query, 5 the punch's pull, 6 the respawn weapon.
+BENCHMARK(BM_ModeScript)->ArgName("script")->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 // The same frame with the two fencers on a level: standing, walking and
 // falling over the floor, a slope, platforms and a conveyor, their

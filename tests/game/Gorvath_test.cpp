@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Runner/RunnerTestGame.h"
+#include "game/SaveArea.h"
 #include "support/BuildPaths.h"
 #include "support/TempSandbox.h"
 
@@ -100,6 +101,20 @@ TEST(Gorvath, TheEmbeddedGameRunsHeadlessAndEndsWithExitCodeZero) {
     const Outcome o = RunGorvath(box, {"-headless"});
     ASSERT_TRUE(o.exited);
     EXPECT_EQ(o.code, 0) << o.err;
+}
+
+// A first start in an empty save area stops at the first room's start and
+// leaves the preferences' defaults and the colour file with its hints.
+TEST(Gorvath, AFirstStartWritesThePreferences) {
+    TempSandbox box;
+    gametest::SaveArea area;
+    const Outcome o = RunGorvath(box, {"-headless"});
+    ASSERT_TRUE(o.exited);
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(area.Read("prefs.txt"), "1 \r\n1 \r\n9000 \r\n1 \r\n0 \r\n1 ");
+    const std::string misc = area.Read("misc.ini");
+    EXPECT_NE(misc.find("p1color="), std::string::npos) << misc;
+    EXPECT_NE(misc.find("p2color="), std::string::npos) << misc;
 }
 
 TEST(Gorvath, AMissingGameFileEndsWithExitCodeOneAndAMessage) {

@@ -144,7 +144,7 @@ SimVarRef Scenario_ParseVar(const std::string& text, const std::string& where) {
 Scenario Scenario_Parse(const std::string& name, const std::string& text) {
     kdat::JsonDoc doc(name, text);
     Node root = doc.Root();
-    root.AllowOnly({"comment", "game", "room", "frames", "system", "instances", "input", "expect"});
+    root.AllowOnly({"comment", "game", "room", "startMatch", "frames", "system", "instances", "input", "expect"});
     if (root.Has("comment")) root.Get("comment").AsString();
     Scenario s;
     if (root.Has("game")) {
@@ -156,6 +156,10 @@ Scenario Scenario_Parse(const std::string& name, const std::string& text) {
     if (root.Has("room")) {
         s.room = root.Get("room").AsString();
         s.roomWhere = root.Get("room").Path();
+    }
+    if (root.Has("startMatch")) {
+        s.startMatch = root.Get("startMatch").AsBool();
+        if (s.startMatch && root.Has("room")) root.Get("startMatch").Fail("starts a match in its stage's room: give no \"room\"");
     }
     s.frames = static_cast<int>(root.Need("frames").AsInt(1, kMaxSteps));
     s.system = ReadVariables(root.Get("system"));

@@ -12,10 +12,12 @@
 //
 // "game" names another game file to run, in the runner's own folder:
 // "gorvath-test.kdat", the game with the test rooms added after its own.
-// "comment" holds a note for the reader (say there what the scenario shows
-// and what it cannot show yet). An input entry holds from its step until
-// the next entry: the six buttons of each player (left, right, up, down,
-// jump, attack) and the keys held, as virtual key codes. Buttons enter at
+// "startMatch": true starts a match as the menus do (the game's startMatch
+// with the System's variables set, so "system" gives its "level"), in
+// place of "room". "comment" holds a note for the reader (say there what
+// the scenario shows and what it cannot show yet). An input entry holds
+// from its step until the next entry: the six buttons of each player (left,
+// right, up, down, jump, attack) and the keys held, as virtual key codes. Buttons enter at
 // the netplay library's input handler, which polls after the System's begin
 // step: buttons given at step s are the match's input from the frame of
 // step s + 1; keys reach the game in step s itself.
@@ -100,6 +102,7 @@ struct Scenario {
     std::string game;  // empty: the game's own data
     std::string room;  // empty: the game's own next room
     std::string roomWhere;
+    bool startMatch = false;  // the game's startMatch at start-up, with the System's variables
     int frames = 1;
     std::vector<SimVariable> system;
     std::vector<SimInstance> instances;

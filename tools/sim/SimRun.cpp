@@ -19,6 +19,7 @@
 #include "Observe.h"
 #include "StandIn.h"
 #include "StateHash.h"
+#include "modes/MatchStartAndComputerPlayers.h"
 #include "Variable/VariableNames.h"
 #include "netplay/NetplaySetUpAndLocalInput.h"
 #include "platform/Window.h"
@@ -95,6 +96,9 @@ void Setup(CInstance* self, CInstance* other) {
     if (!run.observer.Prepare(run.scenario->expect, run.options->print, &error)) return Refuse(error);
     CInstance* system = FirstInstance(obj::System);
     if (system && !SetVariables(system, run.scenario->system)) return;
+    // As the menus do: a new Match and a screen transition, and the room of
+    // the System's level (or the message that it has none).
+    if (run.scenario->startMatch && system) ksl::startMatch(system, system);
     if (!run.scenario->room.empty()) {
         int32_t room = Room_FindByName(run.scenario->room.c_str());
         if (room < 0) return Refuse(run.scenario->roomWhere + " names \"" + run.scenario->room + "\", which is no room of the game");

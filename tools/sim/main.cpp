@@ -2,7 +2,9 @@
 // every engine step, the step, System.frame and the state hash, then the
 // variables --print names ("name=value" each; "-" when there is none).
 // Failed expectations of the scenario go to the standard error and end the
-// run with code 3. Scenario.h describes the scenario file.
+// run with code 3. Scenario.h describes the scenario file. No dialog waits
+// for a person: a box the game shows goes to the standard error, as
+// without a display.
 //   gorvath-sim [--window] [--audio] [--print Object[n].var,global.var,...] [scenario.json]
 #include <unistd.h>
 
@@ -15,8 +17,10 @@
 #include "Scenario.h"
 #include "SimRun.h"
 #include "kdat/Json.h"
+#include "platform/MessageBox.h"
 
 int main(int argc, char** argv) {
+    Platform_SetDialogSink([](const DialogRequest&) { return kDialogNotShown; });
     sim::SimOptions options;
     std::string path, print;
     for (int i = 1; i < argc; ++i) {

@@ -222,6 +222,15 @@ void ShowMessage(CInstance* self, CInstance* other, const char* text) {
     }
 }
 
+// The outline, then the filled fraction from the left, in the current
+// colour; leaves the colour white.
+void drawSlider(double x, double y, double w, double h, double fraction) {
+    ScriptTraceScope trace("ksl_Script_drawSlider");
+    Draw_Rectangle(x, y, x + w, y + h, true);
+    Draw_Rectangle(x, y, x + w * fraction, y + h, false);
+    Draw_SetColour(kWhite);
+}
+
 }  // namespace ksl
 
 using namespace ksl;
@@ -258,6 +267,7 @@ ScriptValue* ksl_Script_select_delta(CInstance*, CInstance*, ScriptValue* result
 KSL_SCRIPT(getFacingFromXtoX)
 KSL_SCRIPT(make)
 KSL_SCRIPT(kill)
+KSL_SCRIPT(drawSlider)
 KSL_SCRIPT(killEvery)
 
 ScriptValue* ksl_Script_get_object_name(CInstance* self, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
@@ -320,16 +330,6 @@ ScriptValue* ksl_Script_buffer_to_hex(CInstance* self, CInstance* other, ScriptV
         }
     }
     Call(kslFunc_buffer_write, self, other, out, kU8, 0);
-    return Return(result, 0);
-}
-
-ScriptValue* ksl_Script_drawSlider(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    ScriptTraceScope trace(__func__);
-    double x = ArgReal(argc, args, 0), y = ArgReal(argc, args, 1);
-    double w = ArgReal(argc, args, 2), h = ArgReal(argc, args, 3), v = ArgReal(argc, args, 4);
-    Draw_Rectangle(x, y, x + w, y + h, true);
-    Draw_Rectangle(x, y, x + w * v, y + h, false);
-    Draw_SetColour(kWhite);
     return Return(result, 0);
 }
 

@@ -36,6 +36,9 @@ const char* boolstr(double v);
 const char* getLevelName(double level);
 Value getPlayerIndexString(const Value& playerIndex);
 
+// The outline (x, y)-(x + w, y + h) and its filled fraction from the left,
+// in the current colour; then the colour is white.
+void drawSlider(double x, double y, double w, double h, double fraction);
 // Clears the surface to transparent; draw state and target reset.
 void surface_clear(double surface);
 double surface_create_and_clear(double width, double height);

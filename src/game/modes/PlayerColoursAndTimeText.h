@@ -5,11 +5,12 @@
 
 namespace ksl {
 
-// With the System as self: the two player colours from "misc.ini".
-void loadMiscPrefs(CInstance* self, CInstance* other);
-
-// The colour (0xBBGGRR) of a colour index: 1 and 2 the players, 0 and 3
-// to 9 fixed colours, 10 the rainbow.
+// The colour (0xBBGGRR) of a colour index (truncated): 1 and 2 the players
+// (their chosen colours, swapped to each machine's view online), 0 and 3 to
+// 9 fixed colours, 10 the rainbow, 123456 the arcade ladder's opponent.
+// Another index prints "<object> no such color! <index>" and gives 0.
 double getPlayerColor(CInstance* self, CInstance* other, double index);
+// A frame count (or milliseconds) as "mm:ss", or "h:mm:ss" from an hour on.
+Value getTime(CInstance* self, CInstance* other, double time, bool inMilliseconds);
 
 }  // namespace ksl

@@ -34,6 +34,11 @@ using namespace ksl;
 namespace {
 
 constexpr double kGuiWidth = 320, kGuiHeight = 200;
+#ifdef GORVATH_ARCADE_CABINET
+constexpr bool kCabinetBuild = true;
+#else
+constexpr bool kCabinetBuild = false;
+#endif
 constexpr double kBuildDate = 42997.1738334817;  // the caption's fixed build date
 constexpr double kBufferFixed = 0;
 constexpr double kWhite = 16777215;
@@ -116,8 +121,9 @@ Value NewMap(CInstance* self, CInstance* other) { return Call(kslFunc_ds_map_cre
 
 void ksl_Object_System_Create_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    // The cabinet's coin counters.
-    Set(self, kslVar_arcadeCabinet, 0);
+    // The cabinet's coin counters; no period booked in the ledger yet.
+    Set(self, kslVar_arcadeCabinet, kCabinetBuild ? 1 : 0);
+    Set(self, kslVar_earningsBooked, 0);
     Set(self, kslVar_coins, 0);
     Set(self, kslVar_coinsPerPlay, 1);
     Set(self, kslVar_powerOnDate,

@@ -7,6 +7,7 @@
 #include "game/Level.h"
 #include "match/GeneralUtilities.h"
 #include "modes/MatchStartAndComputerPlayers.h"
+#include "support/BuildPaths.h"
 #include "support/DialogCapture.h"
 
 namespace {
@@ -69,6 +70,18 @@ TEST(StartMatch, AnUnknownLevelShowsTheMessageAndAsksForNoRoom) {
 
     ShownDialogs().clear();
     EXPECT_EQ(StartMatch(24, rm::rMatchStats).room, rm::rMatchStats);
+}
+
+// The scenario that starts a match on a level without a stage: its
+// expectations hold (the road to the logos room kept) and the player is
+// shown the message.
+TEST(StartMatch, TheScenarioWithoutAStage) {
+    ShownDialogs().clear();
+    sim::Scenario scenario = sim::Scenario_Load(FixturesDir() + "/sim/start-match-no-level.json");
+    std::string error;
+    EXPECT_EQ(sim::Sim_Run(scenario, {}, &error), 0) << error;
+    ASSERT_EQ(ShownDialogs().size(), 1u);
+    EXPECT_EQ(ShownDialogs()[0].text, "no level specified!");
 }
 
 TEST(GetSpawnWeapon, NoSwordsActsOnlyInLocalMatches) {

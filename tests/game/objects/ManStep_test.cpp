@@ -228,7 +228,7 @@ TEST(ManStep, Prometheus) {
             "{\"flow\": " + Number(c.flow) + ", \"server\": " + Number(c.server) + "}");
         std::string what = "x " + Number(c.x) + " leader " + Number(c.leader) + " flow " + Number(c.flow);
         EXPECT_EQ(kept, c.kept) << what;
-        EXPECT_EQ(Count(s.run.log, "achieve prometheus"), c.achieved) << what;
+        EXPECT_EQ(std::count(s.console.begin(), s.console.end(), "prometheus achieved"), c.achieved) << what;
         EXPECT_EQ(std::count(s.console.begin(), s.console.end(), "prometheus lost"), c.kept ? 0 : 1) << what;
     }
 }
@@ -246,11 +246,12 @@ TEST(ManStep, Memories) {
     for (const Case& c : cases) {
         std::vector<std::string> level = {Floor(160), Put(c.player == 1 ? "YellowPlayer" : "OrangePlayer", 200, 160,
                                                           "\"state\": " + Number(st::stabbedStanding))};
+        ConsoleLines console;
         gametest::Run run = RunGame(
             Playground(1, level, "{\"flow\": " + Number(c.flow) + ", \"server\": " + Number(c.server) + "}"),
             [&] { Set(First(obj::Man), kslVar_stateCounter, c.counter); });
         EXPECT_EQ(run.code, 0) << run.error;
-        EXPECT_EQ(Count(run.log, "achieve memories"), c.achieved)
+        EXPECT_EQ(console.Count("memories achieved"), c.achieved)
             << c.counter << " in flow " << c.flow << " server " << c.server << " player " << c.player;
     }
 }

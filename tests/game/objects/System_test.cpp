@@ -9,6 +9,7 @@
 #include "IO/IO_Builtins.h"
 #include "Room/Room_Main.h"
 #include "game/GameRun.h"
+#include "game/SaveArea.h"
 #include "game/SurfacePixels.h"
 #include "match/GeneralUtilities.h"
 #include "modes/CabinetCoinsAndEarnings.h"
@@ -28,6 +29,7 @@ double MapValue(CInstance* self, const Value& map, double key) {
 // A start without a scenario room: __Setup made the controllers and the
 // game moved on to rLogos, set up as a desktop game without Steam.
 TEST(SystemStart, ReachesTheLogosRoomWithTheGamesStartingState) {
+    gametest::SaveArea area;
     bool checked = false;
     gametest::Run run = RunGame("{\"frames\": 1}", [&] {
         checked = true;
@@ -65,7 +67,7 @@ TEST(SystemStart, ReachesTheLogosRoomWithTheGamesStartingState) {
     });
     EXPECT_EQ(run.code, 0) << run.error;
     EXPECT_TRUE(checked);
-    EXPECT_EQ(gametest::Count(run.log, "loadPrefs"), 1);
+    EXPECT_EQ(area.Read("prefs.txt"), "1 \r\n1 \r\n9000 \r\n1 \r\n0 \r\n1 ") << "the preferences' defaults";
     EXPECT_EQ(gametest::Count(run.log, "AcceptedInvite"), 1);
 }
 
@@ -146,20 +148,24 @@ namespace {
 // F4 in a window toggles full screen and saves the preferences, whose
 // `windowed` stays as it was.
 TEST(SystemWindow, F4TogglesFullScreenAndSavesThePreferences) {
+    gametest::SaveArea area;
     std::vector<bool> fullscreen;
-    std::vector<std::string> log;
-    g_StandInLog = &log;
+    std::vector<bool> saved;  // prefs.txt written in each step (removed after it)
     sim::SimOptions options;
     options.window = true;
-    options.afterStep = [&](const sim::SimStep&) { fullscreen.push_back(Window_GetFullscreen()); };
+    options.afterStep = [&](const sim::SimStep& s) {
+        fullscreen.push_back(Window_GetFullscreen());
+        saved.push_back(area.Exists("prefs.txt"));
+        if (s.step < 3) area.Remove("prefs.txt");
+    };
     std::string error;
     int code = sim::Sim_Run(sim::Scenario_Parse("f4", "{\"frames\": 4, \"input\": [{\"step\": 1, \"keys\": [115]}, "
                                                       "{\"step\": 2}, {\"step\": 3, \"keys\": [115]}]}"),
                             options, &error);
-    g_StandInLog = nullptr;
     ASSERT_EQ(code, 0) << error;
     EXPECT_EQ(fullscreen, (std::vector<bool>{false, true, true, false}));
-    EXPECT_EQ(gametest::Count(log, "savePrefs"), 2);
+    EXPECT_EQ(saved, (std::vector<bool>{true, true, false, true})) << "written at start and at each F4";
+    EXPECT_EQ(area.Read("prefs.txt"), "1 \r\n1 \r\n9000 \r\n1 \r\n0 \r\n1 ") << "windowed stays 1";
 }
 
 // The pixels' box below y 150 (the prompt's part of the title screen).

@@ -36,6 +36,8 @@ TEST(SimScenario, BadTextIsRefusedNamingTheField) {
         {"{\"frames\": ", "scenario:1"},
         {"{\"frames\": 2, \"comment\": 3}", "comment is not a text"},
         {"{\"frames\": 2, \"game\": \"../x.kdat\"}", "game must name a file in the runner's folder"},
+        {"{\"frames\": 2, \"startMatch\": true, \"room\": \"r\"}", "startMatch starts a match in its stage's room"},
+        {"{\"frames\": 2, \"startMatch\": 2}", "startMatch"},
         {"{\"frames\": 2, \"system\": {\"flow\": {\"sprite\": 4}}}", "system.flow.sprite is not a text"},
         {"{\"frames\": 2, \"system\": {\"flow\": {\"sprite\": \"a\", \"room\": \"b\"}}}",
          "system.flow must name one asset"},
