@@ -17,10 +17,10 @@
 // place of "room". "comment" holds a note for the reader (say there what
 // the scenario shows and what it cannot show yet). An input entry holds
 // from its step until the next entry: the six buttons of each player (left,
-// right, up, down, jump, attack) and the keys held, as virtual key codes. Buttons enter at
-// the netplay library's input handler, which polls after the System's begin
-// step: buttons given at step s are the match's input from the frame of
-// step s + 1; keys reach the game in step s itself.
+// right, up, down, jump, attack) and the keys held, as virtual key codes.
+// Buttons enter at the netplay library's input handler, which polls after
+// the System's begin step: buttons given at step s are the match's input
+// from the frame of step s + 1; keys reach the game in step s itself.
 //
 // A variable's value (in "system", "variables" and "is") is a number, a
 // text, or an asset by name: {"sprite": "sPassBlock"}, {"object": "Man"},

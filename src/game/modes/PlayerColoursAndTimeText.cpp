@@ -27,9 +27,14 @@ struct Hsv {
 constexpr Hsv kFixed[] = {{77, 100, 96}, {156, 100, 100}, {189, 100, 96},
                           {348, 92, 100}, {300, 60, 100}, {240, 60, 100}};
 
+// A ladder without its map of personalities (none made yet) has no entry
+// for the rung either.
 int OpponentColour(CInstance* self, CInstance* other) {
-    Value personality = Call(kslFunc_ds_map_find_value, self, other, Of(obj::ArcadeMode, kslVar_personalityMap),
-                             Of(obj::ArcadeMode, kslVar_level));
+    const Value map = Of(obj::ArcadeMode, kslVar_personalityMap);
+    Value personality;
+    if (map.IsNumber()) {
+        personality = Call(kslFunc_ds_map_find_value, self, other, map, Of(obj::ArcadeMode, kslVar_level));
+    }
     const int p = personality.IsNumber() ? Int(personality.Real()) : 0;
     for (const Opponent& o : kOpponents) {
         if (o.personality == p) return o.colour;

@@ -104,6 +104,11 @@ TEST(HitBoxDrawing, TheColourOfATournamentOrTheArcadeOpponent) {
         };
 
         double arcade = Call(kslFunc_instance_create, system, system, 0, 0, obj::ArcadeMode).Real();
+        // A rung whose opponent (aiCharNoThrow) has a colour of its own.
+        double personalities = Call(kslFunc_ds_map_create, system, system).Real();
+        Call(kslFunc_ds_map_add, system, system, personalities, 1, 6);
+        SetOf(arcade, kslVar_personalityMap, personalities);
+        SetOf(arcade, kslVar_level, 1);
         double brain = Call(kslFunc_instance_create, system, system, 0, 0, obj::Brain).Real();
         SetOf(brain, kslVar_playerIndex, 2);
         EXPECT_EQ(colourDrawn(orange), getPlayerColor(system, system, 123456));
