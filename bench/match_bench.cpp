@@ -3,11 +3,13 @@
 // step on the null device. The goal for the full frame, with fencers,
 // brains and collisions, is 6,000 match frames per second; with a footstep
 // pair and a clash sounding in every frame it stays within 100 us, as it
-// does with the modes' per-frame queries asked on top, and with both held
-// swords placed and every attack overlap test asked; and a screen
-// transition adds at most 50 us of processor time to an engine step.
+// does with the modes' per-frame queries asked on top, with both held
+// swords placed and every attack overlap test asked, and with both fencers
+// entering a new state every frame; and a screen transition adds at most
+// 50 us of processor time to an engine step.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <ctime>
 #include <string>
 
@@ -220,6 +222,40 @@ void BM_MatchFrameWalkingAndFalling(benchmark::State& state) {
         sim::Scenario_Parse("bench", level));
 }
 BENCHMARK(BM_MatchFrameWalkingAndFalling)->Unit(benchmark::kMicrosecond);
+
+// The frame with both fencers armed and requesting a new state every
+// frame, every value from 0 to 95 in turn, so that every entry effect and
+// every friction recipe runs (a ledge and the match statistics in the
+// room). Goal: at most 100 us per match frame. Once a round of values the
+// fencers are put back on the floor and their dropped swords and blood are
+// swept away, untimed.
+void BM_MatchFrameEveryState(benchmark::State& state) {
+    TwoFencerFrames(state, [&state](CInstance* match, CInstance* yellow, CInstance* orange) {
+        ksl::make(match, match, obj::MatchStats);
+        double ledge = ksl::make(match, match, obj::Ledge);
+        ksl::SetOf(ledge, kslVar_x, 200);
+        ksl::SetOf(ledge, kslVar_y, 100);
+        return [&state, match, fencers = std::array{yellow, orange}, value = 0]() mutable {
+            constexpr int kValues = 96;
+            value = (value + 1) % kValues;
+            if (value == 0) {
+                state.PauseTiming();
+                for (int32_t loose : {obj::DroppedWeapon, obj::o_blood}) ksl::killEvery(match, match, loose);
+                for (int i = 0; i < 2; ++i) {
+                    for (const CompiledNameCell* var : {&kslVar_hspd, &kslVar_vspd}) ksl::Set(fencers[i], *var, 0);
+                    ksl::Set(fencers[i], kslVar_x, 150 + 100 * i);
+                    ksl::Set(fencers[i], kslVar_y, 150);
+                }
+                state.ResumeTiming();
+            }
+            for (CInstance* fencer : fencers) {
+                ksl::Set(fencer, kslVar_nextState, value);
+                ksl::SetOf(ksl::Real(fencer, kslVar_weapon), kslVar_type, 2);
+            }
+        };
+    });
+}
+BENCHMARK(BM_MatchFrameEveryState)->Unit(benchmark::kMicrosecond);
 
 // The main thread's processor time: on a shared machine the wall clock
 // measures the neighbours too.

@@ -166,12 +166,13 @@ Scenario Scenario_Parse(const std::string& name, const std::string& text) {
     Node instances = root.Get("instances");
     for (size_t i = 0; !instances.IsNull() && i < instances.Size(); ++i) {
         Node n = instances.At(i);
-        n.AllowOnly({"object", "x", "y", "variables"});
+        n.AllowOnly({"object", "x", "y", "weaponType", "variables"});
         SimInstance inst;
         inst.object = n.Need("object").AsString();
         inst.x = n.Double("x", 0);
         inst.y = n.Double("y", 0);
         inst.variables = ReadVariables(n.Get("variables"));
+        if (n.Has("weaponType")) inst.weaponType = static_cast<int>(n.Get("weaponType").AsInt(1, 2));
         inst.where = n.Path();
         s.instances.push_back(inst);
     }

@@ -6,7 +6,7 @@
 //
 //   {"room": "rPlayground", "frames": 120,
 //    "system": {"flow": 4, "turboMode": 1},
-//    "instances": [{"object": "YellowPlayer", "x": 100, "y": 150, "variables": {"state": 29}}],
+//    "instances": [{"object": "YellowPlayer", "x": 100, "y": 150, "weaponType": 2, "variables": {"state": 29}}],
 //    "input": [{"step": 0, "player1": [0, 1, 0, 0, 0, 0], "player2": [0, 0, 0, 0, 0, 0], "keys": [27]}],
 //    "expect": [{"step": 119, "var": "YellowPlayer.x", "is": 140, "within": 0.5}]}
 //
@@ -20,7 +20,9 @@
 // right, up, down, jump, attack) and the keys held, as virtual key codes.
 // Buttons enter at the netplay library's input handler, which polls after
 // the System's begin step: buttons given at step s are the match's input
-// from the frame of step s + 1; keys reach the game in step s itself.
+// from the frame of step s + 1; keys reach the game in step s itself. A
+// fencer's "weaponType" arms it: the type of its held sword, 1 an empty
+// hand or 2 a sword.
 //
 // A variable's value (in "system", "variables" and "is") is a number, a
 // text, or an asset by name: {"sprite": "sPassBlock"}, {"object": "Man"},
@@ -78,6 +80,7 @@ struct SimInstance {
     std::string object;
     double x = 0, y = 0;
     std::vector<SimVariable> variables;
+    int weaponType = 0;  // 0: as the fencer was made
     std::string where;
 };
 

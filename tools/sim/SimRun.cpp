@@ -11,6 +11,8 @@
 #include "Function/Function_Game.h"
 #include "IO/IO_Main.h"
 #include "IO/Window_Main.h"
+#include "Object/Instance_Main.h"
+#include "Object/Object_Class.h"
 #include "Object/Object_Main.h"
 #include "Room/Room_Main.h"
 #include "Run/Run_Main.h"
@@ -106,6 +108,20 @@ void Setup(CInstance* self, CInstance* other) {
     }
 }
 
+// The type of the fencer's held sword.
+bool Arm(CInstance* inst, const SimInstance& s) {
+    CInstance* sword = nullptr;
+    if (inst->object && inst->object->HasAncestor(obj::Man)) {
+        sword = Instance_FindById(ksl::Int(ksl::Real(inst, kslVar_weapon)));
+    }
+    if (!sword) {
+        Refuse(s.where + ".weaponType: " + s.object + " holds no sword to arm");
+        return false;
+    }
+    ksl::Set(sword, kslVar_type, s.weaponType);
+    return true;
+}
+
 // The scenario's instances, made once its room has started.
 void MakeInstances() {
     for (const SimInstance& s : g_run->scenario->instances) {
@@ -114,6 +130,7 @@ void MakeInstances() {
         int32_t id = Instance_Create(static_cast<float>(s.x), static_cast<float>(s.y), object);
         CInstance* inst = Instance_FindById(id);
         if (inst && !SetVariables(inst, s.variables)) return;
+        if (inst && s.weaponType != 0 && !Arm(inst, s)) return;
     }
 }
 

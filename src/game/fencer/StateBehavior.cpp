@@ -1,11 +1,28 @@
 #include "fencer/StateBehavior.h"
 
+#include "fencer/FencerStatesAndStances.h"
+#include "fencer/KnockDownsAndRecoveries.h"
+#include "fencer/Running.h"
+#include "fencer/StateTable.h"
+
 namespace ksl {
 
-// A stand-in until the fencer state machine lands: no state does anything.
-void stateBehavior(CInstance* self, CInstance*, double) {
+namespace {
+
+// The bodies by state value; a value without a row does nothing but count
+// its frame.
+constexpr StateTable<StateBody> kBodies = ByState<StateBody>({
+    {st::fallingHeadFirst, fallingHeadFirst},
+    {st::run, run},
+});
+
+}  // namespace
+
+void stateBehavior(CInstance* self, CInstance* other, double state) {
     ScriptTraceScope trace("ksl_Script_stateBehavior");
-    StandIn_Note("stateBehavior", Id(self));
+    StateCall call;
+    if (StateBody body = InState(kBodies, state)) body(self, other, call);
+    if (call.countFrame) Add(self, kslVar_stateCounter, 1);
 }
 
 }  // namespace ksl

@@ -1,10 +1,12 @@
 // The physics step on the game's own objects in rPlayground: a fencer's
-// step at its least (the begin step, gravity, the end step) run by the
-// match frame over the blocks, slopes and platforms the scenario places.
+// step run by the match frame over the blocks, slopes and platforms the
+// scenario places, the fencer in a state that nothing of the state machine
+// acts on, with the airborne states' gravity given between steps.
 // The floor's top is at y 160; a standing fencer's y is the line under its
 // feet and its mask spans x - 2 to x + 1.
 #include <gtest/gtest.h>
 
+#include "fencer/MotionUtilities.h"
 #include "fencer/PhysicsStep.h"
 #include "game/Level.h"
 
@@ -21,7 +23,8 @@ struct Path {
 };
 
 Path Walk(int frames, std::vector<std::string> level, double x, double y, const std::string& variables) {
-    level.push_back(Put("YellowPlayer", x, y, variables));
+    constexpr double kGravity = 0.33;
+    level.push_back(Put("YellowPlayer", x, y, "\"state\": 12" + (variables.empty() ? "" : ", " + variables)));
     Path path;
     gametest::Run run = RunGame(Playground(frames, level), {}, [&](const sim::SimStep&) {
         path.x.push_back(RealOf(obj::YellowPlayer, kslVar_x));
@@ -32,6 +35,8 @@ Path Walk(int frames, std::vector<std::string> level, double x, double y, const 
         path.v_counter = RealOf(obj::YellowPlayer, kslVar_v_counter);
         path.ground = RealOf(obj::YellowPlayer, kslVar_ground_moving);
         path.platform = Id(First(obj::o_block_moving));
+        CInstance* man = First(obj::YellowPlayer);
+        applyGravity(man, man, kGravity);
     });
     EXPECT_EQ(run.code, 0) << run.error;
     path.log = run.log;
@@ -60,19 +65,15 @@ TEST(PhysicsStep, OneWayPlatforms) {
     EXPECT_EQ(inside.y.back(), 190) << "fell through to the floor";
 }
 
-// A state of no behaviour and no friction of its own: only the physics
-// step and the fencer's collision responses move it.
-const std::string kBodyOnly = "\"state\": 12, ";
-
 // Walking right at speed 3 from x 101 into a wall at x 120 whose top is
 // one or two pixels above the floor; the wall's response stops the fencer.
 TEST(PhysicsStep, ALipOfOnePixelIsClimbedOfTwoStops) {
-    Path one = Walk(10, {Floor(160), Piece("Block", 120, 159, 64, 41)}, 101, 160, kBodyOnly + "\"hspd\": 3");
+    Path one = Walk(10, {Floor(160), Piece("Block", 120, 159, 64, 41)}, 101, 160, "\"hspd\": 3");
     EXPECT_EQ(one.x.back(), 131);
     EXPECT_EQ(one.y.back(), 159);
     EXPECT_EQ(one.hspd, 3) << "no wall met";
 
-    Path two = Walk(10, {Floor(160), Piece("Block", 120, 158, 64, 42)}, 101, 160, kBodyOnly + "\"hspd\": 3");
+    Path two = Walk(10, {Floor(160), Piece("Block", 120, 158, 64, 42)}, 101, 160, "\"hspd\": 3");
     EXPECT_EQ(two.x[5], 118) << "two free pixels in the sixth step, then the wall";
     EXPECT_EQ(two.x.back(), 118);
     EXPECT_EQ(two.y.back(), 160);
@@ -142,7 +143,7 @@ TEST(PhysicsStep, AConveyorCarriesARestingBody) {
 // Falling at 8 with three free pixels: three pixels, one landing, and the
 // rounding's remainder kept.
 TEST(PhysicsStep, AFallStopsAtTheGroundWithOneLanding) {
-    Path path = Walk(1, {Floor(160)}, 100, 157, kBodyOnly + "\"vspd\": 8, \"v_counter\": 0.25, \"hspd\": 4");
+    Path path = Walk(1, {Floor(160)}, 100, 157, "\"vspd\": 8, \"v_counter\": 0.25, \"hspd\": 4");
     EXPECT_EQ(path.y[0], 160);
     EXPECT_EQ(path.v_counter, 0.25);
     EXPECT_EQ(path.vspd, 0);

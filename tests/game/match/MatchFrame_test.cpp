@@ -52,10 +52,11 @@ std::vector<std::string> Names(const std::vector<std::string>& log) {
 }
 
 // Yellow lies below the room, so the fall check takes it (its sound)
-// before the brains and the fencers' steps; orange's step is its state
-// machine.
+// before the brains and the fencers' steps; orange's step enters the state
+// requested of it (evaporate's two sounds).
 TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
-    std::vector<std::string> instances = {Fencer("YellowPlayer", 100, 500), Fencer("OrangePlayer", 300, 150)};
+    std::vector<std::string> instances = {Fencer("YellowPlayer", 100, 500),
+                                          Fencer("OrangePlayer", 300, 150, "{\"nextState\": 24}")};
     for (const char* object : {"Grass", "FakeCloudPoof", "CloudPoof", "NewCloudBlock", "SpikeSmoosher", "Smoosher",
                                "DroppedWeapon", "PickupContainer", "Doorway", "Brain", "FlyingWeapon"}) {
         instances.push_back(Fencer(object, 0, 0));
@@ -75,8 +76,8 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
     const std::vector<std::string> expected = {
         "SteamUpdateMatch", "Doorway.user2", "PickupContainer.user2", "DroppedWeapon.user2", "Smoosher.user2",
         "SpikeSmoosher.user2", "NewCloudBlock.user2", "CloudPoof.user2", "FakeCloudPoof.user2", "Grass.user2",
-        "playSoundAtLoopEffect", "Brain.user0", "FlyingWeapon.user2", "processNextState", "stateBehavior",
-        "stateFriction", "update_faceoff", "check_FlyingWeapons_to_FlyingWeapons", "check_HeldWeapon_to_FlyingWeapons",
+        "playSoundAtLoopEffect", "Brain.user0", "FlyingWeapon.user2", "playSoundAtLoopEffect",
+        "playSoundAtLoopEffect", "update_faceoff", "check_FlyingWeapons_to_FlyingWeapons", "check_HeldWeapon_to_FlyingWeapons",
         "check_FlyingWeapon_to_FleshCollisionMask", "manageRespawns",
         "manageRightOfWay", "manageCamera"};
     EXPECT_EQ(Names(run.log), expected);

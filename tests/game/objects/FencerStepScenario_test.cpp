@@ -1,7 +1,7 @@
 // The fencer's step in a whole match: tests/fixtures/sim/fencer-step.json.
-// Player 1 walks right along an upper floor, drops off its end onto a
-// lower floor and walks on into the gap at the room's right, out of the
-// room; player 2 stands.
+// Both players hold right. Player 1 walks along an upper floor, drops off
+// its end onto a lower floor and gets up there; player 2, at the lower
+// floor's end, runs into the gap at the room's right and out of the room.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,12 +39,12 @@ TEST(FencerStepScenario, WalkDropLandAndFallOut) {
     std::vector<Seen> yellow, orange;
     std::vector<double> leader, suicides;
     gametest::Run run = RunGame(
-        Fixture("fencer-step.json"), [] { Set(First(obj::Match), kslVar_leadingPlayerIndex, 1); },
+        Fixture("fencer-step.json"), [] { Set(First(obj::Match), kslVar_leadingPlayerIndex, 2); },
         [&](const sim::SimStep&) {
             yellow.push_back(Look(obj::YellowPlayer));
             orange.push_back(Look(obj::OrangePlayer));
             leader.push_back(MatchVar(kslVar_leadingPlayerIndex));
-            suicides.push_back(Of(obj::MatchStats, kslVar_suicides, At(1)).Real());
+            suicides.push_back(Of(obj::MatchStats, kslVar_suicides, At(2)).Real());
         });
     ASSERT_EQ(run.code, 0) << run.error;
 
@@ -57,29 +57,29 @@ TEST(FencerStepScenario, WalkDropLandAndFallOut) {
     }
 
     // The drop: the step in which the lower floor stops the fall halves
-    // the speed the fencer fell with.
+    // the speed the fencer fell with, less that step's air friction (0.02).
     size_t landing = 1;
     while (landing < yellow.size() && !(yellow[landing - 1].vspd > 0 && yellow[landing].vspd == 0)) ++landing;
     ASSERT_LT(landing, yellow.size()) << "never landed";
     EXPECT_EQ(yellow[landing].y, kLowerFloor);
     EXPECT_GT(yellow[landing].x, 200) << "past the upper floor's end";
     EXPECT_GT(yellow[landing].hspd, 0);
-    EXPECT_EQ(yellow[landing].hspd, yellow[landing - 1].hspd * 0.5);
+    EXPECT_NEAR(yellow[landing].hspd, (yellow[landing - 1].hspd - 0.02) * 0.5, 1e-12);
 
     // Out of the room: gone in the step after the one that took it past
     // 32 pixels below the room, with the lead, a suicide and its sound.
-    size_t gone = landing;
-    while (gone < yellow.size() && yellow[gone].present) ++gone;
-    ASSERT_LT(gone, yellow.size()) << "never fell out";
-    EXPECT_GT(yellow[gone - 1].y, kLost);
-    EXPECT_LE(yellow[gone - 2].y, kLost);
-    EXPECT_GT(yellow[gone - 1].x, 330) << "through the gap";
-    EXPECT_EQ(leader[gone - 1], 1);
-    EXPECT_EQ(leader[gone], 2);
+    size_t gone = 179;
+    while (gone < orange.size() && orange[gone].present) ++gone;
+    ASSERT_LT(gone, orange.size()) << "never fell out";
+    EXPECT_GT(orange[gone - 1].y, kLost);
+    EXPECT_LE(orange[gone - 2].y, kLost);
+    EXPECT_GT(orange[gone - 1].x, 330) << "through the gap";
+    EXPECT_EQ(leader[gone - 1], 2);
+    EXPECT_EQ(leader[gone], 1);
     EXPECT_EQ(suicides[gone - 1], 0);
     EXPECT_EQ(suicides[gone], 1);
     EXPECT_EQ(Count(run.log, "playSoundAtLoopEffect " + Number(snd::sndDie)), 1);
-    EXPECT_TRUE(orange.back().present);
+    EXPECT_TRUE(yellow.back().present);
 }
 
 }  // namespace
@@ -104,7 +104,7 @@ std::string Simulate(const std::string& scenario, bool window) {
 TEST(FencerStepScenario, AWindowChangesNoHash) {
     const std::string scenario = FixturesDir() + "/sim/fencer-step.json";
     std::string plain = Simulate(scenario, false), windowed = Simulate(scenario, true);
-    EXPECT_EQ(std::count(plain.begin(), plain.end(), '\n'), 520);
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), '\n'), 240);
     EXPECT_EQ(plain, windowed);
 }
 
@@ -113,6 +113,7 @@ TEST(FencerStepScenario, AWindowChangesNoHash) {
 #include "Graphics/Graphics_Surface.h"
 #include "fencer/Camera.h"
 #include "game/SurfacePixels.h"
+#include "support/OwnDisplay.h"
 
 namespace {
 
@@ -120,8 +121,9 @@ namespace {
 // centred on it with setCameraCenterX shows its body, drawn in player 1's
 // yellow, around the middle of the picture and standing on the floor's line.
 // The level is the scenario's, with the walker already running at the
-// upper floor's end (a short run in the window).
+// upper floor's end (a short run in the window, on a display of its own).
 TEST(FencerStepWindow, TheLandedWalkerIsCentredInTheView) {
+    if (!OnOwnDisplay("FencerStepWindow.TheLandedWalkerIsCentredInTheView")) return;
     const std::string level = Playground(40, {Piece("Block", 0, 120, 200, 16), Piece("Block", 200, 160, 130, 16),
                                               Put("YellowPlayer", 196, 120,
                                                   "\"state\": " + Number(st::run) + ", \"hspd\": 1")});

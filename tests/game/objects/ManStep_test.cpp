@@ -121,6 +121,7 @@ TEST(ManStep, TheWallCheckComesWhenTheTimerPassesZero) {
 // height H (13 crouched, 26 standing) under a Smoosher, 26 under a
 // SpikeSmoosher.
 TEST(ManStep, CrushersPushDownOrCollapse) {
+    constexpr double kStanding = 12;  // a state nothing of the state machine acts on
     struct Case {
         const char* what;
         const char* crusher;
@@ -128,13 +129,13 @@ TEST(ManStep, CrushersPushDownOrCollapse) {
         bool leftGround;
         double y, requested;
     } const cases[] = {
-        {"standing, pushed till the head is free", "Smoosher", st::run, 0, 75, false, 101, -1},
-        {"standing, the crusher over y - 13 only", "Smoosher", st::run, 80, 90, false, 100, -1},
+        {"standing, pushed till the head is free", "Smoosher", kStanding, 0, 75, false, 101, -1},
+        {"standing, the crusher over y - 13 only", "Smoosher", kStanding, 80, 90, false, 100, -1},
         {"crouched, the crusher over y - 13", "Smoosher", st::crawl, 80, 90, false, 103, -1},
-        {"standing, pushed 26 at most", "Smoosher", st::run, 0, 150, false, 126, -1},
+        {"standing, pushed 26 at most", "Smoosher", kStanding, 0, 150, false, 126, -1},
         {"crouched, pushed 13 at most", "Smoosher", st::crawl, 80, 150, false, 113, -1},
-        {"ground under the left foot", "Smoosher", st::run, 0, 150, true, 100, st::standingCollapse},
-        {"spikes ignore the side feet", "SpikeSmoosher", st::run, 0, 150, true, 126, -1},
+        {"ground under the left foot", "Smoosher", kStanding, 0, 150, true, 100, st::standingCollapse},
+        {"spikes ignore the side feet", "SpikeSmoosher", kStanding, 0, 150, true, 126, -1},
         {"spikes, crouched, 26 at most", "SpikeSmoosher", st::crawl, 80, 150, false, 126, -1},
     };
     for (const Case& c : cases) {
@@ -167,7 +168,10 @@ TEST(ManStep, AShutDoorStopsAllButARoll) {
     for (double state : {st::run, st::slide}) {
         StepOnce({Floor(160), Solid("Doorway", 90, 140, 20, 21)}, "\"state\": " + Number(state),
                  [](CInstance* man) { Set(man, kslVar_hspd, 0.2); },
-                 [&](CInstance* man) { EXPECT_EQ(Real(man, kslVar_hspd), state == st::slide ? 0.2 : 0) << state; });
+                 [&](CInstance* man) {
+                     // A slide keeps its speed less its own friction (0.03).
+                     EXPECT_NEAR(Real(man, kslVar_hspd), state == st::slide ? 0.17 : 0, 1e-12) << state;
+                 });
     }
 }
 
@@ -234,7 +238,8 @@ TEST(ManStep, Prometheus) {
 }
 
 // "memories": more than 300 steps lying stabbed, counted in the flows
-// where that fencer is the local player's.
+// where that fencer is the local player's. The counter is read after the
+// state's behaviour has counted the step.
 TEST(ManStep, Memories) {
     struct Case {
         double counter, flow, server, player;
@@ -249,7 +254,7 @@ TEST(ManStep, Memories) {
         ConsoleLines console;
         gametest::Run run = RunGame(
             Playground(1, level, "{\"flow\": " + Number(c.flow) + ", \"server\": " + Number(c.server) + "}"),
-            [&] { Set(First(obj::Man), kslVar_stateCounter, c.counter); });
+            [&] { Set(First(obj::Man), kslVar_stateCounter, c.counter - 1); });
         EXPECT_EQ(run.code, 0) << run.error;
         EXPECT_EQ(console.Count("memories achieved"), c.achieved)
             << c.counter << " in flow " << c.flow << " server " << c.server << " player " << c.player;

@@ -28,8 +28,9 @@ TEST(TestFamily, OnlyTheTestGameHoldsItsRooms) {
 }
 
 // Entering each room sets its position code (and swords in the middle
-// rooms); a fencer dropped in comes to rest on the floor; the middle rooms
-// hold a respawn point every 16 pixels along the floor, the ends one.
+// rooms); a fencer dropped in (falling, dropDown) comes to rest on the
+// floor; the middle rooms hold a respawn point every 16 pixels along the
+// floor, the ends one.
 TEST(TestFamily, EachRoomSetsItsCodeAndHoldsAFencerOnItsFloor) {
     struct Case {
         const char* room;
@@ -50,7 +51,8 @@ TEST(TestFamily, EachRoomSetsItsCodeAndHoldsAFencerOnItsFloor) {
         gametest::Run run = RunGame("{\"game\": \"gorvath-test.kdat\", \"room\": \"" + room + "\", \"frames\": 90, "
                                     "\"system\": {\"flow\": 4}, \"instances\": [{\"object\": \"Match\"}, "
                                     "{\"object\": \"YellowPlayer\", \"x\": 400, \"y\": " +
-                                    std::to_string(c.floor - 80) + "}], \"expect\": [" + expect + "]}");
+                                    std::to_string(c.floor - 80) + ", \"variables\": {\"state\": 18}}], "
+                                    "\"expect\": [" + expect + "]}");
         EXPECT_EQ(run.code, 0) << room << ": " << run.error;
     }
 }

@@ -60,6 +60,9 @@ TEST(SimScenario, BadTextIsRefusedNamingTheField) {
          "expect[0].times belongs to \"sound\" only"},
         {"{\"frames\": 2, \"expect\": [{\"step\": 0, \"sound\": \"s\", \"times\": -1}]}", "expect[0].times"},
         {"{\"frames\": 2, \"expect\": [{\"step\": 0, \"var\": 5, \"is\": 1}]}", "expect[0].var is not a text"},
+        {"{\"frames\": 2, \"instances\": [{\"object\": \"YellowPlayer\", \"weaponType\": 3}]}", "instances[0].weaponType"},
+        {"{\"frames\": 2, \"instances\": [{\"object\": \"YellowPlayer\", \"weaponType\": \"sword\"}]}",
+         "instances[0].weaponType"},
     };
     for (const Case& c : cases) {
         std::string message;
@@ -135,6 +138,8 @@ TEST(SimScenario, NamesTheGameLacksEndTheRunWithCodeTwo) {
          "expect[0].sound names \"sndNothing\", which is no sound of the game"},
         {"{\"frames\": 3, \"expect\": [{\"step\": 1, \"var\": \"Man.x\", \"is\": {\"object\": \"Nobody\"}}]}",
          "expect[0].is names \"Nobody\", which is no object of the game"},
+        {"{\"frames\": 3, \"room\": \"rPlayground\", \"instances\": [{\"object\": \"Block\", \"weaponType\": 2}]}",
+         "instances[0].weaponType: Block holds no sword to arm"},
     };
     for (const Case& c : cases) {
         gametest::Run run = RunGame(c.text);
@@ -184,6 +189,21 @@ TEST(SimExpect, EachFormIsCheckedAndEveryFailureIsNamed) {
     std::string all;
     for (const std::string& f : failures) all += (all.empty() ? "" : "\n") + f;
     EXPECT_EQ(run.error, all);
+}
+
+// A fencer is armed or left with an empty hand.
+TEST(SimScenario, WeaponTypeArmsAFencer) {
+    double yellow = 0, orange = 0;
+    gametest::Run run = RunGame(
+        "{\"room\": \"rPlayground\", \"frames\": 1, \"instances\": [{\"object\": \"YellowPlayer\", \"weaponType\": 2}, "
+        "{\"object\": \"OrangePlayer\", \"weaponType\": 1}]}",
+        [&] {
+            yellow = ksl::RealOf(ksl::RealOf(obj::YellowPlayer, kslVar_weapon), kslVar_type);
+            orange = ksl::RealOf(ksl::RealOf(obj::OrangePlayer, kslVar_weapon), kslVar_type);
+        });
+    ASSERT_EQ(run.code, 0) << run.error;
+    EXPECT_EQ(yellow, 2);
+    EXPECT_EQ(orange, 1);
 }
 
 // Runs the program on a scenario file; its exit code, with what it printed.
