@@ -133,12 +133,9 @@ void ReadShapeHeader(const Statement& recipe, SpriteArt* art, int* frames) {
     if (*frames < 1 || *frames > 256) Fail(recipe.Where(), name, "needs \"frames\" in 1..256");
 }
 
-}  // namespace
-
-std::vector<SpriteArt> MakeArt(const std::string& recipeDir) {
-    std::vector<std::string> list = ReadList(recipeDir + "/sprites.txt");
-    Library library;
-    std::vector<Statement> recipes;  // sprite and fencer blocks, file order
+// The colours and poses of every recipe file, and its sprite, fencer and
+// background blocks in file order.
+void ReadRecipes(const std::string& recipeDir, Library& library, std::vector<Statement>& recipes) {
     for (const std::string& file : RecipeFiles(recipeDir)) {
         for (Statement& s : ReadRecipeFile(file)) {
             const std::string& k = s.Keyword();
@@ -148,14 +145,38 @@ std::vector<SpriteArt> MakeArt(const std::string& recipeDir) {
                 library.colours[s.words[1].text] = ParseColour(hex, library, s.Where());
             } else if (k == "pose") {
                 ReadPose(s, library);
-            } else if (k == "sprite" || k == "fencer") {
-                if (s.words.size() != 2) Fail(s.Where(), "", "\"" + k + "\" takes the sprite's name");
+            } else if (k == "sprite" || k == "fencer" || k == "background") {
+                if (s.words.size() != 2) Fail(s.Where(), "", "\"" + k + "\" takes the " + k + "'s name");
                 recipes.push_back(std::move(s));
             } else {
                 Fail(s.Where(), "", "knows no top-level statement \"" + k + "\"");
             }
         }
     }
+}
+
+// One drawing of shapes, each of its frames.
+SpriteArt MakeShapes(const Statement& s, const Library& library) {
+    SpriteArt art;
+    art.name = s.words[1].text;
+    art.where = s.Where();
+    int frames = 1;
+    ReadShapeHeader(s, &art, &frames);
+    for (int f = 0; f < frames; ++f) {
+        Canvas canvas(art.width, art.height);
+        DrawShapes(canvas, s, library, f, frames);
+        art.frames.push_back(std::move(canvas));
+    }
+    return art;
+}
+
+}  // namespace
+
+std::vector<SpriteArt> MakeArt(const std::string& recipeDir) {
+    std::vector<std::string> list = ReadList(recipeDir + "/sprites.txt");
+    Library library;
+    std::vector<Statement> recipes;
+    ReadRecipes(recipeDir, library, recipes);
 
     // Bodies first, in file order, so that "hand from" finds its source.
     std::map<std::string, SpriteArt> made;
@@ -175,17 +196,8 @@ std::vector<SpriteArt> MakeArt(const std::string& recipeDir) {
     }
     for (const Statement& s : recipes) {
         if (s.Keyword() != "sprite") continue;
-        SpriteArt art;
-        art.name = s.words[1].text;
-        art.where = s.Where();
+        SpriteArt art = MakeShapes(s, library);
         claim(art, s);
-        int frames = 1;
-        ReadShapeHeader(s, &art, &frames);
-        for (int f = 0; f < frames; ++f) {
-            Canvas canvas(art.width, art.height);
-            DrawShapes(canvas, s, library, f, frames);
-            art.frames.push_back(std::move(canvas));
-        }
         made[art.name] = std::move(art);
     }
 
@@ -201,6 +213,22 @@ std::vector<SpriteArt> MakeArt(const std::string& recipeDir) {
         throw RecipeError(extra.where + "sprite " + extra.name + ": is made but missing from sprites.txt");
     }
     return ordered;
+}
+
+std::vector<SpriteArt> MakeBackgrounds(const std::string& recipeDir) {
+    Library library;
+    std::vector<Statement> recipes;
+    ReadRecipes(recipeDir, library, recipes);
+    std::vector<SpriteArt> backgrounds;
+    std::set<std::string> names;
+    for (const Statement& s : recipes) {
+        if (s.Keyword() != "background") continue;
+        SpriteArt art = MakeShapes(s, library);
+        if (art.frames.size() != 1) Fail(s.Where(), art.name, "a background has one frame");
+        if (!names.insert(art.name).second) Fail(s.Where(), art.name, "is made by a second recipe");
+        backgrounds.push_back(std::move(art));
+    }
+    return backgrounds;
 }
 
 namespace {
@@ -257,6 +285,16 @@ void WriteArt(const std::vector<SpriteArt>& sprites, const std::string& outDir) 
     Canvas large(duel.Width() * 3, duel.Height() * 3);
     large.BlitScaled(duel, 0, 0, 3);
     WritePng(large, outDir + "/duel-3x.png");
+}
+
+void WriteBackgrounds(const std::vector<SpriteArt>& backgrounds, const std::string& outDir) {
+    MakeFolder(outDir);
+    MakeFolder(outDir + "/backgrounds");
+    for (const SpriteArt& art : backgrounds) {
+        WritePng(art.frames[0], outDir + "/backgrounds/" + art.name + ".png");
+        WriteText(outDir + "/backgrounds/" + art.name + ".json",
+                  "{\n  \"image\": \"backgrounds/" + art.name + ".png\"\n}\n");
+    }
 }
 
 }  // namespace art

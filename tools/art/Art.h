@@ -1,8 +1,8 @@
 #pragma once
 // The art program: reads the recipes of a folder (the sprite list
-// sprites.txt and every *.art file), draws every sprite and writes the
-// sprite sources that kdat packs, with a contact sheet and a duel picture
-// for review.
+// sprites.txt and every *.art file), draws every sprite and background and
+// writes the sources that kdat packs, with a contact sheet and a duel
+// picture for review.
 
 #include <map>
 #include <string>
@@ -42,10 +42,15 @@ struct SpriteArt {
 // Every sprite of the list, in list order. Throws RecipeError naming the
 // file, the line and the sprite of the first fault.
 std::vector<SpriteArt> MakeArt(const std::string& recipeDir);
+// Every background of the recipes ("background <name>" blocks of shapes,
+// one frame each), in file order.
+std::vector<SpriteArt> MakeBackgrounds(const std::string& recipeDir);
 
 // Writes sprites/<name>.png and sprites/<name>.json for each, points.txt
 // (hands and hilts), contact-sheet.png and duel.png into `outDir`.
 void WriteArt(const std::vector<SpriteArt>& sprites, const std::string& outDir);
+// Writes backgrounds/<name>.png and backgrounds/<name>.json for each.
+void WriteBackgrounds(const std::vector<SpriteArt>& backgrounds, const std::string& outDir);
 
 // Helpers shared by the modules of the program.
 Colour ParseColour(const Word& word, const Library& library, const std::string& where);

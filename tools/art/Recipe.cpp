@@ -47,7 +47,7 @@ std::vector<Word> SplitLine(const std::string& line, const std::string& where) {
 }  // namespace
 
 const std::vector<std::string>& ArtBlocks() {
-    static const std::vector<std::string> blocks = {"sprite", "fencer", "pose", "repeat", "if"};
+    static const std::vector<std::string> blocks = {"sprite", "fencer", "background", "pose", "repeat", "if"};
     return blocks;
 }
 

@@ -1,5 +1,6 @@
-// art: draws the game's sprites from the recipes in <recipe dir> and writes
-// their sources, with a contact sheet and a duel picture, into <out dir>.
+// art: draws the game's sprites and backgrounds from the recipes in <recipe
+// dir> and writes their sources, with a contact sheet and a duel picture,
+// into <out dir>.
 //   art <recipe dir> <out dir>
 #include <cstdio>
 #include <exception>
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     }
     try {
         art::WriteArt(art::MakeArt(argv[1]), argv[2]);
+        art::WriteBackgrounds(art::MakeBackgrounds(argv[1]), argv[2]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "art: %s\n", e.what());
         return 1;

@@ -237,8 +237,11 @@ TEST(StripTransitionWindow, WhatThePlayerSees) {
     };
     std::vector<Pixels> room;
     std::string plain = R"({"room": "rPlayground", "frames": 81})";
-    ASSERT_EQ(RunGame(TransitionScenario(), {}, capture(&frames), {.window = true}).code, 0);
-    ASSERT_EQ(RunGame(plain, {}, capture(&room), {.window = true}).code, 0);
+    // The grain follows the shared generator, which the transition draws
+    // from: both runs go without it.
+    auto noGrain = [] { kill(gametest::System(), gametest::System(), obj::BackgroundObject); };
+    ASSERT_EQ(RunGame(TransitionScenario(), noGrain, capture(&frames), {.window = true}).code, 0);
+    ASSERT_EQ(RunGame(plain, noGrain, capture(&room), {.window = true}).code, 0);
     ASSERT_EQ(frames.size(), 3u);
     ASSERT_EQ(room.size(), 3u);
     const Pixels& first = frames[0];

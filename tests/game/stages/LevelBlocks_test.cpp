@@ -6,6 +6,7 @@
 #include "Graphics_API/NullDevice.h"
 #include "Runner/Runner_Form.h"
 #include "game/Level.h"
+#include "match/GeneralUtilities.h"
 
 namespace {
 
@@ -13,11 +14,15 @@ using namespace gametest;
 using namespace ksl;
 
 // Vertices the null device drew over a few steps of the level, in debug
-// mode or not.
+// mode or not; without the grain, whose scribbles follow the generator.
 uint64_t VerticesDrawn(const std::vector<std::string>& level, bool debug) {
     auto& header = const_cast<GameDataHeader&>(GameData_Header());
     uint64_t vertices = 0;
-    RunGame(Playground(3, level), [&] { header.debuggerOff = !debug; },
+    RunGame(Playground(3, level),
+            [&] {
+                header.debuggerOff = !debug;
+                kill(System(), System(), obj::BackgroundObject);
+            },
             [&](const sim::SimStep& s) {
                 if (s.step != 2) return;
                 if (NullDevice* device = NullDevice_Current()) vertices = device->stats.verticesDrawn;

@@ -112,4 +112,25 @@ TEST(ArtRecipe, ShapesAndHandsLandOnTheirPixels) {
     EXPECT_DOUBLE_EQ(m.hands[1].y, -19);
 }
 
+// A background is drawn from shapes like a sprite, needs no list entry,
+// keeps to one frame and is written with the source kdat reads.
+TEST(ArtRecipe, BackgroundsAreOneFramePictures) {
+    TempSandbox box;
+    std::string dir = Folder(box, "sA\n",
+                             "sprite sA\n  size 2 2\nend\n"
+                             "background bMap\n  size 8 5\n  rect 0 0 8 5 #102030\n  rect 2 1 1 1 #ffffff\nend\n");
+    EXPECT_EQ(art::MakeArt(dir).size(), 1u);
+    std::vector<art::SpriteArt> backgrounds = art::MakeBackgrounds(dir);
+    ASSERT_EQ(backgrounds.size(), 1u);
+    EXPECT_EQ(backgrounds[0].name, "bMap");
+    ASSERT_EQ(backgrounds[0].frames.size(), 1u);
+    EXPECT_TRUE(backgrounds[0].frames[0].Opaque(7, 4));
+    art::WriteBackgrounds(backgrounds, box.root + "/out");
+    EXPECT_EQ(TempSandbox::ReadFile(box.root + "/out/backgrounds/bMap.json"),
+              "{\n  \"image\": \"backgrounds/bMap.png\"\n}\n");
+
+    std::string twice = Folder(box, "sA\n", "sprite sA\n  size 2 2\nend\nbackground bMap\n  size 4 4\n  frames 2\nend\n");
+    EXPECT_THROW(art::MakeBackgrounds(twice), art::RecipeError);
+}
+
 }  // namespace

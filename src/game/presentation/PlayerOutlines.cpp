@@ -1,0 +1,63 @@
+// PlayerOutlines: a faint dark halo around the fencers' bodies. Every frame
+// it paints the bodies' shapes, widened by a pixel each way, in black into
+// a view-sized canvas and lays it over the view at a tenth of full
+// opacity, just behind the swords in hand.
+#include "GameCode.h"
+#include "fencer/Camera.h"
+
+using namespace ksl;
+
+namespace {
+
+constexpr double kWidth = 320, kHeight = 200;  // the view
+
+bool CanvasExists(CInstance* self, CInstance* other) {
+    return Call(kslFunc_surface_exists, self, other, Get(self, kslVar_canvas)).True();
+}
+
+}  // namespace
+
+void ksl_Object_PlayerOutlines_Create_0(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace(__func__);
+    Set(self, kslVar_canvas, Call(kslFunc_surface_create, self, other, kWidth, kHeight));
+}
+
+void ksl_Object_PlayerOutlines_Draw_0(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace(__func__);
+    constexpr double kWhite = 16777215, kBlack = 0;
+    // The device may have lost it.
+    if (!CanvasExists(self, other)) Call(kslFunc_event_perform, self, other, 0, 0);
+    // From the next frame on, one depth behind the swords in hand.
+    if (Call(kslFunc_instance_exists, self, other, obj::HeldWeapon).True()) {
+        Set(self, kslVar_depth, RealOf(obj::HeldWeapon, kslVar_depth) + 1);
+    }
+    Value canvas = Get(self, kslVar_canvas);
+    // A canvas that could not be made is neither a target nor drawn.
+    bool drawing = CanvasExists(self, other);
+    if (drawing) {
+        Call(kslFunc_surface_set_target, self, other, canvas);
+        Call(kslFunc_draw_clear_alpha, self, other, kWhite, 0);
+    }
+    Call(kslFunc_draw_set_alpha, self, other, 1);
+    double left = cameraLeft(self, other), top = cameraTop(self, other);
+    for (int i = 0; drawing && i < 4; ++i) {  // right, up, left, down
+        double dx = Call(kslFunc_lengthdir_x, self, other, 1, 90 * i).Real() - left;
+        double dy = Call(kslFunc_lengthdir_y, self, other, 1, 90 * i).Real() - top;
+        for (With w(self, other, obj::FleshCollisionMask); w.Next();) {
+            Value sprite = Get(self, kslVar_sprite_index);
+            if (!Call(kslFunc_sprite_exists, self, other, sprite).True()) continue;
+            Call(kslFunc_draw_sprite_ext, self, other, sprite, Get(self, kslVar_image_index), Real(self, kslVar_x) + dx,
+                 Real(self, kslVar_y) + dy, Get(self, kslVar_image_xscale), Get(self, kslVar_image_yscale), 0, kBlack,
+                 1);
+        }
+    }
+    if (drawing) Call(kslFunc_surface_reset_target, self, other);
+    Call(kslFunc_draw_set_alpha, self, other, 0.1);
+    if (CanvasExists(self, other)) Call(kslFunc_draw_surface, self, other, canvas, left, top);
+    Call(kslFunc_draw_set_alpha, self, other, 1);
+}
+
+void ksl_Object_PlayerOutlines_Destroy_0(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace(__func__);
+    if (CanvasExists(self, other)) Call(kslFunc_surface_free, self, other, Get(self, kslVar_canvas));
+}
