@@ -9,6 +9,7 @@
 #include "GameCode.h"
 #include "Graphics_API/GraphicsBackend.h"
 #include "Function/Function_Game.h"
+#include "IO/IO_Builtins.h"
 #include "IO/IO_Main.h"
 #include "IO/Window_Main.h"
 #include "Object/Instance_Main.h"
@@ -252,6 +253,10 @@ int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* er
     if (!options.window) {
         g_RunnerHooks.windowCreate = [](int, int) {};
         Gfx_SetBackend(GFXBACKEND_NULL);
+    } else {
+        // The scenario is the player: another window on the display (tests
+        // run side by side on one) taking the focus must not pause its match.
+        Window_SetFocusQuery([] { return true; });
     }
 
     std::vector<std::string> args = {"gorvath-sim", "-manualvsync"};
@@ -272,6 +277,7 @@ int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* er
 
     g_RunnerHooks = savedHooks;
     g_FrameHooks = savedFrames;
+    if (options.window) Window_SetFocusQuery(nullptr);
     Gfx_SetBackend(GFXBACKEND_GL);
     CompiledGameLink_SetBuild(nullptr);
     g_run = nullptr;
