@@ -14,6 +14,7 @@
 #include "Platform/MemoryManager.h"
 #include "fencer/FencerStatesAndStances.h"
 #include "game/fencer/Duel.h"
+#include "match/GeneralUtilities.h"
 #include "support/BuildPaths.h"
 #include "support/OwnDisplay.h"
 
@@ -129,6 +130,9 @@ TEST(FencerStatesScenario, TheWindowShowsTheBodyMirrored) {
     g_StandInLog = &log;
     sim::SimOptions options;
     options.window = true;
+    // The background grain lights the whole view faintly: the frame goes
+    // without it, so that only the room's own drawing counts as lit.
+    options.beforeFirstStep = [] { ksl::kill(gametest::System(), gametest::System(), obj::BackgroundObject); };
     options.afterStep = [&](const sim::SimStep& s) {
         if (s.step != 1) return;
         CInstance* body = Instance_FindById(Int(Real(First(obj::YellowPlayer), kslVar_flesh)));
