@@ -6,7 +6,8 @@
 // does with the modes' per-frame queries asked on top, with both held
 // swords placed and every attack overlap test asked, and with both fencers
 // entering a new state every frame; and a screen transition adds at most
-// 50 us of processor time to an engine step.
+// 50 us of processor time to an engine step. The input work of an engine
+// step stays within 20 us.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -25,6 +26,7 @@
 #include "presentation/SoundEffectScripts.h"
 #include "sim/Scenario.h"
 #include "sim/SimRun.h"
+#include "zq/inputs/InputLayerStartUpAndUpdate.h"
 #include "support/BuildPaths.h"
 
 void ksl_Object_Ear_Step_1(CInstance* self, CInstance* other);
@@ -256,6 +258,25 @@ void BM_MatchFrameEveryState(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_MatchFrameEveryState)->Unit(benchmark::kMicrosecond);
+
+// The input work of an engine step: both players' managers poll keyboard
+// and pad (their begin step), then the netplay library's update reads every
+// button of both players through its input handler.
+void BM_InputStep(benchmark::State& state) {
+    sim::SimOptions options;
+    options.beforeFirstStep = [&] {
+        CInstance* managers[] = {FirstOf(obj::InputForPlayer1), FirstOf(obj::InputForPlayer2)};
+        CInstance* zq = FirstOf(obj::zq);
+        for (auto _ : state) {
+            for (CInstance* m : managers) ksl_Object_InputManager_Step_1(m, m);
+            ksl::zq_input_update(zq, zq);
+        }
+        state.SetItemsProcessed(state.iterations());
+    };
+    std::string error;
+    if (sim::Sim_Run(TwoFencers(1), options, &error) != 0) state.SkipWithError(error.c_str());
+}
+BENCHMARK(BM_InputStep)->Unit(benchmark::kMicrosecond);
 
 // The main thread's processor time: on a shared machine the wall clock
 // measures the neighbours too.

@@ -1,5 +1,7 @@
 #include "Scenario.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,7 @@ namespace {
 using kdat::Node;
 
 constexpr int kMaxSteps = 10000000;
+constexpr off_t kMaxRecording = 16 << 20;  // bytes of one recording file
 
 // A number, a text, or an asset by name ({"sprite": "sPassBlock"}).
 SimValue ReadValue(const Node& n) {
@@ -144,7 +147,7 @@ SimVarRef Scenario_ParseVar(const std::string& text, const std::string& where) {
 Scenario Scenario_Parse(const std::string& name, const std::string& text) {
     kdat::JsonDoc doc(name, text);
     Node root = doc.Root();
-    root.AllowOnly({"comment", "game", "room", "startMatch", "frames", "system", "instances", "input", "expect"});
+    root.AllowOnly({"comment", "game", "room", "startMatch", "frames", "system", "instances", "input", "expect", "recordings"});
     if (root.Has("comment")) root.Get("comment").AsString();
     Scenario s;
     if (root.Has("game")) {
@@ -195,6 +198,23 @@ Scenario Scenario_Parse(const std::string& name, const std::string& text) {
     Node expect = root.Get("expect");
     for (size_t i = 0; !expect.IsNull() && i < expect.Size(); ++i)
         s.expect.push_back(ReadExpect(expect.At(i), s.frames));
+    Node recordings = root.Get("recordings");
+    const size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    for (size_t i = 0; !recordings.IsNull() && i < recordings.Size(); ++i) {
+        std::string file = recordings.At(i).AsString();
+        if (file.empty() || file[0] != '/') file = folder + file;
+        struct stat st;
+        std::ifstream in;
+        if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxRecording) {
+            in.open(file, std::ios::binary);
+        }
+        if (!in.is_open())
+            recordings.At(i).Fail("names \"" + file + "\", which is no recording file that can be read");
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        s.recordings.push_back(bytes.str());
+    }
     return s;
 }
 

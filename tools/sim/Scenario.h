@@ -8,7 +8,8 @@
 //    "system": {"flow": 4, "turboMode": 1},
 //    "instances": [{"object": "YellowPlayer", "x": 100, "y": 150, "weaponType": 2, "variables": {"state": 29}}],
 //    "input": [{"step": 0, "player1": [0, 1, 0, 0, 0, 0], "player2": [0, 0, 0, 0, 0, 0], "keys": [27]}],
-//    "expect": [{"step": 119, "var": "YellowPlayer.x", "is": 140, "within": 0.5}]}
+//    "expect": [{"step": 119, "var": "YellowPlayer.x", "is": 140, "within": 0.5}],
+//    "recordings": ["turns/player_1_replay.txt", "turns/player_2_replay.txt"]}
 //
 // "game" names another game file to run, in the runner's own folder:
 // "gorvath-test.kdat", the game with the test rooms added after its own.
@@ -18,11 +19,19 @@
 // the scenario shows and what it cannot show yet). An input entry holds
 // from its step until the next entry: the six buttons of each player (left,
 // right, up, down, jump, attack) and the keys held, as virtual key codes.
-// Buttons enter at the netplay library's input handler, which polls after
-// the System's begin step: buttons given at step s are the match's input
-// from the frame of step s + 1; keys reach the game in step s itself. A
-// fencer's "weaponType" arms it: the type of its held sword, 1 an empty
-// hand or 2 a sword.
+// A held button is pressed as the key that the player's input manager binds
+// to it: keys reach the game in step s itself, the managers poll them in
+// their begin step (after the System's) and the netplay library reads the
+// managers after that, so buttons given at step s are the match's input
+// from the frame of step s + 1. A fencer's "weaponType" arms it: the type
+// of its held sword, 1 an empty hand or 2 a sword.
+//
+// "recordings" names one input recording file of the game's input managers
+// per player, from player 1, relative to the scenario's folder: every
+// player's manager plays its recording from the first step, in place of
+// its keys and pads (the runner's input for that player then changes
+// nothing). A recording made in a live run and played in another gives
+// that run's steps again.
 //
 // A variable's value (in "system", "variables" and "is") is a number, a
 // text, or an asset by name: {"sprite": "sPassBlock"}, {"object": "Man"},
@@ -111,6 +120,7 @@ struct Scenario {
     std::vector<SimInstance> instances;
     std::vector<SimInput> input;  // by ascending step
     std::vector<SimExpect> expect;
+    std::vector<std::string> recordings;  // player n's input recording (its file's bytes) at n - 1
 };
 
 // Reads a scenario; throws kdat::Error with a message that names the field.

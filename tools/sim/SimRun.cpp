@@ -4,8 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <string>
 #include <vector>
 
+#include "Base/FileSystem.h"
+#include "Base/LoadSave.h"
 #include "GameCode.h"
 #include "Graphics_API/GraphicsBackend.h"
 #include "Function/Function_Game.h"
@@ -24,7 +28,7 @@
 #include "StateHash.h"
 #include "modes/MatchStartAndComputerPlayers.h"
 #include "Variable/VariableNames.h"
-#include "netplay/NetplaySetUpAndLocalInput.h"
+#include "input/keyweave/InputRecordings.h"
 #include "platform/Window.h"
 
 namespace sim {
@@ -135,9 +139,28 @@ void MakeInstances() {
     }
 }
 
-// The input that holds at this step: the buttons enter at the netplay
-// library's input handler (local slots 0 and 1), keys that change go
-// through the window's key messages.
+// Player p's input manager (the first, as the game's lookup finds it).
+CInstance* ManagerOf(int player) {
+    for (CInstance* inst = RunningRoom ? RunningRoom->instances.head : nullptr; inst; inst = inst->next) {
+        if (inst->destroyed || !inst->object || !inst->object->HasAncestor(obj::InputManager)) continue;
+        if (ksl::Eq(ksl::Real(inst, kslVar_playerSlot), player)) return inst;
+    }
+    return nullptr;
+}
+
+// The key that player p's input manager binds to the input, 0 when no
+// manager of that player binds one.
+int BoundKey(int player, const char* input) {
+    CInstance* manager = ManagerOf(player);
+    const ScriptValue* key =
+        manager ? ksl::Ds_MapFind(ksl::Real(manager, kslVar_customKeys), ksl::Value(input)) : nullptr;
+    return key ? ksl::Int(ksl::Num(key)) : 0;
+}
+
+// The input that holds at this step goes through the window's key
+// messages: the scenario's keys, and for each player's held button the key
+// that the player's manager binds to it, so that buttons take the whole
+// road of a key press (manager, library, input map).
 void ApplyInput(int step) {
     const std::vector<SimInput>& table = g_run->scenario->input;
     auto after = std::upper_bound(table.begin(), table.end(), step,
@@ -145,23 +168,58 @@ void ApplyInput(int step) {
     static const SimInput kNone;
     const SimInput& in = after == table.begin() ? kNone : *(after - 1);
     static const char* const kNames[] = {"left", "right", "up", "down", "jump", "attack"};
+    std::vector<int> keys = in.keys;
     for (int slot = 0; slot < 2; ++slot) {
-        for (int b = 0; b < 6; ++b) ScriptedInput_Set(slot, kNames[b], in.buttons[slot][b] > 0.5);
+        for (int b = 0; b < 6; ++b) {
+            if (in.buttons[slot][b] <= 0.5) continue;
+            int key = BoundKey(slot + 1, kNames[b]);
+            if (key == 0)
+                return Refuse("player " + std::to_string(slot + 1) + " has no key for \"" + kNames[b] + "\"");
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+        }
     }
     std::vector<int>& held = g_run->heldKeys;
     for (int key : held) {
-        if (std::find(in.keys.begin(), in.keys.end(), key) == in.keys.end()) IO_OnKeyUp(key, 0);
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) IO_OnKeyUp(key, 0);
     }
-    for (int key : in.keys) {
+    for (int key : keys) {
         if (std::find(held.begin(), held.end(), key) == held.end()) IO_OnKeyDown(key, 0, false);
     }
-    held = in.keys;
+    held = keys;
+}
+
+// Every player's manager starts playing the scenario's recording. The files
+// go through a folder of the run's own, so that the player's recordings in
+// the save area stay as they are.
+void StartRecordings() {
+    const std::vector<std::string>& recordings = g_run->scenario->recordings;
+    if (recordings.empty()) return;
+    const std::string saveArea = LoadSave_GetSaveDirectory();
+    char pattern[] = "/tmp/gorvath-sim-XXXXXX";
+    if (!mkdtemp(pattern)) return Refuse("no folder for the recordings");
+    const std::string folder = std::string(pattern) + "/";
+    LoadSave_SetSaveDirectory(folder.c_str());
+    for (size_t i = 0; i < recordings.size(); ++i) {
+        const int player = static_cast<int>(i) + 1;
+        CInstance* manager = ManagerOf(player);
+        if (!manager) {
+            Refuse("recordings[" + std::to_string(i) + "] is for player " + std::to_string(player) +
+                   ", who has no input manager");
+            break;
+        }
+        std::ofstream(folder + "player_" + std::to_string(player) + "_replay.txt", std::ios::binary)
+            << recordings[i];
+        ksl::keyweave_replay_start_playing(manager, manager);
+    }
+    LoadSave_SetSaveDirectory(saveArea.c_str());
+    File_RemoveDirectoryTree(folder);
 }
 
 void BeforeStep() {
     Run& run = *g_run;
     if (run.step == 0) {
         MakeInstances();
+        StartRecordings();
         if (run.options->beforeFirstStep) run.options->beforeFirstStep();
     }
     ApplyInput(run.step);
@@ -199,6 +257,9 @@ void StartFrames() {
     run.endFrame = g_FrameHooks.end_frame;
     g_FrameHooks.io_update = BeforeStep;
     g_FrameHooks.end_frame = AfterStep;
+    // The first input update of a process starts the pending input from
+    // the step's: it runs now, so that keys of the first step are kept.
+    if (run.ioUpdate) run.ioUpdate();
     if (!run.options->window) return;
     PlatformWindow_TakeFocus();
     for (int waited = 0; waited < 200 && !PlatformWindow_HasFocus(); ++waited) {
@@ -282,7 +343,6 @@ int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* er
     CompiledGameLink_SetBuild(nullptr);
     g_run = nullptr;
     g_StandInLog = testNotes;
-    ScriptedInput_Clear();
     if (!run.error.empty()) {
         *error = run.error;
         return 2;

@@ -1,27 +1,12 @@
 #include "netplay/NetplaySetUpAndLocalInput.h"
 
-#include <map>
-#include <utility>
-
 #include "input/ButtonQueries.h"
+#include "input/keyweave/PadSlotsAndManagerLookup.h"
 #include "zq/core/LibraryStartUp.h"
+#include "zq/core/PlayerQueries.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/expressions/InputNodes.h"
 #include "zq/inputs/NamedInputs.h"
-
-namespace {
-
-// A stand-in until keyweave input managers lands: the held inputs by (slot,
-// name).
-std::map<std::pair<int, std::string>, bool>& Held() {
-    static std::map<std::pair<int, std::string>, bool> held;
-    return held;
-}
-
-}  // namespace
-
-void ScriptedInput_Set(int slot, const std::string& name, bool held) { Held()[{slot, name}] = held; }
-void ScriptedInput_Clear() { Held().clear(); }
 
 namespace ksl {
 
@@ -39,12 +24,33 @@ void zq_setup(CInstance* self, CInstance* other) {
     for (int slot : {0, 1}) zq_player_async_enable(self, other, slot);
 }
 
-// A stand-in until keyweave input managers lands: the scripted input in place
-// of the input managers.
-double zq_handle_id_input(CInstance*, CInstance*, double, double slot, const Value& name) {
+namespace {
+
+// Whether the manager holds the named input: its value above the
+// manager's own threshold (a name it does not define is not held).
+bool Holds(double manager, const Value& name) {
+    const ScriptValue* value = Ds_MapFind(RealOf(manager, kslVar_inputsDown), name);
+    return value && Gt(Num(value), RealOf(manager, kslVar_analogDownDeadzone));
+}
+
+}  // namespace
+
+double zq_handle_id_input(CInstance* self, CInstance* other, double, double slot, const Value& name) {
     ScriptTraceScope trace("ksl_Script_zq_handle_id_input");
-    auto found = Held().find({Int(slot), name.Text()});
-    return found != Held().end() && found->second ? 1 : 0;
+    if (!IsGlobal(kslVar_g_zq_keyboard_is_enabled)) return 0;
+    bool online =
+        Int(GlobalReal(kslVar_g_zq_flow_is_active)) > 0 && Eq(zq_player_count_local(self, other), 1);
+    if (Lt(slot, 0) || online) {
+        for (With w(self, other, obj::InputManager); w.Next();) {
+            if (Holds(Id(self), name)) return 1;
+        }
+        return 0;
+    }
+    double manager = keyweave_find_inputmanager_child_by_player(self, other, slot + 1);
+    // Player 1 without a manager of its own reads the first manager.
+    if (Lt(manager, 0) && Eq(slot, 0)) manager = obj::InputManager;
+    if (Lt(manager, 0) || !Call(kslFunc_instance_exists, self, other, manager).True()) return 0;
+    return Holds(manager, name) ? 1 : 0;
 }
 
 }  // namespace ksl

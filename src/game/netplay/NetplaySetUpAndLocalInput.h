@@ -1,8 +1,6 @@
 #pragma once
 // The game's set-up of the netplay library and its local input handler.
 
-#include <string>
-
 #include "GameCode.h"
 
 namespace ksl {
@@ -11,13 +9,9 @@ namespace ksl {
 // input constant with a name (its expression one input function,
 // "id_<name>", over zq_handle_id_input), and local players 0 and 1.
 void zq_setup(CInstance* self, CInstance* other);
-// 1 while the game's own input of that name is held for the player slot.
+// The input function of every button: 1 while the named input is held for
+// the local player slot (from 0; below 0, or online with one local player,
+// on any input manager), else 0; always 0 while the keyboard is disabled.
 double zq_handle_id_input(CInstance* self, CInstance* other, double current, double slot, const Value& name);
 
 }  // namespace ksl
-
-// A stand-in until keyweave input managers lands: what each local slot holds,
-// by input name ("left" ... "attack"), set by the simulation runner and
-// tests; nothing is held otherwise.
-void ScriptedInput_Set(int slot, const std::string& name, bool held);
-void ScriptedInput_Clear();

@@ -61,6 +61,7 @@ void zq_init(CInstance* self, CInstance* other) {
     SetGlobal(kslVar_g_zq_debug_warnings, 1);
     SetGlobal(kslVar_g_zq_flow_is_active, 0);
     SetGlobal(kslVar_g_zq_flow_delay, 3);
+    SetGlobal(kslVar_g_zq_keyboard_is_enabled, 1);
     zq_button_registry_init(self, other);
     zq_player_init(self, other);
 }

@@ -63,6 +63,11 @@ TEST(SimScenario, BadTextIsRefusedNamingTheField) {
         {"{\"frames\": 2, \"instances\": [{\"object\": \"YellowPlayer\", \"weaponType\": 3}]}", "instances[0].weaponType"},
         {"{\"frames\": 2, \"instances\": [{\"object\": \"YellowPlayer\", \"weaponType\": \"sword\"}]}",
          "instances[0].weaponType"},
+        // Recordings.
+        {"{\"frames\": 2, \"recordings\": [\"no-such-recording.txt\"]}",
+         "recordings[0] names \"no-such-recording.txt\", which is no recording file that can be read"},
+        {"{\"frames\": 2, \"recordings\": [\"/dev/zero\"]}", "recordings[0] names \"/dev/zero\""},
+        {"{\"frames\": 2, \"recordings\": [1]}", "recordings[0] is not a text"},
     };
     for (const Case& c : cases) {
         std::string message;

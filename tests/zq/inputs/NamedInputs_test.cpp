@@ -148,11 +148,8 @@ TEST(KeyweaveQueries, InputConstants) {
 // keyweave_set_rumble only raises; a player without a manager changes nothing.
 TEST(KeyweaveQueries, RumbleOnlyRises) {
     gametest::InGame("", [](CInstance* self) {
-        double a = make(self, self, obj::InputManager), b = make(self, self, obj::InputManager);
-        SetOf(a, kslVar_playerSlot, 1);
-        SetOf(b, kslVar_playerSlot, 2);
-        SetOf(a, kslVar_rumble, 0);
-        SetOf(b, kslVar_rumble, 0);
+        // The start-up room's managers of players 1 and 2.
+        double a = Id(gametest::First(obj::InputForPlayer1)), b = Id(gametest::First(obj::InputForPlayer2));
         keyweave_set_rumble(self, self, 0.3);
         keyweave_set_rumble(self, self, 0.2);
         EXPECT_EQ(RealOf(a, kslVar_rumble), 0.3);
