@@ -17,6 +17,7 @@
 #include "Option/Option_Main.h"
 #include "Platform/Crc32.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/Random.h"
 #include "Platform/Thread.h"
 #include "Platform/Timing.h"
 #include "Room/Room_Main.h"
@@ -280,7 +281,10 @@ void InitKSLFunctions() {
 }
 
 bool Startup_PrepareAndRun() {
+    // Both generators start every pass from the same seed, so a game run twice
+    // in one process draws the same numbers as a fresh process does.
     std::srand(2101988);
+    Random_SetSeed(2101988);
     if (!LoadGameData()) {
         ReportGameDataFailure();
         return false;

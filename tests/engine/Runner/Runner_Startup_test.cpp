@@ -9,6 +9,7 @@
 
 #include "Code/BuiltinTable.h"
 #include "Run/Run_Main.h"
+#include "Platform/Random.h"
 #include "Runner/Banner.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Services.h"
@@ -247,6 +248,25 @@ TEST_F(StartupTest, AGameStartedHeadlessEndsWithExitCodeZeroAtItsFirstRoom) {
         PendingRoomCode = 1;
     };
     EXPECT_EXIT(RunMain({"-headless", "-game", game}), ::testing::ExitedWithCode(0), "creation code 0\n$");
+}
+
+TEST_F(StartupTest, EveryPassStartsTheGeneratorFromTheSameSeed) {
+    const std::string game = WriteGame(box.program + "game.kdat", {0});
+    static uint32_t first[2];
+    static int pass;
+    pass = 0;
+    Handler() = [](int) {
+        first[pass++] = Random_NextUInt32();
+        PendingRoomCode = ROOM_CODE_END_GAME;
+    };
+    Random_SetSeed(77);  // whatever an earlier run left
+    ASSERT_EQ(RunMain({"-game", game}), 0);
+    Random_NextUInt32();
+    ASSERT_EQ(RunMain({"-game", game}), 0);
+    ASSERT_EQ(pass, 2);
+    Random_SetSeed(2101988);
+    EXPECT_EQ(first[0], Random_NextUInt32());
+    EXPECT_EQ(first[1], first[0]);
 }
 
 TEST(Splash, AnImageIsFittedIntoTheWindowWithBars) {
