@@ -18,13 +18,18 @@ namespace sim {
 namespace {
 
 // The objects whose instances the hash covers, with their descendants: the
-// Match and what its frame steps or reads, and the moving platforms that
-// carry fencers. Later match objects join here.
-const int32_t kMatchObjects[] = {obj::Match,         obj::Man,           obj::HeldWeapon,    obj::FleshCollisionMask,
-                                 obj::FlyingWeapon,  obj::DroppedWeapon, obj::PickupContainer, obj::Brain,
-                                 obj::ClashPosition, obj::Doorway,       obj::Smoosher,      obj::SpikeSmoosher,
-                                 obj::NewCloudBlock, obj::CloudPoof,     obj::FakeCloudPoof, obj::Grass,
-                                 obj::MatchStats,    obj::PauseController, obj::o_block_moving};
+// Match and what its frame steps or reads, the moving platforms that carry
+// fencers, and the effects and overlays that draw from the shared generator
+// or count the game's steps. Later match objects join here.
+const int32_t kMatchObjects[] = {
+    obj::Match,         obj::Man,            obj::HeldWeapon,     obj::FleshCollisionMask, obj::FlyingWeapon,
+    obj::DroppedWeapon, obj::PickupContainer, obj::Brain,         obj::ClashPosition,      obj::Doorway,
+    obj::Smoosher,      obj::SpikeSmoosher,  obj::NewCloudBlock,  obj::CloudPoof,          obj::FakeCloudPoof,
+    obj::Grass,         obj::MatchStats,     obj::PauseController, obj::o_block_moving,
+    // Effects and overlays.
+    obj::Flash,         obj::GlassFragment,  obj::o_blood,        obj::Trail,              obj::Paper,
+    obj::BloodEffect,   obj::ParallaxObject, obj::NewDrop,        obj::LastScreenText,     obj::Letter,
+    obj::Sentence,      obj::DemoText,       obj::ScorePopup};
 
 // Clock-driven variables, left out.
 const char* const kClockDriven[] = {"fpsAvg"};
