@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "game/GameRun.h"
 #include "game/Level.h"
 #include "match/GeneralUtilities.h"
+#include "support/BuildPaths.h"
 #include "support/PushedInput.h"
 
 void ksl_Object_o_blood_Collision_189(CInstance* self, CInstance* other);
@@ -191,6 +194,29 @@ TEST(NewDrop, HeldThrownAndSpunByTheMouse) {
     EXPECT_NEAR(seen[4][4], 10 * 0.97, 1e-9) << "a right click adds 10, the step keeps 97 %";
     EXPECT_NEAR(seen[4][5], 10, 1e-9);
     EXPECT_NEAR(seen[5][4], 10 * 0.97 * 0.97, 1e-9);
+}
+
+// The glass scenario's bounces: one glass sound, whichever of the three,
+// in the step of the one bounce faster than 2, none in the others.
+TEST(GlassFragment, OnlyAFastBounceSounds) {
+    std::ifstream in(FixturesDir() + "/sim/glass-shards.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<int> sounds;
+    gametest::Run run = RunGame(text.str(), {}, [&](const sim::SimStep&) {
+        int n = 0;
+        for (const std::string& line : *g_StandInLog) {
+            for (double glass : {snd::sndGlassBounce1, snd::sndGlassBounce2, snd::sndGlassBounce3}) {
+                n += line == "playSoundAtLoopEffect " + std::to_string(static_cast<int>(glass));
+            }
+        }
+        sounds.push_back(n);
+    });
+    ASSERT_EQ(run.code, 0) << run.error;
+    // Counts so far after each step: the first bounce (step 2) is silent.
+    EXPECT_EQ(sounds[9], 0);
+    EXPECT_EQ(sounds[10], 1);
+    EXPECT_EQ(sounds.back(), 1);
 }
 
 }  // namespace
