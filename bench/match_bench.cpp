@@ -198,6 +198,18 @@ void BM_MatchFrameOnALevel(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFrameOnALevel)->Unit(benchmark::kMicrosecond);
 
+// The frame in the stage room with the most blocks (the second castle's
+// rampart, 17 blocks and its slopes), the fencers on its high walk.
+void BM_MatchFrameInTheBusiestStageRoom(benchmark::State& state) {
+    TwoFencerFrames(
+        state, [](CInstance*, CInstance*, CInstance*) { return [] {}; },
+        sim::Scenario_Parse("bench",
+                            "{\"room\": \"rCaslteBRightA\", \"frames\": 1, \"instances\": [{\"object\": \"Match\"},"
+                            "{\"object\": \"YellowPlayer\", \"x\": 900, \"y\": 112, \"variables\": {\"state\": 29}},"
+                            "{\"object\": \"OrangePlayer\", \"x\": 1000, \"y\": 112, \"variables\": {\"state\": 29}}]}"));
+}
+BENCHMARK(BM_MatchFrameInTheBusiestStageRoom)->Unit(benchmark::kMicrosecond);
+
 // The two fencers' own steps at work: yellow runs along a floor, orange
 // falls beside its end. Each is put back before it leaves: yellow to the
 // floor's start, orange to the top, so the frame stays the same.

@@ -32,6 +32,10 @@ std::vector<uint8_t> BuildGameData(const std::string& sourceDir, const std::vect
 // The whole `kdat build`: false with a message in `error` on failure.
 bool Build(const BuildOptions& options, std::string* error);
 
+// `kdat review`: a picture of every room with a layout, <room>.png in
+// `outDir`, for a person to check. False with a message on failure.
+bool WriteRoomReviews(const BuildOptions& options, const std::string& outDir, std::string* error);
+
 // The engine's built-in image table with the debug overlay's glyph metrics,
 // as C++ source (`kdat builtin-images`); the face is looked for in
 // `searchDirs`. Throws kdat::Error.

@@ -2,6 +2,7 @@
 //   kdat build <dir> -o <file> [--search <dir>]... [--link-source <file.cpp>] [--link-header <file.h>]
 //               [--resource-header <file.h>]
 //               [--streams <dir>] [--add-rooms <dir>]
+//   kdat review <dir> -o <folder> [--search <dir>]... [--add-rooms <dir>]
 //   kdat dump <file>
 //   kdat builtin-images -o <file.cpp> [--search <dir>]...
 #include <cstdio>
@@ -20,12 +21,13 @@ int Usage() {
                  "usage: kdat build <dir> -o <file> [--search <dir>]... [--link-source <file.cpp>] [--link-header <file.h>]\n"
                  "                  [--resource-header <file.h>]\n"
                  "                  [--streams <dir>] [--add-rooms <dir>]\n"
+                 "       kdat review <dir> -o <folder> [--search <dir>]... [--add-rooms <dir>]\n"
                  "       kdat dump <file>\n"
                  "       kdat builtin-images -o <file.cpp> [--search <dir>]...\n");
     return 2;
 }
 
-int RunBuild(int argc, char** argv) {
+int RunBuild(int argc, char** argv, bool review) {
     kdat::BuildOptions options;
     for (int i = 2; i < argc; ++i) {
         std::string arg = argv[i];
@@ -52,7 +54,7 @@ int RunBuild(int argc, char** argv) {
     }
     if (options.sourceDir.empty() || options.output.empty()) return Usage();
     std::string error;
-    if (!kdat::Build(options, &error)) {
+    if (review ? !kdat::WriteRoomReviews(options, options.output, &error) : !kdat::Build(options, &error)) {
         std::fprintf(stderr, "kdat: %s\n", error.c_str());
         return 1;
     }
@@ -94,7 +96,8 @@ int RunDump(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "build") == 0) return RunBuild(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "build") == 0) return RunBuild(argc, argv, false);
+    if (argc >= 2 && std::strcmp(argv[1], "review") == 0) return RunBuild(argc, argv, true);
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0) return RunDump(argv[2]);
     if (argc >= 2 && std::strcmp(argv[1], "builtin-images") == 0) return RunBuiltinImages(argc, argv);
     return Usage();

@@ -1,0 +1,74 @@
+// The stage rooms as a player sees them, through a window: in each family's
+// centre room a row across the floor shows the family's ground tiles, and
+// a row higher up shows the background layers, not the ground.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "game/GameRun.h"
+#include "game/SurfacePixels.h"
+
+namespace {
+
+using namespace gametest;
+
+bool Near(uint32_t c, uint32_t want, int tolerance = 24) {
+    for (int shift : {0, 8, 16}) {
+        if (std::abs(static_cast<int>((c >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+// The share of the pixels of picture rows first to last that pass.
+template <class Test>
+double Share(const Pixels& p, int first, int last, Test test) {
+    int n = 0;
+    for (int y = first; y <= last; ++y)
+        for (int x = 0; x < p.width; ++x) n += test(p.At(x, y));
+    return static_cast<double>(n) / (p.width * (last - first + 1));
+}
+
+TEST(StageWindow, EachCentreShowsItsGroundTilesAndBackgrounds) {
+    struct Case {
+        const char* room;
+        double viewX, viewY;  // the view's top left
+        int floor;            // the floor's top under the view
+        int upperTop, upperBottom;  // rows of the room above the ground
+        uint32_t ground;      // the tiles' body colour, 0xRRGGBB
+        uint32_t backdrop;    // the room's colour
+        double layers;        // the least share of the upper row that the layers cover
+    } const cases[] = {
+        {"rCastleCenter", 800, 40, 192, 60, 140, 0x6c6a78, 0x1e1a26, 0.8},
+        {"rMinesCenter", 160, 400, 560, 400, 440, 0x5a4a40, 0x120e0c, 0.8},
+        {"rSkyCenter", 640, 0, 128, 10, 120, 0xf6f8ff, 0x6c9ce0, 0.03},
+        {"rWildsCenter", 800, 0, 160, 10, 120, 0x5a4430, 0x8cb8d8, 0.03},
+    };
+    for (const Case& c : cases) {
+        Pixels picture;
+        gametest::Run run = RunGame(
+            std::string("{\"room\": \"") + c.room + "\", \"frames\": 3}",
+            [&] {
+                ksl::Set(System(), kslVar_view_xview, c.viewX, 0);
+                ksl::Set(System(), kslVar_view_yview, c.viewY, 0);
+            },
+            [&](const sim::SimStep& s) {
+                if (s.step == 2) picture = ReadSurface(g_ApplicationSurface);
+            },
+            {.window = true});
+        ASSERT_EQ(run.code, 0) << c.room << ": " << run.error;
+        ASSERT_GT(picture.width, 0) << c.room << ": the picture could not be read";
+        const double scale = picture.width / 320.0;
+        const int floorRow = static_cast<int>((c.floor + 12 - c.viewY) * scale);
+        const int top = static_cast<int>((c.upperTop - c.viewY) * scale);
+        const int bottom = static_cast<int>((c.upperBottom - c.viewY) * scale);
+        EXPECT_GT(Share(picture, floorRow, floorRow, [&](uint32_t p) { return Near(p, c.ground); }), 0.6)
+            << c.room << ": the ground's tiles";
+        EXPECT_LT(Share(picture, top, bottom, [&](uint32_t p) { return Near(p, c.ground, 8); }), 0.2)
+            << c.room << ": no ground up there";
+        EXPECT_GE(Share(picture, top, bottom, [&](uint32_t p) { return !Near(p, c.backdrop, 4); }), c.layers)
+            << c.room << ": the background layers";
+    }
+}
+
+}  // namespace
