@@ -127,6 +127,8 @@ public:
 
 // The scripts' == on values (numbers within the tolerance, texts byte-wise).
 inline bool Same(const Value& a, const Value& b) { return ScriptValue_Compare(&a.v, &b.v, kEpsilon) == 0; }
+// A value that is a number equal to d; a text or undefined never is.
+inline bool NumberIs(const Value& v, double d) { return v.IsNumber() && Eq(v.Real(), d); }
 
 // ---- Variables --------------------------------------------------------------------------------
 // `var` is a name cell; its id is a built-in variable's index (below 10000)

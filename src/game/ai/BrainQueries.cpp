@@ -15,6 +15,14 @@ bool manInFrontOfMan(CInstance* self, CInstance* other, double a, double b) {
     return Eq(leader, 1) ? Gt(ax, bx) : Lt(ax, bx);
 }
 
+// A stand-in until the computer opponents land: no flying sword is ever a
+// threat.
+double dangerousFlyingSwordNearby(CInstance*, CInstance*, double) {
+    ScriptTraceScope trace("ksl_Script_dangerousFlyingSwordNearby");
+    return kNoone;
+}
+
 }  // namespace ksl
 
 KSL_SCRIPT(manInFrontOfMan)
+KSL_SCRIPT(dangerousFlyingSwordNearby)

@@ -1,32 +1,51 @@
 #include "match/SuddenDeathAndFaceoff.h"
 
+#include "presentation/SoundEffectScripts.h"
+
 namespace ksl {
 
-// A stand-in until the match from start to end lands.
-void update_faceoff(CInstance*, CInstance*) {
+namespace {
+
+constexpr double kTickEvery = 60;  // frames between the face-off's ticks
+
+// The sudden-death room of each stage, by level code.
+struct Stage {
+    int level;
+    double room;
+};
+constexpr Stage kStages[] = {{20, rm::rCastleSuddenDeath}, {21, rm::rMinesSuddenDeath},
+                             {22, rm::rSkySuddenDeath},    {23, rm::rWildsSuddenDeath}};
+
+}  // namespace
+
+// The last tick sounds at 0 like the others; a timer already at 0 (sudden
+// death) ends the face-off at -1 without one.
+void update_faceoff(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_update_faceoff");
-    StandIn_Note("update_faceoff");
+    if (!Is(self, kslVar_faceoff)) return;
+    Add(self, kslVar_faceoffTimer, -1);
+    const double timer = Real(self, kslVar_faceoffTimer);
+    if (Le(timer, 0)) Set(self, kslVar_faceoff, 0);
+    if (Eq(Mod(timer, kTickEvery), 0)) {
+        playSoundAtLoopEffect(self, other, snd::sndPickup, RealOf(obj::Ear, kslVar_x), RealOf(obj::Ear, kslVar_y), 0);
+    }
 }
 
-// A stand-in until the match from start to end lands, as its neighbours
-// state it whole.
+// A level without a stage keeps the room; the fields are set all the same.
 void startSuddenDeath(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_startSuddenDeath");
-    StandIn_Note("startSuddenDeath");
-    for (const CompiledNameCell* var : {&kslVar_countDownTimer, &kslVar_faceoffTimer, &kslVar_leadingPlayerIndex}) {
-        SetOf(obj::Match, *var, 0);
+    for (With w(self, other, obj::Match); w.Next();) {
+        for (const CompiledNameCell* var :
+             {&kslVar_countDownTimer, &kslVar_faceoffTimer, &kslVar_leadingPlayerIndex}) {
+            Set(self, *var, 0);
+        }
+        Set(self, kslVar_faceoff, 1);
+        Set(self, kslVar_sudden_death, 1);
+        const int level = Int(RealOf(obj::System, kslVar_level));
+        for (const Stage& stage : kStages) {
+            if (stage.level == level) Call(kslFunc_room_goto, self, other, stage.room);
+        }
     }
-    SetOf(obj::Match, kslVar_faceoff, 1);
-    SetOf(obj::Match, kslVar_sudden_death, 1);
-    int32_t room = -1;
-    switch (Int(RealOf(obj::System, kslVar_level))) {
-    case 20: room = rm::rCastleSuddenDeath; break;
-    case 21: room = rm::rMinesSuddenDeath; break;
-    case 22: room = rm::rSkySuddenDeath; break;
-    case 23: room = rm::rWildsSuddenDeath; break;
-    default: return;
-    }
-    Call(kslFunc_room_goto, self, other, room);
 }
 
 }  // namespace ksl

@@ -9,6 +9,14 @@ bool levelContainsPersonality(CInstance*, CInstance*, double level, double) {
     return false;
 }
 
+// A stand-in until the title screen and the arcade ladder lands: a brain's
+// own starting difficulty on every rung.
+double getArcadeModeDifficulty(CInstance*, CInstance*) {
+    ScriptTraceScope trace("ksl_Script_getArcadeModeDifficulty");
+    return 0.75;
+}
+
 }  // namespace ksl
 
 KSL_SCRIPT(levelContainsPersonality)
+KSL_SCRIPT(getArcadeModeDifficulty)

@@ -37,8 +37,18 @@ double destroyState(CInstance* self, CInstance* other, const Value& state) {
     return 1;
 }
 
+// A stand-in until netplay lands, as stated whole.
+void destroyAllStates(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_destroyAllStates");
+    Value buffer = Get(self, kslVar_stateBuffer);
+    while (Gt(Call(kslFunc_ds_list_size, self, other, buffer).Real(), 0)) {
+        destroyState(self, other, Call(kslFunc_ds_list_find_value, self, other, buffer, 0));
+    }
+}
+
 }  // namespace ksl
 
 KSL_SCRIPT(saveState)
+KSL_SCRIPT(destroyAllStates)
 KSL_SCRIPT(WriteStateToBuffer)
 KSL_SCRIPT(destroyState)

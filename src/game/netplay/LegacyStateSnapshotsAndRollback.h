@@ -12,5 +12,7 @@ Value saveState(CInstance* self, CInstance* other);
 void WriteStateToBuffer(CInstance* self, CInstance* other, const Value& state);
 // 1 when the snapshot was in stateBuffer and is freed, else 0.
 double destroyState(CInstance* self, CInstance* other, const Value& state);
+// Run by the Match: frees every snapshot of its stateBuffer.
+void destroyAllStates(CInstance* self, CInstance* other);
 
 }  // namespace ksl

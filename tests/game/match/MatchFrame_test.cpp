@@ -5,6 +5,7 @@
 
 #include "Room/Room_Main.h"
 #include "game/GameRun.h"
+#include "game/Level.h"
 
 namespace {
 
@@ -52,20 +53,25 @@ std::vector<std::string> Names(const std::vector<std::string>& log) {
 }
 
 // Yellow lies below the room, so the fall check takes it (its sound)
-// before the brains and the fencers' steps; orange's step enters the state
-// requested of it (evaporate's two sounds).
+// before the brains and the fencers' steps (its brain picks a new
+// personality); the brain thinks (its two machines); orange's step enters the state requested of it (evaporate's
+// two sounds); the face-off ticks as its timer reaches 60.
 TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
     std::vector<std::string> instances = {Fencer("YellowPlayer", 100, 500),
-                                          Fencer("OrangePlayer", 300, 150, "{\"nextState\": 24}")};
+                                          Fencer("OrangePlayer", 300, 150, "{\"nextState\": 24}"),
+                                          Fencer("Brain", 0, 0, "{\"playerIndex\": 1}")};
     for (const char* object : {"Grass", "FakeCloudPoof", "CloudPoof", "NewCloudBlock", "SpikeSmoosher", "Smoosher",
-                               "DroppedWeapon", "PickupContainer", "Doorway", "Brain", "FlyingWeapon"}) {
+                               "DroppedWeapon", "PickupContainer", "Doorway", "FlyingWeapon"}) {
         instances.push_back(Fencer(object, 0, 0));
     }
     // The held swords step before their fencers place them: orange's tip is
     // still where its sword was made (its x plus the empty hand's width,
     // not yet turned to face left), its hand 8 pixels ahead.
     double tipX = 0, handX = 0;
-    gametest::Run run = RunGame(Playground(1, instances), [] { Enrol(); }, [&](const sim::SimStep&) {
+    gametest::Run run = RunGame(Playground(1, instances), [] {
+        Enrol();
+        Set(gametest::First(obj::Match), kslVar_faceoffTimer, 61);
+    }, [&](const sim::SimStep&) {
         double weapon = RealOf(obj::OrangePlayer, kslVar_weapon);
         tipX = RealOf(weapon, kslVar_tipX);
         handX = RealOf(weapon, kslVar_x);
@@ -76,8 +82,8 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
     const std::vector<std::string> expected = {
         "SteamUpdateMatch", "Doorway.user2", "PickupContainer.user2", "DroppedWeapon.user2", "Smoosher.user2",
         "SpikeSmoosher.user2", "NewCloudBlock.user2", "CloudPoof.user2", "FakeCloudPoof.user2", "Grass.user2",
-        "playSoundAtLoopEffect", "Brain.user0", "FlyingWeapon.user2", "playSoundAtLoopEffect",
-        "playSoundAtLoopEffect", "update_faceoff", "check_FlyingWeapons_to_FlyingWeapons", "check_HeldWeapon_to_FlyingWeapons",
+        "playSoundAtLoopEffect", "pickPersonality", "aiStateMachine", "actionStateMachine", "FlyingWeapon.user2", "playSoundAtLoopEffect",
+        "playSoundAtLoopEffect", "playSoundAtLoopEffect", "check_FlyingWeapons_to_FlyingWeapons", "check_HeldWeapon_to_FlyingWeapons",
         "check_FlyingWeapon_to_FleshCollisionMask", "manageRespawns",
         "manageRightOfWay", "manageCamera"};
     EXPECT_EQ(Names(run.log), expected);
@@ -104,22 +110,24 @@ TEST(MatchFrame, ContainmentLetsOnlyTheLeaderPassItsEdge) {
     }
 }
 
-// The time limit runs down once per frame; at 0 the frame ends right after
-// startSuddenDeath, and the next room is the stage's sudden-death room.
+// The time limit runs down once per frame; at 0 the match goes to sudden
+// death ("sudden death" on the console) and the rest of that frame is
+// skipped; the next room is the stage's sudden-death room.
 TEST(MatchFrame, ACountDownReachingZeroEndsTheFrameAfterSuddenDeath) {
-    std::vector<double> timers;
+    std::vector<double> timers, suddenDeath;
+    std::vector<int> framesEnded;  // manageRespawns, late in the frame, by the end of each step
     int32_t roomAfter = -1;
+    gametest::ConsoleLines console;
     gametest::Run run = RunGame(Playground(4, {}, "{\"time_limit\": 3}"), {}, [&](const sim::SimStep& s) {
         timers.push_back(MatchVar(kslVar_countDownTimer));
+        suddenDeath.push_back(MatchVar(kslVar_sudden_death));
+        framesEnded.push_back(gametest::Count(*g_StandInLog, "manageRespawns"));
         if (s.step == 3) roomAfter = CurrentRoomIndex;
     });
     EXPECT_EQ(timers, (std::vector<double>{2, 1, 0, -1})) << "it runs on below 0 in the sudden-death room";
-    std::vector<std::string> names = Names(run.log);
-    auto sudden = std::find(names.begin(), names.end(), "startSuddenDeath");
-    ASSERT_NE(sudden, names.end());
-    EXPECT_EQ(std::count(names.begin(), sudden, "manageRespawns"), 2) << "frames 1 and 2 ran to their end";
-    EXPECT_EQ(*(sudden + 1), "SteamUpdateMatch") << "frame 3 ended at sudden death";
-    EXPECT_EQ(MatchVar(kslVar_sudden_death), 0) << "the match is gone after the run";
+    EXPECT_EQ(suddenDeath, (std::vector<double>{0, 0, 1, 1}));
+    EXPECT_EQ(framesEnded, (std::vector<int>{1, 2, 2, 3})) << "frame 3 ended at sudden death";
+    EXPECT_EQ(console.Count("sudden death"), 1);
     EXPECT_EQ(roomAfter, rm::rCastleSuddenDeath);
 }
 

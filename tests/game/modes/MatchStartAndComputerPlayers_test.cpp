@@ -20,15 +20,16 @@ struct Started {
     bool newMatch = false, transition = false;
 };
 
-// startMatch run from rPlayground with the level; `before` asks for a room
-// first, as an old Match's Destroy event may. What a player sees one step
-// later.
+// startMatch run from rPlayground with the level; the room's old Match
+// chooses no room at its end, and `before` asks for one first, as an old
+// Match may. What a player sees one step later.
 Started StartMatch(double level, double before = -1) {
     Started out;
     double oldMatch = kNoone;
     RunGame(Playground(2, {}), [&] {
         CInstance* self = System();
         oldMatch = Id(First(obj::Match));
+        SetOf(oldMatch, kslVar_cancelWhereTo, 1);
         Set(self, kslVar_level, level);
         if (before >= 0) Call(kslFunc_room_goto, self, self, before);
         startMatch(self, self);

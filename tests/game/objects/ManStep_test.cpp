@@ -206,6 +206,7 @@ TEST(ManStep, CloudsAreTouchedOnTheirLevel) {
 
 // "prometheus" is lost by player 1 past x 64 without up, and earned at the
 // far edge with the right of way; online only by the machine that plays it.
+// The feat is armed as in the room where player 1 may earn it.
 TEST(ManStep, Prometheus) {
     struct Case {
         double x;
@@ -225,6 +226,7 @@ TEST(ManStep, Prometheus) {
             [&](CInstance* man) {
                 Set(man, kslVar_x, c.x);
                 Set(First(obj::Match), kslVar_leadingPlayerIndex, c.leader);
+                Set(First(obj::Match), kslVar_prometheus, 1, At(1));
                 Buttons buttons = {0, 0, c.up ? 1.0 : 0.0, 0, 0, 0};
                 SetButtons(1, buttons, buttons, SystemVar(kslVar_frame) + 1);
             },

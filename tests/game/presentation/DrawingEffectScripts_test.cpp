@@ -12,6 +12,7 @@
 #include "game/GameRun.h"
 #include "game/Level.h"
 #include "game/SurfacePixels.h"
+#include "fencer/Camera.h"
 #include "match/GeneralUtilities.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
 #include "presentation/DrawingEffectScripts.h"
@@ -233,11 +234,13 @@ TEST(OutlinedText, FiveDrawsTheLastInTheColour) {
 }
 
 // A runner for each fencer missing: yellow from the right edge leftward,
-// orange from the left edge rightward, on the view's bottom edge.
+// orange from the left edge rightward, on the view's bottom edge (the view
+// at the room's left).
 TEST(DrawSpawnTimer, RunnersForMissingFencers) {
     BuiltinSpy spy({"draw_sprite_ext"});
     gametest::InGame("rPlayground", [&](CInstance* self) {
         spy.Install();
+        setCameraLeftX(self, self, 0);
         double match = Id(First(obj::Match));
         SetOf(match, kslVar_spawnDelay, 100);
         SetOf(match, kslVar_spawnTimer, 100);  // t = 1: just started

@@ -229,9 +229,9 @@ TEST(Ear, EndedSoundsLeaveNoGridsBehind) {
 
 // ---- The pickers: what they ask for shows in the records ---------------------------
 
+// The Match's room start makes the ClashPosition.
 const std::string kFencerRoom =
-    R"({"room": "rPlayground", "frames": 1, "instances": [{"object": "YellowPlayer", "x": 100, "y": 150},
-                                                          {"object": "ClashPosition", "x": 0, "y": 0}]})";
+    R"({"room": "rPlayground", "frames": 1, "instances": [{"object": "YellowPlayer", "x": 100, "y": 150}]})";
 
 // What one call asked for: the sounds played and each record's depth.
 struct Played {
