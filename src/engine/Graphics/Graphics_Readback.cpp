@@ -78,7 +78,7 @@ uint32_t* Graphics_ReadScreen(int screenWidth, int screenHeight, int x, int y, i
         CSurface* s = Surface_Find(g_SurfaceTarget[0]);
         DeviceTexture* t = s ? Texture_GetDevice(s->texture) : nullptr;
         if (!t) return nullptr;
-        if (g_TexturesOnDemand) DeviceTexture_EnsureCreated(t);
+        DeviceTexture_MakeOnUse(t);
         src = t->surface;
         // The texture may be larger than the surface (sides rounded up);
         // what lies beyond the surface is not part of it.
@@ -106,7 +106,7 @@ uint32_t* Texture_ReadPixels(DeviceTexture* t, int x, int y, int width, int heig
     if (!t || width <= 0 || height <= 0) return nullptr;
     GfxDevice* device = LiveDevice();
     if (!device) return nullptr;
-    if (g_TexturesOnDemand) DeviceTexture_EnsureCreated(t);
+    DeviceTexture_MakeOnUse(t);
     if (x < 0) x = 0;
     int cw = x + width > t->width ? t->width - x : width;
     int ch = y + height > t->height ? t->height - y : height;
@@ -143,7 +143,7 @@ void Texture_WritePixels(const uint32_t* pixels, DeviceTexture* t, int x, int y,
     if (!t || !pixels || width < 1 || height < 1) return;
     GfxDevice* device = LiveDevice();
     if (!device) return;
-    if (g_TexturesOnDemand) DeviceTexture_EnsureCreated(t);
+    DeviceTexture_MakeOnUse(t);
     if (x < 0) x = 0;
     int cw = x + width > t->width ? t->width - x : width;
     int ch = y + height > t->height ? t->height - y : height;
