@@ -6,7 +6,6 @@
 
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics/TBitmap.h"
-#include "Graphics/Image_Decode.h"
 #include "Platform/MemoryManager.h"
 
 namespace {
@@ -21,12 +20,6 @@ void LerpBGR(uint32_t c1, uint32_t c2, double t, uint8_t* out) {
         out[2 - i] = static_cast<uint8_t>(std::lround(a * (1.0 - t) + b * t));
     }
 }
-
-// Sides of at least 1 and no more pixels than any image may hold: a script's
-// sizes never overflow the byte count or exhaust memory.
-bool SizeAllowed(int w, int h) {
-    return w >= 1 && h >= 1 && static_cast<uint64_t>(w) * static_cast<uint64_t>(h) <= Image_MaxPixels;
-}
 }  // namespace
 
 CBitmap32::~CBitmap32() { Release(); }
@@ -38,15 +31,13 @@ void CBitmap32::Release() {
     width = height = byteSize = 0;
 }
 
-bool CBitmap32::Allocate(int w, int h) {
+void CBitmap32::Allocate(int w, int h) {
     Release();
-    if (!SizeAllowed(w, h)) return false;
     width = w;
     height = h;
-    byteSize = w * h * 4;  // at most Image_MaxPixels * 4: within int
+    byteSize = w * h * 4;
     pixels = static_cast<uint32_t*>(MemAlloc(static_cast<size_t>(byteSize)));
     valid = true;
-    return true;
 }
 
 void CBitmap32::CopyConstruct(const CBitmap32& other) { Assign(other); }
@@ -66,15 +57,15 @@ void CBitmap32::Assign(const CBitmap32& other) {
 
 void CBitmap32::ConstructFromArea(const CBitmap32& other, int x, int y, int w, int h) {
     Release();
-    if (!other.valid || x < 0 || y < 0 || w < 1 || h < 1 || other.width - w < x || other.height - h < y) return;
-    if (!Allocate(w, h)) return;
+    if (!other.valid || x < 0 || y < 0 || w < 1 || h < 1 || other.width < x + w || other.height < y + h) return;
+    Allocate(w, h);
     for (int row = 0; row < h; ++row)
         std::memcpy(pixels + static_cast<size_t>(row) * w, other.pixels + static_cast<size_t>(y + row) * other.width + x,
                     static_cast<size_t>(w) * 4);
 }
 
 void CBitmap32::ConstructFilled(int w, int h, uint32_t colour) {
-    if (!Allocate(std::max(w, 1), std::max(h, 1))) return;
+    Allocate(std::max(w, 1), std::max(h, 1));
     uint32_t argb = 0xFF000000u | (colour & 0xFF) << 16 | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
     std::fill(pixels, pixels + static_cast<size_t>(width) * height, argb);
 }
@@ -82,10 +73,6 @@ void CBitmap32::ConstructFilled(int w, int h, uint32_t colour) {
 void CBitmap32::ConstructGradient(int w, int h, uint32_t c1, uint32_t c2, int kind) {
     w = std::max(w, 1);
     h = std::max(h, 1);
-    if (!SizeAllowed(w, h)) {
-        Release();
-        return;
-    }
     TBitmap bitmap;
     bitmap.SetPixelFormat(6);
     bitmap.SetWidth(w);
@@ -129,7 +116,7 @@ void CBitmap32::ConstructFromTBitmapOptions(const TBitmap* b, bool removeBackgro
     Release();
     if (!b || !b->pixels || (b->format != 6 && b->format != 7) || b->width < 1 || b->height < 1) return;
     int bytes = b->format == 6 ? 3 : 4;
-    if (!Allocate(b->width, b->height)) return;
+    Allocate(b->width, b->height);
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = b->pixels + static_cast<size_t>(y) * b->stride;
         for (int x = 0; x < width; ++x) {
@@ -144,7 +131,7 @@ void CBitmap32::ConstructFromIBitmap(const IBitmap* bitmap, bool removeBackgroun
     Release();
     auto* b = static_cast<const TBitmap*>(bitmap);
     if (!b || !b->pixels || b->format != 7 || b->width < 1 || b->height < 1) return;
-    if (!Allocate(b->width, b->height)) return;
+    Allocate(b->width, b->height);
     for (int y = 0; y < height; ++y)
         std::memcpy(pixels + static_cast<size_t>(y) * width, b->pixels + static_cast<size_t>(y) * b->stride,
                     static_cast<size_t>(width) * 4);
@@ -175,7 +162,7 @@ void CBitmap32::ApplyOptions(bool removeBackground, bool smoothEdges) {
 }
 
 void CBitmap32::Resize(int w, int h) {
-    if (!valid || !SizeAllowed(w, h) || (w == width && h == height)) return;
+    if (!valid || w < 1 || h < 1 || (w == width && h == height)) return;
     auto* out = static_cast<uint32_t*>(MemAlloc(static_cast<size_t>(w) * h * 4));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)

@@ -48,9 +48,7 @@ public:
     void BleedColours();
 
 private:
-    // A zero-filled block of w x h pixels; false, leaving the bitmap empty,
-    // for a side below 1 or more pixels than any image may hold.
-    bool Allocate(int w, int h);
+    void Allocate(int w, int h);
     void Release();
     void ApplyOptions(bool removeBackground, bool smoothEdges);
 };

@@ -109,20 +109,27 @@ void PlaceFencers(CInstance* self, CInstance* other) {
     }
 }
 
+// A clean-play or perfect flag and what it earns.
+struct Feat {
+    const CompiledNameCell& flag;
+    const char* achievement;
+};
+const Feat kLevelFeats[] = {{kslVar_cleanHands, "cleanHands"},
+                            {kslVar_cleanFeet, "cleanFeet"},
+                            {kslVar_cleanSword, "cleanSword"},
+                            {kslVar_perfect, "dominatedSinglePlayerLevel"}};
+const Feat kRunFeats[] = {{kslVar_perfect, "dominatedSinglePlayerGame"},
+                          {kslVar_cleanHands, "cleanHandsGame"},
+                          {kslVar_cleanFeet, "cleanFeetGame"},
+                          {kslVar_cleanSword, "cleanSwordGame"}};
+
 // The arcade level won by player 1: its achievements, and the run's clean
 // and perfect flags cleared where this level was not; the last level's
 // time and the run's own achievements.
 void ArcadeEnd(CInstance* self, CInstance* other) {
     if (!(Int(Real(self, kslVar_finished)) > 0 && Eq(Real(self, kslVar_leadingPlayerIndex), 1))) return;
     achieve(self, other, "beatLevel");
-    const struct {
-        const CompiledNameCell& flag;
-        const char* achievement;
-    } kFlags[] = {{kslVar_cleanHands, "cleanHands"},
-                  {kslVar_cleanFeet, "cleanFeet"},
-                  {kslVar_cleanSword, "cleanSword"},
-                  {kslVar_perfect, "dominatedSinglePlayerLevel"}};
-    for (const auto& f : kFlags) {
+    for (const Feat& f : kLevelFeats) {
         if (Is(self, f.flag)) {
             achieve(self, other, f.achievement);
         } else {
@@ -134,14 +141,7 @@ void ArcadeEnd(CInstance* self, CInstance* other) {
         if (Lt(Real(self, kslVar_level), rungs)) continue;
         saveSpeedrunScore(self, other);
         if (Le(Real(self, kslVar_framesElapsed), kQuickLadder)) achieve(self, other, "beatSinglePlayerQuickly");
-        const struct {
-            const CompiledNameCell& flag;
-            const char* achievement;
-        } kRun[] = {{kslVar_perfect, "dominatedSinglePlayerGame"},
-                    {kslVar_cleanHands, "cleanHandsGame"},
-                    {kslVar_cleanFeet, "cleanFeetGame"},
-                    {kslVar_cleanSword, "cleanSwordGame"}};
-        for (const auto& f : kRun) {
+        for (const Feat& f : kRunFeats) {
             if (Is(self, f.flag)) achieve(self, other, f.achievement);
         }
     }
