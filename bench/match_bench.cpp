@@ -5,10 +5,12 @@
 // pair and a clash sounding in every frame it stays within 100 us, as it
 // does with the modes' per-frame queries asked on top, with both held
 // swords placed and every attack overlap test asked, and with both fencers
-// entering a new state every frame, and with both players' brains ticking
-// and the Match's own step and time text besides; and a screen transition
-// adds at most 50 us of processor time to an engine step. The input work of
-// an engine step stays within 20 us.
+// entering a new state every frame, with both players' brains ticking and
+// the Match's own step and time text besides, and with a fencer bleeding
+// and raising dust; and a screen transition adds at most 50 us of processor
+// time to an engine step. The input work of an engine step stays within
+// 20 us. An engine step in a 960 x 200 stage room with the grain, the
+// outlines, 76 blood drops and both particle systems takes at most 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -25,6 +27,7 @@
 #include "modes/PlayerColoursAndTimeText.h"
 #include "modes/PositionAndContactQueries.h"
 #include "modes/StatisticsDatabase.h"
+#include "presentation/DrawingEffectScripts.h"
 #include "presentation/SoundEffectScripts.h"
 #include "sim/Scenario.h"
 #include "sim/SimRun.h"
@@ -310,6 +313,19 @@ void BM_InputStep(benchmark::State& state) {
 }
 BENCHMARK(BM_InputStep)->Unit(benchmark::kMicrosecond);
 
+// The frame with yellow bleeding three drops (while fewer than 76 fly) and
+// raising dust at both feet, as a hit fencer does.
+void BM_MatchFrameWithBleedingAndDust(benchmark::State& state) {
+    TwoFencerFrames(state, [](CInstance*, CInstance* yellow, CInstance*) {
+        return [yellow] {
+            for (int i = 0; i < 3; ++i) ksl::bleed_at_pos_color(yellow, yellow, 150, 118, 255);
+            ksl::makeDustAt(yellow, yellow, 146, 150);
+            ksl::makeDustAt(yellow, yellow, 154, 150);
+        };
+    });
+}
+BENCHMARK(BM_MatchFrameWithBleedingAndDust)->Unit(benchmark::kMicrosecond);
+
 // The main thread's processor time: on a shared machine the wall clock
 // measures the neighbours too.
 double ThreadSeconds() {
@@ -352,5 +368,44 @@ void BM_EngineStep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * (kSteps - 1));
 }
 BENCHMARK(BM_EngineStep)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Whole engine steps in rCastleLeftB (960 x 200) with two fencers, the
+// grain and the outlines, 76 blood drops falling through a blood surface
+// (topped up after every step) and a flame and a dust grain made every
+// step, on the null device; timed as BM_EngineStep.
+void BM_EngineStepWithEffects(benchmark::State& state) {
+    constexpr int kSteps = 1000;
+    const char* const stage =
+        "{\"room\": \"rCastleLeftB\", \"frames\": %d, \"instances\": ["
+        "{\"object\": \"Match\", \"x\": 0, \"y\": 0},"
+        "{\"object\": \"Block\", \"x\": 0, \"y\": 150, \"variables\": {\"image_xscale\": 15}},"
+        "{\"object\": \"BloodSurface\", \"x\": 0, \"y\": 140, \"variables\": {\"image_xscale\": 30}},"
+        "{\"object\": \"YellowPlayer\", \"x\": 420, \"y\": 150, \"variables\": {\"state\": 29}},"
+        "{\"object\": \"OrangePlayer\", \"x\": 520, \"y\": 150, \"variables\": {\"state\": 29}}]}";
+    char text[1024];
+    std::snprintf(text, sizeof text, stage, kSteps);
+    const sim::Scenario scenario = sim::Scenario_Parse("bench", text);
+    for (auto _ : state) {
+        double first = 0, last = 0, drops = 0;
+        sim::SimOptions options;
+        options.hash = false;
+        options.afterStep = [&](const sim::SimStep& s) {
+            if (s.step == 0) first = ThreadSeconds();
+            if (s.step == kSteps - 1) last = ThreadSeconds();
+            CInstance* system = FirstOf(obj::System);
+            for (int x = 330; ksl::bleed_at_pos_color(system, system, x, 60, 255) >= 0; x += 4) {
+            }
+            drops += ksl::Call(kslFunc_instance_number, system, system, obj::o_blood).Real();
+            ksl::flameAt(system, system, 480, 80);
+            ksl::makeDustAt(system, system, 480, 150);
+        };
+        std::string error;
+        if (sim::Sim_Run(scenario, options, &error) != 0) state.SkipWithError(error.c_str());
+        state.SetIterationTime(last - first);
+        state.counters["drops"] = drops / kSteps;
+    }
+    state.SetItemsProcessed(state.iterations() * (kSteps - 1));
+}
+BENCHMARK(BM_EngineStepWithEffects)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
