@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Object/Event.h"
 #include "Object/Object_Class.h"
+#include "Object/Object_Main.h"
 #include "Room/Room_Main.h"
 #include "Script/Code_Class.h"
 #include "game/GameRun.h"
@@ -225,38 +228,58 @@ public:
         }
     }
     std::vector<std::string> ran;
+    std::vector<double> roomCodes;  // the global roomCode as each unit began
 
 private:
-    static constexpr size_t kMost = 4;
+    static constexpr size_t kMost = 6;
     template <size_t I>
     static void Record(CInstance* self, CInstance* other) {
         current_->ran.push_back(current_->names_[I]);
+        current_->roomCodes.push_back(GlobalReal(kslVar_roomCode));
         current_->originals_[I](self, other);
     }
-    static inline const CompiledFunction kRecorders[kMost] = {
-        reinterpret_cast<CompiledFunction>(&Record<0>), reinterpret_cast<CompiledFunction>(&Record<1>),
-        reinterpret_cast<CompiledFunction>(&Record<2>), reinterpret_cast<CompiledFunction>(&Record<3>)};
+    template <size_t... I>
+    static constexpr std::array<CompiledFunction, kMost> Recorders(std::index_sequence<I...>) {
+        return {reinterpret_cast<CompiledFunction>(&Record<I>)...};
+    }
+    static inline const std::array<CompiledFunction, kMost> kRecorders = Recorders(std::make_index_sequence<kMost>());
     std::vector<std::string> names_;
     CompiledScriptEntry entries_[kMost] = {};
     void (*originals_[kMost])(CInstance*, CInstance*) = {};
     static inline CodeLog* current_ = nullptr;
 };
 
-// Entering a room runs its instances' codes, then its own, then the Room
-// Start events, those of the persistent System among them; a code that
-// reads the globals from Room Start on sees the room's values.
+// Entering a room runs each placed instance's Create and then its code,
+// then the room's own code, then the Room Start events, those of the
+// persistent Match and System among them: a placed instance's Create sees
+// the last room's roomCode, everything from the room's code on the new one.
 TEST(RoomCreationCode, InstanceCodesThenTheRoomsThenRoomStart) {
-    CodeLog log({"ksl_RoomCC_rControlsRoom_1126_Create", "ksl_Room_rControlsRoom_Create", "ksl_Object_System_Other_4"});
-    constexpr int kOther = 7, kRoomStart = 4;
-    RunGame("{\"frames\": 2}", [&] { log.Install({System()->object->GetEvent(kOther, kRoomStart)}); },
+    CodeLog log({"ksl_Object_BackgroundParallaxReference_Create_0", "ksl_RoomCC_rWildsLeftB_1165_Create",
+                 "ksl_RoomCC_rWildsLeftB_1166_Create", "ksl_Room_rWildsLeftB_Create", "ksl_Object_Match_Other_4",
+                 "ksl_Object_System_Other_4"});
+    constexpr int kCreate = 0, kOther = 7, kRoomStart = 4;
+    RunGame("{\"frames\": 3}",
+            [&] {
+                log.Install({Object_Get(obj::BackgroundParallaxReference)->GetEvent(kCreate, 0),
+                             Object_Get(obj::Match)->GetEvent(kOther, kRoomStart),
+                             System()->object->GetEvent(kOther, kRoomStart)});
+            },
             [&](const sim::SimStep& s) {
-        if (s.step == 0) {
-            log.ran.clear();
-            Call(kslFunc_room_goto, System(), System(), rm::rControlsRoom);
-        }
-    });
-    EXPECT_EQ(log.ran, (std::vector<std::string>{"ksl_RoomCC_rControlsRoom_1126_Create", "ksl_Room_rControlsRoom_Create",
-                                                 "ksl_Object_System_Other_4"}));
+                if (s.step == 0) Call(kslFunc_room_goto, System(), System(), rm::rControlsRoom);
+                if (s.step == 1) {
+                    Call(kslFunc_instance_create, System(), System(), 0, 0, obj::Match);
+                    log.ran.clear();
+                    log.roomCodes.clear();
+                    Call(kslFunc_room_goto, System(), System(), rm::rWildsLeftB);
+                }
+            });
+    EXPECT_EQ(log.ran,
+              (std::vector<std::string>{"ksl_Object_BackgroundParallaxReference_Create_0",
+                                        "ksl_RoomCC_rWildsLeftB_1165_Create",
+                                        "ksl_Object_BackgroundParallaxReference_Create_0",
+                                        "ksl_RoomCC_rWildsLeftB_1166_Create", "ksl_Room_rWildsLeftB_Create",
+                                        "ksl_Object_System_Other_4", "ksl_Object_Match_Other_4"}));
+    EXPECT_EQ(log.roomCodes, (std::vector<double>{1, 1, 1, 1, 1, 3, 3}));
 }
 
 }  // namespace
