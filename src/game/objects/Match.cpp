@@ -9,7 +9,7 @@
 #include "fencer/PhysicsStep.h"
 #include "fencer/WeaponTypeAndStancePositions.h"
 #include "input/ButtonChecks.h"
-#include "input/InputMapDebugDisplay.h"
+#include "input/InputMapDisplay.h"
 #include "match/GeneralUtilities.h"
 #include "match/RespawnsAndSpawning.h"
 #include "match/SuddenDeathAndFaceoff.h"

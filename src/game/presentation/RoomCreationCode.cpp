@@ -257,3 +257,36 @@ KSL_ROOM_CODE(rWildsRightEnd, 7, false)
 KSL_BACKGROUND_REFERENCE(rWildsRightEnd, 1182, 0)
 KSL_BACKGROUND_REFERENCE(rWildsRightEnd, 1183, 1)
 KSL_ROOM_CODE(rWildsSuddenDeath, 8, true)
+
+// ---- The input library's example -------------------------------------------------------------------
+
+// Four input managers (the numbers after those that exist), then on to the
+// example room.
+void ksl_Room_rInitInputManager_Create(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace(__func__);
+    for (int32_t object :
+         {obj::InputForPlayer1, obj::InputForPlayer2, obj::InputForPlayer3, obj::InputForPlayer4}) {
+        Call(kslFunc_instance_create, self, other, 0, 0, object);
+    }
+    Call(kslFunc_room_goto_next, self, other);
+}
+
+// No player's bindings are being edited here.
+void ksl_Room_rExampleRoom_Create(CInstance*, CInstance*) {
+    ScriptTraceScope trace(__func__);
+    SetGlobal(kslVar_editPlayerSlot, -1);
+}
+
+// The players of the second to fourth remap buttons and dogs.
+#define KSL_PLAYER_SLOT(code, player)                                           \
+    void ksl_RoomCC_rExampleRoom_##code##_Create(CInstance* self, CInstance*) { \
+        ScriptTraceScope trace(__func__);                                       \
+        Set(self, kslVar_playerSlot, player);                                   \
+    }
+
+KSL_PLAYER_SLOT(1187, 2)
+KSL_PLAYER_SLOT(1188, 2)
+KSL_PLAYER_SLOT(1189, 3)
+KSL_PLAYER_SLOT(1190, 4)
+KSL_PLAYER_SLOT(1191, 3)
+KSL_PLAYER_SLOT(1192, 4)

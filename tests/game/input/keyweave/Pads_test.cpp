@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/GameRun.h"
+#include "game/input/keyweave/WindowRun.h"
 #include "input/ButtonQueries.h"
 #include "input/keyweave/NamedInputsAndGamepadReads.h"
 #include "input/keyweave/PadSlotsAndManagerLookup.h"
@@ -25,18 +26,9 @@ std::vector<double> g_rumble;  // what reached the first pad's motors, left
 
 // The game in a window for `frames` steps; `at[k]` runs after step k. Pads
 // attached by `start` are open from step 2 on.
-void RunWindowed(int frames, std::map<int, std::function<void()>> at, std::function<void()> start = {}) {
-    sim::SimOptions options;
-    options.window = true;
-    options.beforeFirstStep = std::move(start);
-    options.afterStep = [&](const sim::SimStep& s) {
-        auto found = at.find(s.step);
-        if (found != at.end()) found->second();
-    };
-    std::string error;
-    int code = sim::Sim_Run(sim::Scenario_Parse("pads", "{\"frames\": " + std::to_string(frames) + "}"),
-                            options, &error);
-    EXPECT_EQ(code, 0) << error;
+void RunWindowed(int frames, const keyweavetest::Script& at, std::function<void()> start = {}) {
+    gametest::Run run = keyweavetest::RunWindowed("{\"frames\": " + std::to_string(frames) + "}", at, start);
+    EXPECT_EQ(run.code, 0) << run.error;
 }
 
 class KeyweavePads : public ::testing::Test {
@@ -48,23 +40,14 @@ protected:
     }
     // A standard pad; returns its device index.
     static int Attach() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Test Pad";
-        desc.Rumble = [](void*, Uint16 low, Uint16) {
+        int index = keyweavetest::AttachPad([](void*, Uint16 low, Uint16) {
             g_rumble.push_back(low / 65535.0);
             return 0;
-        };
-        int index = SDL_JoystickAttachVirtualEx(&desc);
+        });
         EXPECT_GE(index, 0) << SDL_GetError();
         return index;
     }
-    static SDL_Joystick* Handle(int index) {
-        return SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
-    }
+    static SDL_Joystick* Handle(int index) { return keyweavetest::PadHandle(index); }
     static void Axis(int index, SDL_GameControllerAxis axis, double value) {
         double scale = value < 0 ? 32768 : 32767;
         SDL_JoystickSetVirtualAxis(Handle(index), axis, static_cast<Sint16>(std::lround(value * scale)));
@@ -175,7 +158,7 @@ TEST_F(KeyweavePads, ClaimedInOrderAndDroppedWhenUnplugged) {
     ConsoleCapture console;
     int droppedAt = -1;
     double player2 = -1;
-    std::map<int, std::function<void()>> at = {
+    keyweavetest::Script at = {
         {2, [&] { SDL_JoystickDetachVirtual(pads[1]); }},
         {3, [&] {
              EXPECT_TRUE(Builtin("gamepad_is_connected", 2).True());
@@ -194,11 +177,11 @@ TEST_F(KeyweavePads, ClaimedInOrderAndDroppedWhenUnplugged) {
          }},
     };
     for (int step = 5; step < 126; ++step) {
-        at[step] = [&, step] {
+        at.emplace(step, [&, step] {
             if (droppedAt < 0 && Real(Player(obj::InputForPlayer1), kslVar_gamepadSlot) == -1)
                 droppedAt = step;
             player2 = Real(Player(obj::InputForPlayer2), kslVar_gamepadSlot);
-        };
+        });
     }
     RunWindowed(126, at, [&] {
         for (int& p : pads) p = Attach();
@@ -214,7 +197,7 @@ TEST_F(KeyweavePads, ClaimedInOrderAndDroppedWhenUnplugged) {
 TEST_F(KeyweavePads, RumbleFallsEveryStep) {
     g_rumble.clear();
     double withoutPad = -1;
-    std::map<int, std::function<void()>> at = {
+    keyweavetest::Script at = {
         {2, [&] {
              CInstance* p1 = Player(obj::InputForPlayer1);
              keyweave_search_for_gamepads(p1, p1);

@@ -10,6 +10,7 @@
 
 #include "game/GameRun.h"
 #include "game/input/keyweave/InputMaps.h"
+#include "Room/Room_Main.h"
 #include "input/keyweave/InputRecordings.h"
 #include "support/BuildPaths.h"
 #include "support/TempSandbox.h"
@@ -58,6 +59,34 @@ TEST(KeyweaveScenarios, ButtonsInTurnsReachEachPlayersMap) {
                     << "player " << p + 1 << " at step " << step << " (entry of step " << in.step << ")";
             }
         }
+    }
+}
+
+// The example from the game's start: while player 1 holds right, dogs 1
+// and 3 walk right 3 pixels every step; dogs 2 and 4 stay where they were
+// placed.
+TEST(KeyweaveScenarios, ExampleDogsOfPlayersOneAndThreeWalk) {
+    const sim::Scenario scenario = sim::Scenario_Load(Scenario("keyweave-example.json"));
+    std::vector<std::vector<double>> x, y;  // per step, the four dogs
+    sim::SimOptions options;
+    options.afterStep = [&](const sim::SimStep&) {
+        x.emplace_back();
+        y.emplace_back();
+        for (CInstance* inst = RunningRoom->instances.head; inst; inst = inst->next) {
+            if (inst->destroyed || inst->object_index != obj::ExampleDog) continue;
+            x.back().push_back(inst->x);
+            y.back().push_back(inst->y);
+        }
+    };
+    std::string error;
+    ASSERT_EQ(sim::Sim_Run(scenario, options, &error), 0) << error;
+    for (int step = 1; step <= 60; ++step) {
+        ASSERT_EQ(x[step].size(), 4u) << step;
+        EXPECT_EQ(x[step][0], 96 + 3 * step) << step;
+        EXPECT_EQ(x[step][2], 368 + 3 * step) << step;
+        EXPECT_EQ(x[step][1], 224) << step;
+        EXPECT_EQ(x[step][3], 512) << step;
+        for (int d = 0; d < 4; ++d) EXPECT_EQ(y[step][d], 192) << step;
     }
 }
 
