@@ -17,6 +17,7 @@ struct RatioLine {
     double divisor;        // the loop's iterations per benchmark iteration
     double goal;           // the highest ratio allowed, or ns when absolute; 0: shown without a goal
     bool absolute = false; // the goal is a time, not a ratio
+    double floorDivisor = 0;  // the floor's iterations, when they differ from the measured loop's
 };
 
 class RatioSummaryReporter : public benchmark::ConsoleReporter {
@@ -45,7 +46,8 @@ public:
         for (const RatioLine& line : m_lines) {
             auto measured = m_ns.find(line.measured), floor = m_ns.find(line.floor);
             if (measured == m_ns.end() || floor == m_ns.end()) continue;
-            double ns = measured->second / line.divisor, floorNs = floor->second / line.divisor;
+            double ns = measured->second / line.divisor;
+            double floorNs = floor->second / (line.floorDivisor > 0 ? line.floorDivisor : line.divisor);
             double ratio = ns / floorNs;
             if (line.goal == 0) {
                 std::printf("%-10s %12.2f %12.2f %8.2f %10s\n", line.label, ns, floorNs, ratio, "-");

@@ -177,24 +177,46 @@ void CBackgroundClass::CreateFromBitmap(const TBitmap* picture, bool transparent
     TakeImage(made);
 }
 
-void CBackgroundClass::CreateColour(int w, int h, uint32_t colour, bool preload_) {
+namespace {
+// The size of a made image: each side cut to the device's largest texture,
+// as an image from a file is; false, with a console line, when even that
+// holds more pixels than any image may.
+bool MadeImageSize(int* w, int* h) {
+    const int max = Texture_MaxSize();
+    if (*w > max || *h > max) {
+        g_OutputConsole.Output("Error creating background: image width or height exceeds maximum texture size of %d\n",
+                               max);
+        *w = std::min(*w, max);
+        *h = std::min(*h, max);
+    }
+    if (static_cast<uint64_t>(std::max(*w, 1)) * static_cast<uint64_t>(std::max(*h, 1)) <= Image_MaxPixels) return true;
+    g_OutputConsole.Output("Error creating background: %d x %d is larger than an image may be\n", *w, *h);
+    return false;
+}
+}  // namespace
+
+bool CBackgroundClass::CreateColour(int w, int h, uint32_t colour, bool preload_) {
     Clear();
     preload = preload_;
+    if (!MadeImageSize(&w, &h)) return false;
     auto* made = new CBitmap32;
     made->ConstructFilled(w, h, colour);
     TakeImage(made);
     width = w;
     height = h;
+    return true;
 }
 
-void CBackgroundClass::CreateGradient(int w, int h, uint32_t colour1, uint32_t colour2, int kind, bool preload_) {
+bool CBackgroundClass::CreateGradient(int w, int h, uint32_t colour1, uint32_t colour2, int kind, bool preload_) {
     Clear();
     preload = preload_;
+    if (!MadeImageSize(&w, &h)) return false;
     auto* made = new CBitmap32;
     made->ConstructGradient(w, h, colour1, colour2, kind);
     TakeImage(made);
     width = w;
     height = h;
+    return true;
 }
 
 void CBackgroundClass::SetAlphaFromBackground(const CBackgroundClass* source) {

@@ -61,8 +61,9 @@ public:
     // false when it holds one already or has no entry to read.
     bool GrabImageFromTexture();
     void CreateFromBitmap(const TBitmap* picture, bool transparent, bool smooth, bool preload, bool keepAlpha);
-    void CreateColour(int w, int h, uint32_t colour, bool preload);
-    void CreateGradient(int w, int h, uint32_t colour1, uint32_t colour2, int kind, bool preload);
+    // False, leaving the background empty, for a size no image may have.
+    bool CreateColour(int w, int h, uint32_t colour, bool preload);
+    bool CreateGradient(int w, int h, uint32_t colour1, uint32_t colour2, int kind, bool preload);
     void SetAlphaFromBackground(const CBackgroundClass* source);
     // A script's image file (save area first, then the program's bundle).
     bool LoadFromFile(const char* path, bool transparent, bool smooth, bool preload, bool keepAlpha);

@@ -45,6 +45,11 @@ int32_t Store(IBuffer* buffer) {
 
 void Report(const char* text) { Error_ReportRuntime(text, false); }
 
+// The largest buffer buffer_create makes, as many bytes as the largest
+// image holds: a script's size cannot exhaust memory at once (a grow buffer
+// may still grow past it write by write).
+constexpr int32_t kBufferMaxSize = int32_t(1) << 28;
+
 IBuffer* ArgBuffer(ScriptValue* arg, int index) {
     IBuffer* b = Buffer_Get(Arg_GetInt32(arg, index));
     if (!b) Report("Illegal Buffer Index");
@@ -236,6 +241,11 @@ BUFFER_BUILTIN(F_BufferCreate) {
     int32_t size = Arg_GetInt32(arg, 0), type = Arg_GetInt32(arg, 1), alignment = Arg_GetInt32(arg, 2);
     if (size <= 0) return Report("buffer_create: Illegal size");
     if (alignment < 1 || alignment > 1024) return Report("buffer_create: Illegal alignment size");
+    if (size > kBufferMaxSize) {
+        g_OutputConsole.Output("buffer_create: %d bytes asked for, more than the %d a buffer may hold\n", size,
+                               kBufferMaxSize);
+        return;
+    }
     ScriptValue_SetReal(result, Buffer_Create(size, type, alignment));
 }
 

@@ -180,14 +180,22 @@ IBuffer::~IBuffer() {
 Buffer_Standard::~Buffer_Standard() = default;
 Buffer_Fast::~Buffer_Fast() = default;
 
+namespace {
+// Where the aligned contents start in a block.
+size_t AlignedOffset(const uint8_t* raw, int32_t alignment) {
+    uintptr_t address = reinterpret_cast<uintptr_t>(raw);
+    return (size_t(alignment) - address % size_t(alignment)) % size_t(alignment);
+}
+}  // namespace
+
 void IBuffer::Allocate(int32_t size, int32_t alignment) {
     m_alignment = alignment;
     m_allocSize = size + alignment;
-    m_raw = static_cast<uint8_t*>(MemAlloc(size_t(m_allocSize)));
-    uintptr_t address = reinterpret_cast<uintptr_t>(m_raw);
-    m_data = m_raw + ((alignment - address % alignment) % alignment);
+    m_raw = static_cast<uint8_t*>(MemAlloc(size_t(size) + size_t(alignment)));
+    m_data = m_raw + AlignedOffset(m_raw, alignment);
     m_size = size;
     m_ownsMemory = true;
+    m_madeBlock = true;
 }
 
 void IBuffer::RaiseUsedSize(int64_t end) {
@@ -537,13 +545,27 @@ void IBuffer::SHA1(ScriptValue* result, int32_t offset, int32_t size) {
 
 void IBuffer::Resize(int32_t newSize) {
     if (newSize < 0 || newSize > INT32_MAX - 512) return;
-    uint8_t* oldRaw = m_raw;
-    uint8_t* oldData = m_data;
-    int32_t oldSize = m_size;
-    bool ownedOld = m_ownsMemory;
-    Allocate(newSize, m_alignment);
-    if (oldData) memcpy(m_data, oldData, size_t(oldSize < newSize ? oldSize : newSize));
-    if (ownedOld && oldRaw) MemFree(oldRaw);
+    const int32_t kept = m_size < newSize ? m_size : newSize;
+    if (m_madeBlock) {
+        // The memory manager grows a block in place while it has room, so a
+        // buffer grown a little at a time (a text file written line by line)
+        // costs linear time in all. A moved block may align the contents
+        // elsewhere; bytes past the old size read as zero, as in a new block.
+        const size_t offset = size_t(m_data - m_raw);
+        m_raw = static_cast<uint8_t*>(MemRealloc(m_raw, size_t(newSize) + size_t(m_alignment)));
+        m_allocSize = newSize + m_alignment;
+        m_data = m_raw + AlignedOffset(m_raw, m_alignment);
+        if (m_data != m_raw + offset) memmove(m_data, m_raw + offset, size_t(kept));
+        if (newSize > kept) memset(m_data + kept, 0, size_t(newSize - kept));
+        m_size = newSize;
+    } else {
+        uint8_t* oldRaw = m_raw;
+        uint8_t* oldData = m_data;
+        bool ownedOld = m_ownsMemory;
+        Allocate(newSize, m_alignment);
+        if (oldData) memcpy(m_data, oldData, size_t(kept));
+        if (ownedOld && oldRaw) MemFree(oldRaw);
+    }
     if (m_position >= newSize) {
         m_position = 0;
         m_phase = 0;

@@ -113,6 +113,7 @@ protected:
     int32_t m_phase = 0;   // wrap buffers: bytes added by laps, mod alignment
     ScriptValue m_scratch;
     bool m_ownsMemory = true;
+    bool m_madeBlock = false;   // the block came from Allocate: Resize may grow it in place
 };
 
 class Buffer_Standard : public IBuffer {

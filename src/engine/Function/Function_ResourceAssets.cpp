@@ -564,12 +564,18 @@ BUILTIN(background_set_alpha_from_background) {
     const CBackgroundClass* source = BackgroundArg(argc, args, 1);
     if (b && source) b->SetAlphaFromBackground(source);
 }
+// The answer of a background made at `index`: the index, or -1 with the
+// background removed again when its size was refused.
+int MadeBackground(bool made, int index) {
+    if (made) return index;
+    Background_Delete(index);
+    return -1;
+}
 BUILTIN(background_create_colour) {
     const int w = Int(argc, args, 0), h = Int(argc, args, 1);
     const uint32_t colour = static_cast<uint32_t>(Int(argc, args, 2));
     const int index = Background_AddEmpty();
-    Background_Get(index)->CreateColour(w, h, colour, true);
-    Real(result, index);
+    Real(result, MadeBackground(Background_Get(index)->CreateColour(w, h, colour, true), index));
 }
 BUILTIN(background_create_gradient) {
     const int w = Int(argc, args, 0), h = Int(argc, args, 1);
@@ -577,8 +583,7 @@ BUILTIN(background_create_gradient) {
                    colour2 = static_cast<uint32_t>(Int(argc, args, 3));
     const int kind = Int(argc, args, 4);
     const int index = Background_AddEmpty();
-    Background_Get(index)->CreateGradient(w, h, colour1, colour2, kind, true);
-    Real(result, index);
+    Real(result, MadeBackground(Background_Get(index)->CreateGradient(w, h, colour1, colour2, kind, true), index));
 }
 BUILTIN(background_create_from_screen) {
     const Grabbed image(Display_GrabBitmap(Int(argc, args, 0), Int(argc, args, 1), Int(argc, args, 2),

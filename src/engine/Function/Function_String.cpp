@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Function/Function_Args.h"
+#include "Code/Console.h"
 #include "Code/ErrorReport.h"
 #include "Platform/MemoryManager.h"
 #include "Support/UTF8.h"
@@ -231,11 +232,19 @@ STRING_BUILTIN(string_insert) {
 STRING_BUILTIN(string_lower) { String_SetResult(result, MapCase(Text(arg, 0), false)); }
 STRING_BUILTIN(string_upper) { String_SetResult(result, MapCase(Text(arg, 0), true)); }
 
+// The longest text string_repeat makes, as many bytes as the largest image
+// holds: a script's count cannot build gigabytes or wrap a length.
+constexpr uint64_t kRepeatMaxBytes = uint64_t(1) << 28;
+
 STRING_BUILTIN(string_repeat) {
     std::string text = Text(arg, 0);
     int32_t count = Arg_GetInt32(arg, 1);
     std::string out;
-    if (count > 0) {
+    if (count > 0 && uint64_t(text.size()) * uint64_t(count) > kRepeatMaxBytes) {
+        g_OutputConsole.Output("string_repeat: %llu bytes asked for, more than the %llu a text may hold\n",
+                               static_cast<unsigned long long>(uint64_t(text.size()) * uint64_t(count)),
+                               static_cast<unsigned long long>(kRepeatMaxBytes));
+    } else if (count > 0) {
         out.reserve(text.size() * size_t(count));
         for (int32_t i = 0; i < count; ++i) out += text;
     }

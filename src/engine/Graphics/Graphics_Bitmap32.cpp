@@ -6,6 +6,7 @@
 
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics/TBitmap.h"
+#include "Graphics/Image_Decode.h"
 #include "Platform/MemoryManager.h"
 
 namespace {
@@ -20,6 +21,12 @@ void LerpBGR(uint32_t c1, uint32_t c2, double t, uint8_t* out) {
         out[2 - i] = static_cast<uint8_t>(std::lround(a * (1.0 - t) + b * t));
     }
 }
+
+// Sides of at least 1 and no more pixels than any image may hold: a script's
+// sizes never overflow the byte count or exhaust memory.
+bool SizeAllowed(int w, int h) {
+    return w >= 1 && h >= 1 && static_cast<uint64_t>(w) * static_cast<uint64_t>(h) <= Image_MaxPixels;
+}
 }  // namespace
 
 CBitmap32::~CBitmap32() { Release(); }
@@ -31,13 +38,15 @@ void CBitmap32::Release() {
     width = height = byteSize = 0;
 }
 
-void CBitmap32::Allocate(int w, int h) {
+bool CBitmap32::Allocate(int w, int h) {
     Release();
+    if (!SizeAllowed(w, h)) return false;
     width = w;
     height = h;
-    byteSize = w * h * 4;
+    byteSize = w * h * 4;  // at most Image_MaxPixels * 4: within int
     pixels = static_cast<uint32_t*>(MemAlloc(static_cast<size_t>(byteSize)));
     valid = true;
+    return true;
 }
 
 void CBitmap32::CopyConstruct(const CBitmap32& other) { Assign(other); }
@@ -57,15 +66,15 @@ void CBitmap32::Assign(const CBitmap32& other) {
 
 void CBitmap32::ConstructFromArea(const CBitmap32& other, int x, int y, int w, int h) {
     Release();
-    if (!other.valid || x < 0 || y < 0 || w < 1 || h < 1 || other.width < x + w || other.height < y + h) return;
-    Allocate(w, h);
+    if (!other.valid || x < 0 || y < 0 || w < 1 || h < 1 || other.width - w < x || other.height - h < y) return;
+    if (!Allocate(w, h)) return;
     for (int row = 0; row < h; ++row)
         std::memcpy(pixels + static_cast<size_t>(row) * w, other.pixels + static_cast<size_t>(y + row) * other.width + x,
                     static_cast<size_t>(w) * 4);
 }
 
 void CBitmap32::ConstructFilled(int w, int h, uint32_t colour) {
-    Allocate(std::max(w, 1), std::max(h, 1));
+    if (!Allocate(std::max(w, 1), std::max(h, 1))) return;
     uint32_t argb = 0xFF000000u | (colour & 0xFF) << 16 | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
     std::fill(pixels, pixels + static_cast<size_t>(width) * height, argb);
 }
@@ -73,6 +82,10 @@ void CBitmap32::ConstructFilled(int w, int h, uint32_t colour) {
 void CBitmap32::ConstructGradient(int w, int h, uint32_t c1, uint32_t c2, int kind) {
     w = std::max(w, 1);
     h = std::max(h, 1);
+    if (!SizeAllowed(w, h)) {
+        Release();
+        return;
+    }
     TBitmap bitmap;
     bitmap.SetPixelFormat(6);
     bitmap.SetWidth(w);
@@ -116,7 +129,7 @@ void CBitmap32::ConstructFromTBitmapOptions(const TBitmap* b, bool removeBackgro
     Release();
     if (!b || !b->pixels || (b->format != 6 && b->format != 7) || b->width < 1 || b->height < 1) return;
     int bytes = b->format == 6 ? 3 : 4;
-    Allocate(b->width, b->height);
+    if (!Allocate(b->width, b->height)) return;
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = b->pixels + static_cast<size_t>(y) * b->stride;
         for (int x = 0; x < width; ++x) {
@@ -131,7 +144,7 @@ void CBitmap32::ConstructFromIBitmap(const IBitmap* bitmap, bool removeBackgroun
     Release();
     auto* b = static_cast<const TBitmap*>(bitmap);
     if (!b || !b->pixels || b->format != 7 || b->width < 1 || b->height < 1) return;
-    Allocate(b->width, b->height);
+    if (!Allocate(b->width, b->height)) return;
     for (int y = 0; y < height; ++y)
         std::memcpy(pixels + static_cast<size_t>(y) * width, b->pixels + static_cast<size_t>(y) * b->stride,
                     static_cast<size_t>(width) * 4);
@@ -162,7 +175,7 @@ void CBitmap32::ApplyOptions(bool removeBackground, bool smoothEdges) {
 }
 
 void CBitmap32::Resize(int w, int h) {
-    if (!valid || w < 1 || h < 1 || (w == width && h == height)) return;
+    if (!valid || !SizeAllowed(w, h) || (w == width && h == height)) return;
     auto* out = static_cast<uint32_t*>(MemAlloc(static_cast<size_t>(w) * h * 4));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)

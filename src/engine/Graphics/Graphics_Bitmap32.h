@@ -48,7 +48,9 @@ public:
     void BleedColours();
 
 private:
-    void Allocate(int w, int h);
+    // A zero-filled block of w x h pixels; false, leaving the bitmap empty,
+    // for a side below 1 or more pixels than any image may hold.
+    bool Allocate(int w, int h);
     void Release();
     void ApplyOptions(bool removeBackground, bool smoothEdges);
 };

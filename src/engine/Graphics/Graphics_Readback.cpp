@@ -1,9 +1,12 @@
 #include "Graphics/Graphics_Readback.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "Code/Console.h"
 #include "Graphics/Graphics_Surface.h"
 #include "Graphics/Graphics_Texture.h"
+#include "Graphics/Image_Decode.h"
 #include "Graphics/TBitmap.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/Graphics_Log.h"
@@ -78,7 +81,7 @@ uint32_t* Graphics_ReadScreen(int screenWidth, int screenHeight, int x, int y, i
         CSurface* s = Surface_Find(g_SurfaceTarget[0]);
         DeviceTexture* t = s ? Texture_GetDevice(s->texture) : nullptr;
         if (!t) return nullptr;
-        if (g_TexturesOnDemand) DeviceTexture_EnsureCreated(t);
+        DeviceTexture_MakeOnUse(t);
         src = t->surface;
         // The texture may be larger than the surface (sides rounded up);
         // what lies beyond the surface is not part of it.
@@ -106,7 +109,7 @@ uint32_t* Texture_ReadPixels(DeviceTexture* t, int x, int y, int width, int heig
     if (!t || width <= 0 || height <= 0) return nullptr;
     GfxDevice* device = LiveDevice();
     if (!device) return nullptr;
-    if (g_TexturesOnDemand) DeviceTexture_EnsureCreated(t);
+    DeviceTexture_MakeOnUse(t);
     if (x < 0) x = 0;
     int cw = x + width > t->width ? t->width - x : width;
     int ch = y + height > t->height ? t->height - y : height;
@@ -143,7 +146,7 @@ void Texture_WritePixels(const uint32_t* pixels, DeviceTexture* t, int x, int y,
     if (!t || !pixels || width < 1 || height < 1) return;
     GfxDevice* device = LiveDevice();
     if (!device) return;
-    if (g_TexturesOnDemand) DeviceTexture_EnsureCreated(t);
+    DeviceTexture_MakeOnUse(t);
     if (x < 0) x = 0;
     int cw = x + width > t->width ? t->width - x : width;
     int ch = y + height > t->height ? t->height - y : height;
@@ -202,13 +205,20 @@ TBitmap* Surface_GrabBitmap(int id, int x, int y, int width, int height) {
     CSurface* s = Surface_Find(id);
     DeviceTexture* t = s ? Texture_GetDevice(s->texture) : nullptr;
     if (!t) return nullptr;
+    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > Image_MaxPixels) {
+        g_OutputConsole.Output("Trying to grab %d x %d pixels from a surface, more than an image may hold\n", width,
+                               height);
+        return nullptr;
+    }
     uint32_t* block;
-    if (x < 0 || y < 0 || x + width > t->width || y + height > t->height) {
+    const int64_t right = int64_t(x) + width, bottom = int64_t(y) + height;
+    if (x < 0 || y < 0 || right > t->width || bottom > t->height) {
         Graphics_DebugOutput("Trying to grab data from outside surface bounds: x = %d, y = %d, w = %d, h = %d\n", x, y, width,
                              height);
         block = static_cast<uint32_t*>(MemAlloc(static_cast<size_t>(width) * height * 4));
         int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
-        int x1 = x + width < t->width ? x + width : t->width, y1 = y + height < t->height ? y + height : t->height;
+        int x1 = static_cast<int>(std::min<int64_t>(right, t->width));
+        int y1 = static_cast<int>(std::min<int64_t>(bottom, t->height));
         if (x1 > x0 && y1 > y0) {
             uint32_t* part = Texture_ReadPixels(t, x0, y0, x1 - x0, y1 - y0);
             if (part) {

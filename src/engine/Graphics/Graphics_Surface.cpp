@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "Code/Console.h"
 #include "Graphics/TexturePageEntry_Draw.h"
 #include "Graphics/Graphics_Texture.h"
+#include "Graphics/Image_Decode.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/Graphics_Log.h"
 #include "Graphics_API/Graphics_Transforms.h"
@@ -58,6 +60,15 @@ void ApplyView(float x, float y, float w, float h, float angle) {
 }
 
 int CreateWith(int width, int height, int id, bool mipmapped, int format) {
+    // At least a pixel and no larger than any image may be: a script's sizes
+    // cannot stall the device or exhaust memory.
+    if (width < 1 || height < 1 || static_cast<int64_t>(width) * height > static_cast<int64_t>(Image_MaxPixels) ||
+        width > Image_MaxSide || height > Image_MaxSide) {
+        g_OutputConsole.Output("surface_create: a surface of %d x %d cannot be made\n", width, height);
+        if (id == g_ApplicationSurface) g_ApplicationSurfaceWidth = g_ApplicationSurfaceHeight = 1;
+        if (id >= 0) Remove(id);
+        return -1;
+    }
     CSurface* s;
     if (id < 0) {
         id = g_nextId;
@@ -73,9 +84,11 @@ int CreateWith(int width, int height, int id, bool mipmapped, int format) {
         Remove(id);
         return -1;
     }
+    // A texture cut to the device's largest holds no more than that.
+    const DeviceTexture* device = Texture_GetDevice(texture);
     s->texture = texture;
-    s->width = width;
-    s->height = height;
+    s->width = device && device->width < width ? device->width : width;
+    s->height = device && device->height < height ? device->height : height;
     if (id == g_ApplicationSurface) {
         g_ApplicationSurfaceWidth = width;
         g_ApplicationSurfaceHeight = height;

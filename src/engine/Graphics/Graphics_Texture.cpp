@@ -79,9 +79,10 @@ int Texture_CreateFromPixels(int width, int height, const void* data, uint32_t s
     return id;
 }
 
-int Texture_CreateFromChunk(const uint8_t* data, uint32_t size, int flag) {
+int Texture_CreateFromChunk(const uint8_t* data, uint32_t size, int) {
     TextureImageInfo info{};
-    DeviceTexture* device = DeviceTexture_CreateFromFileData(data, size, &info, 6, flag);
+    // Pages are decoded when first used: start-up only measures them.
+    DeviceTexture* device = DeviceTexture_CreateDeferred(data, size, &info);
     int id = Texture_AllocSlot();
     // Coordinates stay in the image's own pixels, whatever the device size.
     FillSlot(id, device, info.width, info.height, info.width, info.height);

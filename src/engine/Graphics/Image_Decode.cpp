@@ -130,8 +130,13 @@ const char* PNG_LibraryVersion() { return png_get_libpng_ver(nullptr); }
 bool Image_IsPNG(const uint8_t* data, size_t size) { return data && size >= 8 && png_sig_cmp(data, 0, 8) == 0; }
 
 void Pixels_ApplyGlobalScale(uint32_t* px, int* width, int* height) {
-    int w = *width, h = *height, tw, th;
-    Texture_ScaledSize(w, h, &tw, &th);
+    int tw, th;
+    Texture_ScaledSize(*width, *height, &tw, &th);
+    Pixels_HalveTo(px, width, height, tw, th);
+}
+
+void Pixels_HalveTo(uint32_t* px, int* width, int* height, int targetWidth, int targetHeight) {
+    int w = *width, h = *height, tw = targetWidth, th = targetHeight;
     while (w > tw && h > th) {
         Pixels_DownscaleBox(w / 2, h / 2, px, w, h, px);
         w /= 2;

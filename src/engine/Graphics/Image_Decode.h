@@ -25,6 +25,8 @@ void Pixels_DownscaleBox(int destWidth, int destHeight, uint32_t* dest, int srcW
 
 // Halves the pixels in place, by the one rule of Texture_ScaledSize.
 void Pixels_ApplyGlobalScale(uint32_t* px, int* width, int* height);
+// The same halving down to a size that rule gave earlier.
+void Pixels_HalveTo(uint32_t* px, int* width, int* height, int targetWidth, int targetHeight);
 
 // Blocks from MemoryManager; the caller frees them. Null on failure.
 uint32_t* JPEG_Decode(const uint8_t* data, size_t size, int* width, int* height);

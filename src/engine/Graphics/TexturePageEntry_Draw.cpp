@@ -1,8 +1,10 @@
 #include "Graphics/TexturePageEntry_Draw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "Code/Console.h"
 #include "Graphics/Graphics_DrawState.h"
 #include "Graphics/Graphics_Support.h"
 #include "Graphics/Graphics_Texture.h"
@@ -17,6 +19,23 @@ DrawState g_DrawState = {0xFFFFFF, 1.0f, 0.0f, false};
 bool (*g_ActiveCameraIsNot2D)() = nullptr;
 
 namespace {
+
+// The most tiles one tiled draw makes: at a tiny scale one call could ask
+// for billions. Past it the rest are not drawn, and the console says so once.
+constexpr int64_t kMaxTilesPerDraw = int64_t(1) << 20;
+int64_t CapTiles(int64_t tiles) {
+    if (tiles <= kMaxTilesPerDraw) return tiles;
+    static bool told = false;
+    if (!told) {
+        told = true;
+        g_OutputConsole.Output("A tiled draw asked for %lld tiles; at most %lld are drawn in one call\n",
+                               static_cast<long long>(tiles), static_cast<long long>(kMaxTilesPerDraw));
+    }
+    return kMaxTilesPerDraw;
+}
+
+// A count of tiles over a length, kept within what a count may hold.
+int TileCount(double length, double tile) { return static_cast<int>(std::min(length / tile + 2.0, 2.0e9)); }
 
 enum Corner { TL, TR, BR, BL };
 const int kOrder1[6] = {TL, TR, BR, BR, BL, TL};
@@ -217,20 +236,23 @@ bool TexturePageEntry_DrawTiled(TexturePageEntry* e, float xo, float yo, float x
     Graphics_UpdateCullBounds();
     float L = static_cast<float>(g_Transforms.cullLeft), T = static_cast<float>(g_Transforms.cullTop);
     float R = static_cast<float>(g_Transforms.cullRight), B = static_cast<float>(g_Transforms.cullBottom);
+    // A row or column that is not tiled and misses the clip changes no pixel.
+    if (!tileH && (x + e->targetX * xs > R || x + (e->targetX + e->targetWidth) * xs < L)) return true;
+    if (!tileV && (y + e->targetY * ys > B || y + (e->targetY + e->targetHeight) * ys < T)) return true;
     int columns = 1, rows = 1;
     if (tileH && tw > 0) {
         x = L + std::fmod(x - L, tw) - tw;
-        columns = static_cast<int>(((R - L) + tw - 1) / tw + 2);
+        columns = TileCount((R - L) + tw - 1, tw);
     }
     if (tileV && th > 0) {
         y = T + std::fmod(y - T, th) - th;
-        rows = static_cast<int>(((B - T) + th - 1) / th + 2);
+        rows = TileCount((B - T) + th - 1, th);
     }
     if (columns < 1 || rows < 1) return true;
     Quad q;
     SourceUV(q, e, slot);
     SameColour(q, Colour_WithAlpha(colour, alpha));
-    int64_t remaining = static_cast<int64_t>(columns) * rows * 6;
+    int64_t remaining = CapTiles(static_cast<int64_t>(columns) * rows) * 6;
     int row = 0, column = 0;
     while (remaining > 0) {
         int n = remaining < Batch_MaxVertices ? static_cast<int>(remaining) : Batch_MaxVertices;
@@ -333,27 +355,39 @@ bool Texture_DrawTiled(int id, float xo, float yo, float x, float y, float xs, f
     int w = static_cast<int>(s->width * xs), h = static_cast<int>(s->height * ys);
     if (w <= 0 || h <= 0) return false;
     float l = -xs * xo, r = l + s->width * xs, t = -ys * yo, b = t + s->height * ys;
-    auto first = [](bool tiled, float pos, int step, float bound) {
-        int p = static_cast<int>(std::lround(pos));
+    // Tiles are laid over the given area where it meets the clip: none that
+    // cannot touch the clip is drawn.
+    Graphics_UpdateCullBounds();
+    const double fromX = std::max<double>(left, g_Transforms.cullLeft);
+    const double toX = std::min<double>(left + width, g_Transforms.cullRight + 1);
+    const double fromY = std::max<double>(top, g_Transforms.cullTop);
+    const double toY = std::min<double>(top + height, g_Transforms.cullBottom + 1);
+    // The first tile on the grid through `pos` that reaches past `bound`.
+    auto first = [](bool tiled, float pos, int step, double bound) {
+        int64_t p = std::llround(pos);
         if (!tiled) return p;
-        int start = p % step;
+        int64_t start = p % step;
         if (start > 0) start -= step;
-        while (bound > start + step) start += step;
+        double behind = bound - static_cast<double>(start + step);
+        if (behind > 0) start += static_cast<int64_t>(std::ceil(behind / step)) * step;
         return start;
     };
-    int x0 = first(tileH, x, w, left), y0 = first(tileV, y, h, top);
+    const int64_t x0 = first(tileH, x, w, fromX), y0 = first(tileV, y, h, fromY);
+    const int64_t columns = tileH ? (toX > x0 ? static_cast<int64_t>(std::ceil((toX - x0) / w)) : 0) : 1;
+    const int64_t rows = tileV ? (toY > y0 ? static_cast<int64_t>(std::ceil((toY - y0) / h)) : 0) : 1;
+    int64_t tiles = CapTiles(columns * rows);
     uint32_t c = Colour_WithAlpha(colour, alpha);
     float uR = s->width * s->texelWidth, vB = s->height * s->texelHeight, z = g_DrawState.depth;
-    for (int cx = x0; !tileH || cx < left + width; cx += w) {
-        for (int cy = y0; !tileV || cy < top + height; cy += h) {
+    for (int64_t i = 0; i < columns && tiles > 0; ++i) {
+        const float cx = static_cast<float>(x0 + i * w);
+        for (int64_t j = 0; j < rows && tiles > 0; ++j, --tiles) {
+            const float cy = static_cast<float>(y0 + j * h);
             auto* v = static_cast<TexVertex*>(Batch_AllocVertices(GFXPT_TRIANGLEFAN, s->device, 24, 4));
             v[0] = {cx + l, cy + t, z, c, 0, 0};
             v[1] = {cx + r, cy + t, z, c, uR, 0};
             v[2] = {cx + r, cy + b, z, c, uR, vB};
             v[3] = {cx + l, cy + b, z, c, 0, vB};
-            if (!tileV) break;
         }
-        if (!tileH) break;
     }
     return true;
 }

@@ -129,18 +129,23 @@ bool UploadRows(DeviceTexture* r, int level, const uint8_t* pixels, int srcStrid
     return ok;
 }
 
-// Decodes an image file at the scaled size of the one global-scale rule.
-uint32_t* DecodeScaled(const uint8_t* data, uint32_t size, int* width, int* height, int* imageWidth, int* imageHeight) {
+// Decodes an image file at the scaled size of the one global-scale rule, or,
+// for a deferred page, at the size that rule gave it when it was measured.
+uint32_t* DecodeScaled(const uint8_t* data, uint32_t size, int* width, int* height, int* imageWidth, int* imageHeight,
+                       const DeviceTexture* deferred = nullptr) {
     int w = 0, h = 0;
     uint32_t* px = Image_Decode(data, size, &w, &h);
     if (!px) return nullptr;
     *imageWidth = w;
     *imageHeight = h;
-    Pixels_ApplyGlobalScale(px, &w, &h);
+    if (deferred) Pixels_HalveTo(px, &w, &h, deferred->width, deferred->height);
+    else Pixels_ApplyGlobalScale(px, &w, &h);
     *width = w;
     *height = h;
     return px;
 }
+
+bool MadeOnUse(const DeviceTexture* r) { return g_TexturesOnDemand || (r->flags & DeviceTexture::DEFERRED); }
 
 // Makes the device texture of a record whose source is decoded pixels.
 bool CreateFromPixels(DeviceTexture* r, const uint32_t* px, int w, int h) {
@@ -309,6 +314,23 @@ DeviceTexture* DeviceTexture_CreateFromFileData(const uint8_t* data, uint32_t si
     return r;
 }
 
+DeviceTexture* DeviceTexture_CreateDeferred(const uint8_t* data, uint32_t size, TextureImageInfo* info) {
+    int w = 0, h = 0;
+    const bool measured = Image_IsPNG(data, size) && PNG_ReadSize(data, size, &w, &h, false) && w >= 1 && h >= 1 &&
+                          w <= Image_MaxSide && h <= Image_MaxSide &&
+                          static_cast<uint64_t>(w) * static_cast<uint64_t>(h) <= Image_MaxPixels;
+    // What the decoder would refuse is refused now, as before.
+    if (!measured) return DeviceTexture_CreateFromFileData(data, size, info, 6, 0);
+    DeviceTexture* r = NewRecord(1, 1, 6);
+    r->fileData = data;
+    r->fileSize = size;
+    r->flags |= DeviceTexture::DEFERRED;
+    Texture_ScaledSize(w, h, &r->width, &r->height);
+    *info = {w, h, 32, 1, 6, 0, 6};
+    DeviceTexture_SetPoolFlag(r, g_Display.resourcePool == GFXPOOL_DEFAULT ? 0 : 1);
+    return r;
+}
+
 bool DeviceTexture_ReadPNGHeader(DeviceTexture* r) {
     int w, h;
     if (!PNG_ReadSize(r->fileData, r->fileSize, &w, &h, false)) {
@@ -335,7 +357,8 @@ bool SetupD3DTexture(DeviceTexture* r) {
         ok = UploadRows(r, 0, r->fileData + 16, r->width * BytesPerPixel(r->kind));
     } else if (r->fileData) {
         int w = 0, h = 0, iw = 0, ih = 0;
-        uint32_t* px = DecodeScaled(r->fileData, r->fileSize, &w, &h, &iw, &ih);
+        uint32_t* px = DecodeScaled(r->fileData, r->fileSize, &w, &h, &iw, &ih,
+                                    r->flags & DeviceTexture::DEFERRED ? r : nullptr);
         if (px) ok = CreateFromPixels(r, px, w, h);
         MemFree(px);
     } else if (r->systemPixels) {
@@ -358,9 +381,11 @@ void DeviceTexture_EnsureCreated(DeviceTexture* r) {
     if (r && !r->texture) SetupD3DTexture(r);
 }
 
-void DeviceTexture_Prefetch(DeviceTexture* r) {
-    if (g_TexturesOnDemand) DeviceTexture_EnsureCreated(r);
+void DeviceTexture_MakeOnUse(DeviceTexture* r) {
+    if (r && MadeOnUse(r)) DeviceTexture_EnsureCreated(r);
 }
+
+void DeviceTexture_Prefetch(DeviceTexture* r) { DeviceTexture_MakeOnUse(r); }
 
 bool DeviceTexture_Upload(DeviceTexture* r, int level, int width, int height, const void* pixels) {
     if (!r || !pixels || width < 1 || height < 1) return false;
@@ -422,7 +447,7 @@ void DeviceTexture_SetStage(int stage, DeviceTexture* r) {
         device->SetTexture(stage, nullptr);
         return;
     }
-    if (g_TexturesOnDemand) DeviceTexture_EnsureCreated(r);
+    DeviceTexture_MakeOnUse(r);
     if (r->flags & DeviceTexture::RENDERED) DeviceTexture_Resolve(r);
     device->SetTexture(stage, r->texture);
     if (r->texture != g_lastBound) {
@@ -439,7 +464,7 @@ void ForgetAsTarget(DeviceTexture* r) {
 }  // namespace
 
 void DeviceTexture_Evict(DeviceTexture* r) {
-    if (!g_TexturesOnDemand || !r) return;
+    if (!r || !MadeOnUse(r)) return;
     Batch_ForgetTexture(r);
     for (int i = 0; i < g_rtDepth; ++i)
         for (auto& t : g_rtStack[i].texture)

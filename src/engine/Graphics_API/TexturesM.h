@@ -12,6 +12,7 @@ struct DeviceTexture {
     enum : uint32_t {
         RENDERED = 0x1,        // drawn into since the last resolve
         MIPS_GIVEN = 0x10,     // mip level count from the game data
+        DEFERRED = 0x20,       // a game data page: decoded when first drawn, read or prefetched
         POOL_DEFAULT = 0x10000,
         POOL_MANAGED = 0x20000,
         RENDER_TARGET = 0x40000000,  // made as a render target (kept for on-demand creation)
@@ -55,8 +56,16 @@ DeviceTexture* DeviceTexture_CreateFromRaw(const void* pixels, int width, int he
 // The data stay the caller's while the record lives (game data, built-in images).
 DeviceTexture* DeviceTexture_CreateFromFileData(const uint8_t* data, uint32_t size, TextureImageInfo* info, int kind,
                                                 int flag);
+// A texture page of the game data. A PNG page is only measured now and
+// decoded when it is first drawn, read back or prefetched, at the size the
+// global scale gives it now; a flush releases its device texture, which the
+// next use makes again. Other pages are made at once.
+DeviceTexture* DeviceTexture_CreateDeferred(const uint8_t* data, uint32_t size, TextureImageInfo* info);
 bool SetupD3DTexture(DeviceTexture* record);
 void DeviceTexture_EnsureCreated(DeviceTexture* record);
+// Makes the device texture of a record made on use (every record when
+// textures are made on demand, and deferred pages) that has none yet.
+void DeviceTexture_MakeOnUse(DeviceTexture* record);
 void DeviceTexture_Prefetch(DeviceTexture* record);
 bool DeviceTexture_Upload(DeviceTexture* record, int level, int width, int height, const void* pixels);
 bool DeviceTexture_UpdateRegion(DeviceTexture* record, int x, int y, int width, int height);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Code/Console.h"
 #include "Code/ErrorReport.h"
 #include "Code/ScriptValue.h"
 #include "Function/Function_Data_Structures.h"
@@ -188,6 +189,16 @@ bool CGrid::FindPath(int path, int xs, int ys, int xg, int yg, bool diagonal) {
 }
 
 int MotionGrid_Create(int left, int top, int hcells, int vcells, int cellWidth, int cellHeight) {
+    // The cells fit in memory as a data-structure grid's do, and every cell's
+    // corner stays a 32-bit coordinate.
+    const int64_t cells = int64_t(std::max(hcells, 0)) * std::max(vcells, 0);
+    const int64_t right = left + int64_t(cellWidth) * std::max(hcells, 0);
+    const int64_t bottom = top + int64_t(cellHeight) * std::max(vcells, 0);
+    if (cells > DS_GRID_MAX_CELLS || right < INT32_MIN || right > INT32_MAX || bottom < INT32_MIN ||
+        bottom > INT32_MAX) {
+        g_OutputConsole.Output("mp_grid_create: Invalid grid size\n");
+        return -1;
+    }
     int id = 0;
     while (id < g_GridCount && g_Grids[id]) id++;
     if (id == g_GridCount) {

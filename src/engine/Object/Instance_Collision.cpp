@@ -52,7 +52,7 @@ bool CInstance::CollisionPoint(float px, float py, bool wantPrecise) {
     if (!s) return false;
     if (!wantPrecise || !s->precise) return true;
     const InstanceServices& sv = g_InstanceServices;
-    if (skeleton_state) return !sv.skeletonContainsPoint || sv.skeletonContainsPoint(this, px, py);
+    if (skeleton_state) return sv.skeletonContainsPoint && sv.skeletonContainsPoint(this, px, py);
     return s->CollidePoint((int)image_index, BoxOf(this), Round(x), Round(y), image_xscale, image_yscale, image_angle,
                            Round(px), Round(py));
 }
@@ -66,7 +66,7 @@ bool CInstance::CollisionRectangle(float x1, float y1, float x2, float y2, bool 
     if (!s) return false;
     IntRect r{Round(minx), Round(miny), Round(maxx), Round(maxy)};
     const InstanceServices& sv = g_InstanceServices;
-    if (skeleton_state) return !sv.skeletonIntersectsRect || sv.skeletonIntersectsRect(this, r);
+    if (skeleton_state) return sv.skeletonIntersectsRect && sv.skeletonIntersectsRect(this, r);
     return s->CollideRect((int)image_index, BoxOf(this), Round(x), Round(y), image_xscale, image_yscale, image_angle,
                           r);
 }
@@ -88,7 +88,7 @@ bool CInstance::CollisionEllipse(float x1, float y1, float x2, float y2, bool wa
     CSprite* s = MaskWithFrames(this);
     if (!s) return false;
     const InstanceServices& sv = g_InstanceServices;
-    if (skeleton_state) return !sv.skeletonIntersectsEllipse || sv.skeletonIntersectsEllipse(this, e);
+    if (skeleton_state) return sv.skeletonIntersectsEllipse && sv.skeletonIntersectsEllipse(this, e);
     return s->CollideEllipse((int)image_index, BoxOf(this), Round(x), Round(y), image_xscale, image_yscale,
                              image_angle, e);
 }
@@ -122,7 +122,7 @@ bool CInstance::CollisionLine(float x1, float y1, float x2, float y2, bool wantP
     if (!s) return false;
     const InstanceServices& sv = g_InstanceServices;
     if (skeleton_state)
-        return !sv.skeletonIntersectsLine ||
+        return sv.skeletonIntersectsLine &&
                sv.skeletonIntersectsLine(this, (float)cx1, (float)cy1, (float)cx2, (float)cy2);
     return s->CollideLine((int)image_index, BoxOf(this), Round(x), Round(y), image_xscale, image_yscale, image_angle,
                           Round(cx1), Round(cy1), Round(cx2), Round(cy2));
@@ -160,6 +160,6 @@ bool CInstance::CollisionInstanceSkeleton(CInstance* other, bool wantPrecise) {
     bool minePrecise = mine && mine->precise;
     if (!wantPrecise || (!minePrecise && !theirs->precise)) return true;
     const InstanceServices& sv = g_InstanceServices;
-    if (other->skeleton_state) return !sv.skeletonCollideSkeleton || sv.skeletonCollideSkeleton(this, other);
-    return !sv.skeletonCollideSprite || sv.skeletonCollideSprite(this, other, other->MaskSprite());
+    if (other->skeleton_state) return sv.skeletonCollideSkeleton && sv.skeletonCollideSkeleton(this, other);
+    return sv.skeletonCollideSprite && sv.skeletonCollideSprite(this, other, other->MaskSprite());
 }

@@ -1,9 +1,10 @@
 // Pooled allocator. Small blocks come from six size-class pools whose pages
 // are never given back; large blocks come from the general heap behind a
 // 16-byte header {size, 0xdeadc0de, 0xbaadb00b, 0} that lets the manager
-// recognise them. Under AddressSanitizer free pooled blocks (and the unused
-// tail of a live one) are poisoned so that misuse of pooled memory is still
-// caught; large blocks are plain heap blocks that the sanitizer watches.
+// recognise them, with room to grow (LargeCapacity). Under AddressSanitizer
+// free pooled blocks and the unused tail of a live block are poisoned so
+// that misuse of the manager's memory is still caught; the rest of a large
+// block is a plain heap block that the sanitizer watches.
 #include "Platform/MemoryManager.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@ namespace {
 constexpr int kPoolCount = 6;
 constexpr size_t kLargestPooled = 256;
 constexpr size_t kHeaderSize = 16;
+constexpr size_t kLargestLarge = UINT32_MAX - kHeaderSize;  // the header's size word must hold it
 constexpr uint32_t kLargeMark1 = 0xdeadc0de;
 constexpr uint32_t kLargeMark2 = 0xbaadb00b;
 constexpr uint32_t kInteriorFlag = 0x80000000u;
@@ -239,11 +241,29 @@ inline void PushBlock(const PageRange& r, void* p) {
     Poison(block, blockSize);
 }
 
+// A large block has room past its size: the size rounded up to the next of
+// four steps per doubling (320, 384, 448, 512, 640, ...). A row or a text
+// that grows a little at a time then moves only when it outgrows its step,
+// and growing to n bytes copies O(n) bytes in all. The room follows from
+// the size alone: a size grown within its step rounds up to the same room.
+size_t LargeCapacity(size_t size) {
+    int k = static_cast<int>(std::bit_width(size - 1)) - 1;  // 2^k < size <= 2^(k+1), k >= 8
+    size_t step = size_t{1} << (k - 2);
+    return std::min((size + step - 1) & ~(step - 1), kLargestLarge);
+}
+
+void SetLargeSize(unsigned char* p, size_t size) {
+    const uint32_t word = static_cast<uint32_t>(size);
+    std::memcpy(p - kHeaderSize, &word, sizeof word);
+}
+
 void* AllocLarge(size_t size) {
-    if (size > UINT32_MAX - kHeaderSize) Memory_OnOutOfMemory(size);
-    auto* raw = static_cast<unsigned char*>(HeapAlloc(size + kHeaderSize));
+    if (size > kLargestLarge) Memory_OnOutOfMemory(size);
+    const size_t capacity = LargeCapacity(size);
+    auto* raw = static_cast<unsigned char*>(HeapAlloc(capacity + kHeaderSize));
     const uint32_t header[4] = {static_cast<uint32_t>(size), kLargeMark1, kLargeMark2, 0};
     std::memcpy(raw, header, sizeof header);
+    Poison(raw + kHeaderSize + size, capacity - size);
     g_Mem.totalLarge += static_cast<int64_t>(size);
     return raw + kHeaderSize;
 }
@@ -312,6 +332,14 @@ void* MemoryManager::Realloc(void* block, size_t size, const char* file, int lin
         current = BlockStart(*r, p) + kClasses[r->pool].blockSize - p;
     } else if (IsLarge(p)) {
         current = LargeSize(p);
+        if (size > current && size <= LargeCapacity(current)) {
+            // Growth within the block's room: in place, the new part cleared.
+            Unpoison(p + current, size - current);
+            std::memset(p + current, 0, size - current);
+            SetLargeSize(p, size);
+            g_Mem.totalLarge += static_cast<int64_t>(size - current);
+            return block;
+        }
     } else if (uint32_t offset = InteriorOffset(p)) {
         size_t whole = LargeSize(p - offset);
         current = whole > offset ? whole - offset : 0;

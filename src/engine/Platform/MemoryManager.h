@@ -2,7 +2,8 @@
 // The engine's allocator: every engine structure, text and table comes from
 // here, tagged with the source file and line that asks for it. Blocks of up
 // to 256 bytes come from six size-class pools, larger ones from the general
-// heap behind a 16-byte header. One recursive lock guards it all.
+// heap behind a 16-byte header, with room to grow in place. One recursive
+// lock guards it all.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +21,8 @@ public:
     // size when `zero` is set), else a large block (not cleared here).
     static void* AllocRaw(size_t size, const char* file, int line, bool zero);
     // Null gives a new zero-filled block (null for size 0). Blocks never
-    // shrink; growth zero-fills everything past the old contents. A pointer
+    // shrink; growth zero-fills everything past the old contents, and stays
+    // in place within a pooled block's class or a large block's room. A pointer
     // the manager did not hand out is a programming error: the program stops.
     static void* Realloc(void* block, size_t size, const char* file, int line);
     static void* ReallocInPlace(void** variable, size_t size, const char* file, int line);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Buffer/IBuffer.h"
 #include "Platform/MemoryManager.h"
@@ -241,6 +242,24 @@ TEST(IBuffer, ResizeKeepsLeadingBytes) {
     EXPECT_EQ(b.GetPosition(), 0);
     b.Resize(6);
     EXPECT_EQ(Bytes(b, 0, 6), "313233340000");
+}
+
+// Grown in place or moved, pooled or large, shrunk and grown again: the
+// contents stay, start on the alignment, and bytes past the old size read
+// as zero, as a model of the bytes says.
+TEST(IBuffer, ResizeAcrossBlockSizesKeepsContentsAligned) {
+    for (int32_t alignment : {1, 8, 64, 256}) {
+        Buffer_Standard b(10, buffer_grow, alignment);
+        std::vector<uint8_t> model(10);
+        for (int32_t size : {10, 12, 200, 300, 301, 5000, 100000, 7, 4000, 4001, 150000}) {
+            b.Resize(size);
+            model.resize(size_t(size), 0);
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(b.GetData()) % uintptr_t(alignment), 0u) << alignment;
+            ASSERT_EQ(memcmp(b.GetData(), model.data(), model.size()), 0) << alignment << " " << size;
+            for (int32_t i = 0; i < size; i += 97) b.GetData()[i] = model[size_t(i)] = uint8_t(i / 97 + 1);
+            b.GetData()[size - 1] = model.back() = 0xee;
+        }
+    }
 }
 
 TEST(IBuffer, DigestsAndBase64) {

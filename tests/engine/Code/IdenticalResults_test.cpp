@@ -407,4 +407,22 @@ TEST(IdenticalResults, ArrayElementAccess) {
     for (const Result& r : results) EXPECT_EQ(r.fast, r.general) << r.what;
 }
 
+// A row filled one element at a time grows in place within its block's room
+// and moves past it; with jumps that leave gaps it must read exactly as the
+// same row made at its full length at once, through either write path.
+TEST(IdenticalResults, ArrayFilledOneElementAtATime) {
+    const int32_t n = 3000;
+    auto fill = [&](auto write, bool atOnce) {
+        Slot a;
+        if (atOnce) ScriptValue_SetReal(write(a.p(), n - 1), n - 1);
+        for (int32_t i = 0; i < n; i += i % 97 == 0 ? 5 : 1) ScriptValue_SetReal(write(a.p(), i), i);
+        ScriptValue_SetReal(write(a.p(), n - 1), n - 1);
+        return TextOf(a.p());
+    };
+    const std::string reference = fill(ScriptValue_ArrayElementForWriteGeneral, true);
+    EXPECT_EQ(fill(ScriptValue_ArrayElementForWrite, false), reference);
+    EXPECT_EQ(fill(ScriptValue_ArrayElementForWriteGeneral, false), reference);
+    EXPECT_EQ(fill(ScriptValue_ArrayElementForWrite, true), reference);
+}
+
 }  // namespace

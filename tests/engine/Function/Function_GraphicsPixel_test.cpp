@@ -11,10 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "Function/Function_ResourceAssets.h"
 #include "Graphics/Graphics_Text.h"
+#include "Graphics/Graphics_Texture.h"
 #include "Graphics/Image_Decode.h"
+#include "Graphics_API/TexturesM.h"
 #include "Object/Instance_Class.h"
 #include "Platform/MemoryManager.h"
+#include "Sprite/Sprite_Class.h"
+#include "Sprite/Sprite_Main.h"
 #include "engine/Function/GraphicsBuiltinsFixture.h"
 #include "engine/Graphics/GameFrameCapture.h"
 #include "support/BuildPaths.h"
@@ -132,6 +137,43 @@ void BackgroundsDraw(CInstance* self, CInstance*) {
     CallAs(self, "draw_background_part_ext", {kBack, 16, 0, 8, 8, 70, 50, 2, 1, kWhite, 1});
     if (!g_tileAdded) CallAs(self, "tile_add", {kBack, 0, 0, 24, 8, 100, 60, 10});  // drawn from the next frame
     g_tileAdded = true;
+}
+
+// A page is decoded when a sprite on it is first drawn. Flushed from the
+// device between two draws, it is made again for the second: both land
+// alike.
+bool g_pageFlushed = false;
+void FlushingPainterDraw(CInstance* self, CInstance*) {
+    CallAs(self, "draw_sprite", {kQuad, 1, 10, 10});
+    CallAs(self, "sprite_flush", {kQuad});
+    const DeviceTexture* page = Texture_GetDevice(Sprite_Get(kQuad)->entries[1]->page);
+    g_pageFlushed = page && !page->texture;
+    CallAs(self, "draw_sprite", {kQuad, 1, 40, 10});
+}
+
+TEST(GraphicsPixelTest, ASpriteDrawsAlikeBeforeAndAfterItsPageIsFlushed) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    GraphicsBuiltins_EnsureRegistered();
+    if (Builtin_FindIndex("sprite_flush") < 0) Builtin_Register("sprite_flush", resasset::sprite_flush, 1, 0);
+    GameFrameCapture frame{W, H, {}, {}};
+    std::string error;
+    ASSERT_TRUE(frame.Run(kGame, OneUnitLink<FlushingPainterDraw>("ksl_Object_Painter_Draw_0"), &error)) << error;
+    ASSERT_EQ(frame.screen.size(), static_cast<size_t>(W * H)) << "no frame was read back";
+    EXPECT_TRUE(g_pageFlushed) << "the flush left the page on the device";
+
+    // Frame 1's opaque pixels, at both places.
+    Image quad("quad.png");
+    int compared = 0;
+    for (int v = 0; v < 8; ++v)
+        for (int u = 0; u < 8; ++u) {
+            const uint32_t want = quad.At(8 + u, v);
+            if (!(want >> 24)) continue;
+            ++compared;
+            for (int x : {10, 40})
+                EXPECT_EQ(frame.screen[static_cast<size_t>(10 + v) * W + x + u] & 0xFFFFFF, want & 0xFFFFFF)
+                    << "pixel " << u << "," << v << " of the draw at " << x;
+        }
+    EXPECT_GT(compared, 0);
 }
 
 TEST(GraphicsPixelTest, BackgroundDrawsAndTilesLandWhereTheSourceImageSays) {

@@ -344,6 +344,25 @@ TEST_F(Collisions, PreciseTestsAskTheMask) {
     EXPECT_TRUE(a->CollisionPoint(101.6f, 50, false));  // not asked for precision: the box decides
 }
 
+// An instance drawn with a skeleton asks the skeleton's own pixel test;
+// while nothing answers it (no skeleton service), nothing is hit, whatever
+// the box says.
+TEST_F(Collisions, SkeletonsWithoutTheirPixelTestHitNothingPrecisely) {
+    assets.AddSprite(0, 16, 16, 8, 8, true, 1, [](int, int, int) { return 0xFFFFFFFFu; });
+    CInstance* a = Make(100, 50, 0);
+    CInstance* b = Make(104, 50, 0);
+    int skeleton = 0;
+    a->skeleton_state = &skeleton;
+    EXPECT_FALSE(a->CollisionPoint(100, 50, true));
+    EXPECT_FALSE(a->CollisionRectangle(98, 48, 102, 52, true));
+    EXPECT_FALSE(a->CollisionEllipse(98, 48, 102, 52, true));
+    EXPECT_FALSE(a->CollisionLine(90, 50, 110, 50, true));
+    EXPECT_FALSE(a->CollisionInstance(b, true));
+    EXPECT_FALSE(b->CollisionInstance(a, true));
+    EXPECT_TRUE(a->CollisionPoint(100, 50, false));  // the box still answers an imprecise test
+    a->skeleton_state = nullptr;
+}
+
 TEST(EllipseContainsPoint, UsesIntegerHalves) {
     IntRect e{10, 10, 20, 30};  // centre (15, 20), radii 5 and 10
     EXPECT_TRUE(Ellipse_ContainsPoint(e, 15, 30));

@@ -169,6 +169,40 @@ TEST(MemoryManager, ReallocNeverShrinksAndZeroFillsGrowth) {
     MemFree(fresh);
 }
 
+TEST(MemoryManager, LargeBlocksGrowInPlaceWithinTheirRoom) {
+    int64_t before = MemoryManager::TotalLarge();
+    auto* p = static_cast<unsigned char*>(MemAllocNoZero(300));
+    std::memset(p, 0x5a, 300);
+    // 300 bytes have room up to 320: the size word and the total follow the growth.
+    EXPECT_EQ(MemRealloc(p, 320), p);
+    EXPECT_TRUE(AllBytes(p, 300, 0x5a));
+    EXPECT_TRUE(AllBytes(p + 300, 20, 0));
+    EXPECT_EQ(WordBefore(p, 16), 320u);
+    EXPECT_EQ(MemoryManager::TotalLarge(), before + 320);
+    auto* moved = static_cast<unsigned char*>(MemRealloc(p, 321));
+    ASSERT_NE(moved, p);
+    EXPECT_TRUE(AllBytes(moved, 300, 0x5a));
+    EXPECT_TRUE(AllBytes(moved + 300, 21, 0));
+
+    // Grown a byte at a time to 1 MB, the block moves at most four times per
+    // doubling, and every new byte is zero.
+    int moves = 0;
+    size_t size = 321;
+    for (; size < (size_t{1} << 20); ++size) {
+        auto* next = static_cast<unsigned char*>(MemRealloc(moved, size + 1));
+        if (next != moved) ++moves;
+        moved = next;
+        ASSERT_EQ(moved[size], 0) << size;
+        moved[size] = 0x77;
+    }
+    EXPECT_LE(moves, 4 * 12);
+    EXPECT_TRUE(AllBytes(moved, 300, 0x5a));
+    EXPECT_TRUE(AllBytes(moved + 321, size - 321, 0x77));
+    EXPECT_EQ(MemoryManager::TotalLarge(), before + static_cast<int64_t>(size));
+    MemFree(moved);
+    EXPECT_EQ(MemoryManager::TotalLarge(), before);
+}
+
 TEST(MemoryManager, ReallocInPlaceStoresTheResult) {
     void* p = MemAlloc(8);
     void* variable = p;
@@ -324,6 +358,12 @@ TEST(MemoryManagerDeathTest, SanitizerSeesMisuseOfPooledBlocks) {
             MemFree(p);
         },
         "freed twice");
+    EXPECT_DEATH(
+        {
+            auto* p = static_cast<volatile unsigned char*>(MemAlloc(300));
+            p[310] = 1;  // in the large block's room, past its size
+        },
+        "AddressSanitizer");
 }
 #endif
 
