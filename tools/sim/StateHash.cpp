@@ -25,7 +25,7 @@ const int32_t kMatchObjects[] = {
     obj::Match,         obj::Man,            obj::HeldWeapon,     obj::FleshCollisionMask, obj::FlyingWeapon,
     obj::DroppedWeapon, obj::PickupContainer, obj::Brain,         obj::ClashPosition,      obj::Doorway,
     obj::Smoosher,      obj::SpikeSmoosher,  obj::NewCloudBlock,  obj::CloudPoof,          obj::FakeCloudPoof,
-    obj::Grass,         obj::MatchStats,     obj::PauseController, obj::o_block_moving,
+    obj::Grass,         obj::MatchStats,     obj::PauseController, obj::o_block_moving, obj::Head,
     // Effects and overlays.
     obj::Flash,         obj::GlassFragment,  obj::o_blood,        obj::Trail,              obj::Paper,
     obj::BloodEffect,   obj::ParallaxObject, obj::NewDrop,        obj::LastScreenText,     obj::Letter,

@@ -4,6 +4,7 @@
 #include "fencer/KnockDownsAndRecoveries.h"
 #include "fencer/Running.h"
 #include "fencer/StateTable.h"
+#include "fencer/ThrowingTheSword.h"
 
 namespace ksl {
 
@@ -14,6 +15,8 @@ namespace {
 constexpr StateTable<StateBody> kBodies = ByState<StateBody>({
     {st::fallingHeadFirst, fallingHeadFirst},
     {st::run, run},
+    {st::throwingWeapon, throwingWeapon},
+    {st::throwingWeaponMidAir, throwingWeaponMidAir},
 });
 
 }  // namespace

@@ -13,5 +13,14 @@ void reset_spawn_timer(CInstance* self, CInstance* other, double delay);
 double spawn_player(CInstance* self, CInstance* other, double x, double y, double type);
 // The player's fencer at (x, y) with the spawn weapon, warping in.
 void warp_in_player(CInstance* self, CInstance* other, double x, double y, double playerIndex);
+// A falling sword; its facing is kept within -1 to 1.
+double spawn_DroppedWeapon(CInstance* self, CInstance* other, double x, double y, double hspd, double vspd,
+                           double facing);
+// Run as the throwing fencer: its sword in flight at its sword's place,
+// moved back one step when that lies in a wall. Noone for a thrower that
+// is not player 1 or 2.
+double spawn_FlyingWeapon(CInstance* self, CInstance* other, double hspd, double type);
+// A landed sword, listed in the Match's pick-ups.
+double spawn_PickupContainer(CInstance* self, CInstance* other, double x, double y, double facing);
 
 }  // namespace ksl

@@ -391,3 +391,16 @@ void ksl_Object_Match_KeyPress_120(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     DebugBrainKey(self, other, 2, -0.1);
 }
+
+void Match_List(CInstance* self, CInstance* other, const CompiledNameCell& list, double id) {
+    for (With w(self, other, obj::Match); w.Next();) Call(kslFunc_ds_list_add, self, other, Get(self, list), id);
+}
+
+void Match_Unlist(CInstance* self, CInstance* other, const CompiledNameCell& list, double id) {
+    for (With w(self, other, obj::Match); w.Next();) {
+        const Value entries = Get(self, list);
+        const double at = Call(kslFunc_ds_list_find_index, self, other, entries, id).Real();
+        if (!Eq(at, -1)) Call(kslFunc_ds_list_delete, self, other, entries, at);
+        Call(kslFunc_ds_list_sort, self, other, entries, 1);
+    }
+}

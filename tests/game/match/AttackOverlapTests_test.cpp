@@ -190,6 +190,7 @@ TEST(AttackOverlap, ThrownSwordsContainersAndFeet) {
 
         // The lip: the container's whole width, 3 above its origin.
         CInstance* container = Make(obj::PickupContainer, 100, 100);
+        Set(container, kslVar_y, 100);  // it settled to the room's bottom as it was made
         Set(container, kslVar_sprite_index, spr::sSword);
         EXPECT_TRUE(hits(check_PickupContainer_overlap, container, 118, 96, 4, 2));
         EXPECT_FALSE(hits(check_PickupContainer_overlap, container, 119, 96, 4, 2));

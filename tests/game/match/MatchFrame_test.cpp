@@ -79,13 +79,13 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
     ASSERT_EQ(run.code, 0) << run.error;
     EXPECT_EQ(tipX, 304);
     EXPECT_EQ(handX, 292);
+    // The loose swords' steps and the thrown-sword checks leave no line:
+    // the thrown-sword tests see their place in the frame.
     const std::vector<std::string> expected = {
-        "SteamUpdateMatch", "Doorway.user2", "PickupContainer.user2", "DroppedWeapon.user2", "Smoosher.user2",
-        "SpikeSmoosher.user2", "NewCloudBlock.user2", "CloudPoof.user2", "FakeCloudPoof.user2", "Grass.user2",
-        "playSoundAtLoopEffect", "pickPersonality", "aiStateMachine", "actionStateMachine", "FlyingWeapon.user2", "playSoundAtLoopEffect",
-        "playSoundAtLoopEffect", "playSoundAtLoopEffect", "check_FlyingWeapons_to_FlyingWeapons", "check_HeldWeapon_to_FlyingWeapons",
-        "check_FlyingWeapon_to_FleshCollisionMask", "manageRespawns",
-        "manageRightOfWay", "manageCamera"};
+        "SteamUpdateMatch", "Doorway.user2", "Smoosher.user2", "SpikeSmoosher.user2", "NewCloudBlock.user2",
+        "CloudPoof.user2", "FakeCloudPoof.user2", "Grass.user2", "playSoundAtLoopEffect", "pickPersonality",
+        "aiStateMachine", "actionStateMachine", "playSoundAtLoopEffect", "playSoundAtLoopEffect",
+        "playSoundAtLoopEffect", "manageRespawns", "manageRightOfWay", "manageCamera"};
     EXPECT_EQ(Names(run.log), expected);
 }
 
