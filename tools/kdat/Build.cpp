@@ -186,7 +186,10 @@ bool Build(const BuildOptions& options, std::string* error) {
         GameSources game = LoadSources(options.sourceDir, options.searchDirs, options.addRooms);
         std::vector<uint8_t> bytes = WriteGameData(game);
         WriteFile(options.output, bytes.data(), bytes.size());
-        if (!options.streamDir.empty()) CopyStreamedSounds(game, options.streamDir);
+        if (!options.streamDir.empty()) {
+            CopyStreamedSounds(game, options.streamDir);
+            WriteAudioGroupFiles(game, options.streamDir);
+        }
         if (!options.linkSource.empty()) {
             std::string embedded = options.output;
             if (embedded.empty() || embedded[0] != '/') {

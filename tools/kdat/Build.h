@@ -203,6 +203,8 @@ void WriteSond(GameSources& game, Writer& out);
 void WriteAgrp(GameSources& game, Writer& out);
 void WriteAudo(GameSources& game, Writer& out);
 void CopyStreamedSounds(const GameSources& game, const std::string& dir);
+// One "audiogroup<n>.dat" per audio group numbered 1 or more, in `dir`.
+void WriteAudioGroupFiles(GameSources& game, const std::string& dir);
 
 // Paths (Paths.cpp): the "paths" of game.json.
 bool HasPaths(const GameSources& game);

@@ -19,7 +19,7 @@ struct BuildOptions {
     // lacks: assets generated at build time, packaged fonts.
     std::vector<std::string> searchDirs;
     std::string resourceHeader;  // optional: the index of every named resource
-    std::string streamDir;   // optional: where the Ogg files of streamed sounds are copied
+    std::string streamDir;   // optional: where streamed sounds and the audio groups' files go
     // Optional: a folder whose rooms.json lists rooms (<name>.json with an
     // optional <name>.layout beside it) to add after the game's own, for a
     // game file that tests alone load.

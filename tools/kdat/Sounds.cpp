@@ -4,7 +4,10 @@
 // Plain sounds (kind 0 or below, 101, 104 and above) carry a WAV file and
 // Ogg-kept sounds (102, 103) an Ogg file in AUDO; streamed sounds (1 to
 // 100) are played from their Ogg file in the program's folder, so only its
-// name goes into the game data and the file is copied there.
+// name goes into the game data and the file is copied there. The audio of
+// a group numbered 1 or more is not in the game data's AUDO but in the
+// group's own file, "audiogroup<n>.dat" beside the program: a form header
+// and one AUDO chunk.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -56,15 +59,33 @@ void CheckFileKind(const std::vector<uint8_t>& bytes, int32_t kind, const Node& 
 
 int32_t Kind(const Resource& sound) { return sound.node.Int("kind", 0); }
 
-// AUDO index of each sound: the embedded ones in sound order; -1 for
-// streamed sounds and empty slots.
+int32_t Group(const Resource& sound) { return sound.node.Int("group", 0); }
+
+// AUDO index of each sound: the embedded ones in sound order within their
+// group's list; -1 for streamed sounds and empty slots.
 std::vector<int32_t> AudioIndices(const GameSources& game) {
     std::vector<int32_t> indices;
-    int32_t next = 0;
+    std::vector<int32_t> next(std::max<size_t>(1, game.audioGroups.size()), 0);
     for (const Resource& sound : game.sounds) {
-        indices.push_back(sound.node.IsNull() || Streamed(Kind(sound)) ? -1 : next++);
+        indices.push_back(sound.node.IsNull() || Streamed(Kind(sound)) ? -1 : next[Group(sound)]++);
     }
     return indices;
+}
+
+// The audio files of one group's list, in sound order.
+void WriteAudioList(GameSources& game, Writer& out, int32_t group) {
+    const std::vector<int32_t> indices = AudioIndices(game);
+    std::vector<size_t> embedded;
+    for (size_t i = 0; i < game.sounds.size(); ++i) {
+        if (indices[i] >= 0 && Group(game.sounds[i]) == group) embedded.push_back(i);
+    }
+    WriteRecordList(out, embedded.size(), [&](size_t n) {
+        const Resource& sound = game.sounds[embedded[n]];
+        const std::vector<uint8_t> bytes = ReadBytes(SoundFile(game, sound), sound.node.Get("file"));
+        out.U32(static_cast<uint32_t>(bytes.size()));
+        out.Raw(bytes.data(), bytes.size());
+        out.Align(4);
+    });
 }
 
 }  // namespace
@@ -89,7 +110,7 @@ void LoadSounds(GameSources& game) {
             r.name = entry.Need("name").AsString();
             CheckName(r.name, entry.Get("name"));
             if (!names.insert(r.name).second) entry.Fail("repeats the name \"" + r.name + "\"");
-            const int32_t group = entry.Int("group", 0);
+            const int32_t group = Group(r);
             if (group < 0 || group >= groupCount) entry.Get("group").Fail("names no audio group");
             Node file = entry.Need("file");
             CheckFileKind(ReadBytes(SoundFile(game, r), file), Kind(r), file);
@@ -127,19 +148,25 @@ void WriteAgrp(GameSources& game, Writer& out) {
     WriteRecordList(out, game.audioGroups.size(), [&](size_t i) { out.String(game.audioGroups[i]); });
 }
 
-void WriteAudo(GameSources& game, Writer& out) {
-    const std::vector<int32_t> indices = AudioIndices(game);
-    std::vector<size_t> embedded;
-    for (size_t i = 0; i < game.sounds.size(); ++i) {
-        if (indices[i] >= 0) embedded.push_back(i);
+void WriteAudo(GameSources& game, Writer& out) { WriteAudioList(game, out, 0); }
+
+void WriteAudioGroupFiles(GameSources& game, const std::string& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    for (size_t group = 1; group < game.audioGroups.size(); ++group) {
+        Writer out;
+        out.Raw("FORM", 4);
+        out.U32(0);
+        out.Raw("AUDO", 4);
+        out.U32(0);
+        WriteAudioList(game, out, static_cast<int32_t>(group));
+        out.PatchU32(12, out.Pos() - 16);
+        out.PatchU32(4, out.Pos() - 8);
+        const std::string path = dir + "/audiogroup" + std::to_string(group) + ".dat";
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(out.Bytes().data()), static_cast<std::streamsize>(out.Bytes().size()));
+        if (!file) throw Error(path + ": cannot be written");
     }
-    WriteRecordList(out, embedded.size(), [&](size_t n) {
-        const Resource& sound = game.sounds[embedded[n]];
-        const std::vector<uint8_t> bytes = ReadBytes(SoundFile(game, sound), sound.node.Get("file"));
-        out.U32(static_cast<uint32_t>(bytes.size()));
-        out.Raw(bytes.data(), bytes.size());
-        out.Align(4);
-    });
 }
 
 void CopyStreamedSounds(const GameSources& game, const std::string& dir) {

@@ -71,12 +71,16 @@ inline std::vector<uint8_t> SoundGame(const std::vector<SoundSpec>& sounds, cons
     f.U32(0);  // no constants
     f.EndChunk(optn);
 
+    // Each named group numbers its own entries; AUDO holds group 0's (all of
+    // them when no group is named).
     std::vector<int32_t> entries;
     std::vector<std::string> files;
+    std::vector<int32_t> next(64, 0);
     for (const SoundSpec& s : sounds) {
         const bool embedded = !s.empty && !s.file.empty() && !(s.kind >= 1 && s.kind <= 100);
-        entries.push_back(embedded ? static_cast<int32_t>(files.size()) : -1);
-        if (embedded) files.push_back(s.file);
+        const int32_t group = groups.empty() ? 0 : s.group;
+        entries.push_back(embedded ? next[group]++ : -1);
+        if (embedded && group == 0) files.push_back(s.file);
     }
 
     const uint32_t sond = f.BeginChunk("SOND");
@@ -125,6 +129,30 @@ inline std::vector<uint8_t> SoundGame(const std::vector<SoundSpec>& sounds, cons
     f.EndChunk(audo);
     f.EndForm();
     return f.bytes;
+}
+
+// An audio group's own file: a form header, "AUDO", the chunk's length and
+// the list of the group's sounds' files, as a program ships it.
+inline std::string GroupFile(const std::vector<SoundSpec>& sounds, int32_t group) {
+    FormBytes f;
+    f.BeginForm();
+    const uint32_t audo = f.BeginChunk("AUDO");
+    std::vector<std::string> files;
+    for (const SoundSpec& s : sounds) {
+        if (!s.empty && !s.file.empty() && s.group == group && !(s.kind >= 1 && s.kind <= 100)) files.push_back(s.file);
+    }
+    const uint32_t table = f.Size();
+    f.U32(static_cast<uint32_t>(files.size()));
+    f.Zero(4 * files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::vector<uint8_t> bytes = ReadFile(SoundPath(files[i]));
+        f.PatchU32(table + 4 + 4 * static_cast<uint32_t>(i), f.Size());
+        f.U32(static_cast<uint32_t>(bytes.size()));
+        f.Raw(bytes.data(), bytes.size());
+    }
+    f.EndChunk(audo);
+    f.EndForm();
+    return std::string(f.bytes.begin(), f.bytes.end());
 }
 
 // Walks a block with the audio readers registered.

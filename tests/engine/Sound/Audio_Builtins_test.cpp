@@ -179,7 +179,7 @@ TEST_F(AudioBuiltinCalls, ResultsOfTheirOwn) {
     EXPECT_EQ(DebugFlagWord, 0);
     EXPECT_EQ(Call("audio_start_sync_group", {0}).Kind(), ValueKind::Real);
 
-    // Group 0 is always there; nothing else can be made yet.
+    // Group 0 is always loaded and never loads.
     EXPECT_EQ(Call("audio_group_is_loaded", {0}).Real(), 1.0);
     EXPECT_EQ(Call("audio_group_load", {0}).Real(), 0.0);
     EXPECT_EQ(Call("audio_group_load_progress", {0}).Real(), 100.0);

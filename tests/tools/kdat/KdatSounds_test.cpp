@@ -34,10 +34,10 @@ TEST(KdatSounds, TheFixtureBuildsAndDumps) {
              "  sounds (5)\n",
              "  [0] \"sndHit\" kind 101, file \"mono8.wav\" (\".wav\"), volume 0.8, group 0, audio entry 0\n",
              "  [1] (empty)\n",
-             "  [3] \"sndWhole\" kind 103, file \"short10ms.ogg\" (\".ogg\"), volume 1, group 1, audio entry 2\n",
+             "  [3] \"sndWhole\" kind 103, file \"short10ms.ogg\" (\".ogg\"), volume 1, group 1, audio entry 0\n",
              "  [4] \"musLoop\" kind 100, file \"loop03.ogg\" (\".ogg\"), volume 1, group 0, audio entry -1\n",
              "  audio groups (2)\n  [0] \"audiogroup_default\"\n  [1] \"audiogroup_music\"\n",
-             "  audio files (3)\n",
+             "  audio files (2)\n",  // group 1's is in its own file
              "bytes, RIFF WAVE\n",
              "bytes, Ogg\n",
          }) {
@@ -56,7 +56,7 @@ TEST(KdatSounds, AGameWithoutSoundsHasNoSoundChunks) {
     EXPECT_EQ(dump.find("AUDO"), std::string::npos);
 }
 
-TEST(KdatSounds, StreamedFilesAreCopiedForTheProgram) {
+TEST(KdatSounds, StreamedFilesAndGroupFilesGoBesideTheProgram) {
     TempSandbox sandbox;
     kdat::BuildOptions options;
     options.sourceDir = kFixtures + "/games/sounds";
@@ -67,6 +67,14 @@ TEST(KdatSounds, StreamedFilesAreCopiedForTheProgram) {
     ASSERT_TRUE(kdat::Build(options, &error)) << error;
     EXPECT_TRUE(std::filesystem::exists(options.streamDir + "/loop03.ogg"));
     EXPECT_FALSE(std::filesystem::exists(options.streamDir + "/mono.ogg"));  // kept in the game data
+    // Group 1's audio: a form holding one AUDO chunk with its one sound.
+    const std::string group = TempSandbox::ReadFile(options.streamDir + "/audiogroup1.dat");
+    const std::string dump = Dump(std::vector<uint8_t>(group.begin(), group.end()));
+    EXPECT_NE(dump.find("AUDO at 8"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("  audio files (1)\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("bytes, Ogg\n"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("error"), std::string::npos) << dump;
+    EXPECT_FALSE(std::filesystem::exists(options.streamDir + "/audiogroup0.dat"));
 }
 
 TEST(KdatSounds, BadSoundSourcesNameThePlace) {
