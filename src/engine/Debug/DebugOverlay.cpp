@@ -2,12 +2,15 @@
 
 #include <cstring>
 
+#include "Function/Function_Misc.h"
 #include "Graphics/Graphics_Support.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/Graphics_Transforms.h"
 #include "Graphics_API/RenderStateCache.h"
 #include "Graphics_API/VertexBatch.h"
+#include "Graphics/TexturePageEntry_Draw.h"
+#include "Sound/Audio_Main.h"
 
 int32_t FrameCounter = 0;
 
@@ -28,7 +31,15 @@ struct Saved {
 
 }  // namespace
 
-void DebugOverlay_Draw() { ++FrameCounter; }
+void DebugOverlay_Draw() {
+    if ((DebugFlagWord & (16 | 32)) != 0 && Graphics_Device()) {
+        DebugOverlay_BeginDraw();
+        if (DebugFlagWord & 16) Audio_DrawDebugOverlay();
+        if (DebugFlagWord & 32) Audio_DebugSyncGroups();
+        DebugOverlay_EndDraw();
+    }
+    ++FrameCounter;
+}
 
 void DebugOverlay_BeginMarker(uint32_t, const char*) {}
 void DebugOverlay_EndMarker() {}
@@ -94,4 +105,61 @@ void DebugOverlay_EndDraw() {
     g_Transforms.halfPixelOffset = false;
     for (int i = 0; i < 3; ++i) Graphics_SetMatrix(i, g_saved.matrix[i]);
     g_Transforms = g_saved.transforms;
+}
+
+// A stand-in until the developer tools' overlay lands: its text and boxes,
+// drawn with the glyph texture the built-in font uses. That work replaces
+// these four.
+
+namespace {
+
+const uint8_t* GlyphOf(char c) {
+    const int code = static_cast<unsigned char>(c);
+    if (code < DebugOverlay_FirstGlyph || code > DebugOverlay_LastGlyph) return nullptr;
+    return g_DebugOverlayGlyphMetrics[code - DebugOverlay_FirstGlyph];
+}
+
+// Two triangles over (x1, y1)-(x2, y2) with texture corners (u1, v1)-(u2, v2).
+void Quad(DeviceTexture* texture, float x1, float y1, float x2, float y2, float u1, float v1, float u2, float v2,
+          uint32_t colour) {
+    auto* v = static_cast<TexVertex*>(Batch_AllocVertices(GFXPT_TRIANGLELIST, texture, 24, 6));
+    if (v == nullptr) return;
+    const float xs[6] = {x1, x2, x2, x2, x1, x1}, ys[6] = {y1, y1, y2, y2, y2, y1};
+    const float us[6] = {u1, u2, u2, u2, u1, u1}, vs[6] = {v1, v1, v2, v2, v2, v1};
+    for (int j = 0; j < 6; ++j) v[j] = {xs[j], ys[j], 0.5f, colour, us[j], vs[j]};
+}
+
+void PrintAt(DeviceTexture* texture, float x, float y, const char* text, uint32_t colour) {
+    for (const char* c = text; *c != 0; ++c) {
+        const uint8_t* g = GlyphOf(*c);
+        if (g == nullptr) continue;
+        Quad(texture, x, y, x + g[2], y + g[3], g[0] / 256.0f, g[1] / 128.0f, (g[0] + g[2]) / 256.0f,
+             (g[1] + g[3]) / 128.0f, colour);
+        x += g[2];
+    }
+}
+
+}  // namespace
+
+float DebugOverlay_TextWidth(const char* text) {
+    float width = 0;
+    for (const char* c = text; c != nullptr && *c != 0; ++c) {
+        if (const uint8_t* g = GlyphOf(*c)) width += g[2];
+    }
+    return width;
+}
+
+float DebugOverlay_LineHeight() { return static_cast<float>(g_DebugOverlayGlyphMetrics[0][3] + 2); }
+
+void DebugOverlay_PrintOutlined(float x, float y, const char* text, uint32_t outline, uint32_t colour) {
+    const int slot = DebugOverlay_GlyphTexture();
+    DeviceTexture* texture = slot >= 0 ? Texture_GetDevice(slot) : nullptr;
+    if (texture == nullptr || text == nullptr) return;
+    static const float kAround[4][2] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
+    for (const auto& d : kAround) PrintAt(texture, x + d[0], y + d[1], text, outline);
+    PrintAt(texture, x, y, text, colour);
+}
+
+void DebugOverlay_DrawRect(float x1, float y1, float x2, float y2, uint32_t colour) {
+    Quad(nullptr, x1, y1, x2, y2, 0, 0, 0, 0, colour);
 }

@@ -12,7 +12,8 @@
 // drawn frame (DebugOverlay_Draw). Glyph caches stamp their cells with it.
 extern int32_t FrameCounter;
 
-// Runs once at the end of every drawn frame, after the batch was flushed.
+// Runs once at the end of every drawn frame, after the batch was flushed:
+// the audio views that the debug flag word (16, 32) has switched on.
 void DebugOverlay_Draw();
 
 // Timing spans of the frame. The overlay that shows them is not built yet,
@@ -36,3 +37,14 @@ int DebugOverlay_GlyphTexture();
 
 void DebugOverlay_BeginDraw();
 void DebugOverlay_EndDraw();
+
+// Text and boxes in window pixels, between BeginDraw and EndDraw. Colours
+// are vertex colours (0xAARRGGBB).
+// Width in pixels of the text in the overlay's glyphs.
+float DebugOverlay_TextWidth(const char* text);
+// One line of the overlay: the glyph height and 2 pixels.
+float DebugOverlay_LineHeight();
+// The text with its top-left at (x, y), over a one-pixel outline.
+void DebugOverlay_PrintOutlined(float x, float y, const char* text, uint32_t outline, uint32_t colour);
+// A filled box from (x1, y1) to (x2, y2).
+void DebugOverlay_DrawRect(float x1, float y1, float x2, float y2, uint32_t colour);

@@ -102,3 +102,12 @@ int32_t Audio_GetListenerMask();
 void Audio_SetListenerMask(int32_t mask);
 int32_t Audio_GetSoundListenerMask(int32_t id);
 void Audio_SetSoundListenerMask(int32_t id, int32_t mask);
+
+// ---- The debug overlay's views --------------------------------------------------------------
+// One line per playing source of the pool: its name, buffer, processed and
+// queued counts, gain and sample offset, then a box per queued buffer with
+// a bar at the play position in the first. Reads OpenAL only.
+void Audio_DrawDebugOverlay();
+// The sync groups' view. No sync group can be made yet, so there is
+// nothing to show.
+void Audio_DebugSyncGroups();

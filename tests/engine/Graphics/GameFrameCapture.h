@@ -21,6 +21,8 @@ struct GameFrameCapture {
     int width, height;
     std::function<void()> atCapture;  // runs as the frame is read, the game still loaded
     std::vector<uint32_t> screen;     // width x height pixels, empty when none was read
+    std::vector<std::string> args;        // more of the program's arguments
+    std::vector<std::string> searchDirs;  // more folders of the game's sources
 
     // Builds the game from `sourceDir`, runs it with `link` as its compiled
     // code until its second frame and keeps that frame. A build error or a
@@ -37,8 +39,11 @@ struct GameFrameCapture {
         options.sourceDir = sourceDir;
         options.output = box.program + "game.kdat";
         options.searchDirs = FontDirs();  // the packaged faces of the game's fonts
+        options.searchDirs.insert(options.searchDirs.end(), searchDirs.begin(), searchDirs.end());
         bool ok = kdat::Build(options, error);
-        if (ok && runnertest::RunMain({"-game", options.output}) != 0) {
+        std::vector<std::string> command = {"-game", options.output};
+        command.insert(command.end(), args.begin(), args.end());
+        if (ok && runnertest::RunMain(command) != 0) {
             *error = "the game did not end with exit code 0";
             ok = false;
         }
@@ -50,6 +55,7 @@ struct GameFrameCapture {
 private:
     static void EndFrame(bool present) {
         if (++s_frames == 2 && s_self) {
+            Graphics_EndScene();  // the whole frame, the debug overlay's views included
             int w = s_self->width, h = s_self->height;
             uint32_t* p = Graphics_ReadScreen(s_self->width, s_self->height, 0, 0, &w, &h);
             if (p && w == s_self->width && h == s_self->height) s_self->screen.assign(p, p + w * h);

@@ -87,7 +87,19 @@ TEST_F(AudioGroups, LoadedByTheWorkerAndAnnouncedTheFrameAfter) {
     EXPECT_TRUE(events.seen.empty());  // never in the frame of the load
     EXPECT_FALSE(CAudioGroup::IsLoaded(1));
 
-    EXPECT_GE(FramesUntilLoaded(1), 1);
+    // The worker ends: its progress shows while the group is still loading,
+    // and the next frame calls it loaded.
+    const CThread* loader = CAudioGroup::GetEntry(1)->loader;
+    ASSERT_NE(loader, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (loader->running && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(CAudioGroup::GetEntry(1)->state, 1);
+    EXPECT_EQ(CAudioGroup::GetProgress(1), 100);
+    Async_ProcessRequests();
+    EXPECT_TRUE(events.seen.empty());
+    Frame();
     ASSERT_TRUE(CAudioGroup::IsLoaded(1));
     EXPECT_TRUE(console.Contains("Audio group 1 -> Loaded\n"));
     EXPECT_EQ(events.seen, std::vector<double>{1});
