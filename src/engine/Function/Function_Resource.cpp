@@ -23,7 +23,7 @@
 #include "Script/Script_Class.h"
 #include "Script/Script_Main.h"
 #include "Sound/Audio_Main.h"
-#include "Sound/Sound_Legacy.h"
+#include "Sound/Sound_Main.h"
 #include "Timeline/Timeline_Class.h"
 #include "Timeline/Timeline_Main.h"
 

@@ -52,6 +52,7 @@
 #include "Sound/Audio_Builtins.h"
 #include "Sound/Audio_Main.h"
 #include "Sound/SoundHardware.h"
+#include "Sound/Sound_Main.h"
 #include "Sprite/Sprite_Main.h"
 #include "Support/Async_Request.h"
 #include "Timeline/Timeline_Main.h"
@@ -287,6 +288,7 @@ void Runner_InstallServices() {
     // before the game step.
     Audio_RegisterChunkReaders();
     Fill(h.legacySoundCreateHardware, LegacySound_CreateHardware);
+    Fill(h.soundPrepare, Sound_Prepare);
     Fill(h.audioPrepareSounds, Audio_PrepareSounds);
     Fill(h.audioRegister, Audio_RegisterFunctions);
     Fill(h.legacySoundStopAll, LegacySound_Quit);

@@ -7,16 +7,20 @@
 #include "Sound/Audio_Builtins.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "Code/BuiltinArgs.h"
 #include "Code/BuiltinTable.h"
 #include "Code/Console.h"
+#include "Code/ErrorReport.h"
 #include "Function/Function_Misc.h"
 #include "Sound/Audio_Group.h"
 #include "Sound/Audio_Internal.h"
 #include "Sound/Audio_Ogg.h"
 #include "Sound/CD_Audio.h"
+#include "Sound/SoundHardware.h"
+#include "Sound/Sound_Main.h"
 
 #define AUDIO_BUILTIN(name)                                                                               \
     void name([[maybe_unused]] ScriptValue* result, [[maybe_unused]] CInstance* self,                      \
@@ -50,7 +54,97 @@ AUDIO_BUILTIN(Audio) {
 
 // ---- The older sound functions: nothing while the newer system is in use ----
 
-AUDIO_BUILTIN(F_SoundNothing) {}
+bool OlderSystemOn() { return !g_AudioOff && !Audio_NewSystem(); }
+
+// The sound of an index, with its hardware entry loaded; null after the
+// run-time error when there is none.
+CSound* SoundNamed(int32_t index) {
+    CSound* sound = Sound_Get(index);
+    if (sound == nullptr) {
+        Error_ReportRuntime("Sound does not exist.", false);
+        return nullptr;
+    }
+    sound->GetHardwareId();
+    return sound;
+}
+
+// Reads the arguments after the index from the last to the second, in
+// their kinds ('r' real, 'i' integer), so that a wrong kind further on is
+// reported first.
+void ReadRest(ScriptValue* arg, const char* kinds) {
+    for (int n = static_cast<int>(std::strlen(kinds)); n >= 1; --n) {
+        if (kinds[n - 1] == 'i') {
+            I(arg, n);
+        } else {
+            R(arg, n);
+        }
+    }
+}
+
+void PlayOlder(int32_t index, bool loop) {
+    if (CSound* sound = SoundNamed(index)) {
+        LegacySound_PlayFile(sound->fileName, sound->handle, loop);
+        LegacySound_SetVolume(sound->handle, static_cast<float>(sound->volume), 1);
+    }
+}
+
+AUDIO_BUILTIN(F_SoundPlay) {
+    const int32_t index = I(arg, 0);
+    if (OlderSystemOn()) PlayOlder(index, false);
+}
+AUDIO_BUILTIN(F_SoundLoop) {
+    if (OlderSystemOn()) PlayOlder(I(arg, 0), true);
+}
+AUDIO_BUILTIN(F_SoundStop) {
+    const int32_t index = I(arg, 0);
+    if (!OlderSystemOn()) return;
+    if (CSound* sound = SoundNamed(index)) LegacySound_StopFile(sound->fileName, sound->handle);
+}
+AUDIO_BUILTIN(F_SoundStopAll) {
+    if (OlderSystemOn()) LegacySound_StopAllFiles();
+}
+AUDIO_BUILTIN(F_SoundIsPlaying) {
+    if (!OlderSystemOn()) return;
+    CSound* sound = Sound_Get(I(arg, 0));  // none: 0, without an error
+    Truth(result, sound != nullptr && LegacySound_IsPlayingFile(sound->fileName, sound->GetHardwareId()));
+}
+AUDIO_BUILTIN(F_SoundVolume) {
+    if (!OlderSystemOn()) return;
+    if (CSound* sound = SoundNamed(I(arg, 0))) {
+        sound->volume = R(arg, 1);
+        LegacySound_SetVolume(sound->handle, static_cast<float>(sound->volume), 1);
+    }
+}
+AUDIO_BUILTIN(F_SoundFade) {
+    if (!OlderSystemOn()) return;
+    if (CSound* sound = SoundNamed(I(arg, 0))) {
+        const int32_t milliseconds = I(arg, 2);
+        LegacySound_SetVolume(sound->handle, static_cast<float>(R(arg, 1)), milliseconds);
+    }
+}
+AUDIO_BUILTIN(F_SoundGlobalVolume) {
+    if (!OlderSystemOn()) return;
+    const float volume = F(arg, 0);
+    if (g_SoundHardware != nullptr) g_SoundHardware->SetMasterVolume(volume);
+}
+// Tempo and search folder: read, and nothing to do on this back end.
+AUDIO_BUILTIN(F_SoundBackgroundTempo) {
+    if (OlderSystemOn()) R(arg, 0);
+}
+AUDIO_BUILTIN(F_SoundSetSearchDirectory) {
+    if (OlderSystemOn()) Arg_GetString(arg, 0);
+}
+
+// Pan, effects and 3D settings: the sound is looked up (and loaded), its
+// arguments read, and nothing else happens on this back end. The last
+// three 3D settings are gated by "-noaudio" alone.
+template <const char* kKinds, bool kNoAudioGateOnly = false>
+AUDIO_BUILTIN(F_SoundSetting) {
+    if (g_AudioOff || (!kNoAudioGateOnly && Audio_NewSystem())) return;
+    if (SoundNamed(I(arg, 0)) != nullptr) ReadRest(arg, kKinds);
+}
+constexpr char kR[] = "r", kI[] = "i", kRR[] = "rr", kRRR[] = "rrr", kRRRR[] = "rrrr", kII[] = "ii";
+constexpr char kChorus[] = "rrrriri", kCompressor[] = "rrrrrr", kEcho[] = "rrrri", kCone[] = "rrriir";
 
 // ---- CD audio and MCI ------------------------------------------------------------------------
 
@@ -222,29 +316,29 @@ struct Registration {
 };
 
 const Registration kRegistrations[] = {
-    {"sound_play", F_SoundNothing, 1},
-    {"sound_loop", F_SoundNothing, 1},
-    {"sound_stop", F_SoundNothing, 1},
-    {"sound_stop_all", F_SoundNothing, 0},
-    {"sound_isplaying", F_SoundNothing, 1},
-    {"sound_volume", F_SoundNothing, 2},
-    {"sound_fade", F_SoundNothing, 3},
-    {"sound_pan", F_SoundNothing, 2},
-    {"sound_background_tempo", F_SoundNothing, 1},
-    {"sound_global_volume", F_SoundNothing, 1},
-    {"sound_set_search_directory", F_SoundNothing, 1},
-    {"sound_effect_set", F_SoundNothing, 2},
-    {"sound_effect_chorus", F_SoundNothing, 8},
-    {"sound_effect_compressor", F_SoundNothing, 7},
-    {"sound_effect_echo", F_SoundNothing, 6},
-    {"sound_effect_flanger", F_SoundNothing, 8},
-    {"sound_effect_gargle", F_SoundNothing, 3},
-    {"sound_effect_equalizer", F_SoundNothing, 4},
-    {"sound_effect_reverb", F_SoundNothing, 5},
-    {"sound_3d_set_sound_position", F_SoundNothing, 4},
-    {"sound_3d_set_sound_velocity", F_SoundNothing, 4},
-    {"sound_3d_set_sound_distance", F_SoundNothing, 3},
-    {"sound_3d_set_sound_cone", F_SoundNothing, 7},
+    {"sound_play", F_SoundPlay, 1},
+    {"sound_loop", F_SoundLoop, 1},
+    {"sound_stop", F_SoundStop, 1},
+    {"sound_stop_all", F_SoundStopAll, 0},
+    {"sound_isplaying", F_SoundIsPlaying, 1},
+    {"sound_volume", F_SoundVolume, 2},
+    {"sound_fade", F_SoundFade, 3},
+    {"sound_pan", F_SoundSetting<kR>, 2},
+    {"sound_background_tempo", F_SoundBackgroundTempo, 1},
+    {"sound_global_volume", F_SoundGlobalVolume, 1},
+    {"sound_set_search_directory", F_SoundSetSearchDirectory, 1},
+    {"sound_effect_set", F_SoundSetting<kI>, 2},
+    {"sound_effect_chorus", F_SoundSetting<kChorus>, 8},
+    {"sound_effect_compressor", F_SoundSetting<kCompressor>, 7},
+    {"sound_effect_echo", F_SoundSetting<kEcho>, 6},
+    {"sound_effect_flanger", F_SoundSetting<kChorus>, 8},
+    {"sound_effect_gargle", F_SoundSetting<kII>, 3},
+    {"sound_effect_equalizer", F_SoundSetting<kRRR>, 4},
+    {"sound_effect_reverb", F_SoundSetting<kRRRR>, 5},
+    {"sound_3d_set_sound_position", F_SoundSetting<kRRR>, 4},
+    {"sound_3d_set_sound_velocity", F_SoundSetting<kRRR, true>, 4},
+    {"sound_3d_set_sound_distance", F_SoundSetting<kRR, true>, 3},
+    {"sound_3d_set_sound_cone", F_SoundSetting<kCone, true>, 7},
     {"cd_init", F_CdDo<CD_Init>, 0},
     {"cd_present", F_CdIs<CD_IsPresent>, 0},
     {"cd_number", F_CdNumber<CD_GetTrackCount>, 0},

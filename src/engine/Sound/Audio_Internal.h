@@ -90,6 +90,9 @@ extern int32_t g_AudioSourceCount;
 // ---- Chunk readers ---------------------------------------------------------------------------
 // SOND: the sound table and its names.
 bool Audio_Load(const GameDataChunk& chunk);
+// An AUDO list at `listOffset`, `length` bytes long: its count, and every
+// entry ({u32 byte count, bytes}) inside the file.
+bool Audio_CheckWaveList(const GameDataView& file, uint32_t listOffset, uint32_t length, uint32_t* count);
 // Gives the sounds of `group` their entries of an AUDO list that starts at
 // `listOffset` in `file` and is `length` bytes long; checks every entry.
 bool Audio_WAVs(const GameDataView& file, uint32_t listOffset, uint32_t length, int32_t group);

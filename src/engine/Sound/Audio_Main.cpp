@@ -15,6 +15,7 @@
 #include "Runner/Runner_Startup.h"
 #include "Sound/Audio_Group.h"
 #include "Sound/Audio_Internal.h"
+#include "Sound/Sound_Main.h"
 
 bool g_AudioOff = false;
 cARRAY_CLASS<CSoundAsset> g_AudioSounds;
@@ -50,17 +51,18 @@ bool ReadSoundRecord(const GameDataView& block, uint32_t at, uint32_t index, Sou
            block.I32(at + 32, &record->audoIndex);
 }
 
-// SOND with the newer system; the older system keeps its own table.
-bool ReadSond(const GameDataChunk& chunk) { return !Audio_NewSystem() || Audio_Load(chunk); }
+// SOND and AUDO go to the newer system's tables or to the older system's.
+bool ReadSond(const GameDataChunk& chunk) { return Audio_NewSystem() ? Audio_Load(chunk) : Sound_Init(chunk); }
 
 bool ReadAudo(const GameDataChunk& chunk) {
-    return !Audio_NewSystem() || Audio_WAVs(chunk.block, chunk.offset, chunk.size, 0);
+    return Audio_NewSystem() ? Audio_WAVs(chunk.block, chunk.offset, chunk.size, 0) : Wave_Init(chunk);
 }
 
 bool ReadAgrp(const GameDataChunk& chunk) { return !Audio_NewSystem() || AudioGroup_Load(chunk); }
 
 // Before every walk: the previous game's sounds go.
 void ClearTables() {
+    Sound_Clear();
     Audio_FreeAssets();
     CAudioGroup::Destroy();
 }
@@ -91,15 +93,12 @@ bool Audio_Load(const GameDataChunk& chunk) {
     return true;
 }
 
-bool Audio_WAVs(const GameDataView& file, uint32_t listOffset, uint32_t length, int32_t group) {
-    StartupLog("Audio_WAVs()\n");
-    uint32_t count = 0;
-    if (length < 4 || !file.U32(listOffset, &count)) return GameData_Fail("the audio list has no room for its count");
-    if ((length - 4) / 4 < count || !file.Contains(listOffset + 4, 4 * count)) {
-        return GameData_Fail("%u audio entries do not fit in the chunk's %u bytes", count, length);
+bool Audio_CheckWaveList(const GameDataView& file, uint32_t listOffset, uint32_t length, uint32_t* count) {
+    if (length < 4 || !file.U32(listOffset, count)) return GameData_Fail("the audio list has no room for its count");
+    if ((length - 4) / 4 < *count || !file.Contains(listOffset + 4, 4 * *count)) {
+        return GameData_Fail("%u audio entries do not fit in the chunk's %u bytes", *count, length);
     }
-    // Every entry is checked before any sound points at one.
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < *count; ++i) {
         const uint32_t at = file.Entry(listOffset, i);
         uint32_t bytes = 0;
         if (at == 0) continue;
@@ -108,6 +107,14 @@ bool Audio_WAVs(const GameDataView& file, uint32_t listOffset, uint32_t length, 
             return GameData_Fail("audio entry %u of %u bytes at offset %u runs past the end of the data", i, bytes, at);
         }
     }
+    return true;
+}
+
+bool Audio_WAVs(const GameDataView& file, uint32_t listOffset, uint32_t length, int32_t group) {
+    StartupLog("Audio_WAVs()\n");
+    uint32_t count = 0;
+    // Every entry is checked before any sound points at one.
+    if (!Audio_CheckWaveList(file, listOffset, length, &count)) return false;
     for (int i = 0; i < g_AudioSounds.GetLength(); ++i) {
         CSoundAsset* asset = g_AudioSounds.GetAt(i);
         if (asset == nullptr) continue;

@@ -11,6 +11,7 @@
 #include "Function/Function_Resource.h"
 #include "Option/Option_Main.h"
 #include "Runner/RunFlags.h"
+#include "Sound/Sound_Main.h"
 #include "Timeline/Timeline_Class.h"
 #include "Timeline/Timeline_Main.h"
 #include "engine/Run/TestGame.h"
@@ -534,10 +535,13 @@ TEST_F(ResourceBuiltins, LegacySoundBuiltinsAreSilentUnderTheNewAudioSystem) {
     EXPECT_EQ(Call("sound_exists", {Val(0)}).Real(), 0);
     EXPECT_EQ(Call("sound_get_name", {Val(0)}).Text(), "<undefined>");
 
-    g_Options.newAudio = false;  // the legacy table answers, and holds nothing yet
+    // The older table answers: a missing file leaves a named, empty slot.
+    g_Options.newAudio = false;
+    Sound_Clear();
     EXPECT_EQ(Call("sound_add", {Val("a.wav"), Val(0), Val(1)}).Real(), -1);
     EXPECT_EQ(Call("sound_replace", {Val(0), Val("a.wav"), Val(0), Val(1)}).Real(), 0);
-    EXPECT_EQ(Call("sound_name", {Val(0)}).Text(), "<undefined>");
+    EXPECT_EQ(Call("sound_get_name", {Val(0)}).Text(), "a.wav");
+    Sound_Clear();
 }
 
 // ---- Asset look-ups ------------------------------------------------------------------------------

@@ -21,8 +21,8 @@ struct GameFrameCapture {
     int width, height;
     std::function<void()> atCapture;  // runs as the frame is read, the game still loaded
     std::vector<uint32_t> screen;     // width x height pixels, empty when none was read
-    std::vector<std::string> args;        // more of the program's arguments
-    std::vector<std::string> searchDirs;  // more folders of the game's sources
+    std::vector<std::string> args = {};        // more of the program's arguments
+    std::vector<std::string> searchDirs = {};  // more folders of the game's sources
 
     // Builds the game from `sourceDir`, runs it with `link` as its compiled
     // code until its second frame and keeps that frame. A build error or a
