@@ -258,13 +258,24 @@ AUDIO_BUILTIN(F_GroupName) { ScriptValue_SetString(result, CAudioGroup::GetName(
 AUDIO_BUILTIN(F_GroupStopAll) { Audio_StopGroup(I(arg, 0)); }
 AUDIO_BUILTIN(F_GroupSetGain) { Audio_SetGroupGain(I(arg, 0), F(arg, 1), I(arg, 2)); }
 
-// ---- Buffer sounds, play queues and recording: none can be made yet ---------------------------
+// ---- Buffer sounds, play queues and recording -------------------------------------------------
 
-AUDIO_BUILTIN(F_NoId) { Real(result, -1); }
-AUDIO_BUILTIN(F_False) { Real(result, 0); }
+AUDIO_BUILTIN(F_CreateBufferSound) {
+    Real(result, Audio_CreateBufferSound(I(arg, 0), I(arg, 1), I(arg, 2), I(arg, 3), I(arg, 4), I(arg, 5)));
+}
+AUDIO_BUILTIN(F_FreeBufferSound) { Truth(result, Audio_FreeBufferSound(I(arg, 0))); }
+AUDIO_BUILTIN(F_CreatePlayQueue) { Real(result, Audio_CreatePlayQueue(I(arg, 0), I(arg, 1), I(arg, 2))); }
+AUDIO_BUILTIN(F_FreePlayQueue) { Truth(result, Audio_FreePlayQueue(I(arg, 0))); }
+AUDIO_BUILTIN(F_QueueSound) { Real(result, Audio_QueueSound(I(arg, 0), I(arg, 1), I(arg, 2), I(arg, 3))); }
 AUDIO_BUILTIN(F_RecorderCount) { Real(result, Audio_GetRecorderCount()); }
+AUDIO_BUILTIN(F_RecorderInfo) { Real(result, Audio_GetRecorderInfo(I(arg, 0))); }
+AUDIO_BUILTIN(F_StartRecording) { Real(result, Audio_StartRecording(I(arg, 0))); }
+AUDIO_BUILTIN(F_StopRecording) { Real(result, Audio_StopRecording(I(arg, 0))); }
 
 // ---- Streams and sync groups -------------------------------------------------------------------
+
+// No sync group can be made yet.
+AUDIO_BUILTIN(F_NoId) { Real(result, -1); }
 
 AUDIO_BUILTIN(F_CreateStream) {
     const char* name = Arg_GetString(arg, 0);
@@ -421,15 +432,15 @@ const Registration kRegistrations[] = {
     {"audio_group_name", Audio<F_GroupName>, 1},
     {"audio_group_stop_all", Audio<F_GroupStopAll>, 1},
     {"audio_group_set_gain", Audio<F_GroupSetGain>, 3},
-    {"audio_create_buffer_sound", Audio<F_NoId>, 6},
-    {"audio_free_buffer_sound", Audio<F_False>, 1},
-    {"audio_create_play_queue", Audio<F_NoId>, 3},
-    {"audio_free_play_queue", Audio<F_False>, 1},
-    {"audio_queue_sound", Audio<F_NoId>, 4},
-    {"audio_start_recording", Audio<F_NoId>, 1},
-    {"audio_stop_recording", F_NoId, 1},  // runs also under "-noaudio"
+    {"audio_create_buffer_sound", Audio<F_CreateBufferSound>, 6},
+    {"audio_free_buffer_sound", Audio<F_FreeBufferSound>, 1},
+    {"audio_create_play_queue", Audio<F_CreatePlayQueue>, 3},
+    {"audio_free_play_queue", Audio<F_FreePlayQueue>, 1},
+    {"audio_queue_sound", Audio<F_QueueSound>, 4},
+    {"audio_start_recording", Audio<F_StartRecording>, 1},
+    {"audio_stop_recording", F_StopRecording, 1},  // runs also under "-noaudio"
     {"audio_get_recorder_count", Audio<F_RecorderCount>, 0},
-    {"audio_get_recorder_info", Audio<F_NoId>, 1},
+    {"audio_get_recorder_info", Audio<F_RecorderInfo>, 1},
     {"audio_sound_get_listener_mask", Audio<F_SoundGetListenerMask>, 1},
     {"audio_sound_set_listener_mask", Audio<F_SoundSetListenerMask>, 2},
     {"audio_emitter_get_listener_mask", Audio<F_EmitterGetListenerMask>, 1},

@@ -141,6 +141,17 @@ void Audio_FreeAssets();
 void Audio_InitListener();
 
 // ---- Buffer sounds, queues and recorders (their own module) ---------------------------------
+// Where recorders capture: OpenAL's capture devices, or a test's source.
+struct AudioCaptureSource {
+    const char* (*deviceNames)();  // NUL-separated, ended by an empty name; null for none
+    void* (*open)(const char* name, int32_t rate, int32_t samples);  // mono 16-bit; null on failure
+    void (*start)(void* device);
+    void (*stop)(void* device);
+    void (*close)(void* device);
+    int32_t (*waiting)(void* device);  // samples captured and not yet taken; -1 unknown
+    void (*take)(void* device, void* into, int32_t samples);
+};
+extern AudioCaptureSource g_AudioCapture;
 CAudioVoice* Audio_FindQueueVoice(int32_t queueId);
 void Audio_ReleaseQueueBuffers(CAudioVoice* voice, int32_t soundId, bool shutdown);
 void Audio_UpdateRecorders();

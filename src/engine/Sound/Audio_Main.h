@@ -14,6 +14,8 @@ constexpr int32_t AUDIO_BUFFER_SOUND_BASE = 100000;
 constexpr int32_t AUDIO_QUEUE_BASE = 200000;
 constexpr int32_t AUDIO_STREAM_BASE = 300000;
 constexpr int32_t AUDIO_VOICE_BASE = 400000;
+// A voice is heard at full gain up to this distance, whatever the falloff.
+constexpr float AUDIO_DEFAULT_MAX_DISTANCE = 100000.0f;
 
 // ---- Switches ------------------------------------------------------------------------------
 // "-noaudio", or no sound device: every audio operation does nothing.
@@ -46,8 +48,26 @@ void Audio_Quit();
 void Audio_SetChannelCount(int32_t count);
 // The OpenAL output device in use ("" without one).
 const char* Audio_GetDeviceName();
-// Capture devices that recording could use.
+// Capture devices that recording could use: the device list is read anew.
 int32_t Audio_GetRecorderCount();
+// {"name", "index", "data_format", "sample_rate", "channels"} of a listed
+// device as a new ds_map; -1 for none.
+int32_t Audio_GetRecorderInfo(int32_t device);
+// Opens and starts the device's capture: the recorder's slot, or -1.
+int32_t Audio_StartRecording(int32_t device);
+// 0, or -1 when the slot holds no recording recorder.
+int32_t Audio_StopRecording(int32_t slot);
+
+// ---- Buffer sounds and play queues --------------------------------------------------------
+// A sound of bytes of a script buffer (format 1 u8 or 4 s16; channels 0
+// mono, 1 stereo, 2 3d): its id, or -1.
+int32_t Audio_CreateBufferSound(int32_t bufferId, int32_t format, int32_t rate, int32_t offset, int32_t length,
+                                int32_t channels);
+bool Audio_FreeBufferSound(int32_t id);
+int32_t Audio_CreatePlayQueue(int32_t format, int32_t rate, int32_t channels);
+// Queues bytes of a buffer on the queue's voice: the voice's id, or -1.
+int32_t Audio_QueueSound(int32_t queueId, int32_t bufferId, int32_t offset, int32_t length);
+bool Audio_FreePlayQueue(int32_t queueId);
 
 // ---- Voices ------------------------------------------------------------------------------------
 int32_t Audio_PlaySound(int32_t soundId, double priority, bool loop);

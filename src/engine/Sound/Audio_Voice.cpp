@@ -22,7 +22,6 @@ constexpr int32_t kFirstVoiceLimit = 127;
 constexpr int32_t kOggThreads = 4;
 // audio_channel_num beyond this asks for more sources than any device has.
 constexpr int32_t kMaxChannels = 4096;
-constexpr float kDefaultMaxDistance = 100000.0f;
 constexpr float kSoftStopPriority = -1000000000.0f;
 
 int32_t s_voiceLimit = kFirstVoiceLimit;
@@ -255,7 +254,7 @@ int32_t Audio_PlaySound(int32_t soundId, double priority, bool loop) {
     Audio_BeginPlay(voice, soundId, loop, priority);
     voice->listenerMask = g_AudioListenerMask;
     // Heard at the listener at full gain, whatever the falloff model.
-    alSourcef(source, AL_MAX_DISTANCE, kDefaultMaxDistance);
+    alSourcef(source, AL_MAX_DISTANCE, AUDIO_DEFAULT_MAX_DISTANCE);
     alSourcef(source, AL_GAIN, asset->gain);
     alSourcef(source, AL_PITCH, asset->pitch);
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);

@@ -133,5 +133,5 @@ void CSoundAsset::Free() {
     MemFree(resolvedPath);
     resolvedPath = nullptr;
     DeleteBuffer();
-    queueVoice = nullptr;
+    queueVoiceId = -1;
 }

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-class CAudioVoice;
 
 // freealut trusts the lengths inside a WAV or AU file: it allocates what
 // they claim before it reads, and reads past the end of a WAV file without
@@ -65,6 +64,6 @@ public:
     int32_t audioGroup = 0;
     int32_t queueFormat = 0;
     int32_t queueChannels = 0;
-    CAudioVoice* queueVoice = nullptr;
+    int32_t queueVoiceId = -1;       // a queue's voice, while it serves the queue
     uint8_t isQueue = 0;
 };

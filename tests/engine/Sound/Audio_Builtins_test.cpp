@@ -118,7 +118,8 @@ TEST_F(AudioBuiltinCalls, NoAudioLeavesEveryResultUntouched) {
         }
     }
     g_AudioOff = false;
-    EXPECT_EQ(console.text, "");
+    // Only audio_stop_recording ran, and found no recorder.
+    EXPECT_EQ(console.text, "audio_stop_recording : recorder 0 is not currently recording\n");
 }
 
 TEST_F(AudioBuiltinCalls, WithTheNewerSystemOffOperationsGiveTheirOffResults) {
