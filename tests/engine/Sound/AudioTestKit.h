@@ -52,6 +52,22 @@ inline SoundSpec EmptySlot() {
     return slot;
 }
 
+// An AUDO chunk: the list of the test sounds' files, each entry its byte
+// count and then its bytes.
+inline void WriteAudo(FormBytes& f, const std::vector<std::string>& files) {
+    const uint32_t audo = f.BeginChunk("AUDO");
+    const uint32_t table = f.Size();
+    f.U32(static_cast<uint32_t>(files.size()));
+    f.Zero(4 * files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::vector<uint8_t> bytes = ReadFile(SoundPath(files[i]));
+        f.PatchU32(table + 4 + 4 * static_cast<uint32_t>(i), f.Size());
+        f.U32(static_cast<uint32_t>(bytes.size()));
+        f.Raw(bytes.data(), bytes.size());
+    }
+    f.EndChunk(audo);
+}
+
 // A game data block: header, OPTN (newer audio on or off), SOND, AGRP when
 // groups are named, and AUDO with one entry per sound that has a file
 // (streamed sounds keep only their file name).
@@ -116,17 +132,7 @@ inline std::vector<uint8_t> SoundGame(const std::vector<SoundSpec>& sounds, cons
         f.EndChunk(agrp);
     }
 
-    const uint32_t audo = f.BeginChunk("AUDO");
-    const uint32_t table = f.Size();
-    f.U32(static_cast<uint32_t>(files.size()));
-    f.Zero(4 * files.size());
-    for (size_t i = 0; i < files.size(); ++i) {
-        const std::vector<uint8_t> bytes = ReadFile(SoundPath(files[i]));
-        f.PatchU32(table + 4 + 4 * static_cast<uint32_t>(i), f.Size());
-        f.U32(static_cast<uint32_t>(bytes.size()));
-        f.Raw(bytes.data(), bytes.size());
-    }
-    f.EndChunk(audo);
+    WriteAudo(f, files);
     f.EndForm();
     return f.bytes;
 }
@@ -134,23 +140,13 @@ inline std::vector<uint8_t> SoundGame(const std::vector<SoundSpec>& sounds, cons
 // An audio group's own file: a form header, "AUDO", the chunk's length and
 // the list of the group's sounds' files, as a program ships it.
 inline std::string GroupFile(const std::vector<SoundSpec>& sounds, int32_t group) {
-    FormBytes f;
-    f.BeginForm();
-    const uint32_t audo = f.BeginChunk("AUDO");
     std::vector<std::string> files;
     for (const SoundSpec& s : sounds) {
         if (!s.empty && !s.file.empty() && s.group == group && !(s.kind >= 1 && s.kind <= 100)) files.push_back(s.file);
     }
-    const uint32_t table = f.Size();
-    f.U32(static_cast<uint32_t>(files.size()));
-    f.Zero(4 * files.size());
-    for (size_t i = 0; i < files.size(); ++i) {
-        const std::vector<uint8_t> bytes = ReadFile(SoundPath(files[i]));
-        f.PatchU32(table + 4 + 4 * static_cast<uint32_t>(i), f.Size());
-        f.U32(static_cast<uint32_t>(bytes.size()));
-        f.Raw(bytes.data(), bytes.size());
-    }
-    f.EndChunk(audo);
+    FormBytes f;
+    f.BeginForm();
+    WriteAudo(f, files);
     f.EndForm();
     return std::string(f.bytes.begin(), f.bytes.end());
 }
@@ -164,6 +160,18 @@ inline bool LoadGame(std::vector<uint8_t>& block) {
 
 // OpenAL's null back end, unless the test run chose another.
 inline void UseNullDeviceByDefault() { setenv("ALSOFT_DRIVERS", "null", 0); }
+
+// The end of a game's audio: OpenAL stopped, the game data and options
+// released, the switches back as a run starts.
+inline void EndAudioGame() {
+    RunningRoom = nullptr;
+    LegacySound_Quit();
+    GameData_Release();
+    Option_InitDefaults();
+    GameData_ResetChunkReaders();
+    g_AudioOff = false;
+    g_AudioListenerMask = 1;
+}
 
 // One game's audio: loaded, OpenAL started, prepared; all of it ended by
 // the destructor. Rooms run at `roomSpeed` frames per second for fades.
@@ -180,15 +188,7 @@ public:
         room_.speed = 60;
         RunningRoom = &room_;
     }
-    ~AudioSession() {
-        RunningRoom = nullptr;
-        LegacySound_Quit();
-        GameData_Release();
-        Option_InitDefaults();
-        GameData_ResetChunkReaders();
-        g_AudioOff = false;
-        g_AudioListenerMask = 1;
-    }
+    ~AudioSession() { EndAudioGame(); }
     AudioSession(const AudioSession&) = delete;
     AudioSession& operator=(const AudioSession&) = delete;
 

@@ -269,10 +269,7 @@ TEST(AudioGroupFiles, WhatKdatWritesLoads) {
     FramesUntilLoaded(1);
     EXPECT_TRUE(CAudioGroup::IsLoaded(1));
     EXPECT_GT(Audio_PlaySound(whole, 5, false), AUDIO_VOICE_BASE);
-    LegacySound_Quit();
-    GameData_Release();
-    Option_InitDefaults();
-    GameData_ResetChunkReaders();
+    EndAudioGame();
 }
 
 }  // namespace

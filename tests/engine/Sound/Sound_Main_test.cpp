@@ -72,14 +72,7 @@ protected:
         room.speed = 60;
         RunningRoom = &room;
     }
-    ~OlderSounds() override {
-        RunningRoom = nullptr;
-        LegacySound_Quit();
-        GameData_Release();
-        Option_InitDefaults();
-        GameData_ResetChunkReaders();
-        g_AudioOff = false;
-    }
+    ~OlderSounds() override { EndAudioGame(); }
     bool Started() const { return loaded && alcGetCurrentContext() != nullptr && !g_Options.newAudio; }
 
     TempSandbox sandbox;

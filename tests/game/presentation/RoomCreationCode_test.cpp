@@ -27,12 +27,13 @@ using namespace gametest;
 using namespace ksl;
 
 // What entering a room leaves: its index and, after its first frame, the
-// room it is in (a pass-through room has gone on), the globals, and what
-// the tour looks at.
+// room it is in (a pass-through room has gone on), the globals roomCode,
+// swords and editPlayerSlot, and what the tour looks at.
 struct Visit {
     int32_t room = -1, after = -1;
     double roomCode = 0;
-    std::string swords;  // "1", "0" or "unset"
+    std::string swords;         // "1", "0" or "unset"
+    std::string editPlayerSlot;  // likewise
     double tournament = -1;
     int tournaments = 0;
     std::vector<std::string> coded;  // what the placed instances' codes set
@@ -65,8 +66,8 @@ std::vector<std::string> Coded() {
     return out;
 }
 
-std::string SwordsNow() {
-    Value v = Global(kslVar_swords);
+std::string GlobalNow(const CompiledNameCell& variable) {
+    Value v = Global(variable);
     return v.IsNumber() ? Number(v.Real()) : "unset";
 }
 
@@ -85,7 +86,8 @@ std::vector<Visit> Tour(std::map<int32_t, std::function<void()>> checks = {}) {
             Visit& v = visits.back();
             v.room = CurrentRoomIndex;
             v.roomCode = GlobalReal(kslVar_roomCode);
-            v.swords = SwordsNow();
+            v.swords = GlobalNow(kslVar_swords);
+            v.editPlayerSlot = GlobalNow(kslVar_editPlayerSlot);
             v.tournament = First(obj::Tournament) ? First(obj::Tournament)->id : -1;
             v.tournaments = Builtin("instance_number", obj::Tournament).Int();
             v.coded = Coded();
@@ -118,6 +120,8 @@ TEST(RoomCreationCode, EveryRoomLeavesItsPositionAndSwords) {
              }
          }},
         {rm::rSkyCenter, [&] { skyAlpha = Get(System(), kslVar_background_alpha, 0).Real(); }},
+        // A slot edited before the example room, which puts it back.
+        {rm::rInitInputManager, [&] { SetGlobal(kslVar_editPlayerSlot, 2); }},
     });
     ASSERT_EQ(visits.size(), 62u);
     // Expected position codes and swords, room by room: "-" keeps what
@@ -164,7 +168,11 @@ TEST(RoomCreationCode, EveryRoomLeavesItsPositionAndSwords) {
         }
         EXPECT_EQ(v.roomCode, roomCode) << "room " << asked;
         EXPECT_EQ(v.swords, swords) << "room " << asked;
+        EXPECT_EQ(v.editPlayerSlot, asked < rm::rExampleRoom ? "unset" : "-1") << "room " << asked;
     }
+    // The example room's code left its mark on the rooms after it.
+    EXPECT_EQ(visits[rm::rInitInputManager - 1].after, rm::rExampleRoom);
+    EXPECT_EQ(visits.back().editPlayerSlot, "-1");
     // The pass-through rooms live one frame and go on.
     EXPECT_EQ(visits[rm::rForceStartLevel - 1].room, rm::rForceStartLevel);
     EXPECT_EQ(visits[rm::rForceStartLevel - 1].after, rm::rCastleBCenter);
