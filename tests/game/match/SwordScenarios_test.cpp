@@ -1,0 +1,178 @@
+// The scenarios of swords leaving the hand: tests/fixtures/sim/sword-disarm.json,
+// and sword-throw.json as it stands and in variants (orange unguarded, both
+// throwing, the boomerang variant).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "Object/Instance_Main.h"
+#include "fencer/FencerStatesAndStances.h"
+#include "fencer/PickingUpSwords.h"
+#include "fencer/WeaponTypeAndStancePositions.h"
+#include "game/fencer/Duel.h"
+
+namespace {
+
+using namespace gametest;
+using namespace ksl;
+
+// The scenario text without its expectations, one piece replaced.
+std::string Varied(const std::string& from, const std::string& to, std::string text = "") {
+    if (text.empty()) {
+        text = Fixture("sword-throw.json");
+        text = text.substr(0, text.find(",\n \"expect\"")) + "}";
+    }
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+const std::string kOrange = R"("x": 200, "y": 150, "weaponType": 2, "variables": {"state": 52, "nextState": 29, "stance": 1})";
+
+int ClashSounds(const Duel& heard) {
+    return heard.Heard(snd::sfxSwordOnSword1) + heard.Heard(snd::sfxSwordOnSword2) + heard.Heard(snd::sfxSwordOnSword3);
+}
+
+// Orange's high guard parries the throw: a clash, event 13 and challenge
+// move 8 for orange at the parry's step; the lying sword's thud on landing.
+TEST(SwordThrowScenario, TheHighGuardParriesTheThrow) {
+    double stopped = -1;
+    int clashAt = -1, thudAt = -1;
+
+    gametest::Run run = RunGame(Fixture("sword-throw.json"), [&] { stopped = Counted(13); }, [&](const sim::SimStep& s) {
+        Duel heard{nullptr, nullptr, g_StandInLog};
+        if (clashAt < 0 && ClashSounds(heard) > 0) clashAt = s.step;
+        int thuds = 0;
+        for (double sound = snd::sfxSwordHitGround1; sound <= snd::sfxSwordHitGround4; ++sound) thuds += heard.Heard(sound);
+        if (thudAt < 0 && thuds > 0) thudAt = s.step;
+        if (s.step == 20) stopped = Counted(13) - stopped;
+    });
+    ASSERT_EQ(run.code, 0) << run.error;
+    EXPECT_EQ(clashAt, 20);
+    EXPECT_EQ(thudAt, 44);
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(Count(run.log, "challengeMode_move_completed 2"), 1);
+}
+
+// Unguarded, orange takes the sword in the body: gone, a stab, event 2,
+// and the match frame collapses orange.
+TEST(SwordThrowScenario, AnUnguardedBodyTakesTheSword) {
+    std::string text = Varied(kOrange, R"("x": 200, "y": 150, "weaponType": 1, "variables": {"state": 52, "nextState": 29})");
+    double kills = -1;
+    int hitAt = -1, dropped = -1;
+    gametest::Run run = RunGame(text, [&] { kills = Counted(2); }, [&](const sim::SimStep& s) {
+        if (hitAt < 0 && Count(*g_StandInLog, "collapsePlayerByFlying") > 0) {
+            hitAt = s.step;
+            kills = Counted(2) - kills;
+            dropped = Builtin("instance_number", obj::DroppedWeapon).Int();
+        }
+    });
+    ASSERT_EQ(run.code, 0) << run.error;
+    EXPECT_GT(hitAt, 4);
+    EXPECT_EQ(kills, 1);
+    EXPECT_EQ(dropped, 0);
+    Duel heard{nullptr, nullptr, &run.log};
+    EXPECT_EQ(heard.Heard(snd::sfxStab1), 1);
+    EXPECT_EQ(Count(run.log, "collapsePlayerByFlying"), 1);
+}
+
+// Both throw at each other: the two swords meet and both fly back at a
+// quarter of their speed.
+TEST(SwordThrowScenario, TwoThrownSwordsKnockEachOtherDown) {
+    std::string text = Varied(kOrange, R"("x": 200, "y": 150, "weaponType": 2, "variables": {"state": 52, "nextState": 72})");
+    std::vector<double> speeds;
+    gametest::Run run = RunGame(text, {}, [&](const sim::SimStep&) {
+        if (!speeds.empty()) return;
+        for (CInstance* inst = RunningRoom->instances.head; inst; inst = inst->next) {
+            if (!inst->destroyed && inst->object_index == obj::DroppedWeapon) speeds.push_back(Real(inst, kslVar_hspd));
+        }
+    });
+    ASSERT_EQ(run.code, 0) << run.error;
+    std::sort(speeds.begin(), speeds.end());
+    EXPECT_EQ(speeds, (std::vector<double>{-1, 1}));
+}
+
+// With boomerang swords the throw turns at its 30th step and comes back.
+TEST(SwordThrowScenario, ABoomerangTurnsAtItsThirtiethStep) {
+    std::string text = Varied(kOrange, R"("x": 390, "y": 150, "weaponType": 1, "variables": {"state": 52, "nextState": 29})");
+    text = Varied(R"("room": "rPlayground",)", R"("room": "rPlayground", "system": {"flow": 3, "boomerangSwords": 1},)", text);
+    std::vector<double> speeds, owners;
+    gametest::Run run = RunGame(text, {}, [&](const sim::SimStep&) {
+        CInstance* sword = First(obj::FlyingWeapon);
+        if (!sword) return;
+        speeds.push_back(Real(sword, kslVar_hspd));
+        owners.push_back(Real(sword, kslVar_playerIndex));
+    });
+    ASSERT_EQ(run.code, 0) << run.error;
+    ASSERT_GE(speeds.size(), 32u);
+    // Made in the throw's step, it flies from the next: its 30th flight step
+    // is the 31st entry.
+    EXPECT_EQ(owners[29], 1);
+    EXPECT_EQ(owners[30], 0);
+    EXPECT_EQ(speeds[29], 4);
+    EXPECT_NEAR(speeds[30], 3.8, 1e-9);
+}
+
+// Yellow's press of up, made by the test while the fencing stance does not
+// shift on it: the press reaches the match in step 11.
+void PressUp(const sim::SimStep& s) {
+    CInstance* yellow = First(obj::YellowPlayer);
+    if (s.step == 10 && Eq(Real(yellow, kslVar_stance), st::loStance)) shift_weapon_stance(yellow, yellow, 2);
+}
+
+// Yellow's sword rises into orange's: a clash pushes them apart, and since
+// yellow's sword alone moved orange is disarmed: its sword is knocked away
+// behind yellow, rising, lands as a lying sword, and orange, brought over
+// it, takes it up in the low stance.
+TEST(SwordDisarmScenario, RaisingTheSwordKnocksTheOtherOut) {
+    struct Seen {
+        double yellowHspd = 0, orangeHspd = 0, orangeNext = 0, orangeType = 0, hspd = 0, vspd = 0;
+        int disarms = -1;
+    } at11;
+    int landedAt = -1;
+    double heldAfter = 0, stanceAfter = 0;
+    int pickSounds = 0;
+    double disarms0 = 0;
+    gametest::Run run = RunGame(Fixture("sword-disarm.json"), [&] { disarms0 = Counted(12); }, [&](const sim::SimStep& s) {
+        PressUp(s);
+        CInstance* yellow = First(obj::YellowPlayer);
+        CInstance* orange = First(obj::OrangePlayer);
+        if (s.step == 11) {
+            CInstance* dropped = First(obj::DroppedWeapon);
+            ASSERT_NE(dropped, nullptr);
+            at11 = {Real(yellow, kslVar_hspd), Real(orange, kslVar_hspd), Real(orange, kslVar_nextState),
+                    RealOf(Real(orange, kslVar_weapon), kslVar_type), Real(dropped, kslVar_hspd),
+                    Real(dropped, kslVar_vspd), static_cast<int>(Counted(12) - disarms0)};
+            Duel heard{nullptr, nullptr, g_StandInLog};
+            EXPECT_EQ(heard.Heard(snd::sfxDisarm), 1);
+        }
+        CInstance* lying = First(obj::PickupContainer);
+        if (lying && landedAt < 0) {
+            landedAt = s.step;
+            Set(orange, kslVar_x, Real(lying, kslVar_x) + 5);
+            Set(orange, kslVar_y, 150);
+            Set(Instance_FindById(Int(Real(orange, kslVar_flesh))), kslVar_x, Real(lying, kslVar_x) + 5);
+            g_StandInLog->clear();
+            tryToPickup(orange, orange);
+            heldAfter = RealOf(Real(orange, kslVar_weapon), kslVar_type);
+            stanceAfter = Real(orange, kslVar_stance);
+            pickSounds = Duel{nullptr, nullptr, g_StandInLog}.Heard(snd::sfxPickUpSword);
+        }
+    });
+    ASSERT_EQ(run.code, 0) << run.error;
+    EXPECT_EQ(at11.yellowHspd, -1);
+    EXPECT_EQ(at11.orangeHspd, 1);
+    EXPECT_EQ(at11.orangeNext, st::disarmed);
+    EXPECT_EQ(at11.orangeType, 1);
+    EXPECT_EQ(at11.hspd, -2);
+    EXPECT_EQ(at11.vspd, -4);
+    EXPECT_EQ(at11.disarms, 1);
+    EXPECT_GT(landedAt, 11);
+    EXPECT_EQ(heldAfter, 2);
+    EXPECT_EQ(stanceAfter, st::loStance);
+    EXPECT_EQ(pickSounds, 1);
+}
+
+}  // namespace
