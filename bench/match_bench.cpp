@@ -4,7 +4,8 @@
 // brains and collisions, is 6,000 match frames per second; with a footstep
 // pair and a clash sounding in every frame it stays within 100 us, as it
 // does with the modes' per-frame queries asked on top, with both held
-// swords placed and every attack overlap test asked, and with both fencers
+// swords placed and every attack overlap test asked, with swords loose
+// and crossed, and with both fencers
 // entering a new state every frame, with both players' brains ticking and
 // the Match's own step and time text besides, and with a fencer bleeding
 // and raising dust; and a screen transition adds at most 50 us of processor
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "GameCode.h"
+#include "Object/Instance_Main.h"
 #include "Room/Room_Main.h"
 #include "ai/BrainCore.h"
 #include "match/AttackOverlapTests.h"
@@ -137,8 +139,11 @@ void BM_MatchFrameWithSwordsAndOverlaps(benchmark::State& state) {
         }
         ksl::Set(yellow, kslVar_stance, 1);
         ksl::Set(orange, kslVar_stance, 2);
+        // A thrown sword that never moves nor ends, and a sword lying on the
+        // floor.
         double thrown = ksl::make(match, match, obj::FlyingWeapon);
-        double container = ksl::make(match, match, obj::PickupContainer);
+        ksl::SetOf(thrown, kslVar_timer, 1e9);
+        double container = ksl::Call(kslFunc_instance_create, match, match, 100, 149, obj::PickupContainer).Real();
         for (double sword : {thrown, container}) ksl::SetOf(sword, kslVar_sprite_index, spr::sSword);
         for (const CompiledNameCell* var : {&kslVar_bottomLineX1, &kslVar_bottomLineX2, &kslVar_bottomLineY}) {
             ksl::SetOf(thrown, *var, 0);
@@ -158,6 +163,36 @@ void BM_MatchFrameWithSwordsAndOverlaps(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_MatchFrameWithSwordsAndOverlaps)->Unit(benchmark::kMicrosecond);
+
+// The frame with swords loose and crossed: a thrown sword in flight, one
+// falling, one lying on the floor, and the two held blades crossed (so a
+// clash every frame, the fencers set back in place after it).
+void BM_MatchFrameWithLooseSwords(benchmark::State& state) {
+    TwoFencerFrames(state, [](CInstance* match, CInstance* yellow, CInstance* orange) {
+        for (CInstance* fencer : {yellow, orange}) {
+            double weapon = ksl::Real(fencer, kslVar_weapon);
+            ksl::SetOf(weapon, kslVar_type, 2);
+            ksl::SetOf(weapon, kslVar_visible, 1);
+        }
+        ksl::Call(kslFunc_instance_create, match, match, 100, 149, obj::PickupContainer);
+        return [match, yellow, orange] {
+            ksl::Set(yellow, kslVar_x, 150);
+            ksl::Set(orange, kslVar_x, 180);
+            if (!FirstOf(obj::YellowFlyingWeapon)) {
+                double sword = ksl::Call(kslFunc_instance_create, match, match, 40, 60, obj::YellowFlyingWeapon).Real();
+                ksl::SetOf(sword, kslVar_hspd, 0.5);
+            }
+            CInstance* falling = FirstOf(obj::DroppedWeapon);
+            if (!falling) {
+                falling = Instance_FindById(
+                    ksl::Call(kslFunc_instance_create, match, match, 300, 20, obj::DroppedWeapon).Int());
+            }
+            ksl::Set(falling, kslVar_y, 20);
+            ksl::Set(falling, kslVar_vspd, 2);
+        };
+    });
+}
+BENCHMARK(BM_MatchFrameWithLooseSwords)->Unit(benchmark::kMicrosecond);
 
 // The frame with a brain for each player ticking inside it, and the
 // Match's step and its time text on the GUI surface besides (after the

@@ -15,6 +15,7 @@
 #include "Code/ErrorReport.h"
 #include "GameCode.h"
 #include "Object/Instance_Class.h"
+#include "Object/Instance_Main.h"
 #include "Object/Object_Class.h"
 #include "Particle/Particle_Builtins.h"
 #include "Room/Room_Main.h"
@@ -40,6 +41,11 @@ inline CInstance* First(int32_t object) {
     return nullptr;
 }
 inline CInstance* System() { return First(obj::System); }
+// A new instance of the object at (x, y), made by the System; its events
+// have run.
+inline CInstance* Create(int32_t object, double x, double y) {
+    return Instance_FindById(ksl::Call(kslFunc_instance_create, System(), System(), x, y, object).Int());
+}
 inline double SystemVar(const CompiledNameCell& var) { return ksl::RealOf(obj::System, var); }
 inline double MatchVar(const CompiledNameCell& var) { return ksl::RealOf(obj::Match, var); }
 

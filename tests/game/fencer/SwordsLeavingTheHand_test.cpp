@@ -17,10 +17,6 @@ namespace {
 using namespace gametest;
 using namespace ksl;
 
-CInstance* Make(int32_t object, double x, double y) {
-    CInstance* system = System();
-    return Instance_FindById(Call(kslFunc_instance_create, system, system, x, y, object).Int());
-}
 int Number(int32_t object) { return Builtin("instance_number", object).Int(); }
 double HeldType(CInstance* fencer) { return RealOf(Real(fencer, kslVar_weapon), kslVar_type); }
 
@@ -175,8 +171,8 @@ TEST(PickingUp, TheFirstLyingSwordUnderTheBodyIsTaken) {
         EXPECT_EQ(HeldType(d.yellow), 1);
         EXPECT_EQ(d.Sounds(), 0);
 
-        Make(obj::PickupContainer, 145, 149);
-        Make(obj::PickupContainer, 147, 149);
+        Create(obj::PickupContainer, 145, 149);
+        Create(obj::PickupContainer, 147, 149);
         const double found = find_overlapping_PickupContainer(d.yellow, d.yellow, Real(d.yellow, kslVar_flesh));
         d.log->clear();
         tryToPickup(d.yellow, d.yellow);
@@ -191,7 +187,7 @@ TEST(PickingUp, TheFirstLyingSwordUnderTheBodyIsTaken) {
 // The sprite of a loose sword: sFlyingSword for a sword, otherwise as it was.
 TEST(PickingUp, ALooseSwordShowsTheFlyingSwordOnlyForASword) {
     InDuel([](Duel&) {
-        CInstance* loose = Make(obj::DroppedWeapon, 100, 50);
+        CInstance* loose = Create(obj::DroppedWeapon, 100, 50);
         Set(loose, kslVar_sprite_index, spr::sSword);
         Set(loose, kslVar_type, 1);
         pick_droppedWeapon_graphic(loose, loose);

@@ -6,11 +6,17 @@
 #include <algorithm>
 #include <string>
 
+#include "Graphics/Graphics_Frame.h"
+#include "Graphics/Graphics_Readback.h"
+#include "Graphics/Graphics_Surface.h"
 #include "Object/Instance_Main.h"
+#include "Platform/MemoryManager.h"
 #include "fencer/FencerStatesAndStances.h"
 #include "fencer/PickingUpSwords.h"
 #include "fencer/WeaponTypeAndStancePositions.h"
 #include "game/fencer/Duel.h"
+#include "match/GeneralUtilities.h"
+#include "support/OwnDisplay.h"
 
 namespace {
 
@@ -173,6 +179,64 @@ TEST(SwordDisarmScenario, RaisingTheSwordKnocksTheOtherOut) {
     EXPECT_EQ(heldAfter, 2);
     EXPECT_EQ(stanceAfter, st::loStance);
     EXPECT_EQ(pickSounds, 1);
+}
+
+// The lit room pixels (not the black of the room) of a box, counted on
+// the application surface as the last frame left it, through view 0.
+int LitIn(double x1, double y1, double x2, double y2) {
+    const double surface = g_ApplicationSurface;
+    int w = Builtin("surface_get_width", surface).Int(), h = Builtin("surface_get_height", surface).Int();
+    const int width = w, height = h;
+    Builtin("surface_set_target", surface);
+    uint32_t* pixels = Graphics_ReadScreen(width, height, 0, 0, &w, &h);
+    Builtin("surface_reset_target");
+    int lit = 0;
+    if (pixels && w == width && h == height) {
+        const RoomView& view = RunningRoom->views[0];
+        const double sx = view.wport / view.wview * g_ViewScaleX, sy = view.hport / view.hview * g_ViewScaleY;
+        const double left = view.xport * g_ViewScaleX - view.xview * sx;
+        const double top = view.yport * g_ViewScaleY - view.yview * sy;
+        for (double y = y1; y <= y2; ++y) {
+            for (double x = x1; x <= x2; ++x) {
+                const int px = static_cast<int>(left + (x + 0.5) * sx), py = static_cast<int>(top + (y + 0.5) * sy);
+                if (px >= 0 && py >= 0 && px < width && py < height) lit += (pixels[py * width + px] & 0xFFFFFF) != 0;
+            }
+        }
+    }
+    MemFree(pixels);
+    return lit;
+}
+
+// In a window: a few frames after the release the spinning blade shows
+// between the fencers at the thrower's hand height (x 120, y 125 in step 8;
+// nothing there before the throw), and after the parry the lying sword
+// shows on the floor (its far half, clear of orange's feet, lit only once
+// it lies there). On a display of its own.
+TEST(SwordThrowScenario, TheWindowShowsTheBladeInFlightAndLyingAfterTheParry) {
+    if (!OnOwnDisplay("SwordThrowScenario.TheWindowShowsTheBladeInFlightAndLyingAfterTheParry")) return;
+    int flightBefore = -1, flight = -1, floorBefore = -1, floor = -1;
+    std::vector<std::string> log;
+    g_StandInLog = &log;
+    sim::SimOptions options;
+    options.window = true;
+    // The background grain lights the whole view faintly.
+    options.beforeFirstStep = [] { ksl::kill(System(), System(), obj::BackgroundObject); };
+    options.afterStep = [&](const sim::SimStep& s) {
+        if (s.step == 3) flightBefore = LitIn(118, 123, 122, 127);
+        if (s.step == 8) flight = LitIn(118, 123, 122, 127);
+        if (s.step == 19) floorBefore = LitIn(207, 148, 213, 149);
+        if (s.step == 49) floor = LitIn(207, 148, 213, 149);
+    };
+    std::string error;
+    sim::Scenario scenario = sim::Scenario_Parse("sword-throw", Fixture("sword-throw.json"));
+    scenario.expect.clear();  // the plain run's
+    int code = sim::Sim_Run(scenario, options, &error);
+    g_StandInLog = nullptr;
+    ASSERT_EQ(code, 0) << error;
+    EXPECT_EQ(flightBefore, 0);
+    EXPECT_GE(flight, 4) << "the blade passes through the middle of the box";
+    EXPECT_EQ(floorBefore, 0);
+    EXPECT_GE(floor, 7) << "the blade lies along the floor";
 }
 
 }  // namespace

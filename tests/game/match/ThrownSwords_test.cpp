@@ -14,8 +14,7 @@ using namespace gametest;
 using namespace ksl;
 
 CInstance* Thrown(int32_t object, double x, double y, double hspd, double counter = 0) {
-    CInstance* system = System();
-    CInstance* sword = Instance_FindById(Call(kslFunc_instance_create, system, system, x, y, object).Int());
+    CInstance* sword = Create(object, x, y);
     Set(sword, kslVar_hspd, hspd);
     Set(sword, kslVar_counter, counter);
     return sword;

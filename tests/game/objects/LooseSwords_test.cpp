@@ -16,19 +16,15 @@ namespace {
 using namespace gametest;
 using namespace ksl;
 
-CInstance* Make(int32_t object, double x, double y) {
-    CInstance* system = System();
-    return Instance_FindById(Call(kslFunc_instance_create, system, system, x, y, object).Int());
-}
 
 CInstance* Thrown(double x, double y, double hspd, int32_t object = obj::YellowFlyingWeapon) {
-    CInstance* sword = Make(object, x, y);
+    CInstance* sword = Create(object, x, y);
     Set(sword, kslVar_hspd, hspd);
     return sword;
 }
 
 CInstance* Dropped(double x, double y, double hspd, double vspd, double facing = 1) {
-    CInstance* sword = Make(obj::DroppedWeapon, x, y);
+    CInstance* sword = Create(obj::DroppedWeapon, x, y);
     Set(sword, kslVar_hspd, hspd);
     Set(sword, kslVar_vspd, vspd);
     Set(sword, kslVar_image_xscale, facing);
@@ -251,7 +247,7 @@ TEST(DroppedWeapon, ItsLandingFacingFollowsItsAngle) {
 TEST(PickupContainer, OnPlainGroundItSettlesForGood) {
     double settled = -1, y = 0;
     int containers = 0;
-    Play(3, {Floor(150)}, [] { Make(obj::PickupContainer, 200, 149); }, [&](int n) {
+    Play(3, {Floor(150)}, [] { Create(obj::PickupContainer, 200, 149); }, [&](int n) {
         CInstance* c = First(obj::PickupContainer);
         ASSERT_NE(c, nullptr);
         if (n == 0) {
@@ -276,7 +272,7 @@ TEST(PickupContainer, ItRidesABeltAndSettlesOrFallsPastItsEnd) {
         std::vector<double> xs;
         bool fell = false;
         double settled = -1;
-        Play(12, level, [] { Make(obj::PickupContainer, 200, 149); }, [&](int) {
+        Play(12, level, [] { Create(obj::PickupContainer, 200, 149); }, [&](int) {
             if (CInstance* lying = First(obj::PickupContainer)) {
                 xs.push_back(Real(lying, kslVar_x));
                 settled = Real(lying, kslVar_canGroundMove);
@@ -302,15 +298,15 @@ TEST(PickupContainer, ItIsPushedOutOfWallsAndSinksThroughPlatforms) {
         Call(kslFunc_instance_create, System(), System(), 0, 150, obj::Block);  // 64 by 64
         CInstance* wall = First(obj::Block);
         Set(wall, kslVar_image_xscale, 400.0 / 64);
-        CInstance* pillar = Make(obj::Block, 100, 50);
+        CInstance* pillar = Create(obj::Block, 100, 50);
         Set(pillar, kslVar_image_xscale, 20.0 / 64);
         Set(pillar, kslVar_image_yscale, 100.0 / 64);
-        CInstance* stuck = Make(obj::PickupContainer, 103, 120);
+        CInstance* stuck = Create(obj::PickupContainer, 103, 120);
         inWallX = Real(stuck, kslVar_x);
-        CInstance* platform = Make(obj::PassThroughBlock, 250, 100);
+        CInstance* platform = Create(obj::PassThroughBlock, 250, 100);
         Set(platform, kslVar_image_xscale, 50.0 / 64);
         Set(platform, kslVar_image_yscale, 4.0 / 64);
-        platformY = Real(Make(obj::PickupContainer, 270, 90), kslVar_y);
+        platformY = Real(Create(obj::PickupContainer, 270, 90), kslVar_y);
     });
     EXPECT_TRUE(inWallX < 100 - 11 || inWallX > 120 + 11) << inWallX;
     EXPECT_EQ(platformY, 148);
@@ -323,7 +319,7 @@ TEST(Head, ItsSpeedsKeepWithinFour) {
     std::vector<double> vs;
     double hspd = 0;
     Play(60, {}, [] {
-        CInstance* head = Make(obj::Head, 200, 50);
+        CInstance* head = Create(obj::Head, 200, 50);
         Set(head, kslVar_hspd, 9);
         Set(head, kslVar_vspd, 3.5);
     }, [&](int) {
@@ -349,7 +345,7 @@ TEST(Head, BouncesSpurtFiveDropsUntilTheBloodRunsOut) {
         int drops = -1;
         double after = 0;
         gametest::Run run = RunGame(Playground(1, {}), [&] {
-            CInstance* head = Make(obj::Head, 200, 50);
+            CInstance* head = Create(obj::Head, 200, 50);
             g_StandInLog->clear();
             Set(head, c.wall == 0 ? kslVar_hspd : kslVar_vspd, c.speed);
             int before = Number(obj::o_blood);
@@ -365,7 +361,7 @@ TEST(Head, BouncesSpurtFiveDropsUntilTheBloodRunsOut) {
     }
     int drops = 0;
     InGame("rPlayground", [&](CInstance*) {
-        CInstance* head = Make(obj::Head, 200, 50);
+        CInstance* head = Create(obj::Head, 200, 50);
         for (int i = 0; i < 30; ++i) PerformUserEvent(head, head, 1);
         drops = Number(obj::o_blood);
         EXPECT_EQ(Real(head, kslVar_blood), 0);
