@@ -55,10 +55,12 @@ std::vector<SimVariable> ReadVariables(const Node& object) {
     return list;
 }
 
-void ReadButtons(const Node& list, double out[6]) {
+void ReadButtons(const Node& list, double out[kSimButtons]) {
     if (list.IsNull()) return;
-    if (list.Size() != 6) list.Fail("must hold six buttons: left, right, up, down, jump, attack");
-    for (size_t b = 0; b < 6; ++b) out[b] = list.At(b).AsInt(0, 1);
+    if (list.Size() != 6 && list.Size() != kSimButtons) {
+        list.Fail("must hold six buttons (left, right, up, down, jump, attack) or eight (then back, start)");
+    }
+    for (size_t b = 0; b < list.Size(); ++b) out[b] = list.At(b).AsInt(0, 1);
 }
 
 SimExpect ReadExpect(const Node& n, int frames) {

@@ -17,8 +17,9 @@
 // with the System's variables set, so "system" gives its "level"), in
 // place of "room". "comment" holds a note for the reader (say there what
 // the scenario shows and what it cannot show yet). An input entry holds
-// from its step until the next entry: the six buttons of each player (left,
-// right, up, down, jump, attack) and the keys held, as virtual key codes.
+// from its step until the next entry: the buttons of each player (left,
+// right, up, down, jump, attack, and optionally back and start: six or
+// eight) and the keys held, as virtual key codes.
 // A held button is pressed as the key that the player's input manager binds
 // to it: keys reach the game in step s itself, the managers poll them in
 // their begin step (after the System's) and the netplay library reads the
@@ -93,9 +94,12 @@ struct SimInstance {
     std::string where;
 };
 
+// A player's buttons: left, right, up, down, jump, attack, back, start.
+constexpr int kSimButtons = 8;
+
 struct SimInput {
     int step = 0;
-    double buttons[2][6] = {};
+    double buttons[2][kSimButtons] = {};
     std::vector<int> keys;
 };
 

@@ -167,10 +167,10 @@ void ApplyInput(int step) {
                                   [](int s, const SimInput& in) { return s < in.step; });
     static const SimInput kNone;
     const SimInput& in = after == table.begin() ? kNone : *(after - 1);
-    static const char* const kNames[] = {"left", "right", "up", "down", "jump", "attack"};
+    static const char* const kNames[kSimButtons] = {"left", "right", "up", "down", "jump", "attack", "back", "start"};
     std::vector<int> keys = in.keys;
     for (int slot = 0; slot < 2; ++slot) {
-        for (int b = 0; b < 6; ++b) {
+        for (int b = 0; b < kSimButtons; ++b) {
             if (in.buttons[slot][b] <= 0.5) continue;
             int key = BoundKey(slot + 1, kNames[b]);
             if (key == 0)

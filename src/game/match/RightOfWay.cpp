@@ -1,5 +1,7 @@
 #include "match/RightOfWay.h"
 
+#include <cmath>
+
 namespace ksl {
 
 // A stand-in until the right of way lands, as stated whole by its neighbours.
@@ -22,8 +24,23 @@ void manageRightOfWay(CInstance*, CInstance*) {
     StandIn_Note("manageRightOfWay");
 }
 
+// A stand-in until the right of way lands, as stated whole: how fast the
+// fencers move, summed over both axes; the arcade ladder counts only
+// player 1's.
+double getManVelocity(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_getManVelocity");
+    const bool onlyPlayerOne = NumberIs(Of(obj::System, kslVar_flow), 2);
+    double sum = 0;
+    for (With w(self, other, obj::Man); w.Next();) {
+        if (onlyPlayerOne && !Eq(Real(self, kslVar_playerIndex), 1)) continue;
+        sum += std::fabs(Real(self, kslVar_hspd)) + std::fabs(Real(self, kslVar_vspd));
+    }
+    return sum;
+}
+
 }  // namespace ksl
 
 KSL_SCRIPT(getPriority)
 KSL_SCRIPT(collapsePlayerByFlying)
 KSL_SCRIPT(manageRightOfWay)
+KSL_SCRIPT(getManVelocity)

@@ -11,5 +11,7 @@ namespace ksl {
 double getPriority(CInstance* self, CInstance* other, double fencer);
 void collapsePlayerByFlying(CInstance* self, CInstance* other, double fencer);
 void manageRightOfWay(CInstance* self, CInstance* other);
+// The sum of the fencers' |hspd| + |vspd| (the arcade ladder: player 1's).
+double getManVelocity(CInstance* self, CInstance* other);
 
 }  // namespace ksl

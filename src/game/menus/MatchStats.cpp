@@ -1,10 +1,10 @@
 // MatchStats: the persistent record of one match: its length, each
-// player's kills and suicides, and the winner.
+// player's kills and suicides, and the winner. The Match makes a fresh one
+// when it starts; the record lives on into the statistics screen.
 #include "GameCode.h"
 
 using namespace ksl;
 
-// A stand-in until the local versus road lands, as stated whole.
 void ksl_Object_MatchStats_Create_0(CInstance* self, CInstance*) {
     ScriptTraceScope trace(__func__);
     Set(self, kslVar_frames, 0);

@@ -32,6 +32,14 @@ double zq_player_count_remote(CInstance* self, CInstance* other) {
     return CountSlots(self, other, false);
 }
 
+// A stand-in until netplay lands: no slot carries a name yet.
+Value zq_player_get_alias(CInstance*, CInstance*, double slot) {
+    ScriptTraceScope trace("ksl_Script_zq_player_get_alias");
+    StandIn_Note("zq_player_get_alias", slot);
+    return Value("");
+}
+
 }  // namespace ksl
 
 KSL_SCRIPT(zq_player_count_remote)
+KSL_SCRIPT(zq_player_get_alias)

@@ -27,10 +27,11 @@ std::string Scenario(const std::string& name) {
     return FixturesDir() + "/sim/" + name;
 }
 
-std::string Cells(const double (&buttons)[6]) {
+// The six match buttons (the map holds no back or start).
+std::string Cells(const double (&buttons)[sim::kSimButtons]) {
     std::string cells;
-    for (double b : buttons)
-        cells += b > 0.5 ? '1' : '0';
+    for (int b = 0; b < 6; ++b)
+        cells += buttons[b] > 0.5 ? '1' : '0';
     return cells;
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+// The chat log of online play.
+
+#include "GameCode.h"
+
+namespace ksl {
+
+// Adds a line to the chat log, with the sender's player index (from 0)
+// when given; 1.
+double addToChatLog(CInstance* self, CInstance* other, const Value& text, const Value& sender);
+
+}  // namespace ksl
