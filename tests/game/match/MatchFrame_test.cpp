@@ -236,8 +236,8 @@ TEST(MatchFrame, SuddenDeathDeclaresTheWinner) {
         bool orangeThere;
         const char* winner;
     } const cases[] = {
-        {66, 66, true, "showWinningPlayerIndex 2"}, {0, 20, true, "showWinningPlayerIndex 1"},
-        {26, 0, true, "showWinningPlayerIndex 2"},  {0, 0, false, "showWinningPlayerIndex 1"},
+        {66, 66, true, "orangePlayer wins match!"}, {0, 20, true, "yellowPlayer wins match!"},
+        {26, 0, true, "orangePlayer wins match!"},  {0, 0, false, "yellowPlayer wins match!"},
         {0, 0, true, ""},
     };
     for (const Case& c : cases) {
@@ -246,13 +246,14 @@ TEST(MatchFrame, SuddenDeathDeclaresTheWinner) {
         if (c.orangeThere) {
             fencers.push_back(Fencer("OrangePlayer", 300, 150, "{\"state\": " + std::to_string(c.orangeState) + "}"));
         }
+        gametest::ConsoleLines console;
         gametest::Run run = RunGame(Playground(1, fencers), [] {
             Enrol();
             Set(gametest::First(obj::Match), kslVar_sudden_death, 1);
         });
         std::string won;
-        for (const std::string& line : run.log) {
-            if (line.rfind("showWinningPlayerIndex", 0) == 0) won = line;
+        for (const std::string& line : gametest::ConsoleLines::Lines()) {
+            if (line.find(" wins match!") != std::string::npos) won = line;
         }
         EXPECT_EQ(won, c.winner) << c.yellowState << " " << c.orangeState;
     }

@@ -53,19 +53,20 @@ TEST(StepDriver, LosingTheFocusPausesAMatch) {
     for (const Case& c : cases) {
         g_focus = true;
         Window_SetFocusQuery([] { return g_focus; });
-        std::vector<double> frames, music;
+        std::vector<double> frames, music, sfx;
         gametest::Run run = RunGame(
             "{\"room\": \"rPlayground\", \"frames\": 6, \"system\": {\"flow\": " + std::to_string(c.flow) + "}}", {},
             [&](const sim::SimStep& s) {
                 frames.push_back(s.frame);
                 music.push_back(SystemVar(kslVar_musicVol));
+                sfx.push_back(SystemVar(kslVar_sfxVol));
                 if (s.step == 2) g_focus = false;
             });
         Window_SetFocusQuery(nullptr);
         EXPECT_EQ(frames[3], c.pauses ? 3 : 4) << c.flow;
         EXPECT_EQ(frames[5], c.pauses ? 3 : 6) << c.flow;
         EXPECT_EQ(music[5], c.pauses ? 0 : 1) << c.flow;
-        EXPECT_EQ(gametest::Count(run.log, "mute"), c.pauses ? 6 : 0) << c.flow << ": muted in begin and end steps";
+        EXPECT_EQ(sfx[5], c.pauses ? 0 : 1) << c.flow;
     }
 }
 

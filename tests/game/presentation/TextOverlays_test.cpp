@@ -22,20 +22,23 @@ using namespace ksl;
 
 int Count(int32_t object) { return Builtin("instance_number", object).Int(); }
 
-// Without a match it draws nothing, yet counts down; a pause holds the
-// count: 10 paused steps put its end 10 steps later, at its 121st unpaused
-// step.
+// Without a match it draws nothing, yet counts down; a pause (its menu in
+// a room that keeps one) holds the count: 10 paused steps put its end 10
+// steps later, at its 121st unpaused step.
 TEST(LastScreenText, CountsUnpausedStepsAndDrawsOnlyInAMatch) {
     BuiltinSpy spy({"draw_text"});
     std::vector<int> alive;
-    RunGame("{\"frames\": 132}",
+    RunGame("{\"room\": \"rLevelSelect\", \"frames\": 132}",
             [&] {
                 spy.Install();
                 make(System(), System(), obj::LastScreenText);
                 make(System(), System(), obj::PauseController);
             },
             [&](const sim::SimStep& s) {
-                if (s.step == 9) kill(System(), System(), obj::PauseController);
+                if (s.step == 9) {
+                    kill(System(), System(), obj::PauseController);
+                    spy.calls.clear();  // the pause menu's own rows
+                }
                 alive.push_back(Count(obj::LastScreenText));
             });
     EXPECT_EQ(alive[129], 1);
