@@ -10,7 +10,8 @@
 // the Match's own step and time text besides, and with a fencer bleeding
 // and raising dust; and a screen transition adds at most 50 us of processor
 // time to an engine step. The input work of an engine step stays within
-// 20 us. An engine step in a 960 x 200 stage room with the grain, the
+// 20 us, and so does the match music's end step on the mines' seven
+// layers. An engine step in a 960 x 200 stage room with the grain, the
 // outlines, 76 blood drops and both particle systems takes at most 1 ms.
 #include <benchmark/benchmark.h>
 
@@ -37,19 +38,21 @@
 #include "support/BuildPaths.h"
 
 void ksl_Object_Ear_Step_1(CInstance* self, CInstance* other);
+void ksl_Object_LayeredMusic_Step_2(CInstance* self, CInstance* other);
 
 namespace {
 
-// Two fencers standing on the floor of rPlayground.
+// Two fencers standing on the floor of rPlayground, with the System's
+// variables given.
 const char* const kTwoFencers =
-    "{\"room\": \"rPlayground\", \"frames\": %d, \"instances\": ["
+    "{\"room\": \"rPlayground\", \"frames\": %d, \"system\": %s, \"instances\": ["
     "{\"object\": \"Block\", \"x\": 0, \"y\": 150, \"variables\": {\"image_xscale\": 6.25}},"
     "{\"object\": \"YellowPlayer\", \"x\": 150, \"y\": 150, \"variables\": {\"state\": 29}},"
     "{\"object\": \"OrangePlayer\", \"x\": 250, \"y\": 150, \"variables\": {\"state\": 29}}]}";
 
-sim::Scenario TwoFencers(int frames) {
-    char text[512];
-    std::snprintf(text, sizeof text, kTwoFencers, frames);
+sim::Scenario TwoFencers(int frames, const char* system = "{}") {
+    char text[640];
+    std::snprintf(text, sizeof text, kTwoFencers, frames, system);
     return sim::Scenario_Parse("bench", text);
 }
 
@@ -267,6 +270,26 @@ void BM_MatchFrameInTheBusiestStageRoom(benchmark::State& state) {
                             "{\"object\": \"OrangePlayer\", \"x\": 1000, \"y\": 112, \"variables\": {\"state\": 29}}]}"));
 }
 BENCHMARK(BM_MatchFrameInTheBusiestStageRoom)->Unit(benchmark::kMicrosecond);
+
+// The match music's end step on the mines, seven layers, in the centre
+// room beside the two fencers (sound off). Goal: 20 us.
+void BM_LayeredMusicStep(benchmark::State& state) {
+    sim::SimOptions options;
+    options.beforeFirstStep = [&] {
+        ksl::SetGlobal(kslVar_roomCode, 1);
+        CInstance* system = FirstOf(obj::System);
+        CInstance* music = Instance_FindById(ksl::Int(ksl::make(system, system, obj::LayeredMusic)));
+        for (auto _ : state) ksl_Object_LayeredMusic_Step_2(music, music);
+        state.SetItemsProcessed(state.iterations());
+        const ksl::Value layers = ksl::Get(music, kslVar_layers);
+        state.counters["layers"] = ksl::Call(kslFunc_ds_list_size, music, music, layers).Real();
+    };
+    std::string error;
+    if (sim::Sim_Run(TwoFencers(1, "{\"flow\": 4, \"level\": 21}"), options, &error) != 0) {
+        state.SkipWithError(error.c_str());
+    }
+}
+BENCHMARK(BM_LayeredMusicStep)->Unit(benchmark::kMicrosecond);
 
 // The two fencers' own steps at work: yellow runs along a floor, orange
 // falls beside its end. Each is put back before it leaves: yellow to the
