@@ -1,7 +1,9 @@
 // The audio engine on OpenAL's null back end. Goals: the frame step with
 // 128 active voices on 16 moving emitters under 100 µs; a 10 s stereo Ogg
 // sound decoded whole under 100 ms; one streaming pass refilling a buffer
-// on each of 32 channels under 8 ms (half the thread's period).
+// on each of 32 channels under 8 ms (half the thread's period); one block
+// of an eight-sound stereo sync group, decoded and mixed, under 4 ms (the
+// block lasts 93 ms).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -130,5 +132,39 @@ void BM_OggPass_RefillingABufferOn32Channels(benchmark::State& state) {
     LegacySound_Quit();
 }
 BENCHMARK(BM_OggPass_RefillingABufferOn32Channels)->Unit(benchmark::kMillisecond);
+
+// A sync group's block: eight stereo 44.1 kHz layers placed on the group's
+// clock, decoded and mixed into one 16-bit block. The group's thread is not
+// started: the benchmark does its work.
+void BM_SyncGroupBlock_EightStereoSounds(benchmark::State& state) {
+    if (!StartAudio()) {
+        state.SkipWithError("no audio device");
+        return;
+    }
+    TenSeconds ogg;
+    alignas(128) static int16_t mix[2][OGG_BUFFER_BYTES / 2];
+    {
+        COggSyncGroup group(true);
+        group.channels = new SOggChannel[8];
+        group.capacity = 8;
+        group.mixBuffers[0] = mix[0];
+        group.mixBuffers[1] = mix[1];
+        for (int c = 0; c < 8; ++c) {
+            group.channels[c].Init(static_cast<ALuint>(-1));
+            group.channels[c].sound = &ogg.sound;
+        }
+        if (!group.OpenChannels(8, true, 0.0f)) state.SkipWithError("not opened");
+        const int64_t frames = OGG_BUFFER_BYTES / 4;
+        group.position = frames;
+        for (auto _ : state) {
+            group.currentMix ^= 1;
+            std::memset(mix[group.currentMix], 0, OGG_BUFFER_BYTES);
+            group.MixBlock(8, true);
+            group.position += frames;
+        }
+    }
+    LegacySound_Quit();
+}
+BENCHMARK(BM_SyncGroupBlock_EightStereoSounds)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -274,29 +274,31 @@ AUDIO_BUILTIN(F_StopRecording) { Real(result, Audio_StopRecording(I(arg, 0))); }
 
 // ---- Streams and sync groups -------------------------------------------------------------------
 
-// No sync group can be made yet.
-AUDIO_BUILTIN(F_NoId) { Real(result, -1); }
-
+AUDIO_BUILTIN(F_CreateSyncGroup) {
+    Real(result, g_OggAudio.CreateSyncGroup(I(arg, 0) > 0));
+    Audio_CheckALError("Audio_CreateSyncGroup");
+}
 AUDIO_BUILTIN(F_CreateStream) {
     const char* name = Arg_GetString(arg, 0);
     Real(result, Audio_CreateStream(name));
 }
 AUDIO_BUILTIN(F_DestroyStream) { Real(result, Audio_DestroyStream(I(arg, 0))); }
+// The group commands: the operation, and a real result without a value.
+template <void (COggAudio::*command)(int32_t)>
 AUDIO_BUILTIN(F_SyncGroupCommand) {
-    (void)I(arg, 0);
+    (g_OggAudio.*command)(I(arg, 0));
     RealKind(result);
 }
 AUDIO_BUILTIN(F_PlayInSyncGroup) { Real(result, Audio_PlayInSyncGroup(I(arg, 0), I(arg, 1))); }
-AUDIO_BUILTIN(F_SyncGroupTrackPos) {
-    (void)I(arg, 0);
-    Real(result, -1.0);
-}
+AUDIO_BUILTIN(F_SyncGroupTrackPos) { Real(result, g_OggAudio.GetSyncGroupTrackPos(I(arg, 0))); }
 AUDIO_BUILTIN(F_SyncGroupIsPlaying) {
-    (void)I(arg, 0);
-    Real(result, 0);
+    const int32_t group = I(arg, 0);
+    Truth(result, Audio_NewSystem() && g_OggAudio.IsSyncGroupPlaying(group));
 }
 AUDIO_BUILTIN(F_SyncGroupDebug) {
-    DebugFlagWord = I(arg, 0) == -1 ? 0 : kDebugSyncGroup;
+    const int32_t group = I(arg, 0);
+    DebugFlagWord = group == -1 ? 0 : kDebugSyncGroup;
+    g_OggAudio.SetDebugSyncGroup(group);
     RealKind(result);
 }
 AUDIO_BUILTIN(F_AudioDebug) {
@@ -449,13 +451,13 @@ const Registration kRegistrations[] = {
     {"audio_set_listener_mask", Audio<F_SetListenerMask>, 1},
     {"audio_get_listener_info", Audio<F_GetListenerInfo>, 1},
     {"audio_get_listener_count", Audio<F_GetListenerCount>, 0},
-    {"audio_create_sync_group", Audio<F_NoId>, 1},
-    {"audio_destroy_sync_group", Audio<F_SyncGroupCommand>, 1},
+    {"audio_create_sync_group", Audio<F_CreateSyncGroup>, 1},
+    {"audio_destroy_sync_group", Audio<F_SyncGroupCommand<&COggAudio::DestroySyncGroup>>, 1},
     {"audio_play_in_sync_group", Audio<F_PlayInSyncGroup>, 4},
-    {"audio_start_sync_group", Audio<F_SyncGroupCommand>, 1},
-    {"audio_pause_sync_group", Audio<F_SyncGroupCommand>, 1},
-    {"audio_resume_sync_group", Audio<F_SyncGroupCommand>, 1},
-    {"audio_stop_sync_group", Audio<F_SyncGroupCommand>, 1},
+    {"audio_start_sync_group", Audio<F_SyncGroupCommand<&COggAudio::StartSyncGroup>>, 1},
+    {"audio_pause_sync_group", Audio<F_SyncGroupCommand<&COggAudio::PauseSyncGroup>>, 1},
+    {"audio_resume_sync_group", Audio<F_SyncGroupCommand<&COggAudio::ResumeSyncGroup>>, 1},
+    {"audio_stop_sync_group", Audio<F_SyncGroupCommand<&COggAudio::StopSyncGroup>>, 1},
     {"audio_sync_group_get_track_pos", Audio<F_SyncGroupTrackPos>, 1},
     {"audio_sync_group_debug", Audio<F_SyncGroupDebug>, 1},
     {"audio_sync_group_is_playing", Audio<F_SyncGroupIsPlaying>, 1},

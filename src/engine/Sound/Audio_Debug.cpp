@@ -1,10 +1,12 @@
 // The audio views of the debug overlay: what each playing OpenAL source of
-// the pool holds and how far it has played.
+// the pool holds and how far it has played, and a sync group's source and
+// channels.
 #include <cstdio>
 
 #include "Debug/DebugOverlay.h"
 #include "Sound/Audio_Internal.h"
 #include "Sound/Audio_Main.h"
+#include "Sound/Audio_Ogg.h"
 
 namespace {
 
@@ -23,6 +25,25 @@ void Print(float x, float y, const char* format, long long value, uint32_t colou
     char text[32];
     std::snprintf(text, sizeof text, format, value);
     DebugOverlay_PrintOutlined(x, y, text, kOutline, colour);
+}
+
+// A line of the sync-group view: white on a black outline unless coloured.
+template <typename... Args>
+void Line(float y, uint32_t colour, const char* format, Args... args) {
+    char text[512];
+    std::snprintf(text, sizeof text, format, args...);
+    DebugOverlay_PrintOutlined(10.0f, y, text, 0xFF000000, colour);
+}
+
+// A channel line's colour: the source's state, and for a playing source
+// whether the sound is heard.
+uint32_t ChannelColour(ALint state, float gain) {
+    switch (state) {
+    case AL_INITIAL: return 0xff00ffff;
+    case AL_PAUSED: return 0xffff0000;
+    case AL_STOPPED: return 0xffff00ff;
+    default: return gain > 0.01f ? 0xff00ff00 : 0xff0000ff;
+    }
 }
 
 }  // namespace
@@ -75,4 +96,53 @@ void Audio_DrawDebugOverlay() {
     }
 }
 
-void Audio_DebugSyncGroups() {}
+void Audio_DebugSyncGroups() { g_OggAudio.DrawSyncGroupDebug(); }
+
+void COggAudio::DrawSyncGroupDebug() {
+    if (debugGroup == -1) return;
+    const int32_t used = syncGroups.GetLength();
+    COggSyncGroup* group = GetSyncGroup(debugGroup);
+    if (group == nullptr || !group->running) {
+        Line(100.0f, kWhite, "Audio Sync Count %d", used);
+        return;
+    }
+    Line(100.0f, kWhite, "Audio Sync Count %d Debug %d, %d channels, %d fails", used, group->index,
+         group->soundsAdded, group->underruns.load());
+    const float line = DebugOverlay_LineHeight();
+    float y = 2 * line + 100.0f;
+    ALint queued = 0, offset = 0, state = AL_INITIAL;
+    alGetSourcei(group->source, AL_BUFFERS_QUEUED, &queued);
+    alGetSourcei(group->source, AL_SAMPLE_OFFSET, &offset);
+    alGetSourcei(group->source, AL_SOURCE_STATE, &state);
+    const CSoundAsset* first = group->soundsAdded > 0 ? group->channels[0].pendingSound : nullptr;
+    const int32_t firstChannels = first != nullptr ? first->channels : 1;
+    for (ALint i = 0; i < queued; ++i) {
+        const float x = 10.0f + 105.0f * static_cast<float>(i);
+        DebugOverlay_DrawRect(x, y, x + 100, y + line, kWhite);
+        if (i == 0) {
+            const float bar = x + static_cast<float>(offset) * 100.0f * 2.0f * static_cast<float>(firstChannels) /
+                                      OGG_BUFFER_BYTES;
+            DebugOverlay_DrawRect(bar, y, bar + 1, y + line, kBlue);
+        }
+    }
+    Line(y, kWhite, "%d buffers queued", queued);
+    y += 2 * line;
+    const int64_t position = group->publishedPosition.load();
+    for (int32_t j = 0; j < group->soundsAdded; ++j) {
+        CSoundAsset* sound = group->channels[j].pendingSound;
+        int32_t rate = 44100;
+        if (sound != nullptr) {
+            if (sound->sampleRate <= 0) ReadSoundInfo(sound);
+            rate = sound->sampleRate;
+        }
+        // The decoder is the thread's: the same length as the sound's facts tell.
+        const long long length = sound != nullptr ? sound->pcmLength : 0;
+        const long long total = state == AL_INITIAL ? 0 : length;
+        const long long at = length > 0 ? position % length : 0;
+        Line(y, ChannelColour(state, sound != nullptr ? sound->gain : 0.0f),
+             "Channel %d : %s : %lld bytes %d channels %d hz synclen %lld (%lld)", j,
+             sound != nullptr && sound->name != nullptr ? sound->name : "NULL", total,
+             sound != nullptr ? sound->channels : 1, rate, length, at);
+        y += line;
+    }
+}

@@ -33,6 +33,7 @@ void COggAudio::Shutdown() {
     threads = nullptr;
     threadCount = 0;
     channelCount = 0;
+    for (int32_t g = 0; g < syncGroups.GetLength(); ++g) DestroySyncGroup(g);
 }
 
 COggThread* COggAudio::GetThreadForVoice(int32_t voice, int32_t* channel) {
@@ -46,7 +47,14 @@ COggThread* COggAudio::GetThreadForVoice(int32_t voice, int32_t* channel) {
 }
 
 SOggChannel* COggAudio::FindChannel(int32_t voice, int32_t syncGroup) {
-    if (syncGroup != -1 || voice < 0 || voice >= channelCount) return nullptr;
+    if (syncGroup != -1) {
+        COggSyncGroup* group = GetSyncGroup(syncGroup);
+        for (int32_t c = 0; group != nullptr && c < group->soundsAdded; ++c) {
+            if (group->channels[c].voice == voice) return &group->channels[c];
+        }
+        return nullptr;
+    }
+    if (voice < 0 || voice >= channelCount) return nullptr;
     COggThread& thread = threads[voice % threadCount];
     return thread.running ? &thread.channels[voice / threadCount] : nullptr;
 }
@@ -72,8 +80,10 @@ int32_t COggAudio::PlaySound(int32_t voice, CSoundAsset* sound, bool loop, float
                                sound->name != nullptr ? sound->name : "");
         return -1;
     }
-    // Sync groups play through threads of their own, which are not built.
-    if (syncGroup != -1) return -1;
+    if (syncGroup != -1) {
+        COggSyncGroup* group = GetSyncGroup(syncGroup);
+        return group != nullptr ? group->AddSound(sound, loop, startSeconds) : 0;
+    }
     int32_t c = 0;
     COggThread* thread = GetThreadForVoice(voice, &c);
     // Without a thread nothing would ever end the voice: the start fails.
@@ -155,6 +165,21 @@ void COggAudio::Update(cARRAY_CLASS<CAudioVoice>& voices) {
             if (!active) Audio_ReleaseVoice(voice);
         }
     }
+    for (int32_t g = 0; g < syncGroups.GetLength(); ++g) {
+        COggSyncGroup* group = syncGroups.GetAt(g);
+        if (group == nullptr) continue;
+        group->FlushMessages();
+        bool failed = false;
+        {
+            MutexLock hold(group->lock);
+            failed = group->failed;
+        }
+        if (failed) {
+            DestroySyncGroup(g);
+        } else if (group->running) {
+            group->PostGains();
+        }
+    }
     // Destroyed streams go once no channel plays them.
     for (int i = g_AudioStreams.GetLength() - 1; i >= 0; --i) {
         CSoundAsset* stream = g_AudioStreams.GetAt(i);
@@ -182,4 +207,75 @@ void COggAudio::Update(cARRAY_CLASS<CAudioVoice>& voices) {
         delete stream;
         g_AudioStreams.SetAt(i, nullptr);
     }
+}
+
+// ---- Sync groups -------------------------------------------------------------------------------
+
+COggSyncGroup* COggAudio::GetSyncGroup(int32_t group) {
+    return group >= 0 && group < syncGroups.GetLength() ? syncGroups.GetAt(group) : nullptr;
+}
+
+int32_t COggAudio::CreateSyncGroup(bool loop) {
+    auto* group = new COggSyncGroup(loop);
+    const int32_t index = syncGroups.AddToFreeSlot(group);
+    // The capacity of a streaming thread: with no threads, no channels.
+    group->Create(index, threadCount > 0 ? channelCount / threadCount : 0);
+    return index;
+}
+
+void COggAudio::StartSyncGroup(int32_t index) {
+    COggSyncGroup* group = GetSyncGroup(index);
+    if (group == nullptr || !group->running || group->soundsAdded < 1) return;
+    MutexLock hold(group->lock);
+    group->playRequested = true;
+    group->playing = true;
+}
+
+void COggAudio::StopSyncGroup(int32_t index) {
+    COggSyncGroup* group = GetSyncGroup(index);
+    if (group == nullptr || !group->running) return;
+    MutexLock hold(group->lock);
+    group->stopRequested = true;
+    group->playing = false;
+}
+
+void COggAudio::PauseSyncGroup(int32_t index) {
+    COggSyncGroup* group = GetSyncGroup(index);
+    if (group == nullptr || !group->running) return;
+    MutexLock hold(group->lock);
+    group->pauseRequested = true;
+}
+
+void COggAudio::ResumeSyncGroup(int32_t index) {
+    COggSyncGroup* group = GetSyncGroup(index);
+    if (group == nullptr || !group->running) return;
+    MutexLock hold(group->lock);
+    group->resumeRequested = true;
+}
+
+bool COggAudio::IsSyncGroupPlaying(int32_t index) {
+    COggSyncGroup* group = GetSyncGroup(index);
+    return group != nullptr && group->playing;
+}
+
+float COggAudio::GetSyncGroupTrackPos(int32_t index) {
+    COggSyncGroup* group = GetSyncGroup(index);
+    if (group == nullptr) return -1.0f;
+    int32_t rate = 44100;
+    CSoundAsset* first = group->soundsAdded > 0 ? group->channels[0].pendingSound : nullptr;
+    if (first != nullptr) {
+        if (first->sampleRate <= 0) ReadSoundInfo(first);
+        if (first->sampleRate > 0) rate = first->sampleRate;
+    }
+    ALint offset = 0;
+    if (group->source != 0) alGetSourcei(group->source, AL_SAMPLE_OFFSET, &offset);
+    return static_cast<float>(static_cast<double>(group->publishedPosition.load() + offset) / rate);
+}
+
+void COggAudio::DestroySyncGroup(int32_t index) {
+    COggSyncGroup* group = GetSyncGroup(index);
+    if (group == nullptr) return;
+    group->Stop();
+    delete group;
+    syncGroups.SetAt(index, nullptr);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The Ogg player: streamed and compressed sounds decoded with Tremor on
 // four streaming threads, each serving every fourth voice and keeping its
-// source fed with two alternating buffers; and Ogg sounds decoded whole at
-// load. The main thread never decodes a stream: it posts commands into a
+// source fed with two alternating buffers; sync groups, each a thread of
+// its own mixing several sounds in lockstep into one source; and Ogg sounds
+// decoded whole at load. The main thread never decodes a stream: it posts commands into a
 // channel under its thread's lock "OggMutex" and learns once a frame which
 // streams ended. The threads never print: their messages are printed by
 // the main thread, prefixed with the thread's index.
@@ -15,12 +16,11 @@
 
 #include "Platform/Mutex.h"
 #include "Platform/Thread.h"
+#include "Platform/cARRAY_CLASS.h"
 
 class CAudioVoice;
 class CSoundAsset;
-class COggThread;
-template <class T>
-class cARRAY_CLASS;
+class COggReporter;
 
 constexpr int32_t OGG_BUFFER_BYTES = 16384;
 
@@ -64,6 +64,10 @@ struct SOggChannel {
     int32_t positionMs = 0;
     float positionSeconds = 0.0f;     // lock: the start or seek position as posted
     float previousGain = 1.0f;
+    // A sync group's channel: the sound's gain as the main thread last
+    // posted it (lock), and as the group's thread took it.
+    float postedGain = 1.0f;
+    float gain = 1.0f;
     int64_t pcmLength = INT64_MAX;
     // Lock (written by the thread): a paused stream whose source is not
     // paused (it was queued again, or ran dry) is held by the engine, its
@@ -77,14 +81,33 @@ struct SOggChannel {
 // The memory data source over a channel's sound, and the two ways to open
 // a decoder. `owner` (may be null) gets the failure as a posted message.
 extern const ov_callbacks g_OggMemoryCallbacks;
-bool Ogg_OpenMemory(SOggChannel* channel, COggThread* owner);
-bool Ogg_OpenFile(const char* path, SOggChannel* channel, COggThread* owner);
+bool Ogg_OpenMemory(SOggChannel* channel, COggReporter* owner);
+bool Ogg_OpenFile(const char* path, SOggChannel* channel, COggReporter* owner);
+// Decodes up to OGG_BUFFER_BYTES into the channel's current half, starting
+// over at the end when looping; the bytes decoded, 0 after a read error.
+int32_t Ogg_DecodeHalf(SOggChannel* channel, bool loop, COggReporter* owner);
 
 // Decodes a sound's Ogg bytes whole into one OpenAL buffer; 0 when none.
 int32_t DecompressOgg(CSoundAsset* sound);
 
+// What a decoding thread reports, kept for the main thread to print, and
+// the lock that guards it along with the thread's requests.
+class COggReporter {
+public:
+    // Appends to the reported text (at most 2047 characters until printed).
+    void PostMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    char messages[2048] = {};
+    bool messagePending = false;
+    Mutex lock{"OggMutex"};
+
+protected:
+    // Main thread: prints the reported text, "(%d): " and `index` first.
+    void Flush(int32_t index);
+};
+
 // One streaming thread: channel c serves voice first + c x stride.
-class COggThread {
+class COggThread : public COggReporter {
 public:
     COggThread() = default;
     ~COggThread() { Stop(); }
@@ -95,9 +118,7 @@ public:
     // Asks the thread to end, joins it and frees its channels.
     void Stop();
     // Main thread: prints what the thread reported, "(%d): " first.
-    void FlushMessages();
-    // Appends to the reported text (at most 2047 characters until printed).
-    void PostMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void FlushMessages() { Flush(firstVoice); }
 
     // One pass of the thread: commands taken, channels started, stopped,
     // positioned and refilled. False once the thread was asked to end.
@@ -119,15 +140,12 @@ public:
     // posted.
     ALint SourceState(const SOggChannel* channel);
 
-    char messages[2048] = {};
-    bool messagePending = false;
     bool quitRequested = false;
     bool running = false;
     SOggChannel* channels = nullptr;
     int32_t channelCount = 0;
     int32_t firstVoice = -1;
     uint8_t* snapshot = nullptr;
-    Mutex lock{"OggMutex"};
     CThread thread;
 
 private:
@@ -135,6 +153,71 @@ private:
     // Fills both buffers from the decoder, queues them and plays, or holds
     // them paused; a stream with nothing to give ends instead (false).
     bool QueueAndPlay(SOggChannel* channel, bool loop, bool paused);
+};
+
+// A sync group: up to `capacity` sounds decoded in lockstep by one thread,
+// mixed with their gains into 16-bit blocks and streamed through one source
+// of its own. Every block places each sound at the group's position modulo
+// the sound's length, so sounds of different lengths repeat in step.
+class COggSyncGroup : public COggReporter {
+public:
+    explicit COggSyncGroup(bool loop) : loop(loop) {}
+    ~COggSyncGroup() { Stop(); }
+    COggSyncGroup(const COggSyncGroup&) = delete;
+    COggSyncGroup& operator=(const COggSyncGroup&) = delete;
+
+    bool Create(int32_t index, int32_t capacity);
+    // The channel the sound took; the capacity when full, -1 when refused.
+    int32_t AddSound(CSoundAsset* sound, bool loop, float startSeconds);
+    // Asks the thread to end, joins it and frees everything.
+    void Stop();
+    void FlushMessages() { Flush(index); }
+    // Main thread: hands the thread the sounds' current gains.
+    void PostGains();
+
+    // The thread's pass; kQuit, kSleep, or kAgain for a pass at once.
+    enum PassResult { kQuit, kSleep, kAgain };
+    PassResult Pass();
+    bool OpenChannels(int32_t n, bool loop, float startSeconds);
+    void MixBlock(int32_t n, bool loop);
+    int32_t ReadAndMix(SOggChannel* channel, bool loop);
+    // Adds `bytes` of samples into the current mix buffer, the gain going
+    // linearly from `from` to `to` across them.
+    void MixInto(const int16_t* samples, int32_t bytes, float from, float to);
+
+    bool failed = false;         // lock
+    bool quitRequested = false;  // lock
+    bool running = false;
+    SOggChannel* channels = nullptr;
+    int32_t capacity = 0;
+    int32_t soundsAdded = 0;
+    int32_t index = -1;
+    // The sample frame of the oldest block still queued, for the main thread.
+    std::atomic<int64_t> publishedPosition{0};
+    int64_t position = 0;        // sample frame of the next block to mix
+    std::atomic<int32_t> underruns{0};
+    uint8_t* snapshot = nullptr;
+    CThread thread;
+    bool stopRequested = false, playRequested = false, pauseRequested = false, resumeRequested = false;  // lock
+    bool loop = false;
+    bool playing = false;
+    uint8_t* mixMemory = nullptr;
+    int16_t* mixBuffers[2] = {nullptr, nullptr};
+    ALuint buffers[2] = {0, 0};
+    ALuint source = 0;
+    int32_t currentMix = 0;
+
+private:
+    void Release();
+    // Mixes the next block into the current mix buffer and hands it to `buffer`.
+    void FillBlock(ALuint buffer, int32_t n);
+    // The channel's stream is over: decoder closed, out of the mix.
+    void FinishChannel(SOggChannel* channel);
+
+    int32_t mixCount = 0;  // channels in the mix: one more than the last with a sound
+    ALenum format = AL_FORMAT_MONO16;
+    ALsizei rate = 44100;
+    int64_t blockFrames = 0;
 };
 
 class COggAudio {
@@ -162,9 +245,26 @@ public:
     // sample count.
     void ReadSoundInfo(CSoundAsset* sound);
 
+    // Sync groups by their slot; an index with no group does nothing.
+    int32_t CreateSyncGroup(bool loop);
+    void StartSyncGroup(int32_t group);
+    void StopSyncGroup(int32_t group);
+    void PauseSyncGroup(int32_t group);
+    void ResumeSyncGroup(int32_t group);
+    bool IsSyncGroupPlaying(int32_t group);
+    // Seconds played since the start; -1 for no group.
+    float GetSyncGroupTrackPos(int32_t group);
+    void DestroySyncGroup(int32_t group);
+    void SetDebugSyncGroup(int32_t group) { debugGroup = group; }
+    void DrawSyncGroupDebug();
+    COggSyncGroup* GetSyncGroup(int32_t group);
+
     int32_t threadCount = 0;
     int32_t channelCount = 0;  // voices with a channel: threadCount x (sources / threadCount)
     COggThread* threads = nullptr;
+    // Its length, the highest slot ever used + 1, never shrinks.
+    cARRAY_CLASS<COggSyncGroup> syncGroups{8};
+    int32_t debugGroup = -1;
 
 private:
     // Under the voice's lock: edits its pending command.

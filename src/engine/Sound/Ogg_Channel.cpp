@@ -1,6 +1,7 @@
 // Ogg decoding: the channel record that owns one Tremor decoder, the data
 // source that reads a sound's bytes in memory, opening a decoder on a sound,
 // whole-sound decoding at load and the stream facts read on demand.
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,7 +90,7 @@ void SOggChannel::Init(ALuint ofSource) {
     halves[1] = pcm != nullptr ? pcm + OGG_BUFFER_BYTES : nullptr;
 }
 
-bool Ogg_OpenMemory(SOggChannel* channel, COggThread* owner) {
+bool Ogg_OpenMemory(SOggChannel* channel, COggReporter* owner) {
     channel->readPosition = 0;
     const int result = ov_open_callbacks(channel, &channel->decoder, nullptr, 0, g_OggMemoryCallbacks);
     if (result == 0) return true;
@@ -97,7 +98,7 @@ bool Ogg_OpenMemory(SOggChannel* channel, COggThread* owner) {
     return false;
 }
 
-bool Ogg_OpenFile(const char* path, SOggChannel* channel, COggThread* owner) {
+bool Ogg_OpenFile(const char* path, SOggChannel* channel, COggReporter* owner) {
     FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
     if (file == nullptr) {
         if (owner != nullptr) owner->PostMessage("Could not open Ogg file %s\n", path != nullptr ? path : "");
@@ -108,6 +109,54 @@ bool Ogg_OpenFile(const char* path, SOggChannel* channel, COggThread* owner) {
     std::fclose(file);
     if (owner != nullptr) owner->PostMessage("ov_open error %d\n", result);
     return false;
+}
+
+int32_t Ogg_DecodeHalf(SOggChannel* channel, bool loop, COggReporter* owner) {
+    char* target = reinterpret_cast<char*>(channel->halves[channel->currentHalf]);
+    int32_t total = 0;
+    bool rewound = false;  // no bytes since the last rewind
+    while (total < OGG_BUFFER_BYTES) {
+        int bitstream = 0;
+        const long n = ov_read(&channel->decoder, target + total, OGG_BUFFER_BYTES - total, &bitstream);
+        if (n > 0) {
+            total += static_cast<int32_t>(n);
+            rewound = false;
+            continue;
+        }
+        if (n < 0) {
+            owner->PostMessage("ov_read error: %ld\n", n);
+            return 0;
+        }
+        // The end: a looping stream starts over, unless it has nothing to give.
+        if (!loop || rewound) break;
+        const int sought = ov_raw_seek(&channel->decoder, 0);
+        if (sought != 0) {
+            owner->PostMessage("ov_raw_seek error %d\n", sought);
+            break;
+        }
+        rewound = true;
+    }
+    return total;
+}
+
+void COggReporter::PostMessage(const char* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    MutexLock hold(lock);
+    const size_t used = std::strlen(messages);
+    std::strncat(messages, text, sizeof messages - 1 - used);
+    messagePending = true;
+}
+
+void COggReporter::Flush(int32_t index) {
+    MutexLock hold(lock);
+    if (!messagePending) return;
+    g_OutputConsole.Output("(%d): %s", index, messages);
+    messages[0] = '\0';
+    messagePending = false;
 }
 
 int32_t DecompressOgg(CSoundAsset* sound) {

@@ -1,10 +1,6 @@
 // A streaming thread of the Ogg player: every 16 ms it takes the commands
 // posted to its channels, starts, stops and positions their streams, and
 // refills each source's buffers as OpenAL finishes with them.
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
-
 #include "Code/Console.h"
 #include "Platform/Timing.h"
 #include "Sound/Audio_Internal.h"
@@ -78,26 +74,6 @@ void COggThread::Release() {
     channelCount = 0;
     delete[] snapshot;
     snapshot = nullptr;
-}
-
-void COggThread::PostMessage(const char* format, ...) {
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    MutexLock hold(lock);
-    const size_t used = std::strlen(messages);
-    std::strncat(messages, text, sizeof messages - 1 - used);
-    messagePending = true;
-}
-
-void COggThread::FlushMessages() {
-    MutexLock hold(lock);
-    if (!messagePending) return;
-    g_OutputConsole.Output("(%d): %s", firstVoice, messages);
-    messages[0] = '\0';
-    messagePending = false;
 }
 
 void COggThread::Hold(SOggChannel* channel, bool held) {
@@ -230,34 +206,10 @@ bool COggThread::QueueAndPlay(SOggChannel* channel, bool loop, bool paused) {
 }
 
 int32_t COggThread::ReadBuffer(SOggChannel* channel, ALuint buffer, bool loop) {
-    char* target = reinterpret_cast<char*>(channel->halves[channel->currentHalf]);
-    int32_t total = 0;
-    bool rewound = false;  // no bytes since the last rewind
-    while (total < OGG_BUFFER_BYTES) {
-        int bitstream = 0;
-        const long n = ov_read(&channel->decoder, target + total, OGG_BUFFER_BYTES - total, &bitstream);
-        if (n > 0) {
-            total += static_cast<int32_t>(n);
-            rewound = false;
-            continue;
-        }
-        if (n < 0) {
-            PostMessage("ov_read error: %ld\n", n);
-            channel->currentHalf ^= 1;
-            return 0;
-        }
-        // The end: a looping stream starts over, unless it has nothing to give.
-        if (!loop || rewound) break;
-        const int sought = ov_raw_seek(&channel->decoder, 0);
-        if (sought != 0) {
-            PostMessage("ov_raw_seek error %d\n", sought);
-            break;
-        }
-        rewound = true;
-    }
+    const int32_t total = Ogg_DecodeHalf(channel, loop, this);
     if (total > 0) {
-        alBufferData(buffer, channel->info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, target, total,
-                     static_cast<ALsizei>(channel->info->rate));
+        alBufferData(buffer, channel->info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
+                     channel->halves[channel->currentHalf], total, static_cast<ALsizei>(channel->info->rate));
     }
     channel->currentHalf ^= 1;
     return total;

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <map>
+#include <set>
+#include <thread>
 
 #include "Debug/DebugOverlay.h"
 #include "Function/Function_Misc.h"
 #include "Graphics/Graphics_Support.h"
+#include "Sound/Audio_Ogg.h"
 #include "engine/Graphics/DrawCapture.h"
 #include "engine/Graphics_API/NullGraphicsFixture.h"
 #include "engine/Sound/AudioTestKit.h"
@@ -17,7 +22,8 @@ using namespace audiotest;
 
 namespace {
 
-const std::vector<SoundSpec> kSounds = {{"sndA", "mono16.wav"}, {"sndB", "short16.wav"}, {"sndC", "mono8.wav"}};
+const std::vector<SoundSpec> kSounds = {
+    {"sndA", "mono16.wav"}, {"sndB", "short16.wav"}, {"sndC", "mono8.wav"}, {"musLayer", "sync440.ogg", 102}};
 
 // One drawn rectangle: its corners, colour and whether it had a texture.
 struct Box {
@@ -101,6 +107,59 @@ TEST_F(AudioDebugOverlay, ALinePerPlayingSource) {
     EXPECT_EQ(whiteBoxes, (std::map<float, int>{{100.0f, 1}, {100.0f + line, 1}}));
     EXPECT_EQ(bars, (std::map<float, int>{{100.0f, 1}, {100.0f + line, 1}}));
     EXPECT_FALSE(glyphRows.empty());
+}
+
+// A playing sync group: its heading, its source's two queued buffers as
+// white boxes 105 apart two lines down with the position bar over them,
+// then a line per channel. Destroyed, only the heading's line is left.
+TEST_F(AudioDebugOverlay, TheSyncGroupView) {
+    ASSERT_TRUE(session.Started());
+    const int32_t group = g_OggAudio.CreateSyncGroup(true);
+    g_OggAudio.PlaySound(-1, Audio_GetAsset(3), false, 0.0f, 1, group);
+    g_OggAudio.PlaySound(-1, Audio_GetAsset(3), false, 0.0f, 1, group);
+    g_OggAudio.StartSyncGroup(group);
+    ALint state = AL_INITIAL;
+    for (int i = 0; i < 100 && state != AL_PLAYING; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        alGetSourcei(g_OggAudio.GetSyncGroup(group)->source, AL_SOURCE_STATE, &state);
+    }
+    ASSERT_EQ(state, AL_PLAYING);
+    g_OggAudio.SetDebugSyncGroup(group);
+    DebugFlagWord = 32;
+    const float line = DebugOverlay_LineHeight();
+    // The text line a glyph belongs to, counted from y = 100.
+    auto row = [line](const Box& b) { return static_cast<int>(std::floor((b.y1 - 100 + 3) / line)); };
+
+    std::set<float> whiteX;
+    std::set<int> textRows;
+    int bars = 0;
+    for (const Box& b : Overlay()) {
+        if (b.glyph) {
+            textRows.insert(row(b));
+        } else if (b.colour == 0xFFFFFFFF) {
+            EXPECT_EQ(b.y1, 100 + 2 * line);
+            EXPECT_EQ(b.x2 - b.x1, 100);
+            whiteX.insert(b.x1);
+        } else {
+            EXPECT_EQ(b.x2 - b.x1, 1);
+            // The source's offset runs across both queued blocks.
+            EXPECT_GE(b.x1, 10);
+            EXPECT_LT(b.x1, 215);
+            ++bars;
+        }
+    }
+    EXPECT_EQ(whiteX, (std::set<float>{10, 115}));
+    EXPECT_EQ(bars, 1);
+    EXPECT_EQ(textRows, (std::set<int>{0, 2, 4, 5}));
+
+    g_OggAudio.DestroySyncGroup(group);
+    textRows.clear();
+    for (const Box& b : Overlay()) {
+        EXPECT_TRUE(b.glyph);
+        textRows.insert(row(b));
+    }
+    EXPECT_EQ(textRows, (std::set<int>{0}));
+    g_OggAudio.SetDebugSyncGroup(-1);
 }
 
 }  // namespace

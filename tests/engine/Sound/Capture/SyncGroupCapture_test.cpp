@@ -1,0 +1,82 @@
+// A sync group as heard: two looping layers of different lengths, each
+// placed on the group's clock before every block, keep their phase from the
+// group's start for as long as the group plays.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <thread>
+
+#include "Sound/Audio_Ogg.h"
+#include "engine/Sound/AudioTestKit.h"
+#include "support/WaveCapture.h"
+
+using namespace audiotest;
+
+namespace {
+
+constexpr int kRate = 44100;
+
+void Frames(double seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 1; std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds); ++frame) {
+        Audio_Update();
+        std::this_thread::sleep_until(start + std::chrono::microseconds(16667 * frame));
+    }
+}
+
+struct Tone {
+    double amplitude, phase;
+};
+
+// The component of `frequency` in a window, its phase measured from `origin`.
+Tone Measure(const std::vector<int16_t>& s, size_t from, size_t length, double frequency, size_t origin) {
+    double re = 0, im = 0;
+    for (size_t i = from; i < from + length; ++i) {
+        const double angle = 2 * std::numbers::pi * frequency * static_cast<double>(i - origin) / kRate;
+        re += s[i] * std::cos(angle);
+        im += s[i] * std::sin(angle);
+    }
+    return {2 * std::hypot(re, im) / static_cast<double>(length), std::atan2(im, re)};
+}
+
+double PhaseApart(double a, double b) {
+    const double d = std::fmod(std::fabs(a - b), 2 * std::numbers::pi);
+    return std::min(d, 2 * std::numbers::pi - d);
+}
+
+// 440 Hz for 0.3 s and 660 Hz for 0.5 s, whole periods each: a layer placed
+// anywhere but at the group's position modulo its length would jump in
+// phase at a block's start, and a layer that stopped would fade from the
+// windows.
+TEST(SyncGroupCapture, TwoLayersRepeatOnTheirOwnPeriodsFromTheGroupsStart) {
+    WaveCapture_Install();
+    {
+        AudioSession session(std::vector<SoundSpec>{{"mus440", "sync440.ogg", 102, 0.4f},
+                                                    {"mus660", "sync660.ogg", 102, 0.4f}});
+        ASSERT_TRUE(session.Started());
+        const int32_t group = g_OggAudio.CreateSyncGroup(true);
+        for (int32_t sound : {0, 1}) g_OggAudio.PlaySound(-1, Audio_GetAsset(sound), false, 0.0f, 1, group);
+        g_OggAudio.StartSyncGroup(group);
+        Frames(1.8);
+        g_OggAudio.DestroySyncGroup(group);
+        Frames(0.1);
+    }
+    const WaveSamples s = WaveCapture_Read();
+    const Span span = LoudSpan(s.left);
+    ASSERT_GT(span.Length(), static_cast<size_t>(1.5 * kRate));
+    const size_t window = kRate / 20;
+    for (double frequency : {440.0, 660.0}) {
+        const Tone first = Measure(s.left, span.begin + window, window, frequency, span.begin);
+        EXPECT_GT(first.amplitude, 0.3 * 32767 * 0.4) << frequency;
+        for (size_t at = span.begin + window; at + 2 * window < span.end; at += window) {
+            const Tone tone = Measure(s.left, at, window, frequency, span.begin);
+            const double seconds = static_cast<double>(at - span.begin) / kRate;
+            EXPECT_NEAR(tone.amplitude, first.amplitude, 0.15 * first.amplitude) << frequency << " Hz at " << seconds;
+            EXPECT_LT(PhaseApart(tone.phase, first.phase), 0.3) << frequency << " Hz at " << seconds;
+        }
+    }
+}
+
+}  // namespace
