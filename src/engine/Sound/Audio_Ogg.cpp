@@ -223,34 +223,37 @@ int32_t COggAudio::CreateSyncGroup(bool loop) {
     return index;
 }
 
-void COggAudio::StartSyncGroup(int32_t index) {
+// Under the group's lock: a request for its thread. A group whose thread
+// failed to start ignores them.
+template <typename Edit>
+void COggAudio::PostToGroup(int32_t index, Edit edit) {
     COggSyncGroup* group = GetSyncGroup(index);
-    if (group == nullptr || !group->running || group->soundsAdded < 1) return;
+    if (group == nullptr || !group->running) return;
     MutexLock hold(group->lock);
-    group->playRequested = true;
-    group->playing = true;
+    edit(*group);
+}
+
+void COggAudio::StartSyncGroup(int32_t index) {
+    PostToGroup(index, [](COggSyncGroup& group) {
+        if (group.soundsAdded < 1) return;
+        group.playRequested = true;
+        group.playing = true;
+    });
 }
 
 void COggAudio::StopSyncGroup(int32_t index) {
-    COggSyncGroup* group = GetSyncGroup(index);
-    if (group == nullptr || !group->running) return;
-    MutexLock hold(group->lock);
-    group->stopRequested = true;
-    group->playing = false;
+    PostToGroup(index, [](COggSyncGroup& group) {
+        group.stopRequested = true;
+        group.playing = false;
+    });
 }
 
 void COggAudio::PauseSyncGroup(int32_t index) {
-    COggSyncGroup* group = GetSyncGroup(index);
-    if (group == nullptr || !group->running) return;
-    MutexLock hold(group->lock);
-    group->pauseRequested = true;
+    PostToGroup(index, [](COggSyncGroup& group) { group.pauseRequested = true; });
 }
 
 void COggAudio::ResumeSyncGroup(int32_t index) {
-    COggSyncGroup* group = GetSyncGroup(index);
-    if (group == nullptr || !group->running) return;
-    MutexLock hold(group->lock);
-    group->resumeRequested = true;
+    PostToGroup(index, [](COggSyncGroup& group) { group.resumeRequested = true; });
 }
 
 bool COggAudio::IsSyncGroupPlaying(int32_t index) {

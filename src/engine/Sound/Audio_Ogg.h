@@ -104,6 +104,8 @@ public:
 protected:
     // Main thread: prints the reported text, "(%d): " and `index` first.
     void Flush(int32_t index);
+    // Starts the decoding thread; the console tells why it could not.
+    static bool StartThread(CThread& thread, CThreadRoutine routine, void* data);
 };
 
 // One streaming thread: channel c serves voice first + c x stride.
@@ -270,6 +272,8 @@ private:
     // Under the voice's lock: edits its pending command.
     template <typename Edit>
     void Post(int32_t voice, Edit edit);
+    template <typename Edit>
+    void PostToGroup(int32_t group, Edit edit);
 };
 
 extern COggAudio g_OggAudio;

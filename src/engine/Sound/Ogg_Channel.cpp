@@ -159,6 +159,12 @@ void COggReporter::Flush(int32_t index) {
     messagePending = false;
 }
 
+bool COggReporter::StartThread(CThread& thread, CThreadRoutine routine, void* data) {
+    if (thread.Start(routine, data)) return true;
+    g_OutputConsole.Output("Error %d creating ogg thread\n", thread.lastError);
+    return false;
+}
+
 int32_t DecompressOgg(CSoundAsset* sound) {
     if (sound->data == nullptr || sound->dataSize <= 0) return 0;
     const char* name = sound->name != nullptr ? sound->name : "";

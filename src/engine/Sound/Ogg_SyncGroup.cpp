@@ -73,8 +73,7 @@ bool COggSyncGroup::Create(int32_t groupIndex, int32_t groupCapacity) {
         channels[c].voice = -1;
     }
     snapshot = new uint8_t[8 * static_cast<size_t>(capacity)]();
-    if (!thread.Start(RunGroup, this)) {
-        g_OutputConsole.Output("Error %d creating ogg thread\n", thread.lastError);
+    if (!StartThread(thread, RunGroup, this)) {
         Release();
         return false;
     }

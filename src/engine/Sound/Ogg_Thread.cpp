@@ -1,7 +1,6 @@
 // A streaming thread of the Ogg player: every 16 ms it takes the commands
 // posted to its channels, starts, stops and positions their streams, and
 // refills each source's buffers as OpenAL finishes with them.
-#include "Code/Console.h"
 #include "Platform/Timing.h"
 #include "Sound/Audio_Internal.h"
 #include "Sound/Audio_Ogg.h"
@@ -48,8 +47,7 @@ bool COggThread::Create(int32_t index, int32_t stride, int32_t count) {
     quitRequested = false;
     firstVoice = index;
     snapshot = new uint8_t[8 * static_cast<size_t>(count)]();
-    if (!thread.Start(RunThread, this)) {
-        g_OutputConsole.Output("Error %d creating ogg thread\n", thread.lastError);
+    if (!StartThread(thread, RunThread, this)) {
         Release();
         return false;
     }
