@@ -18,6 +18,7 @@
 #include <array>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "GameCode.h"
 #include "Object/Instance_Main.h"
@@ -383,6 +384,56 @@ void BM_MatchFrameWithBleedingAndDust(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_MatchFrameWithBleedingAndDust)->Unit(benchmark::kMicrosecond);
+
+// The duel of tests/fixtures/sim/fencers-duel.json, frame by frame: each
+// frame's buttons of both players stored in the match's input map before
+// it runs (in place of the poll, which keeps stored frames), so both
+// fencers stand, step, run, jump, dive-kick, skid, crawl and crouch-jump
+// through the scenario's steps; then both are put back where the duel
+// starts (untimed) and it plays again. Goal: at most 100 us per match frame.
+void BM_MatchFrameDuel(benchmark::State& state) {
+    sim::Scenario duel = sim::Scenario_Load(FixturesDir() + "/sim/fencers-duel.json");
+    const int steps = duel.frames;
+    std::vector<sim::SimInput> input = duel.input;
+    duel.frames = 1;
+    duel.expect.clear();
+    TwoFencerFrames(
+        state,
+        [&state, steps, input](CInstance* match, CInstance* yellow, CInstance* orange) {
+            return [&state, steps, input, match, fencers = std::array{yellow, orange},
+                    start = std::array{ksl::Real(yellow, kslVar_x), ksl::Real(orange, kslVar_x)}, step = 0,
+                    entry = size_t{0}]() mutable {
+                if (++step == steps) {
+                    state.PauseTiming();
+                    step = 0;
+                    entry = 0;
+                    for (int i = 0; i < 2; ++i) {
+                        for (const CompiledNameCell* var : {&kslVar_hspd, &kslVar_vspd}) ksl::Set(fencers[i], *var, 0);
+                        ksl::Set(fencers[i], kslVar_x, start[i]);
+                        ksl::Set(fencers[i], kslVar_y, 150);
+                        ksl::Set(fencers[i], kslVar_stance, 3);
+                        ksl::Set(fencers[i], kslVar_nextState, 29);
+                    }
+                    state.ResumeTiming();
+                }
+                // Buttons given at step s are the input of the frame of step s + 1.
+                while (entry + 1 < input.size() && input[entry + 1].step < step) ++entry;
+                const bool given = !input.empty() && input[entry].step < step;
+                const double next = ksl::RealOf(obj::System, kslVar_frame) + 1;
+                for (int player = 0; player < 2; ++player) {
+                    const double grid = ksl::Call(kslFunc_ds_grid_create, match, match, 6, 1).Real();
+                    for (int b = 0; b < 6; ++b) {
+                        const double held = given ? input[entry].buttons[player][b] : 0;
+                        ksl::Call(kslFunc_ds_grid_set, match, match, grid, b, 0, held);
+                    }
+                    ksl::Call(kslFunc_ds_map_add, match, match, ksl::Of(obj::Match, kslVar_inputMap, player + 1), next,
+                              grid);
+                }
+            };
+        },
+        duel);
+}
+BENCHMARK(BM_MatchFrameDuel)->Unit(benchmark::kMicrosecond);
 
 // The main thread's processor time: on a shared machine the wall clock
 // measures the neighbours too.

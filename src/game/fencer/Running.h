@@ -1,12 +1,14 @@
 #pragma once
-// Running: the run, the run with the sword drawn back, and standing with
-// it drawn back.
+// Running: the run, the run with the sword drawn back for a throw, and
+// standing or stepping with it drawn back.
 
 #include "fencer/StateBehavior.h"
 
 namespace ksl {
 
-// The body of run (52).
+// The bodies of run (52), runWeaponCocked (54) and state 32.
 void run(CInstance* self, CInstance* other, StateCall& call);
+void runWeaponCocked(CInstance* self, CInstance* other, StateCall& call);
+void swordDrawnBack(CInstance* self, CInstance* other, StateCall& call);
 
 }  // namespace ksl

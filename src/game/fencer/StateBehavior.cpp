@@ -1,10 +1,16 @@
 #include "fencer/StateBehavior.h"
 
+#include "fencer/CrawlAndCraneStance.h"
+#include "fencer/DiveKick.h"
+#include "fencer/DropsAndCrouchJumps.h"
 #include "fencer/FencerStatesAndStances.h"
+#include "fencer/FencingStance.h"
+#include "fencer/JumpingUp.h"
 #include "fencer/KnockDownsAndRecoveries.h"
 #include "fencer/Running.h"
 #include "fencer/StateTable.h"
 #include "fencer/ThrowingTheSword.h"
+#include "fencer/TripsAndWarpIn.h"
 
 namespace ksl {
 
@@ -13,10 +19,30 @@ namespace {
 // The bodies by state value; a value without a row does nothing but count
 // its frame.
 constexpr StateTable<StateBody> kBodies = ByState<StateBody>({
+    {1, backflip},
+    {st::craneStance, craneStance},
+    {st::craneStanceKicking, craneStanceKicking},
+    {st::crawl, crawl},
+    {st::crouchDropDown, crouchDropDown},
+    {st::crouchJumpUp, crouchJumpUp},
+    {st::diveKick, diveKick},
+    {st::diveKickOver, diveKickOver},
+    {st::DiveKickSkid, DiveKickSkid},
+    {st::dropDown, dropDown},
+    {st::dropDownWeaponCocked, dropDownWeaponCocked},
+    {22, edgeJump},
     {st::fallingHeadFirst, fallingHeadFirst},
+    {st::fencing, fencing},
+    {32, swordDrawnBack},
+    {st::jumpUp, jumpUp},
+    {st::jumpUpWeaponCocked, jumpUpWeaponCocked},
     {st::run, run},
+    {st::runWeaponCocked, runWeaponCocked},
     {st::throwingWeapon, throwingWeapon},
     {st::throwingWeaponMidAir, throwingWeaponMidAir},
+    {st::trippingBackward, trippingBackward},
+    {st::trippingForward, trippingForward},
+    {79, warpIn},
 });
 
 }  // namespace

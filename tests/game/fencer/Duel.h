@@ -45,7 +45,8 @@ inline void Arm(CInstance* fencer, double type = 2) {
 // `yellow` and `orange` are extra JSON variables of the two fencers; more
 // instances go into the room after them.
 inline void InDuel(const std::function<void(Duel&)>& body, const std::string& yellow = "",
-                   const std::string& orange = "", const std::vector<std::string>& more = {}) {
+                   const std::string& orange = "", const std::vector<std::string>& more = {},
+                   Devices devices = {}) {
     std::vector<std::string> instances = {Floor(150), Put("YellowPlayer", 150, 150, yellow),
                                           Put("OrangePlayer", 250, 150, orange)};
     instances.insert(instances.end(), more.begin(), more.end());
@@ -55,7 +56,7 @@ inline void InDuel(const std::function<void(Duel&)>& body, const std::string& ye
         Arm(duel.orange);
         duel.log->clear();
         body(duel);
-    });
+    }, {}, devices);
     EXPECT_EQ(run.code, 0) << run.error;
 }
 

@@ -3,16 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
-#include "Graphics/Graphics_Frame.h"
-#include "Graphics/Graphics_Readback.h"
-#include "Graphics/Graphics_Surface.h"
 #include "Object/Instance_Main.h"
-#include "Platform/MemoryManager.h"
 #include "fencer/FencerStatesAndStances.h"
+#include "game/fencer/BodyOnScreen.h"
 #include "game/fencer/Duel.h"
 #include "match/GeneralUtilities.h"
 #include "support/BuildPaths.h"
@@ -22,13 +17,6 @@ namespace {
 
 using namespace gametest;
 using namespace ksl;
-
-std::string Fixture(const char* name) {
-    std::ifstream in(FixturesDir() + "/sim/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct Seen {
     double state = -1, facing = 0, hspd = -1, vspd = -1, body = -1;
@@ -63,67 +51,13 @@ TEST(FencerStatesScenario, RequestsAreEnteredAtTheFirstStep) {
     EXPECT_EQ(heard.Screams(), 1);
 }
 
-// The application surface as the last frame left it: width x height
-// pixels, blue, green, red, alpha.
-struct Frame {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    bool Lit(double x, double y) const {
-        int px = static_cast<int>(x), py = static_cast<int>(y);
-        if (px < 0 || py < 0 || px >= width || py >= height) return false;
-        return (pixels[static_cast<size_t>(py) * width + px] & 0xFFFFFF) != 0;
-    }
-};
-
-Frame ReadApplicationSurface() {
-    Frame frame;
-    const double surface = g_ApplicationSurface;
-    frame.width = Builtin("surface_get_width", surface).Int();
-    frame.height = Builtin("surface_get_height", surface).Int();
-    Builtin("surface_set_target", surface);
-    int w = frame.width, h = frame.height;
-    uint32_t* p = Graphics_ReadScreen(frame.width, frame.height, 0, 0, &w, &h);
-    Builtin("surface_reset_target");
-    if (p && w == frame.width && h == frame.height) frame.pixels.assign(p, p + w * h);
-    MemFree(p);
-    return frame;
-}
-
-// Room pixels around the body, above the floor: those in the body's mask,
-// those the frame shows lit (not the black of the room), and both. The
-// room is drawn through view 0, scaled from the view to its port and from
-// the ports to the surface. The body's dark outline does not show on black.
-struct Overlap {
-    int mask = 0, lit = 0, both = 0;
-    double Inside() const { return lit ? static_cast<double>(both) / lit : 0; }     // lit pixels in the mask
-    double Covered() const { return mask ? static_cast<double>(both) / mask : 0; }  // mask pixels lit
-};
-
-Overlap Compare(const Frame& frame, CInstance* body) {
-    const RoomView& view = RunningRoom->views[0];
-    const double sx = view.wport / view.wview * g_ViewScaleX, sy = view.hport / view.hview * g_ViewScaleY;
-    const double left = view.xport * g_ViewScaleX - view.xview * sx, top = view.yport * g_ViewScaleY - view.yview * sy;
-    Overlap o;
-    constexpr int kFloorTop = 150, kAround = 60;
-    for (int y = static_cast<int>(body->y) - kAround; y < kFloorTop - 2; ++y) {
-        for (int x = static_cast<int>(body->x) - kAround; x <= static_cast<int>(body->x) + kAround; ++x) {
-            const bool mask = Builtin("collision_point", x + 0.5, y + 0.5, Id(body), 1, 0).Real() != kNoone;
-            const bool lit = frame.Lit(left + (x + 0.5) * sx, top + (y + 0.5) * sy);
-            o.mask += mask;
-            o.lit += lit;
-            o.both += mask && lit;
-        }
-    }
-    return o;
-}
-
 // In a window, the frame after yellow's first step shows its body lying on
 // its back turned about: the shape of its body sprite mirrored, scaled as
 // the view scales the room; the unmirrored shape fits far worse. On a
 // display of its own.
 TEST(FencerStatesScenario, TheWindowShowsTheBodyMirrored) {
     if (!OnOwnDisplay("FencerStatesScenario.TheWindowShowsTheBodyMirrored")) return;
-    Overlap mirrored, unmirrored;
+    Facings seen;
     double scale = 0;
     int read = 0;
     std::vector<std::string> log;
@@ -140,10 +74,7 @@ TEST(FencerStatesScenario, TheWindowShowsTheBodyMirrored) {
         Frame frame = ReadApplicationSurface();
         read = static_cast<int>(frame.pixels.size());
         scale = Real(body, kslVar_image_xscale);
-        mirrored = Compare(frame, body);
-        Set(body, kslVar_image_xscale, 1);
-        unmirrored = Compare(frame, body);
-        Set(body, kslVar_image_xscale, scale);
+        seen = CompareFacings(frame, body);
     };
     std::string error;
     sim::Scenario scenario = sim::Scenario_Parse("fencer-states", Fixture("fencer-states.json"));
@@ -154,10 +85,10 @@ TEST(FencerStatesScenario, TheWindowShowsTheBodyMirrored) {
     ASSERT_EQ(code, 0) << error;
     ASSERT_GT(read, 0) << "no frame read back";
     EXPECT_EQ(scale, -1);
-    EXPECT_GT(mirrored.lit, 100) << "the body is drawn";
-    EXPECT_GT(mirrored.Inside(), 0.97);
-    EXPECT_GT(mirrored.Covered(), 0.8);
-    EXPECT_LT(unmirrored.Inside(), mirrored.Inside() - 0.15);
+    EXPECT_GT(seen.shown.inked, 100) << "the body is drawn";
+    EXPECT_GT(seen.shown.Inside(), 0.97);
+    EXPECT_GT(seen.shown.Covered(), 0.8);
+    EXPECT_LT(seen.turned.Inside(), seen.shown.Inside() - 0.15) << "unmirrored";
 }
 
 }  // namespace

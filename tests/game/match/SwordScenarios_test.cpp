@@ -121,13 +121,6 @@ TEST(SwordThrowScenario, ABoomerangTurnsAtItsThirtiethStep) {
     EXPECT_NEAR(speeds[30], 3.8, 1e-9);
 }
 
-// Yellow's press of up, made by the test while the fencing stance does not
-// shift on it: the press reaches the match in step 11.
-void PressUp(const sim::SimStep& s) {
-    CInstance* yellow = First(obj::YellowPlayer);
-    if (s.step == 10 && Eq(Real(yellow, kslVar_stance), st::loStance)) shift_weapon_stance(yellow, yellow, 2);
-}
-
 // Yellow's sword rises into orange's: a clash pushes them apart, and since
 // yellow's sword alone moved orange is disarmed: its sword is knocked away
 // behind yellow, rising, lands as a lying sword, and orange, brought over
@@ -142,7 +135,6 @@ TEST(SwordDisarmScenario, RaisingTheSwordKnocksTheOtherOut) {
     int pickSounds = 0;
     double disarms0 = 0;
     gametest::Run run = RunGame(Fixture("sword-disarm.json"), [&] { disarms0 = Counted(12); }, [&](const sim::SimStep& s) {
-        PressUp(s);
         CInstance* yellow = First(obj::YellowPlayer);
         CInstance* orange = First(obj::OrangePlayer);
         if (s.step == 11) {
@@ -210,8 +202,9 @@ int LitIn(double x1, double y1, double x2, double y2) {
 // In a window: a few frames after the release the spinning blade shows
 // between the fencers at the thrower's hand height (x 120, y 125 in step 8;
 // nothing there before the throw), and after the parry the lying sword
-// shows on the floor (its far half, clear of orange's feet, lit only once
-// it lies there). On a display of its own.
+// shows on the floor (its far end, clear of orange's feet in every image
+// of its standing animation, lit only once it lies there). On a display of
+// its own.
 TEST(SwordThrowScenario, TheWindowShowsTheBladeInFlightAndLyingAfterTheParry) {
     if (!OnOwnDisplay("SwordThrowScenario.TheWindowShowsTheBladeInFlightAndLyingAfterTheParry")) return;
     int flightBefore = -1, flight = -1, floorBefore = -1, floor = -1;
@@ -224,8 +217,8 @@ TEST(SwordThrowScenario, TheWindowShowsTheBladeInFlightAndLyingAfterTheParry) {
     options.afterStep = [&](const sim::SimStep& s) {
         if (s.step == 3) flightBefore = LitIn(118, 123, 122, 127);
         if (s.step == 8) flight = LitIn(118, 123, 122, 127);
-        if (s.step == 19) floorBefore = LitIn(207, 148, 213, 149);
-        if (s.step == 49) floor = LitIn(207, 148, 213, 149);
+        if (s.step == 19) floorBefore = LitIn(209, 148, 213, 149);
+        if (s.step == 49) floor = LitIn(209, 148, 213, 149);
     };
     std::string error;
     sim::Scenario scenario = sim::Scenario_Parse("sword-throw", Fixture("sword-throw.json"));

@@ -120,12 +120,12 @@ namespace {
 // Through a window: once the walker has landed on the lower floor, the view
 // centred on it with setCameraCenterX shows its body, drawn in player 1's
 // yellow, around the middle of the picture and standing on the floor's line.
-// The level is the scenario's, with the walker already running at the
-// upper floor's end (a short run in the window, on a display of its own).
+// The level is the scenario's, with the walker already run off the upper
+// floor's end (a short run in the window, on a display of its own).
 TEST(FencerStepWindow, TheLandedWalkerIsCentredInTheView) {
     if (!OnOwnDisplay("FencerStepWindow.TheLandedWalkerIsCentredInTheView")) return;
     const std::string level = Playground(40, {Piece("Block", 0, 120, 200, 16), Piece("Block", 200, 160, 130, 16),
-                                              Put("YellowPlayer", 196, 120,
+                                              Put("YellowPlayer", 206, 120,
                                                   "\"state\": " + Number(st::run) + ", \"hspd\": 1")});
     double centredOn = -1;
     Pixels picture;

@@ -41,13 +41,14 @@ Stepped StepOnce(std::vector<std::string> level, const std::string& yellow, std:
     return out;
 }
 
-// A fresh fencer asks for `run` in its 180th step and enters it at once.
+// A fresh fencer asks for `run` in its 180th step and enters it at once:
+// its run, with no direction held, asks to stop in that same step.
 TEST(ManStep, TheEntranceEndsInItsLastStep) {
     for (double left : {1.0, 2.0}) {
         StepOnce({Floor(160)}, "\"timeEnteringScreen\": " + Number(left), [](CInstance*) {},
                  [&](CInstance* man) {
                      EXPECT_EQ(Real(man, kslVar_state), left == 1 ? st::run : st::enteringScreen) << left;
-                     EXPECT_EQ(Real(man, kslVar_nextState), -1);
+                     EXPECT_EQ(Real(man, kslVar_nextState), left == 1 ? st::unarmedStance : -1) << left;
                      EXPECT_EQ(Real(man, kslVar_timeEnteringScreen), left - 1);
                  });
     }
@@ -103,14 +104,15 @@ TEST(ManStep, WarpingInSkipsTheChecks) {
     }
 }
 
-// The wall check every second step: a timer of 1 only counts down.
+// The wall check every second step: a timer of 1 only counts down (and the
+// run, with no direction held, keeps its own request to stop).
 TEST(ManStep, TheWallCheckComesWhenTheTimerPassesZero) {
     for (double timer : {1.0, 0.0}) {
         StepOnce({Floor(160), Piece("Block", 95, 150, 10, 10)}, "\"state\": " + Number(st::run),
                  [&](CInstance* man) { Set(man, kslVar_forceOutTimer, timer); },
                  [&](CInstance* man) {
                      EXPECT_EQ(Real(man, kslVar_forceOutTimer), timer == 1 ? 0 : 1);
-                     EXPECT_EQ(Real(man, kslVar_nextState), timer == 1 ? -1 : st::dropDown) << timer;
+                     EXPECT_EQ(Real(man, kslVar_nextState), timer == 1 ? st::unarmedStance : st::dropDown) << timer;
                  });
     }
 }
@@ -119,7 +121,8 @@ TEST(ManStep, TheWallCheckComesWhenTheTimerPassesZero) {
 // point (left x - 2, right x + 1, middle x, two pixels down) makes it
 // collapse where it stands; otherwise it is pushed down, at most the head
 // height H (13 crouched, 26 standing) under a Smoosher, 26 under a
-// SpikeSmoosher.
+// SpikeSmoosher. A crawl in the air asks for the fall itself; a collapse
+// would replace that request.
 TEST(ManStep, CrushersPushDownOrCollapse) {
     constexpr double kStanding = 12;  // a state nothing of the state machine acts on
     struct Case {
@@ -131,12 +134,12 @@ TEST(ManStep, CrushersPushDownOrCollapse) {
     } const cases[] = {
         {"standing, pushed till the head is free", "Smoosher", kStanding, 0, 75, false, 101, -1},
         {"standing, the crusher over y - 13 only", "Smoosher", kStanding, 80, 90, false, 100, -1},
-        {"crouched, the crusher over y - 13", "Smoosher", st::crawl, 80, 90, false, 103, -1},
+        {"crouched, the crusher over y - 13", "Smoosher", st::crawl, 80, 90, false, 103, st::fallingHeadFirst},
         {"standing, pushed 26 at most", "Smoosher", kStanding, 0, 150, false, 126, -1},
-        {"crouched, pushed 13 at most", "Smoosher", st::crawl, 80, 150, false, 113, -1},
+        {"crouched, pushed 13 at most", "Smoosher", st::crawl, 80, 150, false, 113, st::fallingHeadFirst},
         {"ground under the left foot", "Smoosher", kStanding, 0, 150, true, 100, st::standingCollapse},
         {"spikes ignore the side feet", "SpikeSmoosher", kStanding, 0, 150, true, 126, -1},
-        {"spikes, crouched, 26 at most", "SpikeSmoosher", st::crawl, 80, 150, false, 126, -1},
+        {"spikes, crouched, 26 at most", "SpikeSmoosher", st::crawl, 80, 150, false, 126, st::fallingHeadFirst},
     };
     for (const Case& c : cases) {
         std::vector<std::string> level = {Solid(c.crusher, 90, c.top, 20, c.bottom - c.top)};

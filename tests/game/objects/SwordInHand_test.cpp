@@ -9,6 +9,7 @@
 
 #include "Graphics/Graphics_Surface.h"
 #include "fencer/Camera.h"
+#include "fencer/FencerStatesAndStances.h"
 #include "game/Level.h"
 #include "game/SurfacePixels.h"
 
@@ -81,18 +82,19 @@ bool Steel(uint32_t c) {
 }
 
 // The scenario in a window, the view centred between the fencers, with
-// held swords shown and bodies posed as the state machine will: each
-// fencer's standing image for its stance; in the last step both in the
-// same image, to compare one figure with the mirror of the other.
+// held swords shown (the fencers start in the stance without entering it)
+// and the bodies as the fencing stance poses them: each fencer's image for
+// its stance; in the last step both at the middle height from the same
+// image, to compare one figure with the mirror of the other.
 TEST(SwordInHandWindow, TintedBodiesAndUntintedBladesAtTheirStances) {
     Pixels stances, same;
     Hand yellow{}, orange{}, y{}, o{};
-    auto pose = [](int32_t object, int32_t sprite) {
+    auto pose = [](int32_t object, bool alike) {
         CInstance* man = First(object);
-        SetOf(Real(man, kslVar_flesh), kslVar_sprite_index, sprite);
-        SetOf(Real(man, kslVar_flesh), kslVar_image_single, 0);
-        SetOf(Real(man, kslVar_flesh), kslVar_image_xscale, Real(man, kslVar_facingXScale));
         SetOf(Real(man, kslVar_weapon), kslVar_visible, 1);
+        if (!alike) return;
+        Set(man, kslVar_stance, st::medStance);
+        Set(man, kslVar_frame, 0);
     };
     gametest::Run run =
         RunGame(Fixture("sword-in-hand.json"), {},
@@ -108,8 +110,8 @@ TEST(SwordInHandWindow, TintedBodiesAndUntintedBladesAtTheirStances) {
                         orange = Look(obj::OrangePlayer);
                     }
                     setCameraCenterX(System(), System(), 200);
-                    pose(obj::YellowPlayer, s.step >= 118 ? spr::sManSwordStandMed : spr::sManSwordStandHi);
-                    pose(obj::OrangePlayer, s.step >= 118 ? spr::sManSwordStandMed : spr::sManSwordForwardLo);
+                    pose(obj::YellowPlayer, s.step >= 118);
+                    pose(obj::OrangePlayer, s.step >= 118);
                 },
                 {.window = true});
     ASSERT_EQ(run.code, 0) << run.error;

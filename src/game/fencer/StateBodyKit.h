@@ -1,0 +1,63 @@
+#pragma once
+// What the state bodies share: the player's buttons as a body reads them
+// (held in this frame, pressed in this frame, the throw combination), the
+// standing run counter, the steering in the air, the two tests of a fencer's weapon, and a sound
+// played where the fencer is.
+
+#include <cmath>
+
+#include "GameCode.h"
+#include "fencer/RunningAndStepping.h"
+#include "fencer/WeaponTypeAndStancePositions.h"
+#include "input/ButtonChecks.h"
+#include "presentation/SoundEffectScripts.h"
+
+namespace ksl::body {
+
+enum Button { kLeft = 0, kRight = 1, kUp = 2, kDown = 3, kJump = 4, kAttack = 5 };
+
+inline bool Held(CInstance* self, CInstance* other, Button button) {
+    return checkPlayerIndexButtonDown(self, other, Real(self, kslVar_playerIndex), button);
+}
+inline bool Pressed(CInstance* self, CInstance* other, Button button) {
+    return checkPlayerIndexButtonPressed(self, other, Real(self, kslVar_playerIndex), button);
+}
+inline bool ThrowCombo(CInstance* self, CInstance* other) {
+    return checkPlayerIndexCombo(self, other, Real(self, kslVar_playerIndex), 0);
+}
+inline bool NoDirectionHeld(CInstance* self, CInstance* other) {
+    return !Held(self, other, kLeft) && !Held(self, other, kRight);
+}
+
+// The standing footwork's run counter: frames a direction has been held,
+// each also asking to turn toward the opponent; none held starts it again.
+inline void CountRunButtonHeld(CInstance* self, CInstance* other) {
+    if (NoDirectionHeld(self, other)) {
+        Set(self, kslVar_runButtonHeldCounter, 0);
+        return;
+    }
+    Set(self, kslVar_turnAroundFlag, 1);
+    Add(self, kslVar_runButtonHeldCounter, 1);
+}
+
+// Steering in the air (and in the crawl) by the direction held.
+inline void Steer(CInstance* self, CInstance* other) { moveLeftAndRightAccelFric(self, other, 0.25, 0.1); }
+
+// Anything but an empty hand, by get_weapon_type.
+inline bool HasWeapon(CInstance* self, CInstance* other) {
+    return !Eq(get_weapon_type(self, other), fistWeapon);
+}
+// The held weapon's own type is a sword: the stricter test a few bodies
+// make, false for any other type and for a missing weapon instance.
+inline bool HoldsSword(CInstance* self) {
+    return Eq(RealOf(Real(self, kslVar_weapon), kslVar_type), swordWeapon);
+}
+
+inline double Speed(CInstance* self) { return std::fabs(Real(self, kslVar_hspd)); }
+
+// Once, at the fencer, with the varied pitch.
+inline void PlayAtFencer(CInstance* self, CInstance* other, double sound) {
+    playSoundAtLoopEffect(self, other, sound, Real(self, kslVar_x), Real(self, kslVar_y), 0, 2);
+}
+
+}  // namespace ksl::body
