@@ -517,4 +517,34 @@ void BM_EngineStepWithEffects(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineStepWithEffects)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// A stab in progress, frame after frame: yellow in the middle of its lunge
+// with orange stabbed standing 18 pixels ahead, in its twelfth frame or
+// later, so every frame pushes orange along the blade and lets blood fly;
+// both are put back after each frame (untimed) so the stab never ends.
+// Goal: at most 100 us per match frame.
+void BM_MatchFrameStabInProgress(benchmark::State& state) {
+    TwoFencerFrames(state, [&state](CInstance*, CInstance* yellow, CInstance* orange) {
+        auto hold = [yellow, orange] {
+            ksl::Set(yellow, kslVar_x, 150);
+            ksl::Set(yellow, kslVar_state, 48);
+            ksl::Set(yellow, kslVar_frame, 5);
+            ksl::Set(orange, kslVar_x, 168);
+            ksl::Set(orange, kslVar_state, 65);
+            ksl::Set(orange, kslVar_stateCounter, 20);
+            ksl::Set(orange, kslVar_stabCounter, 0);
+            for (CInstance* fencer : {yellow, orange}) {
+                ksl::Set(fencer, kslVar_nextState, -1);
+                ksl::Set(fencer, kslVar_hspd, 0);
+            }
+        };
+        hold();
+        return [&state, hold] {
+            state.PauseTiming();
+            hold();
+            state.ResumeTiming();
+        };
+    });
+}
+BENCHMARK(BM_MatchFrameStabInProgress)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

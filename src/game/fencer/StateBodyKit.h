@@ -1,13 +1,16 @@
 #pragma once
 // What the state bodies share: the player's buttons as a body reads them
 // (held in this frame, pressed in this frame, the throw combination), the
-// standing run counter, the steering in the air, the two tests of a fencer's weapon, and a sound
+// standing run counter, the steering in the air, the two tests of a fencer's weapon, the sprite
+// chosen by the stance, and a sound
 // played where the fencer is.
 
 #include <cmath>
 
 #include "GameCode.h"
+#include "fencer/FencerStatesAndStances.h"
 #include "fencer/RunningAndStepping.h"
+#include "fencer/StateChange.h"
 #include "fencer/WeaponTypeAndStancePositions.h"
 #include "input/ButtonChecks.h"
 #include "presentation/SoundEffectScripts.h"
@@ -51,6 +54,22 @@ inline bool HasWeapon(CInstance* self, CInstance* other) {
 // make, false for any other type and for a missing weapon instance.
 inline bool HoldsSword(CInstance* self) {
     return Eq(RealOf(Real(self, kslVar_weapon), kslVar_type), swordWeapon);
+}
+
+// Shows the stance's sprite (high, low, middle); any other stance keeps
+// the sprite shown.
+struct StanceSprites {
+    double hi, lo, med;
+};
+inline void SpriteByStance(CInstance* self, CInstance* other, const StanceSprites& sprites) {
+    const double stance = Real(self, kslVar_stance);
+    if (Eq(stance, st::hiStance)) {
+        setFleshSprite(self, other, sprites.hi);
+    } else if (Eq(stance, st::loStance)) {
+        setFleshSprite(self, other, sprites.lo);
+    } else if (Eq(stance, st::medStance)) {
+        setFleshSprite(self, other, sprites.med);
+    }
 }
 
 inline double Speed(CInstance* self) { return std::fabs(Real(self, kslVar_hspd)); }

@@ -321,6 +321,9 @@ void ksl_Object_Man_Other_12(CInstance* self, CInstance* other) {
     Set(self, kslVar_stairYModifier, 0);
     processNextState(self, other);
     stateBehavior(self, other, Real(self, kslVar_state));
+    // An evaporated fencer is gone with its hit box and sword: nothing of
+    // it is moved or placed any more.
+    if (!Call(kslFunc_instance_exists, self, other, Id(self)).True()) return;
     stateFriction(self, other, Real(self, kslVar_state));
     grandmaPhysicsEndStep(self, other);
 
