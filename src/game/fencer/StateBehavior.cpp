@@ -14,6 +14,7 @@
 #include "fencer/StateTable.h"
 #include "fencer/ThrowingTheSword.h"
 #include "fencer/TripsAndWarpIn.h"
+#include "fencer/UnarmedStanceSecondPunchAndSweepKick.h"
 
 namespace ksl {
 
@@ -58,6 +59,7 @@ constexpr StateTable<StateBody> kBodies = ByState<StateBody>({
     {st::throwingWeaponMidAir, throwingWeaponMidAir},
     {st::trippingBackward, trippingBackward},
     {st::trippingForward, trippingForward},
+    {st::unarmedStance, unarmedStance},
     {79, warpIn},
 });
 

@@ -100,7 +100,7 @@ TEST(ButtonChecks, ForwardAndBackFollowTheFacing) {
     for (const Case& c : cases) {
         bool held = !c.held;
         RunGame("{\"room\": \"rPlayground\", \"frames\": 2, \"instances\": [{\"object\": \"YellowPlayer\", "
-                "\"variables\": {\"facingXScale\": " + std::to_string(c.facing) + "}}], \"input\": [" + Hold(0, 0, 9) + "]}",
+                "\"variables\": {\"state\": 78, \"facingXScale\": " + std::to_string(c.facing) + "}}], \"input\": [" + Hold(0, 0, 9) + "]}",
                 {}, [&](const sim::SimStep& s) {
                     if (s.step != 1) return;
                     CInstance* fencer = gametest::First(obj::YellowPlayer);

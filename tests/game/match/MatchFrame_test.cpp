@@ -90,14 +90,15 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
 }
 
 // A fencer stays in the room unless it leads and is not entering the
-// screen: then it may leave by the edge it advances through.
+// screen: then it may leave by the edge it advances through. (The entering
+// one, held at the edge, then runs 3 pixels in toward the view.)
 TEST(MatchFrame, ContainmentLetsOnlyTheLeaderPassItsEdge) {
     struct Case {
         const char* object;
         double leader, state, x, after;
     } const cases[] = {
         {"YellowPlayer", 1, 0, kRoomWidth + 10, kRoomWidth + 10}, {"YellowPlayer", 0, 0, kRoomWidth + 10, kRoomWidth},
-        {"YellowPlayer", 2, 0, -5, 0},                             {"YellowPlayer", 1, 23, kRoomWidth + 10, kRoomWidth},
+        {"YellowPlayer", 2, 0, -5, 0},                             {"YellowPlayer", 1, 23, kRoomWidth + 10, kRoomWidth - 3},
         {"OrangePlayer", 2, 0, -10, -10},                          {"OrangePlayer", 1, 0, -10, 0},
         {"OrangePlayer", 2, 0, kRoomWidth + 3, kRoomWidth},
     };

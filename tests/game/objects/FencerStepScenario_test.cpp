@@ -1,7 +1,8 @@
 // The fencer's step in a whole match: tests/fixtures/sim/fencer-step.json.
-// Both players hold right. Player 1 walks along an upper floor, drops off
-// its end onto a lower floor and gets up there; player 2, at the lower
-// floor's end, runs into the gap at the room's right and out of the room.
+// Both players hold right. Player 1 enters along an upper floor, drops off
+// its end onto a lower floor and gets up there; player 2, stuck entering at
+// the lower floor's end, runs into the gap at the room's right and out of
+// the room.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,13 +49,14 @@ TEST(FencerStepScenario, WalkDropLandAndFallOut) {
         });
     ASSERT_EQ(run.code, 0) << run.error;
 
-    EXPECT_EQ(yellow[178].y, kUpperFloor) << "walking the upper floor";
-
-    // Both enter `run` in their 180th step.
-    for (const std::vector<Seen>* fencer : {&yellow, &orange}) {
-        EXPECT_EQ((*fencer)[178].state, st::enteringScreen);
-        EXPECT_EQ((*fencer)[179].state, st::run);
-    }
+    // Yellow's entrance ends at the upper floor's end, the view's centre;
+    // orange, at the lower floor's end over the gap, never arrives and
+    // runs in its 180th step.
+    EXPECT_EQ(yellow[76].state, st::enteringScreen);
+    EXPECT_EQ(yellow[76].y, kUpperFloor);
+    EXPECT_EQ(yellow[77].state, st::fencing);
+    EXPECT_EQ(orange[178].state, st::enteringScreen);
+    EXPECT_EQ(orange[179].state, st::run);
 
     // The drop: the step in which the lower floor stops the fall halves
     // the speed the fencer fell with, less that step's air friction (0.02).
@@ -104,7 +106,7 @@ std::string Simulate(const std::string& scenario, bool window) {
 TEST(FencerStepScenario, AWindowChangesNoHash) {
     const std::string scenario = FixturesDir() + "/sim/fencer-step.json";
     std::string plain = Simulate(scenario, false), windowed = Simulate(scenario, true);
-    EXPECT_EQ(std::count(plain.begin(), plain.end(), '\n'), 240);
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), '\n'), 300);
     EXPECT_EQ(plain, windowed);
 }
 

@@ -42,13 +42,15 @@ Stepped StepOnce(std::vector<std::string> level, const std::string& yellow, std:
 }
 
 // A fresh fencer asks for `run` in its 180th step and enters it at once:
-// its run, with no direction held, asks to stop in that same step.
+// its run, with no direction held, asks to stop in that same step. (Before
+// that, standing inside the view on the floor, its entrance has ended: it
+// asks for its stance.)
 TEST(ManStep, TheEntranceEndsInItsLastStep) {
     for (double left : {1.0, 2.0}) {
         StepOnce({Floor(160)}, "\"timeEnteringScreen\": " + Number(left), [](CInstance*) {},
                  [&](CInstance* man) {
                      EXPECT_EQ(Real(man, kslVar_state), left == 1 ? st::run : st::enteringScreen) << left;
-                     EXPECT_EQ(Real(man, kslVar_nextState), left == 1 ? st::unarmedStance : -1) << left;
+                     EXPECT_EQ(Real(man, kslVar_nextState), st::unarmedStance) << left;
                      EXPECT_EQ(Real(man, kslVar_timeEnteringScreen), left - 1);
                  });
     }

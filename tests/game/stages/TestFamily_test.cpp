@@ -57,16 +57,17 @@ TEST(TestFamily, EachRoomSetsItsCodeAndHoldsAFencerOnItsFloor) {
     }
 }
 
-// The end rooms are closed by a wall at their outer edge: a fencer sent
-// toward it at speed stops against it.
+// The end rooms are closed by a wall at their outer edge: a fencer running
+// toward it stops against it.
 TEST(TestFamily, TheEndsAreClosedAtTheirOuterEdge) {
     for (const char* room : {"rTestLeftEnd", "rTestRightEnd"}) {
         const bool left = std::string(room) == "rTestLeftEnd";
         const std::string x = left ? "40" : "920", speed = left ? "-6" : "6";
         gametest::Run run = RunGame(std::string("{\"game\": \"gorvath-test.kdat\", \"room\": \"") + room +
                                     "\", \"frames\": 60, \"instances\": [{\"object\": \"Match\"}, {\"object\": "
-                                    "\"YellowPlayer\", \"x\": " + x + ", \"y\": 368, \"variables\": {\"hspd\": " +
-                                    speed + "}}], \"expect\": [{\"step\": 59, \"var\": \"YellowPlayer.x\", \"is\": " +
+                                    "\"YellowPlayer\", \"x\": " + x + ", \"y\": 368, \"variables\": {\"state\": 52, \"hspd\": " +
+                                    speed + "}}], \"input\": [{\"step\": 0, \"player1\": [" + (left ? "1, 0" : "0, 1") +
+                                    ", 0, 0, 0, 0]}], \"expect\": [{\"step\": 59, \"var\": \"YellowPlayer.x\", \"is\": " +
                                     (left ? "18" : "942") + ", \"within\": 2}]}");
         EXPECT_EQ(run.code, 0) << room << ": " << run.error;
     }

@@ -160,7 +160,7 @@ TEST(SimExpect, EachFormIsCheckedAndEveryFailureIsNamed) {
     const std::string scenario = R"({"room": "rPlayground", "frames": 30,
      "instances": [{"object": "Block", "x": 0, "y": 184, "variables": {"image_xscale": 6.25, "image_yscale": 0.25}},
                    {"object": "PassThroughBlock", "x": 100, "y": 120, "variables": {"sprite_index": {"sprite": "sPassBlock"}}},
-                   {"object": "YellowPlayer", "x": 150, "y": 184}],
+                   {"object": "YellowPlayer", "x": 150, "y": 184, "weaponType": 2, "variables": {"nextState": 29}}],
      "expect": [{"step": 0, "room": "rPlayground"},
                 {"step": 29, "room": "rLogos"},
                 {"step": 5, "count": "Man", "is": 1},
