@@ -59,11 +59,19 @@ TEST(StabsScenarios, TheLungeKill) {
         });
     ASSERT_EQ(run.code, 0) << run.error;
     EXPECT_EQ(eventsAfter, eventsBefore + 1);
-    // Evaporating from step 45 to 66 makes three drops a step; its last
-    // step (67) none, and nothing bled before it.
+    // No blood in the stabbed state's first eleven frames (steps 5 to 15),
+    // some while it stands on the blade (16 to 22), none while it collapses;
+    // evaporating (41 to 62) three drops a step, its last step (63) none.
+    ASSERT_GE(dropsPerStep.size(), 64u);
+    int bled = 0;
     for (int step = 0; step < static_cast<int>(dropsPerStep.size()); ++step) {
-        EXPECT_EQ(dropsPerStep[step], step >= 45 && step <= 66 ? 3 : 0) << "step " << step;
+        if (step >= 16 && step <= 22) {
+            bled += dropsPerStep[step];
+        } else {
+            EXPECT_EQ(dropsPerStep[step], step >= 41 && step <= 62 ? 3 : 0) << "step " << step;
+        }
     }
+    EXPECT_GT(bled, 0);
 }
 
 TEST(StabsScenarios, TheSwordButtReachesToSixteenPixels) {

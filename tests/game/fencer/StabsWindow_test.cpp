@@ -75,7 +75,7 @@ TEST(StabsWindow, TheSplashTheStabbedBodyAndNothingAfter) {
     options.window = true;
     options.beforeFirstStep = [] { kill(System(), System(), obj::BackgroundObject); };
     options.afterStep = [&](const sim::SimStep& s) {
-        if (s.step != 5 && s.step != 44 && s.step != 68) return;
+        if (s.step != 5 && s.step != 39 && s.step != 64) return;
         const Frame frame = ReadApplicationSurface();
         ASSERT_GT(frame.pixels.size(), 0u) << "no frame read back";
         if (s.step == 5) {
@@ -88,7 +88,7 @@ TEST(StabsWindow, TheSplashTheStabbedBodyAndNothingAfter) {
             Set(body, kslVar_sprite_index, spr::sManSwordStandMed);
             standing = Compare(frame, body);
             Set(body, kslVar_sprite_index, sprite);
-        } else if (s.step == 44) {
+        } else if (s.step == 39) {
             lastBody = MaskOf(Instance_FindById(Int(Real(First(obj::OrangePlayer), kslVar_flesh))));
             collapsed = InkAt(frame, lastBody, colour);
         } else {
