@@ -385,6 +385,16 @@ void BM_MatchFrameWithBleedingAndDust(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFrameWithBleedingAndDust)->Unit(benchmark::kMicrosecond);
 
+// A player's six buttons (left, right, up, down, jump, attack) stored in
+// the match's input map as the input of the coming frame, in place of the
+// poll, which keeps a frame stored before it.
+void StoreButtons(CInstance* match, int player, const double* buttons) {
+    const double next = ksl::RealOf(obj::System, kslVar_frame) + 1;
+    const double grid = ksl::Call(kslFunc_ds_grid_create, match, match, 6, 1).Real();
+    for (int b = 0; b < 6; ++b) ksl::Call(kslFunc_ds_grid_set, match, match, grid, b, 0, buttons[b]);
+    ksl::Call(kslFunc_ds_map_add, match, match, ksl::Of(obj::Match, kslVar_inputMap, player + 1), next, grid);
+}
+
 // The duel of tests/fixtures/sim/fencers-duel.json, frame by frame: each
 // frame's buttons of both players stored in the match's input map before
 // it runs (in place of the poll, which keeps stored frames), so both
@@ -419,21 +429,49 @@ void BM_MatchFrameDuel(benchmark::State& state) {
                 // Buttons given at step s are the input of the frame of step s + 1.
                 while (entry + 1 < input.size() && input[entry + 1].step < step) ++entry;
                 const bool given = !input.empty() && input[entry].step < step;
-                const double next = ksl::RealOf(obj::System, kslVar_frame) + 1;
+                static const double kNone[6] = {};
                 for (int player = 0; player < 2; ++player) {
-                    const double grid = ksl::Call(kslFunc_ds_grid_create, match, match, 6, 1).Real();
-                    for (int b = 0; b < 6; ++b) {
-                        const double held = given ? input[entry].buttons[player][b] : 0;
-                        ksl::Call(kslFunc_ds_grid_set, match, match, grid, b, 0, held);
-                    }
-                    ksl::Call(kslFunc_ds_map_add, match, match, ksl::Of(obj::Match, kslVar_inputMap, player + 1), next,
-                              grid);
+                    StoreButtons(match, player, given ? input[entry].buttons[player] : kNone);
                 }
             };
         },
         duel);
 }
 BENCHMARK(BM_MatchFrameDuel)->Unit(benchmark::kMicrosecond);
+
+// One fencer wedged in the splits between two walls 30 apart with jump
+// held, the other sliding along the floor with down and forward held; the
+// slider is put back at its start (untimed) once the slide turns into a
+// crawl or reaches the room's far side. Goal: at most 100 us per match
+// frame.
+void BM_MatchFrameSplitsAndSlide(benchmark::State& state) {
+    const char* const level =
+        "{\"room\": \"rPlayground\", \"frames\": 1, \"instances\": ["
+        "{\"object\": \"Block\", \"x\": 0, \"y\": 150, \"variables\": {\"image_xscale\": 6.25}},"
+        "{\"object\": \"Block\", \"x\": 0, \"y\": 40, \"variables\": {\"image_xscale\": 0.546875, \"image_yscale\": 1.25}},"
+        "{\"object\": \"Block\", \"x\": 65, \"y\": 40, \"variables\": {\"image_xscale\": 0.546875, \"image_yscale\": 1.25}},"
+        "{\"object\": \"YellowPlayer\", \"x\": 50, \"y\": 100, \"variables\": {\"state\": 90}},"
+        "{\"object\": \"OrangePlayer\", \"x\": 150, \"y\": 150, \"variables\": {\"state\": 58, \"hspd\": 3}}]}";
+    TwoFencerFrames(
+        state,
+        [&state](CInstance* match, CInstance*, CInstance* orange) {
+            static const double kJump[6] = {0, 0, 0, 0, 1, 0}, kRightAndDown[6] = {0, 1, 0, 1, 0, 0};
+            return [&state, match, orange] {
+                if (ksl::Real(orange, kslVar_state) != 58 || ksl::Real(orange, kslVar_x) > 350) {
+                    state.PauseTiming();
+                    ksl::Set(orange, kslVar_x, 150);
+                    ksl::Set(orange, kslVar_hspd, 3);
+                    ksl::Set(orange, kslVar_state, 58);
+                    ksl::Set(orange, kslVar_nextState, -1);
+                    state.ResumeTiming();
+                }
+                StoreButtons(match, 0, kJump);
+                StoreButtons(match, 1, kRightAndDown);
+            };
+        },
+        sim::Scenario_Parse("bench", level));
+}
+BENCHMARK(BM_MatchFrameSplitsAndSlide)->Unit(benchmark::kMicrosecond);
 
 // The main thread's processor time: on a shared machine the wall clock
 // measures the neighbours too.

@@ -19,7 +19,7 @@ using namespace body;
 
 namespace {
 
-constexpr double kStairsUp = 30, kStairsDown = 31, kSwordDrawnBack = 32;
+constexpr double kDownStairs = 30, kUpStairs = 31, kSwordDrawnBack = 32;
 constexpr double kWalkTopSpeed = 3;      // the walk image follows the speed up to this
 constexpr double kBackingDistance = 64;  // nearer than this, a fencer moving back still faces forward
 constexpr double kHeldToAct = 9;         // up or down held longer than this acts
@@ -117,7 +117,7 @@ bool ShiftSwordHeight(CInstance* self, CInstance* other) {
 void fencingStance(CInstance* self, CInstance* other, double medStanding) {
     const double x = Real(self, kslVar_x), y = Real(self, kslVar_y);
     if (Call(kslFunc_place_meeting, self, other, x, y + 1, obj::Stairs).True()) {
-        set_nextState(self, other, Eq(Real(self, kslVar_facingXScale), 1) ? kStairsDown : kStairsUp);
+        set_nextState(self, other, Eq(Real(self, kslVar_facingXScale), 1) ? kUpStairs : kDownStairs);
     }
     Animate(self, other, medStanding);
     if (!Is(self, kslVar_onGround)) {

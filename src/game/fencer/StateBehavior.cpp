@@ -10,11 +10,15 @@
 #include "fencer/KnockDownsAndRecoveries.h"
 #include "fencer/LungePunchAndHighKick.h"
 #include "fencer/Running.h"
+#include "fencer/SlidesWallSlideAndSplits.h"
 #include "fencer/StabbedStates.h"
+#include "fencer/StairStates.h"
 #include "fencer/StateTable.h"
+#include "fencer/SwordSpinAndSabreStance.h"
 #include "fencer/ThrowingTheSword.h"
 #include "fencer/TripsAndWarpIn.h"
 #include "fencer/UnarmedStanceSecondPunchAndSweepKick.h"
+#include "fencer/WallsAndLedges.h"
 
 namespace ksl {
 
@@ -43,14 +47,23 @@ constexpr StateTable<StateBody> kBodies = ByState<StateBody>({
     {st::fallingDead, fallingDead},
     {st::fallingHeadFirst, fallingHeadFirst},
     {st::fencing, fencing},
+    {30, downStairs},
+    {31, upStairs},
     {32, swordDrawnBack},
+    {st::hangingOnEdge, hangingOnEdge},
     {st::jumpUp, jumpUp},
     {st::jumpUpWeaponCocked, jumpUpWeaponCocked},
     {45, highKick},
     {st::lunging, lunging},
     {st::punching, punching},
+    {st::pushoff, pushoff},
     {st::run, run},
+    {st::runUpWall, runUpWall},
     {st::runWeaponCocked, runWeaponCocked},
+    {st::slide, slide},
+    {59, slideCancel},
+    {61, slideIntro},
+    {62, slideDownWall},
     {st::stabbedDucking, stabbedDucking},
     {st::stabbedMidAir, stabbedMidAir},
     {st::stabbedStanding, stabbedStanding},
@@ -61,6 +74,9 @@ constexpr StateTable<StateBody> kBodies = ByState<StateBody>({
     {st::trippingForward, trippingForward},
     {st::unarmedStance, unarmedStance},
     {79, warpIn},
+    {90, splits},
+    {91, spinSword},
+    {92, sabreStance},
 });
 
 }  // namespace

@@ -17,7 +17,8 @@
 
 namespace ksl::body {
 
-enum Button { kLeft = 0, kRight = 1, kUp = 2, kDown = 3, kJump = 4, kAttack = 5 };
+// Forward is the way the fencer faces, back the other.
+enum Button { kLeft = 0, kRight = 1, kUp = 2, kDown = 3, kJump = 4, kAttack = 5, kForward = 8, kBack = 9 };
 
 inline bool Held(CInstance* self, CInstance* other, Button button) {
     return checkPlayerIndexButtonDown(self, other, Real(self, kslVar_playerIndex), button);

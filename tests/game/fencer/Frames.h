@@ -6,6 +6,7 @@
 // body, its friction); Behave runs the body alone.
 
 #include <initializer_list>
+#include <sstream>
 
 #include "fencer/StateBehavior.h"
 #include "fencer/StateChange.h"
@@ -77,6 +78,18 @@ private:
 // A sword lying on the duel's floor from x `x` on, and how many lie there.
 inline std::string LyingSword(double x) { return Put("PickupContainer", x, 149, "\"type\": 2"); }
 inline int LyingSwords() { return static_cast<int>(Builtin("instance_number", obj::PickupContainer).Real()); }
+
+// The middle of the newest puff of dust (its emitter region is x ± 4).
+inline double NewestDustX(const Duel& d) {
+    for (auto line = d.log->rbegin(); line != d.log->rend(); ++line) {
+        if (line->rfind("part_emitter_region ", 0) != 0) continue;
+        std::istringstream words(line->substr(20));
+        double system, emitter, x1, x2;
+        words >> system >> emitter >> x1 >> x2;
+        return (x1 + x2) / 2;
+    }
+    return -1;
+}
 
 // Game variants in force with one permission switched off ("throws",
 // "divekicks").
