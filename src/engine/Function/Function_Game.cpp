@@ -380,11 +380,11 @@ BUILTIN(instance_id_get) {
 // ---- Deactivation -------------------------------------------------------------------------
 
 void Deactivate(CInstance* inst) {
-    inst->deactivated = true;
+    inst->SetDeactivated(true);
     ActivationList.Add(inst);
 }
 void Activate(CInstance* inst) {
-    inst->deactivated = false;
+    inst->SetDeactivated(false);
     ActivationList.Add(inst);
 }
 
@@ -436,7 +436,7 @@ BUILTIN(instance_deactivate_object) {
     for (it.Start(Arg_GetInt32(argc, args, 0), self, other, false); CInstance* inst = it.Current();
          it.Advance())
         if (Live(inst)) {
-            inst->deactivated = true;
+            inst->SetDeactivated(true);
             done.push_back(inst);
         }
     for (CInstance* inst : done) ActivationList.Add(inst);

@@ -11,8 +11,6 @@
 #include "Graphics_API/GraphicsDevice.h"
 #include "Graphics_API/VertexBatch.h"
 
-uint32_t GlobalTileMask = 0xFFFFFFFFu;
-
 namespace {
 
 constexpr uint32_t kIndexMask = 0x7FFFF;

@@ -9,11 +9,11 @@
 
 #include <cstdint>
 
+#include "Room/Room_Layers.h"  // GlobalTileMask, ANDed into every word drawn
+
 struct DeviceTexture;
 struct TilesetInfo;
 
-// The layer system's global tile mask, ANDed into every word drawn.
-extern uint32_t GlobalTileMask;
 
 // What a tilemap element gives the drawing.
 struct TilemapDrawSource {

@@ -2,6 +2,8 @@
 #include "Variable/CVariableList.h"
 
 #include "Object/Instance_Main.h"
+#include "Room/Room_Layers.h"
+#include "Room/Room_Main.h"
 #include "Run/InstanceTree.h"
 #include "Object/Object_Main.h"
 #include "Sprite/Sprite_Class.h"
@@ -154,6 +156,11 @@ void CInstance::CopyFrom(const CInstance* s, bool join) {
     outside_room = s->outside_room;
     layer_id = s->layer_id;
     TouchBoxLists();
+}
+
+void CInstance::SetDeactivated(bool flag) {
+    deactivated = flag;
+    Layer_ResortInstance(RunningRoom, this);
 }
 
 void CInstance::SetSpriteIndex(int sprite) {

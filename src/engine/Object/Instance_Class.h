@@ -109,6 +109,9 @@ public:
     void ChangeObject(int newIndex);
     void ApplyObjectChange();
     void CopyFrom(const CInstance* source, bool join);
+    // Every (de)activation goes through here: in the layer mode the
+    // instance's layer element moves to the end of its layer or back.
+    void SetDeactivated(bool flag);
 
     int GetAlarm(int index) const { return index >= 0 && index < 12 ? alarm[index] : -1; }
     void SetAlarm(int index, int value) {

@@ -7,6 +7,7 @@
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
 #include "Platform/MemoryManager.h"
+#include "Room/Room_LayerLifecycle.h"
 #include "Room/Room_Main.h"
 #include "Script/Code_Class.h"
 
@@ -93,6 +94,8 @@ void CRoomClass::SetDefaults() {
     created_count = 0;
     FreeTiles();
     tile_cache = -1;
+    Layer_FreeRoomLayers(this);
+    Layer_ResetRoomMaps(this);
 }
 
 void CRoomClass::FreeTiles() {
@@ -142,6 +145,7 @@ void CRoomClass::CopyFrom(const CRoomClass* s, bool createInstances) {
     template_instances.CopyFrom(s->template_instances);
     template_tiles.CopyFrom(s->template_tiles);
     if (owns_template) tile_count = 0;
+    Layer_CopyRoomLayers(this, s);
 
     if (createInstances && s->has_template) {
         if (s->template_instances.count > 0) {
@@ -161,6 +165,8 @@ void CRoomClass::CopyFrom(const CRoomClass* s, bool createInstances) {
                 inst->bbox_dirty = true;
                 inst->TouchBoxLists();
                 CurrentEventObject = inst->object_index;
+                // Onto the layer whose instance element carries its id.
+                Layer_AddInstance(this, Layer_FindById(this, Layer_InstanceLayerId(this, inst->id)), inst);
                 InstanceList_Insert(&instances, inst);
                 InstanceIdMap_Insert(inst);
                 InstanceTree_Insert(inst);
@@ -197,26 +203,35 @@ void CRoomClass::CopyFrom(const CRoomClass* s, bool createInstances) {
     }
 }
 
-CInstance* CRoomClass::CreateInstance(float x, float y, int objectIndex) {
+// A new instance in this room: with a layer, on it; else, in the layer
+// mode, on a layer at its depth.
+CInstance* CRoomClass::NewInstance(float x, float y, int objectIndex, const float* depth, CRoomLayer* layer) {
     int id = ++NextInstanceId;
     auto* inst = new CInstance(x, y, id, objectIndex, true);
+    if (depth) inst->depth = *depth;
+    if (layer) inst->depth = static_cast<float>(layer->depth);
     InstanceList_Insert(&instances, inst);
     InstanceIdMap_Insert(inst);
+    if (layer) Layer_AddInstance(this, layer, inst);
+    else Layer_PlaceInstance(this, inst);
     InstanceTree_Insert(inst);
     return inst;
+}
+
+CInstance* CRoomClass::CreateInstance(float x, float y, int objectIndex) {
+    return NewInstance(x, y, objectIndex, nullptr, nullptr);
 }
 
 CInstance* CRoomClass::CreateInstanceAtDepth(float x, float y, float depth, int objectIndex) {
-    int id = ++NextInstanceId;
-    auto* inst = new CInstance(x, y, id, objectIndex, true);
-    inst->depth = depth;
-    InstanceList_Insert(&instances, inst);
-    InstanceIdMap_Insert(inst);
-    InstanceTree_Insert(inst);
-    return inst;
+    return NewInstance(x, y, objectIndex, &depth, nullptr);
+}
+
+CInstance* CRoomClass::AddInstanceOnLayer(float x, float y, CRoomLayer* layer, int objectIndex) {
+    return layer ? NewInstance(x, y, objectIndex, nullptr, layer) : nullptr;
 }
 
 void CRoomClass::RemoveInstance(CInstance* inst) {
+    Layer_RemoveInstance(this, inst);
     InstanceIdMap_RemoveInstance(inst);
     // No pending list may keep a pointer to freed memory.
     ChangedObjectList.RemoveAll(inst);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Object/Instance_Main.h"
+#include "Room/Room_Layers.h"
 
 class CCode;
 class CInstance;
@@ -110,6 +111,7 @@ public:
     RoomTile* tiles = nullptr;
     char* name = nullptr;
     bool owns_template = false;
+    RoomLayerState layer_state;  // its layers, by depth, and their maps
 
     CRoomClass();
     ~CRoomClass();
@@ -121,6 +123,8 @@ public:
 
     CInstance* CreateInstance(float x, float y, int objectIndex);
     CInstance* CreateInstanceAtDepth(float x, float y, float depth, int objectIndex);
+    // Null, and nothing made, without a layer.
+    CInstance* AddInstanceOnLayer(float x, float y, CRoomLayer* layer, int objectIndex);
     void RemoveInstance(CInstance* inst);
     void CleanUpPersistent();
 
@@ -143,6 +147,7 @@ public:
     void SortTilesByDepth();
 
 private:
+    CInstance* NewInstance(float x, float y, int objectIndex, const float* depth, CRoomLayer* layer);
     void DeleteAllInstances(InstanceList& list);
     void FreeTiles();
 };

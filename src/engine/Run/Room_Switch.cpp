@@ -12,6 +12,7 @@
 #include "Object/ObjectLists.h"
 #include "Object/Object_Main.h"
 #include "Platform/MemoryManager.h"
+#include "Room/Room_LayerLifecycle.h"
 #include "Room/Room_Main.h"
 #include "Run/Run_Main.h"
 #include "Script/Code_Class.h"
@@ -64,6 +65,7 @@ void Room_EndCurrent(bool endingGame) {
         inst->destroyed = true;
     }
     Room_RemoveDestroyed(room);
+    Layer_EndRoom(room);
 
     if (room->persistent) {
         for (CInstance* inst = room->instances.head; inst; inst = inst->next) {
@@ -122,6 +124,7 @@ void Room_Start(int index, bool startingGame) {
         delete carrier;
     }
     g_CarryList.Free();
+    Layer_StartRoom(room);
 
     if (isNew) {
         for (int i = 0; i < room->created_count; i++) {

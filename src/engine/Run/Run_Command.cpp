@@ -18,6 +18,7 @@
 #include "Object/Object_Class.h"
 #include "Object/Object_Main.h"
 #include "Platform/MemoryManager.h"
+#include "Room/Room_Layers.h"
 #include "Room/Room_Main.h"
 #include "Run/InstanceTree.h"
 #include "Run/RTree.h"
@@ -183,23 +184,30 @@ CInstance* Command_CreateInstanceDepth(int object, float x, float y, float depth
     return FinishCreation(RunningRoom->CreateInstanceAtDepth(x, y, depth, object));
 }
 
-// Rooms of this engine build have no layers: every layer lookup misses.
-CInstance* Command_CreateInstanceLayer(int object, float, float, const char* layerName) {
-    if (!Object_Exists(object)) {
+CInstance* Command_CreateInstanceLayer(int object, float x, float y, const char* layerName) {
+    if (!Object_Exists(object) || !RunningRoom) {
         ReportWithNumber("Creating instance for non-existing object: ", object, false);
         return nullptr;
     }
-    Error_Runtime("instance_create_layer :: specified layer \"%s\" does not exist", layerName ? layerName : "");
-    return nullptr;
+    CRoomLayer* layer = Layer_FindByName(RunningRoom, layerName);
+    if (!layer) {
+        Error_Runtime("instance_create_layer :: specified layer \"%s\" does not exist", layerName ? layerName : "");
+        return nullptr;
+    }
+    return FinishCreation(RunningRoom->AddInstanceOnLayer(x, y, layer, object));
 }
 
-CInstance* Command_CreateInstanceLayerId(int object, float, float, int) {
-    if (!Object_Exists(object)) {
+CInstance* Command_CreateInstanceLayerId(int object, float x, float y, int layerId) {
+    if (!Object_Exists(object) || !RunningRoom) {
         ReportWithNumber("Creating instance for non-existing object: ", object, false);
         return nullptr;
     }
-    g_OutputConsole.Output("Specified layer does not exist\n");
-    return nullptr;
+    CRoomLayer* layer = Layer_FindById(RunningRoom, layerId);
+    if (!layer) {
+        g_OutputConsole.Output("Specified layer does not exist\n");
+        return nullptr;
+    }
+    return FinishCreation(RunningRoom->AddInstanceOnLayer(x, y, layer, object));
 }
 
 void Command_DestroyInstance(CInstance* inst) {

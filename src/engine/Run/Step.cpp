@@ -8,6 +8,7 @@
 #include "Object/Instance_Main.h"
 #include "Object/ObjectLists.h"
 #include "Object/Object_Main.h"
+#include "Room/Room_LayerLifecycle.h"
 #include "Room/Room_Main.h"
 #include "Run/Collision_Pass.h"
 #include "Run/Run_Main.h"
@@ -357,6 +358,7 @@ void Step_Run() {
         Step_ProcessPending();
     }
     Room_ScrollBackgrounds(RunningRoom);
+    if (LayerMode) Room_UpdateLayers(RunningRoom);
     Step_ProcessPending();
     StepCounter++;
 }

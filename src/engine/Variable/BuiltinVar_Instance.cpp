@@ -12,6 +12,8 @@
 #include "Object/Instance_Services.h"
 #include "Object/Object_Class.h"
 #include "Object/Object_Main.h"
+#include "Room/Room_Layers.h"
+#include "Room/Room_Main.h"
 #include "Run/Run_Main.h"
 #include "Variable/BuiltinVar.h"
 #include "Variable/BuiltinVar_Support.h"
@@ -173,21 +175,23 @@ SETTER(depth) {
     float d = Single(value);
     if (d == self->depth) return true;
     self->depth = d;
+    Layer_UpdateInstanceDepth(RunningRoom, self);
     DepthChangedList.AddOnce(self);
     return true;
 }
 
-// Rooms of this build hold no layers: an instance is on none.
+// A dynamic layer (made for a depth) reads as none.
 GETTER(layer) {
     (void)index;
-    (void)self;
-    PutReal(out, -1);
+    const CRoomLayer* layer = self->on_layer ? Layer_FindById(RunningRoom, self->layer_id) : nullptr;
+    PutReal(out, layer && !layer->dynamic ? self->layer_id : -1);
     return true;
 }
 SETTER(layer) {
     (void)index;
-    self->on_layer = false;
+    Layer_RemoveInstance(RunningRoom, self);
     self->layer_id = (int32_t)std::trunc(Number(value));
+    Layer_AddInstance(RunningRoom, Layer_FindById(RunningRoom, self->layer_id), self);
     return true;
 }
 
