@@ -11,6 +11,7 @@
 #include "Font/Font_Main.h"
 #include "Function/Function_Action.h"
 #include "Function/Function_D3D.h"
+#include "Function/Function_Layer.h"
 #include "Function/Function_Data_Structures.h"
 #include "Function/Function_File.h"
 #include "Function/Function_Game.h"
@@ -259,6 +260,7 @@ void Runner_InstallServices() {
     Fill(h.particleResetTables, Particle_ResetTables);
     Fill(h.particleSystemsFreeAll, Particle_ResetTables);
     Fill(h.miscRegister, Misc_RegisterFunctions);
+    Fill(h.layerRegister, Layer_RegisterFunctions);
     Fill(h.motionGridFreeAll, MotionGrid_FreeAll);
     Fill(h.mathRegister, Math_RegisterFunctions);
     Fill(h.fileRegister, File_RegisterFunctions);
