@@ -24,10 +24,13 @@ BackgroundSource LoadBackground(GameSources& game, const Node& n) {
     b.preload = n.Bool("preload", false);
     Node t = n.Get("tileset");
     if (!t.IsNull()) {
-        t.AllowOnly({"tileWidth", "tileHeight", "borderX", "borderY", "columns", "framesPerTile", "tiles"});
+        t.AllowOnly({"tileWidth", "tileHeight", "borderX", "borderY", "columns", "framesPerTile", "tiles",
+                     "frameTime"});
         b.tileset = true;
         b.tileWords = {t.UInt("tileWidth", 0), t.UInt("tileHeight", 0), t.UInt("borderX", 0), t.UInt("borderY", 0),
                        t.UInt("columns", 0), t.UInt("framesPerTile", 1)};
+        Node frameTime = t.Get("frameTime");
+        b.frameTime = frameTime.IsNull() ? 0 : frameTime.AsUInt64();
         Node tiles = t.Need("tiles");
         for (size_t i = 0; i < tiles.Size(); ++i) b.tileIds.push_back(tiles.At(i).AsInt32());
         if (b.tileWords[5] == 0 || b.tileIds.size() % b.tileWords[5] != 0)
@@ -52,7 +55,9 @@ void WriteBgnd(GameSources& game, Writer& out) {
         out.I32(b.tileset ? 2 : 0);
         for (uint32_t w : b.tileWords) out.U32(w);
         out.U32(b.tileset ? static_cast<uint32_t>(b.tileIds.size() / b.tileWords[5]) : 0);  // tile count
-        out.Zero(12);  // a word not read, then the two further words
+        out.Zero(4);  // a word not read
+        out.U32(static_cast<uint32_t>(b.frameTime));  // the frame time, low word then high
+        out.U32(static_cast<uint32_t>(b.frameTime >> 32));
         for (int32_t id : b.tileIds) out.I32(id);
     });
 }
@@ -71,8 +76,9 @@ void DumpBgnd(Context& c, const Chunk& k) {
         int32_t version = r.I32(a + 20);
         if (version < 2) return;
         uint32_t frames = r.U32(a + 44), tiles = r.U32(a + 48);
-        c.Line("  tile set %ux%u border %u,%u columns %u frames per tile %u tiles %u", r.U32(a + 24), r.U32(a + 28),
-               r.U32(a + 32), r.U32(a + 36), r.U32(a + 40), frames, tiles);
+        const unsigned long long frameTime = uint64_t{r.U32(a + 60)} << 32 | r.U32(a + 56);
+        c.Line("  tile set %ux%u border %u,%u columns %u frames per tile %u tiles %u frame time %llu", r.U32(a + 24),
+               r.U32(a + 28), r.U32(a + 32), r.U32(a + 36), r.U32(a + 40), frames, tiles, frameTime);
         uint64_t ids = uint64_t{frames} * tiles;
         if (ids > (end - a - 64) / 4) Reader::Fail("background %u: its tile table runs past the chunk", i);
         std::string list;

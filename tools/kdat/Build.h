@@ -55,6 +55,7 @@ struct BackgroundSource {
     size_t entry = 0;
     bool tileset = false;
     std::vector<uint32_t> tileWords = std::vector<uint32_t>(6, 0);  // width, height, border x, y, columns, frames per tile
+    uint64_t frameTime = 0;  // microseconds per animation frame of the tiles
     std::vector<int32_t> tileIds;
 };
 

@@ -30,16 +30,29 @@ CRoomLayer* Layer_FromArg(CRoomClass* room, ScriptValue* args, int index) {
     return Layer_FindById(room, Arg_GetInt32(args, index));
 }
 
-namespace {
-
-void Debug(const char* text) { g_DebugConsole.Output("%s", text); }
-
-bool Need(int argc, int n, const std::string& message) {
+bool Layer_ArgCount(int argc, int n, const std::string& message) {
     if (argc == n) return true;
     Error_Show(message.c_str(), false);
     return false;
 }
-std::string WrongCount(const char* name) { return std::string(name) + "() - wrong number of arguments"; }
+
+std::string Layer_WrongCount(const char* name) { return std::string(name) + "() - wrong number of arguments"; }
+
+double Layer_AddToLayerArg(ScriptValue* args, CLayerElement* element, const char* missing, bool missingIsError) {
+    CRoomClass* room = Layer_GetTargetRoom();
+    CRoomLayer* layer = Layer_FromArg(room, args, 0);
+    if (!layer) {
+        if (missingIsError) Error_Show(missing, false);
+        else g_DebugConsole.Output("%s", missing);
+        Layer_FreeElement(element);
+        return -1;
+    }
+    return Layer_AddElement(room, layer, element, room == RunningRoom);
+}
+
+namespace {
+
+void Debug(const char* text) { g_DebugConsole.Output("%s", text); }
 
 CRoomLayer* LayerArg(ScriptValue* args, int i = 0) { return Layer_FromArg(Layer_GetTargetRoom(), args, i); }
 
@@ -60,24 +73,11 @@ void ReturnIds(ScriptValue* result, const std::vector<double>& ids) {
     Graphics_ReturnRealArray(result, ids.data(), static_cast<int>(ids.size()));
 }
 
-// Adds a new element to the layer argument, prepared when the target room
-// runs; its id, or -1 with the message when the layer is missing.
-double AddToLayerArg(ScriptValue* args, CLayerElement* element, const char* missing, bool missingIsError) {
-    CRoomClass* room = Layer_GetTargetRoom();
-    CRoomLayer* layer = Layer_FromArg(room, args, 0);
-    if (!layer) {
-        if (missingIsError) Error_Show(missing, false); else Debug(missing);
-        Layer_FreeElement(element);
-        return -1;
-    }
-    return Layer_AddElement(room, layer, element, room == RunningRoom);
-}
-
 }  // namespace
 
 #define NEED(n) \
     Real(result, -1); \
-    if (!Need(argc, n, WrongCount(__func__))) return
+    if (!Layer_ArgCount(argc, n, Layer_WrongCount(__func__))) return
 
 namespace layers {
 
@@ -90,7 +90,7 @@ BUILTIN(layer_set_target_room) {
 BUILTIN(layer_get_target_room) { Real(result, TargetRoomIndex); }
 BUILTIN(layer_reset_target_room) { TargetRoomIndex = -1; }
 BUILTIN(layer_force_draw_depth) {
-    if (!Need(argc, 2, "layer_force_draw_depth() - takes two parameters")) return;
+    if (!Layer_ArgCount(argc, 2, "layer_force_draw_depth() - takes two parameters")) return;
     ForceDrawDepth = Arg_GetBool(args, 0);
     ForcedDrawDepth = Arg_GetInt32(args, 1);
 }
@@ -119,7 +119,7 @@ BUILTIN(layer_get_id_at_depth) {
 }
 BUILTIN(layer_get_all) {
     Real(result, -1);
-    if (!Need(argc, 0, "layer_get_all() - doesn't take any arguments")) return;
+    if (!Layer_ArgCount(argc, 0, "layer_get_all() - doesn't take any arguments")) return;
     CRoomClass* room = Layer_GetTargetRoom();
     if (!room) return;
     std::vector<double> ids;
@@ -146,7 +146,7 @@ BUILTIN(layer_destroy) {
 }
 BUILTIN(layer_destroy_instances) {
     Real(result, -1);
-    if (!Need(argc, 1, "layer_destroy_instances() - takes one argument")) return;
+    if (!Layer_ArgCount(argc, 1, "layer_destroy_instances() - takes one argument")) return;
     CRoomClass* room = Layer_GetTargetRoom();
     CRoomLayer* l = Layer_FromArg(room, args, 0);
     if (!l) return Debug("layer_destroy_instances() - can't find specified layer\n");
@@ -243,7 +243,7 @@ LAYER_GET(layer_get_shader, shader, -1)
 
 BUILTIN(layer_get_all_elements) {
     Real(result, -1);
-    if (!Need(argc, 1, "layer_get_all_elements() - takes one argument")) return;
+    if (!Layer_ArgCount(argc, 1, "layer_get_all_elements() - takes one argument")) return;
     CRoomLayer* l = LayerArg(args);
     if (!l) return Debug("layer_get_all_elements() - can't find specified layer\n");
     std::vector<double> ids;
@@ -252,12 +252,12 @@ BUILTIN(layer_get_all_elements) {
 }
 BUILTIN(layer_get_name) {
     Real(result, -1);
-    if (!Need(argc, 1, "layer_get_name() - takes a layer name or ID")) return;
+    if (!Layer_ArgCount(argc, 1, "layer_get_name() - takes a layer name or ID")) return;
     if (CRoomLayer* l = LayerArg(args)) Text(result, l->name ? l->name : "");
 }
 BUILTIN(layer_depth) {
     Real(result, -1);
-    if (!Need(argc, 2, "layer_depth() - wrong number of parameters")) return;
+    if (!Layer_ArgCount(argc, 2, "layer_depth() - wrong number of parameters")) return;
     CRoomClass* room = Layer_GetTargetRoom();
     if (!room) return;
     CRoomLayer* l = Layer_FromArg(room, args, 0);
@@ -281,7 +281,7 @@ CLayerElement* FoundElement(int argc, ScriptValue* args, ScriptValue* result, co
                             CRoomLayer** layer) {
     Real(result, -1);
     const std::string prefix = std::string(name) + "() - ";
-    if (!Need(argc, count, prefix + (count == 1 ? "takes a single parameter" : "takes two parameters"))) return nullptr;
+    if (!Layer_ArgCount(argc, count, prefix + (count == 1 ? "takes a single parameter" : "takes two parameters"))) return nullptr;
     CRoomClass* room = Layer_GetTargetRoom();
     if (!room) {
         g_DebugConsole.Output("%sroom is invalid\n", prefix.c_str());
@@ -326,7 +326,7 @@ BUILTIN(layer_background_get_id) {
 }
 static void KindExists(ScriptValue* result, int argc, ScriptValue* args, const char* name, LayerElementType type) {
     Real(result, 0);
-    if (!Need(argc, 2, WrongCount(name))) return;
+    if (!Layer_ArgCount(argc, 2, Layer_WrongCount(name))) return;
     CLayerElement* e = Layer_FindElementInLayer(LayerArg(args), Arg_GetInt32(args, 1));
     Real(result, e && e->type == type ? 1 : 0);
 }
@@ -338,13 +338,13 @@ BUILTIN(layer_background_create) {
     auto* d = static_cast<LayerBackgroundData*>(MemAlloc(sizeof(LayerBackgroundData)));
     *d = LayerBackgroundData{true, false, Arg_GetInt32(args, 1), false, false, 1, 1, false, 0xFFFFFFFFu, 1, 0, 1, 0};
     e->data = d;
-    Real(result, AddToLayerArg(args, e, "layer_background_create() - could not find specified layer in current room",
+    Real(result, Layer_AddToLayerArg(args, e, "layer_background_create() - could not find specified layer in current room",
                                true));
 }
 // Any kind of element: a dynamic layer left empty goes with it.
 static void DestroyElement(ScriptValue* result, int argc, ScriptValue* args, const char* name) {
     Real(result, -1);
-    if (!Need(argc, 1, WrongCount(name))) return;
+    if (!Layer_ArgCount(argc, 1, Layer_WrongCount(name))) return;
     Layer_RemoveElementById(Layer_GetTargetRoom(), Arg_GetInt32(args, 0), true, false);
 }
 BUILTIN(layer_background_destroy) { DestroyElement(result, argc, args, __func__); }
@@ -397,7 +397,7 @@ BUILTIN(layer_sprite_create) {
     s->x = Arg_GetFloat(args, 1);
     s->y = Arg_GetFloat(args, 2);
     s->sprite_index = Arg_GetInt32(args, 3);
-    Real(result, AddToLayerArg(args, s, "layer_sprite_create() - could not find specified layer in current room\n",
+    Real(result, Layer_AddToLayerArg(args, s, "layer_sprite_create() - could not find specified layer in current room\n",
                                false));
 }
 #define SPRITE_SET(name, field, read)                                          \

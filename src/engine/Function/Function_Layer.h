@@ -2,12 +2,24 @@
 // The layer family of built-ins: layers, their elements and tilemaps in the
 // target room (layer_set_target_room, else the running room).
 
+#include <string>
+
 struct ScriptValue;
 class CRoomClass;
 struct CRoomLayer;
+struct CLayerElement;
 
 // A layer argument: looked up by name when it is a string, else by id.
 CRoomLayer* Layer_FromArg(CRoomClass* room, ScriptValue* args, int index);
+// A wrong argument count raises the message (no abort): false.
+bool Layer_ArgCount(int argc, int n, const std::string& message);
+// The usual message: the built-in's name and "() - wrong number of arguments".
+std::string Layer_WrongCount(const char* name);
+// Adds a new element to the layer of argument 0 in the target room,
+// prepared when that room runs: its id. Without the layer the element goes
+// back to its pool and the message is raised (`missingIsError`) or written
+// to the debug console: -1.
+double Layer_AddToLayerArg(ScriptValue* args, CLayerElement* element, const char* missing, bool missingIsError);
 
 // Registers the whole family, tilemaps and tiles included.
 void Layer_RegisterFunctions();

@@ -101,34 +101,14 @@ uint32_t& Cell(CLayerTilemapElement* m, int32_t cx, int32_t cy) {
     return m->cells[static_cast<int64_t>(cy) * m->width + cx];
 }
 
-// A wrong argument count: the message, no abort; false.
-bool Need(int argc, int n, const char* message) {
-    if (argc == n) return true;
-    Error_Show(message, false);
-    return false;
-}
-std::string Plain(const char* name) { return std::string(name) + "() - wrong number of arguments"; }
 std::string Quoted(const char* name) { return "\"" + std::string(name) + "\"() - wrong number of arguments"; }
-
-// Adds a new element to a layer of the target room, prepared when that is
-// the running room; its id, or -1 with the message without the layer.
-int32_t AddToLayerArg(ScriptValue* args, CLayerElement* element, const char* missing) {
-    CRoomClass* room = Layer_GetTargetRoom();
-    CRoomLayer* layer = Layer_FromArg(room, args, 0);
-    if (!layer) {
-        Debug(missing);
-        Layer_FreeElement(element);
-        return -1;
-    }
-    return Layer_AddElement(room, layer, element, room == RunningRoom);
-}
 
 }  // namespace
 
 #define NEED(n, message)                                  \
     Real(result, -1);                                     \
-    if (!Need(argc, n, std::string(message).c_str())) return
-#define NEED_PLAIN(n) NEED(n, Plain(__func__))
+    if (!Layer_ArgCount(argc, n, message)) return
+#define NEED_PLAIN(n) NEED(n, Layer_WrongCount(__func__))
 #define NEED_QUOTED(n) NEED(n, Quoted(__func__))
 
 namespace tilemaps {
@@ -144,7 +124,7 @@ BUILTIN(tile_set_index) {
     Signed(result, (Value(args, 0) & 0xFFF80000u) | Value(args, 1));
 }
 static void SetBit(ScriptValue* result, int argc, ScriptValue* args, const char* name, uint32_t bit) {
-    NEED(2, Plain(name));
+    NEED(2, Layer_WrongCount(name));
     const uint32_t v = Value(args, 0);
     Signed(result, Arg_GetFloat(args, 1) > 0.5f ? v | bit : v & ~bit);
 }
@@ -208,7 +188,7 @@ BUILTIN(layer_tilemap_create) {
     m->width = static_cast<int32_t>(width);
     m->height = static_cast<int32_t>(height);
     m->cells = static_cast<uint32_t*>(MemAlloc(static_cast<size_t>(width * height) * sizeof(uint32_t)));
-    Real(result, AddToLayerArg(args, m, "layer_tilemap_create() - could not find specified layer in current room\n"));
+    Real(result, Layer_AddToLayerArg(args, m, "layer_tilemap_create() - could not find specified layer in current room\n", false));
 }
 BUILTIN(layer_tilemap_get_id) {
     NEED_PLAIN(1);
@@ -227,7 +207,7 @@ BUILTIN(layer_tilemap_exists) {
 }
 // Any kind of element: a dynamic layer left empty goes with it.
 static void DestroyElement(int argc, ScriptValue* args, ScriptValue* result, const char* name) {
-    NEED(1, Plain(name));
+    NEED(1, Layer_WrongCount(name));
     Layer_RemoveElementById(Layer_GetTargetRoom(), Arg_GetInt32(args, 0), true, false);
 }
 BUILTIN(layer_tilemap_destroy) { DestroyElement(argc, args, result, __func__); }
@@ -253,7 +233,7 @@ TILEMAP_GET(tilemap_get_height, m->height)
 TILEMAP_GET(tilemap_get_x, m->x)
 TILEMAP_GET(tilemap_get_y, m->y)
 static void TileSize(int argc, ScriptValue* args, ScriptValue* result, const char* name, bool width) {
-    NEED(1, Plain(name));
+    NEED(1, Layer_WrongCount(name));
     CLayerTilemapElement* m = TilemapArg(args, 0);
     if (!m) return;
     const CBackgroundClass* set = Tileset(m->tileset);
@@ -340,7 +320,7 @@ BUILTIN(layer_tile_create) {
     t->top = Arg_GetInt32(args, 5);
     t->width = Arg_GetInt32(args, 6);
     t->height = Arg_GetInt32(args, 7);
-    Real(result, AddToLayerArg(args, t, "layer_tile_create() - could not find specified layer in current room\n"));
+    Real(result, Layer_AddToLayerArg(args, t, "layer_tile_create() - could not find specified layer in current room\n", false));
 }
 BUILTIN(layer_tile_destroy) { DestroyElement(argc, args, result, __func__); }
 BUILTIN(layer_tile_exists) {

@@ -25,5 +25,7 @@ struct DrawServices {
     // The next depth below `depth`; -1e9 when there is none.
     float (*particlesNextDepthBelow)(float depth) = nullptr;
     void (*particlesDrawAtDepth)(float depth) = nullptr;
+    // A particle system element of a layer: draws that system.
+    void (*particleSystemDraw)(int system) = nullptr;
 };
 extern DrawServices g_DrawServices;

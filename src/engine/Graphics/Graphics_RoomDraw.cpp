@@ -7,6 +7,7 @@
 #include "Graphics/Graphics_3D.h"
 #include "Graphics/Graphics_Draw.h"
 #include "Graphics/Graphics_DrawServices.h"
+#include "Graphics/Graphics_LayerDraw.h"
 #include "Graphics/Graphics_Window.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/Graphics_Transforms.h"
@@ -15,6 +16,7 @@
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
 #include "Object/Object_Class.h"
+#include "Room/Room_Class.h"
 #include "Room/Room_Main.h"
 #include "Sprite/Sprite_Class.h"
 #include "Sprite/Sprite_Main.h"
@@ -133,8 +135,14 @@ void Room_DrawView(const int* r) {
     }
     if (flags) Graphics_Clear(colour, 1.0f, 0, flags | 6);
     Room_PerformDrawEvent(r, EVENT_DRAW, DRAW_BEGIN);
+    // A room with layers is drawn through them alone.
+    if (room->layer_state.layers.count > 0) {
+        Room_DrawLayers(r);
+        Room_PerformDrawEvent(r, EVENT_DRAW, DRAW_END);
+        return;
+    }
     // Rooms without layers: the legacy backgrounds, the depth merge, the
-    // foregrounds. (The layer walk belongs to the version-2 layer system.)
+    // foregrounds.
     D3D_SetDepth(12000);
     DrawBackgrounds(room, r, false);
     Room_DrawByDepth(r);
@@ -148,6 +156,7 @@ bool Room_PerformPreDrawEvent(const int* r, int type, int subtype, bool clearFir
     SetViewRect(r);
     CRoomClass* room = RunningRoom;
     if (!room) return false;
+    if (room->layer_state.layers.count > 0) return Room_PerformLayerEvent(type, subtype, clearFirst);
     bool cleared = false;
     for (CInstance* inst = room->instances.tail, *next; inst; inst = next) {
         next = inst->prev;

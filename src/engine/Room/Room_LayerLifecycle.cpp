@@ -150,6 +150,7 @@ void Layer_StartRoom(CRoomClass* room) {
                           &live);
     std::sort(live.begin(), live.end(), [](const CInstance* a, const CInstance* b) { return a->id < b->id; });
     for (CInstance* inst : live) Layer_PlaceInstance(room, inst);
+    if (!LayerScratchInstance) LayerScratchInstance = new CInstance(0, 0, 0, -1, false);
     for (CRoomLayer* layer = room->layer_state.layers.first; layer; layer = layer->next)
         Layer_MoveDeactivatedToEnd(layer);
 }
@@ -158,6 +159,8 @@ void Layer_EndRoom(CRoomClass* room) {
     if (!room) return;
     for (CRoomLayer* layer = room->layer_state.layers.first; layer; layer = layer->next)
         for (CLayerElement* e = layer->elements.first; e; e = e->next) Layer_ReleaseElementData(e);
+    delete LayerScratchInstance;
+    LayerScratchInstance = nullptr;
 }
 
 void Room_UpdateLayers(CRoomClass* room) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 
 #include "Code/Console.h"
 #include "Object/Instance_Class.h"
@@ -19,6 +21,7 @@ int32_t ForcedDrawDepth = 0;
 int32_t NextElementId = 0;
 int32_t MaxDataLayerId = 0;
 int32_t MaxLayerId = 0;
+CInstance* LayerScratchInstance = nullptr;
 uint32_t GlobalTileMask = 0x7FFFFFFFu;
 
 // ---- Pools -------------------------------------------------------------------
@@ -158,6 +161,8 @@ void Layer_InitPools() {
         pool.Empty();
         pool.Fill(pool.initial);
     });
+    delete LayerScratchInstance;
+    LayerScratchInstance = nullptr;
     g_PoolsReady = true;
     GlobalTileMask = 0x7FFFFFFFu;
 }
@@ -209,6 +214,11 @@ void Layer_FreeElement(CLayerElement* element) {
         case LayerElementType::Reserved: break;
     }
     ReturnTo(g_ReservedPool, element);
+}
+
+const char* Layer_KeepName(const char* name) {
+    static std::unordered_set<std::string> names;
+    return name && *name ? names.insert(name).first->c_str() : nullptr;
 }
 
 CLayerParticleElement* Layer_NewParticleSystemElement() {

@@ -290,6 +290,9 @@ extern int32_t ForcedDrawDepth;
 extern int32_t NextElementId;
 extern int32_t MaxDataLayerId;
 extern int32_t MaxLayerId;
+// Self and other of the layers' begin and end scripts: made when a room
+// starts in the layer mode, deleted when a room ends.
+extern CInstance* LayerScratchInstance;
 // The layer system's global tile mask, ANDed into every tile word drawn.
 extern uint32_t GlobalTileMask;
 
@@ -305,6 +308,10 @@ CLayerElement* Layer_NewElement(LayerElementType type);
 // Resets the element to its kind's fresh values and returns it to its pool.
 void Layer_FreeElement(CLayerElement* element);
 CLayerParticleElement* Layer_NewParticleSystemElement();
+// Element names are shared, never owned: names that lie nowhere else (read
+// back from a saved game, unterminated in the data) are kept here for the
+// life of the process.
+const char* Layer_KeepName(const char* name);
 
 // ---- Lookup --------------------------------------------------------------------
 

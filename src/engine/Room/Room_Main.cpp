@@ -1,5 +1,6 @@
 #include "Background/Background_Class.h"
 #include "Background/Background_Main.h"
+#include "Room/Room_LayerData.h"
 #include "Room/Room_Main.h"
 #include "Run/InstanceTree.h"
 
@@ -156,6 +157,12 @@ bool LoadRoom(ChunkReader& r, CRoomClass* room, size_t at, int version) {
         room->template_tiles.Append(rec);
     }
     room->tile_count = 0;
+    // Rooms of format 2 or more list their layers at offset 88.
+    if (static_cast<int16_t>(flags >> 16) >= 2) {
+        if (!r.Require(at, 92, "room record")) return false;
+        const uint32_t layers = r.U32(at + 88);
+        if (layers != 0 && !Layer_BuildFromRoomData(r, room, layers)) return false;
+    }
     return true;
 }
 }  // namespace

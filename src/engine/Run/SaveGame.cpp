@@ -17,6 +17,7 @@
 #include "Object/Instance_Main.h"
 #include "Object/Object_Main.h"
 #include "Platform/MemoryManager.h"
+#include "Room/Room_LayerSave.h"
 #include "Room/Room_Main.h"
 #include "Run/InstanceTree.h"
 #include "Run/Run_Command.h"
@@ -143,6 +144,74 @@ void WriteInstance(Writer& w, CInstance* inst) {
     }
 }
 
+// The elements of one kind, in list order.
+template <class T, class Fn>
+void WriteElements(Writer& w, const CRoomLayer* l, LayerElementType type, Fn write) {
+    auto wanted = [&](const CLayerElement* e) {
+        return e->type == type &&
+               (type != LayerElementType::Background || static_cast<const CLayerBackgroundElement*>(e)->data);
+    };
+    int32_t n = 0;
+    for (const CLayerElement* e = l->elements.first; e; e = e->next) n += wanted(e) ? 1 : 0;
+    w.S32(n);
+    for (const CLayerElement* e = l->elements.first; e; e = e->next)
+        if (wanted(e)) write(*static_cast<const T*>(e));
+}
+
+void WriteLayer(Writer& w, const CRoomLayer* l) {
+    w.S32(l->id);
+    w.Text(l->name);
+    w.S32(l->depth);
+    for (float f : {l->x, l->y, l->hspeed, l->vspeed}) w.F32(f);
+    w.Bool(l->visible);
+    w.Bool(l->dynamic);
+    for (int32_t v : {l->begin_script, l->end_script, l->shader}) w.S32(v);
+    WriteElements<CLayerBackgroundElement>(w, l, LayerElementType::Background, [&](const CLayerBackgroundElement& e) {
+        const LayerBackgroundData& d = *e.data;
+        for (int32_t v : {int32_t{d.visible}, int32_t{d.foreground}, d.sprite_index, int32_t{d.htiled}, int32_t{d.vtiled}})
+            w.S32(v);
+        w.F32(d.xscale);
+        w.F32(d.yscale);
+        w.Bool(d.stretch);
+        w.S32(static_cast<int32_t>(d.blend));
+        for (float f : {d.alpha, d.image_index, d.image_speed}) w.F32(f);
+        w.S32(d.speed_type);
+    });
+    WriteElements<CLayerTilemapElement>(w, l, LayerElementType::Tilemap, [&](const CLayerTilemapElement& m) {
+        w.S32(m.tileset);
+        w.Text(m.name);
+        w.F32(m.x);
+        w.F32(m.y);
+        w.S32(m.width);
+        w.S32(m.height);
+        w.F32(m.frame);
+        if (m.width >= 1)
+            for (int64_t i = 0, n = static_cast<int64_t>(m.width) * m.height; i < n; ++i) w.U32(m.cells ? m.cells[i] : 0);
+        w.U32(m.mask);
+    });
+    WriteElements<CLayerSpriteElement>(w, l, LayerElementType::Sprite, [&](const CLayerSpriteElement& s) {
+        w.S32(s.sprite_index);
+        w.F32(s.image_speed);
+        w.S32(s.speed_type);
+        for (float f : {s.xscale, s.yscale, s.angle}) w.F32(f);
+        w.U32(s.blend);
+        for (float f : {s.alpha, s.x, s.y}) w.F32(f);
+    });
+    WriteElements<CLayerTileElement>(w, l, LayerElementType::Tile, [&](const CLayerTileElement& t) {
+        w.Bool(t.visible);
+        w.S32(t.sprite_index);
+        w.F32(t.x);
+        w.F32(t.y);
+        w.S32(t.width);
+        w.S32(t.height);
+        for (float f : {t.xscale, t.yscale, t.reserved}) w.F32(f);
+        w.U32(t.blend);
+        w.F32(t.alpha);
+        w.S32(t.left);
+        w.S32(t.top);
+    });
+}
+
 void WriteRoom(Writer& w, CRoomClass* room) {
     if (room->physics) Error_Show("ERROR: game_save unavailable for rooms using physics", true);
     w.Text(room->caption);
@@ -190,7 +259,8 @@ void WriteRoom(Writer& w, CRoomClass* room) {
         w.F32(t.alpha);
         w.S32(t.visible);
     }
-    w.S32(0);  // rooms of this build hold no layers
+    w.S32(room->layer_state.layers.count);
+    for (const CRoomLayer* l = room->layer_state.layers.first; l; l = l->next) WriteLayer(w, l);
     w.S32(room->instances.count);
     for (CInstance* inst = room->instances.head; inst; inst = inst->next) WriteInstance(w, inst);
     w.S32(room->deactivated_instances.count);
@@ -234,6 +304,7 @@ struct SavedRoom {
     RoomBackground backgrounds[8];
     RoomView views[8];
     std::vector<RoomTile> tiles;
+    std::vector<SavedLayer> layers;
     std::vector<SavedInstance> active, deactivated;
 };
 
@@ -387,38 +458,78 @@ bool ReadInstances(Reader& r, std::vector<SavedInstance>& out) {
     return true;
 }
 
-// Layers are read and checked; rooms of this build keep none.
-bool SkipLayer(Reader& r) {
-    r.S32("layer");
-    r.Text("layer name");
-    r.S32("layer");
-    for (int i = 0; i < 4; i++) r.F32("layer");
-    for (int i = 0; i < 6; i++) r.S32("layer");
+bool ReadLayer(Reader& r, SavedLayer& l) {
+    l.id = r.S32("layer");
+    l.name = r.Text("layer name");
+    l.depth = r.S32("layer");
+    for (float* f : {&l.x, &l.y, &l.hspeed, &l.vspeed}) *f = r.F32("layer");
+    l.visible = r.S32("layer") != 0;
+    l.dynamic = r.S32("layer") != 0;
+    for (int32_t* v : {&l.begin_script, &l.end_script, &l.shader}) *v = r.S32("layer");
     // Background, tilemap, sprite and tile elements, each kind counted.
     int32_t n = r.S32("layer backgrounds");
     if (!r.Count(n, 13 * 4, "layer backgrounds")) return false;
-    for (int i = 0; i < n * 13; i++) r.S32("layer background");
+    l.backgrounds.resize(static_cast<size_t>(n));
+    for (LayerBackgroundData& d : l.backgrounds) {
+        d.visible = r.S32("layer background") != 0;
+        d.foreground = r.S32("layer background") != 0;
+        d.sprite_index = r.S32("layer background");
+        d.htiled = r.S32("layer background") != 0;
+        d.vtiled = r.S32("layer background") != 0;
+        d.xscale = r.F32("layer background");
+        d.yscale = r.F32("layer background");
+        d.stretch = r.S32("layer background") != 0;
+        d.blend = static_cast<uint32_t>(r.S32("layer background"));
+        d.alpha = r.F32("layer background");
+        d.image_index = r.F32("layer background");
+        d.image_speed = r.F32("layer background");
+        d.speed_type = r.S32("layer background");
+    }
     n = r.S32("layer tilemaps");
     if (!r.Count(n, 7 * 4 + 1, "layer tilemaps")) return false;
-    for (int i = 0; i < n; i++) {
-        r.S32("tilemap");
-        r.Text("tilemap name");
-        r.F32("tilemap");
-        r.F32("tilemap");
-        int32_t w = r.S32("tilemap width"), h = r.S32("tilemap height");
-        r.F32("tilemap");
-        if (w >= 1) {
-            if (h < 0 || !r.Count(w, (int64_t)h * 4, "tilemap cells")) return false;
-            for (int64_t c = 0; c < (int64_t)w * h; c++) r.U32("tilemap cell");
+    l.tilemaps.resize(static_cast<size_t>(n));
+    for (SavedLayerTilemap& m : l.tilemaps) {
+        m.tileset = r.S32("tilemap");
+        m.name = r.Text("tilemap name");
+        m.x = r.F32("tilemap");
+        m.y = r.F32("tilemap");
+        m.width = r.S32("tilemap width");
+        m.height = r.S32("tilemap height");
+        m.frame = r.F32("tilemap");
+        if (m.width >= 1) {
+            if (m.height < 0 || !r.Count(m.width, static_cast<int64_t>(m.height) * 4, "tilemap cells")) return false;
+            m.cells.resize(static_cast<size_t>(static_cast<int64_t>(m.width) * m.height));
+            for (uint32_t& c : m.cells) c = r.U32("tilemap cell");
         }
-        r.U32("tilemap mask");
+        m.mask = r.U32("tilemap mask");
     }
     n = r.S32("layer sprites");
     if (!r.Count(n, 10 * 4, "layer sprites")) return false;
-    for (int i = 0; i < n * 10; i++) r.S32("layer sprite");
+    l.sprites.resize(static_cast<size_t>(n));
+    for (CLayerSpriteElement& s : l.sprites) {
+        s.sprite_index = r.S32("layer sprite");
+        s.image_speed = r.F32("layer sprite");
+        s.speed_type = r.S32("layer sprite");
+        for (float* f : {&s.xscale, &s.yscale, &s.angle}) *f = r.F32("layer sprite");
+        s.blend = r.U32("layer sprite");
+        for (float* f : {&s.alpha, &s.x, &s.y}) *f = r.F32("layer sprite");
+    }
     n = r.S32("layer tiles");
     if (!r.Count(n, 13 * 4, "layer tiles")) return false;
-    for (int i = 0; i < n * 13; i++) r.S32("layer tile");
+    l.tiles.resize(static_cast<size_t>(n));
+    for (CLayerTileElement& t : l.tiles) {
+        t.visible = r.S32("layer tile") != 0;
+        t.sprite_index = r.S32("layer tile");
+        t.x = r.F32("layer tile");
+        t.y = r.F32("layer tile");
+        t.width = r.S32("layer tile");
+        t.height = r.S32("layer tile");
+        for (float* f : {&t.xscale, &t.yscale, &t.reserved}) *f = r.F32("layer tile");
+        t.blend = r.U32("layer tile");
+        t.alpha = r.F32("layer tile");
+        t.left = r.S32("layer tile");
+        t.top = r.S32("layer tile");
+    }
     return !r.error;
 }
 
@@ -472,8 +583,9 @@ bool ReadRoom(Reader& r, SavedRoom& room) {
     }
     int32_t layers = r.S32("layer count");
     if (!r.Count(layers, 16 * 4, "layer count")) return false;
-    for (int i = 0; i < layers; i++)
-        if (!SkipLayer(r)) return false;
+    room.layers.resize(static_cast<size_t>(layers));
+    for (SavedLayer& l : room.layers)
+        if (!ReadLayer(r, l)) return false;
     return ReadInstances(r, room.active) && ReadInstances(r, room.deactivated);
 }
 
@@ -656,10 +768,13 @@ CRoomClass* MakeRoom(const SavedRoom& s, bool isCurrent) {
         int at = room->AddRuntimeTile(t);
         room->tiles[at].id = t.id;
     }
+    for (const SavedLayer& l : s.layers) Layer_ReadFromSave(room, l, isCurrent);
     for (const SavedInstance& si : s.active) {
         CInstance* inst = MakeInstance(si, isCurrent);
         InstanceList_Insert(&room->instances, inst);
-        if (isCurrent) InstanceIdMap_Insert(inst);
+        if (!isCurrent) continue;
+        InstanceIdMap_Insert(inst);
+        Layer_PlaceInstance(room, inst);
     }
     for (const SavedInstance& si : s.deactivated) {
         CInstance* inst = MakeInstance(si, false);

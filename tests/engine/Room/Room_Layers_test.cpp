@@ -7,12 +7,17 @@
 #include <vector>
 
 #include "Code/Console.h"
+#include "Platform/MemoryManager.h"
 #include "Object/Instance_Class.h"
 #include "Room/Room_Class.h"
 #include "Room/Room_Layers.h"
 #include "Runner/RunFlags.h"
 #include "engine/Run/TestGame.h"
 #include "engine/Variable/BuiltinVarTestHelpers.h"
+#include "Room/Room_LayerLifecycle.h"
+#include "Runner/TimingSource.h"
+#include "Sprite/Sprite_Main.h"
+#include "support/TestSprites.h"
 
 using namespace testgame;
 
@@ -336,6 +341,33 @@ TEST_F(LayerTest, TheLayerAndDepthVariablesAndDeactivationKeepTheLayersRight) {
     EXPECT_EQ(Layer_FindById(room, b->layer_id)->depth, 10);
     EXPECT_TRUE(Layer_FindById(room, b->layer_id)->dynamic);
     EXPECT_EQ(DepthChangedList.count, 1);
+}
+
+TEST_F(LayerTest, StepsMoveLayersAndAnimateTheirElements) {
+    CRoomClass* room = StartRoom();
+    LayerMode = true;
+    Sprite_Init();
+    TestSprite_Put(0, 4, 4, 0, 0, false, 4);  // four frames
+    g_GameClock.SetSpeed(60);
+    CRoomLayer* layer = Layer_Create(room, 0, "l");
+    layer->hspeed = 1.5f;
+    auto* background = static_cast<CLayerBackgroundElement*>(Layer_NewElement(LayerElementType::Background));
+    background->data = static_cast<LayerBackgroundData*>(MemAlloc(sizeof(LayerBackgroundData)));
+    background->data->sprite_index = 0;
+    background->data->image_speed = 2;  // frames per second
+    Layer_AddElement(room, layer, background, true);
+    auto* sprite = static_cast<CLayerSpriteElement*>(Layer_NewElement(LayerElementType::Sprite));
+    sprite->sprite_index = 0;
+    sprite->image_index = 3.9f;
+    sprite->image_speed = 0.2f;
+    sprite->speed_type = 1;  // frames per step
+    Layer_AddElement(room, layer, sprite, true);
+    Room_UpdateLayers(room);
+    EXPECT_FLOAT_EQ(background->data->image_index, 1.0f / 30);
+    EXPECT_NEAR(sprite->image_index, 0.1f, 1e-5);  // 4.1 wraps once
+    EXPECT_EQ(layer->x, 1.5f);
+    g_GameClock.SetSpeed(0);
+    Sprite_Init();
 }
 
 TEST_F(LayerTest, WarmPoolsGrowNoMoreUnderDepthChanges) {
