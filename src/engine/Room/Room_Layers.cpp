@@ -363,7 +363,11 @@ void Layer_LinkElement(CRoomClass* room, CRoomLayer* layer, CLayerElement* eleme
 }
 
 int32_t Layer_AddElement(CRoomClass* room, CRoomLayer* layer, CLayerElement* element, bool prepare) {
-    if (!room || !layer || !element) return -1;
+    if (!room || !layer) {
+        Layer_FreeElement(element);  // the element was handed over: refused, it goes back to its pool
+        return -1;
+    }
+    if (!element) return -1;
     element->id = NextElementId++;
     Layer_LinkElement(room, layer, element, false);
     if (prepare) Layer_PrepareElement(room, layer, element);
@@ -372,10 +376,16 @@ int32_t Layer_AddElement(CRoomClass* room, CRoomLayer* layer, CLayerElement* ele
 
 int32_t Layer_AddElementAtDepth(CRoomClass* room, int32_t depth, CLayerElement* element, bool prepare,
                                 bool dynamic) {
-    if (!room || !element) return -1;
+    if (!room || !element) {
+        Layer_FreeElement(element);
+        return -1;
+    }
     CRoomLayer* layer = Layer_FindAtDepth(room, depth, dynamic);
     if (!layer) {
-        if (!dynamic) return -1;
+        if (!dynamic) {
+            Layer_FreeElement(element);
+            return -1;
+        }
         layer = Layer_CreateDynamic(room, depth);
     }
     return Layer_AddElement(room, layer, element, prepare);

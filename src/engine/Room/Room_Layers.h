@@ -335,6 +335,7 @@ void Layer_Destroy(CRoomClass* room, int32_t id);
 // ---- Elements ------------------------------------------------------------------
 
 void Layer_LinkElement(CRoomClass* room, CRoomLayer* layer, CLayerElement* element, bool atEnd);
+// Both take the element over: when they refuse it (-1) it is freed.
 int32_t Layer_AddElement(CRoomClass* room, CRoomLayer* layer, CLayerElement* element, bool prepare);
 int32_t Layer_AddElementAtDepth(CRoomClass* room, int32_t depth, CLayerElement* element, bool prepare,
                                 bool dynamic);
