@@ -1,0 +1,86 @@
+// The start-up logos through the runner's core: the main menu after the
+// second logo without input, a skip by confirm, start or back in any phase,
+// and the caption only with the second logo.
+#include <gtest/gtest.h>
+
+#include "game/BuiltinSpy.h"
+#include "game/GameRun.h"
+#include "game/Level.h"
+#include "game/menus/MenuPresses.h"
+
+namespace {
+
+using namespace gametest;
+using namespace ksl;
+
+// From start-up, which leaves for the logos room, with the presses given.
+std::string Boot(int frames, const std::vector<Press>& presses = {}) {
+    return "{\"frames\": " + std::to_string(frames) + ", \"input\": " + PressList(presses) + "}";
+}
+
+// The first step that ends outside the logos room, and whether a screen
+// transition came with it.
+struct Left {
+    int at = -1;
+    bool transition = false;
+    int32_t room = -1;
+};
+Left LeaveLogos(const std::string& scenario) {
+    Left left;
+    RunGame(scenario, {}, [&](const sim::SimStep& s) {
+        if (left.at >= 0 || CurrentRoomIndex == rm::rLogos) return;
+        left.at = s.step;
+        left.room = CurrentRoomIndex;
+        left.transition = First(obj::StripTransition) != nullptr;
+    });
+    return left;
+}
+
+// One frame to take the first logo, then 362 per logo: a blank pause of
+// 61, a fade-in of 30, a hold of 240, a fade-out of 30 and the change.
+TEST(ShowLogos, TheMainMenuAfterTheSecondLogo) {
+    Left left = LeaveLogos(Boot(730));
+    EXPECT_EQ(left.at, 725);
+    EXPECT_EQ(left.room, rm::rMainMenu);
+    EXPECT_TRUE(left.transition);
+}
+
+TEST(ShowLogos, ConfirmStartOrBackSkipsInAnyPhase) {
+    struct Case {
+        const char* phase;
+        Press press;
+    } const cases[] = {
+        {"the first frame", {0, 1, kConfirm}},   {"a blank pause", {30, 2, kStart}},
+        {"a fade-in", {80, 1, kBack}},           {"a hold", {200, 2, kConfirm}},
+        {"the second logo", {500, 1, kStart}},
+    };
+    for (const Case& c : cases) {
+        Left left = LeaveLogos(Boot(c.press.step + 4, {c.press}));
+        EXPECT_EQ(left.at, c.press.step + 1) << c.phase;
+        EXPECT_EQ(left.room, rm::rMainMenu) << c.phase;
+        EXPECT_TRUE(left.transition) << c.phase;
+    }
+}
+
+// "with music by" is drawn with the second logo only, from its blank pause.
+TEST(ShowLogos, OnlyTheSecondLogoHasItsCaption) {
+    BuiltinSpy spy({"draw_text"});
+    int firstLogo = -1, secondLogo = -1;
+    double second = -1;
+    RunGame(Boot(450), [&] { spy.Install(); },
+            [&](const sim::SimStep& s) {
+                if (s.step == 360) {
+                    firstLogo = spy.Count("draw_text");
+                    spy.calls.clear();
+                }
+                if (s.step == 449) {
+                    secondLogo = spy.Count("draw_text");
+                    second = RealOf(obj::ShowLogos, kslVar_currentLogo);
+                }
+            });
+    EXPECT_EQ(firstLogo, 0);
+    EXPECT_EQ(second, spr::sTarvine);
+    EXPECT_GT(secondLogo, 80) << "one caption a frame";
+}
+
+}  // namespace
