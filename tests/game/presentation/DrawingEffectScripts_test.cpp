@@ -176,6 +176,7 @@ TEST(DrawSelfAt, EachReplacesItsOneProperty) {
         draw_self_at_blend(self, self, 10, 20, 65280);
         draw_self_at_xyangle(self, self, 10, 20, 90);
         draw_other_at(self, self, spr::sSword, 10, 20);
+        spy.Remove();  // the room's own drawing follows
     });
     std::string drop = std::to_string(spr::sDrop), sword = std::to_string(spr::sSword);
     EXPECT_EQ(spy.calls, (std::vector<std::string>{

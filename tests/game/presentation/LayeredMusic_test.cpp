@@ -115,7 +115,9 @@ TEST(LayeredMusic, TheEndRoomsFadeTowardTheOuterEnd) {
             h = c.x < 0 ? 0 : std::fmin(0.25 * r * r, 1);
         }
         EXPECT_NEAR(volume, h, 0.01) << "room code " << c.roomCode << " x " << c.x;
-        if (c.x >= 0 && (c.roomCode == 4) == (c.x < 200)) EXPECT_LT(volume, 0.01) << "the outer end";
+        if (c.x >= 0 && (c.roomCode == 4) == (c.x < 200)) {
+            EXPECT_LT(volume, 0.01) << "the outer end";
+        }
     }
 }
 
