@@ -66,14 +66,6 @@ CLayerElement* CopyElement(const CLayerElement* from) {
     return nullptr;
 }
 
-char* CopyName(const char* name) {
-    if (!name) return nullptr;
-    const size_t n = std::strlen(name) + 1;
-    char* copy = static_cast<char*>(MemAllocNoZero(n));
-    std::memcpy(copy, name, n);
-    return copy;
-}
-
 // Steps an animation index by its speed and wraps it once into the sprite's frames.
 void Animate(float& index, float speed, int32_t speedType, int32_t sprite, double fps) {
     if (speedType == 1) index += speed;
@@ -125,7 +117,7 @@ void Layer_CopyRoomLayers(CRoomClass* target, const CRoomClass* source) {
         layer->end_script = from->end_script;
         layer->shader = from->shader;
         layer->name_in_data = from->name_in_data;
-        layer->name = from->name_in_data ? from->name : CopyName(from->name);
+        layer->name = from->name_in_data ? from->name : Layer_CopyName(from->name);
         for (const CLayerElement* e = from->elements.first; e; e = e->next) {
             if (e->type == LayerElementType::Background && !static_cast<const CLayerBackgroundElement*>(e)->data)
                 continue;

@@ -106,14 +106,6 @@ void ReturnTo(Pool<T>& pool, CLayerElement* element) {
     pool.Put(item);
 }
 
-char* CopyName(const char* name) {
-    if (!name) return nullptr;
-    const size_t n = std::strlen(name) + 1;
-    char* copy = static_cast<char*>(MemAllocNoZero(n));
-    std::memcpy(copy, name, n);
-    return copy;
-}
-
 CLayerInstanceElement* AsInstance(CLayerElement* element) {
     return element && element->type == LayerElementType::Instance ? static_cast<CLayerInstanceElement*>(element)
                                                                    : nullptr;
@@ -146,7 +138,7 @@ CRoomLayer* NewLayerIn(CRoomClass* room, int32_t depth, const char* name, bool d
     CRoomLayer* layer = Layer_NewLayer();
     layer->id = NextRuntimeLayerId();
     layer->depth = depth;
-    layer->name = CopyName(name);
+    layer->name = Layer_CopyName(name);
     layer->dynamic = dynamic;
     Layer_InsertSorted(room, layer);
     return layer;
@@ -155,6 +147,14 @@ CRoomLayer* NewLayerIn(CRoomClass* room, int32_t depth, const char* name, bool d
 int32_t TruncatedDepth(const CInstance* inst) { return static_cast<int32_t>(std::trunc(inst->depth)); }
 
 }  // namespace
+
+char* Layer_CopyName(const char* name) {
+    if (!name) return nullptr;
+    const size_t n = std::strlen(name) + 1;
+    char* copy = static_cast<char*>(MemAllocNoZero(n));
+    std::memcpy(copy, name, n);
+    return copy;
+}
 
 void Layer_InitPools() {
     ForEachPool([](auto& pool) {
