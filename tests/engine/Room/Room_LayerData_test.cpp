@@ -1,8 +1,10 @@
 // Room layers from the game data: a hand-written ROOM chunk with one layer
-// of each kind, its copy into a running room, and damaged layer lists.
+// of each kind, its kdat twin, its copy into a running room, and damaged
+// layer lists.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "Room/Room_Main.h"
 #include "engine/Run/TestGame.h"
 #include "engine/Runner/HexFixture.h"
+#include "kdat/Kdat.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -106,6 +110,91 @@ TEST_F(RoomLayerData, EveryKindOfLayerLoadsToItsValues) {
 
     // The first layer made at run time comes after the data's ids.
     EXPECT_EQ(Layer_Create(room, 0, nullptr)->id, 15);
+}
+
+// Everything a loaded layer holds but the element ids, which keep rising
+// from load to load. A null name reads as an empty one: kdat always writes
+// a name. The layer of an unknown kind (14) is left out: kdat writes only
+// the kinds it knows.
+std::string Describe(CRoomClass* room) {
+    std::ostringstream out;
+    auto name = [](const char* n) { return std::string(n ? n : ""); };
+    for (const CRoomLayer* l = room->layer_state.layers.first; l; l = l->next) {
+        if (l->id == 14) continue;
+        out << "layer " << l->id << " '" << name(l->name) << "' depth " << l->depth << " at " << l->x << "," << l->y
+            << " speed " << l->hspeed << "," << l->vspeed << " visible " << l->visible << "\n";
+        for (const CLayerElement* e = l->elements.first; e; e = e->next) {
+            out << "  kind " << static_cast<int>(e->type) << " '" << name(e->name) << "':";
+            switch (e->type) {
+            case LayerElementType::Background: {
+                const LayerBackgroundData* b = static_cast<const CLayerBackgroundElement*>(e)->data;
+                out << " sprite " << b->sprite_index << " visible " << b->visible << " fore " << b->foreground
+                    << " tiled " << b->htiled << b->vtiled << " stretch " << b->stretch << " scale " << b->xscale
+                    << "," << b->yscale << " blend " << b->blend << " alpha " << b->alpha << " frame "
+                    << b->image_index << " speed " << b->image_speed << "/" << b->speed_type;
+                break;
+            }
+            case LayerElementType::Instance:
+                out << " instance " << static_cast<const CLayerInstanceElement*>(e)->instance_id;
+                break;
+            case LayerElementType::Sprite: {
+                auto* s = static_cast<const CLayerSpriteElement*>(e);
+                out << " sprite " << s->sprite_index << " at " << s->x << "," << s->y << " scale " << s->xscale << ","
+                    << s->yscale << " angle " << s->angle << " blend " << s->blend << " alpha " << s->alpha
+                    << " frame " << s->image_index << " speed " << s->image_speed << "/" << s->speed_type;
+                break;
+            }
+            case LayerElementType::Tile: {
+                auto* t = static_cast<const CLayerTileElement*>(e);
+                out << " sprite " << t->sprite_index << " visible " << t->visible << " at " << t->x << "," << t->y
+                    << " part " << t->left << "," << t->top << " " << t->width << "x" << t->height << " scale "
+                    << t->xscale << "," << t->yscale << " blend " << t->blend << " alpha " << t->alpha;
+                break;
+            }
+            case LayerElementType::Tilemap: {
+                auto* m = static_cast<const CLayerTilemapElement*>(e);
+                out << " tileset " << m->tileset << " at " << m->x << "," << m->y << " " << m->width << "x"
+                    << m->height << " mask " << m->mask << " frame " << m->frame << " cells";
+                for (int i = 0; i < m->width * m->height; ++i) out << " " << m->cells[i];
+                break;
+            }
+            default:
+                out << " (unexpected)";
+            }
+            out << "\n";
+        }
+    }
+    return out.str();
+}
+
+// The ROOM chunk of a game file: its data's start and length.
+bool FindRoomChunk(const std::vector<uint8_t>& game, size_t* start, size_t* length) {
+    for (size_t at = 8; at + 8 <= game.size();) {
+        uint32_t size;
+        std::memcpy(&size, &game[at + 4], 4);
+        if (std::memcmp(&game[at], "ROOM", 4) == 0) {
+            *start = at + 8;
+            *length = size;
+            return at + 8 + size <= game.size();
+        }
+        at += 8 + static_cast<size_t>(size);
+    }
+    return false;
+}
+
+TEST_F(RoomLayerData, KdatWritesTheLayersTheFixtureHolds) {
+    std::string error;
+    ASSERT_TRUE(Load(&error)) << error;
+    const std::string fixture = Describe(Room_Get(0));
+    EXPECT_NE(fixture.find("kind 5"), std::string::npos) << fixture;  // every kind is there
+
+    testgame::Reset();
+    testgame::InstallCode();
+    const std::vector<uint8_t> game = kdat::BuildGameData(FixturesDir() + "/games/room-layers-twin");
+    size_t start = 0, length = 0;
+    ASSERT_TRUE(FindRoomChunk(game, &start, &length));
+    ASSERT_TRUE(Room_Load(game.data(), game.size(), start, length, 16, &error)) << error;
+    EXPECT_EQ(Describe(Room_Get(0)), fixture);
 }
 
 TEST_F(RoomLayerData, ARunningRoomCopyHoldsTheDataOrderAndItsOwnCells) {
