@@ -3,12 +3,18 @@
 // calls per frame on OpenGL (needs a display; skipped without one). And whole
 // room frames: N instances whose Draw events draw a rectangle and a triangle
 // (one run) or a rectangle and a circle (two layouts: a break each), through
-// the step, the application surface, the views and the GUI pass.
+// the step, the application surface, the views and the GUI pass. And a
+// tilemap of 16-pixel tiles drawn in a 960 x 600 view: a 512 x 512-cell map
+// should cost what a 64 x 64 one does, as cells outside the view are never
+// visited.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "../tests/engine/Run/TestGame.h"
+#include "Background/Background_Class.h"
+#include "Background/Background_Main.h"
+#include "Graphics/Graphics_Tilemap.h"
 #include "Graphics/Graphics_Draw.h"
 #include "Graphics/Graphics_DrawState.h"
 #include "Graphics/Graphics_Frame.h"
@@ -18,6 +24,7 @@
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/NullDevice.h"
 #include "Graphics_API/VertexBatch.h"
+#include "RatioSummary.h"
 #include "platform/TestWindow.h"
 
 namespace {
@@ -163,4 +170,56 @@ void BM_RoomFrame_OpenGL(benchmark::State& state) {
 }
 BENCHMARK(BM_RoomFrame_OpenGL)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// ---- tilemaps ----
+
+// Background 0: a 256 x 256 tile set of 16 x 16 tiles, 256 of them; every
+// cell holds a tile, some mirrored, flipped or turned.
+void BM_TilemapDraw_NullDevice(benchmark::State& state) {
+    Gfx_SetBackend(GFXBACKEND_NULL);
+    NullDevice_Config().keepLog = false;
+    if (!Graphics_Init(nullptr, 960, 600, 0)) {
+        state.SkipWithError("no device");
+        return;
+    }
+    std::vector<uint32_t> pixels(256 * 256, 0xFF808080u);
+    Background_Init();
+    Background_AddEmpty();
+    static int32_t frames[256];
+    for (int i = 0; i < 256; ++i) frames[i] = i;
+    CBackgroundClass* set = Background_Get(0);
+    set->width = set->height = 256;
+    set->texture = Texture_CreateFromPixels(256, 256, pixels.data(), static_cast<uint32_t>(pixels.size() * 4));
+    set->tile_width = set->tile_height = 16;
+    set->tile_columns = 16;
+    set->frames_per_tile = 1;
+    set->tile_count = 256;
+    set->tile_ids = frames;
+
+    const int side = static_cast<int>(state.range(0));
+    std::vector<uint32_t> cells(static_cast<size_t>(side) * static_cast<size_t>(side));
+    for (size_t i = 0; i < cells.size(); ++i) cells[i] = static_cast<uint32_t>(1 + i % 255) | (i % 7 == 0 ? 7u << 28 : 0u);
+    TilemapDrawSource map{0, 0, 0, side, side, 0, cells.data(), 0x7FFFFFFFu};
+    const int view[4] = {100, 80, 1060, 680};  // 960 x 600, inside either map
+    Graphics_StartFrame();
+    for (auto _ : state) {
+        Tilemap_Draw(view, nullptr, &map, 0, 0, 0);
+        Batch_Flush();
+    }
+    Graphics_EndFrame(true);
+    set->tile_ids = nullptr;
+    Background_Shutdown();
+    Texture_FreeAll();
+    Graphics_Shutdown();
+}
+BENCHMARK(BM_TilemapDraw_NullDevice)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
+
+// The tilemap goals: at most 100 us per draw of the large map, within 1.2x
+// of the small one.
+int main(int argc, char** argv) {
+    return RatioSummary_Main(argc, argv,
+                             {{"512 cells", "BM_TilemapDraw_NullDevice/512", "BM_TilemapDraw_NullDevice/64", 1, 1.2},
+                              {"512 abs", "BM_TilemapDraw_NullDevice/512", "BM_TilemapDraw_NullDevice/64", 1,
+                               100000, true}});
+}
