@@ -32,7 +32,19 @@ T* CopyOf(const CLayerElement* from) {
     return to;
 }
 
-CLayerElement* CopyElement(const CLayerElement* from) {
+// Steps an animation index by its speed and wraps it once into the sprite's frames.
+void Animate(float& index, float speed, int32_t speedType, int32_t sprite, double fps) {
+    if (speedType == 1) index += speed;
+    else if (fps != 0) index += static_cast<float>(speed / fps);
+    const CSprite* s = Sprite_Get(sprite);
+    const float n = !s ? 0.0f : s->skeleton ? 1.0f : static_cast<float>(s->frame_count);
+    if (index >= n) index -= n;
+    else if (index < 0) index += n;
+}
+
+}  // namespace
+
+CLayerElement* Layer_CopyElement(const CLayerElement* from) {
     switch (from->type) {
         case LayerElementType::Background: {
             auto* e = CopyOf<CLayerBackgroundElement>(from);
@@ -65,18 +77,6 @@ CLayerElement* CopyElement(const CLayerElement* from) {
     }
     return nullptr;
 }
-
-// Steps an animation index by its speed and wraps it once into the sprite's frames.
-void Animate(float& index, float speed, int32_t speedType, int32_t sprite, double fps) {
-    if (speedType == 1) index += speed;
-    else if (fps != 0) index += static_cast<float>(speed / fps);
-    const CSprite* s = Sprite_Get(sprite);
-    const float n = !s ? 0.0f : s->skeleton ? 1.0f : static_cast<float>(s->frame_count);
-    if (index >= n) index -= n;
-    else if (index < 0) index += n;
-}
-
-}  // namespace
 
 void Layer_FreeRoomLayers(CRoomClass* room) {
     if (!room) return;
@@ -121,7 +121,7 @@ void Layer_CopyRoomLayers(CRoomClass* target, const CRoomClass* source) {
         for (const CLayerElement* e = from->elements.first; e; e = e->next) {
             if (e->type == LayerElementType::Background && !static_cast<const CLayerBackgroundElement*>(e)->data)
                 continue;
-            if (CLayerElement* copy = CopyElement(e)) Layer_LinkElement(target, layer, copy, false);
+            if (CLayerElement* copy = Layer_CopyElement(e)) Layer_LinkElement(target, layer, copy, false);
         }
         t.layers.PushBack(layer);
         t.layer_map.Insert(layer->id, layer);

@@ -3,23 +3,13 @@
 #include <cstring>
 
 #include "Platform/MemoryManager.h"
-
-namespace {
-
-char* CopyName(const std::string& name) {
-    if (name.empty()) return nullptr;
-    char* copy = static_cast<char*>(MemAllocNoZero(name.size() + 1));
-    std::memcpy(copy, name.c_str(), name.size() + 1);
-    return copy;
-}
-
-}  // namespace
+#include "Room/Room_LayerLifecycle.h"
 
 void Layer_ReadFromSave(CRoomClass* room, const SavedLayer& s, bool prepare) {
     if (!room) return;
     CRoomLayer* layer = Layer_NewLayer();
     layer->id = s.id;
-    layer->name = CopyName(s.name);
+    layer->name = Layer_CopyName(s.name.empty() ? nullptr : s.name.c_str());
     layer->depth = s.depth;
     layer->x = s.x;
     layer->y = s.y;
@@ -53,18 +43,6 @@ void Layer_ReadFromSave(CRoomClass* room, const SavedLayer& s, bool prepare) {
         }
         Layer_AddElement(room, layer, e, prepare);
     }
-    for (const CLayerSpriteElement& from : s.sprites) {
-        auto* e = static_cast<CLayerSpriteElement*>(Layer_NewElement(LayerElementType::Sprite));
-        CLayerElement head = *e;
-        *e = from;
-        static_cast<CLayerElement&>(*e) = head;
-        Layer_AddElement(room, layer, e, prepare);
-    }
-    for (const CLayerTileElement& from : s.tiles) {
-        auto* e = static_cast<CLayerTileElement*>(Layer_NewElement(LayerElementType::Tile));
-        CLayerElement head = *e;
-        *e = from;
-        static_cast<CLayerElement&>(*e) = head;
-        Layer_AddElement(room, layer, e, prepare);
-    }
+    for (const CLayerSpriteElement& from : s.sprites) Layer_AddElement(room, layer, Layer_CopyElement(&from), prepare);
+    for (const CLayerTileElement& from : s.tiles) Layer_AddElement(room, layer, Layer_CopyElement(&from), prepare);
 }
