@@ -266,8 +266,7 @@ BUILTIN(layer_depth) {
     if (depth == l->depth) return;
     Layer_SetDepth(room, l, depth, false);
     for (CLayerElement* e = l->elements.first; e; e = e->next) {
-        CInstance* inst = e->type == LayerElementType::Instance ? static_cast<CLayerInstanceElement*>(e)->instance
-                                                                : nullptr;
+        CInstance* inst = Layer_InstanceOf(e);
         if (!inst) continue;
         inst->depth = static_cast<float>(depth);
         DepthChangedList.AddOnce(inst);
@@ -433,9 +432,6 @@ SPRITE_GET(layer_sprite_get_blend, static_cast<double>(s->blend))
 
 // ---- Instances of a layer -----------------------------------------------------------------
 
-static CInstance* BoundInstance(CLayerElement* e) {
-    return e->type == LayerElementType::Instance ? static_cast<CLayerInstanceElement*>(e)->instance : nullptr;
-}
 BUILTIN(instance_deactivate_layer) {
     NEED(1);
     Real(result, 0);
@@ -444,7 +440,7 @@ BUILTIN(instance_deactivate_layer) {
     // Deactivated instances move to the end: collect first, then change.
     std::vector<CInstance*> found;
     for (CLayerElement* e = l->elements.first; e; e = e->next) {
-        CInstance* inst = BoundInstance(e);
+        CInstance* inst = Layer_InstanceOf(e);
         if (!inst) continue;
         if (inst->deactivated) break;
         found.push_back(inst);
@@ -458,7 +454,7 @@ BUILTIN(instance_activate_layer) {
     if (!l) return;
     std::vector<CInstance*> found;
     for (CLayerElement* e = l->elements.last; e; e = e->prev) {
-        CInstance* inst = BoundInstance(e);
+        CInstance* inst = Layer_InstanceOf(e);
         if (!inst) continue;
         if (!inst->deactivated) break;
         found.push_back(inst);

@@ -82,19 +82,15 @@ void DrawTilemap(const int* r, const CRoomLayer* layer, const CLayerTilemapEleme
     Tilemap_Draw(r, &offset, &source, 0, 0, depth);
 }
 
-CInstance* InstanceOf(const CLayerElement* e) {
-    return e->type == LayerElementType::Instance ? static_cast<const CLayerInstanceElement*>(e)->instance : nullptr;
-}
-
-// Walks a visible layer between its shader and scripts; `visit` returns
-// false to end the walk.
+// Walks a visible layer between its shader and scripts, up to its first
+// deactivated instance.
 template <class Visit>
 void WalkLayer(const CRoomLayer* layer, int type, int subtype, Visit visit) {
     if (layer->shader != -1) Shader_Select(layer->shader);
     Layer_RunScript(layer, layer->begin_script, type, subtype);
     for (const CLayerElement *e = layer->elements.first, *next; e; e = next) {
         next = e->next;
-        if (const CInstance* inst = InstanceOf(e); inst && inst->deactivated) break;
+        if (const CInstance* inst = Layer_InstanceOf(e); inst && inst->deactivated) break;
         visit(e);
     }
     Layer_RunScript(layer, layer->end_script, type, subtype);
@@ -132,7 +128,7 @@ void Room_DrawLayers(const int* r) {
                     DrawBackground(r, layer, static_cast<const CLayerBackgroundElement*>(e));
                     break;
                 case LayerElementType::Instance: {
-                    CInstance* inst = InstanceOf(e);
+                    CInstance* inst = Layer_InstanceOf(e);
                     if (inst && !inst->destroyed && inst->visible && inst->object) Instance_Draw(inst);
                     break;
                 }
@@ -160,7 +156,7 @@ bool Room_PerformLayerEvent(int type, int subtype, bool clearFirst) {
         prev = layer->prev;
         if (!layer->visible) continue;
         WalkLayer(layer, type, subtype, [&](const CLayerElement* e) {
-            CInstance* inst = InstanceOf(e);
+            CInstance* inst = Layer_InstanceOf(e);
             if (!inst || inst->destroyed || !inst->visible || !inst->object ||
                 !inst->object->HasEventInherited(type, subtype))
                 return;

@@ -177,9 +177,8 @@ void Room_UpdateLayers(CRoomClass* room) {
                 if (frameTime == 0 || set->frames_per_tile == 0 || fps == 0) continue;
                 m->frame += static_cast<float>(1000000.0 / static_cast<double>(frameTime) / fps);
                 m->frame = std::fmod(m->frame, static_cast<float>(set->frames_per_tile));
-            } else if (e->type == LayerElementType::Instance) {
-                const CInstance* inst = static_cast<CLayerInstanceElement*>(e)->instance;
-                if (inst && inst->deactivated) break;
+            } else if (const CInstance* inst = Layer_InstanceOf(e); inst && inst->deactivated) {
+                break;
             }
         }
     }

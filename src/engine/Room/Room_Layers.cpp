@@ -112,8 +112,7 @@ CLayerInstanceElement* AsInstance(CLayerElement* element) {
 }
 
 bool IsDeactivatedInstance(const CLayerElement* element) {
-    if (element->type != LayerElementType::Instance) return false;
-    const CInstance* inst = static_cast<const CLayerInstanceElement*>(element)->instance;
+    const CInstance* inst = Layer_InstanceOf(element);
     return inst && inst->deactivated;
 }
 
@@ -320,7 +319,7 @@ void Layer_SetDepth(CRoomClass* room, CRoomLayer* layer, int32_t depth, bool mer
         if (at->depth == depth && merge && at->dynamic && layer->dynamic) {
             for (CLayerElement* e = layer->elements.first; e; e = e->next) {
                 e->layer = at;
-                if (auto* ie = AsInstance(e); ie && ie->instance) ie->instance->layer_id = at->id;
+                if (CInstance* inst = Layer_InstanceOf(e)) inst->layer_id = at->id;
             }
             if (layer->elements.first) {
                 if (at->elements.last) at->elements.last->next = layer->elements.first;
@@ -405,12 +404,8 @@ void Layer_PrepareElement(CRoomClass* room, CRoomLayer* layer, CLayerElement* el
     // layer stays: the room start places the rest afterwards).
     if (CRoomLayer* old = inst->on_layer ? Layer_FindById(room, inst->layer_id) : nullptr) {
         for (CLayerElement* c = old->elements.first; c; c = c->next) {
-            auto* carried = AsInstance(c);
-            if (!carried || carried == e || carried->instance != inst) continue;
-            s.element_map.Remove(carried->id);
-            if (s.last_element == carried) s.last_element = nullptr;
-            old->elements.Unlink(carried);
-            Layer_FreeElement(carried);
+            if (c == e || Layer_InstanceOf(c) != inst) continue;
+            DropElement(room, old, c);
             break;
         }
     }
@@ -480,14 +475,14 @@ void Layer_RemoveElementById(CRoomClass* room, int32_t id, bool dropEmptyDynamic
 void Layer_MoveElement(CRoomClass* room, CLayerElement* element, CRoomLayer* target) {
     if (!room || !element || !target || element->layer == target) return;
     if (element->layer) element->layer->elements.Unlink(element);
-    CLayerInstanceElement* e = AsInstance(element);
-    if (e && e->instance) {
-        e->instance->layer_id = target->id;
-        e->instance->on_layer = true;
+    CInstance* inst = Layer_InstanceOf(element);
+    if (inst) {
+        inst->layer_id = target->id;
+        inst->on_layer = true;
     }
     target->elements.PushFront(element);
     element->layer = target;
-    if (e && e->instance) Layer_ResortInstance(room, e->instance);
+    if (inst) Layer_ResortInstance(room, inst);
 }
 
 // ---- Instances -----------------------------------------------------------------

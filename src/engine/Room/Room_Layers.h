@@ -215,6 +215,12 @@ struct CLayerInstanceElement : CLayerElement {
     CInstance* instance = nullptr;  // null while unbound
 };
 
+// The instance an element carries: null for other kinds and while unbound.
+inline CInstance* Layer_InstanceOf(const CLayerElement* element) {
+    return element->type == LayerElementType::Instance ? static_cast<const CLayerInstanceElement*>(element)->instance
+                                                       : nullptr;
+}
+
 struct CLayerSpriteElement : CLayerElement {
     CLayerSpriteElement() { type = LayerElementType::Sprite; }
     int32_t sprite_index = -1;
