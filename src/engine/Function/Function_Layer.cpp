@@ -50,6 +50,12 @@ double Layer_AddToLayerArg(ScriptValue* args, CLayerElement* element, const char
     return Layer_AddElement(room, layer, element, room == RunningRoom);
 }
 
+void Layer_DestroyElementArg(ScriptValue* result, int argc, ScriptValue* args, const char* name) {
+    Real(result, -1);
+    if (!Layer_ArgCount(argc, 1, Layer_WrongCount(name))) return;
+    Layer_RemoveElementById(Layer_GetTargetRoom(), Arg_GetInt32(args, 0), true, false);
+}
+
 namespace {
 
 void Debug(const char* text) { g_DebugConsole.Output("%s", text); }
@@ -340,14 +346,8 @@ BUILTIN(layer_background_create) {
     Real(result, Layer_AddToLayerArg(args, e, "layer_background_create() - could not find specified layer in current room",
                                true));
 }
-// Any kind of element: a dynamic layer left empty goes with it.
-static void DestroyElement(ScriptValue* result, int argc, ScriptValue* args, const char* name) {
-    Real(result, -1);
-    if (!Layer_ArgCount(argc, 1, Layer_WrongCount(name))) return;
-    Layer_RemoveElementById(Layer_GetTargetRoom(), Arg_GetInt32(args, 0), true, false);
-}
-BUILTIN(layer_background_destroy) { DestroyElement(result, argc, args, __func__); }
-BUILTIN(layer_sprite_destroy) { DestroyElement(result, argc, args, __func__); }
+BUILTIN(layer_background_destroy) { Layer_DestroyElementArg(result, argc, args, __func__); }
+BUILTIN(layer_sprite_destroy) { Layer_DestroyElementArg(result, argc, args, __func__); }
 
 #define BACKGROUND_SET(name, field, read)                                          \
     BUILTIN(name) {                                                               \

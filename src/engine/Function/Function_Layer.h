@@ -20,6 +20,9 @@ std::string Layer_WrongCount(const char* name);
 // back to its pool and the message is raised (`missingIsError`) or written
 // to the debug console: -1.
 double Layer_AddToLayerArg(ScriptValue* args, CLayerElement* element, const char* missing, bool missingIsError);
+// The destroy built-in of every element kind, `name` its name: the element
+// of argument 0 goes, and a dynamic layer left empty with it. The result is -1.
+void Layer_DestroyElementArg(ScriptValue* result, int argc, ScriptValue* args, const char* name);
 
 // Registers the whole family, tilemaps and tiles included.
 void Layer_RegisterFunctions();

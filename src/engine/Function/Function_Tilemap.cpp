@@ -205,12 +205,7 @@ BUILTIN(layer_tilemap_exists) {
     CLayerElement* e = Layer_FindElementInLayer(layer, Arg_GetInt32(args, 1));
     Real(result, e && e->type == LayerElementType::Tilemap ? 1 : 0);
 }
-// Any kind of element: a dynamic layer left empty goes with it.
-static void DestroyElement(int argc, ScriptValue* args, ScriptValue* result, const char* name) {
-    NEED(1, Layer_WrongCount(name));
-    Layer_RemoveElementById(Layer_GetTargetRoom(), Arg_GetInt32(args, 0), true, false);
-}
-BUILTIN(layer_tilemap_destroy) { DestroyElement(argc, args, result, __func__); }
+BUILTIN(layer_tilemap_destroy) { Layer_DestroyElementArg(result, argc, args, __func__); }
 
 // ---- Tilemap fields -------------------------------------------------------------------------
 
@@ -322,7 +317,7 @@ BUILTIN(layer_tile_create) {
     t->height = Arg_GetInt32(args, 7);
     Real(result, Layer_AddToLayerArg(args, t, "layer_tile_create() - could not find specified layer in current room\n", false));
 }
-BUILTIN(layer_tile_destroy) { DestroyElement(argc, args, result, __func__); }
+BUILTIN(layer_tile_destroy) { Layer_DestroyElementArg(result, argc, args, __func__); }
 BUILTIN(layer_tile_exists) {
     Real(result, 0);
     CRoomClass* room = Layer_GetTargetRoom();
