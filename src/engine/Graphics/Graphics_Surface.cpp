@@ -62,8 +62,7 @@ void ApplyView(float x, float y, float w, float h, float angle) {
 int CreateWith(int width, int height, int id, bool mipmapped, int format) {
     // At least a pixel and no larger than any image may be: a script's sizes
     // cannot stall the device or exhaust memory.
-    if (width < 1 || height < 1 || static_cast<int64_t>(width) * height > static_cast<int64_t>(Image_MaxPixels) ||
-        width > Image_MaxSide || height > Image_MaxSide) {
+    if (!Image_SizeAllowed(width, height)) {
         g_OutputConsole.Output("surface_create: a surface of %d x %d cannot be made\n", width, height);
         if (id == g_ApplicationSurface) g_ApplicationSurfaceWidth = g_ApplicationSurfaceHeight = 1;
         if (id >= 0) Remove(id);

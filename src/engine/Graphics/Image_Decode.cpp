@@ -12,12 +12,12 @@
 #include "Graphics_API/TexturesM.h"
 #include "Platform/MemoryManager.h"
 
-namespace {
-
-bool SideOK(long w, long h) {
+bool Image_SizeAllowed(long w, long h) {
     return w > 0 && h > 0 && w <= Image_MaxSide && h <= Image_MaxSide &&
            static_cast<uint64_t>(w) * static_cast<uint64_t>(h) <= Image_MaxPixels;
 }
+
+namespace {
 
 struct PNGDecoder {
     bool error;
@@ -108,7 +108,7 @@ bool ReadPNG(PNGDecoder* d, bool full) {
     if (!full) return true;
     size_t rowBytes = png_get_rowbytes(d->png, d->info);
     if (rowBytes != static_cast<size_t>(d->width) * 4) png_error(d->png, "unexpected row size");
-    if (!SideOK(d->width, d->height)) png_error(d->png, "image too large");
+    if (!Image_SizeAllowed(d->width, d->height)) png_error(d->png, "image too large");
     if (!d->pixels) d->pixels = static_cast<uint8_t*>(MemAllocNoZero(rowBytes * d->height));
     d->rows = static_cast<png_bytep*>(MemAlloc(sizeof(png_bytep) * d->height));
     for (int y = 0; y < d->height; ++y) d->rows[y] = d->pixels + rowBytes * y;
@@ -238,14 +238,14 @@ uint32_t* JPEG_Decode(const uint8_t* data, size_t size, int* width, int* height)
     // The library's memory source ends a truncated stream with an end
     // marker instead of reading on.
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !SideOK(info.image_width, info.image_height)) {
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !Image_SizeAllowed(info.image_width, info.image_height)) {
         jpeg_destroy_decompress(&info);
         return nullptr;
     }
     jpeg_start_decompress(&info);
     int w = static_cast<int>(info.output_width), h = static_cast<int>(info.output_height);
     int n = info.output_components;
-    if ((n != 1 && n != 3 && n != 4) || !SideOK(w, h)) {
+    if ((n != 1 && n != 3 && n != 4) || !Image_SizeAllowed(w, h)) {
         jpeg_destroy_decompress(&info);
         return nullptr;
     }
@@ -328,7 +328,7 @@ uint32_t* GIF_Decode(const uint8_t* data, size_t size, int* width, int* height) 
     GifFileType* gif = DGifOpen(&source, GIFRead, &error);
     if (!gif) return nullptr;
     int w = gif->SWidth, h = gif->SHeight;
-    if (!SideOK(w, h) || !GIFDataCanFill(w, h, size)) {
+    if (!Image_SizeAllowed(w, h) || !GIFDataCanFill(w, h, size)) {
         DGifCloseFile(gif, &error);
         return nullptr;
     }
@@ -357,7 +357,7 @@ uint32_t* GIF_Decode(const uint8_t* data, size_t size, int* width, int* height) 
             const GifImageDesc& desc = gif->Image;
             // The first image's own table stands in when there is no global one.
             const ColorMapObject* map = gif->SColorMap ? gif->SColorMap : desc.ColorMap;
-            if (!map || !SideOK(desc.Width, desc.Height) ||
+            if (!map || !Image_SizeAllowed(desc.Width, desc.Height) ||
                 !GIFDataCanFill(desc.Width, desc.Height, source.size - source.pos))
                 break;
             // The whole frame first: the screen is only made once its data

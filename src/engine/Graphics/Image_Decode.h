@@ -10,6 +10,9 @@
 constexpr int Image_MaxSide = 16384;
 // And no more pixels than the largest texture holds.
 constexpr uint64_t Image_MaxPixels = 8192ull * 8192ull;
+// Whether an image of w x h may be: each side 1 to Image_MaxSide, and no more
+// than Image_MaxPixels in all.
+bool Image_SizeAllowed(long w, long h);
 
 // The kept PNG decoder: the pixels stay valid until PNG_ReleaseDecoder. While
 // a decoder is kept, further calls return its image whatever the data.

@@ -316,9 +316,8 @@ DeviceTexture* DeviceTexture_CreateFromFileData(const uint8_t* data, uint32_t si
 
 DeviceTexture* DeviceTexture_CreateDeferred(const uint8_t* data, uint32_t size, TextureImageInfo* info) {
     int w = 0, h = 0;
-    const bool measured = Image_IsPNG(data, size) && PNG_ReadSize(data, size, &w, &h, false) && w >= 1 && h >= 1 &&
-                          w <= Image_MaxSide && h <= Image_MaxSide &&
-                          static_cast<uint64_t>(w) * static_cast<uint64_t>(h) <= Image_MaxPixels;
+    const bool measured =
+        Image_IsPNG(data, size) && PNG_ReadSize(data, size, &w, &h, false) && Image_SizeAllowed(w, h);
     // What the decoder would refuse is refused now, as before.
     if (!measured) return DeviceTexture_CreateFromFileData(data, size, info, 6, 0);
     DeviceTexture* r = NewRecord(1, 1, 6);
