@@ -184,8 +184,7 @@ BUILTIN(layer_add_instance) {
         Layer_RemoveInstanceElement(room, old->layer, id);
     auto* e = static_cast<CLayerInstanceElement*>(Layer_NewElement(LayerElementType::Instance));
     e->instance_id = id;
-    e->id = NextElementId++;
-    Layer_LinkElement(room, l, e, false);
+    Layer_AddElement(room, l, e, false);
 }
 BUILTIN(layer_has_instance) {
     NEED(2);

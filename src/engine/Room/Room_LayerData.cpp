@@ -28,6 +28,8 @@ struct Source {
         if (!Need(at + 4, uint64_t{n} * 4, what)) return -1;
         return static_cast<int32_t>(n);
     }
+    // The offset held in entry i of the list at `at`.
+    size_t Entry(size_t at, int32_t i) const { return r.U32(at + 4 + 4 * static_cast<size_t>(i)); }
     // A name in the data: shared when it ends there, else kept by the
     // process; null for none. False when the text does not fit.
     bool Name(uint32_t offset, const char** out) {
@@ -75,8 +77,7 @@ bool BuildInstances(Source& s, CRoomClass* room, CRoomLayer* layer, size_t at) {
     for (int32_t i = 0; i < n; ++i) {
         auto* e = static_cast<CLayerInstanceElement*>(Layer_NewElement(LayerElementType::Instance));
         e->instance_id = s.r.S32(at + 40 + 4 * static_cast<size_t>(i));
-        e->id = NextElementId++;
-        Layer_LinkElement(room, layer, e, false);
+        Layer_AddElement(room, layer, e, false);
     }
     return true;
 }
@@ -89,11 +90,11 @@ bool BuildAssets(Source& s, CRoomClass* room, CRoomLayer* layer, size_t at) {
     const int32_t sprites = spritesAt ? s.List(spritesAt, "sprite list past the chunk") : 0;
     if (tiles < 0 || sprites < 0) return false;
     for (int32_t i = 0; i < tiles; ++i)
-        if (!s.Need(r.U32(tilesAt + 4 + 4 * static_cast<size_t>(i)), 48, "tile record past the chunk")) return false;
+        if (!s.Need(s.Entry(tilesAt, i), 48, "tile record past the chunk")) return false;
     for (int32_t i = 0; i < sprites; ++i)
-        if (!s.Need(r.U32(spritesAt + 4 + 4 * static_cast<size_t>(i)), 44, "sprite record past the chunk")) return false;
+        if (!s.Need(s.Entry(spritesAt, i), 44, "sprite record past the chunk")) return false;
     for (int32_t i = 0; i < tiles; ++i) {
-        const size_t t = r.U32(tilesAt + 4 + 4 * static_cast<size_t>(i));
+        const size_t t = s.Entry(tilesAt, i);
         auto* e = static_cast<CLayerTileElement*>(Layer_NewElement(LayerElementType::Tile));
         e->x = static_cast<float>(r.S32(t));
         e->y = static_cast<float>(r.S32(t + 4));
@@ -111,7 +112,7 @@ bool BuildAssets(Source& s, CRoomClass* room, CRoomLayer* layer, size_t at) {
         Layer_AddElement(room, layer, e, false);
     }
     for (int32_t i = 0; i < sprites; ++i) {
-        const size_t p = r.U32(spritesAt + 4 + 4 * static_cast<size_t>(i));
+        const size_t p = s.Entry(spritesAt, i);
         const char* name = nullptr;
         if (!s.Name(r.U32(p), &name)) return false;
         auto* e = static_cast<CLayerSpriteElement*>(Layer_NewElement(LayerElementType::Sprite));
@@ -128,8 +129,7 @@ bool BuildAssets(Source& s, CRoomClass* room, CRoomLayer* layer, size_t at) {
         e->speed_type = r.S32(p + 32);
         e->image_index = r.F32(p + 36);
         e->angle = r.F32(p + 40);
-        e->id = NextElementId++;
-        Layer_LinkElement(room, layer, e, false);
+        Layer_AddElement(room, layer, e, false);
     }
     return true;
 }
@@ -160,7 +160,7 @@ bool Layer_BuildFromRoomData(ChunkReader& r, CRoomClass* room, size_t listAt) {
     if (count < 0) return false;
     for (int32_t i = 0; i < count; ++i) {
         s.layer = i;
-        const size_t at = r.U32(listAt + 4 + 4 * static_cast<size_t>(i));
+        const size_t at = s.Entry(listAt, i);
         if (!s.Need(at, 36, "layer record past the chunk")) return false;
         const char* name = nullptr;
         if (!s.Name(r.U32(at), &name)) return false;
