@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Code/BuiltinTable.h"
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
 #include "Platform/MemoryManager.h"
@@ -35,14 +36,6 @@ void RecordList<T>::Free() {
 
 template struct RecordList<RoomInstanceRecord>;
 template struct RecordList<RoomTileRecord>;
-
-static char* CopyText(const char* text) {
-    if (!text) return nullptr;
-    size_t n = strlen(text);
-    auto* copy = (char*)MemAlloc(n + 1);
-    memcpy(copy, text, n + 1);
-    return copy;
-}
 
 CRoomClass::CRoomClass() { SetDefaults(); }
 
@@ -106,19 +99,19 @@ void CRoomClass::FreeTiles() {
 
 void CRoomClass::SetName(const char* text) {
     MemFree(name);
-    name = CopyText(text);
+    name = String_Duplicate(text);
 }
 
 void CRoomClass::SetCaption(const char* text) {
     MemFree(caption);
-    caption = CopyText(text);
+    caption = String_Duplicate(text);
 }
 
 void CRoomClass::CopyFrom(const CRoomClass* s, bool createInstances) {
     SetDefaults();
     if (!s) return;
-    caption = CopyText(s->caption);
-    code_name = CopyText(s->code_name);
+    caption = String_Duplicate(s->caption);
+    code_name = String_Duplicate(s->code_name);
     width = s->width;
     height = s->height;
     speed = s->speed;

@@ -7,6 +7,7 @@
 
 #include "Background/Background_Class.h"
 #include "Background/Background_Main.h"
+#include "Code/BuiltinTable.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
 #include "Platform/MemoryManager.h"
@@ -117,7 +118,7 @@ void Layer_CopyRoomLayers(CRoomClass* target, const CRoomClass* source) {
         layer->end_script = from->end_script;
         layer->shader = from->shader;
         layer->name_in_data = from->name_in_data;
-        layer->name = from->name_in_data ? from->name : Layer_CopyName(from->name);
+        layer->name = from->name_in_data ? from->name : String_Duplicate(from->name);
         for (const CLayerElement* e = from->elements.first; e; e = e->next) {
             if (e->type == LayerElementType::Background && !static_cast<const CLayerBackgroundElement*>(e)->data)
                 continue;

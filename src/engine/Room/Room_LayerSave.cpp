@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Code/BuiltinTable.h"
 #include "Platform/MemoryManager.h"
 #include "Room/Room_LayerLifecycle.h"
 
@@ -9,7 +10,7 @@ void Layer_ReadFromSave(CRoomClass* room, const SavedLayer& s, bool prepare) {
     if (!room) return;
     CRoomLayer* layer = Layer_NewLayer();
     layer->id = s.id;
-    layer->name = Layer_CopyName(s.name.empty() ? nullptr : s.name.c_str());
+    layer->name = String_Duplicate(s.name.empty() ? nullptr : s.name.c_str());
     layer->depth = s.depth;
     layer->x = s.x;
     layer->y = s.y;

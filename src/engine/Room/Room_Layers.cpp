@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <unordered_set>
 
+#include "Code/BuiltinTable.h"
 #include "Code/Console.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
@@ -137,7 +137,7 @@ CRoomLayer* NewLayerIn(CRoomClass* room, int32_t depth, const char* name, bool d
     CRoomLayer* layer = Layer_NewLayer();
     layer->id = NextRuntimeLayerId();
     layer->depth = depth;
-    layer->name = Layer_CopyName(name);
+    layer->name = String_Duplicate(name);
     layer->dynamic = dynamic;
     Layer_InsertSorted(room, layer);
     return layer;
@@ -146,14 +146,6 @@ CRoomLayer* NewLayerIn(CRoomClass* room, int32_t depth, const char* name, bool d
 int32_t TruncatedDepth(const CInstance* inst) { return static_cast<int32_t>(std::trunc(inst->depth)); }
 
 }  // namespace
-
-char* Layer_CopyName(const char* name) {
-    if (!name) return nullptr;
-    const size_t n = std::strlen(name) + 1;
-    char* copy = static_cast<char*>(MemAllocNoZero(n));
-    std::memcpy(copy, name, n);
-    return copy;
-}
 
 void Layer_InitPools() {
     ForEachPool([](auto& pool) {

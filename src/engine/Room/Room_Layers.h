@@ -304,8 +304,6 @@ extern uint32_t GlobalTileMask;
 
 // ---- Pools -------------------------------------------------------------------
 
-// A layer's own copy of a name (nullptr stays nullptr), freed with MemFree.
-char* Layer_CopyName(const char* name);
 void Layer_InitPools();
 void Layer_ShutdownPools();
 // Records allocated by the pools since start-up (initial fill and growth).

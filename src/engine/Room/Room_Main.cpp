@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Code/BuiltinTable.h"
 #include "Code/ScriptValue.h"
 #include "Object/ChunkReader.h"
 #include "Runner/Runner_Form.h"
@@ -29,14 +30,6 @@ int32_t* g_Order = nullptr;
 int g_OrderCount = 0;
 CRoomClass** g_States = nullptr;
 int g_StateCount = 0;
-
-char* CopyText(const char* text) {
-    if (!text) return nullptr;
-    size_t n = strlen(text);
-    auto* copy = (char*)MemAlloc(n + 1);
-    memcpy(copy, text, n + 1);
-    return copy;
-}
 
 void SetRoomCount(int n) {
     for (int i = n; i < g_RoomCount; i++) {
@@ -70,7 +63,7 @@ bool LoadRoom(ChunkReader& r, CRoomClass* room, size_t at, int version) {
     int32_t code = r.S32(at + 32);
     if (!Code_IsValidId(code)) return r.Fail("room %s names creation code %d, which does not exist", room->name ? room->name : "", code);
     if (Code_GameHasCode()) {
-        room->code_name = CopyText("");
+        room->code_name = String_Duplicate("");
         room->creation_code = CodeList_Get(code == -1 ? -1 : CodeList_Add(code, false));
     }
     uint32_t flags = r.U32(at + 36);
@@ -187,7 +180,7 @@ bool Room_Load(const uint8_t* data, size_t size, size_t chunkStart, size_t chunk
             SetRoomCount(0);
             return false;
         }
-        g_Names[i] = CopyText(room->name ? room->name : "");
+        g_Names[i] = String_Duplicate(room->name ? room->name : "");
     }
     return true;
 }
@@ -222,7 +215,7 @@ void Room_Insert(int index, CRoomClass* room, const char* name) {
     if (g_Rooms[index] != room) delete g_Rooms[index];
     g_Rooms[index] = room;
     MemFree(g_Names[index]);
-    g_Names[index] = CopyText(name);
+    g_Names[index] = String_Duplicate(name);
     room->SetName(name);
 }
 
