@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Code/BuiltinTable.h"
 #include "Code/ErrorReport.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/Timing.h"
@@ -101,13 +102,6 @@ const OldWord kOldWords[] = {
     {132, &GameOptions::unsetVariablesGiveUnset, nullptr},
 };
 
-char* CopyText(const char* text) {
-    size_t n = std::strlen(text);
-    char* copy = static_cast<char*>(MemAlloc(n + 1));
-    std::memcpy(copy, text, n + 1);
-    return copy;
-}
-
 // Reads the constants at `at` (count n, then n pairs of string fields),
 // applying the two "@@" options and keeping the rest.
 bool ReadConstants(const GameDataView& v, uint32_t at, uint32_t end) {
@@ -143,8 +137,8 @@ bool ReadConstants(const GameDataView& v, uint32_t at, uint32_t end) {
             g_Options.constantNames = static_cast<char**>(MemAlloc(sizeof(char*) * (count - i)));
             g_Options.constantValues = static_cast<char**>(MemAlloc(sizeof(char*) * (count - i)));
         }
-        g_Options.constantNames[kept] = CopyText(name);
-        g_Options.constantValues[kept] = CopyText(value);
+        g_Options.constantNames[kept] = String_Duplicate(name);
+        g_Options.constantValues[kept] = String_Duplicate(value);
         ++kept;
         if (std::strcmp(name, "VersionMajor") == 0) g_Options.versionMajor = std::atoi(value);
         if (std::strcmp(name, "VersionMinor") == 0) g_Options.versionMinor = std::atoi(value);

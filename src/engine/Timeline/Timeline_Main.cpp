@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Code/BuiltinTable.h"
 #include "Code/ScriptValue.h"
 #include "Object/ChunkReader.h"
 #include "Object/Event.h"
@@ -30,13 +31,6 @@ void Resize(int n) {
         g_Names[i] = nullptr;
     }
     g_Count = n;
-}
-
-char* CopyText(const char* text) {
-    size_t n = strlen(text);
-    char* copy = (char*)MemAlloc(n + 1);
-    memcpy(copy, text, n + 1);
-    return copy;
 }
 
 void DeleteAll() {
@@ -75,7 +69,7 @@ bool LoadTimeLine(ChunkReader& r, uint32_t at, int index) {
         return r.Fail("time line %d has a moment count of %d that does not fit", index, moments);
     CTimeLine* tl = new CTimeLine();
     g_TimeLines[index] = tl;
-    g_Names[index] = CopyText(name.c_str());
+    g_Names[index] = String_Duplicate(name.c_str());
     for (int i = 0; i < moments; i++) {
         int32_t step = r.S32(at + 8 + 8 * i);
         if (i > 0 && step <= tl->steps[i - 1])
@@ -154,7 +148,7 @@ int TimeLine_Add() {
     Resize(a + 1);
     char name[64];
     snprintf(name, sizeof name, "__newtimeline%d", a);
-    g_Names[a] = CopyText(name);
+    g_Names[a] = String_Duplicate(name);
     g_TimeLines[a] = new CTimeLine();
     return a;
 }
