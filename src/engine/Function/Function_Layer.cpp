@@ -30,6 +30,11 @@ CRoomLayer* Layer_FromArg(CRoomClass* room, ScriptValue* args, int index) {
     return Layer_FindById(room, Arg_GetInt32(args, index));
 }
 
+CLayerElement* Layer_ElementArg(ScriptValue* args, int index, LayerElementType type, CRoomLayer** layer) {
+    CLayerElement* e = Layer_FindElement(Layer_GetTargetRoom(), Arg_GetInt32(args, index), layer);
+    return e && e->type == type ? e : nullptr;
+}
+
 bool Layer_ArgCount(int argc, int n, const std::string& message) {
     if (argc == n) return true;
     Error_Show(message.c_str(), false);
@@ -62,17 +67,12 @@ void Debug(const char* text) { g_DebugConsole.Output("%s", text); }
 
 CRoomLayer* LayerArg(ScriptValue* args, int i = 0) { return Layer_FromArg(Layer_GetTargetRoom(), args, i); }
 
-template <class T>
-T* ElementArg(ScriptValue* args, LayerElementType type) {
-    CLayerElement* e = Layer_FindElement(Layer_GetTargetRoom(), Arg_GetInt32(args, 0));
-    return e && e->type == type ? static_cast<T*>(e) : nullptr;
-}
 LayerBackgroundData* BackgroundArg(ScriptValue* args) {
-    auto* e = ElementArg<CLayerBackgroundElement>(args, LayerElementType::Background);
+    auto* e = static_cast<CLayerBackgroundElement*>(Layer_ElementArg(args, 0, LayerElementType::Background));
     return e ? e->data : nullptr;
 }
 CLayerSpriteElement* SpriteArg(ScriptValue* args) {
-    return ElementArg<CLayerSpriteElement>(args, LayerElementType::Sprite);
+    return static_cast<CLayerSpriteElement*>(Layer_ElementArg(args, 0, LayerElementType::Sprite));
 }
 
 void ReturnIds(ScriptValue* result, const std::vector<double>& ids) {
@@ -317,7 +317,8 @@ BUILTIN(layer_element_move) {
 BUILTIN(layer_instance_get_instance) {
     NEED(1);
     Real(result, -4);
-    if (auto* e = ElementArg<CLayerInstanceElement>(args, LayerElementType::Instance)) Real(result, e->instance_id);
+    if (auto* e = static_cast<CLayerInstanceElement*>(Layer_ElementArg(args, 0, LayerElementType::Instance)))
+        Real(result, e->instance_id);
 }
 
 // ---- Background elements ------------------------------------------------------------------

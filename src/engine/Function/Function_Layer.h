@@ -2,15 +2,21 @@
 // The layer family of built-ins: layers, their elements and tilemaps in the
 // target room (layer_set_target_room, else the running room).
 
+#include <cstdint>
 #include <string>
 
 struct ScriptValue;
 class CRoomClass;
 struct CRoomLayer;
 struct CLayerElement;
+enum class LayerElementType : int32_t;
 
 // A layer argument: looked up by name when it is a string, else by id.
 CRoomLayer* Layer_FromArg(CRoomClass* room, ScriptValue* args, int index);
+// The element whose id is argument `index`, in the target room, when it is
+// of that kind, else null; `layer` (if given) gets the layer of the element
+// with that id, whatever its kind.
+CLayerElement* Layer_ElementArg(ScriptValue* args, int index, LayerElementType type, CRoomLayer** layer = nullptr);
 // A wrong argument count raises the message (no abort): false.
 bool Layer_ArgCount(int argc, int n, const std::string& message);
 // The usual message: the built-in's name and "() - wrong number of arguments".

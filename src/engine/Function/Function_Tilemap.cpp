@@ -38,16 +38,11 @@ void Debug(const char* text) { g_DebugConsole.Output("%s", text); }
 // Tile sets: backgrounds; the tile width and height of a missing one are 0.
 const CBackgroundClass* Tileset(int32_t index) { return Background_Get(index); }
 
-template <class T>
-T* ElementOf(int32_t id, LayerElementType type, CRoomLayer** layer = nullptr) {
-    CLayerElement* e = Layer_FindElement(Layer_GetTargetRoom(), id, layer);
-    return e && e->type == type ? static_cast<T*>(e) : nullptr;
-}
 CLayerTilemapElement* TilemapArg(ScriptValue* args, int i, CRoomLayer** layer = nullptr) {
-    return ElementOf<CLayerTilemapElement>(Arg_GetInt32(args, i), LayerElementType::Tilemap, layer);
+    return static_cast<CLayerTilemapElement*>(Layer_ElementArg(args, i, LayerElementType::Tilemap, layer));
 }
 CLayerTileElement* TileArg(ScriptValue* args, int i) {
-    return ElementOf<CLayerTileElement>(Arg_GetInt32(args, i), LayerElementType::Tile);
+    return static_cast<CLayerTileElement*>(Layer_ElementArg(args, i, LayerElementType::Tile));
 }
 
 bool CellIndexFits(const CLayerTilemapElement* m, uint32_t value) {
