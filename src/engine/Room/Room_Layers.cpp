@@ -313,14 +313,7 @@ void Layer_SetDepth(CRoomClass* room, CRoomLayer* layer, int32_t depth, bool mer
                 e->layer = at;
                 if (CInstance* inst = Layer_InstanceOf(e)) inst->layer_id = at->id;
             }
-            if (layer->elements.first) {
-                if (at->elements.last) at->elements.last->next = layer->elements.first;
-                else at->elements.first = layer->elements.first;
-                layer->elements.first->prev = at->elements.last;
-                at->elements.last = layer->elements.last;
-                at->elements.count += layer->elements.count;
-            }
-            layer->elements = LayerList<CLayerElement>();
+            at->elements.Splice(layer->elements);
             s.layers.Unlink(layer);
             s.layer_map.Remove(layer->id);
             Layer_FreeLayer(layer);

@@ -70,6 +70,16 @@ struct LayerList {
         item->next = item->prev = nullptr;
         --count;
     }
+    // Moves every item of `other`, in order, to the end of this list.
+    void Splice(LayerList& other) {
+        if (other.first) {
+            if (last) last->next = other.first; else first = other.first;
+            other.first->prev = last;
+            last = other.last;
+            count += other.count;
+        }
+        other = LayerList();
+    }
 };
 
 // Map from a 32-bit id to a record: open addressing with robin-hood

@@ -395,4 +395,42 @@ TEST_F(LayerTest, WarmPoolsGrowNoMoreUnderDepthChanges) {
     EXPECT_LE(room->layer_state.layers.count, 20);
 }
 
+// Splicing moves every item, in order, and leaves the source list empty;
+// the links and counts must stay whole either way round.
+TEST(LayerListTest, SpliceAppendsInOrderAndEmptiesTheSource) {
+    struct Item {
+        int value;
+        Item* next = nullptr;
+        Item* prev = nullptr;
+    };
+    auto values = [](const LayerList<Item>& list) {
+        std::vector<int> forward, backward;
+        for (Item* i = list.first; i; i = i->next) forward.push_back(i->value);
+        for (Item* i = list.last; i; i = i->prev) backward.insert(backward.begin(), i->value);
+        EXPECT_EQ(forward, backward);
+        EXPECT_EQ(static_cast<int32_t>(forward.size()), list.count);
+        return forward;
+    };
+    Item a{1}, b{2}, c{3}, d{4};
+    LayerList<Item> to, from, none;
+    to.PushBack(&a);
+    from.PushBack(&b);
+    from.PushBack(&c);
+    to.Splice(from);
+    EXPECT_EQ(values(to), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(values(from), std::vector<int>{});
+    EXPECT_EQ(from.first, nullptr);
+    EXPECT_EQ(from.last, nullptr);
+
+    to.Splice(none);  // nothing to move
+    EXPECT_EQ(values(to), (std::vector<int>{1, 2, 3}));
+
+    LayerList<Item> empty;
+    empty.Splice(to);  // into an empty list
+    EXPECT_EQ(values(empty), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(values(to), std::vector<int>{});
+    empty.PushBack(&d);
+    EXPECT_EQ(values(empty), (std::vector<int>{1, 2, 3, 4}));
+}
+
 }  // namespace
