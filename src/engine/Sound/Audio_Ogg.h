@@ -90,8 +90,9 @@ int32_t Ogg_DecodeHalf(SOggChannel* channel, bool loop, COggReporter* owner);
 // Decodes a sound's Ogg bytes whole into one OpenAL buffer; 0 when none.
 int32_t DecompressOgg(CSoundAsset* sound);
 
-// What a decoding thread reports, kept for the main thread to print, and
-// the lock that guards it along with the thread's requests.
+// What every decoding thread has: the text it reports, kept for the main
+// thread to print; the lock that guards it along with the thread's
+// requests; the thread itself and its start and end.
 class COggReporter {
 public:
     // Appends to the reported text (at most 2047 characters until printed).
@@ -100,13 +101,30 @@ public:
     char messages[2048] = {};
     bool messagePending = false;
     Mutex lock{"OggMutex"};
+    bool quitRequested = false;  // lock
+    bool running = false;
+    // A pass's copy of each channel's commands, 8 bytes a channel.
+    uint8_t* snapshot = nullptr;
+    CThread thread;
 
 protected:
     // Main thread: prints the reported text, "(%d): " and `index` first.
     void Flush(int32_t index);
-    // Starts the decoding thread; the console tells why it could not.
-    static bool StartThread(CThread& thread, CThreadRoutine routine, void* data);
+    // Starts the thread on `routine` with a fresh report, no quit asked and
+    // a zeroed snapshot of `channelCount` channels; the console tells why
+    // it could not start.
+    bool Launch(CThreadRoutine routine, int32_t channelCount);
+    // Asks a running thread to end and joins it; false when none runs.
+    bool Join();
 };
+
+// A decoding thread's pace: sleeps what is left of its 16 ms period, which
+// began at `startMicros`.
+void Ogg_SleepRestOfPeriod(int64_t startMicros);
+// An integer of an OpenAL source.
+ALint Ogg_SourceInt(ALuint source, ALenum what);
+// Takes every queued buffer off the source.
+void Ogg_UnqueueAll(ALuint source);
 
 // One streaming thread: channel c serves voice first + c x stride.
 class COggThread : public COggReporter {
@@ -142,13 +160,9 @@ public:
     // posted.
     ALint SourceState(const SOggChannel* channel);
 
-    bool quitRequested = false;
-    bool running = false;
     SOggChannel* channels = nullptr;
     int32_t channelCount = 0;
     int32_t firstVoice = -1;
-    uint8_t* snapshot = nullptr;
-    CThread thread;
 
 private:
     void Release();
@@ -187,9 +201,7 @@ public:
     // linearly from `from` to `to` across them.
     void MixInto(const int16_t* samples, int32_t bytes, float from, float to);
 
-    bool failed = false;         // lock
-    bool quitRequested = false;  // lock
-    bool running = false;
+    bool failed = false;  // lock
     SOggChannel* channels = nullptr;
     int32_t capacity = 0;
     int32_t soundsAdded = 0;
@@ -198,8 +210,6 @@ public:
     std::atomic<int64_t> publishedPosition{0};
     int64_t position = 0;        // sample frame of the next block to mix
     std::atomic<int32_t> underruns{0};
-    uint8_t* snapshot = nullptr;
-    CThread thread;
     bool stopRequested = false, playRequested = false, pauseRequested = false, resumeRequested = false;  // lock
     bool loop = false;
     bool playing = false;

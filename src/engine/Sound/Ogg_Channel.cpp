@@ -1,6 +1,7 @@
 // Ogg decoding: the channel record that owns one Tremor decoder, the data
 // source that reads a sound's bytes in memory, opening a decoder on a sound,
-// whole-sound decoding at load and the stream facts read on demand.
+// whole-sound decoding at load, the stream facts read on demand, and what
+// the streaming threads and the sync groups' threads share.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "Code/BuiltinTable.h"
 #include "Code/Console.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/Timing.h"
 #include "Sound/Audio_Internal.h"
 #include "Sound/Audio_Ogg.h"
 
@@ -159,10 +161,48 @@ void COggReporter::Flush(int32_t index) {
     messagePending = false;
 }
 
-bool COggReporter::StartThread(CThread& thread, CThreadRoutine routine, void* data) {
-    if (thread.Start(routine, data)) return true;
-    g_OutputConsole.Output("Error %d creating ogg thread\n", thread.lastError);
-    return false;
+bool COggReporter::Launch(CThreadRoutine routine, int32_t channelCount) {
+    messages[0] = '\0';
+    messagePending = false;
+    quitRequested = false;
+    snapshot = new uint8_t[8 * static_cast<size_t>(channelCount)]();
+    if (!thread.Start(routine, this)) {
+        g_OutputConsole.Output("Error %d creating ogg thread\n", thread.lastError);
+        return false;
+    }
+    running = true;
+    return true;
+}
+
+bool COggReporter::Join() {
+    if (!running) return false;
+    {
+        MutexLock hold(lock);
+        quitRequested = true;
+    }
+    thread.Join();
+    running = false;
+    return true;
+}
+
+void Ogg_SleepRestOfPeriod(int64_t startMicros) {
+    constexpr int64_t kPeriodMillis = 16;
+    const int64_t elapsed = static_cast<int64_t>((Timing_NowMicros() - startMicros) * 0.001);
+    if (kPeriodMillis - elapsed > 0) Thread_SleepMillis(static_cast<int32_t>(kPeriodMillis - elapsed));
+}
+
+ALint Ogg_SourceInt(ALuint source, ALenum what) {
+    ALint value = 0;
+    alGetSourcei(source, what, &value);
+    return value;
+}
+
+void Ogg_UnqueueAll(ALuint source) {
+    const ALint queued = Ogg_SourceInt(source, AL_BUFFERS_QUEUED);
+    for (ALint i = 0; i < queued; ++i) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(source, 1, &buffer);
+    }
 }
 
 int32_t DecompressOgg(CSoundAsset* sound) {

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int64_t kPeriodMillis = 16;
 constexpr size_t kMixMemoryBytes = 2 * OGG_BUFFER_BYTES + 127;
 constexpr float kAudible = 0.01f;
 
@@ -25,22 +24,7 @@ int32_t RunGroup(CThread* thread) {
         const COggSyncGroup::PassResult result = self->Pass();
         if (result == COggSyncGroup::kQuit) return 0;
         if (result == COggSyncGroup::kAgain) continue;
-        const int64_t elapsed = static_cast<int64_t>((Timing_NowMicros() - start) * 0.001);
-        if (kPeriodMillis - elapsed > 0) Thread_SleepMillis(static_cast<int32_t>(kPeriodMillis - elapsed));
-    }
-}
-
-ALint SourceInt(ALuint source, ALenum what) {
-    ALint value = 0;
-    alGetSourcei(source, what, &value);
-    return value;
-}
-
-void UnqueueAll(ALuint source) {
-    const ALint queued = SourceInt(source, AL_BUFFERS_QUEUED);
-    for (ALint i = 0; i < queued; ++i) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(source, 1, &buffer);
+        Ogg_SleepRestOfPeriod(start);
     }
 }
 
@@ -51,10 +35,7 @@ bool COggSyncGroup::Create(int32_t groupIndex, int32_t groupCapacity) {
     channels = new SOggChannel[groupCapacity];
     capacity = groupCapacity;
     soundsAdded = 0;
-    messages[0] = '\0';
-    messagePending = false;
     failed = false;
-    quitRequested = false;
     index = groupIndex;
     mixMemory = static_cast<uint8_t*>(std::malloc(kMixMemoryBytes));
     if (mixMemory == nullptr) {
@@ -72,12 +53,10 @@ bool COggSyncGroup::Create(int32_t groupIndex, int32_t groupCapacity) {
         channels[c].Init(static_cast<ALuint>(-1));
         channels[c].voice = -1;
     }
-    snapshot = new uint8_t[8 * static_cast<size_t>(capacity)]();
-    if (!StartThread(thread, RunGroup, this)) {
+    if (!Launch(RunGroup, capacity)) {
         Release();
         return false;
     }
-    running = true;
     return true;
 }
 
@@ -104,20 +83,12 @@ void COggSyncGroup::Release() {
 }
 
 void COggSyncGroup::Stop() {
-    if (!running) {
-        Release();
-        return;
+    if (Join()) {
+        if (messagePending) g_OutputConsole.Output("%s", messages);
+        messages[0] = '\0';
+        messagePending = false;
     }
-    {
-        MutexLock hold(lock);
-        quitRequested = true;
-    }
-    thread.Join();
-    if (messagePending) g_OutputConsole.Output("%s", messages);
-    messages[0] = '\0';
-    messagePending = false;
     Release();
-    running = false;
 }
 
 int32_t COggSyncGroup::AddSound(CSoundAsset* sound, bool soundLoop, float startSeconds) {
@@ -173,7 +144,7 @@ COggSyncGroup::PassResult COggSyncGroup::Pass() {
     }
     if (quit) {
         alSourceStop(source);
-        UnqueueAll(source);
+        Ogg_UnqueueAll(source);
         MutexLock hold(lock);
         for (int32_t c = 0; c < capacity; ++c) {
             SOggChannel& channel = channels[c];
@@ -185,7 +156,7 @@ COggSyncGroup::PassResult COggSyncGroup::Pass() {
         }
         return kQuit;
     }
-    const ALint state = SourceInt(source, AL_SOURCE_STATE);
+    const ALint state = Ogg_SourceInt(source, AL_SOURCE_STATE);
     if (play) {
         if (state == AL_PLAYING) {
             PostMessage("OggSyncThread already playing, ignoring new play request\n");
@@ -194,7 +165,7 @@ COggSyncGroup::PassResult COggSyncGroup::Pass() {
         // A source that ran dry or was paused still holds its blocks, and
         // OpenAL refuses new data for a queued buffer: the start begins afresh.
         alSourceStop(source);
-        UnqueueAll(source);
+        Ogg_UnqueueAll(source);
         std::memset(mixBuffers[0], 0, 2 * OGG_BUFFER_BYTES);
         position = 0;
         mixCount = 0;
@@ -226,14 +197,14 @@ COggSyncGroup::PassResult COggSyncGroup::Pass() {
     }
     if (stop) {
         alSourceStop(source);
-        UnqueueAll(source);
+        Ogg_UnqueueAll(source);
         mixCount = 0;
     }
     // A source found stopped while the group plays came late: an underrun.
     // A start in this pass has just filled and played it.
     const bool restart = state == AL_STOPPED && mixCount > 0 && !stop && !play;
     if (state == AL_PLAYING || restart) {
-        const ALint processed = SourceInt(source, AL_BUFFERS_PROCESSED);
+        const ALint processed = Ogg_SourceInt(source, AL_BUFFERS_PROCESSED);
         for (ALint i = 0; i < processed; ++i) {
             ALuint buffer = 0;
             alSourceUnqueueBuffers(source, 1, &buffer);

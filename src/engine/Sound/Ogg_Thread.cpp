@@ -7,28 +7,12 @@
 
 namespace {
 
-constexpr int64_t kPeriodMillis = 16;
-
 int32_t RunThread(CThread* thread) {
     auto* self = static_cast<COggThread*>(thread->data);
     for (;;) {
         const int64_t start = Timing_NowMicros();
         if (!self->Pass()) return 0;
-        const int64_t elapsed = static_cast<int64_t>((Timing_NowMicros() - start) * 0.001);
-        if (kPeriodMillis - elapsed > 0) Thread_SleepMillis(static_cast<int32_t>(kPeriodMillis - elapsed));
-    }
-}
-
-ALint SourceInt(ALuint source, ALenum what) {
-    ALint value = 0;
-    alGetSourcei(source, what, &value);
-    return value;
-}
-
-void Unqueue(ALuint source, ALint count) {
-    for (ALint i = 0; i < count; ++i) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(source, 1, &buffer);
+        Ogg_SleepRestOfPeriod(start);
     }
 }
 
@@ -42,28 +26,16 @@ bool COggThread::Create(int32_t index, int32_t stride, int32_t count) {
         channels[c].voice = index + c * stride;
         channels[c].Init(g_AudioSources[channels[c].voice]);
     }
-    messages[0] = '\0';
-    messagePending = false;
-    quitRequested = false;
     firstVoice = index;
-    snapshot = new uint8_t[8 * static_cast<size_t>(count)]();
-    if (!StartThread(thread, RunThread, this)) {
+    if (!Launch(RunThread, count)) {
         Release();
         return false;
     }
-    running = true;
     return true;
 }
 
 void COggThread::Stop() {
-    if (!running) return;
-    {
-        MutexLock hold(lock);
-        quitRequested = true;
-    }
-    thread.Join();
-    Release();
-    running = false;
+    if (Join()) Release();
 }
 
 void COggThread::Release() {
@@ -81,7 +53,7 @@ void COggThread::Hold(SOggChannel* channel, bool held) {
 }
 
 ALint COggThread::SourceState(const SOggChannel* channel) {
-    const ALint state = SourceInt(channel->source, AL_SOURCE_STATE);
+    const ALint state = Ogg_SourceInt(channel->source, AL_SOURCE_STATE);
     MutexLock hold(lock);
     const uint8_t command = channel->command;
     const bool released = (command & (OGG_CMD_UNPAUSE | OGG_CMD_START | OGG_CMD_STOP)) != 0;
@@ -215,11 +187,11 @@ int32_t COggThread::ReadBuffer(SOggChannel* channel, ALuint buffer, bool loop) {
 
 void COggThread::SeekChannel(SOggChannel* channel, int32_t positionMs) {
     if (channel->state == 0) return;
-    const bool paused = channel->heldPaused || SourceInt(channel->source, AL_SOURCE_STATE) == AL_PAUSED;
+    const bool paused = channel->heldPaused || Ogg_SourceInt(channel->source, AL_SOURCE_STATE) == AL_PAUSED;
     // Held before the stop: the voice reads as paused all through the seek.
     if (paused) Hold(channel, true);
     alSourceStop(channel->source);
-    Unqueue(channel->source, SourceInt(channel->source, AL_BUFFERS_QUEUED));
+    Ogg_UnqueueAll(channel->source);
     channel->buffersPlayed = 0;
     ov_time_seek(&channel->decoder, positionMs);
     // A stream that had read to its end has data again after the seek.
@@ -230,8 +202,8 @@ void COggThread::SeekChannel(SOggChannel* channel, int32_t positionMs) {
 }
 
 void COggThread::PauseChannel(SOggChannel* channel) {
-    if (SourceInt(channel->source, AL_SOURCE_STATE) == AL_PLAYING) alSourcePause(channel->source);
-    if (SourceInt(channel->source, AL_SOURCE_STATE) == AL_PAUSED) {
+    if (Ogg_SourceInt(channel->source, AL_SOURCE_STATE) == AL_PLAYING) alSourcePause(channel->source);
+    if (Ogg_SourceInt(channel->source, AL_SOURCE_STATE) == AL_PAUSED) {
         Hold(channel, false);  // OpenAL keeps this pause itself
         return;
     }
@@ -241,7 +213,7 @@ void COggThread::PauseChannel(SOggChannel* channel) {
 }
 
 void COggThread::ResumeChannel(SOggChannel* channel, bool wasHeld) {
-    if (wasHeld || SourceInt(channel->source, AL_SOURCE_STATE) == AL_PAUSED) alSourcePlay(channel->source);
+    if (wasHeld || Ogg_SourceInt(channel->source, AL_SOURCE_STATE) == AL_PAUSED) alSourcePlay(channel->source);
 }
 
 void COggThread::RefillChannel(SOggChannel* channel, bool loop) {
@@ -250,7 +222,7 @@ void COggThread::RefillChannel(SOggChannel* channel, bool loop) {
     // just before the pause.
     if (channel->heldPaused && !channel->heldDry) return;
     channel->heldDry = false;
-    const ALint processed = SourceInt(channel->source, AL_BUFFERS_PROCESSED);
+    const ALint processed = Ogg_SourceInt(channel->source, AL_BUFFERS_PROCESSED);
     for (ALint i = 0; i < processed; ++i) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(channel->source, 1, &buffer);
@@ -261,11 +233,11 @@ void COggThread::RefillChannel(SOggChannel* channel, bool loop) {
             channel->state = 3;
         }
     }
-    if (SourceInt(channel->source, AL_SOURCE_STATE) != AL_STOPPED) return;
+    if (Ogg_SourceInt(channel->source, AL_SOURCE_STATE) != AL_STOPPED) return;
     // A stopped source counts every queued buffer as played, so what is
     // queued now was read in this pass: the stream's last samples still to
     // be heard when the thread came late.
-    if (channel->state == 3 && SourceInt(channel->source, AL_BUFFERS_QUEUED) == 0) {
+    if (channel->state == 3 && Ogg_SourceInt(channel->source, AL_BUFFERS_QUEUED) == 0) {
         // The stream is over and its last buffer played.
         StopChannel(channel);
         EndChannel(channel);
@@ -279,7 +251,7 @@ void COggThread::RefillChannel(SOggChannel* channel, bool loop) {
 void COggThread::StopChannel(SOggChannel* channel) {
     if (channel->state == 0) return;
     alSourceStop(channel->source);
-    Unqueue(channel->source, SourceInt(channel->source, AL_BUFFERS_QUEUED));
+    Ogg_UnqueueAll(channel->source);
     ov_clear(&channel->decoder);
     channel->state = 0;
     channel->buffersPlayed = 0;
