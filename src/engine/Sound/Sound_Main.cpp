@@ -7,6 +7,7 @@
 #include "Base/LoadSave.h"
 #include "Code/BuiltinTable.h"
 #include "Code/Console.h"
+#include "Function/Function_File.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/cARRAY_CLASS.h"
 #include "Platform/cARRAY_MEMORY.h"
@@ -27,15 +28,6 @@ cARRAY_MEMORY<char> s_names;
 void SetText(char*& field, const char* text) {
     MemFree(field);
     field = String_Duplicate(text);
-}
-
-// A script's file name: the save area first, then the program folder; ""
-// when neither holds it (or it leads outside both).
-std::string ResolveScriptFile(const char* name) {
-    if (name == nullptr) return "";
-    if (LoadSave_SaveFileExists(name)) return LoadSave_ResolveSavePath(name);
-    if (LoadSave_BundleFileExists(name)) return LoadSave_ResolveBundlePath(name);
-    return "";
 }
 
 bool ValidIndex(int index) { return index >= 0 && index < s_sounds.GetLength(); }
@@ -87,7 +79,7 @@ bool CSound::FillFromRecord(const GameDataChunk& chunk, uint32_t at) {
 
 bool CSound::LoadFromFile(const char* path, int32_t kind_, bool preload_) {
     Clear();
-    const std::string resolved = ResolveScriptFile(path);
+    const std::string resolved = File_ExistingPath(path);
     if (resolved.empty()) return false;
     int size = 0;
     uint8_t* bytes = LoadSave_ReadWholeFile(resolved, &size);
