@@ -17,7 +17,7 @@
 #include "Sound/Audio_Internal.h"
 #include "Support/Async_Request.h"
 
-cARRAY_CLASS<CSoundAsset> g_AudioBufferSounds;
+cARRAY_CLASS<CSoundAsset> g_AudioBufferSounds{16};
 cARRAY_CLASS<CSoundAsset> g_AudioQueues;
 
 namespace {
@@ -72,21 +72,6 @@ ALenum AlFormat(int32_t format, int32_t channels) {
     const bool stereo = channels == kAudioStereo;
     if (format == kBufferU8) return stereo ? AL_FORMAT_STEREO8 : AL_FORMAT_MONO8;
     return stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-}
-
-// The first empty slot, else `grow` new ones and the first of them.
-template <class T>
-int TakeSlot(T& table, int grow) {
-    for (int i = 0; i < table.GetLength(); ++i) {
-        if (table.GetAt(i) == nullptr) return i;
-    }
-    const int slot = table.GetLength();
-    table.SetLength(slot + grow);
-    return slot;
-}
-
-CSoundAsset* InTable(const cARRAY_CLASS<CSoundAsset>& table, int32_t id, int32_t base) {
-    return id >= base && id - base < table.GetLength() ? table.GetAt(id - base) : nullptr;
 }
 
 // The queue's voice while it still serves the queue: the linked voice, or
@@ -171,9 +156,8 @@ int32_t Audio_CreateBufferSound(int32_t bufferId, int32_t format, int32_t rate, 
     }
     if (length == 0) length = used - offset;
 
-    const int slot = TakeSlot(g_AudioBufferSounds, 16);
     CSoundAsset* sound = new CSoundAsset;
-    g_AudioBufferSounds.SetAt(slot, sound);
+    const int slot = g_AudioBufferSounds.AddToFreeSlot(sound);
     ALuint al = 0;
     alGenBuffers(1, &al);
     Audio_CheckALError("Audio_CreateBufferSound(1)");
@@ -191,7 +175,7 @@ int32_t Audio_CreateBufferSound(int32_t bufferId, int32_t format, int32_t rate, 
 }
 
 bool Audio_FreeBufferSound(int32_t id) {
-    CSoundAsset* sound = InTable(g_AudioBufferSounds, id, AUDIO_BUFFER_SOUND_BASE);
+    CSoundAsset* sound = Audio_TableEntry(g_AudioBufferSounds, id, AUDIO_BUFFER_SOUND_BASE);
     if (sound == nullptr) return false;
     for (int i = 0; i < g_AudioVoices.GetLength(); ++i) {
         CAudioVoice* voice = g_AudioVoices.GetAt(i);
@@ -215,7 +199,6 @@ int32_t Audio_CreatePlayQueue(int32_t format, int32_t rate, int32_t channels) {
         Error_Show("audio_create_play_queue: unsupported format (use buffer_u8,buffer_s16)", false);
         return -1;
     }
-    const int slot = TakeSlot(g_AudioQueues, 1);
     CSoundAsset* queue = new CSoundAsset;
     queue->alBuffer = -1;
     queue->channels = 1;
@@ -224,15 +207,14 @@ int32_t Audio_CreatePlayQueue(int32_t format, int32_t rate, int32_t channels) {
     queue->queueFormat = format;
     queue->queueChannels = channels;
     queue->isQueue = 1;
-    g_AudioQueues.SetAt(slot, queue);
-    const int32_t id = AUDIO_QUEUE_BASE + slot;
+    const int32_t id = AUDIO_QUEUE_BASE + g_AudioQueues.AddToFreeSlot(queue);
     g_OutputConsole.Output("create queue %d\n", id);
     return id;
 }
 
 int32_t Audio_QueueSound(int32_t queueId, int32_t bufferId, int32_t offset, int32_t length) {
     if (g_AudioOff || !Audio_NewSystem()) return -1;
-    CSoundAsset* queue = InTable(g_AudioQueues, queueId, AUDIO_QUEUE_BASE);
+    CSoundAsset* queue = Audio_TableEntry(g_AudioQueues, queueId, AUDIO_QUEUE_BASE);
     if (queue == nullptr) {
         g_OutputConsole.Output("audio_queue_buffer_sound : Invalid queue id: %d\n", queueId);
         return -1;
@@ -277,7 +259,7 @@ int32_t Audio_QueueSound(int32_t queueId, int32_t bufferId, int32_t offset, int3
 }
 
 bool Audio_FreePlayQueue(int32_t queueId) {
-    CSoundAsset* queue = InTable(g_AudioQueues, queueId, AUDIO_QUEUE_BASE);
+    CSoundAsset* queue = Audio_TableEntry(g_AudioQueues, queueId, AUDIO_QUEUE_BASE);
     if (queue == nullptr) return false;
     if (CAudioVoice* voice = QueueVoice(queue, queueId)) {
         // Playing and stopping marks every queued buffer processed.
@@ -369,8 +351,7 @@ int32_t Audio_StartRecording(int32_t device) {
         CAudioRecorder* recorder = new CAudioRecorder;
         recorder->deviceName = String_Duplicate(name);
         recorder->device = opened;
-        slot = TakeSlot(s_recorders, 1);
-        s_recorders.SetAt(slot, recorder);
+        slot = s_recorders.AddToFreeSlot(recorder);
     } else if (s_recorders.GetAt(slot)->recording) {
         g_OutputConsole.Output("audio_start_recording: device %d already recording\n", device);
         return -1;

@@ -82,6 +82,8 @@ extern cARRAY_CLASS<CAudioVoice> g_AudioVoices;   // never holds null
 extern cARRAY_CLASS<CAudioEmitter> g_AudioEmitters;
 extern CAudioListener* g_AudioListener;           // made by Audio_Init, kept for the run
 extern int32_t g_AudioListenerMask;
+// The entry of `id` in a table whose ids begin at `base`; null outside it.
+CSoundAsset* Audio_TableEntry(const cARRAY_CLASS<CSoundAsset>& table, int32_t id, int32_t base);
 
 // The source pool: voice i plays on g_AudioSources[i].
 extern ALuint* g_AudioSources;

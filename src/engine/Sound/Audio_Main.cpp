@@ -164,15 +164,16 @@ void Audio_PrepareSounds() {
     }
 }
 
+CSoundAsset* Audio_TableEntry(const cARRAY_CLASS<CSoundAsset>& table, int32_t id, int32_t base) {
+    return id >= base && id - base < table.GetLength() ? table.GetAt(id - base) : nullptr;
+}
+
 CSoundAsset* Audio_GetAsset(int32_t id) {
     if (id >= 0 && id < g_AudioSounds.GetLength()) return g_AudioSounds.GetAt(id);
-    auto inTable = [id](const cARRAY_CLASS<CSoundAsset>& table, int32_t base) -> CSoundAsset* {
-        return id >= base && id - base < table.GetLength() ? table.GetAt(id - base) : nullptr;
-    };
-    if (id < AUDIO_QUEUE_BASE) return inTable(g_AudioBufferSounds, AUDIO_BUFFER_SOUND_BASE);
-    if (id < AUDIO_STREAM_BASE) return inTable(g_AudioQueues, AUDIO_QUEUE_BASE);
+    if (id < AUDIO_QUEUE_BASE) return Audio_TableEntry(g_AudioBufferSounds, id, AUDIO_BUFFER_SOUND_BASE);
+    if (id < AUDIO_STREAM_BASE) return Audio_TableEntry(g_AudioQueues, id, AUDIO_QUEUE_BASE);
     if (id >= AUDIO_VOICE_BASE) return nullptr;
-    CSoundAsset* stream = inTable(g_AudioStreams, AUDIO_STREAM_BASE);
+    CSoundAsset* stream = Audio_TableEntry(g_AudioStreams, id, AUDIO_STREAM_BASE);
     return stream != nullptr && !stream->destroyed ? stream : nullptr;
 }
 
