@@ -23,6 +23,7 @@
 #include "Sound/Audio_Internal.h"
 #include "Sound/SoundHardware.h"
 #include "support/BuildPaths.h"
+#include "Support/Async_Request.h"
 #include "Support/Support_Data_Structures.h"
 #include "engine/Runner/FormBytes.h"
 #include "support/GameDataLoad.h"
@@ -196,6 +197,11 @@ public:
     // Audio's frame step, `frames` times.
     static void Tick(int frames = 1) {
         for (int i = 0; i < frames; ++i) Audio_Update();
+    }
+    // One game frame: the audio step, then the asynchronous phase.
+    static void Frame() {
+        Tick();
+        Async_ProcessRequests();
     }
 
 private:

@@ -51,11 +51,6 @@ struct Events {
     static inline std::vector<std::map<std::string, double>>* s_seen = nullptr;
 };
 
-void Frame() {
-    AudioSession::Tick();
-    Async_ProcessRequests();
-}
-
 class BufferSounds : public ::testing::Test {
 protected:
     ~BufferSounds() override { Buffer_DeleteAll(); }
@@ -143,7 +138,7 @@ TEST_F(BufferSounds, AQueuePlaysItsBuffersAndReportsEach) {
     EXPECT_EQ(Audio_PlaySound(queue, 1, false), -1);  // already playing
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (playback.seen.size() < 3 && std::chrono::steady_clock::now() < deadline) {
-        Frame();
+        AudioSession::Frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_EQ(playback.seen.size(), 3u);
@@ -220,10 +215,10 @@ TEST_F(BufferSounds, RecordersDeliverChunksAboveATenthOfASecond) {
     EXPECT_TRUE(console.Contains("audio_start_recording: device 0 already recording\n"));
 
     FakeCapture::s_waiting = 1600;  // exactly a tenth: not yet
-    Frame();
+    AudioSession::Frame();
     EXPECT_TRUE(recording.seen.empty());
     FakeCapture::s_waiting = 1601;
-    Frame();
+    AudioSession::Frame();
     ASSERT_EQ(recording.seen.size(), 1u);
     EXPECT_EQ(recording.seen[0]["channel_index"], 0);
     EXPECT_EQ(recording.seen[0]["data_len"], 3202);

@@ -46,18 +46,12 @@ struct LoadEvents {
     static inline std::vector<double>* s_seen = nullptr;
 };
 
-// One frame: the audio step, then the asynchronous phase.
-void Frame() {
-    AudioSession::Tick();
-    Async_ProcessRequests();
-}
-
 // Frames until the group is loaded (the worker takes its time); the count.
 int FramesUntilLoaded(int32_t group) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int frames = 0;
     while (!CAudioGroup::IsLoaded(group) && std::chrono::steady_clock::now() < deadline) {
-        Frame();
+        AudioSession::Frame();
         ++frames;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -99,13 +93,13 @@ TEST_F(AudioGroups, LoadedByTheWorkerAndAnnouncedTheFrameAfter) {
     EXPECT_EQ(CAudioGroup::GetProgress(1), 100);
     Async_ProcessRequests();
     EXPECT_TRUE(events.seen.empty());
-    Frame();
+    AudioSession::Frame();
     ASSERT_TRUE(CAudioGroup::IsLoaded(1));
     EXPECT_TRUE(console.Contains("Audio group 1 -> Loaded\n"));
     EXPECT_EQ(events.seen, std::vector<double>{1});
     EXPECT_EQ(CAudioGroup::GetProgress(1), 100);
     EXPECT_FALSE(CAudioGroup::Load(1));  // already loaded
-    Frame();
+    AudioSession::Frame();
     EXPECT_EQ(events.seen.size(), 1u);  // once
 
     // Both sounds readied from the group's file, each in its own way.
@@ -134,11 +128,11 @@ TEST_F(AudioGroups, UnloadingWaitsForTheGroupToFallSilent) {
     EXPECT_TRUE(console.Contains("Audio group 1 -> Unloading...\n"));
     EXPECT_FALSE(Audio_IsPlaying(group1));
     EXPECT_TRUE(Audio_IsPlaying(group0));
-    Frame();
+    AudioSession::Frame();
     EXPECT_EQ(CAudioGroup::GetEntry(1)->state, 3);
     EXPECT_GT(Audio_GetAsset(1)->alBuffer, 0);
-    Frame();
-    Frame();
+    AudioSession::Frame();
+    AudioSession::Frame();
     EXPECT_EQ(CAudioGroup::GetEntry(1)->state, 0);
     EXPECT_TRUE(console.Contains("Audio group 1 -> Unloaded\n"));
     EXPECT_EQ(Audio_GetAsset(1)->audoEntry, nullptr);
@@ -207,7 +201,7 @@ TEST_F(AudioGroups, BadFilesAreRefusedWithTheMessage) {
     console.Clear();
     EXPECT_FALSE(CAudioGroup::Load(2));
     EXPECT_EQ(console.text, "Failed to load audiogroup2.dat\n");
-    Frame();
+    AudioSession::Frame();
     EXPECT_TRUE(events.seen.empty());
 
     WriteGroupFile(1, good);
@@ -227,8 +221,8 @@ TEST_F(AudioGroups, ALoaderThatCannotStartFailsTheLoad) {
     g_AudioGroupStartLoader = real;
     EXPECT_TRUE(console.Contains("Failed to load audiogroup1.dat\n"));
     EXPECT_TRUE(console.Contains("Audio group 1 -> Unloaded\n"));
-    Frame();
-    Frame();
+    AudioSession::Frame();
+    AudioSession::Frame();
     EXPECT_FALSE(CAudioGroup::IsLoaded(1));
     EXPECT_TRUE(events.seen.empty());
     EXPECT_EQ(Audio_GetAsset(1)->audoEntry, nullptr);
