@@ -128,6 +128,6 @@ void Audio_SetSoundListenerMask(int32_t id, int32_t mask);
 // queued counts, gain and sample offset, then a box per queued buffer with
 // a bar at the play position in the first. Reads OpenAL only.
 void Audio_DrawDebugOverlay();
-// The sync groups' view. No sync group can be made yet, so there is
-// nothing to show.
+// The sync groups' view: the group chosen by audio_sync_group_debug, its
+// source's queued blocks and a line per sound.
 void Audio_DebugSyncGroups();
