@@ -103,17 +103,14 @@ public:
     Mutex lock{"OggMutex"};
     bool quitRequested = false;  // lock
     bool running = false;
-    // A pass's copy of each channel's commands, 8 bytes a channel.
-    uint8_t* snapshot = nullptr;
     CThread thread;
 
 protected:
     // Main thread: prints the reported text, "(%d): " and `index` first.
     void Flush(int32_t index);
-    // Starts the thread on `routine` with a fresh report, no quit asked and
-    // a zeroed snapshot of `channelCount` channels; the console tells why
-    // it could not start.
-    bool Launch(CThreadRoutine routine, int32_t channelCount);
+    // Starts the thread on `routine` with a fresh report and no quit asked;
+    // the console tells why it could not start.
+    bool Launch(CThreadRoutine routine);
     // Asks a running thread to end and joins it; false when none runs.
     bool Join();
 };
@@ -163,6 +160,7 @@ public:
     SOggChannel* channels = nullptr;
     int32_t channelCount = 0;
     int32_t firstVoice = -1;
+    uint8_t* snapshot = nullptr;
 
 private:
     void Release();

@@ -161,11 +161,10 @@ void COggReporter::Flush(int32_t index) {
     messagePending = false;
 }
 
-bool COggReporter::Launch(CThreadRoutine routine, int32_t channelCount) {
+bool COggReporter::Launch(CThreadRoutine routine) {
     messages[0] = '\0';
     messagePending = false;
     quitRequested = false;
-    snapshot = new uint8_t[8 * static_cast<size_t>(channelCount)]();
     if (!thread.Start(routine, this)) {
         g_OutputConsole.Output("Error %d creating ogg thread\n", thread.lastError);
         return false;

@@ -53,7 +53,7 @@ bool COggSyncGroup::Create(int32_t groupIndex, int32_t groupCapacity) {
         channels[c].Init(static_cast<ALuint>(-1));
         channels[c].voice = -1;
     }
-    if (!Launch(RunGroup, capacity)) {
+    if (!Launch(RunGroup)) {
         Release();
         return false;
     }
@@ -65,8 +65,6 @@ void COggSyncGroup::Release() {
     channels = nullptr;
     capacity = 0;
     soundsAdded = 0;
-    delete[] snapshot;
-    snapshot = nullptr;
     std::free(mixMemory);
     mixMemory = nullptr;
     mixBuffers[0] = mixBuffers[1] = nullptr;
@@ -135,9 +133,7 @@ COggSyncGroup::PassResult COggSyncGroup::Pass() {
         playRequested = stopRequested = pauseRequested = resumeRequested = false;
         for (int32_t c = 0; c < capacity; ++c) {
             SOggChannel& channel = channels[c];
-            snapshot[8 * c] = channel.command;
             channel.sound = channel.pendingSound;
-            channel.positionMs = static_cast<int32_t>(channel.positionSeconds * 1000.0f);
             channel.gain = channel.postedGain;
             channel.command = 0;
         }

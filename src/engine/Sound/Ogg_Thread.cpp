@@ -27,7 +27,8 @@ bool COggThread::Create(int32_t index, int32_t stride, int32_t count) {
         channels[c].Init(g_AudioSources[channels[c].voice]);
     }
     firstVoice = index;
-    if (!Launch(RunThread, count)) {
+    snapshot = new uint8_t[8 * static_cast<size_t>(count)]();
+    if (!Launch(RunThread)) {
         Release();
         return false;
     }
