@@ -32,10 +32,10 @@ struct Saved {
 }  // namespace
 
 void DebugOverlay_Draw() {
-    if ((DebugFlagWord & (16 | 32)) != 0 && Graphics_Device()) {
+    if ((DebugFlagWord & (AUDIO_DEBUG_SOURCES | AUDIO_DEBUG_SYNC_GROUPS)) != 0 && Graphics_Device()) {
         DebugOverlay_BeginDraw();
-        if (DebugFlagWord & 16) Audio_DrawDebugOverlay();
-        if (DebugFlagWord & 32) Audio_DebugSyncGroups();
+        if (DebugFlagWord & AUDIO_DEBUG_SOURCES) Audio_DrawDebugOverlay();
+        if (DebugFlagWord & AUDIO_DEBUG_SYNC_GROUPS) Audio_DebugSyncGroups();
         DebugOverlay_EndDraw();
     }
     ++FrameCounter;

@@ -28,9 +28,6 @@
 
 namespace {
 
-constexpr int32_t kDebugAudio = 16;
-constexpr int32_t kDebugSyncGroup = 32;
-
 void Real(ScriptValue* result, double value) { ScriptValue_SetReal(result, value); }
 void Truth(ScriptValue* result, bool value) { ScriptValue_SetReal(result, value ? 1.0 : 0.0); }
 void Mask(ScriptValue* result, int32_t mask) { ScriptValue_SetReal(result, static_cast<uint32_t>(mask)); }
@@ -297,12 +294,12 @@ AUDIO_BUILTIN(F_SyncGroupIsPlaying) {
 }
 AUDIO_BUILTIN(F_SyncGroupDebug) {
     const int32_t group = I(arg, 0);
-    DebugFlagWord = group == -1 ? 0 : kDebugSyncGroup;
+    DebugFlagWord = group == -1 ? 0 : AUDIO_DEBUG_SYNC_GROUPS;
     g_OggAudio.SetDebugSyncGroup(group);
     RealKind(result);
 }
 AUDIO_BUILTIN(F_AudioDebug) {
-    DebugFlagWord = I(arg, 0) > 0 ? kDebugAudio : 0;
+    DebugFlagWord = I(arg, 0) > 0 ? AUDIO_DEBUG_SOURCES : 0;
     RealKind(result);
 }
 

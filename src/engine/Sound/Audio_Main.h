@@ -124,6 +124,10 @@ int32_t Audio_GetSoundListenerMask(int32_t id);
 void Audio_SetSoundListenerMask(int32_t id, int32_t mask);
 
 // ---- The debug overlay's views --------------------------------------------------------------
+// The debug flag word's bits that switch them on (audio_debug,
+// audio_sync_group_debug).
+constexpr int32_t AUDIO_DEBUG_SOURCES = 16;
+constexpr int32_t AUDIO_DEBUG_SYNC_GROUPS = 32;
 // One line per playing source of the pool: its name, buffer, processed and
 // queued counts, gain and sample offset, then a box per queued buffer with
 // a bar at the play position in the first. Reads OpenAL only.
