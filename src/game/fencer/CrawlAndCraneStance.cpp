@@ -2,7 +2,6 @@
 
 #include "fencer/Facing.h"
 #include "fencer/FencerStatesAndStances.h"
-#include "fencer/LedgesAndLandings.h"
 #include "fencer/MotionUtilities.h"
 #include "fencer/PickingUpSwords.h"
 #include "fencer/SpritePerState.h"
@@ -47,12 +46,9 @@ void craneStanceKicking(CInstance* self, CInstance* other, StateCall&) {
 void crawl(CInstance* self, CInstance* other, StateCall&) {
     setFleshSprite(self, other, spr::sManCrawl);
     frameSpeedLoop(self, other, Speed(self) * 0.36, true);
-    if (!Is(self, kslVar_onGround)) {
-        grabLedgeOrFall(self, other);
-        return;
-    }
+    if (Airborne(self, other)) return;
     if (!Held(self, other, kDown)) {
-        set_nextState(self, other, HasWeapon(self, other) ? st::fencing : st::unarmedStance);
+        set_nextState(self, other, StanceForHand(self, other));
         return;
     }
 

@@ -111,7 +111,7 @@ void enteringScreen(CInstance* self, CInstance* other, StateCall&) {
     const double x = Real(self, kslVar_x);
     Set(self, kslVar_facingXScale, Call(kslFunc_clamp, self, other, centre - x, -1, 1));
     if (Arrived(self, other)) {
-        double stance = body::HasWeapon(self, other) ? st::fencing : st::unarmedStance;
+        double stance = body::StanceForHand(self, other);
         if (body::Held(self, other, body::kDown)) stance = st::crawl;
         return Request(self, other, stance);
     }

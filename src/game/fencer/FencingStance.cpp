@@ -120,10 +120,7 @@ void fencingStance(CInstance* self, CInstance* other, double medStanding) {
         set_nextState(self, other, Eq(Real(self, kslVar_facingXScale), 1) ? kUpStairs : kDownStairs);
     }
     Animate(self, other, medStanding);
-    if (!Is(self, kslVar_onGround)) {
-        grabLedgeOrFall(self, other);
-        return;
-    }
+    if (Airborne(self, other)) return;
 
     const double limit = Is(self, kslVar_swordCollision) ? 1 : 3;
     Set(self, kslVar_hspd, Call(kslFunc_clamp, self, other, Real(self, kslVar_hspd), -limit, limit).Real());

@@ -19,11 +19,6 @@ constexpr double kLungeSpeed = 0.7;
 constexpr double kStuckLunge = 0.25;  // a lunge with a blade in its own body plays this much slower
 constexpr double kSecondPunchAfter = 4;
 
-// Back to the stance the hand allows.
-double StanceAfter(CInstance* self, CInstance* other) {
-    return body::HasWeapon(self, other) ? st::fencing : st::unarmedStance;
-}
-
 }  // namespace
 
 void lunging(CInstance* self, CInstance* other, StateCall&) {
@@ -36,21 +31,20 @@ void lunging(CInstance* self, CInstance* other, StateCall&) {
         return;
     }
     const double speed = kLungeSpeed * (Is(self, kslVar_swordCollision) ? kStuckLunge : 1);
-    if (frameSpeedLoop(self, other, speed, false)) set_nextState(self, other, StanceAfter(self, other));
+    if (frameSpeedLoop(self, other, speed, false)) {
+        set_nextState(self, other, body::StanceForHand(self, other));
+    }
 }
 
 void punching(CInstance* self, CInstance* other, StateCall&) {
     setRumble(Real(self, kslVar_playerIndex), 0.2);
     tryToPunchTween(self, other);
     setFleshSprite(self, other, spr::sManNoWeaponAttackPunch);
-    if (!Is(self, kslVar_onGround)) {
-        grabLedgeOrFall(self, other);
-        return;
-    }
+    if (body::Airborne(self, other)) return;
     // A missing weapon instance counts as an empty hand.
     const bool armed = body::HasWeapon(self, other);
     if (frameSpeedLoop(self, other, 1, false)) {
-        set_nextState(self, other, StanceAfter(self, other));
+        set_nextState(self, other, body::StanceForHand(self, other));
         return;
     }
     if (armed || !Gt(Real(self, kslVar_frame), kSecondPunchAfter)) return;
@@ -60,10 +54,7 @@ void punching(CInstance* self, CInstance* other, StateCall&) {
 
 void highKick(CInstance* self, CInstance* other, StateCall&) {
     setFleshSprite(self, other, spr::sManHiKick);
-    if (!Is(self, kslVar_onGround)) {
-        grabLedgeOrFall(self, other);
-        return;
-    }
+    if (body::Airborne(self, other)) return;
     if (frameSpeedLoop(self, other, 1, false)) {
         set_nextState(self, other, st::unarmedStance);
     } else {

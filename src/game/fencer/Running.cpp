@@ -32,8 +32,7 @@ double SkidFrame(CInstance* self, CInstance* other, double topSpeed) {
 // Running against the direction held shows the skid at the image that
 // matches the speed; the run goes on.
 void Skid(CInstance* self, CInstance* other, double skidFrame) {
-    const double hspd = Real(self, kslVar_hspd);
-    if ((Gt(hspd, 0) && Held(self, other, kLeft)) || (Lt(hspd, 0) && Held(self, other, kRight))) {
+    if (HeldAgainstMotion(self, other)) {
         Set(self, kslVar_frame, skidFrame);
         setFleshSprite(self, other, spr::sManSkid);
     }
@@ -73,10 +72,7 @@ void run(CInstance* self, CInstance* other, StateCall&) {
     }
     playFootsteps(self, other);
     playSkids(self, other);
-    if (!Is(self, kslVar_onGround)) {
-        grabLedgeOrFall(self, other);
-        return;
-    }
+    if (Airborne(self, other)) return;
 
     moveLeftAndRightAccelFric(self, other, 0.2, 0.2);
     if (landSlidingOrCrawling(self, other)) return;
@@ -107,10 +103,7 @@ void runWeaponCocked(CInstance* self, CInstance* other, StateCall&) {
     const double skidFrame = SkidFrame(self, other, kCockedRunTop);
     setFleshSprite(self, other, spr::sManRunCocked);
     Skid(self, other, skidFrame);
-    if (!Is(self, kslVar_onGround)) {
-        grabLedgeOrFall(self, other);
-        return;
-    }
+    if (Airborne(self, other)) return;
 
     moveLeftAndRightAccelFric(self, other, 0.2, 0.2);
     if (NoDirectionHeld(self, other)) applyHorizontalFriction(self, other, 0.1);
@@ -141,10 +134,7 @@ void swordDrawnBack(CInstance* self, CInstance* other, StateCall&) {
         Set(self, kslVar_frame, 0);
         setFleshSprite(self, other, spr::sManStandBlockDive);
     }
-    if (!Is(self, kslVar_onGround)) {
-        grabLedgeOrFall(self, other);
-        return;
-    }
+    if (Airborne(self, other)) return;
 
     Set(self, kslVar_hspd, Call(kslFunc_clamp, self, other, Real(self, kslVar_hspd), -2, 2).Real());
     updateTurnAroundTimer(self, other);

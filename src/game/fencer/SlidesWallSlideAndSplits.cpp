@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "fencer/FencerStatesAndStances.h"
-#include "fencer/LedgesAndLandings.h"
 #include "fencer/LungeOrSwordButt.h"
 #include "fencer/MotionUtilities.h"
 #include "fencer/PickingUpSwords.h"
@@ -44,10 +43,7 @@ bool WallAt(CInstance* self, CInstance* other, double x, double y) {
 void slideIntro(CInstance* self, CInstance* other, StateCall&) {
     Rumble(self, 0.2);
     setFleshSprite(self, other, spr::sManSlideIntro);
-    if (!Is(self, kslVar_onGround)) {
-        grabLedgeOrFall(self, other);
-        return;
-    }
+    if (Airborne(self, other)) return;
     if (frameSpeedLoop(self, other, 0.6, false)) set_nextState(self, other, st::slide);
     if (!Held(self, other, kDown)) set_nextState(self, other, kSlideCancel);
     PickUpIfEmptyHanded(self, other);
@@ -59,18 +55,13 @@ void slide(CInstance* self, CInstance* other, StateCall&) {
     Rumble(self, 0.3);
     setFleshSprite(self, other, spr::sManSlide);
     frameSpeedLoop(self, other, Speed(self) * 0.3, true);
-    if (!Is(self, kslVar_onGround)) {
-        grabLedgeOrFall(self, other);
-        return;
-    }
+    if (Airborne(self, other)) return;
     if (!Held(self, other, kDown)) {
-        set_nextState(self, other, HasWeapon(self, other) ? st::fencing : st::unarmedStance);
+        set_nextState(self, other, StanceForHand(self, other));
         return;
     }
     // Pressing against the motion, or running out of speed, crawls.
-    const double hspd = Real(self, kslVar_hspd);
-    if ((Gt(hspd, 0) && Held(self, other, kLeft)) || (Lt(hspd, 0) && Held(self, other, kRight)) ||
-        Lt(Speed(self), kSlowestSlide)) {
+    if (HeldAgainstMotion(self, other) || Lt(Speed(self), kSlowestSlide)) {
         set_nextState(self, other, st::crawl);
         return;
     }
@@ -91,10 +82,7 @@ void slideCancel(CInstance* self, CInstance* other, StateCall&) {
     Rumble(self, 0.2);
     Set(self, kslVar_hspd, Real(self, kslVar_facingXScale) * 3);
     setFleshSprite(self, other, spr::sManSlideCancel);
-    if (!Is(self, kslVar_onGround)) {
-        grabLedgeOrFall(self, other);
-        return;
-    }
+    if (Airborne(self, other)) return;
     if (Pressed(self, other, kForward) || Pressed(self, other, kDown)) Set(self, kslVar_buttonHeldCounter, 1);
     if (frameSpeedLoop(self, other, 0.6, false)) {
         Set(self, kslVar_hspd, Real(self, kslVar_hspd) * 0.5);

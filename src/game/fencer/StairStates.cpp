@@ -3,7 +3,6 @@
 #include "fencer/Facing.h"
 #include "fencer/FencerCollisionWithTheLevel.h"
 #include "fencer/FencerStatesAndStances.h"
-#include "fencer/LedgesAndLandings.h"
 #include "fencer/StateBodyKit.h"
 #include "fencer/StateChange.h"
 #include "fencer/StatePredicatesAndStateRequests.h"
@@ -20,10 +19,7 @@ constexpr double kDownStairs = 30, kUpStairs = 31;
 // the stairs.
 // `turned` is the facing that belongs to the other state.
 void OnStairs(CInstance* self, CInstance* other, double turned, double otherState, double sprite) {
-    if (!Is(self, kslVar_onGround)) {
-        grabLedgeOrFall(self, other);
-        return;
-    }
+    if (Airborne(self, other)) return;
     if (!Call(kslFunc_place_meeting, self, other, Real(self, kslVar_x), Real(self, kslVar_y) + 1, obj::Stairs).True()) {
         set_nextState(self, other, st::fencing);
         return;

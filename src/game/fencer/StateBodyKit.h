@@ -1,14 +1,16 @@
 #pragma once
 // What the state bodies share: the player's buttons as a body reads them
-// (held in this frame, pressed in this frame, the throw combination), the
-// standing run counter, the steering in the air, the two tests of a fencer's weapon, the sprite
-// chosen by the stance, and a sound
-// played where the fencer is.
+// (held in this frame, pressed in this frame, the throw combination, a
+// direction held against the motion), the standing run counter, the
+// steering in the air, the two tests of a fencer's weapon and the stance
+// the hand allows, leaving the ground, the sprite chosen by the stance,
+// and a sound played where the fencer is.
 
 #include <cmath>
 
 #include "GameCode.h"
 #include "fencer/FencerStatesAndStances.h"
+#include "fencer/LedgesAndLandings.h"
 #include "fencer/RunningAndStepping.h"
 #include "fencer/StateChange.h"
 #include "fencer/WeaponTypeAndStancePositions.h"
@@ -32,6 +34,11 @@ inline bool ThrowCombo(CInstance* self, CInstance* other) {
 inline bool NoDirectionHeld(CInstance* self, CInstance* other) {
     return !Held(self, other, kLeft) && !Held(self, other, kRight);
 }
+// A direction held against the horizontal motion.
+inline bool HeldAgainstMotion(CInstance* self, CInstance* other) {
+    const double hspd = Real(self, kslVar_hspd);
+    return (Gt(hspd, 0) && Held(self, other, kLeft)) || (Lt(hspd, 0) && Held(self, other, kRight));
+}
 
 // The standing footwork's run counter: frames a direction has been held,
 // each also asking to turn toward the opponent; none held starts it again.
@@ -50,6 +57,17 @@ inline void Steer(CInstance* self, CInstance* other) { moveLeftAndRightAccelFric
 // Anything but an empty hand, by get_weapon_type.
 inline bool HasWeapon(CInstance* self, CInstance* other) {
     return !Eq(get_weapon_type(self, other), fistWeapon);
+}
+// The stance the hand allows: fencing with a weapon, unarmed without.
+inline double StanceForHand(CInstance* self, CInstance* other) {
+    return HasWeapon(self, other) ? st::fencing : st::unarmedStance;
+}
+// Off the ground the body grabs a ledge or falls, and its frame ends
+// there (true); on the ground, false.
+inline bool Airborne(CInstance* self, CInstance* other) {
+    if (Is(self, kslVar_onGround)) return false;
+    grabLedgeOrFall(self, other);
+    return true;
 }
 // The held weapon's own type is a sword: the stricter test a few bodies
 // make, false for any other type and for a missing weapon instance.

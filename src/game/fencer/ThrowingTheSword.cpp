@@ -2,9 +2,9 @@
 
 #include "fencer/DroppingThrowingAndDisarming.h"
 #include "fencer/FencerStatesAndStances.h"
-#include "fencer/LedgesAndLandings.h"
 #include "fencer/RunningAndStepping.h"
 #include "fencer/SpritePerState.h"
+#include "fencer/StateBodyKit.h"
 #include "fencer/StateChange.h"
 #include "fencer/StatePredicatesAndStateRequests.h"
 #include "fencer/WeaponTypeAndStancePositions.h"
@@ -30,10 +30,7 @@ void Release(CInstance* self, CInstance* other) {
 void throwingWeapon(CInstance* self, CInstance* other, StateCall&) {
     setRumble(Real(self, kslVar_playerIndex), kRumble);
     setFleshSprite(self, other, spr::sManThrowStanding);
-    if (!Is(self, kslVar_onGround)) {
-        grabLedgeOrFall(self, other);
-        return;
-    }
+    if (body::Airborne(self, other)) return;
     if (frameSpeedLoop(self, other, kAnimation, false)) {
         set_nextState(self, other, st::run);
     } else {
