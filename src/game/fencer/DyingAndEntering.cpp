@@ -25,8 +25,6 @@ constexpr double kViewMargin = 12;      // the entrance ends this far inside the
 constexpr double kGroundProbes = 7, kProbeStep = 4, kProbeDepth = 64;
 constexpr double kEntranceDrive = 10;   // added to the speed each frame; the state's limit holds it
 
-void Request(CInstance* self, CInstance* other, double state) { set_nextState(self, other, state); }
-
 // The body's blood rising in three drops, spread over its width.
 void Dissolve(CInstance* self, CInstance* other) {
     const double flesh = Real(self, kslVar_flesh);
@@ -64,7 +62,7 @@ bool Arrived(CInstance* self, CInstance* other) {
 
 void catchFalling(CInstance* self, CInstance* other, StateCall&) {
     setFleshSprite(self, other, spr::sManCatchFalling);
-    if (frameSpeedLoop(self, other, kCatchSpeed, false)) Request(self, other, st::fencing);
+    if (frameSpeedLoop(self, other, kCatchSpeed, false)) set_nextState(self, other, st::fencing);
 }
 
 // Slides off the blade at the animation's end, turning once.
@@ -72,22 +70,22 @@ void caughtFalling(CInstance* self, CInstance* other, StateCall&) {
     setRumble(Real(self, kslVar_playerIndex), 0.5);
     setFleshSprite(self, other, spr::sManCaughtFalling);
     if (!frameSpeedLoop(self, other, kCatchSpeed, false)) return;
-    Request(self, other, st::fallingDead);
+    set_nextState(self, other, st::fallingDead);
     Set(self, kslVar_facingXScale, -Real(self, kslVar_facingXScale));
 }
 
 void duckingCollapse(CInstance* self, CInstance* other, StateCall&) {
     Set(self, kslVar_hspd, 0);
     setFleshSprite(self, other, spr::sManCollapseCrawl);
-    if (!Is(self, kslVar_onGround)) return Request(self, other, st::fallingDead);
-    if (frameSpeedLoop(self, other, kDeathSpeed, false)) Request(self, other, st::evaporate);
+    if (!Is(self, kslVar_onGround)) return set_nextState(self, other, st::fallingDead);
+    if (frameSpeedLoop(self, other, kDeathSpeed, false)) set_nextState(self, other, st::evaporate);
 }
 
 // Evaporates on landing, wherever the fall's animation stands.
 void fallingDead(CInstance* self, CInstance* other, StateCall&) {
     setFleshSprite(self, other, spr::sManDeadFall);
     frameSpeedLoop(self, other, kDeathSpeed, false);
-    if (Is(self, kslVar_onGround)) Request(self, other, st::evaporate);
+    if (Is(self, kslVar_onGround)) set_nextState(self, other, st::evaporate);
 }
 
 // At its animation's end the fencer is destroyed: the rest of this frame
@@ -113,7 +111,7 @@ void enteringScreen(CInstance* self, CInstance* other, StateCall&) {
     if (Arrived(self, other)) {
         double stance = body::StanceForHand(self, other);
         if (body::Held(self, other, body::kDown)) stance = st::crawl;
-        return Request(self, other, stance);
+        return set_nextState(self, other, stance);
     }
     if (Gt(x, centre)) {
         face_left(self, other);

@@ -22,8 +22,6 @@ constexpr double kDryFrames = 10;         // no blood flows before the state's e
 constexpr double kLongestStand = 600;
 constexpr double kCollapseSpeed = 0.6;
 
-void Request(CInstance* self, CInstance* other, double state) { set_nextState(self, other, state); }
-
 // Counts the frames since the blade left the body; true when it has been
 // out long enough and `collapse` is requested.
 bool CameOffTheBlade(CInstance* self, CInstance* other, double collapse) {
@@ -33,7 +31,7 @@ bool CameOffTheBlade(CInstance* self, CInstance* other, double collapse) {
     }
     Add(self, kslVar_stabCounter, 1);
     if (!Gt(Real(self, kslVar_stabCounter), kFramesOffTheBlade)) return false;
-    Request(self, other, collapse);
+    set_nextState(self, other, collapse);
     return true;
 }
 
@@ -54,7 +52,7 @@ double Opponent(CInstance* self, CInstance* other) { return playerGetOtherPlayer
 void stabbedDucking(CInstance* self, CInstance* other, StateCall& call) {
     setRumble(Real(self, kslVar_playerIndex), kRumble);
     setFleshSprite(self, other, spr::sManHitCrawl);
-    if (!Is(self, kslVar_onGround)) return Request(self, other, st::fallingDead);
+    if (!Is(self, kslVar_onGround)) return set_nextState(self, other, st::fallingDead);
     if (CameOffTheBlade(self, other, st::duckingCollapse)) return;
     const double opponent = Opponent(self, other);
     if (Eq(opponent, kNoone)) {
@@ -68,22 +66,24 @@ void stabbedDucking(CInstance* self, CInstance* other, StateCall& call) {
 void stabbedMidAir(CInstance* self, CInstance* other, StateCall&) {
     setRumble(Real(self, kslVar_playerIndex), kRumble);
     setFleshSprite(self, other, spr::sManMidAirCollapse);
-    if (Is(self, kslVar_onGround)) return Request(self, other, st::stabbedStanding);
+    if (Is(self, kslVar_onGround)) return set_nextState(self, other, st::stabbedStanding);
     if (CameOffTheBlade(self, other, st::fallingDead)) return;
-    if (frameSpeedLoop(self, other, kCollapseSpeed, false)) Request(self, other, st::fallingDead);
+    if (frameSpeedLoop(self, other, kCollapseSpeed, false)) set_nextState(self, other, st::fallingDead);
 }
 
 void stabbedStanding(CInstance* self, CInstance* other, StateCall&) {
     setRumble(Real(self, kslVar_playerIndex), kRumble);
     body::SpriteByStance(self, other, {spr::sManHitHi, spr::sManHitLo, spr::sManHitMed});
-    if (!Is(self, kslVar_onGround)) return Request(self, other, st::fallingDead);
+    if (!Is(self, kslVar_onGround)) return set_nextState(self, other, st::fallingDead);
     if (CameOffTheBlade(self, other, st::standingCollapse)) return;
-    if (Gt(Real(self, kslVar_stateCounter), kLongestStand)) return Request(self, other, st::standingCollapse);
+    if (Gt(Real(self, kslVar_stateCounter), kLongestStand)) {
+        return set_nextState(self, other, st::standingCollapse);
+    }
     // Nobody left to hold the blade, or both hit at once: down at once.
     const double opponent = Opponent(self, other);
     if (Eq(opponent, kNoone) || isAlreadyCollapsing(self, other, opponent) ||
         isAlreadyStabbed(self, other, opponent)) {
-        return Request(self, other, st::standingCollapse);
+        return set_nextState(self, other, st::standingCollapse);
     }
     getPushedBySword(self, other);
     // A still blade lets up to 3 drops fall; each pixel it moves, 5 more.
@@ -96,8 +96,8 @@ void stabbedStanding(CInstance* self, CInstance* other, StateCall&) {
 void standingCollapse(CInstance* self, CInstance* other, StateCall&) {
     setFleshSprite(self, other, Real(self, kslVar_collapseAnimation));
     Set(self, kslVar_hspd, 0);
-    if (!Is(self, kslVar_onGround)) return Request(self, other, st::fallingDead);
-    if (frameSpeedLoop(self, other, kCollapseSpeed, false)) Request(self, other, st::evaporate);
+    if (!Is(self, kslVar_onGround)) return set_nextState(self, other, st::fallingDead);
+    if (frameSpeedLoop(self, other, kCollapseSpeed, false)) set_nextState(self, other, st::evaporate);
 }
 
 }  // namespace ksl
