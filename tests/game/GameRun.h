@@ -57,9 +57,8 @@ struct Devices {
     bool audio = false;
 };
 
-// Runs a scenario (JSON text); `start` runs before the first step, `step`
-// after each. Fails the test on a scenario the game refuses.
-inline Run RunGame(const std::string& scenario, std::function<void()> start = {},
+// Runs a scenario; `start` runs before the first step, `step` after each.
+inline Run RunGame(const sim::Scenario& scenario, std::function<void()> start = {},
                    std::function<void(const sim::SimStep&)> step = {}, Devices devices = {}) {
     Run run;
     g_StandInLog = &run.log;
@@ -73,10 +72,17 @@ inline Run RunGame(const std::string& scenario, std::function<void()> start = {}
         run.steps.push_back(s);
         if (step) step(s);
     };
-    run.code = sim::Sim_Run(sim::Scenario_Parse("scenario", scenario), options, &run.error);
+    run.code = sim::Sim_Run(scenario, options, &run.error);
     g_StandInLog = nullptr;
     Particle_SetCallLog(nullptr);
     return run;
+}
+
+// The same for a scenario given as JSON text. Fails the test on a scenario
+// the game refuses.
+inline Run RunGame(const std::string& scenario, std::function<void()> start = {},
+                   std::function<void(const sim::SimStep&)> step = {}, Devices devices = {}) {
+    return RunGame(sim::Scenario_Parse("scenario", scenario), std::move(start), std::move(step), devices);
 }
 
 // Runs the body inside the game, once its room has started: the runtime,

@@ -1,11 +1,14 @@
 #pragma once
-// What a window shows of a fencer's body: the application surface read
-// back, and the room pixels around the body compared with the body's mask
-// as drawn, or as it would be drawn facing the other way.
+// What a window shows of a fencer's body: a scenario run in a window, the
+// application surface read back, where room points land on it, and the
+// room pixels around the body compared with the body's mask as drawn, or
+// as it would be drawn facing the other way.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "Graphics/Graphics_Frame.h"
@@ -13,8 +16,16 @@
 #include "Graphics/Graphics_Surface.h"
 #include "Platform/MemoryManager.h"
 #include "game/GameRun.h"
+#include "match/GeneralUtilities.h"
 
 namespace gametest {
+
+// Runs the scenario in a window without the background grain, which lights
+// the whole view faintly; `step` runs after each step.
+inline Run RunInWindow(const sim::Scenario& scenario, std::function<void(const sim::SimStep&)> step) {
+    auto withoutGrain = [] { ksl::kill(System(), System(), obj::BackgroundObject); };
+    return RunGame(scenario, withoutGrain, std::move(step), {.window = true});
+}
 
 // The application surface as the last frame left it: width x height
 // pixels, blue, green, red, alpha.
@@ -26,9 +37,9 @@ struct Frame {
     // each channel the colour's scaled by the pixel's brightest, within 10;
     // dark (the body's outline) below a quarter of full.
     Shade ShadeOf(double colour, double x, double y) const {
-        int px = static_cast<int>(x), py = static_cast<int>(y);
-        if (px < 0 || py < 0 || px >= width || py >= height) return kNone;
-        const uint32_t p = pixels[static_cast<size_t>(py) * width + px];
+        const uint32_t* at = At(x, y);
+        if (!at) return kNone;
+        const uint32_t p = *at;
         const int seen[3] = {int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)};
         const uint32_t c = static_cast<uint32_t>(colour);
         const int tint[3] = {int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)};
@@ -38,6 +49,20 @@ struct Frame {
             if (std::abs(seen[i] - tint[i] * brightest / full) > 10) return kNone;
         }
         return brightest < 64 ? kDark : kBright;
+    }
+    // Whether the point shows anything but the black of the room.
+    bool Lit(double x, double y) const {
+        const uint32_t* at = At(x, y);
+        return at && (*at & 0xFFFFFF) != 0;
+    }
+
+private:
+    // The pixel under the point; null outside the frame or when nothing
+    // was read back.
+    const uint32_t* At(double x, double y) const {
+        const int px = static_cast<int>(x), py = static_cast<int>(y);
+        if (px < 0 || py < 0 || px >= width || py >= height || pixels.empty()) return nullptr;
+        return &pixels[static_cast<size_t>(py) * width + px];
     }
 };
 
@@ -55,12 +80,26 @@ inline Frame ReadApplicationSurface() {
     return frame;
 }
 
+// Where room points land on the application surface: the room is drawn
+// through view 0, scaled from the view to its port and from the ports to
+// the surface.
+struct RoomOnSurface {
+    double sx, sy, left, top;
+    double X(double x) const { return left + x * sx; }
+    double Y(double y) const { return top + y * sy; }
+};
+
+inline RoomOnSurface ViewOnSurface() {
+    const RoomView& view = RunningRoom->views[0];
+    const double sx = view.wport / view.wview * g_ViewScaleX, sy = view.hport / view.hview * g_ViewScaleY;
+    return {sx, sy, view.xport * g_ViewScaleX - view.xview * sx, view.yport * g_ViewScaleY - view.yview * sy};
+}
+
 // Room pixels around the body, above the floor and off the level's blocks
 // and platforms: those in the body's mask, those the frame shows in the
 // body's colour (its image_blend; not the sword it draws over itself), as
-// its bright fill or its dark outline, and both. The room is drawn through
-// view 0, scaled from the view to its port and from the ports to the
-// surface, so the outline's samples fall either side of the mask's edge.
+// its bright fill or its dark outline, and both. The view's scaling puts
+// the outline's samples either side of the mask's edge.
 struct Overlap {
     int mask = 0, inked = 0, bright = 0, brightInMask = 0, inkedInMask = 0;
     double Inside() const { return bright ? double(brightInMask) / bright : 0; }  // fill inside the mask
@@ -68,9 +107,7 @@ struct Overlap {
 };
 
 inline Overlap Compare(const Frame& frame, CInstance* body, int floorTop = 150) {
-    const RoomView& view = RunningRoom->views[0];
-    const double sx = view.wport / view.wview * g_ViewScaleX, sy = view.hport / view.hview * g_ViewScaleY;
-    const double left = view.xport * g_ViewScaleX - view.xview * sx, top = view.yport * g_ViewScaleY - view.yview * sy;
+    const RoomOnSurface on = ViewOnSurface();
     const double colour = ksl::Real(body, kslVar_image_blend);
     Overlap o;
     constexpr int kAround = 60;
@@ -82,7 +119,7 @@ inline Overlap Compare(const Frame& frame, CInstance* body, int floorTop = 150) 
                 continue;
             }
             const bool mask = Builtin("collision_point", px, py, ksl::Id(body), 1, 0).Real() != ksl::kNoone;
-            const Frame::Shade shade = frame.ShadeOf(colour, left + px * sx, top + py * sy);
+            const Frame::Shade shade = frame.ShadeOf(colour, on.X(px), on.Y(py));
             o.mask += mask;
             o.inked += shade != Frame::kNone;
             o.bright += shade == Frame::kBright;

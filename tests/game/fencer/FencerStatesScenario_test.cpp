@@ -60,14 +60,10 @@ TEST(FencerStatesScenario, TheWindowShowsTheBodyMirrored) {
     Facings seen;
     double scale = 0;
     int read = 0;
-    std::vector<std::string> log;
-    g_StandInLog = &log;
-    sim::SimOptions options;
-    options.window = true;
-    // The background grain lights the whole view faintly: the frame goes
-    // without it, so that only the room's own drawing counts as lit.
-    options.beforeFirstStep = [] { ksl::kill(gametest::System(), gametest::System(), obj::BackgroundObject); };
-    options.afterStep = [&](const sim::SimStep& s) {
+    sim::Scenario scenario = sim::Scenario_Parse("fencer-states", Fixture("fencer-states.json"));
+    scenario.frames = 2;  // the list's later expectations are the plain run's
+    scenario.expect.clear();
+    const gametest::Run run = RunInWindow(scenario, [&](const sim::SimStep& s) {
         if (s.step != 1) return;
         CInstance* body = Instance_FindById(Int(Real(First(obj::YellowPlayer), kslVar_flesh)));
         ASSERT_NE(body, nullptr);
@@ -75,14 +71,8 @@ TEST(FencerStatesScenario, TheWindowShowsTheBodyMirrored) {
         read = static_cast<int>(frame.pixels.size());
         scale = Real(body, kslVar_image_xscale);
         seen = CompareFacings(frame, body);
-    };
-    std::string error;
-    sim::Scenario scenario = sim::Scenario_Parse("fencer-states", Fixture("fencer-states.json"));
-    scenario.frames = 2;  // the list's later expectations are the plain run's
-    scenario.expect.clear();
-    int code = sim::Sim_Run(scenario, options, &error);
-    g_StandInLog = nullptr;
-    ASSERT_EQ(code, 0) << error;
+    });
+    ASSERT_EQ(run.code, 0) << run.error;
     ASSERT_GT(read, 0) << "no frame read back";
     EXPECT_EQ(scale, -1);
     EXPECT_GT(seen.shown.inked, 100) << "the body is drawn";

@@ -112,13 +112,10 @@ TEST(DuelScenario, TheWindowShowsEachBodyFacingItsWay) {
         Facings facings;
     };
     std::vector<Seen> seen;
-    std::vector<std::string> log;
-    g_StandInLog = &log;
-    sim::SimOptions options;
-    options.window = true;
-    // Without the background grain, which lights the whole view faintly.
-    options.beforeFirstStep = [] { ksl::kill(System(), System(), obj::BackgroundObject); };
-    options.afterStep = [&](const sim::SimStep& s) {
+    sim::Scenario scenario = sim::Scenario_Parse("fencers-duel", Fixture("fencers-duel.json"));
+    scenario.frames = 39;
+    scenario.expect.clear();  // the plain run's, checked elsewhere
+    const gametest::Run run = RunInWindow(scenario, [&](const sim::SimStep& s) {
         if (s.step != 26 && s.step != 33 && s.step != 38) return;
         const Frame frame = ReadApplicationSurface();
         ASSERT_GT(frame.pixels.size(), 0u) << "no frame read back";
@@ -127,14 +124,8 @@ TEST(DuelScenario, TheWindowShowsEachBodyFacingItsWay) {
             ASSERT_NE(body, nullptr);
             seen.push_back({s.step, who, Real(body, kslVar_image_xscale), CompareFacings(frame, body)});
         }
-    };
-    std::string error;
-    sim::Scenario scenario = sim::Scenario_Parse("fencers-duel", Fixture("fencers-duel.json"));
-    scenario.frames = 39;
-    scenario.expect.clear();  // the plain run's, checked elsewhere
-    const int code = sim::Sim_Run(scenario, options, &error);
-    g_StandInLog = nullptr;
-    ASSERT_EQ(code, 0) << error;
+    });
+    ASSERT_EQ(run.code, 0) << run.error;
     ASSERT_EQ(seen.size(), 6u);
     for (const Seen& s : seen) {
         EXPECT_EQ(s.scale, s.who[0] == 'y' ? 1 : -1) << s.who << " at " << s.step;

@@ -18,14 +18,6 @@ struct Point {
     double x, y;
 };
 
-// Where the room point lies on the application surface (view 0 scaled to
-// its port, the ports to the surface).
-Point OnSurface(double x, double y) {
-    const RoomView& view = RunningRoom->views[0];
-    const double sx = view.wport / view.wview * g_ViewScaleX, sy = view.hport / view.hview * g_ViewScaleY;
-    return {view.xport * g_ViewScaleX + (x - view.xview) * sx, view.yport * g_ViewScaleY + (y - view.yview) * sy};
-}
-
 // The room pixels the body's mask covers.
 std::vector<Point> MaskOf(CInstance* body) {
     std::vector<Point> points;
@@ -38,26 +30,22 @@ std::vector<Point> MaskOf(CInstance* body) {
 }
 
 int InkAt(const Frame& frame, const std::vector<Point>& points, double colour) {
+    const RoomOnSurface on = ViewOnSurface();
     int n = 0;
-    for (const Point& p : points) {
-        const Point at = OnSurface(p.x, p.y);
-        n += frame.ShadeOf(colour, at.x, at.y) != Frame::kNone;
-    }
+    for (const Point& p : points) n += frame.ShadeOf(colour, on.X(p.x), on.Y(p.y)) != Frame::kNone;
     return n;
 }
 
 // Pixels in the colour within `reach` of the room point, outside the body's
 // mask (the body itself excluded).
 int InkAround(const Frame& frame, CInstance* body, double colour, double cx, double cy, int reach) {
-    const RoomView& view = RunningRoom->views[0];
-    const double sx = view.wport / view.wview * g_ViewScaleX, sy = view.hport / view.hview * g_ViewScaleY;
-    const double left = view.xport * g_ViewScaleX - view.xview * sx, top = view.yport * g_ViewScaleY - view.yview * sy;
+    const RoomOnSurface on = ViewOnSurface();
     int n = 0;
     for (int y = int(cy) - reach; y <= int(cy) + reach; ++y) {
         for (int x = int(cx) - reach; x <= int(cx) + reach; ++x) {
             const double px = x + 0.5, py = y + 0.5;
             if (body && Builtin("collision_point", px, py, Id(body), 1, 0).Real() != kNoone) continue;
-            n += frame.ShadeOf(colour, left + px * sx, top + py * sy) != Frame::kNone;
+            n += frame.ShadeOf(colour, on.X(px), on.Y(py)) != Frame::kNone;
         }
     }
     return n;
@@ -69,12 +57,8 @@ TEST(StabsWindow, TheSplashTheStabbedBodyAndNothingAfter) {
     int splash = -1, collapsed = -1, leftOver = -1;
     std::vector<Point> lastBody;
     Overlap stabbed, standing;
-    std::vector<std::string> log;
-    g_StandInLog = &log;
-    sim::SimOptions options;
-    options.window = true;
-    options.beforeFirstStep = [] { kill(System(), System(), obj::BackgroundObject); };
-    options.afterStep = [&](const sim::SimStep& s) {
+    const sim::Scenario scenario = sim::Scenario_Parse("lunge-kill", Fixture("lunge-kill.json"));
+    const gametest::Run run = RunInWindow(scenario, [&](const sim::SimStep& s) {
         if (s.step != 5 && s.step != 39 && s.step != 64) return;
         const Frame frame = ReadApplicationSurface();
         ASSERT_GT(frame.pixels.size(), 0u) << "no frame read back";
@@ -94,12 +78,8 @@ TEST(StabsWindow, TheSplashTheStabbedBodyAndNothingAfter) {
         } else {
             leftOver = InkAt(frame, lastBody, colour);
         }
-    };
-    std::string error;
-    sim::Scenario scenario = sim::Scenario_Parse("lunge-kill", Fixture("lunge-kill.json"));
-    const int code = sim::Sim_Run(scenario, options, &error);
-    g_StandInLog = nullptr;
-    ASSERT_EQ(code, 0) << error;
+    });
+    ASSERT_EQ(run.code, 0) << run.error;
     EXPECT_GT(splash, 10) << "the splash at the contact point";
     // The stabbed body's mask is drawn; the standing body it was is not.
     EXPECT_GT(stabbed.Covered(), 0.75);

@@ -22,13 +22,10 @@ TEST(WallsScenario, TheHangingBodyShowsBesideTheLedge) {
     if (!OnOwnDisplay("WallsScenario.TheHangingBodyShowsBesideTheLedge")) return;
     Facings seen;
     double x = 0, y = 0, scale = 0, state = 0;
-    std::vector<std::string> log;
-    g_StandInLog = &log;
-    sim::SimOptions options;
-    options.window = true;
-    // Without the background grain, which lights the whole view faintly.
-    options.beforeFirstStep = [] { ksl::kill(System(), System(), obj::BackgroundObject); };
-    options.afterStep = [&](const sim::SimStep& s) {
+    sim::Scenario scenario = sim::Scenario_Parse("fencer-walls", Fixture("fencer-walls.json"));
+    scenario.frames = 61;
+    scenario.expect.clear();  // the plain run's, checked elsewhere
+    const gametest::Run run = RunInWindow(scenario, [&](const sim::SimStep& s) {
         if (s.step != 60) return;
         const Frame frame = ReadApplicationSurface();
         ASSERT_GT(frame.pixels.size(), 0u) << "no frame read back";
@@ -40,14 +37,8 @@ TEST(WallsScenario, TheHangingBodyShowsBesideTheLedge) {
         y = body->y;
         scale = Real(body, kslVar_image_xscale);
         seen = CompareFacings(frame, body);
-    };
-    std::string error;
-    sim::Scenario scenario = sim::Scenario_Parse("fencer-walls", Fixture("fencer-walls.json"));
-    scenario.frames = 61;
-    scenario.expect.clear();  // the plain run's, checked elsewhere
-    const int code = sim::Sim_Run(scenario, options, &error);
-    g_StandInLog = nullptr;
-    ASSERT_EQ(code, 0) << error;
+    });
+    ASSERT_EQ(run.code, 0) << run.error;
     EXPECT_EQ(state, st::hangingOnEdge);
     EXPECT_EQ(x, 42) << "2 pixels out from the ledge at x 40";
     EXPECT_EQ(y, 140) << "20 pixels under it";

@@ -6,14 +6,11 @@
 #include <algorithm>
 #include <string>
 
-#include "Graphics/Graphics_Frame.h"
-#include "Graphics/Graphics_Readback.h"
-#include "Graphics/Graphics_Surface.h"
 #include "Object/Instance_Main.h"
-#include "Platform/MemoryManager.h"
 #include "fencer/FencerStatesAndStances.h"
 #include "fencer/PickingUpSwords.h"
 #include "fencer/WeaponTypeAndStancePositions.h"
+#include "game/fencer/BodyOnScreen.h"
 #include "game/fencer/Duel.h"
 #include "match/GeneralUtilities.h"
 #include "support/OwnDisplay.h"
@@ -176,26 +173,12 @@ TEST(SwordDisarmScenario, RaisingTheSwordKnocksTheOtherOut) {
 // The lit room pixels (not the black of the room) of a box, counted on
 // the application surface as the last frame left it, through view 0.
 int LitIn(double x1, double y1, double x2, double y2) {
-    const double surface = g_ApplicationSurface;
-    int w = Builtin("surface_get_width", surface).Int(), h = Builtin("surface_get_height", surface).Int();
-    const int width = w, height = h;
-    Builtin("surface_set_target", surface);
-    uint32_t* pixels = Graphics_ReadScreen(width, height, 0, 0, &w, &h);
-    Builtin("surface_reset_target");
+    const Frame frame = ReadApplicationSurface();
+    const RoomOnSurface on = ViewOnSurface();
     int lit = 0;
-    if (pixels && w == width && h == height) {
-        const RoomView& view = RunningRoom->views[0];
-        const double sx = view.wport / view.wview * g_ViewScaleX, sy = view.hport / view.hview * g_ViewScaleY;
-        const double left = view.xport * g_ViewScaleX - view.xview * sx;
-        const double top = view.yport * g_ViewScaleY - view.yview * sy;
-        for (double y = y1; y <= y2; ++y) {
-            for (double x = x1; x <= x2; ++x) {
-                const int px = static_cast<int>(left + (x + 0.5) * sx), py = static_cast<int>(top + (y + 0.5) * sy);
-                if (px >= 0 && py >= 0 && px < width && py < height) lit += (pixels[py * width + px] & 0xFFFFFF) != 0;
-            }
-        }
+    for (double y = y1; y <= y2; ++y) {
+        for (double x = x1; x <= x2; ++x) lit += frame.Lit(on.X(x + 0.5), on.Y(y + 0.5));
     }
-    MemFree(pixels);
     return lit;
 }
 
@@ -208,24 +191,15 @@ int LitIn(double x1, double y1, double x2, double y2) {
 TEST(SwordThrowScenario, TheWindowShowsTheBladeInFlightAndLyingAfterTheParry) {
     if (!OnOwnDisplay("SwordThrowScenario.TheWindowShowsTheBladeInFlightAndLyingAfterTheParry")) return;
     int flightBefore = -1, flight = -1, floorBefore = -1, floor = -1;
-    std::vector<std::string> log;
-    g_StandInLog = &log;
-    sim::SimOptions options;
-    options.window = true;
-    // The background grain lights the whole view faintly.
-    options.beforeFirstStep = [] { ksl::kill(System(), System(), obj::BackgroundObject); };
-    options.afterStep = [&](const sim::SimStep& s) {
+    sim::Scenario scenario = sim::Scenario_Parse("sword-throw", Fixture("sword-throw.json"));
+    scenario.expect.clear();  // the plain run's
+    const gametest::Run run = RunInWindow(scenario, [&](const sim::SimStep& s) {
         if (s.step == 3) flightBefore = LitIn(118, 123, 122, 127);
         if (s.step == 8) flight = LitIn(118, 123, 122, 127);
         if (s.step == 19) floorBefore = LitIn(209, 148, 213, 149);
         if (s.step == 49) floor = LitIn(209, 148, 213, 149);
-    };
-    std::string error;
-    sim::Scenario scenario = sim::Scenario_Parse("sword-throw", Fixture("sword-throw.json"));
-    scenario.expect.clear();  // the plain run's
-    int code = sim::Sim_Run(scenario, options, &error);
-    g_StandInLog = nullptr;
-    ASSERT_EQ(code, 0) << error;
+    });
+    ASSERT_EQ(run.code, 0) << run.error;
     EXPECT_EQ(flightBefore, 0);
     EXPECT_GE(flight, 4) << "the blade passes through the middle of the box";
     EXPECT_EQ(floorBefore, 0);
