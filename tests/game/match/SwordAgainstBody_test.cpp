@@ -97,6 +97,14 @@ Outcome Judge(Duel& d, const Attack& a, double event) {
                 Real(s.match, kslVar_cleanSword) == 0};
 }
 
+void ExpectOutcome(const Outcome& o, const Outcome& want, const char* what) {
+    EXPECT_EQ(o.yellowNext, want.yellowNext) << what;
+    EXPECT_EQ(o.orangeNext, want.orangeNext) << what;
+    EXPECT_EQ(o.blade, want.blade) << what;
+    EXPECT_EQ(o.bled, want.bled) << what;
+    EXPECT_EQ(o.scored, want.scored) << what;
+}
+
 TEST(SwordAgainstBody, TheThrustsOutcome) {
     struct Case {
         const char* what;
@@ -136,12 +144,7 @@ TEST(SwordAgainstBody, TheThrustsOutcome) {
     };
     for (const Case& c : cases) {
         InDuel([&](Duel& d) {
-            Outcome o = Judge(d, c.a, 4);
-            EXPECT_EQ(o.yellowNext, c.out.yellowNext) << c.what;
-            EXPECT_EQ(o.orangeNext, c.out.orangeNext) << c.what;
-            EXPECT_EQ(o.blade, c.out.blade) << c.what;
-            EXPECT_EQ(o.bled, c.out.bled) << c.what;
-            EXPECT_EQ(o.scored, c.out.scored) << c.what;
+            ExpectOutcome(Judge(d, c.a, 4), c.out, c.what);
         });
     }
 }
@@ -166,12 +169,7 @@ TEST(SwordAgainstBody, TheLungesOutcome) {
             a.victimState = c.victimState;
             a.victimOnGround = c.onGround;
             a.swordDx = c.swordDx;
-            Outcome o = Judge(d, a, 5);
-            EXPECT_EQ(o.yellowNext, c.out.yellowNext) << c.what;
-            EXPECT_EQ(o.orangeNext, c.out.orangeNext) << c.what;
-            EXPECT_EQ(o.blade, c.out.blade) << c.what;
-            EXPECT_EQ(o.bled, c.out.bled) << c.what;
-            EXPECT_EQ(o.scored, c.out.scored) << c.what;
+            ExpectOutcome(Judge(d, a, 5), c.out, c.what);
         });
     }
 }
