@@ -26,6 +26,10 @@ struct Duel {
         return n;
     }
     int Sounds() const { return Count(*log, "playSoundAtLoopEffect"); }
+    // The blades' clash, in any of its three sounds.
+    int Clashes() const {
+        return Heard(snd::sfxSwordOnSword1) + Heard(snd::sfxSwordOnSword2) + Heard(snd::sfxSwordOnSword3);
+    }
     int Screams() const {
         int n = 0;
         for (double s = snd::sfxScream1; s <= snd::sfxScream14; ++s) n += Heard(s);

@@ -34,10 +34,6 @@ std::string Varied(const std::string& from, const std::string& to, std::string t
 
 const std::string kOrange = R"("x": 200, "y": 150, "weaponType": 2, "variables": {"state": 52, "nextState": 29, "stance": 1})";
 
-int ClashSounds(const Duel& heard) {
-    return heard.Heard(snd::sfxSwordOnSword1) + heard.Heard(snd::sfxSwordOnSword2) + heard.Heard(snd::sfxSwordOnSword3);
-}
-
 // Orange's high guard parries the throw: a clash, event 13 and challenge
 // move 8 for orange at the parry's step; the lying sword's thud on landing.
 TEST(SwordThrowScenario, TheHighGuardParriesTheThrow) {
@@ -46,7 +42,7 @@ TEST(SwordThrowScenario, TheHighGuardParriesTheThrow) {
 
     gametest::Run run = RunGame(Fixture("sword-throw.json"), [&] { stopped = Counted(13); }, [&](const sim::SimStep& s) {
         Duel heard{nullptr, nullptr, g_StandInLog};
-        if (clashAt < 0 && ClashSounds(heard) > 0) clashAt = s.step;
+        if (clashAt < 0 && heard.Clashes() > 0) clashAt = s.step;
         int thuds = 0;
         for (double sound = snd::sfxSwordHitGround1; sound <= snd::sfxSwordHitGround4; ++sound) thuds += heard.Heard(sound);
         if (thudAt < 0 && thuds > 0) thudAt = s.step;

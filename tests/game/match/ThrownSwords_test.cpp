@@ -23,9 +23,6 @@ CInstance* Thrown(int32_t object, double x, double y, double hspd, double counte
 bool Alive(CInstance* inst) { return Builtin("instance_exists", Id(inst)).True(); }
 int Number(int32_t object) { return Builtin("instance_number", object).Int(); }
 double Listed() { return Builtin("ds_list_size", MatchVar(kslVar_flyingWeapons)).Real(); }
-int Clashes(const Duel& d) {
-    return d.Heard(snd::sfxSwordOnSword1) + d.Heard(snd::sfxSwordOnSword2) + d.Heard(snd::sfxSwordOnSword3);
-}
 
 // Each dropped sword's (hspd, vspd), in the room's order.
 std::vector<std::pair<double, double>> Drops() {
@@ -61,7 +58,7 @@ TEST(ThrownSwords, TwoThatMeetBothFallBack) {
             EXPECT_EQ(Counted(13) - before, 1);
             EXPECT_EQ(Count(*d.log, "challengeMode_move_completed move 8"), 1);
             EXPECT_EQ(Count(*d.log, std::string("challengeMode_move_completed ") + c.credited), 1);
-            EXPECT_EQ(Clashes(d), 1);
+            EXPECT_EQ(d.Clashes(), 1);
         });
     }
 }
@@ -121,7 +118,7 @@ TEST(ThrownSwords, ABladeParriesTwoSwordsInOneFrame) {
         using Drop = std::pair<double, double>;
         EXPECT_EQ(Drops(), (std::vector<Drop>{{-1, -3}, {-2, -3}}));
         EXPECT_EQ(Counted(13) - before, 2);
-        EXPECT_EQ(Clashes(d), 2);
+        EXPECT_EQ(d.Clashes(), 2);
         EXPECT_EQ(Count(*d.log, "challengeMode_move_completed 1"), 2);
         EXPECT_EQ(RealOf(Real(d.yellow, kslVar_weapon), kslVar_tipY), 135);
     });
