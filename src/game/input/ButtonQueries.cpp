@@ -77,6 +77,13 @@ double keyweave_released_any_player(CInstance* self, CInstance* other, const Val
     return AnyPlayer(self, other, zq_button_released, button);
 }
 
+bool pressedByAnyPlayer(CInstance* self, CInstance* other, std::initializer_list<double> buttons) {
+    for (double button : buttons) {
+        if (True(keyweave_pressed_any_player(self, other, button))) return true;
+    }
+    return false;
+}
+
 void keyweave_set_rumble(CInstance* self, CInstance* other, double amount, const Value& player) {
     ScriptTraceScope trace("ksl_Script_keyweave_set_rumble");
     double target = obj::InputManager;

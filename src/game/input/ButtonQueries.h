@@ -3,6 +3,8 @@
 // buttons by input name for one player, or by button number for either
 // local player (player p is the library's slot p - 1).
 
+#include <initializer_list>
+
 #include "GameCode.h"
 
 namespace ksl {
@@ -24,6 +26,9 @@ double keyweave_released(CInstance* self, CInstance* other, const Value& name, c
 double keyweave_down_any_player(CInstance* self, CInstance* other, const Value& button);
 double keyweave_pressed_any_player(CInstance* self, CInstance* other, const Value& button);
 double keyweave_released_any_player(CInstance* self, CInstance* other, const Value& button);
+// Whether either local player pressed one of the buttons, asked in order
+// until one answers (a menu's "confirm, start or back").
+bool pressedByAnyPlayer(CInstance* self, CInstance* other, std::initializer_list<double> buttons);
 
 // Raises the vibration strength of every input manager, or of the
 // player's one (none: nothing changes).

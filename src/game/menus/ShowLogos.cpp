@@ -22,10 +22,8 @@ constexpr double kAnyMouseButton = -1;
 void NextLogo(CInstance* self, CInstance* other) { Call(kslFunc_event_user, self, other, 0); }
 
 bool Skipped(CInstance* self, CInstance* other) {
-    for (double input : {inputAccept, inputStart, inputBack}) {
-        if (True(keyweave_pressed_any_player(self, other, input))) return true;
-    }
-    return Call(kslFunc_mouse_check_button_released, self, other, kAnyMouseButton).True();
+    return pressedByAnyPlayer(self, other, {inputAccept, inputStart, inputBack}) ||
+           Call(kslFunc_mouse_check_button_released, self, other, kAnyMouseButton).True();
 }
 
 }  // namespace

@@ -23,10 +23,6 @@ constexpr double kTitleFlow = 1, kLocalFlow = 4, kLobbyFlow = 790474;
 constexpr double kWhite = -1;
 constexpr double kLineGap = 7, kWrapWidth = 320;
 
-bool Pressed(CInstance* self, CInstance* other, double button) {
-    return True(keyweave_pressed_any_player(self, other, button));
-}
-
 Value Text(CInstance* self, CInstance* other, const char* label, const Value& value) {
     Value text(label);
     text += Call(kslFunc_string, self, other, value);
@@ -82,7 +78,7 @@ void ksl_Object_ShowMatchStats_Step_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     if (paused(self, other)) return;
     if (Get(self, kslVar_room).Int() != rm::rMatchStats || !Lt(Get(self, kslVar_alarm, At(0)).Real(), 0)) return;
-    if (!Pressed(self, other, inputAccept) && !Pressed(self, other, inputStart) && !Pressed(self, other, inputBack)) return;
+    if (!pressedByAnyPlayer(self, other, {inputAccept, inputStart, inputBack})) return;
     // The arcade ladder and the other modes leave through their own objects.
     const double flow = RealOf(obj::System, kslVar_flow);
     if (!Eq(flow, kLocalFlow) && !Eq(flow, kLobbyFlow)) return;

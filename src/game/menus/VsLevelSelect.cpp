@@ -18,10 +18,6 @@ constexpr double kSky = 22, kCastle = 20, kWilds = 23, kMines = 21;
 // The press that opened the screen may still be down for this many frames.
 constexpr double kDeafFrames = 4;
 
-bool Pressed(CInstance* self, CInstance* other, double button) {
-    return True(keyweave_pressed_any_player(self, other, button));
-}
-
 }  // namespace
 
 void ksl_Object_VsLevelSelect_Create_0(CInstance* self, CInstance* other) {
@@ -40,15 +36,17 @@ void ksl_Object_VsLevelSelect_Step_0(CInstance* self, CInstance* other) {
     if (paused(self, other)) return;
     Add(self, kslVar_waitCounter, 1);
     const double menu = Real(self, kslVar_menu);
-    if (Pressed(self, other, inputUp)) Set(self, kslVar_selection, ds_list_prev_value(self, other, menu, Get(self, kslVar_selection)));
-    if (Pressed(self, other, inputDown)) Set(self, kslVar_selection, ds_list_next_value(self, other, menu, Get(self, kslVar_selection)));
+    if (pressedByAnyPlayer(self, other, {inputUp}))
+        Set(self, kslVar_selection, ds_list_prev_value(self, other, menu, Get(self, kslVar_selection)));
+    if (pressedByAnyPlayer(self, other, {inputDown}))
+        Set(self, kslVar_selection, ds_list_next_value(self, other, menu, Get(self, kslVar_selection)));
     if (Gt(Real(self, kslVar_waitCounter), kDeafFrames) &&
-        (Pressed(self, other, inputAccept) || Pressed(self, other, inputStart))) {
+        pressedByAnyPlayer(self, other, {inputAccept, inputStart})) {
         SetOf(obj::System, kslVar_level, Get(self, kslVar_selection));
         Set(self, kslVar_match, 1);
         kill(self, other, Id(self));
     }
-    if (Pressed(self, other, inputBack)) {
+    if (pressedByAnyPlayer(self, other, {inputBack})) {
         Set(self, kslVar_goToRoom, rm::rMainMenu);
         kill(self, other, Id(self));
     }
