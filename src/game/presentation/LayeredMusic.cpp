@@ -103,7 +103,7 @@ void Phases(CInstance* self, CInstance* other, Reroll reroll, bool announce) {
     const double counter = Real(self, kslVar_counter);
     if (ModeIs(self, "random")) {
         if (Eq(Mod(counter, kRerollEvery), 0)) reroll();
-        if (Gt(Real(self, kslVar_counter), kRandomPhase)) {
+        if (Gt(counter, kRandomPhase)) {
             if (announce) Call(kslFunc_show_debug_message, self, other, "music set to set");
             Set(self, kslVar_mode, "set");
             Set(self, kslVar_counter, 0);
@@ -296,19 +296,16 @@ void ksl_Object_LayeredMusic_Create_0(CInstance* self, CInstance* other) {
     Set(self, kslVar_maximumVol, 0);
     const Value layers = Call(kslFunc_ds_list_create, self, other);
     Set(self, kslVar_layers, layers);
-    const int level = Int(RealOf(obj::System, kslVar_level));
-    for (const Layer& l : kLayers) {
-        if (l.level == level) Call(kslFunc_ds_list_add, self, other, layers, l.sound);
-    }
     for (const CompiledNameCell* map : {&kslVar_ids, &kslVar_mixer, &kslVar_volumes}) {
         Set(self, *map, Call(kslFunc_ds_map_create, self, other));
     }
-    const int n = Call(kslFunc_ds_list_size, self, other, layers).Int();
-    for (int i = 0; i < n; ++i) {
-        const Value layer = Call(kslFunc_ds_list_find_value, self, other, layers, i);
-        Put(self, other, kslVar_mixer, layer.Real(), 0);
-        Put(self, other, kslVar_volumes, layer.Real(), 0);
-        Put(self, other, kslVar_ids, layer.Real(), Call(kslFunc_audio_play_sound, self, other, layer, 1, true));
+    const int level = Int(RealOf(obj::System, kslVar_level));
+    for (const Layer& l : kLayers) {
+        if (l.level != level) continue;
+        Call(kslFunc_ds_list_add, self, other, layers, l.sound);
+        Put(self, other, kslVar_mixer, l.sound, 0);
+        Put(self, other, kslVar_volumes, l.sound, 0);
+        Put(self, other, kslVar_ids, l.sound, Call(kslFunc_audio_play_sound, self, other, l.sound, 1, true));
     }
     Set(self, kslVar_dipLevels, 1);
     const Value labels = Call(kslFunc_ds_map_create, self, other);
