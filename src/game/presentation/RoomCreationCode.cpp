@@ -35,6 +35,15 @@ void SetBackgroundIndex(CInstance* self, double index) { Set(self, kslVar_backgr
         StageRoom(roomCode, swords);                           \
     }
 
+// The screen next to an end room: its position code, no swords, and
+// "Final Screen".
+#define KSL_FINAL_ROOM_CODE(room, roomCode)                            \
+    void ksl_Room_##room##_Create(CInstance* self, CInstance* other) { \
+        ScriptTraceScope trace(__func__);                              \
+        StageRoom(roomCode, false);                                    \
+        FinalScreen(self, other);                                      \
+    }
+
 // A placed instance's code that only picks the background it drives.
 #define KSL_BACKGROUND_REFERENCE(room, code, index)                  \
     void ksl_RoomCC_##room##_##code##_Create(CInstance* self, CInstance*) { \
@@ -130,23 +139,11 @@ KSL_ROOM_CODE(rPreMatch, 1, true)
 // ---- The castle ------------------------------------------------------------------------------------
 
 KSL_ROOM_CODE(rCastleLeftEnd, 4, false)
-
-void ksl_Room_rCastleLeftB_Create(CInstance* self, CInstance* other) {
-    ScriptTraceScope trace(__func__);
-    StageRoom(3, false);
-    FinalScreen(self, other);
-}
-
+KSL_FINAL_ROOM_CODE(rCastleLeftB, 3)
 KSL_ROOM_CODE(rCastleLeftA, 2, false)
 KSL_ROOM_CODE(rCastleCenter, 1, true)
 KSL_ROOM_CODE(rCastleRightA, 5, false)
-
-void ksl_Room_rCastleRightB_Create(CInstance* self, CInstance* other) {
-    ScriptTraceScope trace(__func__);
-    StageRoom(6, false);
-    FinalScreen(self, other);
-}
-
+KSL_FINAL_ROOM_CODE(rCastleRightB, 6)
 KSL_ROOM_CODE(rCastleRightEnd, 7, false)
 KSL_ROOM_CODE(rCastleSuddenDeath, 8, true)
 
@@ -216,13 +213,7 @@ KSL_ROOM_CODE(rSkySuddenDeath, 8, true)
 // ---- The wilds -------------------------------------------------------------------------------------
 
 KSL_ROOM_CODE(rWildsLeftEnd, 4, false)
-
-void ksl_Room_rWildsLeftB_Create(CInstance* self, CInstance* other) {
-    ScriptTraceScope trace(__func__);
-    StageRoom(3, false);
-    FinalScreen(self, other);
-}
-
+KSL_FINAL_ROOM_CODE(rWildsLeftB, 3)
 KSL_RAIN(rWildsLeftB, 1164, 0.2)
 KSL_BACKGROUND_REFERENCE(rWildsLeftB, 1165, 0)
 KSL_BACKGROUND_REFERENCE(rWildsLeftB, 1166, 1)
@@ -235,13 +226,7 @@ KSL_ROOM_CODE(rWildsRightA, 5, false)
 KSL_RAIN(rWildsRightA, 1173, 0.05)
 KSL_BACKGROUND_REFERENCE(rWildsRightA, 1174, 0)
 KSL_BACKGROUND_REFERENCE(rWildsRightA, 1175, 1)
-
-void ksl_Room_rWildsRightB_Create(CInstance* self, CInstance* other) {
-    ScriptTraceScope trace(__func__);
-    StageRoom(6, false);
-    FinalScreen(self, other);
-}
-
+KSL_FINAL_ROOM_CODE(rWildsRightB, 6)
 KSL_RAIN(rWildsRightB, 1177, 0.2)
 
 // The pedestal is drawn behind the scenery.
