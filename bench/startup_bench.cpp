@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Base/FileSystem.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics_API/GraphicsBackend.h"
 #include "Graphics_API/Graphics_Display.h"
@@ -36,6 +37,11 @@ struct WholeStartFigures {
 void BM_WholeStart(benchmark::State& state) {
     char home[] = "/tmp/kestrune-startup-XXXXXX";
     if (!mkdtemp(home)) return state.SkipWithError("no temporary folder");
+    // Removed however the benchmark ends (the children leave by _exit).
+    struct RemovedAtEnd {
+        const char* path;
+        ~RemovedAtEnd() { File_RemoveDirectoryTree(path); }
+    } removed{home};
     double cpu = 0, wall = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -62,7 +68,6 @@ void BM_WholeStart(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
     g_whole = {cpu / n * 1e3, wall / n * 1e3};
     state.counters["cpu_ms"] = g_whole.cpuMs;
-    std::system((std::string("rm -rf ") + home).c_str());
 }
 BENCHMARK(BM_WholeStart)->Name("Startup/whole")->UseManualTime()->Unit(benchmark::kMillisecond);
 
