@@ -14,18 +14,24 @@
 
 namespace gametest {
 
-inline std::vector<CapturedVertex> VerticesDrawnBy(const std::function<void()>& draw) {
+// Each draw call the code made, with its primitive type and vertices.
+inline std::vector<CapturedDraw> DrawsBy(const std::function<void()>& draw) {
     NullDevice* device = NullDevice_Current();
     if (!device) return {};
     Batch_Flush();
     device->keepLog = true;
     device->ClearLog();
     draw();
-    std::vector<CapturedVertex> out;
-    for (const CapturedDraw& d : CaptureDraws(device))
-        out.insert(out.end(), d.vertices.begin(), d.vertices.end());
+    std::vector<CapturedDraw> out = CaptureDraws(device);
     device->ClearLog();
     device->keepLog = false;
+    return out;
+}
+
+inline std::vector<CapturedVertex> VerticesDrawnBy(const std::function<void()>& draw) {
+    std::vector<CapturedVertex> out;
+    for (const CapturedDraw& d : DrawsBy(draw))
+        out.insert(out.end(), d.vertices.begin(), d.vertices.end());
     return out;
 }
 

@@ -41,6 +41,15 @@ inline CInstance* First(int32_t object) {
     return nullptr;
 }
 inline CInstance* System() { return First(obj::System); }
+// Every instance of exactly this object (not of its children), in the
+// running room's order.
+inline std::vector<CInstance*> All(int32_t object) {
+    std::vector<CInstance*> all;
+    for (CInstance* inst = RunningRoom ? RunningRoom->instances.head : nullptr; inst; inst = inst->next) {
+        if (!inst->destroyed && inst->object_index == object) all.push_back(inst);
+    }
+    return all;
+}
 // A new instance of the object at (x, y), made by the System; its events
 // have run.
 inline CInstance* Create(int32_t object, double x, double y) {

@@ -16,6 +16,7 @@
 
 namespace {
 
+using gametest::InGame;
 using gametest::RunGame;
 using ksl::GlobalReal;
 using ksl::SetGlobal;
@@ -186,14 +187,8 @@ CRoomClass* RoomNamed(const std::string& name) {
     return index >= 0 ? Room_Get(index) : nullptr;
 }
 
-// Looks at the built game's rooms once the game has started.
-void InGame(const std::function<void()>& look) {
-    gametest::Run run = RunGame("{\"frames\": 1}", look);
-    ASSERT_EQ(run.code, 0) << run.error;
-}
-
 TEST(StageRooms, StandInTheRoomOrderWithTheirSizesAndViews) {
-    InGame([] {
+    InGame("", [](CInstance*) {
         for (const StageRoom& s : kRooms) {
             EXPECT_EQ(Room_FindByName(s.name), s.index) << s.name;
             CRoomClass* room = Room_Get(s.index);
@@ -218,7 +213,7 @@ TEST(StageRooms, StandInTheRoomOrderWithTheirSizesAndViews) {
 }
 
 TEST(StageRooms, HoldEveryPlacementTheStagesGive) {
-    InGame([] {
+    InGame("", [](CInstance*) {
         for (const auto& [name, text] : kPlacements) {
             CRoomClass* room = RoomNamed(name);
             ASSERT_NE(room, nullptr) << name;
@@ -254,7 +249,7 @@ TEST(StageRooms, HoldEveryPlacementTheStagesGive) {
 
 // Each end room holds one worm and one zone; no other room holds either.
 TEST(StageRooms, EveryEndRoomHoldsOneWormAndOneZone) {
-    InGame([] {
+    InGame("", [](CInstance*) {
         for (const StageRoom& s : kRooms) {
             const RecordList<RoomInstanceRecord>& list = Room_Get(s.index)->template_instances;
             int worms = 0, zones = 0;
@@ -308,7 +303,7 @@ TEST(StageBackgrounds, TheBuildHoldsTheListedBackgroundsAtTheirSizes) {
         if (words >> l.name && l.name[0] != '#' && words >> l.width >> l.height) listed.push_back(l);
     }
     ASSERT_FALSE(listed.empty());
-    InGame([&] {
+    InGame("", [&](CInstance*) {
         for (size_t i = 0; i < listed.size(); ++i) {
             EXPECT_EQ(Background_Find(listed[i].name.c_str()), static_cast<int>(i)) << listed[i].name;
             EXPECT_EQ(gametest::Builtin("background_get_width", static_cast<double>(i)).Real(), listed[i].width)

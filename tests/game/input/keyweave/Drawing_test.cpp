@@ -6,35 +6,20 @@
 #include <cmath>
 #include <vector>
 
-#include "Graphics_API/NullDevice.h"
-#include "Graphics_API/VertexBatch.h"
-#include "engine/Graphics/DrawCapture.h"
 #include "fencer/Camera.h"
+#include "game/DrawRecord.h"
 #include "game/GameRun.h"
 #include "input/InputMapDisplay.h"
 #include "match/GeneralUtilities.h"
 #include "Object/Event.h"
-#include "Room/Room_Main.h"
 
 void ksl_Object_Match_Draw_0(CInstance* self, CInstance* other);
 
 namespace {
 
 using gametest::Builtin;
+using gametest::DrawsBy;
 using namespace ksl;
-
-// The draws an event made.
-std::vector<CapturedDraw> Draws(const std::function<void()>& draw) {
-    NullDevice* device = NullDevice_Current();
-    Batch_Flush();
-    device->keepLog = true;
-    device->ClearLog();
-    draw();
-    std::vector<CapturedDraw> out = CaptureDraws(device);
-    device->ClearLog();
-    device->keepLog = false;
-    return out;
-}
 
 struct Box {
     float left, top, right, bottom;
@@ -93,14 +78,14 @@ TEST(KeyweaveInputMapDisplay, RowsBarsAndClock) {
         // The Match draws the display only while showInputs is on (its dark
         // red future rows tell it).
         auto showsDisplay = [&] {
-            std::vector<Box> drawn = Quads(Draws([&] { ksl_Object_Match_Draw_0(match, match); }));
+            std::vector<Box> drawn = Quads(DrawsBy([&] { ksl_Object_Match_Draw_0(match, match); }));
             return std::any_of(drawn.begin(), drawn.end(), [](const Box& q) { return q.argb == 0x99800000u; });
         };
         EXPECT_FALSE(showsDisplay());
         SetOf(obj::System, kslVar_showInputs, 1);
         EXPECT_TRUE(showsDisplay());
         SetOf(obj::System, kslVar_showInputs, 0);
-        std::vector<CapturedDraw> draws = Draws([&] { drawInputMap(self, self); });
+        std::vector<CapturedDraw> draws = DrawsBy([&] { drawInputMap(self, self); });
         std::vector<Box> quads = Quads(draws);
         const float x0 = static_cast<float>(cameraCenterX(self, self) - 64);
         const float y0 = static_cast<float>(cameraTop(self, self) + 76);
@@ -182,7 +167,7 @@ TEST(KeyweaveExampleDrawing, WaitingCellAndDogs) {
             Instance_FindById(Int(Call(kslFunc_instance_create, self, self, 100, 100, obj::SetInput).Real()));
         Set(cell, kslVar_text, Value("A"));
         auto glyphs = [&] {
-            std::vector<Box> quads = Quads(Draws([&] { Event_Perform(cell, cell, EVENT_DRAW, 0); }));
+            std::vector<Box> quads = Quads(DrawsBy([&] { Event_Perform(cell, cell, EVENT_DRAW, 0); }));
             return std::count_if(quads.begin(), quads.end(), [](const Box& q) { return q.textured; }) - 1;
         };
         EXPECT_EQ(glyphs(), 1);
@@ -190,17 +175,14 @@ TEST(KeyweaveExampleDrawing, WaitingCellAndDogs) {
         EXPECT_EQ(glyphs(), 3);
         EXPECT_STREQ(Get(cell, kslVar_text).Text(), "A");
 
-        std::vector<CInstance*> dogs;
-        for (CInstance* inst = RunningRoom->instances.head; inst; inst = inst->next) {
-            if (!inst->destroyed && inst->object_index == obj::ExampleDog) dogs.push_back(inst);
-        }
+        std::vector<CInstance*> dogs = gametest::All(obj::ExampleDog);
         ASSERT_EQ(dogs.size(), 4u);
         CInstance* p1 = gametest::First(obj::InputForPlayer1);
         // The dot's centre (the filled black circle), for a value of "right".
         auto dot = [&](double right) {
             Builtin("ds_map_set", Get(p1, kslVar_inputsDown), "right", right);
             float left = 1e9f, far = -1e9f;
-            for (const CapturedDraw& d : Draws([&] { Event_Perform(dogs[0], dogs[0], EVENT_DRAW, 0); })) {
+            for (const CapturedDraw& d : DrawsBy([&] { Event_Perform(dogs[0], dogs[0], EVENT_DRAW, 0); })) {
                 if (d.type != GFXPT_TRIANGLEFAN && d.type != GFXPT_TRIANGLELIST) continue;
                 if (d.vertices.empty() || d.vertices[0].colour != 0xFF000000u) continue;
                 for (const CapturedVertex& v : d.vertices)
@@ -210,9 +192,9 @@ TEST(KeyweaveExampleDrawing, WaitingCellAndDogs) {
         };
         EXPECT_NEAR(dot(1.0 / 3) - dot(0), 16.0 / 3, 1e-3) << "a third of the radius 16";
         // Player 3 has no manager here (the start-up room made two).
-        std::vector<Box> quads = Quads(Draws([&] { Event_Perform(dogs[2], dogs[2], EVENT_DRAW, 0); }));
+        std::vector<Box> quads = Quads(DrawsBy([&] { Event_Perform(dogs[2], dogs[2], EVENT_DRAW, 0); }));
         EXPECT_EQ(quads.size(), 1u);
-        std::vector<CapturedDraw> only = Draws([&] { Event_Perform(dogs[2], dogs[2], EVENT_DRAW, 0); });
+        std::vector<CapturedDraw> only = DrawsBy([&] { Event_Perform(dogs[2], dogs[2], EVENT_DRAW, 0); });
         size_t vertices = 0;
         for (const CapturedDraw& d : only)
             vertices += d.vertices.size();

@@ -25,11 +25,9 @@ struct Spot {
 };
 
 // The nth instance of an object in the room's order.
-CInstance* Nth(int32_t object, int n) {
-    for (CInstance* inst = RunningRoom->instances.head; inst; inst = inst->next) {
-        if (!inst->destroyed && inst->object_index == object && n-- == 0) return inst;
-    }
-    return nullptr;
+CInstance* Nth(int32_t object, size_t n) {
+    std::vector<CInstance*> all = gametest::All(object);
+    return n < all.size() ? all[n] : nullptr;
 }
 
 void Key(SDL_Scancode scancode, SDL_Keycode sym, bool down) { pushed::Key(scancode, sym, down); }

@@ -31,8 +31,7 @@ struct Cell {
 
 std::vector<Cell> Cells() {
     std::vector<Cell> cells;
-    for (CInstance* inst = RunningRoom->instances.head; inst; inst = inst->next) {
-        if (inst->destroyed || inst->object_index != obj::SetInput) continue;
+    for (CInstance* inst : gametest::All(obj::SetInput)) {
         cells.push_back({inst->x, inst->y, Get(inst, kslVar_input).Text(), Is(inst, kslVar_gamepad),
                          Is(inst, kslVar_selected)});
     }
@@ -55,11 +54,8 @@ std::vector<std::string> Waiting() {
 }
 
 CInstance* Player1() {
-    for (CInstance* inst = RunningRoom->instances.head; inst; inst = inst->next) {
-        if (!inst->destroyed && inst->object_index == obj::InputForPlayer1 &&
-            Real(inst, kslVar_playerSlot) == 1) {
-            return inst;
-        }
+    for (CInstance* inst : gametest::All(obj::InputForPlayer1)) {
+        if (Real(inst, kslVar_playerSlot) == 1) return inst;
     }
     return nullptr;
 }

@@ -10,7 +10,6 @@
 
 #include "game/GameRun.h"
 #include "game/input/keyweave/InputMaps.h"
-#include "Room/Room_Main.h"
 #include "input/keyweave/InputRecordings.h"
 #include "support/BuildPaths.h"
 #include "support/TempSandbox.h"
@@ -73,10 +72,9 @@ TEST(KeyweaveScenarios, ExampleDogsOfPlayersOneAndThreeWalk) {
     options.afterStep = [&](const sim::SimStep&) {
         x.emplace_back();
         y.emplace_back();
-        for (CInstance* inst = RunningRoom->instances.head; inst; inst = inst->next) {
-            if (inst->destroyed || inst->object_index != obj::ExampleDog) continue;
-            x.back().push_back(inst->x);
-            y.back().push_back(inst->y);
+        for (CInstance* dog : gametest::All(obj::ExampleDog)) {
+            x.back().push_back(dog->x);
+            y.back().push_back(dog->y);
         }
     };
     std::string error;
