@@ -15,9 +15,6 @@ void ksl_Object_GoToExampleRoom_Create_0(CInstance* self, CInstance* other) {
 void ksl_Object_GoToExampleRoom_Mouse_7(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     // Without a manager to edit there is nothing to reload; leaving still works.
-    double manager = remapManager(self, other);
-    if (!Lt(manager, 0)) {
-        for (With w(self, other, manager); w.Next();) keyweave_load_custom_controls(self, other);
-    }
+    asRemapManager(self, other, keyweave_load_custom_controls);
     Call(kslFunc_room_goto, self, other, rm::rExampleRoom);
 }

@@ -15,14 +15,7 @@ void ksl_Object_LoadDefaultInputs_Create_0(CInstance* self, CInstance* other) {
 
 void ksl_Object_LoadDefaultInputs_Mouse_7(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    double manager = remapManager(self, other);
-    if (Lt(manager, 0)) return;
-    bool gamepad = Is(self, kslVar_gamepad);
-    for (With w(self, other, manager); w.Next();) {
-        if (gamepad) {
-            keyweave_load_default_gamepad_mapping(self, other);
-        } else {
-            keyweave_load_default_keyboard_mapping(self, other);
-        }
-    }
+    asRemapManager(self, other,
+                   Is(self, kslVar_gamepad) ? keyweave_load_default_gamepad_mapping
+                                            : keyweave_load_default_keyboard_mapping);
 }

@@ -12,4 +12,13 @@ inline double remapManager(CInstance* self, CInstance* other) {
     return keyweave_find_inputmanager_child_by_player(self, other, Global(kslVar_editPlayerSlot));
 }
 
+// Runs the script with the edited manager as self; false, running nothing,
+// when there is none.
+inline bool asRemapManager(CInstance* self, CInstance* other, void (*script)(CInstance*, CInstance*)) {
+    double manager = remapManager(self, other);
+    if (Lt(manager, 0)) return false;
+    for (With w(self, other, manager); w.Next();) script(self, other);
+    return true;
+}
+
 }  // namespace ksl

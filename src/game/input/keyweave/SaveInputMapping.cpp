@@ -20,9 +20,7 @@ void ksl_Object_SaveInputMapping_Create_0(CInstance* self, CInstance* other) {
 
 void ksl_Object_SaveInputMapping_Mouse_7(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    double manager = remapManager(self, other);
-    if (Lt(manager, 0)) return;
-    for (With w(self, other, manager); w.Next();) keyweave_save_custom_controls(self, other);
+    if (!asRemapManager(self, other, keyweave_save_custom_controls)) return;
     Set(self, kslVar_text, Value("saved!"));
     Set(self, kslVar_alarm, kSavedFor, At(0));
 }
