@@ -49,10 +49,8 @@ double Layer_AddToLayerArg(ScriptValue* args, CLayerElement* element, const char
     if (!layer) {
         if (missingIsError) Error_Show(missing, false);
         else g_DebugConsole.Output("%s", missing);
-        Layer_FreeElement(element);
-        return -1;
     }
-    return Layer_AddElement(room, layer, element, room == RunningRoom);
+    return Layer_AddElement(room, layer, element, room == RunningRoom);  // frees the element it refuses
 }
 
 void Layer_DestroyElementArg(ScriptValue* result, int argc, ScriptValue* args, const char* name) {

@@ -347,11 +347,10 @@ void Layer_LinkElement(CRoomClass* room, CRoomLayer* layer, CLayerElement* eleme
 }
 
 int32_t Layer_AddElement(CRoomClass* room, CRoomLayer* layer, CLayerElement* element, bool prepare) {
-    if (!room || !layer) {
+    if (!room || !layer || !element) {
         Layer_FreeElement(element);  // the element was handed over: refused, it goes back to its pool
         return -1;
     }
-    if (!element) return -1;
     element->id = NextElementId++;
     Layer_LinkElement(room, layer, element, false);
     if (prepare) Layer_PrepareElement(room, layer, element);
@@ -360,19 +359,12 @@ int32_t Layer_AddElement(CRoomClass* room, CRoomLayer* layer, CLayerElement* ele
 
 int32_t Layer_AddElementAtDepth(CRoomClass* room, int32_t depth, CLayerElement* element, bool prepare,
                                 bool dynamic) {
-    if (!room || !element) {
-        Layer_FreeElement(element);
-        return -1;
+    CRoomLayer* layer = nullptr;
+    if (room && element) {
+        layer = Layer_FindAtDepth(room, depth, dynamic);
+        if (!layer && dynamic) layer = Layer_CreateDynamic(room, depth);
     }
-    CRoomLayer* layer = Layer_FindAtDepth(room, depth, dynamic);
-    if (!layer) {
-        if (!dynamic) {
-            Layer_FreeElement(element);
-            return -1;
-        }
-        layer = Layer_CreateDynamic(room, depth);
-    }
-    return Layer_AddElement(room, layer, element, prepare);
+    return Layer_AddElement(room, layer, element, prepare);  // refuses and frees without a layer
 }
 
 void Layer_PrepareElement(CRoomClass* room, CRoomLayer* layer, CLayerElement* element) {
