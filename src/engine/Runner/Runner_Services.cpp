@@ -45,6 +45,7 @@
 #include "Platform/MemoryManager.h"
 #include "Platform/Timing.h"
 #include "Run/Run_Main.h"
+#include "Run/Run_Score.h"
 #include "Runner/ErrorDialog.h"
 #include "Runner/RunFlags.h"
 #include "Runner/Runner_Form.h"
@@ -252,6 +253,9 @@ void Runner_InstallServices() {
     Extension_Install();
     Fill(h.timeLineFreeAll, TimeLine_FreeAll);
     Fill(h.interactionRegister, RegisterInteraction);
+    Fill(h.highscoreClear, Highscore_Clear);
+    Fill(h.highscoreLoad, Highscore_Load);
+    Fill(h.highscoreSaveIfChanged, Highscore_SaveIfChanged);
     Fill(h.gamepadRegister, Gamepad_RegisterBuiltins);
     Fill(h.gameRegister, Game_RegisterFunctions);
     Fill(h.actionRegister, Action_RegisterFunctions);
