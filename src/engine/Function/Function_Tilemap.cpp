@@ -15,6 +15,9 @@
 #include "Function/Function_Graphics.h"
 #include "Function/Function_Layer.h"
 #include "Function/Function_Shorthand.h"
+#include "Graphics/Graphics_Tilemap.h"
+#include "Graphics_API/Graphics_Transforms.h"
+#include "Object/Instance_Class.h"
 #include "Platform/MemoryManager.h"
 #include "Room/Room_Class.h"
 #include "Room/Room_Layers.h"
@@ -297,6 +300,41 @@ BUILTIN(tilemap_clear) {
     for (int64_t i = 0, n = static_cast<int64_t>(m->width) * m->height; i < n; ++i) m->cells[i] = value;
 }
 
+// ---- Drawing ---------------------------------------------------------------------------------
+
+// Both draw in the current view at the calling instance's depth.
+float CallerDepth(const CInstance* self) { return self ? self->depth : 0.0f; }
+const int* CurrentViewRect(int* r) {
+    r[0] = g_Transforms.areaLeft;
+    r[1] = g_Transforms.areaTop;
+    r[2] = g_Transforms.areaRight;
+    r[3] = g_Transforms.areaBottom;
+    return r;
+}
+
+BUILTIN(draw_tilemap) {
+    if (!Layer_ArgCount(argc, 3, Layer_WrongCount(__func__))) return;
+    const CLayerTilemapElement* m = TilemapArg(args, 0);
+    if (!m) return Debug("draw_tilemap() - couldn't find specified tilemap\n");
+    if (!m->cells) return Error_Show("draw_tilemap() - tilemap element corrupted", false);
+    const TilemapDrawSource source{m->tileset, m->x, m->y, m->width, m->height, m->frame, m->cells, m->mask};
+    int view[4];
+    Tilemap_Draw(CurrentViewRect(view), nullptr, &source, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
+                 CallerDepth(self));
+}
+BUILTIN(draw_tile) {
+    if (!Layer_ArgCount(argc, 5, Layer_WrongCount(__func__))) return;
+    const int32_t tileset = Arg_GetInt32(args, 0);
+    const CBackgroundClass* set = Tileset(tileset);
+    if (!set) return Debug("draw_tile() - couldn't find specified tilemap\n");
+    const uint32_t value = Value(args, 1);
+    if ((value & kIndexBits) >= static_cast<uint32_t>(set->tile_count))
+        return Debug("draw_tile() - tile index outside tile set count\n");
+    int view[4];
+    Tile_DrawOne(CurrentViewRect(view), tileset, value, Arg_GetInt32(args, 2), Arg_GetFloat(args, 3),
+                 Arg_GetFloat(args, 4), CallerDepth(self));
+}
+
 // ---- Single tiles -------------------------------------------------------------------------
 
 BUILTIN(layer_tile_create) {
@@ -389,7 +427,7 @@ void Tilemap_RegisterFunctions() {
         T(tilemap_get_width, 1) T(tilemap_get_height, 1) T(tilemap_get_x, 1) T(tilemap_get_y, 1)
         T(tilemap_get_frame, 1) T(tilemap_set, 4) T(tilemap_set_at_pixel, 4) T(tilemap_get, 3)
         T(tilemap_get_at_pixel, 3) T(tilemap_get_cell_x_at_pixel, 3) T(tilemap_get_cell_y_at_pixel, 3)
-        T(tilemap_clear, 2) T(layer_tile_create, 8) T(layer_tile_destroy, 1) T(layer_tile_exists, -1)
+        T(tilemap_clear, 2) T(draw_tilemap, 3) T(draw_tile, 5) T(layer_tile_create, 8) T(layer_tile_destroy, 1) T(layer_tile_exists, -1)
         T(layer_tile_change, 2) T(layer_tile_xscale, 2) T(layer_tile_yscale, 2) T(layer_tile_blend, 2)
         T(layer_tile_alpha, 2) T(layer_tile_x, 2) T(layer_tile_y, 2) T(layer_tile_visible, 2)
         T(layer_tile_region, 5) T(layer_tile_get_sprite, 1) T(layer_tile_get_xscale, 1)

@@ -14,6 +14,10 @@
 #include "Graphics/Graphics_Texture.h"
 #include "engine/Graphics/DrawCapture.h"
 #include "engine/Graphics_API/NullGraphicsFixture.h"
+#include "engine/Room/LayerCalls.h"
+#include "Graphics_API/Graphics_Transforms.h"
+#include "Object/Instance_Class.h"
+#include "Platform/MemoryManager.h"
 
 namespace {
 
@@ -196,6 +200,82 @@ TEST_F(TilemapTest, AMapLargerThanOneRequestDrawsEveryCell) {
     EXPECT_EQ(VertexCount(d), 12000u * 6);
     EXPECT_FLOAT_EQ(d.back().vertices.back().x, 960);
     EXPECT_FLOAT_EQ(d.back().vertices.back().y, 800);
+}
+
+// draw_tilemap and draw_tile: in the current view, at the calling
+// instance's depth, the map at the given place without its own or its
+// layer's offset; their messages.
+TEST_F(TilemapTest, TheDrawBuiltinsDrawInTheCurrentViewAtTheCallersDepth) {
+    using namespace layercalls;
+    if (Builtin_FindIndex("draw_tile") < 0) Layer_RegisterFunctions();
+    g_ConsoleDebuggerSink = CollectDebug;
+    DebugText().clear();
+    ShownDialogs().clear();
+    CRoomClass room;
+    CRoomClass* running = RunningRoom;
+    RunningRoom = &room;
+    CRoomLayer* layer = Layer_Create(&room, 0, "l");
+    layer->x = 500;
+    auto* m = static_cast<CLayerTilemapElement*>(Layer_NewElement(LayerElementType::Tilemap));
+    m->tileset = 7;
+    m->x = 300;
+    m->width = 4;
+    m->height = 1;
+    m->cells = static_cast<uint32_t*>(MemAlloc(4 * sizeof(uint32_t)));
+    for (uint32_t i = 0; i < 4; ++i) m->cells[i] = i + 1;
+    const double map = Layer_AddElement(&room, layer, m, true);
+    const double empty = Layer_AddElement(&room, layer, Layer_NewElement(LayerElementType::Tilemap), true);
+    CInstance* self = new CInstance(0, 0, 100001, -1, false);
+    self->depth = 7;
+    Graphics_SetCurrentView(0, 0, 20, 100, 0);
+
+    Call("draw_tilemap", {map, 4, 10}, self);  // columns 0 to 2 reach into the view
+    GlobalTileMask = ~kMirror;
+    Call("draw_tile", {7, static_cast<double>(2 | kMirror), 0, 40, 50}, self);  // outside the view: still drawn
+    auto d = Drawn();
+    ASSERT_EQ(d.size(), 1u);
+    ASSERT_EQ(d[0].vertices.size(), 4u * 6);
+    EXPECT_FLOAT_EQ(d[0].vertices[0].x, 4);
+    EXPECT_FLOAT_EQ(d[0].vertices[0].y, 10);
+    EXPECT_FLOAT_EQ(d[0].vertices[12].x, 20);  // the third cell
+    const CapturedVertex& tile = d[0].vertices[18];
+    EXPECT_FLOAT_EQ(tile.x, 40);
+    EXPECT_FLOAT_EQ(tile.y, 50);
+    EXPECT_FLOAT_EQ(tile.u, 16.0f / 64);  // tile 2, not mirrored: the global mask took the bit
+    for (const CapturedVertex& v : d[0].vertices) EXPECT_FLOAT_EQ(v.z, 7);
+    EXPECT_EQ(DebugText(), "");
+
+    dev->ClearLog();
+    struct Case {
+        const char* name;
+        std::vector<Val> args;
+        const char* debug;   // to the debug console alone, or
+        const char* dialog;  // shown
+    };
+    const Case cases[] = {
+        {"draw_tilemap", {12345, 0, 0}, "draw_tilemap() - couldn't find specified tilemap\n", nullptr},
+        {"draw_tilemap", {empty, 0, 0}, nullptr, "draw_tilemap() - tilemap element corrupted"},
+        {"draw_tilemap", {map, 0}, nullptr, "draw_tilemap() - wrong number of arguments"},
+        {"draw_tile", {3, 1, 0, 0, 0}, "draw_tile() - couldn't find specified tilemap\n", nullptr},
+        {"draw_tile", {7, 8, 0, 0, 0}, "draw_tile() - tile index outside tile set count\n", nullptr},
+        {"draw_tile", {7, 1, 0, 0}, nullptr, "draw_tile() - wrong number of arguments"},
+    };
+    for (const Case& c : cases) {
+        DebugText().clear();
+        ShownDialogs().clear();
+        Call(c.name, c.args, self);
+        if (c.dialog) {
+            EXPECT_TRUE(LastDialogHas(c.dialog)) << c.name;
+        } else {
+            EXPECT_EQ(DebugText(), c.debug) << c.name;
+            EXPECT_TRUE(ShownDialogs().empty()) << c.name;
+        }
+    }
+    EXPECT_TRUE(Drawn().empty());
+
+    delete self;
+    RunningRoom = running;
+    g_ConsoleDebuggerSink = nullptr;
 }
 
 TEST_F(TilemapTest, AMissingTileSetDrawsNothing) {

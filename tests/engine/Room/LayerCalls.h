@@ -27,16 +27,18 @@ inline std::string& DebugText() {
 }
 inline void CollectDebug(const char* text) { DebugText() += text; }
 
-inline Val Call(const char* name, const std::vector<Val>& args) {
+inline Val Call(const char* name, const std::vector<Val>& args, CInstance* self = nullptr) {
     const int32_t id = Builtin_FindIndex(name);
     EXPECT_GE(id, 0) << name;
     std::vector<ScriptValue*> pointers;
     for (const Val& a : args) pointers.push_back(const_cast<ScriptValue*>(&a.v));
     Val result;
-    Builtin_CallById(nullptr, nullptr, &result.v, static_cast<int>(pointers.size()), id, pointers.data(), name);
+    Builtin_CallById(self, self, &result.v, static_cast<int>(pointers.size()), id, pointers.data(), name);
     return result;
 }
-inline double R(const char* name, const std::vector<Val>& args) { return Call(name, args).Real(); }
+inline double R(const char* name, const std::vector<Val>& args, CInstance* self = nullptr) {
+    return Call(name, args, self).Real();
+}
 
 inline std::vector<double> Reals(const Val& v) {
     std::vector<double> out;
