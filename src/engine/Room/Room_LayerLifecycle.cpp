@@ -132,6 +132,7 @@ void Layer_CopyRoomLayers(CRoomClass* target, const CRoomClass* source) {
 void Layer_StartRoom(CRoomClass* room) {
     if (!LayerMode || !room) return;
     for (CRoomLayer* layer = room->layer_state.layers.first; layer; layer = layer->next) {
+        layer->timing.Reset();
         for (CLayerElement *e = layer->elements.first, *next; e; e = next) {
             next = e->next;
             Layer_PrepareElement(room, layer, e);

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "Runner/TimingSource.h"
+
 class CRoomClass;
 class CInstance;
 struct CRoomLayer;
@@ -284,6 +286,9 @@ struct CRoomLayer {
     bool name_in_data = false;  // the name lies in the game data: never freed
     int32_t begin_script = -1, end_script = -1;
     int32_t shader = -1;
+    // The layer's own frame clock, without a speed: restarted when its room
+    // starts, fresh in a copy. Nothing steps by it yet.
+    CTimingSource timing;
     LayerList<CLayerElement> elements;
     CRoomLayer* next = nullptr;
     CRoomLayer* prev = nullptr;

@@ -314,6 +314,23 @@ TEST_F(LayerTest, ALayerModeRoomStartPutsEveryInstanceOnADynamicLayerPerDepth) {
     EXPECT_EQ(IdsAndDepths(room), (Order{{1, 20}}));
 }
 
+TEST_F(LayerTest, ARoomStartRestartsEveryLayersClockAndACopyGetsAFreshOne) {
+    LayerMode = true;
+    CRoomClass* room = StartRoom();
+    CRoomLayer* layer = Layer_Create(room, 5, "l");
+    layer->timing.elapsed = 1000;
+    layer->timing.lastPeriod = 16;
+    {
+        CRoomClass copy;
+        copy.CopyFrom(room, false);
+        EXPECT_EQ(Layer_FindById(&copy, layer->id)->timing.elapsed, 0u);
+    }
+    Layer_StartRoom(room);
+    EXPECT_EQ(layer->timing.elapsed, 0u);
+    EXPECT_EQ(layer->timing.lastPeriod, 0);
+    EXPECT_EQ(layer->timing.speed, 0.0);
+}
+
 TEST_F(LayerTest, TheLayerAndDepthVariablesAndDeactivationKeepTheLayersRight) {
     bvtest::VariableTable table;
     LayerMode = true;
