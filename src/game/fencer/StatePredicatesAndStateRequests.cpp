@@ -137,6 +137,10 @@ void set_nextState(CInstance* self, CInstance*, const Value& state) {
     Set(self, kslVar_nextState, state);
 }
 
+void set_nextStateOf(CInstance* self, CInstance* other, double fencer, const Value& state) {
+    for (With w(self, other, fencer); w.Next();) set_nextState(self, other, state);
+}
+
 }  // namespace ksl
 
 using namespace ksl;

@@ -30,5 +30,7 @@ bool isStateAttacking(CInstance* self, CInstance* other);
 
 // Requests the state for the caller's next step; the last request wins.
 void set_nextState(CInstance* self, CInstance* other, const Value& state);
+// The same request made by another fencer (an id), as if it asked itself.
+void set_nextStateOf(CInstance* self, CInstance* other, double fencer, const Value& state);
 
 }  // namespace ksl

@@ -34,10 +34,6 @@ struct Bout {
 // Resolves one attack; the unarmed blows have this form too.
 using Resolver = void (*)(CInstance* self, CInstance* other, double attacker, double victim);
 
-void Request(CInstance* self, CInstance* other, double fencer, double state) {
-    for (With w(self, other, fencer); w.Next();) set_nextState(self, other, state);
-}
-
 bool Pinned(CInstance* self, CInstance* other, double fencer) {
     return isAlreadyStabbed(self, other, fencer) || isAlreadyCollapsing(self, other, fencer);
 }
@@ -92,13 +88,13 @@ void Thrust(CInstance* self, CInstance* other, double attacker, double victim) {
 
     const bool rising = Eq(RealOf(bout.attacker, kslVar_state), kRisingStab);
     if (!IsOf(bout.victim, kslVar_onGround) && !rising) {
-        Request(self, other, bout.victim, kCaught);
-        Request(self, other, bout.attacker, kCatching);
+        set_nextStateOf(self, other, bout.victim, kCaught);
+        set_nextStateOf(self, other, bout.attacker, kCatching);
     } else if (isDucking(self, other, bout.victim)) {
-        Request(self, other, bout.victim, st::stabbedDucking);
+        set_nextStateOf(self, other, bout.victim, st::stabbedDucking);
     } else {
-        if (IsOf(bout.attacker, kslVar_lastCrouched)) Request(self, other, bout.attacker, kRisingStab);
-        Request(self, other, bout.victim, st::stabbedStanding);
+        if (IsOf(bout.attacker, kslVar_lastCrouched)) set_nextStateOf(self, other, bout.attacker, kRisingStab);
+        set_nextStateOf(self, other, bout.victim, st::stabbedStanding);
     }
 }
 
@@ -117,7 +113,7 @@ void Lunge(CInstance* self, CInstance* other, double attacker, double victim) {
     if (IsOf(bout.victim, kslVar_onGround)) {
         state = isDucking(self, other, bout.victim) ? st::stabbedDucking : st::stabbedStanding;
     }
-    Request(self, other, bout.victim, state);
+    set_nextStateOf(self, other, bout.victim, state);
 }
 
 // Who resolves the attack, by the attacker's state.

@@ -257,33 +257,42 @@ TEST(SwordAgainstBody, AStabbedOrCollapsingAttackerHitsNothing) {
 
 // The unarmed blows go to their resolvers, with the victim's blade flag
 // reset first; other states and texts resolve nothing.
+// The unarmed states reach their blows (what each does is told in the
+// blows' own tests): on its striking frame each makes orange ask for its
+// state; a state cut toward zero counts, a text does not.
 TEST(SwordAgainstBody, EachAttackGoesToItsResolver) {
     struct Case {
         Value state;
-        const char* resolver;
+        double frame, victimState, request;
     } const cases[] = {
-        {st::punching, "punchBlow"},       {st::secondPunching, "secondPunchBlow"},
-        {45, "kickBlow"},                  {45.9, "kickBlow"},
-        {st::craneStanceKicking, "craneKickBlow"}, {st::sweepKick, "sweepBlow"},
-        {st::diveKick, "diveKickBlow"},    {35, "groundPoundBlow"},
-        {69, "stompBlow"},                 {st::run, nullptr},
-        {Value("45"), nullptr},
+        {st::punching, 3, st::fencing, st::hitInFace},
+        {st::secondPunching, 5, st::fencing, st::hitInFace},
+        {45, 3, st::fencing, 40},
+        {45.9, 3, st::fencing, 40},
+        {st::craneStanceKicking, 0, st::fencing, st::hitUpwards},
+        {st::sweepKick, 5, st::fencing, st::trippingBackward},
+        {st::diveKick, 0, st::fencing, st::hitUpwards},
+        {35, 0, st::fencing, st::hitUpwards},
+        {69, 0, 47, 68},
+        {st::run, 3, st::fencing, -1},
+        {Value("45"), 3, st::fencing, -1},
     };
     for (const Case& c : cases) {
         InDuel([&](Duel& d) {
             Scene s = Lay(d, {});
+            Arm(d.yellow, 1);
             Set(d.yellow, kslVar_state, c.state);
+            Set(d.yellow, kslVar_frame, c.frame);
+            Set(d.orange, kslVar_state, c.victimState);
+            // The heel of the dive kick and the ground pound at orange's chest.
+            const double heel = Real(d.yellow, kslVar_flesh);
+            SetOf(heel, kslVar_x, s.victimX - 3);
+            SetOf(heel, kslVar_y, 130);
+            SetOf(heel, kslVar_image_xscale, 1);
             Set(d.orange, kslVar_swordCollision, 1);
             s.Check(d);
             EXPECT_FALSE(Is(d.orange, kslVar_swordCollision));
-            int resolved = 0;
-            for (const char* r : {"punchBlow", "secondPunchBlow", "kickBlow", "craneKickBlow", "sweepBlow",
-                                  "diveKickBlow", "groundPoundBlow", "stompBlow"}) {
-                resolved += Count(*d.log, r);
-            }
-            EXPECT_EQ(resolved, c.resolver ? 1 : 0) << c.state.Real();
-            if (c.resolver) EXPECT_EQ(Count(*d.log, c.resolver), 1) << c.resolver;
-            EXPECT_EQ(Real(d.orange, kslVar_nextState), -1);
+            EXPECT_EQ(Real(d.orange, kslVar_nextState), c.request) << c.state.Real();
         });
     }
 }
