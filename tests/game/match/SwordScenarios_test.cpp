@@ -8,7 +8,6 @@
 
 #include "Object/Instance_Main.h"
 #include "fencer/FencerStatesAndStances.h"
-#include "fencer/PickingUpSwords.h"
 #include "fencer/WeaponTypeAndStancePositions.h"
 #include "game/fencer/BodyOnScreen.h"
 #include "game/fencer/Duel.h"
@@ -46,11 +45,11 @@ TEST(SwordThrowScenario, TheHighGuardParriesTheThrow) {
         int thuds = 0;
         for (double sound = snd::sfxSwordHitGround1; sound <= snd::sfxSwordHitGround4; ++sound) thuds += heard.Heard(sound);
         if (thudAt < 0 && thuds > 0) thudAt = s.step;
-        if (s.step == 20) stopped = Counted(13) - stopped;
+        if (s.step == 29) stopped = Counted(13) - stopped;
     });
     ASSERT_EQ(run.code, 0) << run.error;
-    EXPECT_EQ(clashAt, 20);
-    EXPECT_EQ(thudAt, 44);
+    EXPECT_EQ(clashAt, 29);
+    EXPECT_EQ(thudAt, 53);
     EXPECT_EQ(stopped, 1);
     EXPECT_EQ(Count(run.log, "challengeMode_move_completed 2"), 1);
 }
@@ -69,7 +68,7 @@ TEST(SwordThrowScenario, AnUnguardedBodyTakesTheSword) {
         }
     });
     ASSERT_EQ(run.code, 0) << run.error;
-    EXPECT_GT(hitAt, 4);
+    EXPECT_GT(hitAt, 13);
     EXPECT_EQ(kills, 1);
     EXPECT_EQ(dropped, 0);
     Duel heard{nullptr, nullptr, &run.log};
@@ -77,10 +76,14 @@ TEST(SwordThrowScenario, AnUnguardedBodyTakesTheSword) {
     EXPECT_EQ(Count(run.log, "collapsePlayerByFlying"), 1);
 }
 
-// Both throw at each other: the two swords meet and both fly back at a
-// quarter of their speed.
+// Both throw at each other, orange pressing as yellow does: the two swords
+// meet and both fly back at a quarter of their speed.
 TEST(SwordThrowScenario, TwoThrownSwordsKnockEachOtherDown) {
-    std::string text = Varied(kOrange, R"("x": 200, "y": 150, "weaponType": 2, "variables": {"state": 52, "nextState": 72})");
+    std::string text = Varied(kOrange, R"("x": 200, "y": 150, "weaponType": 2, "variables": {"state": 52, "nextState": 29, "stance": 3})");
+    for (const char* press : {"[0, 0, 1, 0, 0, 0]", "[0, 0, 0, 0, 0, 1]"}) {
+        const std::string both = std::string("\"player1\": ") + press;
+        text = Varied(both, both + ", \"player2\": " + press, text);
+    }
     std::vector<double> speeds;
     gametest::Run run = RunGame(text, {}, [&](const sim::SimStep&) {
         if (!speeds.empty()) return;
@@ -116,16 +119,15 @@ TEST(SwordThrowScenario, ABoomerangTurnsAtItsThirtiethStep) {
 
 // Yellow's sword rises into orange's: a clash pushes them apart, and since
 // yellow's sword alone moved orange is disarmed: its sword is knocked away
-// behind yellow, rising, lands as a lying sword, and orange, brought over
-// it, takes it up in the low stance.
+// behind yellow, rising, and lands as a lying sword; orange crawls over it
+// with down and left held and takes it up in the low stance.
 TEST(SwordDisarmScenario, RaisingTheSwordKnocksTheOtherOut) {
     struct Seen {
         double yellowHspd = 0, orangeHspd = 0, orangeNext = 0, orangeType = 0, hspd = 0, vspd = 0;
         int disarms = -1;
     } at11;
-    int landedAt = -1;
-    double heldAfter = 0, stanceAfter = 0;
-    int pickSounds = 0;
+    int landedAt = -1, takenAt = -1, pickSounds = 0, lyingAfter = -1;
+    double stanceAfter = 0, stateAfter = 0;
     double disarms0 = 0;
     gametest::Run run = RunGame(Fixture("sword-disarm.json"), [&] { disarms0 = Counted(12); }, [&](const sim::SimStep& s) {
         CInstance* yellow = First(obj::YellowPlayer);
@@ -139,17 +141,19 @@ TEST(SwordDisarmScenario, RaisingTheSwordKnocksTheOtherOut) {
             Duel heard{nullptr, nullptr, g_StandInLog};
             EXPECT_EQ(heard.Heard(snd::sfxDisarm), 1);
         }
-        CInstance* lying = First(obj::PickupContainer);
-        if (lying && landedAt < 0) {
+        if (landedAt < 0 && First(obj::PickupContainer)) {
             landedAt = s.step;
-            Set(orange, kslVar_x, Real(lying, kslVar_x) + 5);
-            Set(orange, kslVar_y, 150);
-            Set(Instance_FindById(Int(Real(orange, kslVar_flesh))), kslVar_x, Real(lying, kslVar_x) + 5);
-            g_StandInLog->clear();
-            tryToPickup(orange, orange);
-            heldAfter = RealOf(Real(orange, kslVar_weapon), kslVar_type);
+            // The disarmed state has no body of its own yet, so nothing
+            // leads orange out of it: the crawl is asked for here, and the
+            // buttons given from step 40 (down and left) do the rest.
+            Set(orange, kslVar_nextState, st::crawl);
+        }
+        if (takenAt < 0 && landedAt >= 0 && RealOf(Real(orange, kslVar_weapon), kslVar_type) == 2) {
+            takenAt = s.step;
             stanceAfter = Real(orange, kslVar_stance);
+            stateAfter = Real(orange, kslVar_state);
             pickSounds = Duel{nullptr, nullptr, g_StandInLog}.Heard(snd::sfxPickUpSword);
+            lyingAfter = Builtin("instance_number", obj::PickupContainer).Int();
         }
     });
     ASSERT_EQ(run.code, 0) << run.error;
@@ -160,10 +164,12 @@ TEST(SwordDisarmScenario, RaisingTheSwordKnocksTheOtherOut) {
     EXPECT_EQ(at11.hspd, -2);
     EXPECT_EQ(at11.vspd, -4);
     EXPECT_EQ(at11.disarms, 1);
-    EXPECT_GT(landedAt, 11);
-    EXPECT_EQ(heldAfter, 2);
+    EXPECT_EQ(landedAt, 39);
+    EXPECT_GT(takenAt, 40);
+    EXPECT_EQ(stateAfter, st::crawl);
     EXPECT_EQ(stanceAfter, st::loStance);
     EXPECT_EQ(pickSounds, 1);
+    EXPECT_EQ(lyingAfter, 0);
 }
 
 // The lit room pixels (not the black of the room) of a box, counted on
@@ -179,7 +185,7 @@ int LitIn(double x1, double y1, double x2, double y2) {
 }
 
 // In a window: a few frames after the release the spinning blade shows
-// between the fencers at the thrower's hand height (x 120, y 125 in step 8;
+// between the fencers at the thrower's hand height (x 120, y 125 in step 17;
 // nothing there before the throw), and after the parry the lying sword
 // shows on the floor (its far end, clear of orange's feet in every image
 // of its standing animation, lit only once it lies there). On a display of
@@ -190,10 +196,10 @@ TEST(SwordThrowScenario, TheWindowShowsTheBladeInFlightAndLyingAfterTheParry) {
     sim::Scenario scenario = sim::Scenario_Parse("sword-throw", Fixture("sword-throw.json"));
     scenario.expect.clear();  // the plain run's
     const gametest::Run run = RunInWindow(scenario, [&](const sim::SimStep& s) {
-        if (s.step == 3) flightBefore = LitIn(118, 123, 122, 127);
-        if (s.step == 8) flight = LitIn(118, 123, 122, 127);
-        if (s.step == 19) floorBefore = LitIn(209, 148, 213, 149);
-        if (s.step == 49) floor = LitIn(209, 148, 213, 149);
+        if (s.step == 12) flightBefore = LitIn(118, 123, 122, 127);
+        if (s.step == 17) flight = LitIn(118, 123, 122, 127);
+        if (s.step == 28) floorBefore = LitIn(209, 148, 213, 149);
+        if (s.step == 58) floor = LitIn(209, 148, 213, 149);
     });
     ASSERT_EQ(run.code, 0) << run.error;
     EXPECT_EQ(flightBefore, 0);
