@@ -27,15 +27,6 @@ bool IsOf(const CInstance* inst, int32_t object) {
            (inst->object_index == object || (inst->object && inst->object->HasAncestor(object)));
 }
 
-// The n-th instance of an object in the room's instance order, descendants
-// counted; null when there are fewer.
-CInstance* NthInstance(int32_t object, int n) {
-    for (CInstance* inst = RunningRoom ? RunningRoom->instances.head : nullptr; inst; inst = inst->next) {
-        if (IsOf(inst, object) && n-- == 0) return inst;
-    }
-    return nullptr;
-}
-
 int CountInstances(int32_t object) {
     int count = 0;
     for (CInstance* inst = RunningRoom ? RunningRoom->instances.head : nullptr; inst; inst = inst->next) {
@@ -96,6 +87,13 @@ bool Observe_Resolve(const SimValue& value, const std::string& where, ksl::Value
         *out = ksl::Value(index);
     }
     return true;
+}
+
+CInstance* Observe_Instance(int32_t object, int n) {
+    for (CInstance* inst = RunningRoom ? RunningRoom->instances.head : nullptr; inst; inst = inst->next) {
+        if (IsOf(inst, object) && n-- == 0) return inst;
+    }
+    return nullptr;
 }
 
 int32_t Observe_SoundOfNote(const std::string& note) {
@@ -172,7 +170,7 @@ bool Observer::Read(const Probe& probe, ksl::Value* out) {
                    ? Variable_GetValue(GlobalVariablesObject, probe.variable, index, &out->v)
                    : Variable_GetGlobal(probe.variable, index, &out->v);
     }
-    CInstance* inst = NthInstance(probe.object, probe.ref.instance);
+    CInstance* inst = Observe_Instance(probe.object, probe.ref.instance);
     return inst && Variable_GetValue(inst, probe.variable, index, &out->v);
 }
 
@@ -207,7 +205,7 @@ void Observer::Check(int step, const std::vector<int32_t>& sounds, std::vector<s
             if (found) {
                 seen = Show(v);
             } else {
-                const bool missing = x.probe.object >= 0 && !NthInstance(x.probe.object, e.var.instance);
+                const bool missing = x.probe.object >= 0 && !Observe_Instance(x.probe.object, e.var.instance);
                 seen = missing ? "no such instance" : "no value";
             }
             break;

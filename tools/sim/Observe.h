@@ -20,6 +20,10 @@ bool Observe_Resolve(const SimValue& value, const std::string& where, ksl::Value
 // other note.
 int32_t Observe_SoundOfNote(const std::string& note);
 
+// The n-th instance of an object in the room's instance order, descendants
+// counted, as a variable's name picks it; null when there are fewer.
+CInstance* Observe_Instance(int32_t object, int n);
+
 class Observer {
 public:
     // Resolves the names of the expectations and of the printed variables

@@ -184,7 +184,7 @@ Scenario Scenario_Parse(const std::string& name, const std::string& text) {
     Node input = root.Get("input");
     for (size_t i = 0; !input.IsNull() && i < input.Size(); ++i) {
         Node n = input.At(i);
-        n.AllowOnly({"step", "player1", "player2", "keys"});
+        n.AllowOnly({"step", "player1", "player2", "keys", "set"});
         SimInput in;
         in.step = static_cast<int>(n.Need("step").AsInt(0, kMaxSteps));
         if (!s.input.empty() && in.step <= s.input.back().step)
@@ -194,6 +194,13 @@ Scenario Scenario_Parse(const std::string& name, const std::string& text) {
         Node keys = n.Get("keys");
         for (size_t k = 0; !keys.IsNull() && k < keys.Size(); ++k) {
             in.keys.push_back(static_cast<int>(keys.At(k).AsInt(1, 255)));
+        }
+        for (const SimVariable& v : ReadVariables(n.Get("set"))) {
+            SimVarRef ref = Scenario_ParseVar(v.name, v.where);
+            if (ref.object == "global" || ref.index >= 0) {
+                throw kdat::Error(v.where + " must name an instance's variable, Object.name or Object[n].name");
+            }
+            in.set.push_back({ref, v.value, v.where});
         }
         s.input.push_back(in);
     }

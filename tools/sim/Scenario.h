@@ -19,7 +19,10 @@
 // the scenario shows and what it cannot show yet). An input entry holds
 // from its step until the next entry: the buttons of each player (left,
 // right, up, down, jump, attack, and optionally back and start: six or
-// eight) and the keys held, as virtual key codes.
+// eight) and the keys held, as virtual key codes. Its "set" gives
+// variables of instances, by Object.name or Object[n].name, set once just
+// before its step: for what no button can bring about, such as a state
+// that nothing in the game requests ({"set": {"YellowPlayer.nextState": 90}}).
 // A held button is pressed as the key that the player's input manager binds
 // to it: keys reach the game in step s itself, the managers poll them in
 // their begin step (after the System's) and the netplay library reads the
@@ -97,10 +100,18 @@ struct SimInstance {
 // A player's buttons: left, right, up, down, jump, attack, back, start.
 constexpr int kSimButtons = 8;
 
+// An instance's variable given a value before a step.
+struct SimSet {
+    SimVarRef var;
+    SimValue value;
+    std::string where;
+};
+
 struct SimInput {
     int step = 0;
     double buttons[2][kSimButtons] = {};
     std::vector<int> keys;
+    std::vector<SimSet> set;
 };
 
 struct SimExpect {

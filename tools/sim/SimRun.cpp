@@ -157,6 +157,14 @@ int BoundKey(int player, const char* input) {
     return key ? ksl::Int(ksl::Num(key)) : 0;
 }
 
+// The scenario's "set" of an input entry, before the entry's step.
+void SetInstanceVariable(const SimSet& set) {
+    const int32_t object = Object_FindByName(set.var.object.c_str());
+    CInstance* inst = object < 0 ? nullptr : Observe_Instance(object, set.var.instance);
+    if (!inst) return Refuse(set.where + " names " + set.var.Text() + ", of no instance in the room");
+    SetVariables(inst, {{set.var.name, set.value, set.where}});
+}
+
 // The input that holds at this step goes through the window's key
 // messages: the scenario's keys, and for each player's held button the key
 // that the player's manager binds to it, so that buttons take the whole
@@ -167,6 +175,9 @@ void ApplyInput(int step) {
                                   [](int s, const SimInput& in) { return s < in.step; });
     static const SimInput kNone;
     const SimInput& in = after == table.begin() ? kNone : *(after - 1);
+    if (in.step == step) {
+        for (const SimSet& set : in.set) SetInstanceVariable(set);
+    }
     static const char* const kNames[kSimButtons] = {"left", "right", "up", "down", "jump", "attack", "back", "start"};
     std::vector<int> keys = in.keys;
     for (int slot = 0; slot < 2; ++slot) {

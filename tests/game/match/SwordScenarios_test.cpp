@@ -120,7 +120,8 @@ TEST(SwordThrowScenario, ABoomerangTurnsAtItsThirtiethStep) {
 // Yellow's sword rises into orange's: a clash pushes them apart, and since
 // yellow's sword alone moved orange is disarmed: its sword is knocked away
 // behind yellow, rising, and lands as a lying sword; orange crawls over it
-// with down and left held and takes it up in the low stance.
+// with down and left held and takes it up in the low stance (the scenario
+// sets the crawl: the disarmed state does not lead there yet).
 TEST(SwordDisarmScenario, RaisingTheSwordKnocksTheOtherOut) {
     struct Seen {
         double yellowHspd = 0, orangeHspd = 0, orangeNext = 0, orangeType = 0, hspd = 0, vspd = 0;
@@ -141,13 +142,7 @@ TEST(SwordDisarmScenario, RaisingTheSwordKnocksTheOtherOut) {
             Duel heard{nullptr, nullptr, g_StandInLog};
             EXPECT_EQ(heard.Heard(snd::sfxDisarm), 1);
         }
-        if (landedAt < 0 && First(obj::PickupContainer)) {
-            landedAt = s.step;
-            // The disarmed state has no body of its own yet, so nothing
-            // leads orange out of it: the crawl is asked for here, and the
-            // buttons given from step 40 (down and left) do the rest.
-            Set(orange, kslVar_nextState, st::crawl);
-        }
+        if (landedAt < 0 && First(obj::PickupContainer)) landedAt = s.step;
         if (takenAt < 0 && landedAt >= 0 && RealOf(Real(orange, kslVar_weapon), kslVar_type) == 2) {
             takenAt = s.step;
             stanceAfter = Real(orange, kslVar_stance);

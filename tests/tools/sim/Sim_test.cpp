@@ -33,6 +33,12 @@ TEST(SimScenario, BadTextIsRefusedNamingTheField) {
         {"{\"frames\": 2, \"instances\": [{\"x\": 1}]}", "instances[0] needs \"object\""},
         {"{\"frames\": 2, \"system\": {\"flow\": [1]}}", "system.flow is not a number"},
         {"{\"frames\": 2, \"input\": [{\"step\": 0, \"keys\": [300]}]}", "input[0].keys[0]"},
+        {"{\"frames\": 2, \"input\": [{\"step\": 0, \"set\": {\"Man x\": 1}}]}", "input[0].set.Man x must read"},
+        {"{\"frames\": 2, \"input\": [{\"step\": 0, \"set\": {\"global.flow\": 1}}]}",
+         "input[0].set.global.flow must name an instance's variable"},
+        {"{\"frames\": 2, \"input\": [{\"step\": 0, \"set\": {\"MatchStats.kills[1]\": 1}}]}",
+         "input[0].set.MatchStats.kills[1] must name an instance's variable"},
+        {"{\"frames\": 2, \"input\": [{\"step\": 0, \"set\": [1]}]}", "input[0].set is not an object"},
         {"{\"frames\": ", "scenario:1"},
         {"{\"frames\": 2, \"comment\": 3}", "comment is not a text"},
         {"{\"frames\": 2, \"game\": \"../x.kdat\"}", "game must name a file in the runner's folder"},
@@ -145,6 +151,12 @@ TEST(SimScenario, NamesTheGameLacksEndTheRunWithCodeTwo) {
          "expect[0].is names \"Nobody\", which is no object of the game"},
         {"{\"frames\": 3, \"room\": \"rPlayground\", \"instances\": [{\"object\": \"Block\", \"weaponType\": 2}]}",
          "instances[0].weaponType: Block holds no sword to arm"},
+        {"{\"frames\": 3, \"room\": \"rPlayground\", \"input\": [{\"step\": 1, \"set\": {\"Block[1].x\": 5}}], "
+         "\"instances\": [{\"object\": \"Block\"}]}",
+         "input[0].set.Block[1].x names Block[1].x, of no instance in the room"},
+        {"{\"frames\": 3, \"room\": \"rPlayground\", \"input\": [{\"step\": 1, \"set\": {\"Block.sttae\": 5}}], "
+         "\"instances\": [{\"object\": \"Block\"}]}",
+         "input[0].set.Block.sttae names no variable"},
     };
     for (const Case& c : cases) {
         gametest::Run run = RunGame(c.text);
@@ -209,6 +221,25 @@ TEST(SimScenario, WeaponTypeArmsAFencer) {
     ASSERT_EQ(run.code, 0) << run.error;
     EXPECT_EQ(yellow, 2);
     EXPECT_EQ(orange, 1);
+}
+
+// An input entry's "set" is given once, just before its step: the
+// fencer's frame counter, set to 100 before step 2, counts on from there
+// while the entry holds; the second fencer's is untouched.
+TEST(SimScenario, SetGivesInstanceVariablesOnceBeforeItsStep) {
+    std::vector<double> yellow, orange;
+    gametest::Run run = RunGame(
+        R"({"room": "rPlayground", "frames": 5,
+            "instances": [{"object": "YellowPlayer", "variables": {"state": 6}},
+                          {"object": "OrangePlayer", "variables": {"state": 6}}],
+            "input": [{"step": 2, "set": {"Man.stateCounter": 100}}]})",
+        {}, [&](const sim::SimStep&) {
+            yellow.push_back(ksl::RealOf(obj::YellowPlayer, kslVar_stateCounter));
+            orange.push_back(ksl::RealOf(obj::OrangePlayer, kslVar_stateCounter));
+        });
+    ASSERT_EQ(run.code, 0) << run.error;
+    EXPECT_EQ(yellow, (std::vector<double>{1, 2, 101, 102, 103}));
+    EXPECT_EQ(orange, (std::vector<double>{1, 2, 3, 4, 5}));
 }
 
 // Runs the program on a scenario file; its exit code, with what it printed.
