@@ -49,20 +49,26 @@ public:
         Next(held);
         Body();
     }
-    // Frames of the body with the same buttons until the fencer requests a
-    // state; how many ran (0: none requested within `most`).
-    int BehaveUntilRequest(int most, const Buttons& held = {}) {
-        for (int n = 1; n <= most; ++n) {
-            Behave(held);
-            if (ksl::Real(fencer_, kslVar_nextState) != -1) return n;
-        }
-        return 0;
-    }
+    // Frames of the body (or of whole steps) with the same buttons until the
+    // fencer requests a state; how many ran (0: none requested within `most`).
+    int BehaveUntilRequest(int most, const Buttons& held = {}) { return UntilRequest(most, held, false); }
+    int StepUntilRequest(int most, const Buttons& held = {}) { return UntilRequest(most, held, true); }
 
     double Var(const CompiledNameCell& var) const { return ksl::Real(fencer_, var); }
     double Sprite() const { return ksl::RealOf(Var(kslVar_flesh), kslVar_sprite_index); }
 
 private:
+    int UntilRequest(int most, const Buttons& held, bool steps) {
+        for (int n = 1; n <= most; ++n) {
+            if (steps) {
+                Step(held);
+            } else {
+                Behave(held);
+            }
+            if (ksl::Real(fencer_, kslVar_nextState) != -1) return n;
+        }
+        return 0;
+    }
     void Next(const Buttons& held) {
         const double at = SystemVar(kslVar_frame) + 1;
         ksl::SetOf(obj::System, kslVar_frame, at);

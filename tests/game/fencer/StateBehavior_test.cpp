@@ -1,5 +1,7 @@
 // The state machine over every state value: entering it, its behaviour and
-// its friction run without error, and its frames are counted.
+// its friction run without error, and its frames are counted; and each
+// state with a body, entered, gives one of the requests or the end that
+// its family's tests go through in detail.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,6 +11,7 @@
 #include "fencer/StateChange.h"
 #include "fencer/StateFriction.h"
 #include "game/fencer/Duel.h"
+#include "game/fencer/Frames.h"
 #include "support/DialogCapture.h"
 #include "support/RuntimeErrorCapture.h"
 
@@ -59,6 +62,100 @@ TEST(StateMachine, EveryValueRunsWithoutError) {
             "", "", {Put("Ledge", 170, 100), Put("MatchStats", 0, 0)});
     }
     EXPECT_TRUE(ShownDialogs().empty());
+}
+
+// Each state with a body, entered from state 25 (which has none) by
+// yellow standing armed on the duel's floor or in the air, with the
+// buttons of its row held, steps (no physics: the fencer stays on the
+// ground or in the air) until it requests a state: the request its row
+// gives, within `most` steps. Evaporating ends with the fencer gone.
+// The bodies of the unarmed blows, knock-downs and hits (2, 3, 13, 17, 28,
+// 33, 35, 37 to 41, 47, 51, 55, 67 to 70) join this table with them; 27
+// and 78 follow theirs then.
+TEST(StateMachine, EachBodyGivesItsRequest) {
+    constexpr bool kAir = true, kGround = false;
+    constexpr double kGone = -2;
+    struct Row {
+        double state;
+        bool air;
+        Buttons held;
+        double request;
+        int most;
+        std::vector<std::string> level;
+        bool unarmed = false;
+    };
+    // A wall to yellow's right, touching its front; a ledge above.
+    const std::string wall = Piece("Block", 154, 60, 20, 90);
+    const std::vector<Row> rows = {
+        {1, kAir, {}, st::dropDown, 30, {}},
+        {4, kGround, {}, st::fencing, 30, {}},
+        {5, kGround, {}, st::fallingDead, 30, {}},
+        {st::craneStance, kGround, {}, st::unarmedStance, 1, {}, true},
+        {st::craneStanceKicking, kGround, {}, st::unarmedStance, 30, {}, true},
+        {st::crawl, kGround, Holding({kD, kJ}), st::crouchJumpUp, 1, {}},
+        {st::crouchDropDown, kGround, {}, st::crawl, 1, {}},
+        {st::crouchJumpUp, kAir, {}, st::crouchDropDown, 30, {}},
+        {st::diveKick, kGround, {}, st::DiveKickSkid, 1, {}},
+        {st::diveKickOver, kGround, {}, st::run, 1, {}},
+        {st::DiveKickSkid, kGround, Holding({kJ}), st::jumpUp, 1, {}},
+        {st::dropDown, kGround, {}, st::DiveKickSkid, 1, {}},
+        {st::dropDownWeaponCocked, kGround, {}, st::runWeaponCocked, 1, {}},
+        {st::duckingCollapse, kGround, {}, st::evaporate, 30, {}},
+        {22, kAir, {}, st::crouchDropDown, 30, {}},
+        {st::evaporate, kGround, {}, kGone, 60, {}},
+        {st::fallingDead, kGround, {}, st::evaporate, 1, {}},
+        {st::fallingHeadFirst, kGround, {}, st::gettingUp, 1, {}},
+        {st::fencing, kGround, Holding({kJ}), st::jumpUp, 1, {}},
+        {30, kGround, {}, st::fencing, 1, {}},
+        {31, kGround, {}, st::fencing, 1, {}},
+        {32, kGround, Holding({kU, kA}), st::throwingWeapon, 1, {}},
+        {st::hangingOnEdge, kAir, Holding({kJ}), 22, 1, {}},
+        {st::jumpUp, kAir, Holding({kJ}), st::dropDown, 30, {}},
+        {st::jumpUpWeaponCocked, kAir, Holding({kU}), st::dropDownWeaponCocked, 30, {}},
+        {45, kGround, {}, st::unarmedStance, 30, {}},
+        {st::lunging, kGround, {}, st::fencing, 30, {}},
+        {st::punching, kGround, {}, st::fencing, 30, {}},
+        {st::pushoff, kAir, {}, st::fallingHeadFirst, 30, {}},
+        {st::run, kGround, {}, st::fencing, 1, {}},
+        {st::runUpWall, kGround, Holding({kR, kJ}), 1, 1, {wall}},
+        {st::runWeaponCocked, kGround, {}, st::run, 1, {}},
+        {st::slide, kGround, {}, st::fencing, 1, {}},
+        {59, kGround, {}, st::run, 30, {}},
+        {61, kGround, Holding({kD}), st::slide, 30, {}},
+        {62, kGround, {}, st::run, 1, {}},
+        {st::stabbedDucking, kAir, {}, st::fallingDead, 1, {}},
+        {st::stabbedMidAir, kGround, {}, st::stabbedStanding, 1, {}},
+        {st::stabbedStanding, kGround, {}, st::standingCollapse, 7, {}},
+        {st::standingCollapse, kGround, {}, st::evaporate, 60, {}},
+        {st::throwingWeapon, kGround, {}, st::run, 30, {}},
+        {st::throwingWeaponMidAir, kGround, {}, st::gettingUp, 1, {}},
+        {st::trippingBackward, kGround, {}, 47, 30, {}},
+        {st::trippingForward, kGround, {}, st::gettingUp, 30, {}},
+        {st::unarmedStance, kAir, {}, st::fallingHeadFirst, 1, {}, true},
+        {79, kAir, {}, st::dropDown, 30, {}},
+        {90, kAir, {}, st::dropDown, 1, {}},
+        {91, kGround, {}, 92, 30, {}},
+        {92, kGround, Holding({kA}), 91, 1, {}},
+    };
+    for (const Row& row : rows) {
+        InDuel(
+            [&](Duel& d) {
+                if (row.unarmed) Arm(d.yellow, 1);
+                Frames f(d.yellow, 25);
+                Set(d.yellow, kslVar_onGround, row.air ? 0 : 1);
+                Set(d.yellow, kslVar_nextState, row.state);
+                int steps = 0;
+                double seen = -1;
+                while (steps < row.most && seen == -1) {
+                    f.Step(row.held);
+                    ++steps;
+                    if (steps == 1) EXPECT_EQ(f.Var(kslVar_state), row.state) << "entered " << row.state;
+                    seen = d.yellow->destroyed ? kGone : f.Var(kslVar_nextState);
+                }
+                EXPECT_EQ(seen, row.request) << "state " << row.state << " after " << steps << " steps";
+            },
+            "", "", row.level);
+    }
 }
 
 // The body of the state cut toward zero runs: a runner in the air falls
