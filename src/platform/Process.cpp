@@ -1,6 +1,7 @@
 #include "platform/Process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,7 +63,7 @@ bool Process_HasEnded(int pid, int* exitCode) {
     return true;
 }
 
-bool Process_Capture(const std::vector<std::string>& argv, std::string* output, int* exitCode) {
+bool Process_Capture(const std::vector<std::string>& argv, std::string* output, int* exitCode, void (*idle)()) {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
     FileActions files;
@@ -73,6 +74,13 @@ bool Process_Capture(const std::vector<std::string>& argv, std::string* output, 
     if (started) {
         char buffer[4096];
         for (;;) {
+            if (idle != nullptr) {
+                pollfd ready{pipeEnds[0], POLLIN, 0};
+                if (poll(&ready, 1, 16) == 0) {
+                    idle();
+                    continue;
+                }
+            }
             ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
             if (n > 0) output->append(buffer, static_cast<size_t>(n));
             else if (n == 0 || errno != EINTR) break;

@@ -15,5 +15,7 @@ bool Process_Start(const std::vector<std::string>& argv, int* pid);
 // status, or 128 + the signal that ended it.
 bool Process_HasEnded(int pid, int* exitCode);
 // Runs the program to its end and collects what it wrote on standard
-// output. False when it could not be started.
-bool Process_Capture(const std::vector<std::string>& argv, std::string* output, int* exitCode);
+// output; while it writes nothing, `idle` (when given) runs about every
+// 16 ms. False when it could not be started.
+bool Process_Capture(const std::vector<std::string>& argv, std::string* output, int* exitCode,
+                     void (*idle)() = nullptr);

@@ -16,10 +16,25 @@ std::vector<ShownDialog>& ShownDialogs() {
     return shown;
 }
 
+std::deque<QueuedDialogAnswer>& QueuedDialogAnswers() {
+    static std::deque<QueuedDialogAnswer> queued;
+    return queued;
+}
+
 int TestDialogSink(const DialogRequest& request) {
     std::lock_guard<std::mutex> hold(s_lock);
-    ShownDialogs().push_back({request.kind, request.icon, request.caption, request.text, request.allowIgnore});
-    return kDialogNotShown;
+    ShownDialogs().push_back({request.kind, request.icon, request.caption, request.text, request.allowIgnore,
+                              request.defaultText, request.filter, request.directory});
+    const bool answerable = request.kind != DialogKind::Message && request.kind != DialogKind::ErrorDialog;
+    std::deque<QueuedDialogAnswer>& queued = QueuedDialogAnswers();
+    if (!answerable || queued.empty()) return kDialogNotShown;
+    const QueuedDialogAnswer answer = queued.front();
+    queued.pop_front();
+    if (request.answer != nullptr) {
+        request.answer->text = answer.text;
+        request.answer->password = answer.password;
+    }
+    return answer.button;
 }
 
 int main(int argc, char** argv) {

@@ -128,11 +128,8 @@ const char* File_GetTempDirectory() {
 }
 
 std::string File_ChooseGameFile() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    bool display = (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
     // Tests install a dialog sink: there no dialog may wait on a person.
-    if (g_HeadlessMode || !display || Platform_GetDialogSink() != nullptr) return std::string();
+    if (g_HeadlessMode || !Platform_HasDisplay() || Platform_GetDialogSink() != nullptr) return std::string();
     std::string chosen;
     int exitCode = -1;
     if (!Process_Capture({"zenity", "--file-selection", "--file-filter=All Files (*.*) | *"}, &chosen, &exitCode) ||

@@ -116,6 +116,7 @@ int64_t Frame_Run() {
         HOOK(start_frame);
         Step_Run();
         HOOK(draw_virtual_keys);
+        HOOK(dialogs);
         HOOK(end_frame, DrawEventsEnabled && PendingRoomCode < 0);
         switch (PendingRoomCode) {
         case ROOM_CODE_ABORT:

@@ -39,6 +39,8 @@ struct FrameHooks {
     void (*draw_frame)() = nullptr;
     void (*end_frame)(bool present) = nullptr;
     void (*draw_virtual_keys)() = nullptr;
+    // The asynchronous dialog over the frame, and its answer once given.
+    void (*dialogs)() = nullptr;
     void (*pump_messages)() = nullptr;
     void (*io_update)() = nullptr;
     void (*io_clear)() = nullptr;

@@ -7,6 +7,7 @@
 #include "Code/Code_Constant.h"
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
+#include "Debug/InputQuery.h"
 #include "Extension/Extension_Main.h"
 #include "Font/Font_Main.h"
 #include "Function/Function_Action.h"
@@ -16,6 +17,7 @@
 #include "Function/Function_File.h"
 #include "Function/Function_Game.h"
 #include "Function/Function_Graphics.h"
+#include "Function/Function_Interaction.h"
 #include "Function/Function_Math.h"
 #include "Function/Function_Misc.h"
 #include "Function/Function_Resource.h"
@@ -163,9 +165,6 @@ void DrawSplash(const uint8_t* png, int size, float x0, float y0, float x1, floa
     for (int i = 0; i < 6; ++i) v[i] = corners[order[i]];
 }
 
-// Joysticks have built-ins only in the older data mode.
-void RegisterInteraction() { Input_RegisterBuiltins(!LayerMode); }
-
 // A pad that arrives or leaves reaches scripts as the system asynchronous
 // event, with its kind and slot in async_load.
 void PostGamepadEvent(const char* eventType, int padIndex) {
@@ -252,7 +251,8 @@ void Runner_InstallServices() {
     Fill(h.extensionPrepare, Extension_Prepare);
     Extension_Install();
     Fill(h.timeLineFreeAll, TimeLine_FreeAll);
-    Fill(h.interactionRegister, RegisterInteraction);
+    Fill(h.interactionRegister, Interaction_RegisterBuiltins);
+    Fill(g_FrameHooks.dialogs, Dialog_ServeFrame);
     Fill(h.highscoreClear, Highscore_Clear);
     Fill(h.highscoreLoad, Highscore_Load);
     Fill(h.highscoreSaveIfChanged, Highscore_SaveIfChanged);

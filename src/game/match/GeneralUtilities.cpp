@@ -9,8 +9,6 @@
 #include "Graphics_API/RenderStateCache.h"
 #include "Object/Object_Main.h"
 #include "Function/Function_Math.h"
-#include "Runner/ErrorDialog.h"
-#include "Runner/Runner_Form.h"
 
 namespace ksl {
 
@@ -212,14 +210,9 @@ void showDialog(CInstance* self, CInstance* other, const Value& text) {
     }
 }
 
-// A stand-in until dialogs lands: show_message, the engine's message box
-// until the built-in is there.
+// show_message of a text.
 void ShowMessage(CInstance* self, CInstance* other, const char* text) {
-    if (kslFunc_show_message.id >= 0) {
-        Call(kslFunc_show_message, self, other, text);
-    } else {
-        Runner_ShowMessageBox(GameData_Header().gameName, text, MessageBoxKind::Info);
-    }
+    Call(kslFunc_show_message, self, other, text);
 }
 
 // The outline, then the filled fraction from the left, in the current

@@ -199,12 +199,17 @@ TEST_F(HighscoreTest, ASaveKilledMidWayLeavesAWholeFile) {
 
 TEST_F(HighscoreTest, BuiltinsAddReadAndKeepTheLook) {
     Score = 1234;
+    IO_Init();
+    IO_Update();
     IO_OnKeyDown(65, 0, false);
+    IO_Update();
+    ASSERT_TRUE(IO_GetKeyDown(65));
     Val none;
     hb::highscore_add_current(&none.v, nullptr, nullptr, 0, nullptr);
     EXPECT_EQ(NameAt(1), "DEFAULT");
     EXPECT_EQ(Highscore_GetValue(1), 1234);
     EXPECT_FALSE(IO_GetKeyDown(65));
+    IO_Shutdown();
 
     Val args[] = {Val("Bo"), Val(99.7)};
     hb::highscore_add(&none.v, nullptr, nullptr, 2, &args[0].v);

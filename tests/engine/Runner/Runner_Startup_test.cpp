@@ -15,6 +15,7 @@
 #include "Runner/Runner_Services.h"
 #include "Variable/BuiltinVar_Global.h"
 #include "engine/Runner/RunnerTestGame.h"
+#include "support/ScriptCall.h"
 #include "support/TempSandbox.h"
 
 using namespace runnertest;
@@ -267,6 +268,20 @@ TEST_F(StartupTest, EveryPassStartsTheGeneratorFromTheSameSeed) {
     Random_SetSeed(2101988);
     EXPECT_EQ(first[0], Random_NextUInt32());
     EXPECT_EQ(first[1], first[0]);
+}
+
+// Headless, nobody answers a dialog: each answers Cancel or No at once,
+// with its text on the standard error stream, and the game goes on.
+TEST_F(StartupTest, AHeadlessGameAskingQuestionsGoesOnWithoutAnswers) {
+    const std::string game = WriteGame(box.program + "game.kdat", {0, 1});
+    Handler() = [](int) {
+        const Val yes = Call("show_question", {Val("Sure?")});
+        const Val name = Call("get_string", {Val("Name?"), Val("Bob")});
+        std::fprintf(stderr, "answers %g '%s'\n", yes.Real(), name.Text().c_str());
+        PendingRoomCode = 1;
+    };
+    EXPECT_EXIT(RunMain({"-headless", "-game", game}), ::testing::ExitedWithCode(0),
+                ": Sure\\?\n.*: Name\\?\nanswers 0 ''\n$");
 }
 
 TEST(Splash, AnImageIsFittedIntoTheWindowWithBars) {
