@@ -43,26 +43,4 @@ void Platform_ShowMessageBox(const char* caption, const char* text, MessageBoxKi
     std::fflush(stderr);
 }
 
-int Platform_ShowQuestionBox(const char* caption, const char* text) {
-    if (caption == nullptr) caption = "";
-    if (text == nullptr) text = "";
-    if (Platform_GetDialogSink() != nullptr) {
-        DialogRequest request{DialogKind::Question, MessageBoxKind::Info, caption, text, false};
-        return ModalBox_OfferToSink(request);
-    }
-    if (!ModalBox_DisplayPresent()) return kDialogNotShown;
-    // Enter is Yes, Escape is No; SDL lists the buttons in this order.
-    SDL_MessageBoxButtonData buttons[2] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-                                           {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"}};
-    SDL_MessageBoxData data{};
-    data.flags = SDL_MESSAGEBOX_INFORMATION;
-    data.title = caption;
-    data.message = text;
-    data.numbuttons = 2;
-    data.buttons = buttons;
-    int pressed = -1;
-    if (ModalBox_Run(data, &pressed) != 0) return kDialogNotShown;
-    return pressed == 1 ? 1 : 0;
-}
-
 bool Platform_HasDisplay() { return ModalBox_DisplayPresent(); }

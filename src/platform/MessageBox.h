@@ -41,7 +41,3 @@ DialogSink Platform_GetDialogSink();
 
 // Whether a display (X11 or Wayland) is named in the environment.
 bool Platform_HasDisplay();
-
-// A yes/no question in a box of the desktop: 1 Yes, 0 No, kDialogNotShown
-// when no box could be shown (no display). Offered to the sink first.
-int Platform_ShowQuestionBox(const char* caption, const char* text);

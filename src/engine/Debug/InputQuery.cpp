@@ -6,6 +6,15 @@
 #include <cstring>
 
 #include "Code/Console.h"
+#include "Debug/DialogView.h"
+#include "Graphics/Graphics_Surface.h"
+#include "Graphics/Graphics_Frame.h"
+#include "Graphics_API/Graphics_Display.h"
+#include "Graphics/Graphics_Draw.h"
+#include "IO/Window_Main.h"
+#include "Run/Run_Main.h"
+#include "Runner/Runner_Main.h"
+#include "platform/Window.h"
 #include "Function/Function_Data_Structures.h"
 #include "Platform/MemoryManager.h"
 #include "Runner/RunFlags.h"
@@ -52,6 +61,21 @@ struct DialogState {
 
 DialogState s_state;
 DIALOG_REQ_CONTEXT* s_queue = nullptr;   // newest first
+// The dialogs drawn in the window: the shown asynchronous one, and a modal
+// one over it while a script waits on its answer.
+DialogView s_asyncView;
+DialogView s_modalView;
+
+// The window's key, text and mouse messages go to the dialog on top.
+bool FilterEvent(const WindowEvent& e) {
+    if (s_modalView.IsOpen()) return s_modalView.TakeEvent(e);
+    if (s_asyncView.IsOpen()) return s_asyncView.TakeEvent(e);
+    return false;
+}
+
+void UpdateFilter() {
+    Window_SetDialogFilter(s_modalView.IsOpen() || s_asyncView.IsOpen() ? FilterEvent : nullptr);
+}
 
 void Unlink(int32_t id) {
     for (DIALOG_REQ_CONTEXT** link = &s_queue; *link != nullptr; link = &(*link)->queueNext) {
@@ -64,7 +88,11 @@ void Unlink(int32_t id) {
 
 DIALOG_REQ_CONTEXT::~DIALOG_REQ_CONTEXT() {
     Unlink(id);
-    if (s_state.shown && s_state.requestId == id) s_state.shown = false;
+    if (s_state.shown && s_state.requestId == id) {
+        s_state.shown = false;
+        s_asyncView.Close();
+        UpdateFilter();
+    }
     std::fill(second.begin(), second.end(), '\0');   // a login's default password
 }
 
@@ -98,12 +126,51 @@ DialogKind SinkKind(DialogRequestKind kind) {
     return DialogKind::Message;
 }
 
-// The sink's answer, else none: the dialogs are not drawn in the game
-// window yet, so without a sink they answer as without a display. A
-// headless run asks nobody, as its message boxes do.
+// The sink's answer, else none. A headless run asks nobody, as its message
+// boxes do.
 int Offer(DialogRequest& request) {
     const DialogSink sink = Platform_GetDialogSink();
     return sink != nullptr && !g_HeadlessMode ? sink(request) : kDialogNotShown;
+}
+
+// Whether the dialog can be drawn in the game window: there is one, the
+// run is not headless and no sink answers in the person's place.
+bool WindowCanShow() {
+    return !g_HeadlessMode && Platform_GetDialogSink() == nullptr && Platform_GetSDLWindow() != nullptr;
+}
+
+// What the window showed last: the application surface when the room is
+// drawn into it, else the window's colour.
+void DrawBackdrop() {
+    Draw_Clear(0);
+    if (g_AppSurface.inUse && g_AppSurface.drawEnabled && g_ApplicationSurface >= 0 &&
+        Surface_Exists(g_ApplicationSurface))
+        Graphics_DrawApplicationSurface(g_ApplicationSurface, 0, 0, float(g_Display.backBufferWidth),
+                                        float(g_Display.backBufferHeight), g_Display.keepAspect,
+                                        g_Display.linearFiltering, true);
+}
+
+// A modal dialog in the window: the messages are pumped and the dialog
+// drawn over the last frame until it is answered or the game ends (a closed
+// window, a quit: Cancel or No). The scene is left open as it was found.
+int RunModal(DialogRequestKind kind, const char* caption, const char* prompt, const std::string& field,
+             std::string* answer) {
+    s_modalView.Open(kind, caption, prompt, field, std::string());
+    UpdateFilter();
+    while (s_modalView.Answer() < 0 && GameRunning) {
+        Runner_ProcessMessages();
+        if (s_modalView.Answer() >= 0 || !GameRunning) break;
+        DrawBackdrop();
+        s_modalView.Draw();
+        Graphics_EndFrame(true);
+        Graphics_StartFrame();
+        PlatformDelayMs(10);
+    }
+    const int given = s_modalView.Answer() == 1 ? 1 : 0;
+    if (answer != nullptr) *answer = s_modalView.field;
+    s_modalView.Close();
+    UpdateFilter();
+    return given;
 }
 
 // A modal dialog that nobody can answer: the text goes where a message box
@@ -271,8 +338,7 @@ bool Dialog_ShowQuestion(const char* caption, const char* text) {
     if (text == nullptr) text = "";
     DialogRequest request{DialogKind::Question, MessageBoxKind::Info, caption, text, false};
     int answer = Offer(request);
-    if (answer == kDialogNotShown && Platform_GetDialogSink() == nullptr && !g_HeadlessMode)
-        answer = Platform_ShowQuestionBox(caption, text);
+    if (answer == kDialogNotShown && WindowCanShow()) answer = RunModal(DIALOG_QUESTION, caption, text, "", nullptr);
     if (answer == kDialogNotShown) ReportUnanswered(caption, text);
     const bool yes = answer == 1;
     g_DebugConsole.Output(yes ? "Finished dialog - IDOK\n" : "Finished dialog - IDCANCEL\n");
@@ -289,7 +355,8 @@ bool Dialog_InputQuery(const char* caption, const char* prompt, const char* defa
     DialogRequest request{DialogKind::Input, MessageBoxKind::Info, caption, prompt, false};
     request.defaultText = initial.c_str();
     request.answer = &given;
-    const int answer = Offer(request);
+    int answer = Offer(request);
+    if (answer == kDialogNotShown && WindowCanShow()) answer = RunModal(DIALOG_INPUT, caption, prompt, initial, &given.text);
     if (answer == kDialogNotShown) ReportUnanswered(caption, prompt);
     if (answer != 1) return false;
     if (given.text.size() > kDialogBufferSize - 1) given.text.resize(kDialogBufferSize - 1);
@@ -329,6 +396,11 @@ void DialogQueue_ShowNext() {
     request.defaultText = s.answer;
     request.answer = &given;
     const int answer = Offer(request);
+    if (answer == kDialogNotShown && WindowCanShow()) {
+        s_asyncView.Open(r->dialogKind, s.caption, s.prompt, s.answer, s.password);
+        UpdateFilter();
+        return;   // answered in a later frame
+    }
     s.given = answer == 1 ? 1 : 0;
     if (answer == 1) {
         CopyCut(s.answer, given.text.c_str());
@@ -359,7 +431,19 @@ void DialogRequest_FinishLogin(int32_t id, int32_t userLength, char* text) {
 
 void Dialog_ServeFrame() {
     DIALOG_REQ_CONTEXT* r = Shown();
-    if (r == nullptr || s_state.given < 0) return;
+    if (r == nullptr) return;
+    if (s_asyncView.IsOpen()) {
+        if (s_asyncView.Answer() < 0) {
+            s_asyncView.Draw();
+            return;
+        }
+        s_state.given = s_asyncView.Answer();
+        CopyCut(s_state.answer, s_asyncView.field.c_str());
+        CopyCut(s_state.password, s_asyncView.password.c_str());
+        s_asyncView.Close();
+        UpdateFilter();
+    }
+    if (s_state.given < 0) return;
     AnswerShown(r, s_state.given == 1);
 }
 

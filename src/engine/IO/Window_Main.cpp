@@ -214,6 +214,12 @@ bool Window_IsFrozen() {
     return g_Options.freezeWhenInactive && Window_Exists() && !PlatformWindow_HasFocus();
 }
 
+namespace {
+bool (*s_dialogFilter)(const WindowEvent& e) = nullptr;
+}  // namespace
+
+void Window_SetDialogFilter(bool (*filter)(const WindowEvent& e)) { s_dialogFilter = filter; }
+
 void Win32_ProcessMessages() {
     WindowEvent e;
     while (Platform_NextWindowEvent(&e)) {
@@ -223,6 +229,7 @@ void Win32_ProcessMessages() {
             if (g_hooks.onQuit) g_hooks.onQuit();
             return;
         }
+        if (s_dialogFilter != nullptr && s_dialogFilter(e)) continue;
         Window_Proc(e);
     }
 }

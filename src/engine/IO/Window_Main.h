@@ -67,6 +67,9 @@ void Window_ResetCursor();
 // Empties the message queue; a quit message clears the run state
 // (GameRunning) and ends the pump at once.
 void Win32_ProcessMessages();
+// While a dialog is shown in the window it takes the key, text and mouse
+// messages first: those it takes never reach the game's input. Null: none.
+void Window_SetDialogFilter(bool (*filter)(const WindowEvent& e));
 void Win32_PostQuit();
 // Whether a quit message was met since start-up (without an onQuit hook).
 bool Win32_QuitReceived();

@@ -55,11 +55,14 @@ bool Run_DescribeRunningCode(ErrorLocation* out) {
 void Run_Start() {
     g_ErrorServices.setPendingRoomCode = SetPendingRoomCode;
     if (!g_ErrorServices.describeRunningCode) g_ErrorServices.describeRunningCode = Run_DescribeRunningCode;
+    // A quit met while the first room starts (a dialog there pumps the
+    // window's messages) still ends the game.
     if (!GameRunning) {
         GameRunning = true;
         Game_Restart();
+    } else {
+        GameRunning = true;
     }
-    GameRunning = true;
     WaitingForDebugger = false;
     MainLoop_Begin();
 }

@@ -199,8 +199,11 @@ TEST_F(InteractionTest, ModalAnswersAndTheHeldKeyIsLetGo) {
         if (c.button >= 0) Answer(c.button, c.typed);
         const Val got = Call(c.builtin, {Val("Number?"), Val(5)});
         EXPECT_EQ(got.Kind(), c.expected.Kind()) << c.builtin << " " << c.typed;
-        if (c.expected.IsString()) EXPECT_EQ(got.Text(), c.expected.Text()) << c.builtin;
-        else if (!c.expected.IsUndefined()) EXPECT_EQ(got.Real(), c.expected.Real()) << c.builtin << " " << c.typed;
+        if (c.expected.IsString()) {
+            EXPECT_EQ(got.Text(), c.expected.Text()) << c.builtin;
+        } else if (!c.expected.IsUndefined()) {
+            EXPECT_EQ(got.Real(), c.expected.Real()) << c.builtin << " " << c.typed;
+        }
         EXPECT_FALSE(IO_GetKeyDown(kKeyA)) << c.builtin;
     }
     ASSERT_FALSE(ShownDialogs().empty());
@@ -278,8 +281,11 @@ TEST_F(InteractionTest, StubsWriteTheirTextAndGiveTheirResult) {
         const Val got = Call(c.name);
         EXPECT_EQ(console.text, c.text) << c.name;
         EXPECT_EQ(got.Kind(), c.result.Kind()) << c.name;
-        if (c.result.IsString()) EXPECT_EQ(got.Text(), "") << c.name;
-        else if (!c.result.IsUndefined()) EXPECT_EQ(got.Real(), c.result.Real()) << c.name;
+        if (c.result.IsString()) {
+            EXPECT_EQ(got.Text(), "") << c.name;
+        } else if (!c.result.IsUndefined()) {
+            EXPECT_EQ(got.Real(), c.result.Real()) << c.name;
+        }
         EXPECT_EQ(IO_GetKeyDown(kKeyA), !c.clearsInput) << c.name;
         IO_Clear();
     }
