@@ -11,6 +11,7 @@
 #include "Object/Object_Main.h"
 #include "Platform/Random.h"
 #include "Room/Room_Main.h"
+#include "Variable/BuiltinVar_Global.h"
 #include "Variable/VariableNames.h"
 
 namespace sim {
@@ -26,6 +27,7 @@ const int32_t kMatchObjects[] = {
     obj::DroppedWeapon, obj::PickupContainer, obj::Brain,         obj::ClashPosition,      obj::Doorway,
     obj::Smoosher,      obj::SpikeSmoosher,  obj::NewCloudBlock,  obj::CloudPoof,          obj::FakeCloudPoof,
     obj::Grass,         obj::MatchStats,     obj::PauseController, obj::o_block_moving, obj::Head,
+    obj::Arrow,
     // Effects and overlays.
     obj::Flash,         obj::GlassFragment,  obj::o_blood,        obj::Trail,              obj::Paper,
     obj::BloodEffect,   obj::ParallaxObject, obj::NewDrop,        obj::LastScreenText,     obj::Letter,
@@ -147,6 +149,12 @@ uint64_t StateHash() {
     }
     if (CInstance* globals = GlobalVariablesObject) {
         for (int32_t i = 0; i < globals->slot_capacity; ++i) HashValue(f, globals->GetSlot(i));
+    }
+    // The camera's place: the current view, which the match frame moves.
+    if (RunningRoom && ViewCurrent >= 0 && ViewCurrent < 8) {
+        const RoomView& view = RunningRoom->views[ViewCurrent];
+        f.Of(view.xview);
+        f.Of(view.yview);
     }
     const std::vector<int32_t> skipped = ClockDrivenSlots();
     for (CInstance* inst = RunningRoom ? RunningRoom->instances.head : nullptr; inst; inst = inst->next) {

@@ -1,13 +1,19 @@
 #pragma once
-// Respawns and spawning: the dead player's return and the spawning scripts.
+// Respawns and spawning: a dead player's fencer comes back just outside
+// the view on the leader's side, on the nearest respawn point, armed; and
+// the scripts that bring fencers and swords into the world.
 
 #include "GameCode.h"
 
 namespace ksl {
 
+// Run as the Match, once per match frame outside sudden death and the
+// tutorial: counts the spawn timer down and, when it runs out, brings
+// back the missing fencers.
 void manageRespawns(CInstance* self, CInstance* other);
-// The Match's respawn countdown restarts at delay (120 when not above 0).
-void reset_spawn_timer(CInstance* self, CInstance* other, double delay);
+// The Match's next spawn check comes after that many frames (120 when not
+// above 0). 1, or 0 without a Match.
+double reset_spawn_timer(CInstance* self, CInstance* other, double delay);
 // A YellowPlayer (type 1) or an OrangePlayer (type 2) at (x, y); its id, or
 // noone for another type.
 double spawn_player(CInstance* self, CInstance* other, double x, double y, double type);

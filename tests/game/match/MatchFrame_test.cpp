@@ -1,6 +1,7 @@
 // The match frame in rPlayground, seen through the stand-ins of the parts it
-// calls: its fixed order, containment, the time limit, the count-down flow,
-// priority, the push, turning and the sudden-death winner.
+// calls and the state its last steps leave: its fixed order, containment,
+// the time limit, the count-down flow, priority, the push, turning and the
+// sudden-death winner.
 #include <gtest/gtest.h>
 
 #include "Room/Room_Main.h"
@@ -67,7 +68,7 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
     // The held swords step before their fencers place them: orange's tip is
     // still where its sword was made (its x plus the empty hand's width,
     // not yet turned to face left), its hand 8 pixels ahead.
-    double tipX = 0, handX = 0;
+    double tipX = 0, handX = 0, spawnTimer = 0, spawnDelay = 0, firstCameraFrame = -1;
     gametest::Run run = RunGame(Playground(1, instances), [] {
         Enrol();
         Set(gametest::First(obj::Match), kslVar_faceoffTimer, 61);
@@ -75,18 +76,25 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
         double weapon = RealOf(obj::OrangePlayer, kslVar_weapon);
         tipX = RealOf(weapon, kslVar_tipX);
         handX = RealOf(weapon, kslVar_x);
+        spawnTimer = MatchVar(kslVar_spawnTimer), spawnDelay = MatchVar(kslVar_spawnDelay);
+        firstCameraFrame = MatchVar(kslVar_firstFrameOfRoom);
     });
     ASSERT_EQ(run.code, 0) << run.error;
     EXPECT_EQ(tipX, 304);
     EXPECT_EQ(handX, 292);
     // The loose swords' steps and the thrown-sword checks leave no line:
-    // the thrown-sword tests see their place in the frame.
+    // the thrown-sword tests see their place in the frame. Nor do the
+    // respawns, the right of way and the camera that end it (below).
     const std::vector<std::string> expected = {
         "SteamUpdateMatch", "Doorway.user2", "Smoosher.user2", "SpikeSmoosher.user2", "NewCloudBlock.user2",
         "CloudPoof.user2", "FakeCloudPoof.user2", "Grass.user2", "playSoundAtLoopEffect", "pickPersonality",
         "aiStateMachine", "actionStateMachine", "playSoundAtLoopEffect", "playSoundAtLoopEffect",
-        "playSoundAtLoopEffect", "manageRespawns", "manageRightOfWay", "manageCamera"};
+        "playSoundAtLoopEffect"};
     EXPECT_EQ(Names(run.log), expected);
+    // They show in the spawn timer gone down and the room's first camera
+    // frame being over.
+    EXPECT_EQ(spawnTimer, spawnDelay - 1);
+    EXPECT_EQ(firstCameraFrame, 0);
 }
 
 // A fencer stays in the room unless it leads and is not entering the
@@ -116,18 +124,21 @@ TEST(MatchFrame, ContainmentLetsOnlyTheLeaderPassItsEdge) {
 // skipped; the next room is the stage's sudden-death room.
 TEST(MatchFrame, ACountDownReachingZeroEndsTheFrameAfterSuddenDeath) {
     std::vector<double> timers, suddenDeath;
-    std::vector<int> framesEnded;  // manageRespawns, late in the frame, by the end of each step
+    std::vector<double> spawnTimers;  // counted down late in the frame
+    double firstCameraFrame = -1;     // of the sudden-death room, after step 3
     int32_t roomAfter = -1;
     gametest::ConsoleLines console;
     gametest::Run run = RunGame(Playground(4, {}, "{\"time_limit\": 3}"), {}, [&](const sim::SimStep& s) {
         timers.push_back(MatchVar(kslVar_countDownTimer));
         suddenDeath.push_back(MatchVar(kslVar_sudden_death));
-        framesEnded.push_back(gametest::Count(*g_StandInLog, "manageRespawns"));
-        if (s.step == 3) roomAfter = CurrentRoomIndex;
+        spawnTimers.push_back(MatchVar(kslVar_spawnTimer));
+        if (s.step == 3) roomAfter = CurrentRoomIndex, firstCameraFrame = MatchVar(kslVar_firstFrameOfRoom);
     });
     EXPECT_EQ(timers, (std::vector<double>{2, 1, 0, -1})) << "it runs on below 0 in the sudden-death room";
     EXPECT_EQ(suddenDeath, (std::vector<double>{0, 0, 1, 1}));
-    EXPECT_EQ(framesEnded, (std::vector<int>{1, 2, 2, 3})) << "frame 3 ended at sudden death";
+    EXPECT_EQ(spawnTimers, (std::vector<double>{99, 98, 98, 100}))
+        << "frame 3 ended at sudden death; the new room's start set the timer again";
+    EXPECT_EQ(firstCameraFrame, 0) << "frame 4 ran to its camera";
     EXPECT_EQ(console.Count("sudden death"), 1);
     EXPECT_EQ(roomAfter, rm::rCastleSuddenDeath);
 }
