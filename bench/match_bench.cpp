@@ -7,8 +7,9 @@
 // swords placed and every attack overlap test asked, with swords loose
 // and crossed, and with both fencers
 // entering a new state every frame, with both players' brains ticking and
-// the Match's own step and time text besides, and with a fencer bleeding
-// and raising dust; and a screen transition adds at most 50 us of processor
+// the Match's own step and time text besides, with a fencer bleeding and
+// raising dust, and with a leader and 20 pieces of parallax scenery in the
+// test family; and a screen transition adds at most 50 us of processor
 // time to an engine step. The input work of an engine step stays within
 // 20 us, and so does the match music's end step on the mines' seven
 // layers. An engine step in a 960 x 200 stage room with the grain, the
@@ -70,6 +71,7 @@ CInstance* FirstOf(int32_t object) {
 template <class Prepare>
 void TwoFencerFrames(benchmark::State& state, Prepare prepare, const sim::Scenario& scenario = TwoFencers(1)) {
     sim::SimOptions options;
+    options.gameFolder = BinaryDir() + "/bin";  // a scenario's "game", such as the test game
     options.beforeFirstStep = [&] {
         CInstance* match = FirstOf(obj::Match);
         CInstance* yellow = FirstOf(obj::YellowPlayer);
@@ -215,6 +217,33 @@ void BM_MatchFrameWithBrains(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_MatchFrameWithBrains)->Unit(benchmark::kMicrosecond);
+
+// The frame in the test family's centre with yellow leading: the right of
+// way holds both fencers, the camera follows their midpoint, and 20 pieces
+// of parallax scenery move with the view. The fencers step 16 pixels back
+// and forth each frame, so the view moves 8 and the scenery with it.
+void BM_MatchFrameWithTheRightOfWay(benchmark::State& state) {
+    std::string level =
+        "{\"game\": \"gorvath-test.kdat\", \"room\": \"rTestCenter\", \"frames\": 1, \"instances\": ["
+        "{\"object\": \"Match\", \"variables\": {\"leadingPlayerIndex\": 1}},"
+        "{\"object\": \"YellowPlayer\", \"x\": 900, \"y\": 168, \"variables\": {\"state\": 29}},"
+        "{\"object\": \"OrangePlayer\", \"x\": 1000, \"y\": 168, \"variables\": {\"state\": 29}}";
+    for (int i = 0; i < 20; ++i) {
+        level += ",{\"object\": \"ParallaxObject\", \"x\": " + std::to_string(700 + 30 * i) +
+                 ", \"y\": 60, \"variables\": {\"depth\": " + std::to_string(-200 + 20 * i) + "}}";
+    }
+    level += "]}";
+    TwoFencerFrames(
+        state,
+        [](CInstance*, CInstance* yellow, CInstance* orange) {
+            return [=, shift = 16.0]() mutable {
+                for (CInstance* fencer : {yellow, orange}) ksl::Add(fencer, kslVar_x, shift);
+                shift = -shift;
+            };
+        },
+        sim::Scenario_Parse("bench", level));
+}
+BENCHMARK(BM_MatchFrameWithTheRightOfWay)->Unit(benchmark::kMicrosecond);
 
 // One call of each of the modes' scripts that run every match frame, with
 // no frame around it; each stays under 1 us.
