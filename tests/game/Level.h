@@ -49,6 +49,17 @@ inline std::string Playground(int frames, const std::vector<std::string>& instan
            ", \"instances\": [" + list + "]}";
 }
 
+// A scenario in a room of the test game's family (rTestLeftEnd to
+// rTestRightEnd), which have no Match of their own: one comes first unless
+// `match` is false.
+inline std::string TestFamily(const char* room, int frames, const std::vector<std::string>& instances,
+                              bool match = true) {
+    std::string list = match ? Put("Match", 0, 0) : "";
+    for (const std::string& i : instances) list += (list.empty() ? "" : ", ") + i;
+    return "{\"game\": \"gorvath-test.kdat\", \"room\": \"" + std::string(room) + "\", \"frames\": " +
+           std::to_string(frames) + ", \"instances\": [" + list + "]}";
+}
+
 // The text of a scenario of tests/fixtures/sim.
 inline std::string Fixture(const std::string& name) {
     std::ifstream file(FixturesDir() + "/sim/" + name);

@@ -42,8 +42,8 @@ void Enter(CInstance* self, CInstance* other) {
             if (Gt(x, centre)) Set(self, kslVar_x, cameraLeft(self, other) - kOutside);
         }
     }
-    const double point =
-        Call(kslFunc_instance_nearest, self, other, Real(self, kslVar_x), Real(self, kslVar_y), obj::RespawnPoint).Real();
+    const double x = Real(self, kslVar_x), y = Real(self, kslVar_y);
+    const double point = Call(kslFunc_instance_nearest, self, other, x, y, obj::RespawnPoint).Real();
     Set(self, kslVar_x, RealOf(point, kslVar_x));
     Set(self, kslVar_y, RealOf(point, kslVar_y));
     set_weapon_type(self, other, getSpawnWeapon(self, other));

@@ -75,9 +75,8 @@ void ksl_Object_Arrow_Step_2(CInstance* self, CInstance* other) {
 void ksl_Object_Arrow_Draw_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     if (Eq(RealOf(obj::System, kslVar_flow), kTitleFlow)) return;
-    if (!Exists(self, other, obj::Match) || IsOf(obj::Match, kslVar_sudden_death) || IsOf(obj::Match, kslVar_finished)) {
-        return;
-    }
+    if (!Exists(self, other, obj::Match)) return;
+    if (IsOf(obj::Match, kslVar_sudden_death) || IsOf(obj::Match, kslVar_finished)) return;
     // Without the GUI surface there is nothing to draw on.
     if (!Call(kslFunc_surface_set_target, self, other, Of(obj::System, kslVar_gui)).True()) return;
     const double leader = Leader();

@@ -14,13 +14,6 @@ namespace {
 using namespace gametest;
 using namespace ksl;
 
-std::string Family(const char* room, const std::vector<std::string>& instances) {
-    std::string list = Put("Match", 0, 0);
-    for (const std::string& i : instances) list += ", " + i;
-    return "{\"game\": \"gorvath-test.kdat\", \"room\": \"" + std::string(room) +
-           "\", \"frames\": 1, \"instances\": [" + list + "]}";
-}
-
 std::string Standing(const char* object, double x, double y = 168) {
     return Put(object, x, y, "\"state\": " + Number(st::fencing));
 }
@@ -29,7 +22,7 @@ std::string Standing(const char* object, double x, double y = 168) {
 // leader set and the view centred at `centre`.
 void WithCamera(const char* room, const std::vector<std::string>& instances, double leader, double centre,
                 const std::function<void(CInstance* match)>& body) {
-    gametest::Run run = RunGame(Family(room, instances), [&] {
+    gametest::Run run = RunGame(TestFamily(room, 1, instances), [&] {
         CInstance* match = First(obj::Match);
         Set(match, kslVar_leadingPlayerIndex, leader);
         Set(match, kslVar_firstFrameOfRoom, 0);
@@ -125,7 +118,8 @@ TEST(Camera, ParallaxFollowsTheViewByDepth) {
         WithCamera("rTestCenter", scenery, 1, still ? 764 : 756, [&](CInstance* match) {
             int i = 0;
             for (CInstance* inst = RunningRoom->instances.head; inst; inst = inst->next) {
-                if (inst->object_index == obj::ParallaxObject) Set(inst, kslVar_overrideDepth, cases[i++].overrideDepth);
+                if (inst->object_index != obj::ParallaxObject) continue;
+                Set(inst, kslVar_overrideDepth, cases[i++].overrideDepth);
             }
             manageCamera(match, match);
             EXPECT_EQ(Real(match, kslVar_pCameraCenterX), 764);

@@ -18,15 +18,6 @@ using namespace ksl;
 
 constexpr double kFloor = 168;
 
-// A scenario in a room of the test family; `instances` follow the Match
-// unless `match` is false.
-std::string Family(const char* room, int frames, const std::vector<std::string>& instances, bool match = true) {
-    std::string list = match ? Put("Match", 0, 0) : "";
-    for (const std::string& i : instances) list += (list.empty() ? "" : ", ") + i;
-    return "{\"game\": \"gorvath-test.kdat\", \"room\": \"" + std::string(room) + "\", \"frames\": " +
-           std::to_string(frames) + ", \"instances\": [" + list + "]}";
-}
-
 void Within(const std::string& scenario, const std::function<void(CInstance* self)>& body) {
     gametest::Run run = RunGame(scenario, [&] { body(System()); });
     EXPECT_EQ(run.code, 0) << run.error;
@@ -46,7 +37,7 @@ bool OnARespawnPoint(CInstance* man) {
 // Both players come back together, yellow from the left and orange from
 // the right, with their swords drawn again; nobody leads.
 TEST(Respawns, WithoutAnyFencerBothComeBack) {
-    gametest::Run run = RunGame(Family("rTestCenter", 1, {}), [] {
+    gametest::Run run = RunGame(TestFamily("rTestCenter", 1, {}), [] {
         CInstance* self = System();
         setCameraLeftX(self, self, 800);
         CInstance* match = First(obj::Match);
@@ -80,7 +71,7 @@ TEST(Respawns, ANewFencerTooCloseToTheSurvivorStartsOnTheOtherSide) {
         double survivorX, orangeX;
     } const cases[] = {{1100, 736}, {1000, 1184}};  // 84 and 184 pixels from 1184
     for (const Case& c : cases) {
-        Within(Family("rTestCenter", 1, {Put("YellowPlayer", c.survivorX, kFloor, "\"state\": 29")}),
+        Within(TestFamily("rTestCenter", 1, {Put("YellowPlayer", c.survivorX, kFloor, "\"state\": 29")}),
                [&](CInstance* self) {
                    setCameraLeftX(self, self, 800);
                    SpawnCheck();
@@ -105,7 +96,7 @@ TEST(Respawns, RoomsWhereNobodyComesBack) {
                        {"rTestCenter", "Tutorial", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.room) + " " + c.setUp);
-        std::string scenario = std::string(c.room) == "rPlayground" ? Playground(1, {}) : Family(c.room, 1, {});
+        std::string scenario = std::string(c.room) == "rPlayground" ? Playground(1, {}) : TestFamily(c.room, 1, {});
         Within(scenario, [&](CInstance* self) {
             CInstance* match = First(obj::Match);
             if (std::string(c.setUp) == "sudden_death") Set(match, kslVar_sudden_death, 1);
@@ -120,7 +111,7 @@ TEST(Respawns, RoomsWhereNobodyComesBack) {
 // A survivor that is the only one left leads at once, before the timer
 // runs out.
 TEST(Respawns, TheOnlyFencerStandingLeads) {
-    Within(Family("rTestCenter", 1,
+    Within(TestFamily("rTestCenter", 1,
                   {Put("OrangePlayer", 900, kFloor, "\"state\": 29"),
                    Put("YellowPlayer", 1000, kFloor, "\"state\": " + Number(st::standingCollapse))}),
            [](CInstance*) {
@@ -133,14 +124,14 @@ TEST(Respawns, TheOnlyFencerStandingLeads) {
 }
 
 TEST(Respawns, TheSpawnTimer) {
-    Within(Family("rTestCenter", 1, {}), [](CInstance* self) {
+    Within(TestFamily("rTestCenter", 1, {}), [](CInstance* self) {
         for (auto [delay, timer] : {std::pair{25.0, 25.0}, {0.0, 120.0}, {-3.0, 120.0}}) {
             EXPECT_EQ(reset_spawn_timer(self, self, delay), 1);
             EXPECT_EQ(MatchVar(kslVar_spawnTimer), timer) << delay;
         }
     });
     ConsoleLines console;
-    Within(Family("rTestCenter", 1, {}, false), [](CInstance* self) {
+    Within(TestFamily("rTestCenter", 1, {}, false), [](CInstance* self) {
         EXPECT_EQ(reset_spawn_timer(self, self, 25), 0);
         EXPECT_EQ(ConsoleLines::Lines().back(), "error no Match..");
     });
@@ -148,7 +139,7 @@ TEST(Respawns, TheSpawnTimer) {
 
 TEST(Spawning, PlayersAndDroppedSwords) {
     ConsoleLines console;
-    Within(Family("rTestCenter", 1, {}), [](CInstance* self) {
+    Within(TestFamily("rTestCenter", 1, {}), [](CInstance* self) {
         EXPECT_EQ(RealOf(spawn_player(self, self, 900, 100, 1), kslVar_object_index), obj::YellowPlayer);
         EXPECT_EQ(RealOf(spawn_player(self, self, 900, 100, 2), kslVar_object_index), obj::OrangePlayer);
         EXPECT_EQ(spawn_player(self, self, 900, 100, 3), kNoone);
@@ -169,7 +160,7 @@ TEST(Spawning, PlayersAndDroppedSwords) {
 // once, even when that leaves it in the wall; one in the open stays.
 TEST(Spawning, AThrownSwordMadeInsideAWall) {
     for (bool wall : {true, false}) {
-        Within(Family("rTestCenter", 1, {Put("YellowPlayer", 900, kFloor, "\"state\": 29")}), [&](CInstance* self) {
+        Within(TestFamily("rTestCenter", 1, {Put("YellowPlayer", 900, kFloor, "\"state\": 29")}), [&](CInstance* self) {
             CInstance* yellow = First(obj::YellowPlayer);
             const double x = lookup_weapon_x_pos(yellow, yellow);
             if (wall) {
@@ -190,7 +181,7 @@ TEST(Spawning, AThrownSwordMadeInsideAWall) {
 // no sword.
 TEST(Spawning, ASwordThrownByAnythingElse) {
     ConsoleLines console;
-    Within(Family("rTestCenter", 1, {}), [](CInstance*) {
+    Within(TestFamily("rTestCenter", 1, {}), [](CInstance*) {
         CInstance* match = First(obj::Match);
         EXPECT_EQ(spawn_FlyingWeapon(match, match, 6, 2), kNoone);
         EXPECT_EQ(ConsoleLines::Lines().back(), "------------------WRONG WAY TO THROW WEAPON Match");
@@ -199,7 +190,7 @@ TEST(Spawning, ASwordThrownByAnythingElse) {
 }
 
 TEST(Spawning, APickUpIsListed) {
-    Within(Family("rTestCenter", 1, {}), [](CInstance* self) {
+    Within(TestFamily("rTestCenter", 1, {}), [](CInstance* self) {
         const double container = spawn_PickupContainer(self, self, 950, 150, -1);
         EXPECT_EQ(RealOf(container, kslVar_image_xscale), -1);
         const Value list = Of(obj::Match, kslVar_pickupContainers);

@@ -1,6 +1,7 @@
 // The right-of-way scenario of tests/fixtures/sim run through the runner's
-// core: besides its own expectations, what the fixture cannot say: the kill zone's statistics event, where the new fencer was made and
-// which respawn point took it, its sword, and where its sound played.
+// core: besides its own expectations, what the fixture cannot say: the
+// kill zone's statistics event, where the new fencer was made and which
+// respawn point took it, its sword, and where its sound played.
 #include <gtest/gtest.h>
 
 #include "fencer/WeaponTypeAndStancePositions.h"

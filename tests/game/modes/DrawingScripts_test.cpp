@@ -115,8 +115,6 @@ TEST(PlayerIcon, UndecidedSlotsByesAndFlashing) {
         Builtin("ds_list_add", byes, 3);
         SetOf(tournament, kslVar_byes, byes);
         SetOf(tournament, kslVar_busyTimer, 0);
-        // Its entrant on each side, which the match's right-of-way arrow reads.
-        for (int side = 0; side <= 2; ++side) SetOf(tournament, kslVar_currentPlayer, side, At(side));
         const float plain = DrawIcon(self, 3, false, 3).width;
         Icon bye = DrawIcon(self, 3, true, 3);
         EXPECT_EQ(bye.argb, Argb(0));
