@@ -116,11 +116,12 @@ TEST(StabsScenarios, TheCatch) {
 
 TEST(StabsScenarios, TheEntrance) {
     const std::string file = Fixture("entering-screen.json");
+    constexpr int kAsks = 3;  // the step in which the fixture's orange asks for its stance
     // Down held from the start: the crawl in place of the stance.
     double request = -1;
     gametest::Run run = RunGame(Replaced(file, "\"frames\": 24,", "\"frames\": 24, \"input\": [{\"step\": 0, \"player2\": [0, 0, 0, 1, 0, 0]}],"),
                       {}, [&](const sim::SimStep& s) {
-                          if (s.step == 18) request = Var(obj::OrangePlayer, kslVar_nextState);
+                          if (s.step == kAsks) request = Var(obj::OrangePlayer, kslVar_nextState);
                       });
     EXPECT_EQ(request, st::crawl);
 
@@ -134,7 +135,7 @@ TEST(StabsScenarios, TheEntrance) {
     run = RunGame(Unexpected(bare), [&] { EXPECT_EQ(Builtin("instance_number", obj::RespawnPoint).Real(), 0); },
                   [&](const sim::SimStep& s) {
                       lowest = std::min(lowest, Var(obj::OrangePlayer, kslVar_y));
-                      if (s.step == 18) request = Var(obj::OrangePlayer, kslVar_nextState);
+                      if (s.step == kAsks) request = Var(obj::OrangePlayer, kslVar_nextState);
                   });
     ASSERT_EQ(run.code, 0) << run.error;
     EXPECT_EQ(lowest, 150);

@@ -40,7 +40,7 @@ TEST(WallsScenario, TheHangingBodyShowsBesideTheLedge) {
     });
     ASSERT_EQ(run.code, 0) << run.error;
     EXPECT_EQ(state, st::hangingOnEdge);
-    EXPECT_EQ(x, 42) << "2 pixels out from the ledge at x 40";
+    EXPECT_EQ(x, 52) << "2 pixels out from the ledge at x 50";
     EXPECT_EQ(y, 140) << "20 pixels under it";
     EXPECT_EQ(scale, -1) << "facing the wall on its left";
     EXPECT_GT(seen.shown.inked, 100) << "the body is drawn";

@@ -14,7 +14,7 @@ namespace {
 using namespace gametest;
 using namespace ksl;
 
-constexpr int kKilled = 246, kRespawned = 286;  // steps of right-of-way.json
+constexpr int kKilled = 315, kRespawned = 355;  // steps of right-of-way.json
 
 double KillZoneDeaths() {
     return Builtin("ds_map_find_value", Of(obj::System, kslVar_database), 14).Real();

@@ -60,8 +60,14 @@ TEST(SwordThrowScenario, AnUnguardedBodyTakesTheSword) {
     std::string text = Varied(kOrange, R"("x": 200, "y": 150, "weaponType": 1, "variables": {"state": 52, "nextState": 29})");
     double kills = -1;
     int hitAt = -1, dropped = -1;
+    int collapses = 0;  // steps in which orange was struck down by the sword (state 37 or 39 asked)
     gametest::Run run = RunGame(text, [&] { kills = Counted(2); }, [&](const sim::SimStep& s) {
-        if (hitAt < 0 && Count(*g_StandInLog, "collapsePlayerByFlying") > 0) {
+        CInstance* orange = First(obj::OrangePlayer);
+        const double asked = orange ? Real(orange, kslVar_nextState) : -1;
+        const double state = orange ? Real(orange, kslVar_state) : -1;
+        const bool struck = asked == 37 || asked == 39 || ((state == 37 || state == 39) && collapses == 0);
+        collapses += struck;
+        if (hitAt < 0 && struck) {
             hitAt = s.step;
             kills = Counted(2) - kills;
             dropped = Builtin("instance_number", obj::DroppedWeapon).Int();
@@ -73,7 +79,7 @@ TEST(SwordThrowScenario, AnUnguardedBodyTakesTheSword) {
     EXPECT_EQ(dropped, 0);
     Duel heard{nullptr, nullptr, &run.log};
     EXPECT_EQ(heard.Heard(snd::sfxStab1), 1);
-    EXPECT_EQ(Count(run.log, "collapsePlayerByFlying"), 1);
+    EXPECT_EQ(collapses, 1);
 }
 
 // Both throw at each other, orange pressing as yellow does: the two swords

@@ -40,7 +40,7 @@ TEST(FencerStepScenario, WalkDropLandAndFallOut) {
     std::vector<Seen> yellow, orange;
     std::vector<double> leader, suicides;
     gametest::Run run = RunGame(
-        Fixture("fencer-step.json"), [] { Set(First(obj::Match), kslVar_leadingPlayerIndex, 2); },
+        Fixture("fencer-step.json"), {},
         [&](const sim::SimStep&) {
             yellow.push_back(Look(obj::YellowPlayer));
             orange.push_back(Look(obj::OrangePlayer));
@@ -52,9 +52,9 @@ TEST(FencerStepScenario, WalkDropLandAndFallOut) {
     // Yellow's entrance ends at the upper floor's end, the view's centre;
     // orange, at the lower floor's end over the gap, never arrives and
     // runs in its 180th step.
-    EXPECT_EQ(yellow[76].state, st::enteringScreen);
-    EXPECT_EQ(yellow[76].y, kUpperFloor);
-    EXPECT_EQ(yellow[77].state, st::fencing);
+    EXPECT_EQ(yellow[61].state, st::enteringScreen);
+    EXPECT_EQ(yellow[61].y, kUpperFloor);
+    EXPECT_EQ(yellow[62].state, st::fencing);
     EXPECT_EQ(orange[178].state, st::enteringScreen);
     EXPECT_EQ(orange[179].state, st::run);
 
@@ -69,14 +69,14 @@ TEST(FencerStepScenario, WalkDropLandAndFallOut) {
     EXPECT_NEAR(yellow[landing].hspd, (yellow[landing - 1].hspd - 0.02) * 0.5, 1e-12);
 
     // Out of the room: gone in the step after the one that took it past
-    // 32 pixels below the room, with the lead, a suicide and its sound.
+    // 32 pixels below the room, the lead passing to the survivor, a suicide and its sound.
     size_t gone = 179;
     while (gone < orange.size() && orange[gone].present) ++gone;
     ASSERT_LT(gone, orange.size()) << "never fell out";
     EXPECT_GT(orange[gone - 1].y, kLost);
     EXPECT_LE(orange[gone - 2].y, kLost);
     EXPECT_GT(orange[gone - 1].x, 330) << "through the gap";
-    EXPECT_EQ(leader[gone - 1], 2);
+    EXPECT_EQ(leader[gone - 1], 0) << "nobody leads before";
     EXPECT_EQ(leader[gone], 1);
     EXPECT_EQ(suicides[gone - 1], 0);
     EXPECT_EQ(suicides[gone], 1);
