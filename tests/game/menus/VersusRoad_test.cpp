@@ -1,6 +1,6 @@
 // The local versus road of tests/fixtures/sim/versus-road.json, with sound
 // on OpenAL Soft's null back end: the stage map, the match on the castle
-// with its four stems playing, both players' buttons reaching the match,
+// with its four stems playing, both players moving by their buttons,
 // sudden death decided (orange removed), yellow's win, the statistics
 // screen 180 steps later and start leading back to the stage map.
 #include <gtest/gtest.h>
@@ -41,8 +41,8 @@ TEST(VersusRoad, FromTheStageMapToTheStatisticsScreenAndBack) {
     ConsoleLines console;
     BuiltinSpy spy({"draw_sprite_ext", "draw_text_ext"});
     bool castleStems = false, otherStems = false;
-    int yellowRight = 0, orangeLeft = 0, finishedAt = -1, statsAt = -1, levelSelectAgainAt = -1;
-    double winner = -1, yellowColour = -1;
+    int yellowLeft = 0, orangeRight = 0, finishedAt = -1, statsAt = -1, levelSelectAgainAt = -1;
+    double winner = -1, yellowColour = -1, yellowX[2] = {}, orangeX[2] = {};
     std::vector<std::string> statsDraws;
     gametest::Run run = RunGame(
         RoadScenario(), [&] { spy.Install(); },
@@ -58,8 +58,12 @@ TEST(VersusRoad, FromTheStageMapToTheStatisticsScreenAndBack) {
                 }
             }
             if (s.step > 150 && s.step <= 160 && First(obj::Match)) {
-                yellowRight += checkPlayerIndexButtonDown(System(), System(), 1, 1);
-                orangeLeft += checkPlayerIndexButtonDown(System(), System(), 2, 0);
+                yellowLeft += checkPlayerIndexButtonDown(System(), System(), 1, 0);
+                orangeRight += checkPlayerIndexButtonDown(System(), System(), 2, 1);
+            }
+            if (s.step == 150 || s.step == 160) {
+                yellowX[s.step == 160] = RealOf(obj::YellowPlayer, kslVar_x);
+                orangeX[s.step == 160] = RealOf(obj::OrangePlayer, kslVar_x);
             }
             if (s.step == kOrangeRemovedAt) ksl::kill(System(), System(), obj::OrangePlayer);
             if (finishedAt < 0 && First(obj::Match) && MatchVar(kslVar_finished) == 1) finishedAt = s.step;
@@ -82,8 +86,10 @@ TEST(VersusRoad, FromTheStageMapToTheStatisticsScreenAndBack) {
 
     EXPECT_TRUE(castleStems) << "the castle's four stems play";
     EXPECT_FALSE(otherStems) << "no other stage's stem plays";
-    EXPECT_EQ(yellowRight, 10) << "player 1's right reaches the match";
-    EXPECT_EQ(orangeLeft, 10) << "player 2's left reaches the match";
+    EXPECT_EQ(yellowLeft, 10) << "player 1's left reaches the match";
+    EXPECT_EQ(orangeRight, 10) << "player 2's right reaches the match";
+    EXPECT_EQ(yellowX[1] - yellowX[0], -5) << "yellow steps back once, to the left";
+    EXPECT_EQ(orangeX[1] - orangeX[0], 5) << "orange steps back once, to the right";
 
     EXPECT_EQ(finishedAt, kOrangeRemovedAt + 1);
     EXPECT_EQ(console.Count("yellowPlayer wins match!"), 1);
