@@ -54,32 +54,45 @@ TEST(SwordThrowScenario, TheHighGuardParriesTheThrow) {
     EXPECT_EQ(Count(run.log, "challengeMode_move_completed 2"), 1);
 }
 
-// Unguarded, orange takes the sword in the body: gone, a stab, event 2,
-// and the match frame collapses orange.
+// Unguarded (and unarmed), orange takes the sword in the body: the sword
+// is gone with a stab and event 2, and orange is struck down, into 39 on
+// the ground or, jumping (pressed at step 30), into 37 in the air.
 TEST(SwordThrowScenario, AnUnguardedBodyTakesTheSword) {
-    std::string text = Varied(kOrange, R"("x": 200, "y": 150, "weaponType": 1, "variables": {"state": 52, "nextState": 29})");
-    double kills = -1;
-    int hitAt = -1, dropped = -1;
-    int collapses = 0;  // steps in which orange was struck down by the sword (state 37 or 39 asked)
-    gametest::Run run = RunGame(text, [&] { kills = Counted(2); }, [&](const sim::SimStep& s) {
-        CInstance* orange = First(obj::OrangePlayer);
-        const double asked = orange ? Real(orange, kslVar_nextState) : -1;
-        const double state = orange ? Real(orange, kslVar_state) : -1;
-        const bool struck = asked == 37 || asked == 39 || ((state == 37 || state == 39) && collapses == 0);
-        collapses += struck;
-        if (hitAt < 0 && struck) {
-            hitAt = s.step;
-            kills = Counted(2) - kills;
-            dropped = Builtin("instance_number", obj::DroppedWeapon).Int();
-        }
-    });
-    ASSERT_EQ(run.code, 0) << run.error;
-    EXPECT_GT(hitAt, 13);
-    EXPECT_EQ(kills, 1);
-    EXPECT_EQ(dropped, 0);
-    Duel heard{nullptr, nullptr, &run.log};
-    EXPECT_EQ(heard.Heard(snd::sfxStab1), 1);
-    EXPECT_EQ(collapses, 1);
+    struct Case {
+        const char* input;  // orange's presses added to the scenario's
+        double struck;
+        int at;
+    } const cases[] = {
+        {"", 39, 32},
+        {R"(, {"step": 30, "player2": [0, 0, 0, 0, 1, 0]})", 37, 35},
+    };
+    for (const Case& c : cases) {
+        std::string text = Varied(kOrange, R"("x": 200, "y": 150, "weaponType": 1, "variables": {"state": 52, "nextState": 29})");
+        text = Varied(R"({"step": 8}])", std::string(R"({"step": 8})") + c.input + "]", text);
+        double kills = -1, asked = -1;
+        int hitAt = -1, dropped = -1;
+        int collapses = 0;  // steps in which orange was struck down by the sword (state 37 or 39 asked)
+        gametest::Run run = RunGame(text, [&] { kills = Counted(2); }, [&](const sim::SimStep& s) {
+            CInstance* orange = First(obj::OrangePlayer);
+            const double next = orange ? Real(orange, kslVar_nextState) : -1;
+            const bool struck = next == 37 || next == 39;
+            collapses += struck;
+            if (hitAt < 0 && struck) {
+                hitAt = s.step;
+                asked = next;
+                kills = Counted(2) - kills;
+                dropped = Builtin("instance_number", obj::DroppedWeapon).Int();
+            }
+        });
+        ASSERT_EQ(run.code, 0) << run.error;
+        EXPECT_EQ(hitAt, c.at) << c.struck;
+        EXPECT_EQ(asked, c.struck);
+        EXPECT_EQ(kills, 1) << c.struck;
+        EXPECT_EQ(dropped, 0) << c.struck;
+        Duel heard{nullptr, nullptr, &run.log};
+        EXPECT_EQ(heard.Heard(snd::sfxStab1), 1) << c.struck;
+        EXPECT_EQ(collapses, 1) << c.struck;
+    }
 }
 
 // Both throw at each other, orange pressing as yellow does: the two swords
