@@ -1,10 +1,12 @@
 // The local versus road of tests/fixtures/sim/versus-road.json, with sound
 // on OpenAL Soft's null back end: the stage map, the match on the castle
 // with its four stems playing, both players moving by their buttons,
-// sudden death decided (orange removed), yellow's win, the statistics
-// screen 180 steps later and start leading back to the stage map.
+// sudden death decided by orange's collapse on yellow's sword, yellow's win,
+// the statistics screen 180 steps later and start leading back to the stage
+// map.
 #include <gtest/gtest.h>
 
+#include "fencer/FencerStatesAndStances.h"
 #include "game/BuiltinSpy.h"
 #include "game/GameRun.h"
 #include "game/Level.h"
@@ -17,18 +19,18 @@ namespace {
 using namespace gametest;
 using namespace ksl;
 
-constexpr int kOrangeRemovedAt = 650;  // in the sudden-death room
-constexpr int kStartAt = 850;          // on the statistics screen
-constexpr int kFrames = 870;
+constexpr int kCollapseAt = 722;  // orange asks for its collapse in the sudden-death room
+constexpr int kStartAt = 921;     // on the statistics screen
+constexpr int kFrames = 941;
 
 // The fixture run longer, with start pressed on the statistics screen; from
 // the runner's folder, where the streamed music stems lie beside the game.
 std::string RoadScenario() {
     std::string text = Fixture("versus-road.json");
     text.replace(text.find('{'), 1, "{\"game\": \"gorvath-test.kdat\", ");
-    const std::string frames = "\"frames\": 700";
+    const std::string frames = "\"frames\": 730";
     text.replace(text.find(frames), frames.size(), "\"frames\": " + std::to_string(kFrames));
-    const std::string last = "{\"step\": 160}";
+    const std::string last = "{\"step\": 710, \"player1\": [0, 0, 0, 0, 0, 0, 0, 0]}";
     text.replace(text.find(last), last.size(),
                  last + ", {\"step\": " + std::to_string(kStartAt) + ", \"player1\": [0, 0, 0, 0, 0, 0, 0, 1]}, " +
                      "{\"step\": " + std::to_string(kStartAt + 2) + "}");
@@ -42,7 +44,7 @@ TEST(VersusRoad, FromTheStageMapToTheStatisticsScreenAndBack) {
     BuiltinSpy spy({"draw_sprite_ext", "draw_text_ext"});
     bool castleStems = false, otherStems = false;
     int yellowLeft = 0, orangeRight = 0, finishedAt = -1, statsAt = -1, levelSelectAgainAt = -1;
-    double winner = -1, yellowColour = -1, yellowX[2] = {}, orangeX[2] = {};
+    double winner = -1, yellowColour = -1, yellowX[2] = {}, orangeX[2] = {}, collapse = -1;
     std::vector<std::string> statsDraws;
     gametest::Run run = RunGame(
         RoadScenario(), [&] { spy.Install(); },
@@ -65,7 +67,7 @@ TEST(VersusRoad, FromTheStageMapToTheStatisticsScreenAndBack) {
                 yellowX[s.step == 160] = RealOf(obj::YellowPlayer, kslVar_x);
                 orangeX[s.step == 160] = RealOf(obj::OrangePlayer, kslVar_x);
             }
-            if (s.step == kOrangeRemovedAt) ksl::kill(System(), System(), obj::OrangePlayer);
+            if (s.step == kCollapseAt) collapse = RealOf(obj::OrangePlayer, kslVar_nextState);
             if (finishedAt < 0 && First(obj::Match) && MatchVar(kslVar_finished) == 1) finishedAt = s.step;
             if (statsAt < 0 && CurrentRoomIndex == rm::rMatchStats) {
                 statsAt = s.step;
@@ -91,7 +93,8 @@ TEST(VersusRoad, FromTheStageMapToTheStatisticsScreenAndBack) {
     EXPECT_EQ(yellowX[1] - yellowX[0], -5) << "yellow steps back once, to the left";
     EXPECT_EQ(orangeX[1] - orangeX[0], 5) << "orange steps back once, to the right";
 
-    EXPECT_EQ(finishedAt, kOrangeRemovedAt + 1);
+    EXPECT_EQ(collapse, st::standingCollapse);
+    EXPECT_EQ(finishedAt, kCollapseAt) << "the first collapse decides sudden death";
     EXPECT_EQ(console.Count("yellowPlayer wins match!"), 1);
     EXPECT_EQ(statsAt, finishedAt + 180);
     EXPECT_EQ(winner, 1);
