@@ -319,6 +319,10 @@ void Platform_ResetKeyState() {
     g_pendingCount = g_pendingNext = 0;
 }
 
+bool PlatformDisplay_GetDpi(float* horizontal, float* vertical) {
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetDisplayDPI(DisplayIndex(), nullptr, horizontal, vertical) == 0;
+}
+
 int PlatformDisplay_GetWidth() {
     SDL_DisplayMode m;
     return SDL_GetDesktopDisplayMode(DisplayIndex(), &m) == 0 ? m.w : 0;

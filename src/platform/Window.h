@@ -102,6 +102,8 @@ int PlatformDisplay_GetWidth();
 int PlatformDisplay_GetHeight();
 int PlatformDisplay_GetFrequency();   // -1 on failure
 int PlatformDisplay_GetBitsPerPixel(); // -1 on failure
+// Dots per inch of the display; false when it gives none.
+bool PlatformDisplay_GetDpi(float* horizontal, float* vertical);
 // Whether the display offers the mode; only fields above 0 are compared.
 bool PlatformDisplay_HasMode(int width, int height, int frequency, int bits);
 // The mode full screen switches to; only fields above 0 are changed.

@@ -5,6 +5,7 @@
 #include "Code/ErrorReport.h"
 #include "Graphics/Graphics_Window.h"
 #include "IO/Gamepad_Main.h"
+#include "IO/IO_Gesture.h"
 #include "IO/IO_Main.h"
 #include "IO/Window_Main.h"
 #include "Object/Event.h"
@@ -148,6 +149,7 @@ void Event_MouseEnterLeave() {
 
 void Event_StepMouse() {
     if (!Window_IsVisible()) return;
+    Gesture_Update();
     g_mouseX = Input_MouseRoomX(0);
     g_mouseY = Input_MouseRoomY(0);
     if (LayerMode) {

@@ -443,6 +443,11 @@ void IO_SetKeyMap(int code, int value) {
 int IO_GetDeviceRawX(int device) { return DeviceInRange(device) ? IO_DeviceX[device] : 0; }
 int IO_GetDeviceRawY(int device) { return DeviceInRange(device) ? IO_DeviceY[device] : 0; }
 
+void IO_WindowToGui(float x, float y, float* guiX, float* guiY) {
+    *guiX = g_gui[0] * x + g_gui[2] * y + g_gui[4];
+    *guiY = g_gui[1] * x + g_gui[3] * y + g_gui[5];
+}
+
 void IO_SetWindowToGuiTransform(float a, float b, float c, float d, float e, float f) {
     g_gui[0] = a;
     g_gui[1] = b;

@@ -112,6 +112,8 @@ void IO_InjectKey(int vk, bool down);
 // The window-to-GUI transform of the frame drawing (X = a·x + c·y + e,
 // Y = b·x + d·y + f); identity until the renderer sets it.
 void IO_SetWindowToGuiTransform(float a, float b, float c, float d, float e, float f);
+// A window point in GUI coordinates through that transform.
+void IO_WindowToGui(float x, float y, float* guiX, float* guiY);
 
 // Virtual buttons.
 class IBuffer;

@@ -1,0 +1,17 @@
+#include "Function/Vexo_Functions.h"
+
+#include "platform/Window.h"
+
+// Stand-in until the platform family lands: the display's DPI as the window
+// layer reads it, 96 without one.
+namespace {
+float Dpi(bool horizontal) {
+    float h = 0, v = 0;
+    if (!PlatformDisplay_GetDpi(&h, &v)) return 96.0f;
+    const float dpi = horizontal ? h : v;
+    return dpi > 0 ? dpi : 96.0f;
+}
+}  // namespace
+
+float Display_GetDpiX() { return Dpi(true); }
+float Display_GetDpiY() { return Dpi(false); }
