@@ -85,6 +85,36 @@ int MouseButtonOf(Uint8 sdlButton) {
 }
 
 // One SDL event as a window message; false for events that have none.
+// Fingers on a touch screen become pointer devices 1 to 9 (device 0 is the
+// mouse), each kept from its touch to its lift.
+constexpr int kTouchDevices = 10;
+SDL_FingerID g_fingers[kTouchDevices];
+bool g_fingerDown[kTouchDevices];
+
+bool TranslateFinger(const SDL_Event& e, WindowEvent* out) {
+    int device = 0;
+    for (int d = 1; d < kTouchDevices && device == 0; ++d)
+        if (g_fingerDown[d] && g_fingers[d] == e.tfinger.fingerId) device = d;
+    if (e.type == SDL_FINGERDOWN && device == 0) {
+        for (int d = 1; d < kTouchDevices && device == 0; ++d)
+            if (!g_fingerDown[d]) device = d;
+        if (device == 0) return false;   // more fingers than devices
+        g_fingerDown[device] = true;
+        g_fingers[device] = e.tfinger.fingerId;
+    }
+    if (device == 0) return false;
+    int width = 0, height = 0;
+    if (g_window != nullptr) SDL_GetWindowSize(g_window, &width, &height);
+    out->device = device;
+    out->x = static_cast<int>(e.tfinger.x * static_cast<float>(width));
+    out->y = static_cast<int>(e.tfinger.y * static_cast<float>(height));
+    if (e.type == SDL_FINGERUP) g_fingerDown[device] = false;
+    out->msg = e.type == SDL_FINGERDOWN ? WindowMsg::TouchDown
+               : e.type == SDL_FINGERUP ? WindowMsg::TouchUp
+                                        : WindowMsg::TouchMove;
+    return true;
+}
+
 bool Translate(const SDL_Event& e, WindowEvent* out) {
     *out = WindowEvent{};
     switch (e.type) {
@@ -128,6 +158,10 @@ bool Translate(const SDL_Event& e, WindowEvent* out) {
             out->x = e.button.x;
             out->y = e.button.y;
             return true;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+            return TranslateFinger(e, out);
         case SDL_MOUSEWHEEL: {
             int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
             if (dy == 0) return false;

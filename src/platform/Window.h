@@ -27,6 +27,9 @@ enum class WindowMsg {
     Shown,
     Hidden,
     DeviceChange,  // a game controller or joystick arrived or left
+    TouchDown,     // device 1..9 (one per finger on the screen); x, y in client pixels
+    TouchUp,       // as TouchDown
+    TouchMove,     // as TouchDown
 };
 
 struct WindowEvent {
@@ -39,6 +42,7 @@ struct WindowEvent {
     int button = 0;
     int buttons = 0;     // wheel: left 8, right 16, middle 32 held
     int x = 0, y = 0;
+    int device = 0;      // touch messages: the pointer device
     int delta = 0;
     int width = 0, height = 0;
     bool active = false;

@@ -190,6 +190,42 @@ void IO_OnMouseUp(int button, int x, int y) {
     if (button == 1) IO_PendingPointers[0] = {0, x, y};
 }
 
+namespace {
+int32_t g_pendingTouchX[IO_DEVICE_COUNT], g_pendingTouchY[IO_DEVICE_COUNT];
+bool TouchDevice(int device) { return device >= 1 && device < IO_DEVICE_COUNT; }
+}  // namespace
+
+void IO_OnTouchDown(int device, int x, int y) {
+    if (!TouchDevice(device)) return;
+    InputState& p = IO_PendingState;
+    p.mouseLastButton[device] = p.mouseButton[device] = 1;
+    if (!p.mouseDown[device][0]) p.mousePressed[device][0] = 1;
+    p.mouseDown[device][0] = 1;
+    g_pendingTouchX[device] = x;
+    g_pendingTouchY[device] = y;
+    IO_PendingPointers[device] = {kPointerPressed, x, y};
+}
+
+void IO_OnTouchUp(int device, int x, int y) {
+    if (!TouchDevice(device)) return;
+    InputState& p = IO_PendingState;
+    p.mouseButton[device] = 0;
+    p.mouseDown[device][0] = 0;
+    p.mousePressed[device][0] = 0;
+    p.mouseReleased[device][0] = 1;
+    g_pendingTouchX[device] = x;
+    g_pendingTouchY[device] = y;
+    IO_PendingPointers[device] = {0, x, y};
+}
+
+void IO_OnTouchMove(int device, int x, int y) {
+    if (!TouchDevice(device)) return;
+    g_pendingTouchX[device] = x;
+    g_pendingTouchY[device] = y;
+    IO_PendingPointers[device].x = x;
+    IO_PendingPointers[device].y = y;
+}
+
 void IO_OnMouseMove(int x, int y) {
     IO_PendingState.mouseX = x;
     IO_PendingState.mouseY = y;
@@ -266,6 +302,18 @@ void IO_TakeOverPending() {
     p.wheelUp[0] = p.wheelDown[0] = 0;
     std::memset(p.mousePressed[0], 0, IO_BUTTON_COUNT);
     std::memset(p.mouseReleased[0], 0, IO_BUTTON_COUNT);
+
+    // The touch devices: button 1 and the position.
+    for (int d = 1; d < IO_DEVICE_COUNT; ++d) {
+        s.mouseButton[d] = p.mouseButton[d];
+        s.mouseLastButton[d] = p.mouseLastButton[d];
+        s.mouseDown[d][0] = p.mouseDown[d][0];
+        if (p.mousePressed[d][0]) s.mousePressed[d][0] = 1;
+        if (p.mouseReleased[d][0]) s.mouseReleased[d][0] = 1;
+        p.mousePressed[d][0] = p.mouseReleased[d][0] = 0;
+        IO_DeviceX[d] = g_pendingTouchX[d];
+        IO_DeviceY[d] = g_pendingTouchY[d];
+    }
 }
 
 void IO_Update() {
@@ -429,9 +477,8 @@ void IO_ClearMouseButton(int button, int device) {
     int b = button - 1;
     IO_StepState.mouseDown[device][b] = IO_StepState.mousePressed[device][b] =
         IO_StepState.mouseReleased[device][b] = 0;
-    if (device == 0)
-        IO_PendingState.mouseDown[0][b] = IO_PendingState.mousePressed[0][b] =
-            IO_PendingState.mouseReleased[0][b] = 0;
+    IO_PendingState.mouseDown[device][b] = IO_PendingState.mousePressed[device][b] =
+        IO_PendingState.mouseReleased[device][b] = 0;
 }
 
 int IO_MapKey(int code) { return KeyInRange(code) ? IO_KeyMap[code] : code; }

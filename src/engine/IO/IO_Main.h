@@ -66,6 +66,11 @@ void IO_OnChar(uint16_t unit);
 void IO_OnMouseDown(int button, int x, int y);
 void IO_OnMouseUp(int button, int x, int y);
 void IO_OnMouseMove(int x, int y);
+// A finger on a touch screen: pointer device 1..9, button 1 held while it
+// touches. Other devices are ignored.
+void IO_OnTouchDown(int device, int x, int y);
+void IO_OnTouchUp(int device, int x, int y);
+void IO_OnTouchMove(int device, int x, int y);
 void IO_OnWheelUp(int modifiers, int x, int y, bool* handled);
 void IO_OnWheelDown(int modifiers, int x, int y, bool* handled);
 

@@ -193,6 +193,15 @@ void Window_Proc(const WindowEvent& e) {
             if (--g_WindowCaptureCount <= 0) g_WindowCaptureCount = 0;
             IO_OnMouseUp(e.button, e.x, e.y);
             break;
+        case WindowMsg::TouchDown:
+            IO_OnTouchDown(e.device, e.x, e.y);
+            break;
+        case WindowMsg::TouchUp:
+            IO_OnTouchUp(e.device, e.x, e.y);
+            break;
+        case WindowMsg::TouchMove:
+            IO_OnTouchMove(e.device, e.x, e.y);
+            break;
         case WindowMsg::Wheel: {
             bool handled = false;
             int mods = (Modifiers() & 3) | (Platform_IsKeyHeld(VK_KEY_CONTROL) ? 4 : 0) | e.buttons;

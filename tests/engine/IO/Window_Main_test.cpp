@@ -149,6 +149,43 @@ TEST_F(WindowMain, MouseMovesPressesAndWheels) {
     EXPECT_FALSE(IO_GetWheelUp(0));
 }
 
+void Finger(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+}
+
+TEST_F(WindowMain, FingersArePointerDevicesOneToNine) {
+    Frame();
+    for (int device = 1; device < IO_DEVICE_COUNT; ++device) EXPECT_FALSE(IO_DeviceMouseButtonDown(1, device));
+    Finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f);
+    Finger(SDL_FINGERDOWN, 78, 0.25f, 0.5f);
+    Frame();
+    EXPECT_TRUE(IO_DeviceMouseButtonPressed(1, 1));
+    EXPECT_TRUE(IO_DeviceMouseButtonDown(1, 2));
+    EXPECT_EQ(IO_GetDeviceRawX(1), 320);
+    EXPECT_EQ(IO_GetDeviceRawY(1), 120);
+    EXPECT_EQ(IO_GetDeviceRawX(2), 160);
+    Finger(SDL_FINGERMOTION, 78, 0.5f, 0.5f);
+    Finger(SDL_FINGERUP, 77, 0.5f, 0.25f);
+    Frame();
+    EXPECT_TRUE(IO_DeviceMouseButtonReleased(1, 1));
+    EXPECT_FALSE(IO_DeviceMouseButtonDown(1, 1));
+    EXPECT_TRUE(IO_DeviceMouseButtonDown(1, 2));
+    EXPECT_EQ(IO_GetDeviceRawX(2), 320);
+    Finger(SDL_FINGERDOWN, 79, 0.1f, 0.1f);   // the freed device is taken again
+    Finger(SDL_FINGERUP, 78, 0.5f, 0.5f);
+    Frame();
+    EXPECT_TRUE(IO_DeviceMouseButtonDown(1, 1));
+    EXPECT_FALSE(IO_DeviceMouseButtonDown(1, 2));
+    Finger(SDL_FINGERUP, 79, 0.1f, 0.1f);
+    Frame();
+}
+
 TEST_F(WindowMain, ClosingTheWindowEndsTheRunAndStopsThePump) {
     WindowEvent(SDL_WINDOWEVENT_CLOSE);
     Frame();  // the close posts the quit at the end of the queue
