@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -512,8 +513,23 @@ public:
         return MapOf(pairs);
     }
 
+    // The first update: the centre between the touches, who receives the
+    // events (the handlers of the first subtype, then of the others) and
+    // the view under the centre.
+    void Begin(const Sample& a, const Sample& b, std::initializer_list<int> subtypes) {
+        centreX = (float(a.rawX) + float(b.rawX)) / 2;
+        centreY = (float(a.rawY) + float(b.rawY)) / 2;
+        bool append = false;
+        for (int sub : subtypes) {
+            CollectInstances(sub, centreX, centreY, &instances, append);
+            append = true;
+        }
+        view = Window_FindViewAt(int(centreX), int(centreY));
+    }
+
     int32_t touch1 = -1, touch2 = -1;
     int view = -1;
+    float centreX = 0, centreY = 0;   // fixed at the start
 };
 
 class CGesturePinch : public CTwoFingerGesture {
@@ -528,13 +544,8 @@ public:
                 state = -1;
                 return;
             }
-            midX = (float(a->rawX) + float(b->rawX)) / 2;
-            midY = (float(a->rawY) + float(b->rawY)) / 2;
-            CollectInstances(GESTURE_PINCH_IN, midX, midY, &instances, false);
-            for (int sub : {GESTURE_PINCH_OUT, GESTURE_PINCH_START, GESTURE_PINCH_END})
-                CollectInstances(sub, midX, midY, &instances, true);
+            Begin(*a, *b, {GESTURE_PINCH_IN, GESTURE_PINCH_OUT, GESTURE_PINCH_START, GESTURE_PINCH_END});
             startDistance = lastDistance = Inches(float(b->rawX - a->rawX), float(b->rawY - a->rawY));
-            view = Window_FindViewAt(int(midX), int(midY));
             QueueEvent(GESTURE_PINCH_START, PinchMap(1, 1), instances);
             state = 1;
             return;
@@ -561,10 +572,10 @@ private:
         return before != nullptr && (now->rawX != before->rawX || now->rawY != before->rawY);
     }
     int32_t PinchMap(double relative, double absolute) const {
-        return Map("midpoint", midX, midY, "relativescale", relative, "absolutescale", absolute);
+        return Map("midpoint", centreX, centreY, "relativescale", relative, "absolutescale", absolute);
     }
 
-    float midX = 0, midY = 0, startDistance = 0, lastDistance = 0;
+    float startDistance = 0, lastDistance = 0;
 };
 
 class CGestureRotate : public CTwoFingerGesture {
@@ -579,14 +590,9 @@ public:
                 state = -1;
                 return;
             }
-            pivotX = (float(a->rawX) + float(b->rawX)) / 2;
-            pivotY = (float(a->rawY) + float(b->rawY)) / 2;
-            CollectInstances(GESTURE_ROTATING, pivotX, pivotY, &instances, false);
-            for (int sub : {GESTURE_ROTATE_START, GESTURE_ROTATE_END})
-                CollectInstances(sub, pivotX, pivotY, &instances, true);
+            Begin(*a, *b, {GESTURE_ROTATING, GESTURE_ROTATE_START, GESTURE_ROTATE_END});
             float angle = 0;
             if (AngleOf(b->x - a->x, b->y - a->y, &angle)) lastAngle = angle;
-            view = Window_FindViewAt(int(pivotX), int(pivotY));
             QueueEvent(GESTURE_ROTATE_START, RotateMap(0, 0), instances);
             state = 1;
             return;
@@ -606,10 +612,10 @@ public:
 
 private:
     int32_t RotateMap(double relative, double absolute) const {
-        return Map("pivot", pivotX, pivotY, "relativeangle", relative, "absoluteangle", absolute);
+        return Map("pivot", centreX, centreY, "relativeangle", relative, "absoluteangle", absolute);
     }
 
-    float pivotX = 0, pivotY = 0, lastAngle = 0, total = 0;
+    float lastAngle = 0, total = 0;
 };
 
 // ---- The per-step driver ------------------------------------------------------------------------
