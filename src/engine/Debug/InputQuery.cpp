@@ -157,13 +157,17 @@ int RunModal(DialogRequestKind kind, const char* caption, const char* prompt, co
              std::string* answer) {
     s_modalView.Open(kind, caption, prompt, field, std::string());
     UpdateFilter();
+    // Called from a script inside a frame the scene is open; at start-up
+    // (a room's creation code) it is not.
+    const bool sceneOpen = g_Display.sceneDepth != 0;
     while (s_modalView.Answer() < 0 && GameRunning) {
         Runner_ProcessMessages();
         if (s_modalView.Answer() >= 0 || !GameRunning) break;
+        if (!sceneOpen) Graphics_StartFrame();
         DrawBackdrop();
         s_modalView.Draw();
         Graphics_EndFrame(true);
-        Graphics_StartFrame();
+        if (sceneOpen) Graphics_StartFrame();
         PlatformDelayMs(10);
     }
     const int given = s_modalView.Answer() == 1 ? 1 : 0;

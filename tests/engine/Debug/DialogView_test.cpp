@@ -11,6 +11,7 @@
 #include "Graphics/Graphics_Readback.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "IO/IO_Main.h"
+#include "IO/Window_Main.h"
 #include "Platform/MemoryManager.h"
 #include "engine/Runner/RunnerTestGame.h"
 #include "platform/Keys.h"
@@ -176,6 +177,33 @@ TEST(DialogWindow, AModalQuestionAnsweredByEnterIsYes) {
     };
     ASSERT_EQ(run.Run(), 0);
     EXPECT_EQ(answer, 1);
+}
+
+// The answer comes while the dialog waits: it is drawn frame after frame
+// until the keys arrive, pushed by the pump's third round.
+int g_pumps = 0;
+void (*g_pump)() = nullptr;
+void PumpAndTypeLater() {
+    if (++g_pumps == 3) {
+        PushKey(SDL_SCANCODE_9, SDLK_9, "9");
+        PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, nullptr);
+        PushClose();
+    }
+    g_pump();
+}
+
+TEST(DialogWindow, AModalInputWaitsUntilItIsAnswered) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    WindowRun run;
+    static double answer = -1;
+    answer = -1;
+    g_pumps = 0;
+    g_pump = g_RunnerHooks.processMessages != nullptr ? g_RunnerHooks.processMessages : Win32_ProcessMessages;
+    g_RunnerHooks.processMessages = PumpAndTypeLater;
+    Handler() = [](int) { answer = Call("get_integer", {Val("How many?"), Val(1)}).Real(); };
+    ASSERT_EQ(run.Run(), 0);
+    EXPECT_GE(g_pumps, 3);
+    EXPECT_EQ(answer, 19) << "the default, then the typed digit";
 }
 
 TEST(DialogWindow, AModalInputClosedWithTheWindowIsCancel) {
