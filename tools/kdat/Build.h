@@ -66,9 +66,10 @@ struct GameSources {
     Node game;                                   // game.json
     Node manifest;                               // the first manifest file read
 
-    std::vector<Resource> scripts, objects, rooms, timelines, sprites, fonts, backgrounds, paths;
+    std::vector<Resource> scripts, objects, rooms, timelines, sprites, fonts, backgrounds, paths, shaders;
     std::vector<Resource> sounds;                // index order; null node: an empty slot
     std::vector<std::string> audioGroups;
+    bool hasShaders = false;                     // game.json has a "shaders" list, even an empty one
     std::map<std::string, int32_t> units;        // compiled unit name -> code id
     int32_t nextUnitId = 0;                      // for units no manifest lists
     std::vector<std::string> variables, builtinVariables, functions;  // names compiled code reaches
@@ -101,6 +102,8 @@ GameSources LoadSources(const std::string& dir, const std::vector<std::string>& 
 // does. NeedSource fails at `where` instead, naming every place looked in.
 std::string FindSource(const GameSources& game, const std::string& relative);
 std::string NeedSource(const GameSources& game, const std::string& relative, const Node& where);
+// The whole of a file that a source names; fails at `where` when unreadable.
+std::vector<uint8_t> ReadBytes(const std::string& path, const Node& where);
 // Reads manifest.json and the fragments in manifest/ (Manifest.cpp).
 void LoadManifest(GameSources& game);
 
@@ -206,6 +209,10 @@ void WriteAudo(GameSources& game, Writer& out);
 void CopyStreamedSounds(const GameSources& game, const std::string& dir);
 // One "audiogroup<n>.dat" per audio group numbered 1 or more, in `dir`.
 void WriteAudioGroupFiles(GameSources& game, const std::string& dir);
+
+// Shaders (Shaders.cpp): the "shaders" of game.json.
+bool HasShaders(const GameSources& game);
+void WriteShdr(GameSources& game, Writer& out);
 
 // Paths (Paths.cpp): the "paths" of game.json.
 bool HasPaths(const GameSources& game);

@@ -660,6 +660,7 @@ const ChunkWriter kChunkWriters[] = {
     {"PATH", WritePath, HasPaths},
     {"SCPT", WriteScpt},
     {"GLOB", WriteGlob},
+    {"SHDR", WriteShdr, HasShaders},
     {"FONT", WriteFont},
     {"TMLN", WriteTmln}, {"OBJT", WriteObjt}, {"ROOM", WriteRoom},
     {"TPAG", WriteTpag}, {"CODE", WriteEmpty}, {"VARI", WriteEmpty}, {"FUNC", WriteEmpty},

@@ -351,6 +351,7 @@ const ChunkDumper kDumpers[] = {
     {"SPRT", DumpSprt},
     {"BGND", DumpBgnd}, {"SCPT", DumpScpt},
     {"PATH", DumpPath},
+    {"SHDR", DumpShdr},
     {"FONT", DumpFont},
     {"GLOB", DumpGlob}, {"TMLN", DumpTmln}, {"OBJT", DumpObjt}, {"ROOM", DumpRoom}, {"TPAG", DumpTpag}, {"TXTR", DumpTxtr},
     {"STRG", DumpStrg},

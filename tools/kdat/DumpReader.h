@@ -130,5 +130,6 @@ void DumpAgrp(Context& c, const Chunk& k);
 void DumpAudo(Context& c, const Chunk& k);
 void DumpBgnd(Context& c, const Chunk& k);
 void DumpPath(Context& c, const Chunk& k);
+void DumpShdr(Context& c, const Chunk& k);
 
 }  // namespace kdat

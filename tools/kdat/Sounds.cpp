@@ -38,12 +38,6 @@ std::string SoundFile(const GameSources& game, const Resource& sound) {
     return NeedSource(game, sound.node.Get("file").AsString(), sound.node.Get("file"));
 }
 
-std::vector<uint8_t> ReadBytes(const std::string& path, const Node& where) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) where.Fail("names " + path + ", which cannot be read");
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // A WAV file for plain sounds, an Ogg file for the others: caught here
 // rather than as a silent sound at run time.
 void CheckFileKind(const std::vector<uint8_t>& bytes, int32_t kind, const Node& where) {
@@ -89,6 +83,12 @@ void WriteAudioList(GameSources& game, Writer& out, int32_t group) {
 }
 
 }  // namespace
+
+std::vector<uint8_t> ReadBytes(const std::string& path, const Node& where) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) where.Fail("names " + path + ", which cannot be read");
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 void LoadSounds(GameSources& game) {
     Node groups = game.game.Get("audioGroups");

@@ -107,7 +107,7 @@ GameSources LoadSources(const std::string& dir, const std::vector<std::string>& 
     game.game = Parse(game, dir + "/game.json");
     game.game.AllowOnly({"header", "options", "languages", "scripts", "objects", "rooms", "timelines", "roomOrder",
                          "globalInit", "images", "sprites", "fonts", "sounds", "audioGroups", "backgrounds",
-                         "paths"});
+                         "paths", "shaders"});
     LoadManifest(game);
 
     Node header = game.game.Get("header");
@@ -131,6 +131,8 @@ GameSources LoadSources(const std::string& dir, const std::vector<std::string>& 
     game.fonts = LoadList(game, "fonts", "fonts");
     game.backgrounds = LoadList(game, "backgrounds", "backgrounds");
     game.paths = LoadList(game, "paths", "paths");
+    game.shaders = LoadList(game, "shaders", "shaders");
+    game.hasShaders = game.game.Has("shaders");
     LoadSounds(game);
 
     Node images = game.game.Get("images");

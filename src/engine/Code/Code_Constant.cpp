@@ -6,6 +6,7 @@
 
 #include "Background/Background_Main.h"
 #include "Font/Font_Main.h"
+#include "Graphics_API/ShaderM.h"
 #include "Object/Object_Main.h"
 #include "Option/Option_Main.h"
 #include "Path/Path_Main.h"
@@ -29,6 +30,7 @@ ConstantAssetFinders g_ConstantAssetFinders = [] {
     f.timeline = TimeLine_FindByName;
     f.script = Script_Find;
     f.room = Room_FindByName;
+    f.shader = Shader_Find;
     return f;
 }();
 void (*Constant_AddOsConstantsHook)() = nullptr;

@@ -42,6 +42,7 @@
 #include "Motion/Motion_Grid.h"
 #include "Particle/Particle_Builtins.h"
 #include "Path/Path_Main.h"
+#include "Graphics_API/ShaderM.h"
 #include "Object/ObjectLists.h"
 #include "Platform/BlockTable.h"
 #include "Platform/MemoryManager.h"
@@ -240,6 +241,7 @@ void Runner_InstallServices() {
     Fill(h.spritePrepareAll, Sprite_PrepareAll);
     Fill(h.spriteShutdown, Sprite_Shutdown);
     Path_RegisterChunkReader();
+    Shader_RegisterChunkReader();
     Fill(h.pathResetList, Path_ResetList);
     Fill(h.pathFreeAll, Path_Free);
 

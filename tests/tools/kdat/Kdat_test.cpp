@@ -52,8 +52,8 @@ std::string Section(const std::string& dump, const std::string& tag) {
 }
 
 TEST(KdatDump, HandWrittenFixturesShowTheirValues) {
-    for (const char* name :
-         {"objt-room", "gen8-optn", "sprt-tpag", "sprt-ext", "extn", "font", "bgnd", "bgnd-v2", "path"}) {
+    for (const char* name : {"objt-room", "gen8-optn", "sprt-tpag", "sprt-ext", "extn", "font", "bgnd", "bgnd-v2",
+                             "path", "shdr"}) {
         std::vector<uint8_t> bytes = LoadHexFixture(std::string(name) + ".hex");
         int status = -1;
         EXPECT_EQ(DumpText(bytes, &status), ReadText(kFixtures + "/gamedata/" + name + ".dump")) << name;
@@ -153,6 +153,11 @@ TEST_F(KdatSourceErrors, NameTheFileAndThePlace) {
         {"{\"sprites\": [{\"name\": \"s\", \"frames\": [\"a.png\"], \"bboxMode\": \"tight\"}]}", "",
          "must be automatic, full or manual"},
         {"{\"objects\": [{\"name\": \"o\", \"sprite\": \"sNone\"}]}", "", "names the sprite \"sNone\""},
+        {"{\"shaders\": [{\"name\": \"sh\", \"type\": 2, \"vertex\": \"game.json\"}]}", "",
+         "shaders[0] needs \"fragment\""},
+        {"{\"shaders\": [{\"name\": \"sh\", \"type\": 2, \"vertex\": \"a.vert\", \"fragment\": \"game.json\"}]}",
+         "", "\"a.vert\", which does not exist"},
+        {"{\"shaders\": [{\"name\": \"sh\"}]}", "", "shaders[0] needs \"type\""},
     };
     for (const Case& c : cases) {
         Write("game.json", c.game);
