@@ -165,10 +165,21 @@ void SetInstanceVariable(const SimSet& set) {
     SetVariables(inst, {{set.var.name, set.value, set.where}});
 }
 
+// Whether the window still holds the key. A window that loses or gains the
+// focus drops every key, as it would a person's.
+bool KeyStillDown(int key) {
+    const int code = IO_MapKey(key);
+    return code < 0 || code >= IO_KEY_COUNT || IO_PendingState.keyDown[code];
+}
+
 // The input that holds at this step goes through the window's key
 // messages: the scenario's keys, and for each player's held button the key
 // that the player's manager binds to it, so that buttons take the whole
-// road of a key press (manager, library, input map).
+// road of a key press (manager, library, input map). The scenario's player
+// never lets go by himself: a key still held that the window dropped
+// (another window on the shared display took the focus) is held again as a
+// repeat, without a new press, so the run goes on as it would without a
+// window.
 void ApplyInput(int step) {
     const std::vector<SimInput>& table = g_run->scenario->input;
     auto after = std::upper_bound(table.begin(), table.end(), step,
@@ -194,7 +205,9 @@ void ApplyInput(int step) {
         if (std::find(keys.begin(), keys.end(), key) == keys.end()) IO_OnKeyUp(key, 0);
     }
     for (int key : keys) {
-        if (std::find(held.begin(), held.end(), key) == held.end()) IO_OnKeyDown(key, 0, false);
+        const bool wasHeld = std::find(held.begin(), held.end(), key) != held.end();
+        if (!wasHeld) IO_OnKeyDown(key, 0, false);
+        else if (!KeyStillDown(key)) IO_OnKeyDown(key, 0, true);
     }
     held = keys;
 }

@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <string>
 
+#include "IO/IO_Main.h"
+#include "IO/Window_Main.h"
 #include "game/GameRun.h"
 #include "presentation/SoundEffectScripts.h"
 #include "kdat/Json.h"
+#include "platform/Window.h"
 #include "support/BuildPaths.h"
 #include "support/TempSandbox.h"
 
@@ -240,6 +243,23 @@ TEST(SimScenario, SetGivesInstanceVariablesOnceBeforeItsStep) {
     ASSERT_EQ(run.code, 0) << run.error;
     EXPECT_EQ(yellow, (std::vector<double>{1, 2, 101, 102, 103}));
     EXPECT_EQ(orange, (std::vector<double>{1, 2, 3, 4, 5}));
+}
+
+// A window losing and regaining the focus drops every key; the scenario's
+// player still holds his, so the key stays down without a second press.
+TEST(SimRun, AHeldKeyOutlastsFocusChanges) {
+    constexpr int kKey = 65;
+    std::vector<std::pair<bool, bool>> seen;  // down, pressed
+    gametest::Run run = RunGame(
+        "{\"room\": \"rPlayground\", \"frames\": 6, \"input\": [{\"step\": 0, \"keys\": [65]}]}", {},
+        [&](const sim::SimStep& s) {
+            seen.emplace_back(IO_GetKeyDown(kKey), IO_GetKeyPressed(kKey));
+            if (s.step == 1 || s.step == 3) Window_Proc(WindowEvent{.msg = WindowMsg::Activate, .active = s.step == 3});
+        });
+    ASSERT_EQ(run.code, 0) << run.error;
+    const std::vector<std::pair<bool, bool>> expected = {{true, true},   {true, false}, {true, false},
+                                                         {true, false}, {true, false}, {true, false}};
+    EXPECT_EQ(seen, expected);
 }
 
 // Runs the program on a scenario file; its exit code, with what it printed.
