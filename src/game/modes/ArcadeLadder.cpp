@@ -16,7 +16,17 @@ double getArcadeModeDifficulty(CInstance*, CInstance*) {
     return 0.75;
 }
 
+double nextLevel(double level) {
+    ScriptTraceScope trace("ksl_Script_nextLevel");
+    constexpr double kCycle[][2] = {{20, 21}, {21, 23}, {23, 22}, {22, 20}};
+    for (const auto& step : kCycle) {
+        if (Eq(level, step[0])) return step[1];
+    }
+    return 0;
+}
+
 }  // namespace ksl
 
 KSL_SCRIPT(levelContainsPersonality)
 KSL_SCRIPT(getArcadeModeDifficulty)
+KSL_SCRIPT(nextLevel)

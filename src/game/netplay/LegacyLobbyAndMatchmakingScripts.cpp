@@ -7,7 +7,12 @@ namespace ksl {
 void AcceptedInvite(CInstance*, CInstance*) { StandIn_Note("AcceptedInvite"); }
 void SendChat(CInstance*, CInstance*) { StandIn_Note("SendChat"); }
 
+void SteamTotallyCloseNetworking(CInstance*, CInstance*) {
+    ScriptTraceScope trace("ksl_Script_SteamTotallyCloseNetworking");
+}
+
 }  // namespace ksl
 
 KSL_SCRIPT(AcceptedInvite)
 KSL_SCRIPT(SendChat)
+KSL_SCRIPT(SteamTotallyCloseNetworking)

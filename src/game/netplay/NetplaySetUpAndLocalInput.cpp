@@ -1,6 +1,7 @@
 #include "netplay/NetplaySetUpAndLocalInput.h"
 
 #include "input/ButtonQueries.h"
+#include "modes/WinCountReset.h"
 #include "input/keyweave/PadSlotsAndManagerLookup.h"
 #include "zq/core/LibraryStartUp.h"
 #include "zq/core/PlayerQueries.h"
@@ -53,7 +54,17 @@ double zq_handle_id_input(CInstance* self, CInstance* other, double, double slot
     return Holds(manager, name) ? 1 : 0;
 }
 
+// A stand-in until netplay lands: the versus flow and a new series; the
+// match itself is left to the stage map, which starts it.
+void zq_handle_flow_start(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_zq_handle_flow_start");
+    SetOf(obj::System, kslVar_flow, 4);
+    clearWins(self, other);
+    Call(kslFunc_ds_list_clear, self, other, Of(obj::System, kslVar_winningPlayerHistory));
+}
+
 }  // namespace ksl
 
 KSL_SCRIPT(zq_setup)
 KSL_SCRIPT(zq_handle_id_input)
+KSL_SCRIPT(zq_handle_flow_start)

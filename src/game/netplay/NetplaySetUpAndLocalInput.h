@@ -13,5 +13,7 @@ void zq_setup(CInstance* self, CInstance* other);
 // the local player slot (from 0; below 0, or online with one local player,
 // on any input manager), else 0; always 0 while the keyboard is disabled.
 double zq_handle_id_input(CInstance* self, CInstance* other, double current, double slot, const Value& name);
+// Called by the library when its lockstep flow starts: a new versus series.
+void zq_handle_flow_start(CInstance* self, CInstance* other);
 
 }  // namespace ksl

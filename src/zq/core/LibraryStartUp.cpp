@@ -3,6 +3,7 @@
 #include "Script/Script_Main.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/inputs/NamedInputs.h"
+#include "zq/sessions/SteamExtensionScriptSide.h"
 
 namespace ksl {
 
@@ -64,6 +65,8 @@ void zq_init(CInstance* self, CInstance* other) {
     SetGlobal(kslVar_g_zq_keyboard_is_enabled, 1);
     zq_button_registry_init(self, other);
     zq_player_init(self, other);
+    SetGlobal(kslVar_g_zq_has_steam, 1);
+    zq_steam_init(self, other);
 }
 
 }  // namespace ksl

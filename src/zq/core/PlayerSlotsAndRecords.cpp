@@ -59,6 +59,18 @@ void zq_player_init(CInstance* self, CInstance* other) {
 
 }  // namespace ksl
 
+namespace ksl {
+
+// A stand-in until netplay lands: the call is noted; the two local slots
+// stay as they are.
+void zq_player_occupy(CInstance*, CInstance*, double slot) {
+    ScriptTraceScope trace("ksl_Script_zq_player_occupy");
+    StandIn_Note("zq_player_occupy", slot);
+}
+
+}  // namespace ksl
+
+KSL_SCRIPT(zq_player_occupy)
 KSL_SCRIPT(zq_player_create)
 KSL_SCRIPT(zq_player_get_trelk)
 KSL_SCRIPT(zq_player_async_enable)

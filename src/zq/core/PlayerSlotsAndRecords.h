@@ -17,6 +17,8 @@ Value zq_player_create(CInstance* self, CInstance* other);
 // player i; undefined outside the list.
 Value zq_player_get_trelk(CInstance* self, CInstance* other, double slot);
 bool zq_player_async_enable(CInstance* self, CInstance* other, double slot);
+// Gives the local player the slot too.
+void zq_player_occupy(CInstance* self, CInstance* other, double slot);
 // The player module's start: empty slot list, asynchronous players 0 and 1.
 void zq_player_init(CInstance* self, CInstance* other);
 

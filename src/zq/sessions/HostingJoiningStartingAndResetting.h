@@ -7,5 +7,9 @@ namespace ksl {
 
 // Resets the whole library: players, lobby, network, hub and replay.
 void zq_reset(CInstance* self, CInstance* other);
+// Hosts a new session; a negative port opens no socket. True.
+bool zq_host(CInstance* self, CInstance* other, double port);
+// Starts the game; with no remote players at once, in local mode.
+void zq_start(CInstance* self, CInstance* other);
 
 }  // namespace ksl

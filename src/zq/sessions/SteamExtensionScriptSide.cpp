@@ -10,6 +10,14 @@ bool steam_net_check_version(CInstance* self, CInstance* other) {
     return Eq(CallIfPresent(kslFunc_steam_net_get_version, self, other).Real(), 100);
 }
 
+// A stand-in until netplay lands: with no Steam client here the library
+// has no Steam layer.
+void zq_steam_init(CInstance*, CInstance*) {
+    ScriptTraceScope trace("ksl_Script_zq_steam_init");
+    SetGlobal(kslVar_g_zq_has_steam, 0);
+}
+
 }  // namespace ksl
 
 KSL_SCRIPT(steam_net_check_version)
+KSL_SCRIPT(zq_steam_init)

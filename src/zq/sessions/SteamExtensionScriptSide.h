@@ -7,5 +7,7 @@ namespace ksl {
 
 // Whether the extension library's version is 100.
 bool steam_net_check_version(CInstance* self, CInstance* other);
+// The library's Steam layer; g_zq_has_steam is cleared without a client.
+void zq_steam_init(CInstance* self, CInstance* other);
 
 }  // namespace ksl
