@@ -157,9 +157,20 @@ uint64_t StateHash() {
         f.Of(view.yview);
     }
     const std::vector<int32_t> skipped = ClockDrivenSlots();
+    // A brain's button grid goes in by its cells, not its id: grid ids come
+    // from a pool that the sound records share, and those live as long as
+    // their sound plays, so ids differ with sound and without.
+    std::vector<int32_t> brainSkipped = skipped;
+    brainSkipped.push_back(Variable_FindInstanceSlot("grid"));
     for (CInstance* inst = RunningRoom ? RunningRoom->instances.head : nullptr; inst; inst = inst->next) {
         if (inst->destroyed || !IsMatchObject(inst)) continue;
-        HashInstance(f, inst, skipped);
+        const bool brain = inst->object_index == obj::Brain;
+        HashInstance(f, inst, brain ? brainSkipped : skipped);
+        if (brain) {
+            for (int b = 0; b < 6; ++b) {
+                if (const ScriptValue* cell = ksl::Ds_GridCell(ksl::Real(inst, kslVar_grid), b, 0)) HashValue(f, cell);
+            }
+        }
         if (inst->object_index == obj::Match) {
             for (int player = 1; player <= 2; ++player) HashInputMap(f, ksl::Get(inst, kslVar_inputMap, ksl::At(player)).Real());
         }
