@@ -22,7 +22,30 @@ double dangerousFlyingSwordNearby(CInstance*, CInstance*, double) {
     return kNoone;
 }
 
+// A stand-in until the computer opponents land, as stated whole.
+double getLevelRoomPercent(CInstance* self, CInstance*) {
+    ScriptTraceScope trace("ksl_Script_getLevelRoomPercent");
+    struct Place {
+        int32_t room;
+        double along;
+    };
+    static const Place kPlaces[] = {
+        {rm::rCastleLeftB, 0},    {rm::rCastleLeftA, 0.25}, {rm::rCastleCenter, 0.5}, {rm::rCastleRightA, 0.75},
+        {rm::rCastleRightB, 1},   {rm::rSkyLeftB, 0},       {rm::rSkyLeftA, 0.25},    {rm::rSkyCenter, 0.5},
+        {rm::rSkyRightA, 0.75},   {rm::rSkyRightB, 1},      {rm::rWildsLeftB, 0},     {rm::rWildsLeftA, 0.25},
+        {rm::rWildsCenter, 0.5},  {rm::rWildsRightA, 0.75}, {rm::rWildsRightB, 1},    {rm::rMinesLeftC, 0},
+        {rm::rMinesLeftB, 0.125}, {rm::rMinesLeftA, 0.25},  {rm::rMinesCenter, 0.5},  {rm::rMinesRightA, 0.75},
+        {rm::rMinesRightB, 0.875}, {rm::rMinesRightC, 1},
+    };
+    const int32_t room = Get(self, kslVar_room).Int();
+    for (const Place& p : kPlaces) {
+        if (p.room == room) return p.along;
+    }
+    return 1;
+}
+
 }  // namespace ksl
 
 KSL_SCRIPT(manInFrontOfMan)
 KSL_SCRIPT(dangerousFlyingSwordNearby)
+KSL_SCRIPT(getLevelRoomPercent)

@@ -9,5 +9,8 @@ namespace ksl {
 bool manInFrontOfMan(CInstance* self, CInstance* other, double a, double b);
 // A flying sword that threatens the fencer, or noone.
 double dangerousFlyingSwordNearby(CInstance* self, CInstance* other, double fencer);
+// How far the current room lies along its stage, from 0 at the left to 1
+// at the right; 1 in any other room.
+double getLevelRoomPercent(CInstance* self, CInstance* other);
 
 }  // namespace ksl
