@@ -24,6 +24,11 @@ bool Pressed(CInstance* self, CInstance* other, double button) {
     return True(keyweave_pressed_any_player(self, other, button));
 }
 
+// The screen shows a run: without one there is nothing to show or start.
+bool NoRun(CInstance* self, CInstance* other) {
+    return !Call(kslFunc_instance_exists, self, other, obj::ArcadeMode).True();
+}
+
 void StartTheRung(CInstance* self, CInstance* other) {
     for (With w(self, other, obj::ArcadeMode); w.Next();) Call(kslFunc_event_user, self, other, 0);
 }
@@ -39,7 +44,7 @@ void ksl_Object_ShowProgress_Create_0(CInstance* self, CInstance*) {
 // confirm is heard once a step without it has passed.
 void ksl_Object_ShowProgress_Step_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    if (paused(self, other)) return;
+    if (NoRun(self, other) || paused(self, other)) return;
     const Value stage = Call(kslFunc_ds_map_find_value, self, other, Of(obj::ArcadeMode, kslVar_locationMap),
                              Of(obj::ArcadeMode, kslVar_level));
     setCameraToSelectedLevel(self, other, stage.Real(), 0);
@@ -52,6 +57,7 @@ void ksl_Object_ShowProgress_Step_0(CInstance* self, CInstance* other) {
 
 void ksl_Object_ShowProgress_Draw_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
+    if (NoRun(self, other)) return;
     const double left = cameraLeft(self, other), right = cameraRight(self, other);
     const double cx = cameraCenterX(self, other), cy = cameraCenterY(self, other);
     const double level = RealOf(obj::ArcadeMode, kslVar_level);

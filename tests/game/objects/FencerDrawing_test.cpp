@@ -103,12 +103,16 @@ TEST(HitBoxDrawing, TheColourOfATournamentOrTheArcadeOpponent) {
             return Real(flesh, kslVar_image_blend);
         };
 
+        // A new run asks for its progress room, which outside a step would
+        // be entered at once: the request is dropped, the colours are asked
+        // here.
+        const int32_t goTo = Builtin_FindIndex("room_goto");
+        const BuiltinFunction leave = BuiltinTable[goTo].function;
+        Builtin_Replace("room_goto", [](ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {});
         double arcade = Call(kslFunc_instance_create, system, system, 0, 0, obj::ArcadeMode).Real();
+        Builtin_Replace("room_goto", leave);
         // A rung whose opponent (aiCharNoThrow) has a colour of its own.
-        double personalities = Call(kslFunc_ds_map_create, system, system).Real();
-        Call(kslFunc_ds_map_add, system, system, personalities, 1, 6);
-        SetOf(arcade, kslVar_personalityMap, personalities);
-        SetOf(arcade, kslVar_level, 1);
+        SetOf(arcade, kslVar_level, 2);
         double brain = Call(kslFunc_instance_create, system, system, 0, 0, obj::Brain).Real();
         SetOf(brain, kslVar_playerIndex, 2);
         EXPECT_EQ(colourDrawn(orange), getPlayerColor(system, system, 123456));
