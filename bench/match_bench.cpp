@@ -7,7 +7,8 @@
 // swords placed and every attack overlap test asked, with swords loose
 // and crossed, and with both fencers
 // entering a new state every frame, with both players' brains ticking and
-// the Match's own step and time text besides, with a fencer bleeding and
+// the Match's own step and time text besides, with the arcade ladder's
+// step and its opponent's difficulty besides, with a fencer bleeding and
 // raising dust, and with a leader and 20 pieces of parallax scenery in the
 // test family; and a screen transition adds at most 50 us of processor
 // time to an engine step. The input work of an engine step stays within
@@ -28,6 +29,7 @@
 #include "match/AttackOverlapTests.h"
 #include "match/GeneralUtilities.h"
 #include "match/MatchFrame.h"
+#include "modes/ArcadeLadder.h"
 #include "modes/MatchStartAndComputerPlayers.h"
 #include "modes/PlayerColoursAndTimeText.h"
 #include "modes/PositionAndContactQueries.h"
@@ -40,6 +42,7 @@
 #include "support/BuildPaths.h"
 
 void ksl_Object_Ear_Step_1(CInstance* self, CInstance* other);
+void ksl_Object_ArcadeMode_Step_0(CInstance* self, CInstance* other);
 void ksl_Object_LayeredMusic_Step_2(CInstance* self, CInstance* other);
 
 namespace {
@@ -110,6 +113,25 @@ void BM_MatchFrameWithSounds(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_MatchFrameWithSounds)->Unit(benchmark::kMicrosecond);
+
+// The frame in a run of the arcade ladder: the run's step (its play time
+// and the opponent's first attack) and the brain's difficulty for the rung.
+// A new run asks for its progress room, which before the first step would
+// be entered at once: the request is dropped for the run's making.
+void BM_MatchFrameInTheArcadeLadder(benchmark::State& state) {
+    TwoFencerFrames(state, [](CInstance* match, CInstance*, CInstance*) {
+        const int32_t goTo = Builtin_FindIndex("room_goto");
+        const BuiltinFunction leave = BuiltinTable[goTo].function;
+        Builtin_Replace("room_goto", [](ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {});
+        CInstance* run = Instance_FindById(ksl::make(match, match, obj::ArcadeMode));
+        Builtin_Replace("room_goto", leave);
+        return [match, run] {
+            ksl_Object_ArcadeMode_Step_0(run, run);
+            benchmark::DoNotOptimize(ksl::getArcadeModeDifficulty(match, match));
+        };
+    });
+}
+BENCHMARK(BM_MatchFrameInTheArcadeLadder)->Unit(benchmark::kMicrosecond);
 
 // The frame with the modes' scripts a match calls besides: both fencers'
 // log areas (over a log), the punch's pull, the respawn weapon, both
