@@ -3,6 +3,7 @@
 // and the caption only with the second logo.
 #include <gtest/gtest.h>
 
+#include "IO/IO_Main.h"
 #include "game/BuiltinSpy.h"
 #include "game/GameRun.h"
 #include "game/Level.h"
@@ -60,6 +61,21 @@ TEST(ShowLogos, ConfirmStartOrBackSkipsInAnyPhase) {
         EXPECT_EQ(left.room, rm::rMainMenu) << c.phase;
         EXPECT_TRUE(left.transition) << c.phase;
     }
+}
+
+// A mouse button let go skips too: pressed after step 30, released after
+// step 40, the release is seen in step 41 and the menu comes in the next.
+TEST(ShowLogos, AMouseReleaseSkips) {
+    Left left;
+    RunGame(Boot(50), {}, [&](const sim::SimStep& s) {
+        if (s.step == 30) IO_OnMouseDown(1, 160, 100);
+        if (s.step == 40) IO_OnMouseUp(1, 160, 100);
+        if (left.at >= 0 || CurrentRoomIndex == rm::rLogos) return;
+        left.at = s.step;
+        left.room = CurrentRoomIndex;
+    });
+    EXPECT_EQ(left.at, 42);
+    EXPECT_EQ(left.room, rm::rMainMenu);
 }
 
 // "with music by" is drawn with the second logo only, from its blank pause.
