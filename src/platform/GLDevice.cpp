@@ -962,6 +962,16 @@ public:
         glDrawArrays(ModeOf(type), 0, static_cast<GLsizei>(n));
     }
 
+    // Stand-in until programs from source land on this back end: none can be
+    // built, so every shader stays unusable with this reason.
+    GfxResult CreateProgram(const char*, const char*, GfxProgram** out, GfxProgramError* error) override {
+        *out = nullptr;
+        std::snprintf(error->text, sizeof error->text, "programs from source are not built on this device yet");
+        error->stage = 0;
+        return GFXERR_INVALIDCALL;
+    }
+    void SetProgram(GfxProgram*) override {}
+    void SetUniformRegisters(GfxUniformKind, int, const void*, int) override {}
     const char* DriverName() override { return driver; }
 };
 

@@ -188,6 +188,33 @@ public:
     virtual void SetWrittenBytes(uint32_t) {}
 };
 
+// A program's uniforms as registers: a register is one 4-component vector
+// of a uniform, an array element or a matrix column. Registers are numbered
+// through the program in uniform order; samplers take the units 0, 1, ... in
+// order instead, their register index being the unit.
+enum GfxUniformKind : uint32_t { GFXUNIFORM_FLOAT, GFXUNIFORM_INT, GFXUNIFORM_BOOL, GFXUNIFORM_SAMPLER };
+struct GfxUniform {
+    const char* name;  // owned by the program
+    GfxUniformKind kind;
+    int registerIndex, registerCount;
+    int columns, rows;  // of one element; a vector has one row
+    int elements;       // array length, 1 for a single value
+};
+
+// A vertex and fragment program built from source.
+class GfxProgram : public GfxResource {
+public:
+    virtual int UniformCount() const = 0;
+    virtual const GfxUniform& Uniform(int index) const = 0;
+};
+
+// Why a program could not be built: the compiler's or linker's text and the
+// stage it concerns (0 vertex, 1 fragment; a link failure counts as fragment).
+struct GfxProgramError {
+    char text[2048];
+    int stage;
+};
+
 class GfxDevice : public GfxResource {
 public:
     // Device and frame.
@@ -233,6 +260,14 @@ public:
     virtual void DrawPrimitive(GfxPrimitive type, uint32_t startVertex, uint32_t primitiveCount) = 0;
     virtual void DrawPrimitiveUP(GfxPrimitive type, uint32_t primitiveCount, const void* data,
                                  uint32_t stride) = 0;
+    // Programs from source. A failure leaves *out null and fills *error.
+    virtual GfxResult CreateProgram(const char* vertex, const char* fragment, GfxProgram** out,
+                                    GfxProgramError* error) = 0;
+    // Null: back to the device's own fixed-function drawing.
+    virtual void SetProgram(GfxProgram* program) = 0;
+    // Sets `count` registers of the bound program from `count` x 4 values
+    // (floats for GFXUNIFORM_FLOAT, 32-bit integers otherwise).
+    virtual void SetUniformRegisters(GfxUniformKind kind, int firstRegister, const void* values, int count) = 0;
     // What the device names itself (the driver check reads it).
     virtual const char* DriverName() = 0;
 };

@@ -1,6 +1,8 @@
 #include "Graphics_API/NullDevice.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Platform/MemoryManager.h"
 
@@ -99,6 +101,35 @@ public:
 
 NullDevice* g_current = nullptr;
 
+// A program keeps its own copy of the configured uniforms with their
+// registers numbered: values in order, samplers on units 0, 1, ...
+class NullProgram : public GfxProgram {
+public:
+    explicit NullProgram(const std::vector<GfxUniform>& uniforms) : m_names(uniforms.size()) {
+        int reg = 0, unit = 0;
+        for (size_t i = 0; i < uniforms.size(); ++i) {
+            m_names[i] = uniforms[i].name;
+            GfxUniform u = uniforms[i];
+            u.name = m_names[i].c_str();
+            if (u.kind == GFXUNIFORM_SAMPLER) {
+                u.registerIndex = unit++;
+                u.registerCount = 1;
+            } else {
+                u.registerIndex = reg;
+                u.registerCount = u.rows * u.elements;
+                reg += u.registerCount;
+            }
+            m_uniforms.push_back(u);
+        }
+    }
+    int UniformCount() const override { return static_cast<int>(m_uniforms.size()); }
+    const GfxUniform& Uniform(int index) const override { return m_uniforms[index]; }
+
+private:
+    std::vector<std::string> m_names;
+    std::vector<GfxUniform> m_uniforms;
+};
+
 }  // namespace
 
 NullDeviceConfig& NullDevice_Config() {
@@ -123,6 +154,7 @@ NullDevice::~NullDevice() {
         if (rt) { rt->Release(); rt = nullptr; }
     if (depthStencil) depthStencil->Release();
     if (stream) stream->Release();
+    if (program) program->Release();
     if (m_backBuffer) m_backBuffer->Release();
     if (m_autoDepth) m_autoDepth->Release();
     if (g_current == this) g_current = nullptr;
@@ -403,4 +435,41 @@ GfxDevice* NullDevice_Create(GfxPresentParams* params, GfxResult* result) {
     }
     *result = GFX_OK;
     return new NullDevice(*params);
+}
+
+float NullUniformUpload::Float(int i) const {
+    float f;
+    std::memcpy(&f, &bits[i], 4);
+    return f;
+}
+
+GfxResult NullDevice::CreateProgram(const char* vertex, const char* fragment, GfxProgram** out,
+                                    GfxProgramError* error) {
+    *out = nullptr;
+    const char* failsOn = NullDevice_Config().programFailsOn;
+    const char* sources[2] = {vertex, fragment};
+    for (int stage = 0; stage < 2; ++stage) {
+        if (failsOn && std::strstr(sources[stage], failsOn)) {
+            std::snprintf(error->text, sizeof error->text, "0:1: '%s' : syntax error", failsOn);
+            error->stage = stage;
+            return GFXERR_INVALIDCALL;
+        }
+    }
+    *out = new NullProgram(NullDevice_Config().programUniforms);
+    return GFX_OK;
+}
+
+void NullDevice::SetProgram(GfxProgram* p) {
+    if (p) p->AddRef();
+    if (program) program->Release();
+    program = p;
+}
+
+void NullDevice::SetUniformRegisters(GfxUniformKind kind, int firstRegister, const void* values, int count) {
+    const auto* words = static_cast<const uint32_t*>(values);
+    for (int i = 0; i < count; ++i) {
+        NullUniformUpload u{kind, firstRegister + i, {}};
+        std::memcpy(u.bits, words + 4 * i, sizeof u.bits);
+        uniformUploads.push_back(u);
+    }
 }

@@ -22,6 +22,14 @@ struct NullDeviceCall {
     uint32_t a, b, c;
 };
 
+// One register upload to the bound program.
+struct NullUniformUpload {
+    GfxUniformKind kind;
+    int reg;
+    uint32_t bits[4];  // the register's four values as stored
+    float Float(int i) const;
+};
+
 struct NullDeviceStats {
     uint64_t drawCalls = 0, verticesDrawn = 0, renderStateSets = 0, samplerStateSets = 0;
     uint64_t textureSets = 0, clears = 0, presents = 0, resets = 0;
@@ -37,6 +45,12 @@ struct NullDeviceConfig {
     const char* driverName = "Kestrune null device";
     int failCreateDevice = 0;   // number of device creations to refuse
     bool keepLog = false;       // record every call in the log
+    // The uniforms every program built from source reports, in order
+    // (names, kinds and shapes; the device numbers the registers).
+    std::vector<GfxUniform> programUniforms;
+    // A program whose vertex or fragment source holds this text fails to
+    // build at that stage, the log naming the text (null: all build).
+    const char* programFailsOn = nullptr;
 };
 NullDeviceConfig& NullDevice_Config();
 
@@ -61,6 +75,8 @@ public:
     GfxTexture* texture[8] = {};
     float transform[3][16] = {};
     uint32_t fvf = 0;
+    GfxProgram* program = nullptr;                 // bound program, null: fixed function
+    std::vector<NullUniformUpload> uniformUploads;  // every register set, in order
     GfxViewport viewport{};
     GfxResult cooperativeLevel = GFX_OK;   // tests set a lost device here
     GfxResult resetResult = GFX_OK;        // tests make resets fail here
@@ -103,6 +119,10 @@ public:
     void DrawPrimitive(GfxPrimitive type, uint32_t startVertex, uint32_t primitiveCount) override;
     void DrawPrimitiveUP(GfxPrimitive type, uint32_t primitiveCount, const void* data,
                          uint32_t stride) override;
+    GfxResult CreateProgram(const char* vertex, const char* fragment, GfxProgram** out,
+                            GfxProgramError* error) override;
+    void SetProgram(GfxProgram* p) override;
+    void SetUniformRegisters(GfxUniformKind kind, int firstRegister, const void* values, int count) override;
     const char* DriverName() override { return m_driver; }
 
     GfxSurface* renderTarget[4] = {};

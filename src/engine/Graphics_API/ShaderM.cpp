@@ -2,13 +2,27 @@
 
 #include <memory>
 
+#include <algorithm>
+#include <cstring>
+
 #include "Code/Console.h"
+#include "Code/ErrorReport.h"
+#include "Graphics_API/Graphics_Display.h"
+#include "Graphics_API/Graphics_Transforms.h"
+#include "Graphics_API/VertexBatch.h"
 #include "Object/ChunkReader.h"
 #include "Runner/Runner_Form.h"
 
 namespace {
 
 std::vector<std::unique_ptr<CShader>> g_Shaders;
+CShader* g_Requested = nullptr;
+CShader* g_Current = nullptr;
+bool g_Dirty = false;
+
+const char* const kBuiltinNames[SHADER_BUILTIN_COUNT] = {"ks_Matrices",        "ks_Lights_Direction",
+                                                         "ks_Lights_PosRange", "ks_Lights_Colour",
+                                                         "ks_AmbientColour",   "ks_LightingEnabled"};
 
 constexpr uint32_t kExtendedBit = 0x80000000u;
 constexpr uint32_t kFixedFields = 44; // name, type word, eight texts, attribute count
@@ -70,18 +84,135 @@ bool ReadEntry(ChunkReader& r, const GameDataView& data, uint32_t at, CShader* s
     return ReadBlocks(r, data, versionAt + 4, at, s);
 }
 
-// Stand-in until the device layer builds programs from source: a shader with
-// a GLSL pair stays uncompiled with this reason, so that nothing selects it
-// as if it worked.
-constexpr const char* kNoCompiler = "no shader compiler on this device";
+void BuildConstantList(CShader* s) {
+    const GfxProgram* program = s->native->program;
+    for (int i = 0; i < program->UniformCount(); ++i) {
+        const GfxUniform& u = program->Uniform(i);
+        s->native->constants.push_back({u.name, true, u.registerIndex, u.registerCount, u.kind, u.columns,
+                                        u.rows, u.rows * u.columns, u.elements});
+    }
+    s->baseTextureStage = Shader_FindSampler(s, "ks_BaseTexture");
+    for (int b = 0; b < SHADER_BUILTIN_COUNT; ++b)
+        s->builtin[b] = Shader_FindUniform(s, kBuiltinNames[b]);
+}
+
+void FailCompile(CShader* s, int stage, const char* text) {
+    s->failed = true;
+    s->failingStage = stage;
+    s->errorText = text;
+}
 
 // Compiles the third pair; false with no error text when there is no pair.
 bool NativeShader_Compile(CShader* s) {
     if (s->Vertex().empty() || s->Fragment().empty()) return false;
-    s->errorText = kNoCompiler;
-    s->failed = true;
-    s->failingStage = 0;
-    return false;
+    GfxDevice* device = Graphics_Device();
+    if (device == nullptr) {
+        FailCompile(s, 0, "no graphics device to compile on");
+        return false;
+    }
+    GfxProgramError error{};
+    GfxProgram* program = nullptr;
+    if (device->CreateProgram(s->Vertex().c_str(), s->Fragment().c_str(), &program, &error) != GFX_OK ||
+        program == nullptr) {
+        const int stage = error.stage == 1 ? 1 : 0;
+        if (error.text[0] == 0) {
+            FailCompile(s, stage, "D3DXCompile failed - result\n");
+        } else if (stage == 0) {
+            g_OutputConsole.Output("Error in vertex shader \"%s\":\n\n %s\n", s->name.c_str(), error.text);
+            FailCompile(s, 0, error.text);
+        } else {
+            g_OutputConsole.Output("Error in fragment shader \"%s\"\n\n %s\n", s->name.c_str(), error.text);
+            FailCompile(s, 1, error.text);
+        }
+        return false;
+    }
+    s->native = std::make_unique<NativeShader>();
+    s->native->program = program;
+    BuildConstantList(s);
+    return true;
+}
+
+// The constant list lookup of both finders: "_" + name wins over the name.
+const ShaderConstant* FindConstant(const CShader* s, const char* name, int* index) {
+    if (s == nullptr || !s->native || name == nullptr) return nullptr;
+    const std::string underscored = std::string("_") + name;
+    const auto& list = s->native->constants;
+    for (const char* want : {underscored.c_str(), name}) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i].name == want) {
+                *index = static_cast<int>(i);
+                return &list[i];
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The constant of the current shader that an upload goes to, or null.
+const ShaderConstant* UploadTarget(int index) {
+    if (g_Current == nullptr || !g_Current->native) return nullptr;
+    const auto& list = g_Current->native->constants;
+    if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
+    return &list[index];
+}
+
+void Upload(GfxUniformKind kind, const ShaderConstant& c, const void* registers, int count) {
+    if (GfxDevice* device = Graphics_Device(); device != nullptr && count > 0) {
+        device->SetUniformRegisters(kind, c.registerIndex, registers, count);
+    }
+}
+
+// Swaps component j of register i with component i of register j in each
+// block of n x n registers.
+template <typename T> void TransposeBlocks(T* registers, int count, int n) {
+    for (int block = 0; block + n <= count; block += n) {
+        T* b = registers + 4 * block;
+        for (int i = 0; i < n; ++i) {
+            for (int j = i + 1; j < n; ++j)
+                std::swap(b[4 * i + j], b[4 * j + i]);
+        }
+    }
+}
+
+template <typename T> bool SetVector(GfxUniformKind kind, int index, int count, const T* values) {
+    const ShaderConstant* c = UploadTarget(index);
+    if (c == nullptr) return false;
+    T reg[4] = {};
+    for (int i = 0; i < std::min(count, 4); ++i)
+        reg[i] = values[i];
+    Upload(kind, *c, reg, 1);
+    return true;
+}
+
+template <typename T> bool SetArray(GfxUniformKind kind, int index, int count, const T* values) {
+    const ShaderConstant* c = UploadTarget(index);
+    if (c == nullptr || count < 0) return false;
+    const int columns = std::clamp(c->columns, 1, 4);
+    const int rows = std::max(c->rows, 1);
+    if (c->columns == 4 && c->rows == 1 && count % 4 == 0) {
+        Upload(kind, *c, values, std::min(count / 4, c->registerCount));
+        return true;
+    }
+    const int64_t elementSize = static_cast<int64_t>(rows) * columns;
+    const int64_t registers = (count + elementSize - 1) / elementSize * rows;
+    std::vector<T> packed(4 * static_cast<size_t>(registers), T{});
+    for (int k = 0; k < count; ++k)
+        packed[4 * (k / columns) + k % columns] = values[k];
+    if (rows >= 2 && rows == columns && g_Current->type == 1)
+        TransposeBlocks(packed.data(), (int)registers, rows);
+    Upload(kind, *c, packed.data(), static_cast<int>(std::min<int64_t>(registers, c->registerCount)));
+    return true;
+}
+
+// The five transform matrices, in the order ks_Matrices declares them.
+void UploadMatrices(const float (*matrices)[16]) {
+    const int index = g_Current ? g_Current->builtin[SHADER_MATRICES] : -1;
+    if (index < 0) return;
+    float all[5][16];
+    const int order[5] = {MATRIX_VIEW, MATRIX_PROJECTION, MATRIX_WORLD, MATRIX_WORLD_VIEW, MATRIX_WVP};
+    for (int i = 0; i < 5; ++i)
+        std::memcpy(all[i], matrices[order[i]], sizeof all[i]);
+    Shader_SetUniformMatrices(index, 5, all[0]);
 }
 
 void Compile(CShader* s) {
@@ -94,7 +225,13 @@ void Compile(CShader* s) {
 
 } // namespace
 
+NativeShader::~NativeShader() {
+    if (program) program->Release();
+}
+
 void Shader_FreeAll() {
+    g_Requested = g_Current = nullptr;
+    g_Dirty = false;
     g_Shaders.clear();
 }
 
@@ -144,4 +281,92 @@ int Shader_Find(const char* name) {
         if (shader->name == name) return shader->index;
     }
     return -1;
+}
+
+int Shader_FindUniform(const CShader* shader, const char* name) {
+    int index = -1;
+    return FindConstant(shader, name, &index) ? index : -1;
+}
+
+int Shader_FindSampler(const CShader* shader, const char* name) {
+    int index = -1;
+    const ShaderConstant* c = FindConstant(shader, name, &index);
+    return c ? c->registerIndex : -1;
+}
+
+void Shader_SetPending(CShader* shader) {
+    g_Requested = shader;
+    g_Dirty = g_Requested != g_Current;
+}
+
+CShader* Shader_Requested() {
+    return g_Requested;
+}
+CShader* Shader_Current() {
+    return g_Current;
+}
+bool Shader_IsDirty() {
+    return g_Dirty;
+}
+
+void Shader_Apply() {
+    Batch_Flush();
+    g_Current = g_Requested;
+    g_Dirty = false;
+    GfxDevice* device = Graphics_Device();
+    g_ShaderMatrixUpload = nullptr;
+    if (g_Current == nullptr) {
+        if (device) device->SetProgram(nullptr);
+        g_BatchBaseStage = 0;
+        return;
+    }
+    if (g_Current->failed) {
+        const std::string text =
+            std::string(g_Current->failingStage == 0
+                            ? "FATAL ERROR in Vertex Shader compilation\n\nShaderName: "
+                            : "FATAL ERROR in Fragment Shader compilation\n\nShaderName: ") +
+            g_Current->name + "\n\n" + g_Current->errorText;
+        Error_ReportRuntime(text.c_str(), true);
+        return;
+    }
+    if (device) device->SetProgram(g_Current->native->program);
+    g_ShaderMatrixUpload = UploadMatrices;
+    float matrices[5][16];
+    for (int i = 0; i < 5; ++i)
+        Graphics_GetMatrix(i, matrices[i]);
+    UploadMatrices(matrices);
+    g_BatchBaseStage = g_Current->baseTextureStage;
+    // The ambient colour, lights and lighting switch follow here once the
+    // 3D light state exists.
+}
+
+bool Shader_SetUniformBool(int index, int value) {
+    const int32_t v = value;
+    return SetVector(GFXUNIFORM_BOOL, index, 1, &v);
+}
+
+bool Shader_SetUniformInt(int index, int count, const int32_t* values) {
+    return SetVector(GFXUNIFORM_INT, index, count, values);
+}
+
+bool Shader_SetUniformFloat(int index, int count, const float* values) {
+    return SetVector(GFXUNIFORM_FLOAT, index, count, values);
+}
+
+bool Shader_SetUniformIntArray(int index, int count, const int32_t* values) {
+    return SetArray(GFXUNIFORM_INT, index, count, values);
+}
+
+bool Shader_SetUniformFloatArray(int index, int count, const float* values) {
+    return SetArray(GFXUNIFORM_FLOAT, index, count, values);
+}
+
+bool Shader_SetUniformMatrices(int index, int count, const float* values) {
+    const ShaderConstant* c = UploadTarget(index);
+    if (c == nullptr || count < 0) return false;
+    std::vector<float> registers(values, values + 16 * static_cast<size_t>(count));
+    if (c->rows == 4 && c->columns == 4 && g_Current->type == 1)
+        TransposeBlocks(registers.data(), 4 * count, 4);
+    Upload(GFXUNIFORM_FLOAT, *c, registers.data(), 4 * count);
+    return true;
 }

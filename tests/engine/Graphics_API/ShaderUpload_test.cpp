@@ -1,0 +1,246 @@
+// Shaders compiled on the null device: the constant list and its lookups,
+// what each upload puts in which register, binding and the built-in
+// uniforms, and compile errors.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Graphics_API/Graphics_Transforms.h"
+#include "Graphics_API/ShaderM.h"
+#include "NullGraphicsFixture.h"
+#include "Runner/GameDataView.h"
+#include "Runner/Runner_Form.h"
+#include "support/GameDataLoad.h"
+
+namespace {
+
+// Registers: _u_colour 0, u_colour 1, u_pair 2-3, u_mat 4-7, ks_Matrices
+// 8-27; samplers u_tex0 on unit 0, ks_BaseTexture on unit 1.
+const GfxUniform kUniforms[] = {
+    {"_u_colour", GFXUNIFORM_FLOAT, 0, 0, 4, 1, 1},   {"u_colour", GFXUNIFORM_FLOAT, 0, 0, 4, 1, 1},
+    {"u_pair", GFXUNIFORM_FLOAT, 0, 0, 4, 1, 2},      {"u_mat", GFXUNIFORM_FLOAT, 0, 0, 4, 4, 1},
+    {"u_tex0", GFXUNIFORM_SAMPLER, 0, 0, 1, 1, 1},    {"ks_BaseTexture", GFXUNIFORM_SAMPLER, 0, 0, 1, 1, 1},
+    {"ks_Matrices", GFXUNIFORM_FLOAT, 0, 0, 4, 4, 5},
+};
+enum { U_UNDERSCORED, U_COLOUR, U_PAIR, U_MAT, U_TEX0, U_BASE, U_MATRICES };
+
+class ShaderUpload : public NullGraphicsTest, public TestGameData {
+  protected:
+    const char* failsOn = nullptr;
+    uint32_t flatType = 2;
+
+    void Configure() override {
+        NullDevice_Config().programUniforms.assign(std::begin(kUniforms), std::end(kUniforms));
+        NullDevice_Config().programFailsOn = failsOn;
+    }
+    void SetUp() override {
+        NullGraphicsTest::SetUp();
+        GameData_ResetChunkReaders();
+        Shader_RegisterChunkReader();
+    }
+    void TearDown() override {
+        Shader_SetPending(nullptr);
+        Shader_Apply();
+        Shader_FreeAll();
+        GameData_ResetChunkReaders();
+        GameData_Release();
+        GameData_ClearError();
+        NullGraphicsTest::TearDown();
+    }
+    // Loads the fixture (shader 0 "shFlat" with a GLSL pair, shader 1
+    // "shOld" without one); returns the console text.
+    std::string LoadShaders() {
+        std::vector<uint8_t> data = LoadHexFixture("shdr.hex");
+        std::memcpy(data.data() + 36, &flatType, 4);
+        ::testing::internal::CaptureStdout();
+        EXPECT_TRUE(LoadChunks(std::move(data))) << GameData_LastError();
+        return ::testing::internal::GetCapturedStdout();
+    }
+    void UseFlat() {
+        LoadShaders();
+        Shader_SetPending(Shader_Get(0));
+        Shader_Apply();
+        dev->uniformUploads.clear();
+    }
+    // The float registers uploaded since the last clear, by register.
+    std::vector<std::pair<int, std::vector<float>>> Floats() const {
+        std::vector<std::pair<int, std::vector<float>>> out;
+        for (const NullUniformUpload& u : dev->uniformUploads) {
+            EXPECT_EQ(u.kind, GFXUNIFORM_FLOAT);
+            out.push_back({u.reg, {u.Float(0), u.Float(1), u.Float(2), u.Float(3)}});
+        }
+        return out;
+    }
+};
+
+using Registers = std::vector<std::pair<int, std::vector<float>>>;
+
+TEST_F(ShaderUpload, TheConstantListAndItsLookups) {
+    LoadShaders();
+    const CShader* flat = Shader_Get(0);
+    ASSERT_TRUE(flat->native);
+    EXPECT_TRUE(flat->errorText.empty());
+    const ShaderConstant& pair = flat->native->constants[U_PAIR];
+    EXPECT_EQ(pair.registerIndex, 2);
+    EXPECT_EQ(pair.registerCount, 2);
+    EXPECT_EQ(pair.elementSize, 4);
+    EXPECT_EQ(pair.elements, 2);
+
+    // The underscored name wins, looked up with or without its underscore.
+    EXPECT_EQ(Shader_FindUniform(flat, "u_colour"), U_UNDERSCORED);
+    EXPECT_EQ(Shader_FindUniform(flat, "_u_colour"), U_UNDERSCORED);
+    EXPECT_EQ(Shader_FindUniform(flat, "u_pair"), U_PAIR);
+    EXPECT_EQ(Shader_FindUniform(flat, "u_none"), -1);
+    EXPECT_EQ(Shader_FindUniform(flat, std::string(3000, 'u').c_str()), -1);
+    EXPECT_EQ(Shader_FindSampler(flat, "u_tex0"), 0);
+    EXPECT_EQ(Shader_FindSampler(flat, "ks_BaseTexture"), 1);
+    EXPECT_EQ(flat->baseTextureStage, 1);
+    EXPECT_EQ(flat->builtin[SHADER_MATRICES], U_MATRICES);
+    EXPECT_EQ(flat->builtin[SHADER_LIGHTS_COLOUR], -1);
+
+    // Not compiled: nothing is found.
+    EXPECT_EQ(Shader_FindUniform(Shader_Get(1), "u_colour"), -1);
+    EXPECT_EQ(Shader_FindSampler(Shader_Get(1), "u_tex0"), -1);
+}
+
+TEST_F(ShaderUpload, ValuesArePackedIntoRegisters) {
+    UseFlat();
+    const float two[] = {1, 2};
+    EXPECT_TRUE(Shader_SetUniformFloat(U_COLOUR, 2, two));
+    EXPECT_EQ(Floats(), (Registers{{1, {1, 2, 0, 0}}}));
+
+    dev->uniformUploads.clear();
+    const float five[] = {1, 2, 3, 4, 5};
+    EXPECT_TRUE(Shader_SetUniformFloatArray(U_PAIR, 5, five));
+    EXPECT_EQ(Floats(), (Registers{{2, {1, 2, 3, 4}}, {3, {5, 0, 0, 0}}}));
+
+    // Whole registers go straight in, cut to the uniform's registers.
+    dev->uniformUploads.clear();
+    const float twelve[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    EXPECT_TRUE(Shader_SetUniformFloatArray(U_PAIR, 12, twelve));
+    EXPECT_EQ(Floats(), (Registers{{2, {1, 2, 3, 4}}, {3, {5, 6, 7, 8}}}));
+
+    dev->uniformUploads.clear();
+    const int32_t ints[] = {7, -3};
+    EXPECT_TRUE(Shader_SetUniformInt(U_COLOUR, 2, ints));
+    EXPECT_TRUE(Shader_SetUniformBool(U_COLOUR, 9));
+    ASSERT_EQ(dev->uniformUploads.size(), 2u);
+    EXPECT_EQ(dev->uniformUploads[0].kind, GFXUNIFORM_INT);
+    EXPECT_EQ((std::vector<uint32_t>(dev->uniformUploads[0].bits, dev->uniformUploads[0].bits + 4)),
+              (std::vector<uint32_t>{7, static_cast<uint32_t>(-3), 0, 0}));
+    EXPECT_EQ(dev->uniformUploads[1].kind, GFXUNIFORM_BOOL);
+    EXPECT_EQ(dev->uniformUploads[1].bits[0], 9u);
+
+    // Handles outside the list do nothing.
+    dev->uniformUploads.clear();
+    EXPECT_FALSE(Shader_SetUniformFloat(-1, 2, two));
+    EXPECT_FALSE(Shader_SetUniformFloat(7, 2, two));
+    EXPECT_TRUE(dev->uniformUploads.empty());
+}
+
+TEST_F(ShaderUpload, NoCurrentShaderTakesNoUploads) {
+    LoadShaders();
+    const float two[] = {1, 2};
+    EXPECT_FALSE(Shader_SetUniformFloat(U_COLOUR, 2, two));
+    EXPECT_FALSE(Shader_SetUniformMatrices(U_MAT, 0, two));
+    EXPECT_TRUE(dev->uniformUploads.empty());
+}
+
+// A type-1 shader receives each square matrix transposed; others receive
+// the values in the order given.
+TEST_F(ShaderUpload, MatricesAreTransposedForTypeOneOnly) {
+    float m[16];
+    for (int i = 0; i < 16; ++i)
+        m[i] = static_cast<float>(i);
+    for (uint32_t type : {2u, 1u}) {
+        flatType = type;
+        UseFlat();
+        EXPECT_TRUE(Shader_SetUniformMatrices(U_MAT, 1, m));
+        EXPECT_TRUE(Shader_SetUniformFloatArray(U_MAT, 6, m)); // packed, then transposed alike
+        const Registers asGiven = {
+            {4, {0, 1, 2, 3}}, {5, {4, 5, 6, 7}}, {6, {8, 9, 10, 11}}, {7, {12, 13, 14, 15}}};
+        const Registers transposed = {
+            {4, {0, 4, 8, 12}}, {5, {1, 5, 9, 13}}, {6, {2, 6, 10, 14}}, {7, {3, 7, 11, 15}}};
+        const Registers packedAsGiven = {
+            {4, {0, 1, 2, 3}}, {5, {4, 5, 0, 0}}, {6, {0, 0, 0, 0}}, {7, {0, 0, 0, 0}}};
+        const Registers packedTransposed = {
+            {4, {0, 4, 0, 0}}, {5, {1, 5, 0, 0}}, {6, {2, 0, 0, 0}}, {7, {3, 0, 0, 0}}};
+        Registers want = type == 1 ? transposed : asGiven;
+        for (const auto& r : type == 1 ? packedTransposed : packedAsGiven)
+            want.push_back(r);
+        EXPECT_EQ(Floats(), want) << "type " << type;
+        Shader_SetPending(nullptr);
+        Shader_Apply();
+        Shader_FreeAll();
+        GameData_Release();
+    }
+}
+
+TEST_F(ShaderUpload, ApplyingBindsAndFeedsTheMatrices) {
+    LoadShaders();
+    CShader* flat = Shader_Get(0);
+    Shader_SetPending(flat);
+    EXPECT_TRUE(Shader_IsDirty());
+    EXPECT_EQ(dev->program, nullptr); // a request binds nothing
+    Shader_Apply();
+    EXPECT_FALSE(Shader_IsDirty());
+    EXPECT_EQ(Shader_Current(), flat);
+    EXPECT_EQ(dev->program, flat->native->program);
+    EXPECT_EQ(g_BatchBaseStage, 1);
+    // View, projection, world, world x view, world x view x projection.
+    ASSERT_EQ(dev->uniformUploads.size(), 20u);
+    for (int m = 0; m < 5; ++m) {
+        float want[16];
+        Graphics_GetMatrix(m, want);
+        for (int r = 0; r < 4; ++r) {
+            const NullUniformUpload& u = dev->uniformUploads[4 * m + r];
+            EXPECT_EQ(u.reg, 8 + 4 * m + r);
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(u.Float(c), want[4 * r + c]) << m << "," << r << "," << c;
+        }
+    }
+    // A matrix change reaches the current shader.
+    dev->uniformUploads.clear();
+    float world[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 5, 6, 7, 1};
+    Graphics_SetMatrix(MATRIX_WORLD, world);
+    ASSERT_EQ(dev->uniformUploads.size(), 20u);
+    EXPECT_EQ(dev->uniformUploads[11].Float(0), 5.0f); // world's last row
+
+    Shader_SetPending(nullptr);
+    Shader_Apply();
+    EXPECT_EQ(dev->program, nullptr);
+    EXPECT_EQ(g_BatchBaseStage, 0);
+    dev->uniformUploads.clear();
+    Graphics_SetMatrix(MATRIX_WORLD, world);
+    EXPECT_TRUE(dev->uniformUploads.empty());
+}
+
+class ShaderCompileError : public ShaderUpload {};
+
+TEST_F(ShaderCompileError, TheCompilersTextIsTheErrorOfItsStage) {
+    struct Case {
+        const char* failsOn;
+        int stage;
+        const char* console;
+    };
+    const Case cases[] = {
+        {"gl_Position", 0, "Error in vertex shader \"shFlat\":\n\n 0:1: 'gl_Position' : syntax error\n"},
+        {"ks_FragColour", 1, "Error in fragment shader \"shFlat\"\n\n 0:1: 'ks_FragColour' : syntax error\n"},
+    };
+    for (const Case& c : cases) {
+        NullDevice_Config().programFailsOn = c.failsOn;
+        const std::string console = LoadShaders();
+        const CShader* flat = Shader_Get(0);
+        ASSERT_NE(flat, nullptr);
+        EXPECT_FALSE(flat->native);
+        EXPECT_EQ(flat->failingStage, c.stage);
+        EXPECT_EQ(flat->errorText, std::string("0:1: '") + c.failsOn + "' : syntax error");
+        EXPECT_NE(console.find(c.console), std::string::npos) << console;
+        Shader_FreeAll();
+        GameData_Release();
+    }
+}
+
+} // namespace
