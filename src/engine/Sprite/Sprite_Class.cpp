@@ -18,6 +18,7 @@
 #include "Object/ChunkReader.h"
 #include "Platform/MemoryManager.h"
 #include "Runner/Runner_Form.h"
+#include "Sprite/Sprite_Vector.h"
 
 bool SpriteEntryOffsets::Contains(uint32_t offset) const {
     return std::binary_search(sorted, sorted + count, offset);
@@ -54,6 +55,7 @@ void CSprite::FreeData() {
     textures = nullptr;
     texture_count = 0;
     FreeMasks();
+    FreeVectorData();
     skeleton = nullptr;
     name = nullptr;
     index = 0;
@@ -273,9 +275,20 @@ void CSprite::LoadFrames(const IBitmapLoader* loader, bool transparent_, bool sm
     frame_count = image_count;
 }
 
-bool CSprite::LoadVectorFile(const char* path, int, int) {
-    g_OutputConsole.Output("Sprite_Add: vector sprite files are not supported yet (%s)\n", path ? path : "");
-    return false;
+bool CSprite::LoadVectorFile(const char* path, int xo, int yo) {
+    int size = 0;
+    uint8_t* data = AssetImage_ReadFile(path, &size);
+    if (!data) return false;
+    FreeData();
+    std::string why;
+    bool ok = LoadVectorData(data, static_cast<size_t>(size), xo, yo, &why);
+    MemFree(data);
+    if (!ok) {
+        g_OutputConsole.Output("Sprite_Add: %s is not a vector sprite: %s\n", path, why.c_str());
+        return false;
+    }
+    kind = SPRITE_VECTOR;
+    return true;
 }
 
 void CSprite::CreateFromBitmap(const TBitmap* picture, bool precise_, bool transparent_, bool smooth_, bool preload_,
@@ -481,8 +494,13 @@ TBitmap* CSprite::GetFrameImage(int frame) const {
 
 void CSprite::GetFrameBounds(int frame, int32_t out[4]) const {
     out[0] = out[1] = out[2] = out[3] = 0;
-    if (kind != SPRITE_BITMAP || frame < 0 || frame >= frame_count) return;
-    if (frame < image_count) {
+    if (kind == SPRITE_SKELETAL || frame < 0 || frame >= frame_count) return;
+    if (kind == SPRITE_VECTOR) {
+        if (!vector || frame >= vector->timeline.frame_count) return;
+        const VectorFrame& f = vector->timeline.frames[frame];
+        out[0] = Vector_TruncToInt(f.left), out[1] = Vector_TruncToInt(f.top);
+        out[2] = Vector_TruncToInt(f.right), out[3] = Vector_TruncToInt(f.bottom);
+    } else if (frame < image_count) {
         CBitmap32::Rect r = images[frame]->FindOpaqueBounds();
         out[0] = r.left, out[1] = r.top, out[2] = r.right, out[3] = r.bottom;
     } else if (entries && entries[frame]) {
@@ -512,6 +530,10 @@ void CSprite::ComputeBoundingBox() {
     if (bbox_mode == SPRITE_BOX_MANUAL) return;
     if (frame_count <= 0) {
         bbox_left = bbox_top = bbox_right = bbox_bottom = 0;
+        return;
+    }
+    if (kind == SPRITE_VECTOR) {
+        if (vector) Vector_TimelineBox(vector->timeline, this);
         return;
     }
     if (bbox_mode == SPRITE_BOX_FULL || !transparent) {

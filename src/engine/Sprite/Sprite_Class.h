@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class CBitmap32;
 class ChunkReader;
@@ -18,6 +19,8 @@ class IBitmapLoader;
 class TBitmap;
 struct TexturePageEntry;
 struct IntRect;
+struct VectorBitmap;
+struct VectorData;
 
 enum SpriteKind : int32_t { SPRITE_BITMAP = 0, SPRITE_VECTOR = 1, SPRITE_SKELETAL = 2 };
 enum SpriteBoxMode : int32_t { SPRITE_BOX_AUTOMATIC = 0, SPRITE_BOX_FULL = 1, SPRITE_BOX_MANUAL = 2 };
@@ -75,6 +78,12 @@ public:
     int32_t speed_type = 0;
     int32_t kind = SPRITE_BITMAP;
     bool vector_from_game_data = false;
+    // A vector sprite's items and timeline (Sprite_Vector.h); null for other kinds.
+    VectorData* vector = nullptr;
+    // The texture page entries its gradients and bitmaps name: a list of its
+    // own, never read as frames.
+    int32_t vector_entry_count = 0;
+    TexturePageEntry** vector_entries = nullptr;
 
     // ---- Release ---------------------------------------------------------------------------
     // Back to the defaults; keeps the playback speed, its type and the stored masks.
@@ -99,7 +108,8 @@ public:
                         bool smooth, int xorigin, int yorigin, bool keepAlpha);
     void LoadStrip(const IBitmapLoader* loader, bool transparent, bool smooth, int frames, bool keepAlpha);
     void LoadFrames(const IBitmapLoader* loader, bool transparent, bool smooth);
-    // A vector sprite file; vector sprites are not built yet, so this fails.
+    // A vector sprite file (save area first, then the program's bundle); a bad
+    // one fails with a console line saying why.
     bool LoadVectorFile(const char* path, int xorigin, int yorigin);
     void CreateFromBitmap(const TBitmap* image, bool precise, bool transparent, bool smooth, bool preload,
                           int xorigin, int yorigin, bool keepAlpha);
@@ -144,6 +154,18 @@ public:
                      uint32_t colour, float alpha);
     void DrawTiled(int frame, float x, float y, float xscale, float yscale, bool tileH, bool tileV, float left,
                    float top, float w, float h, uint32_t colour, float alpha);
+
+    // ---- Vector data (Sprite_Vector.cpp) -------------------------------------------------------
+    // Reads `size` bytes of vector data: items, timeline and masks. Every
+    // count and length is checked against the bytes that remain; on false
+    // nothing is kept and `why` (when given) says what was wrong.
+    bool LoadVectorData(const uint8_t* data, size_t size, int xorigin, int yorigin, std::string* why = nullptr);
+    // Decodes a bitmap item's stored image (blocks null when empty) and makes its texture.
+    void LoadVectorBitmap(VectorBitmap* bitmap, int kind, int width, int height, const uint8_t* const blocks[3],
+                          const uint32_t lengths[3], const uint8_t* table, uint32_t tableLength);
+    // The run-length collision masks of the timeline, `width` x `height` each.
+    void LoadVectorMasks(const uint8_t* const* blocks, const uint32_t* lengths, int count);
+    void FreeVectorData();
 
     // ---- Vector shapes (Sprite_Vector.cpp): the workers of collision_shape, draw_shape and
     // draw_shape_string, given the built-ins' arguments unchanged ------------------------------
