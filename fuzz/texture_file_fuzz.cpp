@@ -5,21 +5,14 @@
 #include <cstring>
 #include <vector>
 
+#include "NullGraphicsStart.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics/TexturePageEntry_Draw.h"
-#include "Graphics_API/GraphicsBackend.h"
-#include "Graphics_API/Graphics_Display.h"
-#include "Graphics_API/Graphics_Log.h"
 #include "Graphics_API/TexturesM.h"
 #include "Runner/Runner_Form.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool started = [] {
-        Graphics_SetLogSink([](GraphicsLogKind, const char*) {});
-        Gfx_SetBackend(GFXBACKEND_NULL);
-        return Graphics_Init(nullptr, 64, 64, 0);
-    }();
-    if (!started) return 0;
+    if (!Fuzz_StartNullGraphics()) return 0;
     std::vector<uint8_t> bytes(data, data + size);
     for (bool onDemand : {false, true}) {
         g_TexturesOnDemand = onDemand;

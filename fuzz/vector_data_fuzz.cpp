@@ -4,18 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "Graphics_API/GraphicsBackend.h"
-#include "Graphics_API/Graphics_Display.h"
-#include "Graphics_API/Graphics_Log.h"
+#include "NullGraphicsStart.h"
 #include "Sprite/Sprite_Class.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool started = [] {
-        Graphics_SetLogSink([](GraphicsLogKind, const char*) {});
-        Gfx_SetBackend(GFXBACKEND_NULL);
-        return Graphics_Init(nullptr, 64, 64, 0);
-    }();
-    if (!started) return 0;
+    if (!Fuzz_StartNullGraphics()) return 0;
     // An exact-size copy, so that any read past the end is caught.
     std::vector<uint8_t> bytes(data, data + size);
     for (bool fromGameData : {false, true}) {
