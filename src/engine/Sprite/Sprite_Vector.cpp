@@ -83,7 +83,7 @@ uint32_t VectorGradient::ColourAt(int32_t ratio) const {
     const int32_t r0 = stops[k - 1].ratio, r1 = stops[k].ratio;
     const uint32_t c0 = stops[k - 1].colour, c1 = stops[k].colour;
     // Ratios come from outside: the weight in 64 bits.
-    const int64_t w = r0 == r1 ? 0 : (static_cast<int64_t>(ratio - r0) * 256) / (static_cast<int64_t>(r1) - r0);
+    const int64_t w = r0 == r1 ? 0 : ((static_cast<int64_t>(ratio) - r0) * 256) / (static_cast<int64_t>(r1) - r0);
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
         const int64_t a = (c0 >> shift) & 0xFF, b = (c1 >> shift) & 0xFF;

@@ -265,6 +265,9 @@ TEST_F(SpriteVectorTest, GradientColours) {
     EXPECT_EQ(g.ColourAt(50), kRed);  // below the first stop
     EXPECT_EQ(g.ColourAt(100), kRed);  // equal ratios: weight 0
     EXPECT_EQ(g.ColourAt(250), 0xFF00FF00u);  // past the last stop
+    // Stored ratios far outside 0..255 weigh without overflow.
+    g.stops = {{-2147483647 - 1, kRed}, {2147483647, kBlue}};
+    EXPECT_EQ(g.ColourAt(255), 0xFE7F007Fu);  // about halfway: w = 128
 }
 
 TEST_F(SpriteVectorTest, BitmapKindsFromStoredPixels) {
