@@ -1,14 +1,16 @@
 // The match of tests/fixtures/sim/match.json played from start to end: the
-// warp-in, the time limit running out into sudden death, the lone survivor
-// winning, the end 180 steps later and the statistics screen with nothing
-// of the match left; and, in a window, the time and "SUDDEN DEATH" as the
-// GUI layer shows them.
+// warp-in, the duel's kills and the advance (in the fixture), the time limit
+// running out into sudden death, the first collapse there deciding the
+// match, the end 180 steps later and the statistics screen with nothing of
+// the match left; and, in a window, the time and "SUDDEN DEATH" as the GUI
+// layer shows them.
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "Function/Function_Data_Structures.h"
 #include "Room/Room_Main.h"
+#include "fencer/FencerStatesAndStances.h"
 #include "game/Level.h"
 #include "game/SurfacePixels.h"
 #include "input/ButtonChecks.h"
@@ -20,12 +22,12 @@ using namespace gametest;
 using namespace ksl;
 
 constexpr int kSuddenDeathStep = 1199;  // the step of frame 1200
-constexpr int kRemovedAt = 1259;  // after the fixture's last expectation
+constexpr int kCollapseAt = 1308;  // orange asks for its collapse in the sudden-death room
 
 // The fixture, run longer.
 std::string MatchScenario(int frames) {
     std::string text = Fixture("match.json");
-    const std::string from = "\"frames\": 1260";
+    const std::string from = "\"frames\": 1320";
     text.replace(text.find(from), from.size(), "\"frames\": " + std::to_string(frames));
     return text;
 }
@@ -60,13 +62,13 @@ int StillThere(const Owned& o) {
 }
 
 TEST(MatchScenario, FromTheWarpInToTheStatisticsScreen) {
-    double yellowX = 0, yellowY = 0, orangeX = 0, orangeY = 0, entryX[2] = {}, entryY[2] = {};
+    double yellowX = 0, yellowY = 0, orangeX = 0, orangeY = 0, entryX[2] = {}, entryY[2] = {}, collapse = -1;
     int respawnsInTheLastStep = -1, finishedAt = -1, statsAt = -1, upFrom = -1;
     bool lastStepHadAMatch = true;
     Owned owned;
     ConsoleLines console;
     gametest::Run run = RunGame(
-        MatchScenario(1450),
+        MatchScenario(1500),
         [&] {
             CInstance* yellow = First(obj::YellowPlayer);
             CInstance* orange = First(obj::OrangePlayer);
@@ -84,16 +86,16 @@ TEST(MatchScenario, FromTheWarpInToTheStatisticsScreen) {
             const int respawns = Count(*g_StandInLog, "manageRespawns");
             if (s.step == kSuddenDeathStep) respawnsInTheLastStep = respawns - respawnsBefore;
             respawnsBefore = respawns;
-            if (s.step > kSuddenDeathStep && s.step < kRemovedAt) {
+            if (s.step > kSuddenDeathStep && s.step < kCollapseAt) {
                 EXPECT_EQ(MatchVar(kslVar_leadingPlayerIndex), 0) << s.step;
                 EXPECT_EQ(Builtin("instance_number", obj::Man).Real(), 2) << "nobody respawns: " << s.step;
             }
             if (upFrom < 0 && First(obj::Match) && checkPlayerIndexButtonDown(System(), System(), 1, 2)) {
                 upFrom = s.step;
             }
-            if (s.step == kRemovedAt) {
+            if (s.step == kCollapseAt) {
                 owned = OwnedBy(First(obj::Match));
-                ksl::kill(System(), System(), obj::OrangePlayer);
+                collapse = RealOf(obj::OrangePlayer, kslVar_nextState);
             }
             if (finishedAt < 0 && MatchVar(kslVar_finished) == 1) finishedAt = s.step;
             if (statsAt < 0 && CurrentRoomIndex == rm::rMatchStats) statsAt = s.step;
@@ -110,7 +112,9 @@ TEST(MatchScenario, FromTheWarpInToTheStatisticsScreen) {
     EXPECT_EQ(respawnsInTheLastStep, 0) << "the rest of the frame is skipped";
     EXPECT_EQ(upFrom, 1211) << "held from the step after it was given";
 
-    EXPECT_EQ(finishedAt, kRemovedAt + 1) << "the lone survivor wins in the next frame";
+    EXPECT_EQ(collapse, st::standingCollapse);
+    EXPECT_EQ(finishedAt, kCollapseAt) << "the first collapse decides sudden death in its own frame";
+    EXPECT_EQ(console.Count("yellowPlayer wins match!"), 1);
     EXPECT_EQ(statsAt, finishedAt + 180);
     EXPECT_FALSE(lastStepHadAMatch);
     EXPECT_EQ(console.Count("killed match"), 1);
@@ -152,7 +156,7 @@ Text TextOnTheGui() {
 TEST(MatchWindow, TheTimeAndSuddenDeathOnTheGuiLayer) {
     std::string scenario = Fixture("match.json");
     scenario.replace(scenario.find("\"time_limit\": 1200"), 18, "\"time_limit\": 640");
-    scenario.replace(scenario.find("\"frames\": 1260"), 14, "\"frames\": 660");
+    scenario.replace(scenario.find("\"frames\": 1320"), 14, "\"frames\": 660");
     scenario = scenario.substr(0, scenario.find(",\n \"expect\"")) + "}";
     Text faceoff, time, suddenDeath;
     double left = 0;
