@@ -1,8 +1,6 @@
 #pragma once
-// Selecting a shader for what follows and going back to the default one.
-// Stand-in until the shaders work lands: nothing is selected yet, and that
-// work replaces these two with the real selection of shader_set and
-// shader_reset.
+// Selecting a shader for what a layer draws and going back to none. Any
+// number may stand in a layer: one that names no shader selects none.
 
 void Shader_Select(int shader);
 void Shader_Reset();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Graphics/Graphics_ShaderSelect.h"
 #include "Graphics_API/Graphics_Transforms.h"
 #include "Graphics_API/ShaderM.h"
 #include "NullGraphicsFixture.h"
@@ -215,6 +216,22 @@ TEST_F(ShaderUpload, ApplyingBindsAndFeedsTheMatrices) {
     dev->uniformUploads.clear();
     Graphics_SetMatrix(MATRIX_WORLD, world);
     EXPECT_TRUE(dev->uniformUploads.empty());
+}
+
+// A layer's shader: selected around its elements, an index naming no shader
+// selects none.
+TEST_F(ShaderUpload, ALayerSelectsItsShaderAndResetsIt) {
+    LoadShaders();
+    Shader_Select(0);
+    EXPECT_EQ(Shader_Current(), Shader_Get(0));
+    EXPECT_EQ(dev->program, Shader_Get(0)->native->program);
+    Shader_Reset();
+    EXPECT_EQ(Shader_Current(), nullptr);
+    EXPECT_EQ(dev->program, nullptr);
+    Shader_Select(0);
+    Shader_Select(99);
+    EXPECT_EQ(Shader_Current(), nullptr);
+    EXPECT_EQ(dev->program, nullptr);
 }
 
 class ShaderCompileError : public ShaderUpload {};
