@@ -1,5 +1,9 @@
 // BloodSurface: an invisible rectangle of floor or wall whose own surface
 // holds the blood stains painted into it; its scale sets the surface size.
+// For a while after each new stain (a drop sets `active` to 60) alarm 0
+// smears the surface up and down in thin strips, so the blood seems to run.
+#include <algorithm>
+
 #include "GameCode.h"
 #include "match/GeneralUtilities.h"
 
@@ -7,26 +11,79 @@ using namespace ksl;
 
 namespace {
 
+constexpr double kWhite = 16777215;
+constexpr double kStrip = 10;         // width of a smeared strip, and the margin of its corner's range
+constexpr int kStripsPerPass = 4;
+constexpr int kFirstPass = 4, kPassEvery = 3;  // steps
+
 void FreeBlood(CInstance* self, CInstance* other) {
     if (Call(kslFunc_surface_exists, self, other, Get(self, kslVar_blood)).True()) {
         Call(kslFunc_surface_free, self, other, Get(self, kslVar_blood));
     }
 }
 
+// Copies the part (left, top, width, height) of the surface onto itself at
+// (x, y), cut to the surface so that nothing outside it is read: the part
+// is top + 10 high, and a rectangle narrower or lower than 10 pixels picks
+// its corner left of or above the surface.
+void CopyPart(CInstance* self, CInstance* other, double blood, double left, double top, double width, double height,
+              double x, double y) {
+    const double w = Real(self, kslVar_w), h = Real(self, kslVar_h);
+    const double l = std::max(left, 0.0), t = std::max(top, 0.0);
+    const double r = std::min(left + width, w), b = std::min(top + height, h);
+    if (r <= l || b <= t) return;
+    Call(kslFunc_draw_surface_part_ext, self, other, blood, l, t, r - l, b - t, x + (l - left), y + (t - top), 1, 1,
+         kWhite, 1);
+}
+
+// One smear: a strip from a random corner, copied a pixel or two above and
+// below itself, now and then shifted sideways by up to a tenth of its top.
+void SmearStrip(CInstance* self, CInstance* other, double blood) {
+    const double left = Call(kslFunc_random, self, other, Real(self, kslVar_w) - kStrip).Real();
+    const double top = Call(kslFunc_random, self, other, Real(self, kslVar_h) - kStrip).Real();
+    double shift = 0;
+    if (True(prob(20))) {
+        shift = Call(kslFunc_irandom_range, self, other, Int(-top * 0.1), Int(top * 0.1)).Real();
+    }
+    const double height = top + kStrip;
+    const double up = Call(kslFunc_choose, self, other, 1, 2).Real();
+    CopyPart(self, other, blood, left, top, kStrip, height, left + shift, top - up);
+    const double down = Call(kslFunc_choose, self, other, 1, 2).Real();
+    CopyPart(self, other, blood, left, top, kStrip, height, left + shift, top + down);
+}
+
 }  // namespace
 
-// A stand-in until shared stage objects lands: the surface and the stains
-// drawn in place, without the smearing of alarm 0.
+// Also run again to replace a lost surface: the size comes from the sprite
+// as it is scaled now.
 void ksl_Object_BloodSurface_Create_0(CInstance* self, CInstance*) {
     ScriptTraceScope trace(__func__);
     Set(self, kslVar_w, Get(self, kslVar_sprite_width));
     Set(self, kslVar_h, Get(self, kslVar_sprite_height));
     Set(self, kslVar_blood, surface_create_and_clear(Real(self, kslVar_w), Real(self, kslVar_h)));
+    Set(self, kslVar_alarm, kFirstPass, At(0));
     Set(self, kslVar_active, 0);
 }
 
-// A stand-in until shared stage objects lands: a lost surface comes back
-// empty.
+// A smearing pass, while the game is paused too. A lost surface comes back
+// empty and the pass runs on it (leaving `active` at -1, idle).
+void ksl_Object_BloodSurface_Alarm_0(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace(__func__);
+    Set(self, kslVar_alarm, kPassEvery, At(0));
+    if (!Gt(Real(self, kslVar_active), 0)) return;
+    if (!Call(kslFunc_surface_exists, self, other, Get(self, kslVar_blood)).True()) {
+        Call(kslFunc_event_perform, self, other, 0, 0);
+    }
+    const double blood = Real(self, kslVar_blood);
+    // Where the device has no surface to draw into, the strips still take
+    // their numbers from the generator, as they do everywhere else.
+    const bool target = Call(kslFunc_surface_set_target, self, other, blood).True();
+    for (int i = 0; i < kStripsPerPass; ++i) SmearStrip(self, other, blood);
+    if (target) Call(kslFunc_surface_reset_target, self, other);
+    Add(self, kslVar_active, -1);
+}
+
+// A lost surface comes back empty: the stains are gone.
 void ksl_Object_BloodSurface_Draw_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     Call(kslFunc_draw_set_colour, self, other, -1);
@@ -38,19 +95,18 @@ void ksl_Object_BloodSurface_Draw_0(CInstance* self, CInstance* other) {
     }
 }
 
-// A stand-in until shared stage objects lands.
 void ksl_Object_BloodSurface_Destroy_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     FreeBlood(self, other);
 }
 
-// A stand-in until shared stage objects lands: Room End.
+// Room End: the rectangle is not persistent, so its surface goes with the room.
 void ksl_Object_BloodSurface_Other_5(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     FreeBlood(self, other);
 }
 
-// A stand-in until shared stage objects lands: Game End.
+// Game End.
 void ksl_Object_BloodSurface_Other_3(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     FreeBlood(self, other);

@@ -1,10 +1,7 @@
 // Ear: the audio listener at the camera's centre. It keeps the special
 // sounds' records: moves a following sound's emitter with its instance,
 // stops it when the instance is gone and frees a record once its voice
-// has ended.
-//
-// A stand-in until shared stage objects lands: its three events as they
-// are stated whole.
+// has ended. System makes the one Ear; it lives through every room.
 #include "GameCode.h"
 #include "fencer/Camera.h"
 #include "presentation/SoundEffectScripts.h"

@@ -1,6 +1,5 @@
 // SpawnArea: an invisible strip along a floor, scaled to its length, with a
-// respawn point every 16 pixels along its bottom edge. A stand-in until the
-// shared stage objects land (their SpawnArea is this same Create).
+// respawn point every 16 pixels along its bottom edge.
 #include "GameCode.h"
 
 using namespace ksl;

@@ -1,0 +1,50 @@
+// GorvathTongue: a part of the worm's face. It wags toward random angles,
+// the short way, and never sinks below the lower jaw.
+#include <algorithm>
+#include <cmath>
+
+#include "GameCode.h"
+#include "fencer/MotionUtilities.h"
+#include "match/GeneralUtilities.h"
+#include "match/StepDriver.h"
+
+using namespace ksl;
+
+namespace {
+
+constexpr double kArrived = 4;  // degrees
+constexpr double kCreep = 0.03;
+constexpr double kDrawnBelow = 15;  // degrees between its angle and its picture's
+
+}  // namespace
+
+void ksl_Object_GorvathTongue_Create_0(CInstance* self, CInstance*) {
+    ScriptTraceScope trace(__func__);
+    Set(self, kslVar_currentAngle, 0);
+    Set(self, kslVar_targetAngle, 0);
+    Set(self, kslVar_angleSpeed, 0.1);
+    Set(self, kslVar_image_speed, 0.1);
+}
+
+void ksl_Object_GorvathTongue_Step_0(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace(__func__);
+    if (paused(self, other)) return;
+    const double jaw = RealOf(obj::GorvathLowerJaw, kslVar_image_angle);
+    const double diff = tween(Real(self, kslVar_currentAngle), Real(self, kslVar_targetAngle));
+    Add(self, kslVar_currentAngle, -diff * Real(self, kslVar_angleSpeed));
+    if (Lt(std::fabs(diff), kArrived) || Gt(jaw, Real(self, kslVar_currentAngle))) {
+        if (True(prob(10))) {
+            Set(self, kslVar_targetAngle, Mod(Call(kslFunc_random_range, self, other, 315, 380).Real(), 360));
+            Set(self, kslVar_angleSpeed, Call(kslFunc_random_range, self, other, 0.025, 0.1));
+        } else {
+            Add(self, kslVar_currentAngle, -kCreep);
+        }
+    }
+    Set(self, kslVar_currentAngle, std::max(Real(self, kslVar_currentAngle), jaw));
+    Set(self, kslVar_image_angle, Real(self, kslVar_currentAngle) - kDrawnBelow);
+}
+
+void ksl_Object_GorvathTongue_Other_10(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace(__func__);
+    Call(kslFunc_draw_self, self, other);
+}
