@@ -14,10 +14,13 @@
 // time to an engine step. The input work of an engine step stays within
 // 20 us, and so does the match music's end step on the mines' seven
 // layers. An engine step in a 960 x 200 stage room with the grain, the
-// outlines, 76 blood drops and both particle systems takes at most 1 ms.
+// outlines, 76 blood drops and both particle systems takes at most 1 ms,
+// and so does a whole engine step at a stage's end, with its crowd of 210,
+// the awake worm hunting and composing its face and two fencers.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -635,5 +638,47 @@ void BM_MatchFrameStabInProgress(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_MatchFrameStabInProgress)->Unit(benchmark::kMicrosecond);
+
+// Whole engine steps in the test game's worm room (the castle's left end:
+// 210 crowd members, the worm) with two fencers, the worm awake from the
+// start. A fencer the head comes near is put back at the room's far side,
+// so that the worm hunts and composes its face to the end.
+void BM_EngineStepAtTheWorm(benchmark::State& state) {
+    constexpr int kSteps = 1500;
+    constexpr double kFloor = 352, kNear = 120;
+    const std::string text = "{\"game\": \"gorvath-test.kdat\", \"room\": \"rTestWormEnd\", \"frames\": " +
+                             std::to_string(kSteps) +
+                             ", \"instances\": [{\"object\": \"YellowPlayer\", \"x\": 640, \"y\": 352},"
+                             " {\"object\": \"OrangePlayer\", \"x\": 760, \"y\": 352}]}";
+    const sim::Scenario scenario = sim::Scenario_Parse("bench", text);
+    for (auto _ : state) {
+        double first = 0, last = 0;
+        bool bothLeft = false;
+        sim::SimOptions options;
+        options.hash = false;
+        options.gameFolder = BinaryDir() + "/bin";
+        options.beforeFirstStep = [] { ksl::SetOf(obj::GorvathZone, kslVar_active, 1); };
+        options.afterStep = [&](const sim::SimStep& s) {
+            if (s.step == 0) first = ThreadSeconds();
+            if (s.step == kSteps - 1) {
+                last = ThreadSeconds();
+                bothLeft = FirstOf(obj::YellowPlayer) && FirstOf(obj::OrangePlayer);
+            }
+            const double headX = ksl::RealOf(obj::GorvathHead, kslVar_x), headY = ksl::RealOf(obj::GorvathHead, kslVar_y);
+            for (int32_t fencer : {obj::YellowPlayer, obj::OrangePlayer}) {
+                CInstance* man = FirstOf(fencer);
+                if (!man || std::hypot(man->x - headX, man->y - headY) > kNear) continue;
+                ksl::Set(man, kslVar_x, headX < 480 ? 900 : 60);
+                ksl::Set(man, kslVar_y, kFloor);
+            }
+        };
+        std::string error;
+        if (sim::Sim_Run(scenario, options, &error) != 0) state.SkipWithError(error.c_str());
+        if (!bothLeft) state.SkipWithError("a fencer was eaten");
+        state.SetIterationTime(last - first);
+    }
+    state.SetItemsProcessed(state.iterations() * (kSteps - 1));
+}
+BENCHMARK(BM_EngineStepAtTheWorm)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

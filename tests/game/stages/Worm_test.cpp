@@ -33,8 +33,8 @@ std::string WormRoom(int frames, const std::vector<std::string>& instances, cons
            ", \"instances\": [" + list + "]" + more + "}";
 }
 
-// A fencer walking left at a pixel a step: the body's stand-in steps it by
-// its speed (left held too, for when fencers run by their buttons).
+// A fencer coming in leftward: at his entrance's speed, then running on by
+// his held left button.
 std::string Walker(const char* object, double x) { return Put(object, x, kFloor, "\"hspd\": -1"); }
 const std::string kWalkLeft = ", \"input\": [{\"step\": 0, \"player1\": [1, 0, 0, 0, 0, 0]}]";
 
