@@ -1,8 +1,9 @@
 // GorvathLowerJaw: a part of the worm's face. The jaw eases toward a random
 // angle just below closed, the short way, and creeps open while it waits.
+#include "stages/GorvathLowerJaw.h"
+
 #include <cmath>
 
-#include "GameCode.h"
 #include "fencer/MotionUtilities.h"
 #include "match/GeneralUtilities.h"
 #include "match/StepDriver.h"
@@ -16,6 +17,21 @@ constexpr double kCreep = 0.01;
 
 }  // namespace
 
+double GorvathEaseAngle(CInstance* self) {
+    const double diff = tween(Real(self, kslVar_currentAngle), Real(self, kslVar_targetAngle));
+    Add(self, kslVar_currentAngle, -diff * Real(self, kslVar_angleSpeed));
+    return diff;
+}
+
+void GorvathRetargetOrCreep(CInstance* self, CInstance* other, double low, double high, double creep) {
+    if (True(prob(10))) {
+        Set(self, kslVar_targetAngle, Mod(Call(kslFunc_random_range, self, other, low, high).Real(), 360));
+        Set(self, kslVar_angleSpeed, Call(kslFunc_random_range, self, other, 0.025, 0.1));
+    } else {
+        Add(self, kslVar_currentAngle, -creep);
+    }
+}
+
 void ksl_Object_GorvathLowerJaw_Create_0(CInstance* self, CInstance*) {
     ScriptTraceScope trace(__func__);
     Set(self, kslVar_currentAngle, 0);
@@ -26,16 +42,8 @@ void ksl_Object_GorvathLowerJaw_Create_0(CInstance* self, CInstance*) {
 void ksl_Object_GorvathLowerJaw_Step_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     if (paused(self, other)) return;
-    const double diff = tween(Real(self, kslVar_currentAngle), Real(self, kslVar_targetAngle));
-    Add(self, kslVar_currentAngle, -diff * Real(self, kslVar_angleSpeed));
-    if (Lt(std::fabs(diff), kArrived)) {
-        if (True(prob(10))) {
-            Set(self, kslVar_targetAngle, Mod(Call(kslFunc_random_range, self, other, 350, 360).Real(), 360));
-            Set(self, kslVar_angleSpeed, Call(kslFunc_random_range, self, other, 0.025, 0.1));
-        } else {
-            Add(self, kslVar_currentAngle, -kCreep);
-        }
-    }
+    const double diff = GorvathEaseAngle(self);
+    if (Lt(std::fabs(diff), kArrived)) GorvathRetargetOrCreep(self, other, 350, 360, kCreep);
     Set(self, kslVar_image_angle, Get(self, kslVar_currentAngle));
 }
 

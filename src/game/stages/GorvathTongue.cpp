@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "GameCode.h"
-#include "fencer/MotionUtilities.h"
-#include "match/GeneralUtilities.h"
 #include "match/StepDriver.h"
+#include "stages/GorvathLowerJaw.h"
 
 using namespace ksl;
 
@@ -30,15 +29,9 @@ void ksl_Object_GorvathTongue_Step_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     if (paused(self, other)) return;
     const double jaw = RealOf(obj::GorvathLowerJaw, kslVar_image_angle);
-    const double diff = tween(Real(self, kslVar_currentAngle), Real(self, kslVar_targetAngle));
-    Add(self, kslVar_currentAngle, -diff * Real(self, kslVar_angleSpeed));
+    const double diff = GorvathEaseAngle(self);
     if (Lt(std::fabs(diff), kArrived) || Gt(jaw, Real(self, kslVar_currentAngle))) {
-        if (True(prob(10))) {
-            Set(self, kslVar_targetAngle, Mod(Call(kslFunc_random_range, self, other, 315, 380).Real(), 360));
-            Set(self, kslVar_angleSpeed, Call(kslFunc_random_range, self, other, 0.025, 0.1));
-        } else {
-            Add(self, kslVar_currentAngle, -kCreep);
-        }
+        GorvathRetargetOrCreep(self, other, 315, 380, kCreep);
     }
     Set(self, kslVar_currentAngle, std::max(Real(self, kslVar_currentAngle), jaw));
     Set(self, kslVar_image_angle, Real(self, kslVar_currentAngle) - kDrawnBelow);
