@@ -22,8 +22,7 @@ using namespace ksl;
 
 constexpr double kViewX = 320, kViewY = 200, kViewW = 320;
 
-// The picture of each step asked for, without the background's grain,
-// which lights the whole view faintly; `crowd` false empties the stands
+// The picture of each step asked for; `crowd` false empties the stands
 // first.
 std::map<int, Pixels> Pictures(const std::string& scenario, std::initializer_list<int> steps, bool crowd = true) {
     std::map<int, Pixels> out;
@@ -32,7 +31,6 @@ std::map<int, Pixels> Pictures(const std::string& scenario, std::initializer_lis
         scenario,
         [crowd] {
             CInstance* self = gametest::System();
-            kill(self, self, obj::BackgroundObject);
             if (!crowd) killEvery(self, self, obj::o_crowd);
         },
         [&](const sim::SimStep& s) {
@@ -51,17 +49,23 @@ struct Screen {
     int Y(double roomY) const { return static_cast<int>((roomY - kViewY) * scale); }
 };
 
-bool Black(uint32_t c) { return Pixels::Rgb(c) == 0; }
-bool Yellow(uint32_t c) {
-    auto ch = [c](int shift) { return static_cast<int>((c >> shift) & 0xFF); };
-    return ch(16) > 150 && ch(8) > 150 && ch(0) < 60;
+int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+// The background's grain lights the black room faintly, differently in
+// every run.
+bool Dark(uint32_t c) { return Channel(c, 16) < 48 && Channel(c, 8) < 48 && Channel(c, 0) < 48; }
+bool Differ(uint32_t a, uint32_t b) {
+    int d = 0;
+    for (int shift : {16, 8, 0}) d += std::abs(Channel(a, shift) - Channel(b, shift));
+    return d > 96;
 }
+bool Yellow(uint32_t c) { return Channel(c, 16) > 150 && Channel(c, 8) > 150 && Channel(c, 0) < 60; }
 
 TEST(WormWindow, WhatThePlayerSees) {
     const std::string scenario = gametest::Fixture("worm-hunt.json");
     std::map<int, Pixels> seen = Pictures(scenario, {1, 150, 200, 259});
     // The same room with nobody in its stands: what the crowd covers.
-    // (Two steps of it, without the scenario's expectations.)
+    // (Two steps of it, without the scenario's expectations, which a room
+    // without its crowd does not meet.)
     const std::string frames = "\"frames\": 260";
     std::string shortRun = scenario.substr(0, scenario.find(",\n \"expect\"")) + "}";
     shortRun.replace(shortRun.find(frames), frames.size(), "\"frames\": 2");
@@ -78,7 +82,7 @@ TEST(WormWindow, WhatThePlayerSees) {
     auto crowdTop = [&](const Pixels& p) {
         for (int y = screen.Y(200); y < screen.Y(336); ++y) {
             for (int x = screen.X(432); x < screen.X(600); ++x) {
-                if (p.At(x, y) != empty[1].At(x, y)) return y / screen.scale + kViewY;
+                if (Differ(p.At(x, y), empty[1].At(x, y))) return y / screen.scale + kViewY;
             }
         }
         return -1.0;
@@ -97,8 +101,8 @@ TEST(WormWindow, WhatThePlayerSees) {
             if (dx * dx + dy * dy > 144) continue;
             const int x = screen.X(headX + dx), y = screen.Y(headY + dy);
             ++disc;
-            ASSERT_TRUE(Black(seen[1].At(x, y))) << "the room is not black there";
-            drawn += !Black(seen[200].At(x, y));
+            ASSERT_TRUE(Dark(seen[1].At(x, y))) << "the room is not dark there";
+            drawn += !Dark(seen[200].At(x, y));
         }
     }
     EXPECT_GT(drawn, disc * 3 / 4) << "no face at the head";
