@@ -639,16 +639,16 @@ void BM_MatchFrameStabInProgress(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFrameStabInProgress)->Unit(benchmark::kMicrosecond);
 
-// Whole engine steps in the test game's worm room (the castle's left end:
-// 210 crowd members, the worm) with two fencers, the worm awake from the
-// start. A fencer the head comes near is put back at the room's far side,
+// Whole engine steps in the castle's left end (210 crowd members, the
+// worm, the room's scenery) with a match and two fencers, the worm awake
+// from the start. A fencer the head comes near is put back at the room's far side,
 // so that the worm hunts and composes its face to the end.
 void BM_EngineStepAtTheWorm(benchmark::State& state) {
     constexpr int kSteps = 1500;
     constexpr double kFloor = 352, kNear = 120;
-    const std::string text = "{\"game\": \"gorvath-test.kdat\", \"room\": \"rTestWormEnd\", \"frames\": " +
-                             std::to_string(kSteps) +
-                             ", \"instances\": [{\"object\": \"YellowPlayer\", \"x\": 640, \"y\": 352},"
+    const std::string text = "{\"room\": \"rCastleLeftEnd\", \"frames\": " + std::to_string(kSteps) +
+                             ", \"instances\": [{\"object\": \"Match\"},"
+                             " {\"object\": \"YellowPlayer\", \"x\": 640, \"y\": 352},"
                              " {\"object\": \"OrangePlayer\", \"x\": 760, \"y\": 352}]}";
     const sim::Scenario scenario = sim::Scenario_Parse("bench", text);
     for (auto _ : state) {
@@ -656,7 +656,6 @@ void BM_EngineStepAtTheWorm(benchmark::State& state) {
         bool bothLeft = false;
         sim::SimOptions options;
         options.hash = false;
-        options.gameFolder = BinaryDir() + "/bin";
         options.beforeFirstStep = [] { ksl::SetOf(obj::GorvathZone, kslVar_active, 1); };
         options.afterStep = [&](const sim::SimStep& s) {
             if (s.step == 0) first = ThreadSeconds();

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "Room/Room_Class.h"
 #include "fencer/Camera.h"
 #include "game/GameRun.h"
 #include "game/stages/Placed.h"
@@ -30,6 +31,39 @@ void DestroyAll(CInstance* self, int32_t object) {
 // Each rectangle as a stage room places it: its width snapped to 16, a seat
 // every 14 pixels from the bottom row up (30 x 7 = 210 in the castle's
 // left end), the cheer's controller in the middle, and the rectangle gone.
+// Around the castle's crowd (depth 105) lie the stands' tiles: the stands
+// behind it, the rail before it and the awning above it, each 16 wide from
+// half a tile left of the area to half a tile past it, and the posts down
+// both sides.
+struct TileSpan {
+    int count = 0;
+    double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9, depth = 0, width = 0, height = 0;
+};
+std::map<int32_t, TileSpan> Tiles() {
+    std::map<int32_t, TileSpan> spans;
+    for (int i = 0; i < RunningRoom->tile_count; ++i) {
+        const RoomTile& tile = RunningRoom->tiles[i];
+        TileSpan& s = spans[tile.background];
+        ++s.count;
+        s.left = std::min<double>(s.left, tile.x);
+        s.top = std::min<double>(s.top, tile.y);
+        s.right = std::max<double>(s.right, tile.x);
+        s.bottom = std::max<double>(s.bottom, tile.y);
+        s.depth = tile.depth;
+        s.width = tile.width;
+        s.height = tile.height;
+    }
+    return spans;
+}
+void ExpectTiles(const TileSpan& s, int count, double left, double top, double right, double bottom, double depth,
+                 double size, const char* name) {
+    EXPECT_EQ(s.count, count) << name;
+    EXPECT_EQ(std::vector<double>({s.left, s.top, s.right, s.bottom}), std::vector<double>({left, top, right, bottom}))
+        << name;
+    EXPECT_EQ(s.depth, depth) << name;
+    EXPECT_EQ(s.width, size) << name;
+}
+
 TEST(CrowdFill, SeatsTheCrowdAndItsController) {
     struct Case {
         const char* room;
@@ -66,8 +100,17 @@ TEST(CrowdFill, SeatsTheCrowdAndItsController) {
             ASSERT_EQ(Count(obj::CheerControl), 1) << c.room;
             EXPECT_NEAR(RealOf(obj::CheerControl, kslVar_x), c.x + c.width / 2, 1e-3) << c.room;
             EXPECT_NEAR(RealOf(obj::CheerControl, kslVar_y), c.y + h / 2, 1e-3) << c.room;
+            if (c.x == 432) {
+                std::map<int32_t, TileSpan> tiles = Tiles();
+                ExpectTiles(tiles[bg::bgStands], 27 * 6, 432, 240, 848, 320, 106, 16, "stands");
+                ExpectTiles(tiles[bg::fgStands], 28, 424, 328, 856, 328, 104, 16, "rail");
+                EXPECT_EQ(tiles[bg::fgStands].height, 32);
+                ExpectTiles(tiles[bg::bgBackStands], 28, 424, 224, 856, 224, 107, 16, "awning");
+                ExpectTiles(tiles[bg::bgSideStands], 2 * 13, 424, 232, 864, 328, 106, 8, "posts");
+            }
             DestroyAll(self, obj::o_crowd);
             DestroyAll(self, obj::CheerControl);
+            RunningRoom->ClearTiles();
         }
     });
     EXPECT_EQ(run.code, 0) << run.error;

@@ -1,7 +1,8 @@
-// The worm-hunt scenario as a player sees it, read back through a window:
-// the crowd in its stands rises as yellow nears, the worm's face comes at
-// the head, and after the bite yellow is gone. The room's view shows room
-// pixels (320, 200) to (640, 400); the picture scales it evenly.
+// The worm-hunt scenario in the castle's left end as a player sees it,
+// read back through a window with the view over the zone and the stands
+// (room pixels (320, 200) to (640, 400)): the stands' tiles over the
+// crowd's area, the crowd rising as yellow nears, the worm's face at the
+// head, and after the bite no yellow.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "Graphics/Graphics_Surface.h"
+#include "fencer/Camera.h"
 #include "game/GameRun.h"
 #include "game/Level.h"
 #include "game/SurfacePixels.h"
@@ -21,17 +23,33 @@ using gametest::RunGame;
 using namespace ksl;
 
 constexpr double kViewX = 320, kViewY = 200, kViewW = 320;
+constexpr double kStandsDepth = 105;  // the crowd's; its tiles lie 1 behind and before, 2 behind
 
-// The picture of each step asked for; `crowd` false empties the stands
-// first.
-std::map<int, Pixels> Pictures(const std::string& scenario, std::initializer_list<int> steps, bool crowd = true) {
+enum class Room { AsPlaced, NoCrowd, NoStands };
+
+// The picture of each step asked for, the view moved over the stands; the
+// room as placed, without its crowd, or without its crowd and stands.
+std::map<int, Pixels> Pictures(std::string scenario, std::initializer_list<int> steps, Room room) {
+    if (room != Room::AsPlaced) {
+        // Two steps, without the expectations of the room as placed.
+        const std::string frames = "\"frames\": 260";
+        scenario = scenario.substr(0, scenario.find(",\n \"expect\"")) + "}";
+        scenario.replace(scenario.find(frames), frames.size(), "\"frames\": 2");
+    }
     std::map<int, Pixels> out;
     std::vector<int> wanted(steps);
     gametest::Run run = RunGame(
         scenario,
-        [crowd] {
+        [room] {
             CInstance* self = gametest::System();
-            if (!crowd) killEvery(self, self, obj::o_crowd);
+            setCameraLeftX(self, self, kViewX);
+            setCameraCenterY(self, self, kViewY + 100);
+            if (room != Room::AsPlaced) killEvery(self, self, obj::o_crowd);
+            if (room == Room::NoStands) {
+                for (double depth : {kStandsDepth - 1, kStandsDepth + 1, kStandsDepth + 2}) {
+                    gametest::Builtin("tile_layer_delete", depth);
+                }
+            }
         },
         [&](const sim::SimStep& s) {
             if (std::find(wanted.begin(), wanted.end(), s.step) != wanted.end()) {
@@ -50,39 +68,43 @@ struct Screen {
 };
 
 int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
-// The background's grain lights the black room faintly, differently in
-// every run.
-bool Dark(uint32_t c) { return Channel(c, 16) < 48 && Channel(c, 8) < 48 && Channel(c, 0) < 48; }
+// Unlike, past the faint grain the background lays over the view, which
+// differs in every run and step.
 bool Differ(uint32_t a, uint32_t b) {
     int d = 0;
     for (int shift : {16, 8, 0}) d += std::abs(Channel(a, shift) - Channel(b, shift));
-    return d > 96;
+    return d > 40;
 }
 bool Yellow(uint32_t c) { return Channel(c, 16) > 150 && Channel(c, 8) > 150 && Channel(c, 0) < 60; }
 
 TEST(WormWindow, WhatThePlayerSees) {
     const std::string scenario = gametest::Fixture("worm-hunt.json");
-    std::map<int, Pixels> seen = Pictures(scenario, {1, 150, 200, 259});
-    // The same room with nobody in its stands: what the crowd covers.
-    // (Two steps of it, without the scenario's expectations, which a room
-    // without its crowd does not meet.)
-    const std::string frames = "\"frames\": 260";
-    std::string shortRun = scenario.substr(0, scenario.find(",\n \"expect\"")) + "}";
-    shortRun.replace(shortRun.find(frames), frames.size(), "\"frames\": 2");
-    std::map<int, Pixels> empty = Pictures(shortRun, {1}, false);
+    std::map<int, Pixels> seen = Pictures(scenario, {1, 150, 200, 259}, Room::AsPlaced);
+    std::map<int, Pixels> noCrowd = Pictures(scenario, {1}, Room::NoCrowd);
+    std::map<int, Pixels> noStands = Pictures(scenario, {1}, Room::NoStands);
     ASSERT_EQ(seen.size(), 4u);
-    ASSERT_EQ(empty.size(), 1u);
-    const Pixels& first = seen[1];
-    ASSERT_GT(first.width, 0) << "the picture could not be read";
-    const Screen screen{first.width / kViewW};
+    ASSERT_EQ(noCrowd.size(), 1u);
+    ASSERT_EQ(noStands.size(), 1u);
+    ASSERT_GT(seen[1].width, 0) << "the picture could not be read";
+    const Screen screen{seen[1].width / kViewW};
 
-    // The crowd: the pixels that differ from the empty stands, over the
-    // stands' left part (432 to 600, 200 to 336); standing, its top is
-    // higher than seated.
+    // The stands' tiles cover the crowd's area (432 to 640 in view, 240 to
+    // 336).
+    int covered = 0, area = 0;
+    for (int y = screen.Y(240); y < screen.Y(336); ++y) {
+        for (int x = screen.X(432); x < screen.X(640); ++x) {
+            ++area;
+            covered += Differ(noCrowd[1].At(x, y), noStands[1].At(x, y));
+        }
+    }
+    EXPECT_GT(covered, area * 9 / 10) << "no stands over the crowd's area";
+
+    // The crowd: what differs from the empty stands over their left part
+    // (432 to 600, 200 to 336); standing, its top is higher than seated.
     auto crowdTop = [&](const Pixels& p) {
         for (int y = screen.Y(200); y < screen.Y(336); ++y) {
             for (int x = screen.X(432); x < screen.X(600); ++x) {
-                if (Differ(p.At(x, y), empty[1].At(x, y))) return y / screen.scale + kViewY;
+                if (Differ(p.At(x, y), noCrowd[1].At(x, y))) return y / screen.scale + kViewY;
             }
         }
         return -1.0;
@@ -93,7 +115,7 @@ TEST(WormWindow, WhatThePlayerSees) {
     EXPECT_LT(standing, seated - 5) << "the crowd has not stood up";
 
     // The face at the head (at (353, 263) after step 200, left of the
-    // stands): the picture around it is drawn where the room was black.
+    // stands): the picture around it differs from the room's there.
     const double headX = 352.87, headY = 263.19;
     int drawn = 0, disc = 0;
     for (int dy = -12; dy <= 12; ++dy) {
@@ -101,8 +123,7 @@ TEST(WormWindow, WhatThePlayerSees) {
             if (dx * dx + dy * dy > 144) continue;
             const int x = screen.X(headX + dx), y = screen.Y(headY + dy);
             ++disc;
-            ASSERT_TRUE(Dark(seen[1].At(x, y))) << "the room is not dark there";
-            drawn += !Dark(seen[200].At(x, y));
+            drawn += Differ(seen[200].At(x, y), seen[1].At(x, y));
         }
     }
     EXPECT_GT(drawn, disc * 3 / 4) << "no face at the head";

@@ -192,6 +192,51 @@ TEST(Worm, ASecondFencerEatenRecoloursTheJawNotTheWinner) {
     EXPECT_EQ(Said(run.log, snd::sfxBite), 2);
 }
 
+// In each of the eight end rooms, as the stages place it: a fencer comes
+// from the stage's side toward the zone (dropped 100 pixels before it, his
+// run button held toward it); until he reaches it no segment moves; the
+// worm wakes with one call, hunts him and eats him, once: his player wins.
+TEST(Worm, InEachEndRoomItEatsTheFencerWhoComes) {
+    struct Case {
+        const char* room;
+        double zoneX, zoneY;
+        bool leftEnd;  // the stage lies to the right
+    } const cases[] = {
+        {"rCastleLeftEnd", 448, 288, true},  {"rCastleRightEnd", 512, 288, false},
+        {"rMinesLeftEnd", 396, 48, true},    {"rMinesRightEnd", 256, 32, false},
+        {"rSkyLeftEnd", 496, 64, true},      {"rSkyRightEnd", 400, 64, false},
+        {"rWildsLeftEnd", 448, 88, true},    {"rWildsRightEnd", 512, 88, false},
+    };
+    for (const Case& c : cases) {
+        const double x = c.zoneX + 32 + (c.leftEnd ? 100 : -100);
+        const std::string buttons = c.leftEnd ? "[1, 0, 0, 0, 0, 0]" : "[0, 1, 0, 0, 0, 0]";
+        const std::string scenario = std::string("{\"room\": \"") + c.room +
+                                     "\", \"frames\": 700, \"instances\": [{\"object\": \"Match\"}, " +
+                                     Put("YellowPlayer", x, c.zoneY + 32, c.leftEnd ? "\"hspd\": -1" : "\"hspd\": 1") +
+                                     "], \"input\": [{\"step\": 0, \"player1\": " + buttons + "}]}";
+        std::vector<Point> built;
+        int woke = -1, eaten = -1;
+        gametest::Run run = RunGame(
+            scenario, [&] { built = Body(); },
+            [&](const sim::SimStep& s) {
+                if (woke < 0) {
+                    if (Eq(RealOf(obj::GorvathZone, kslVar_active), 1)) {
+                        woke = s.step;
+                    } else {
+                        ASSERT_TRUE(Same(Body(), built)) << c.room << " " << s.step;
+                    }
+                }
+                if (eaten < 0 && !First(obj::YellowPlayer)) eaten = s.step;
+            });
+        EXPECT_EQ(run.code, 0) << c.room << ": " << run.error;
+        EXPECT_GE(woke, 0) << c.room << ": never woke";
+        EXPECT_GT(eaten, woke) << c.room << ": never ate";
+        EXPECT_EQ(Said(run.log, snd::sfxGorvathNyah), 1) << c.room;
+        EXPECT_EQ(gametest::Count(run.log, "showWinningPlayerIndex"), 1) << c.room;
+        EXPECT_EQ(gametest::Count(run.log, "showWinningPlayerIndex 1"), 1) << c.room;
+    }
+}
+
 // A pause holds the whole worm: the front parks its 8 in holdSpeed, no
 // segment, no head and no face part moves; the first step after the pause
 // goes on at 8.
