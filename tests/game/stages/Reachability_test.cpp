@@ -268,7 +268,7 @@ TEST(StageReach, EveryRoomCanBeCrossedAndEveryZoneReached) {
         }
     });
     ASSERT_EQ(run.code, 0) << run.error;
-    EXPECT_EQ(checked, 36 + 5);
+    EXPECT_EQ(checked, 36 + 6);  // the stages' rooms, the test family and the worm room
 }
 
 // The stage pieces stand where play needs them: every door on a floor at
