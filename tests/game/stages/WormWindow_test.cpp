@@ -18,6 +18,7 @@
 
 namespace {
 
+using gametest::First;
 using gametest::Pixels;
 using gametest::RunGame;
 using namespace ksl;
@@ -27,17 +28,19 @@ constexpr double kStandsDepth = 105;  // the crowd's; its tiles lie 1 behind and
 
 enum class Room { AsPlaced, NoCrowd, NoStands };
 
-// The picture of each step asked for, the view moved over the stands; the
-// room as placed, without its crowd, or without its crowd and stands.
-std::map<int, Pixels> Pictures(std::string scenario, std::initializer_list<int> steps, Room room) {
-    if (room != Room::AsPlaced) {
-        // Two steps, without the expectations of the room as placed.
-        const std::string frames = "\"frames\": 260";
-        scenario = scenario.substr(0, scenario.find(",\n \"expect\"")) + "}";
-        scenario.replace(scenario.find(frames), frames.size(), "\"frames\": 2");
-    }
-    std::map<int, Pixels> out;
-    std::vector<int> wanted(steps);
+// The scenario without its expectations (a window's keys may come and go
+// with its focus on a busy display; the hunt is checked without one), for
+// `frames` steps.
+std::string Unchecked(const std::string& scenario, int frames) {
+    const std::string all = "\"frames\": 260";
+    std::string out = scenario.substr(0, scenario.find(",\n \"expect\"")) + "}";
+    out.replace(out.find(all), all.size(), "\"frames\": " + std::to_string(frames));
+    return out;
+}
+
+// Runs the room as placed, without its crowd, or without its crowd and
+// stands, the view moved over the stands; `step` sees each step.
+void RunInView(const std::string& scenario, Room room, std::function<void(const sim::SimStep&)> step) {
     gametest::Run run = RunGame(
         scenario,
         [room] {
@@ -51,15 +54,11 @@ std::map<int, Pixels> Pictures(std::string scenario, std::initializer_list<int> 
                 }
             }
         },
-        [&](const sim::SimStep& s) {
-            if (std::find(wanted.begin(), wanted.end(), s.step) != wanted.end()) {
-                out[s.step] = gametest::ReadSurface(g_ApplicationSurface);
-            }
-        },
-        {.window = true});
+        std::move(step), {.window = true});
     EXPECT_EQ(run.code, 0) << run.error;
-    return out;
 }
+
+Pixels Picture() { return gametest::ReadSurface(g_ApplicationSurface); }
 
 struct Screen {
     double scale;
@@ -79,14 +78,36 @@ bool Yellow(uint32_t c) { return Channel(c, 16) > 150 && Channel(c, 8) > 150 && 
 
 TEST(WormWindow, WhatThePlayerSees) {
     const std::string scenario = gametest::Fixture("worm-hunt.json");
-    std::map<int, Pixels> seen = Pictures(scenario, {1, 150, 200, 259}, Room::AsPlaced);
-    std::map<int, Pixels> noCrowd = Pictures(scenario, {1}, Room::NoCrowd);
-    std::map<int, Pixels> noStands = Pictures(scenario, {1}, Room::NoStands);
-    ASSERT_EQ(seen.size(), 4u);
-    ASSERT_EQ(noCrowd.size(), 1u);
-    ASSERT_EQ(noStands.size(), 1u);
-    ASSERT_GT(seen[1].width, 0) << "the picture could not be read";
-    const Screen screen{seen[1].width / kViewW};
+    // As placed: the crowd seated (step 1) and standing (150), the face at
+    // the head once it is in view left of the stands, and the view 50 steps
+    // after the bite (the head 400 pixels on).
+    std::map<std::string, Pixels> seen;
+    double headX = 0, headY = 0;
+    int bite = -1;
+    RunInView(Unchecked(scenario, 330), Room::AsPlaced, [&](const sim::SimStep& s) {
+        if (s.step == 1) seen["seated"] = Picture();
+        if (s.step == 150) seen["standing"] = Picture();
+        const double x = RealOf(obj::GorvathHead, kslVar_x), y = RealOf(obj::GorvathHead, kslVar_y);
+        if (!seen.count("face") && x > 340 && x < 400 && y > 240 && y < 320) {
+            seen["face"] = Picture();
+            headX = x;
+            headY = y;
+        }
+        if (bite < 0 && Is(First(obj::GorvathHead), kslVar_eaten)) bite = s.step;
+        if (bite >= 0 && s.step == bite + 50) seen["after"] = Picture();
+    });
+    Pixels noCrowd, noStands;
+    RunInView(Unchecked(scenario, 2), Room::NoCrowd, [&](const sim::SimStep& s) {
+        if (s.step == 1) noCrowd = Picture();
+    });
+    RunInView(Unchecked(scenario, 2), Room::NoStands, [&](const sim::SimStep& s) {
+        if (s.step == 1) noStands = Picture();
+    });
+    ASSERT_EQ(seen.size(), 4u) << "the face never came into view, or nobody was eaten";
+    ASSERT_EQ(noCrowd.width, seen["seated"].width);
+    ASSERT_EQ(noStands.width, seen["seated"].width);
+    ASSERT_GT(seen["seated"].width, 0) << "the picture could not be read";
+    const Screen screen{seen["seated"].width / kViewW};
 
     // The stands' tiles cover the crowd's area (432 to 640 in view, 240 to
     // 336).
@@ -94,7 +115,7 @@ TEST(WormWindow, WhatThePlayerSees) {
     for (int y = screen.Y(240); y < screen.Y(336); ++y) {
         for (int x = screen.X(432); x < screen.X(640); ++x) {
             ++area;
-            covered += Differ(noCrowd[1].At(x, y), noStands[1].At(x, y));
+            covered += Differ(noCrowd.At(x, y), noStands.At(x, y));
         }
     }
     EXPECT_GT(covered, area * 9 / 10) << "no stands over the crowd's area";
@@ -104,33 +125,32 @@ TEST(WormWindow, WhatThePlayerSees) {
     auto crowdTop = [&](const Pixels& p) {
         for (int y = screen.Y(200); y < screen.Y(336); ++y) {
             for (int x = screen.X(432); x < screen.X(600); ++x) {
-                if (Differ(p.At(x, y), noCrowd[1].At(x, y))) return y / screen.scale + kViewY;
+                if (Differ(p.At(x, y), noCrowd.At(x, y))) return y / screen.scale + kViewY;
             }
         }
         return -1.0;
     };
-    const double seated = crowdTop(seen[1]), standing = crowdTop(seen[150]);
+    const double seated = crowdTop(seen["seated"]), standing = crowdTop(seen["standing"]);
     ASSERT_GT(seated, 0) << "no crowd in the stands";
     ASSERT_GT(standing, 0) << "no crowd in the stands";
     EXPECT_LT(standing, seated - 5) << "the crowd has not stood up";
 
-    // The face at the head (at (353, 263) after step 200, left of the
-    // stands): the picture around it differs from the room's there.
-    const double headX = 352.87, headY = 263.19;
+    // The face at the head: the picture around it differs from the room's
+    // there.
     int drawn = 0, disc = 0;
     for (int dy = -12; dy <= 12; ++dy) {
         for (int dx = -12; dx <= 12; ++dx) {
             if (dx * dx + dy * dy > 144) continue;
             const int x = screen.X(headX + dx), y = screen.Y(headY + dy);
             ++disc;
-            drawn += Differ(seen[200].At(x, y), seen[1].At(x, y));
+            drawn += Differ(seen["face"].At(x, y), seen["seated"].At(x, y));
         }
     }
     EXPECT_GT(drawn, disc * 3 / 4) << "no face at the head";
 
     // Yellow before the bite, and none anywhere after it.
-    EXPECT_GE(seen[150].Box(Yellow)[0], 0) << "yellow not seen before the bite";
-    EXPECT_EQ(seen[259].Box(Yellow)[0], -1) << "yellow still seen after the bite";
+    EXPECT_GE(seen["standing"].Box(Yellow)[0], 0) << "yellow not seen before the bite";
+    EXPECT_EQ(seen["after"].Box(Yellow)[0], -1) << "yellow still seen after the bite";
 }
 
 }  // namespace
