@@ -80,7 +80,8 @@ TEST(WormWindow, WhatThePlayerSees) {
     const std::string scenario = gametest::Fixture("worm-hunt.json");
     // As placed: the crowd seated (step 1) and standing (150), the face at
     // the head once it is in view left of the stands, and the view 50 steps
-    // after the bite (the head 400 pixels on).
+    // after the bite (the head 400 pixels on), without the statistics
+    // screen.
     std::map<std::string, Pixels> seen;
     double headX = 0, headY = 0;
     int bite = -1;
@@ -93,8 +94,11 @@ TEST(WormWindow, WhatThePlayerSees) {
             headX = x;
             headY = y;
         }
-        if (bite < 0 && Is(First(obj::GorvathHead), kslVar_eaten)) bite = s.step;
         if (bite >= 0 && s.step == bite + 50) seen["after"] = Picture();
+        if (bite < 0 && Is(First(obj::GorvathHead), kslVar_eaten)) bite = s.step;
+        // The statistics screen the win brings up writes the winner's record
+        // in his colour; hidden, the room shows whether yellow is still in it.
+        if (First(obj::ShowMatchStats)) SetOf(obj::ShowMatchStats, kslVar_visible, 0);
     });
     Pixels noCrowd, noStands;
     RunInView(Unchecked(scenario, 2), Room::NoCrowd, [&](const sim::SimStep& s) {

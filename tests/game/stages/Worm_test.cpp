@@ -48,6 +48,21 @@ int Said(const std::vector<std::string>& log, double sound) {
     return n;
 }
 
+// The winners the victory has recorded, in order, and the one the match's
+// statistics hold.
+struct Won {
+    std::vector<double> history;
+    double winner = -1;
+};
+Won Winners() {
+    Won won;
+    const double history = RealOf(obj::System, kslVar_winningPlayerHistory);
+    const double n = Builtin("ds_list_size", history).Real();
+    for (double i = 0; i < n; ++i) won.history.push_back(Builtin("ds_list_find_value", history, i).Real());
+    if (First(obj::MatchStats)) won.winner = RealOf(obj::MatchStats, kslVar_winningPlayerIndex);
+    return won;
+}
+
 struct Point {
     double x, y, angle;
 };
@@ -121,9 +136,11 @@ TEST(Worm, AFencerStandingInTheZoneCallsOnce) {
 TEST(Worm, HuntsEatsAndLeaves) {
     int woke = -1, bitten = -1;
     double angle = 0, heading = 0;
+    Won won;
     gametest::Run run = RunGame(
         WormRoom(300, {Walker("YellowPlayer", 640)}, kWalkLeft), {},
         [&](const sim::SimStep& s) {
+            won = Winners();
             double front = Front(), turn = RealOf(front, kslVar_image_angle) - angle;
             angle = RealOf(front, kslVar_image_angle);
             if (woke < 0 && Eq(RealOf(obj::GorvathZone, kslVar_active), 1)) {
@@ -151,8 +168,8 @@ TEST(Worm, HuntsEatsAndLeaves) {
     EXPECT_EQ(run.code, 0) << run.error;
     ASSERT_GE(woke, 0) << "the worm never woke";
     ASSERT_GT(bitten, woke) << "yellow was never eaten";
-    EXPECT_EQ(gametest::Count(run.log, "showWinningPlayerIndex"), 1);
-    EXPECT_EQ(gametest::Count(run.log, "showWinningPlayerIndex 1"), 1);
+    EXPECT_EQ(won.history, std::vector<double>{1});
+    EXPECT_EQ(won.winner, 1);
     EXPECT_EQ(Said(run.log, snd::sfxBite), 1);
     EXPECT_EQ(Said(run.log, snd::sfxGorvathNyah), 1);
 }
@@ -163,6 +180,7 @@ TEST(Worm, HuntsEatsAndLeaves) {
 TEST(Worm, ASecondFencerEatenRecoloursTheJawNotTheWinner) {
     double yellow = 0, orange = 0;
     int firstBite = -1, secondBite = -1;
+    Won won;
     gametest::Run run = RunGame(
         WormRoom(400, {Walker("YellowPlayer", 640), Put("OrangePlayer", 760, kFloor)}, kWalkLeft),
         [&] {
@@ -170,6 +188,7 @@ TEST(Worm, ASecondFencerEatenRecoloursTheJawNotTheWinner) {
             orange = RealOf(RealOf(obj::OrangePlayer, kslVar_flesh), kslVar_image_blend);
         },
         [&](const sim::SimStep& s) {
+            won = Winners();
             if (firstBite < 0 && !First(obj::YellowPlayer)) {
                 firstBite = s.step;
                 EXPECT_EQ(RealOf(obj::GorvathHead, kslVar_bodyColor), yellow);
@@ -184,11 +203,8 @@ TEST(Worm, ASecondFencerEatenRecoloursTheJawNotTheWinner) {
     ASSERT_GE(firstBite, 0);
     ASSERT_GT(secondBite, firstBite) << "orange was never eaten";
     ASSERT_NE(yellow, orange);
-    std::vector<std::string> winners;
-    for (const std::string& line : run.log) {
-        if (line.rfind("showWinningPlayerIndex", 0) == 0) winners.push_back(line);
-    }
-    EXPECT_EQ(winners, (std::vector<std::string>{"showWinningPlayerIndex 1", "showWinningPlayerIndex 2"}));
+    EXPECT_EQ(won.history, std::vector<double>{1}) << "the second bite changed the result";
+    EXPECT_EQ(won.winner, 1);
     EXPECT_EQ(Said(run.log, snd::sfxBite), 2);
 }
 
@@ -216,9 +232,11 @@ TEST(Worm, InEachEndRoomItEatsTheFencerWhoComes) {
                                      "], \"input\": [{\"step\": 0, \"player1\": " + buttons + "}]}";
         std::vector<Point> built;
         int woke = -1, eaten = -1;
+        Won won;
         gametest::Run run = RunGame(
             scenario, [&] { built = Body(); },
             [&](const sim::SimStep& s) {
+                won = Winners();
                 if (woke < 0) {
                     if (Eq(RealOf(obj::GorvathZone, kslVar_active), 1)) {
                         woke = s.step;
@@ -232,8 +250,7 @@ TEST(Worm, InEachEndRoomItEatsTheFencerWhoComes) {
         EXPECT_GE(woke, 0) << c.room << ": never woke";
         EXPECT_GT(eaten, woke) << c.room << ": never ate";
         EXPECT_EQ(Said(run.log, snd::sfxGorvathNyah), 1) << c.room;
-        EXPECT_EQ(gametest::Count(run.log, "showWinningPlayerIndex"), 1) << c.room;
-        EXPECT_EQ(gametest::Count(run.log, "showWinningPlayerIndex 1"), 1) << c.room;
+        EXPECT_EQ(won.history, std::vector<double>{1}) << c.room;
     }
 }
 
