@@ -116,7 +116,7 @@ TEST(CrowdFill, SeatsTheCrowdAndItsController) {
     EXPECT_EQ(run.code, 0) << run.error;
 }
 
-// In the left end (roomCode 4) a fencer at 900 stands up the members right
+// In the left end (roomCode 4) a fencer standing at 900 stands up the members right
 // of 780: each stands up in 41 steps with sManSitToStand and 31 with
 // sManSitToCheer, then changes its cheering every 17 steps (sManCheering)
 // or 24 (the others); the members left of 780 stay seated.
@@ -129,7 +129,7 @@ TEST(Crowd, StandsUpAndCheersOnTime) {
     std::set<int> standing[2];
     gametest::Run run = RunGame(
         R"({"game": "gorvath-test.kdat", "room": "rTestWormEnd", "frames": 200,
-            "instances": [{"object": "OrangePlayer", "x": 900, "y": 352}]})",
+            "instances": [{"object": "OrangePlayer", "x": 900, "y": 352, "variables": {"nextState": 78}}]})",
         {},
         [&](const sim::SimStep& s) {
             CInstance* self = gametest::System();

@@ -78,7 +78,7 @@ bool Yellow(uint32_t c) { return Channel(c, 16) > 150 && Channel(c, 8) > 150 && 
 
 TEST(WormWindow, WhatThePlayerSees) {
     const std::string scenario = gametest::Fixture("worm-hunt.json");
-    // As placed: the crowd seated (step 1) and standing (150), the face at
+    // As placed: the crowd seated (step 1) and standing (120), the face at
     // the head once it is in view left of the stands, and the view 50 steps
     // after the bite (the head 400 pixels on), without the statistics
     // screen.
@@ -87,7 +87,7 @@ TEST(WormWindow, WhatThePlayerSees) {
     int bite = -1;
     RunInView(Unchecked(scenario, 330), Room::AsPlaced, [&](const sim::SimStep& s) {
         if (s.step == 1) seen["seated"] = Picture();
-        if (s.step == 150) seen["standing"] = Picture();
+        if (s.step == 120) seen["standing"] = Picture();
         const double x = RealOf(obj::GorvathHead, kslVar_x), y = RealOf(obj::GorvathHead, kslVar_y);
         if (!seen.count("face") && x > 340 && x < 400 && y > 240 && y < 320) {
             seen["face"] = Picture();

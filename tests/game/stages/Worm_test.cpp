@@ -33,9 +33,14 @@ std::string WormRoom(int frames, const std::vector<std::string>& instances, cons
            ", \"instances\": [" + list + "]" + more + "}";
 }
 
+// An armed fencer: after his entrance he runs on from his stance by the
+// direction held (an unarmed stance never runs).
+std::string Armed(const char* object, double x, double y, const std::string& variables) {
+    return "{\"weaponType\": 2, " + Put(object, x, y, variables).substr(1);
+}
 // A fencer coming in leftward: at his entrance's speed, then running on by
 // his held left button.
-std::string Walker(const char* object, double x) { return Put(object, x, kFloor, "\"hspd\": -1"); }
+std::string Walker(const char* object, double x) { return Armed(object, x, kFloor, "\"hspd\": -1"); }
 const std::string kWalkLeft = ", \"input\": [{\"step\": 0, \"player1\": [1, 0, 0, 0, 0, 0]}]";
 
 double Segment(int i) { return Builtin("ds_list_find_value", RealOf(obj::Gorvath, kslVar_parts), i).Real(); }
@@ -208,27 +213,27 @@ TEST(Worm, ASecondFencerEatenRecoloursTheJawNotTheWinner) {
     EXPECT_EQ(Said(run.log, snd::sfxBite), 2);
 }
 
-// In each of the eight end rooms, as the stages place it: a fencer comes
-// from the stage's side toward the zone (dropped 100 pixels before it, his
-// run button held toward it); until he reaches it no segment moves; the
+// In each of the eight end rooms, as the stages place it: an armed fencer comes
+// from the stage's side toward the zone (placed on the floor 100 pixels before it,
+// his run button held toward it); until he reaches it no segment moves; the
 // worm wakes with one call, hunts him and eats him, once: his player wins.
 TEST(Worm, InEachEndRoomItEatsTheFencerWhoComes) {
     struct Case {
         const char* room;
-        double zoneX, zoneY;
+        double zoneX, zoneY, floor;
         bool leftEnd;  // the stage lies to the right
     } const cases[] = {
-        {"rCastleLeftEnd", 448, 288, true},  {"rCastleRightEnd", 512, 288, false},
-        {"rMinesLeftEnd", 396, 48, true},    {"rMinesRightEnd", 256, 32, false},
-        {"rSkyLeftEnd", 496, 64, true},      {"rSkyRightEnd", 400, 64, false},
-        {"rWildsLeftEnd", 448, 88, true},    {"rWildsRightEnd", 512, 88, false},
+        {"rCastleLeftEnd", 448, 288, 352, true}, {"rCastleRightEnd", 512, 288, 352, false},
+        {"rMinesLeftEnd", 396, 48, 112, true},   {"rMinesRightEnd", 256, 32, 112, false},
+        {"rSkyLeftEnd", 496, 64, 128, true},     {"rSkyRightEnd", 400, 64, 128, false},
+        {"rWildsLeftEnd", 448, 88, 160, true},   {"rWildsRightEnd", 512, 88, 160, false},
     };
     for (const Case& c : cases) {
         const double x = c.zoneX + 32 + (c.leftEnd ? 100 : -100);
         const std::string buttons = c.leftEnd ? "[1, 0, 0, 0, 0, 0]" : "[0, 1, 0, 0, 0, 0]";
         const std::string scenario = std::string("{\"room\": \"") + c.room +
                                      "\", \"frames\": 700, \"instances\": [{\"object\": \"Match\"}, " +
-                                     Put("YellowPlayer", x, c.zoneY + 32, c.leftEnd ? "\"hspd\": -1" : "\"hspd\": 1") +
+                                     Armed("YellowPlayer", x, c.floor, c.leftEnd ? "\"hspd\": -1" : "\"hspd\": 1") +
                                      "], \"input\": [{\"step\": 0, \"player1\": " + buttons + "}]}";
         std::vector<Point> built;
         int woke = -1, eaten = -1;
