@@ -28,9 +28,8 @@ constexpr double kStandsDepth = 105;  // the crowd's; its tiles lie 1 behind and
 
 enum class Room { AsPlaced, NoCrowd, NoStands };
 
-// The scenario without its expectations (a window's keys may come and go
-// with its focus on a busy display; the hunt is checked without one), for
-// `frames` steps.
+// The first `frames` steps of the scenario, without its expectations,
+// which lie further on.
 std::string Unchecked(const std::string& scenario, int frames) {
     const std::string all = "\"frames\": 260";
     std::string out = scenario.substr(0, scenario.find(",\n \"expect\"")) + "}";
@@ -78,14 +77,14 @@ bool Yellow(uint32_t c) { return Channel(c, 16) > 150 && Channel(c, 8) > 150 && 
 
 TEST(WormWindow, WhatThePlayerSees) {
     const std::string scenario = gametest::Fixture("worm-hunt.json");
-    // As placed: the crowd seated (step 1) and standing (120), the face at
-    // the head once it is in view left of the stands, and the view 50 steps
-    // after the bite (the head 400 pixels on), without the statistics
-    // screen.
+    // As placed, the hunt meeting the scenario's expectations: the crowd
+    // seated (step 1) and standing (120), the face at the head once it is in
+    // view left of the stands, and the view 50 steps after the bite (the
+    // head 400 pixels on), without the statistics screen.
     std::map<std::string, Pixels> seen;
     double headX = 0, headY = 0;
     int bite = -1;
-    RunInView(Unchecked(scenario, 330), Room::AsPlaced, [&](const sim::SimStep& s) {
+    RunInView(scenario, Room::AsPlaced, [&](const sim::SimStep& s) {
         if (s.step == 1) seen["seated"] = Picture();
         if (s.step == 120) seen["standing"] = Picture();
         const double x = RealOf(obj::GorvathHead, kslVar_x), y = RealOf(obj::GorvathHead, kslVar_y);
