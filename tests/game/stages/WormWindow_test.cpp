@@ -1,10 +1,10 @@
 // The worm-hunt scenario in the castle's left end as a player sees it,
-// read back through a window with the view over the zone and the stands
-// (room pixels (320, 200) to (640, 400)): the stands' tiles over the
-// crowd's area, the crowd rising as yellow nears, the worm's face at the
-// head, and after the bite no yellow.
+// read back through a window whose view follows the fencers as the match
+// moves it: the stands' tiles over the crowd's area, the crowd rising as
+// yellow nears, the worm's face at the head, and after the bite no yellow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -23,7 +23,6 @@ using gametest::Pixels;
 using gametest::RunGame;
 using namespace ksl;
 
-constexpr double kViewX = 320, kViewY = 200, kViewW = 320;
 constexpr double kStandsDepth = 105;  // the crowd's; its tiles lie 1 behind and before, 2 behind
 
 enum class Room { AsPlaced, NoCrowd, NoStands };
@@ -38,14 +37,15 @@ std::string Unchecked(const std::string& scenario, int frames) {
 }
 
 // Runs the room as placed, without its crowd, or without its crowd and
-// stands, the view moved over the stands; `step` sees each step.
+// stands; `step` sees each step. The view starts low enough to show the
+// stands; the match's camera moves it sideways with the fencers, alike in
+// the three rooms.
 void RunInView(const std::string& scenario, Room room, std::function<void(const sim::SimStep&)> step) {
     gametest::Run run = RunGame(
         scenario,
         [room] {
             CInstance* self = gametest::System();
-            setCameraLeftX(self, self, kViewX);
-            setCameraCenterY(self, self, kViewY + 100);
+            setCameraCenterY(self, self, 300);
             if (room != Room::AsPlaced) killEvery(self, self, obj::o_crowd);
             if (room == Room::NoStands) {
                 for (double depth : {kStandsDepth - 1, kStandsDepth + 1, kStandsDepth + 2}) {
@@ -57,13 +57,26 @@ void RunInView(const std::string& scenario, Room room, std::function<void(const 
     EXPECT_EQ(run.code, 0) << run.error;
 }
 
-Pixels Picture() { return gametest::ReadSurface(g_ApplicationSurface); }
-
-struct Screen {
-    double scale;
-    int X(double roomX) const { return static_cast<int>((roomX - kViewX) * scale); }
-    int Y(double roomY) const { return static_cast<int>((roomY - kViewY) * scale); }
+// A picture with the view it shows, mapping room pixels to the picture's.
+struct Shot {
+    Pixels p;
+    double left = 0, top = 0, scale = 0;
+    int X(double roomX) const { return static_cast<int>((roomX - left) * scale); }
+    int Y(double roomY) const { return static_cast<int>((roomY - top) * scale); }
+    // The room's columns from x0 to x1 that the view shows.
+    double From(double x0) const { return std::max(x0, left); }
+    double To(double x1) const { return std::min(x1, left + 320); }
+    bool Shows(double x, double y, double margin) const {
+        return x > left + margin && x < left + 320 - margin && y > top + margin && y < top + 200 - margin;
+    }
 };
+
+Shot Picture() {
+    CInstance* self = gametest::System();
+    Shot s{gametest::ReadSurface(g_ApplicationSurface), cameraLeft(self, self), cameraTop(self, self)};
+    s.scale = s.p.width / 320.0;
+    return s;
+}
 
 int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
 // Unlike, past the faint grain the background lays over the view, which
@@ -78,17 +91,18 @@ bool Yellow(uint32_t c) { return Channel(c, 16) > 150 && Channel(c, 8) > 150 && 
 TEST(WormWindow, WhatThePlayerSees) {
     const std::string scenario = gametest::Fixture("worm-hunt.json");
     // As placed, the hunt meeting the scenario's expectations: the crowd
-    // seated (step 1) and standing (120), the face at the head once it is in
-    // view left of the stands, and the view 50 steps after the bite (the
-    // head 400 pixels on), without the statistics screen.
-    std::map<std::string, Pixels> seen;
+    // seated (step 1) and standing (120), the face at the head once it is
+    // well inside the view, and the view 50 steps after the bite (the head
+    // 400 pixels on), without the statistics screen.
+    constexpr int kStanding = 120;
+    std::map<std::string, Shot> seen;
     double headX = 0, headY = 0;
     int bite = -1;
     RunInView(scenario, Room::AsPlaced, [&](const sim::SimStep& s) {
         if (s.step == 1) seen["seated"] = Picture();
-        if (s.step == 120) seen["standing"] = Picture();
+        if (s.step == kStanding) seen["standing"] = Picture();
         const double x = RealOf(obj::GorvathHead, kslVar_x), y = RealOf(obj::GorvathHead, kslVar_y);
-        if (!seen.count("face") && x > 340 && x < 400 && y > 240 && y < 320) {
+        if (s.step > kStanding && !seen.count("face") && Picture().Shows(x, y, 24)) {
             seen["face"] = Picture();
             headX = x;
             headY = y;
@@ -99,61 +113,74 @@ TEST(WormWindow, WhatThePlayerSees) {
         // in his colour; hidden, the room shows whether yellow is still in it.
         if (First(obj::ShowMatchStats)) SetOf(obj::ShowMatchStats, kslVar_visible, 0);
     });
-    Pixels noCrowd, noStands;
-    RunInView(Unchecked(scenario, 2), Room::NoCrowd, [&](const sim::SimStep& s) {
-        if (s.step == 1) noCrowd = Picture();
+    // The same views without the crowd, and without crowd and stands.
+    std::map<int, Shot> noCrowd, noStands;
+    RunInView(Unchecked(scenario, kStanding + 1), Room::NoCrowd, [&](const sim::SimStep& s) {
+        if (s.step == 1 || s.step == kStanding) noCrowd[s.step] = Picture();
     });
     RunInView(Unchecked(scenario, 2), Room::NoStands, [&](const sim::SimStep& s) {
-        if (s.step == 1) noStands = Picture();
+        if (s.step == 1) noStands[s.step] = Picture();
     });
     ASSERT_EQ(seen.size(), 4u) << "the face never came into view, or nobody was eaten";
-    ASSERT_EQ(noCrowd.width, seen["seated"].width);
-    ASSERT_EQ(noStands.width, seen["seated"].width);
-    ASSERT_GT(seen["seated"].width, 0) << "the picture could not be read";
-    const Screen screen{seen["seated"].width / kViewW};
+    ASSERT_EQ(noCrowd.size(), 2u);
+    ASSERT_EQ(noStands.size(), 1u);
+    ASSERT_GT(seen["seated"].p.width, 0) << "the picture could not be read";
+    for (const auto& [name, other] : {std::pair{"seated", &noCrowd[1]}, {"standing", &noCrowd[kStanding]},
+                                      {"seated", &noStands[1]}}) {
+        ASSERT_EQ(other->p.width, seen[name].p.width);
+        ASSERT_EQ(other->left, seen[name].left) << "the match moved the view otherwise without the crowd";
+        ASSERT_EQ(other->top, seen[name].top);
+    }
 
-    // The stands' tiles cover the crowd's area (432 to 640 in view, 240 to
-    // 336).
+    // The stands' tiles cover the crowd's area (432 to 640, 240 to 336) as
+    // far as the view shows it.
+    const Shot& bare = noStands[1];
+    ASSERT_LT(bare.From(432) + 32, bare.To(640)) << "the view shows too little of the stands";
     int covered = 0, area = 0;
-    for (int y = screen.Y(240); y < screen.Y(336); ++y) {
-        for (int x = screen.X(432); x < screen.X(640); ++x) {
+    for (int y = bare.Y(240); y < bare.Y(336); ++y) {
+        for (int x = bare.X(bare.From(432)); x < bare.X(bare.To(640)); ++x) {
             ++area;
-            covered += Differ(noCrowd.At(x, y), noStands.At(x, y));
+            covered += Differ(noCrowd[1].p.At(x, y), bare.p.At(x, y));
         }
     }
     EXPECT_GT(covered, area * 9 / 10) << "no stands over the crowd's area";
 
-    // The crowd: what differs from the empty stands over their left part
-    // (432 to 600, 200 to 336); standing, its top is higher than seated.
-    auto crowdTop = [&](const Pixels& p) {
-        for (int y = screen.Y(200); y < screen.Y(336); ++y) {
-            for (int x = screen.X(432); x < screen.X(600); ++x) {
-                if (Differ(p.At(x, y), noCrowd.At(x, y))) return y / screen.scale + kViewY;
+    // The crowd: what differs from the empty stands in the same view over
+    // their left part (432 to 600, 200 to 336); standing, its top is higher
+    // than seated.
+    auto crowdTop = [&](const Shot& with, const Shot& without) {
+        for (int y = with.Y(200); y < with.Y(336); ++y) {
+            for (int x = with.X(with.From(432)); x < with.X(with.To(600)); ++x) {
+                if (Differ(with.p.At(x, y), without.p.At(x, y))) return y / with.scale + with.top;
             }
         }
         return -1.0;
     };
-    const double seated = crowdTop(seen["seated"]), standing = crowdTop(seen["standing"]);
+    const double seated = crowdTop(seen["seated"], noCrowd[1]);
+    const double standing = crowdTop(seen["standing"], noCrowd[kStanding]);
     ASSERT_GT(seated, 0) << "no crowd in the stands";
     ASSERT_GT(standing, 0) << "no crowd in the stands";
     EXPECT_LT(standing, seated - 5) << "the crowd has not stood up";
 
-    // The face at the head: the picture around it differs from the room's
-    // there.
+    // The face at the head: the picture around it differs from the same
+    // view before the worm came there.
+    const Shot& face = seen["face"];
+    const Shot& before = seen["standing"];
+    ASSERT_EQ(face.left, before.left) << "the view moved between the pictures";
     int drawn = 0, disc = 0;
     for (int dy = -12; dy <= 12; ++dy) {
         for (int dx = -12; dx <= 12; ++dx) {
             if (dx * dx + dy * dy > 144) continue;
-            const int x = screen.X(headX + dx), y = screen.Y(headY + dy);
+            const int x = face.X(headX + dx), y = face.Y(headY + dy);
             ++disc;
-            drawn += Differ(seen["face"].At(x, y), seen["seated"].At(x, y));
+            drawn += Differ(face.p.At(x, y), before.p.At(x, y));
         }
     }
     EXPECT_GT(drawn, disc * 3 / 4) << "no face at the head";
 
     // Yellow before the bite, and none anywhere after it.
-    EXPECT_GE(seen["standing"].Box(Yellow)[0], 0) << "yellow not seen before the bite";
-    EXPECT_EQ(seen["after"].Box(Yellow)[0], -1) << "yellow still seen after the bite";
+    EXPECT_GE(seen["standing"].p.Box(Yellow)[0], 0) << "yellow not seen before the bite";
+    EXPECT_EQ(seen["after"].p.Box(Yellow)[0], -1) << "yellow still seen after the bite";
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ std::string Armed(const char* object, double x, double y, const std::string& var
 // A fencer coming in leftward: at his entrance's speed, then running on by
 // his held left button.
 std::string Walker(const char* object, double x) { return Armed(object, x, kFloor, "\"hspd\": -1"); }
+// Placed standing, unarmed: his entrance ends in the stance, where he
+// stays.
+const std::string kStanding = "\"nextState\": 78";
 const std::string kWalkLeft = ", \"input\": [{\"step\": 0, \"player1\": [1, 0, 0, 0, 0, 0]}]";
 
 double Segment(int i) { return Builtin("ds_list_find_value", RealOf(obj::Gorvath, kslVar_parts), i).Real(); }
@@ -179,7 +182,8 @@ TEST(Worm, HuntsEatsAndLeaves) {
     EXPECT_EQ(Said(run.log, snd::sfxGorvathNyah), 1);
 }
 
-// Orange, waiting farther on, is hunted and eaten after yellow: the fencer
+// Orange, waiting behind yellow in the view (right of way keeps both in
+// it), is hunted and eaten after yellow: the fencer
 // in the jaw takes his colour; the match was already won by player 1 (the
 // victory script, told of both bites, keeps its first winner).
 TEST(Worm, ASecondFencerEatenRecoloursTheJawNotTheWinner) {
@@ -187,7 +191,7 @@ TEST(Worm, ASecondFencerEatenRecoloursTheJawNotTheWinner) {
     int firstBite = -1, secondBite = -1;
     Won won;
     gametest::Run run = RunGame(
-        WormRoom(400, {Walker("YellowPlayer", 640), Put("OrangePlayer", 760, kFloor)}, kWalkLeft),
+        WormRoom(400, {Walker("YellowPlayer", 600), Put("OrangePlayer", 636, kFloor, kStanding)}, kWalkLeft),
         [&] {
             yellow = RealOf(RealOf(obj::YellowPlayer, kslVar_flesh), kslVar_image_blend);
             orange = RealOf(RealOf(obj::OrangePlayer, kslVar_flesh), kslVar_image_blend);
