@@ -1,34 +1,42 @@
-// The legacy drag-and-drop action built-ins. A stand-in until the action
-// built-ins land: only the two that the game calls, each as stated whole.
+// The action built-in table: every entry of ACTION_BUILTIN_TABLE in its
+// order. Each action is a thin wrapper over an operation of the instance,
+// room, sound, drawing, particle, window or file code; the families live
+// in Function_Action*.cpp.
 #include "Function/Function_Action.h"
 
-#include <cmath>
+#include "Function/Function_ActionBuiltins.h"
+#include "Function/Function_Graphics.h"
+#include "Platform/MemoryManager.h"
+#include "Platform/Text.h"
 
-#include "Code/BuiltinArgs.h"
-#include "Code/BuiltinTable.h"
-#include "Platform/Random.h"
-#include "Run/Run_Command.h"
+namespace act {
 
-namespace {
-
-// action_bounce(advanced, all): the bounce move of self, against solid
-// instances only or against all.
-void action_bounce(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
-    Command_MoveBounce(self, Arg_GetBool(argc, args, 0), Arg_GetBool(argc, args, 1));
-    ScriptValue_SetReal(result, 0);
+ActionText::ActionText(int argc, ScriptValue* args, int i) {
+    if (i >= argc) return;
+    m_text = Graphics_ValueToText(&args[i]);
+    if (m_text != nullptr) Text_ConvertHashNewlines(m_text);
+}
+ActionText::~ActionText() {
+    if (m_text != nullptr) MemFree(m_text);
 }
 
-// action_if_dice(sides): always with one side or fewer; otherwise a chance
-// of 1001 in (sides x 1000), from one number of the shared generator.
-void action_if_dice(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
-    double sides = Arg_GetReal(argc, args, 0);
-    bool yes = sides <= 1 || Random_Int(static_cast<int32_t>(std::nearbyint(sides * 1000))) < 1001;
-    ScriptValue_SetReal(result, yes ? 1 : 0);
-}
+// Names kept for old games; they do nothing.
+ACTION_BUILTIN(action_nothing) {}
 
-}  // namespace
+// Applies to the following actions of the running event only: the event
+// dispatch clears the flag for each event's code and puts it back after.
+ACTION_BUILTIN(action_set_relative) { ActionRelative = B(argc, args, 0); }
+
+}  // namespace act
 
 void Action_RegisterFunctions() {
-    Builtin_Register("action_bounce", action_bounce, 2, 0);
-    Builtin_Register("action_if_dice", action_if_dice, 1, 0);
+    struct Entry {
+        const char* name;
+        BuiltinFunction function;
+        int32_t count;
+    };
+#define ACTION_ENTRY(name, function, count) {#name, act::function, count},
+    static const Entry kTable[] = {ACTION_BUILTIN_TABLE(ACTION_ENTRY)};
+#undef ACTION_ENTRY
+    for (const Entry& e : kTable) Builtin_Register(e.name, e.function, e.count, 0);
 }

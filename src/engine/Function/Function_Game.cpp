@@ -50,31 +50,10 @@ int Resolve(int target, CInstance* self, CInstance* other) {
 
 // ---- Motion ------------------------------------------------------------------------------
 
-// Candidates are signed: a box that reaches left of or above the instance's
-// position gives a negative lower bound, not a wrapped unsigned number.
 BUILTIN(move_random) {
     (void)other;
     (void)result;
-    if (!self || !RunningRoom) return;
-    int hsnap = Arg_GetInt32(argc, args, 0), vsnap = Arg_GetInt32(argc, args, 1);
-    int64_t lowX = 0, highX = RunningRoom->width, lowY = 0, highY = RunningRoom->height;
-    if (Sprite_Exists(self->sprite_index) || Sprite_Exists(self->mask_index)) {
-        IntRect b = self->GetBoundingBox();
-        lowX = (int64_t)std::nearbyint(self->x - b.left);
-        highX = (int64_t)std::nearbyint(RunningRoom->width + self->x - b.right);
-        lowY = (int64_t)std::nearbyint(self->y - b.top);
-        highY = (int64_t)std::nearbyint(RunningRoom->height + self->y - b.bottom);
-    }
-    for (int tries = 0; tries < 100; tries++) {
-        double x = (double)(lowX + Random_Int((int32_t)(highX - lowX)));
-        if (hsnap > 0) x = hsnap * std::floor(x / hsnap);
-        double y = (double)(lowY + Random_Int((int32_t)(highY - lowY)));
-        if (vsnap > 0) y = vsnap * std::floor(y / vsnap);
-        if (Command_PlaceFree(self, (float)x, (float)y)) {
-            self->SetPosition((float)x, (float)y);
-            return;
-        }
-    }
+    Instance_MoveRandom(self, Arg_GetInt32(argc, args, 0), Arg_GetInt32(argc, args, 1), 100);
 }
 
 BUILTIN(place_free) {
@@ -96,11 +75,7 @@ BUILTIN(place_meeting) {
 }
 BUILTIN(place_snapped) {
     (void)other;
-    double hsnap = Arg_GetReal(argc, args, 0), vsnap = Arg_GetReal(argc, args, 1);
-    bool snapped = self != nullptr;
-    if (self && hsnap > 0 && std::fabs(self->x - hsnap * std::nearbyint(self->x / hsnap)) >= 0.001) snapped = false;
-    if (self && vsnap > 0 && std::fabs(self->y - vsnap * std::nearbyint(self->y / vsnap)) >= 0.001) snapped = false;
-    Flag(result, snapped);
+    Flag(result, Instance_PlaceSnapped(self, Arg_GetReal(argc, args, 0), Arg_GetReal(argc, args, 1)));
 }
 BUILTIN(move_snap) {
     (void)other;
@@ -208,9 +183,8 @@ BUILTIN(distance_to_object) {
 BUILTIN(path_start) {
     (void)other;
     (void)result;
-    if (self)
-        self->PathStart(Arg_GetInt32(argc, args, 0), Arg_GetFloat(argc, args, 1), 1, 0,
-                        !Arg_GetBool(argc, args, 3), Arg_GetInt32(argc, args, 2));
+    Instance_PathStart(self, Arg_GetInt32(argc, args, 0), Arg_GetFloat(argc, args, 1), Arg_GetInt32(argc, args, 2),
+                       Arg_GetBool(argc, args, 3));
 }
 BUILTIN(path_end) {
     UNUSED_CONTEXT;
@@ -557,7 +531,7 @@ BUILTIN(game_end) {
 }
 BUILTIN(game_restart) {
     UNUSED_CONTEXT;
-    PendingRoomCode = ROOM_CODE_RESTART;
+    Game_RequestRestart();
 }
 BUILTIN(game_load) {
     (void)self;
@@ -742,6 +716,42 @@ bool Instance_PositionMeeting(CInstance* self, CInstance* other, float x, float 
 
 void Room_GotoNext() { Command_GotoNextRoom(); }
 void Game_RequestEnd() { PendingRoomCode = ROOM_CODE_END_GAME; }
+void Game_RequestRestart() { PendingRoomCode = ROOM_CODE_RESTART; }
+
+// Candidates are signed: a box that reaches left of or above the instance's
+// position gives a negative lower bound, not a wrapped unsigned number.
+void Instance_MoveRandom(CInstance* self, int hsnap, int vsnap, int tries) {
+    if (!self || !RunningRoom) return;
+    int64_t lowX = 0, highX = RunningRoom->width, lowY = 0, highY = RunningRoom->height;
+    if (Sprite_Exists(self->sprite_index) || Sprite_Exists(self->mask_index)) {
+        IntRect b = self->GetBoundingBox();
+        lowX = (int64_t)std::nearbyint(self->x - b.left);
+        highX = (int64_t)std::nearbyint(RunningRoom->width + self->x - b.right);
+        lowY = (int64_t)std::nearbyint(self->y - b.top);
+        highY = (int64_t)std::nearbyint(RunningRoom->height + self->y - b.bottom);
+    }
+    for (int i = 0; i < tries; i++) {
+        double x = (double)(lowX + Random_Int((int32_t)(highX - lowX)));
+        if (hsnap > 0) x = hsnap * std::floor(x / hsnap);
+        double y = (double)(lowY + Random_Int((int32_t)(highY - lowY)));
+        if (vsnap > 0) y = vsnap * std::floor(y / vsnap);
+        if (Command_PlaceFree(self, (float)x, (float)y)) {
+            self->SetPosition((float)x, (float)y);
+            return;
+        }
+    }
+}
+
+bool Instance_PlaceSnapped(CInstance* self, double hsnap, double vsnap) {
+    bool snapped = self != nullptr;
+    if (self && hsnap > 0 && std::fabs(self->x - hsnap * std::nearbyint(self->x / hsnap)) >= 0.001) snapped = false;
+    if (self && vsnap > 0 && std::fabs(self->y - vsnap * std::nearbyint(self->y / vsnap)) >= 0.001) snapped = false;
+    return snapped;
+}
+
+void Instance_PathStart(CInstance* self, int path, float speed, int endAction, bool absolute) {
+    if (self) self->PathStart(path, speed, 1, 0, !absolute, endAction);
+}
 
 void Instance_MotionSet(CInstance* self, float direction, float speed) {
     if (!self) return;

@@ -17,6 +17,13 @@ void Instance_DestroyBuiltin(CInstance* self, CInstance* other, int argc, Script
 bool Instance_PositionMeeting(CInstance* self, CInstance* other, float x, float y, int target);
 void Room_GotoNext();
 void Game_RequestEnd();
+void Game_RequestRestart();
+// move_random's search for a free place, giving up after `tries` places.
+void Instance_MoveRandom(CInstance* self, int hsnap, int vsnap, int tries);
+// place_snapped: the position lies on the grid (a snap of 0 or less is not tested).
+bool Instance_PlaceSnapped(CInstance* self, double hsnap, double vsnap);
+// path_start: an absolute path or one relative to the position.
+void Instance_PathStart(CInstance* self, int path, float speed, int endAction, bool absolute);
 void Instance_MotionSet(CInstance* self, float direction, float speed);
 
 // The point-in-triangle test of point_in_triangle, shared with the sprite code.

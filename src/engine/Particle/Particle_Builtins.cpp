@@ -8,12 +8,11 @@
 
 #include "Code/BuiltinArgs.h"
 #include "Code/BuiltinTable.h"
+#include "Particle/Particle_System.h"
 
 namespace {
 
 std::vector<std::string>* g_CallLog = nullptr;
-std::vector<int> g_EmittersOfSystem;  // emitters made so far, by system id
-int g_TypeCount = 0;
 
 void Note(int argc, ScriptValue* args) {
     if (!g_CallLog) return;
@@ -28,23 +27,17 @@ void Note(int argc, ScriptValue* args) {
 
 void part_system_create(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
     Note(argc, args);
-    g_EmittersOfSystem.push_back(0);
-    ScriptValue_SetReal(result, static_cast<double>(g_EmittersOfSystem.size() - 1));
+    ScriptValue_SetReal(result, ParticleSystem_Create());
 }
 
 void part_emitter_create(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
     Note(argc, args);
-    int system = Arg_GetInt32(argc, args, 0);
-    if (system < 0 || system >= static_cast<int>(g_EmittersOfSystem.size())) {
-        ScriptValue_SetReal(result, -1);
-        return;
-    }
-    ScriptValue_SetReal(result, g_EmittersOfSystem[system]++);
+    ScriptValue_SetReal(result, ParticleEmitter_Create(Arg_GetInt32(argc, args, 0)));
 }
 
 void part_type_create(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
     Note(argc, args);
-    ScriptValue_SetReal(result, g_TypeCount++);
+    ScriptValue_SetReal(result, ParticleType_Create());
 }
 
 // Every other call: noted, nothing done.
@@ -81,9 +74,6 @@ void Particle_RegisterFunctions() {
     for (const Entry& e : kTable) Builtin_Register(e.name, e.function, e.argc, 0);
 }
 
-void Particle_ResetTables() {
-    g_EmittersOfSystem.clear();
-    g_TypeCount = 0;
-}
+void Particle_ResetTables() { ParticleSystem_FreeAll(); }
 
 void Particle_SetCallLog(std::vector<std::string>* log) { g_CallLog = log; }

@@ -161,7 +161,7 @@ int Command_ResolveCollisionTarget(int target, CObjectClass** outObject) {
 
 // ---- Creation, destruction, change ---------------------------------------------------------
 
-static CInstance* FinishCreation(CInstance* inst) {
+CInstance* Command_FinishCreation(CInstance* inst) {
     Event_Perform(inst, inst, EVENT_PRECREATE, 0);
     Event_Perform(inst, inst, EVENT_CREATE, 0);
     inst->create_done = true;
@@ -173,7 +173,7 @@ CInstance* Command_CreateInstance(int object, float x, float y) {
         ReportWithNumber("Creating instance for non-existing object: ", object, false);
         return nullptr;
     }
-    return FinishCreation(RunningRoom->CreateInstance(x, y, object));
+    return Command_FinishCreation(RunningRoom->CreateInstance(x, y, object));
 }
 
 CInstance* Command_CreateInstanceDepth(int object, float x, float y, float depth) {
@@ -181,7 +181,7 @@ CInstance* Command_CreateInstanceDepth(int object, float x, float y, float depth
         ReportWithNumber("Creating instance for non-existing object: ", object, false);
         return nullptr;
     }
-    return FinishCreation(RunningRoom->CreateInstanceAtDepth(x, y, depth, object));
+    return Command_FinishCreation(RunningRoom->CreateInstanceAtDepth(x, y, depth, object));
 }
 
 CInstance* Command_CreateInstanceLayer(int object, float x, float y, const char* layerName) {
@@ -194,7 +194,7 @@ CInstance* Command_CreateInstanceLayer(int object, float x, float y, const char*
         Error_Runtime("instance_create_layer :: specified layer \"%s\" does not exist", layerName ? layerName : "");
         return nullptr;
     }
-    return FinishCreation(RunningRoom->AddInstanceOnLayer(x, y, layer, object));
+    return Command_FinishCreation(RunningRoom->AddInstanceOnLayer(x, y, layer, object));
 }
 
 CInstance* Command_CreateInstanceLayerId(int object, float x, float y, int layerId) {
@@ -207,7 +207,7 @@ CInstance* Command_CreateInstanceLayerId(int object, float x, float y, int layer
         g_OutputConsole.Output("Specified layer does not exist\n");
         return nullptr;
     }
-    return FinishCreation(RunningRoom->AddInstanceOnLayer(x, y, layer, object));
+    return Command_FinishCreation(RunningRoom->AddInstanceOnLayer(x, y, layer, object));
 }
 
 void Command_DestroyInstance(CInstance* inst) {

@@ -25,6 +25,9 @@ CInstance* Command_CreateInstance(int object, float x, float y);
 CInstance* Command_CreateInstanceDepth(int object, float x, float y, float depth);
 CInstance* Command_CreateInstanceLayer(int object, float x, float y, const char* layerName);
 CInstance* Command_CreateInstanceLayerId(int object, float x, float y, int layerId);
+// A new instance's Pre-Create and Create events (itself as other), then its
+// create_done flag.
+CInstance* Command_FinishCreation(CInstance* inst);
 void Command_DestroyInstance(CInstance* inst);
 void Command_ChangeInstance(CInstance* inst, int object, bool performEvents);
 void Command_SetSprite(CInstance* inst, int sprite);

@@ -79,10 +79,7 @@ void ReadRest(ScriptValue* arg, const char* kinds) {
 }
 
 void PlayOlder(int32_t index, bool loop) {
-    if (CSound* sound = SoundNamed(index)) {
-        LegacySound_PlayFile(sound->fileName, sound->handle, loop);
-        LegacySound_SetVolume(sound->handle, static_cast<float>(sound->volume), 1);
-    }
+    if (CSound* sound = SoundNamed(index)) Sound_PlayOlder(sound, loop);
 }
 
 AUDIO_BUILTIN(F_SoundPlay) {
@@ -464,6 +461,12 @@ const Registration kRegistrations[] = {
 };
 
 }  // namespace
+
+void Sound_PlayOlder(CSound* sound, bool loop) {
+    sound->GetHardwareId();
+    LegacySound_PlayFile(sound->fileName, sound->handle, loop);
+    LegacySound_SetVolume(sound->handle, static_cast<float>(sound->volume), 1);
+}
 
 int32_t Audio_PlayInSyncGroup(int32_t group, int32_t soundId) {
     if (g_AudioOff || !Audio_NewSystem()) return -1;

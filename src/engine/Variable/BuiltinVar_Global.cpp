@@ -48,6 +48,20 @@ static char* g_WorkingDirectory = nullptr;
 static SharedString* g_ErrorLastAssigned = nullptr;
 static std::string g_ErrorLastReplaced;
 
+void RunState_SetScore(double value) { Score = (int32_t)builtinvar::RoundHalfEven(value); }
+
+void RunState_SetLives(double value) {
+    int32_t before = Lives;
+    Lives = (int32_t)builtinvar::RoundHalfEven(value);
+    if (before > 0 && Lives <= 0) Event_PerformAll(EVENT_OTHER, 6);
+}
+
+void RunState_SetHealth(double value) {
+    double before = Health;
+    Health = value;
+    if (before > 0 && Health <= 0) Event_PerformAll(EVENT_OTHER, 9);
+}
+
 void RunState_SetCaption(SharedString** caption, const char* text) {
     SharedString_SafeRelease(*caption);
     *caption = SharedString_New(text);
@@ -275,23 +289,19 @@ SETTER(transition_steps) {
 VALUE_GETTER(score, Score)
 SETTER(score) {
     UNUSED_SELF_INDEX;
-    Score = (int32_t)RoundHalfEven(Number(value));
+    RunState_SetScore(Number(value));
     return true;
 }
 VALUE_GETTER(lives, Lives)
 SETTER(lives) {
     UNUSED_SELF_INDEX;
-    int32_t before = Lives;
-    Lives = (int32_t)RoundHalfEven(Number(value));
-    if (before > 0 && Lives <= 0) Event_PerformAll(EVENT_OTHER, 6);
+    RunState_SetLives(Number(value));
     return true;
 }
 VALUE_GETTER(health, Health)
 SETTER(health) {
     UNUSED_SELF_INDEX;
-    double before = Health;
-    Health = Number(value);
-    if (before > 0 && Health <= 0) Event_PerformAll(EVENT_OTHER, 9);
+    RunState_SetHealth(Number(value));
     return true;
 }
 

@@ -33,6 +33,12 @@ void RunState_Reset();
 void RunState_Free();
 // What a game restart puts back: score 0, lives -1, cursor sprite -1, transition kind 0.
 void RunState_Restart();
+// score, lives and health as their variables set them: score and lives
+// rounded; lives (health) falling from above 0 to 0 or less raises the
+// Other event 6 (9) on every live instance.
+void RunState_SetScore(double value);
+void RunState_SetLives(double value);
+void RunState_SetHealth(double value);
 // Replaces a caption holder (the new one is referenced, the old released).
 void RunState_SetCaption(SharedString** caption, const char* text);
 
