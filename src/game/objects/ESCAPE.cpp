@@ -3,5 +3,5 @@
 
 void ksl_Object_ESCAPE_KeyPress_27(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    ksl::Call(kslFunc_game_end, self, other);
+    ksl::Call(kslFunc_action_end_game, self, other);
 }
