@@ -2,20 +2,70 @@
 
 #include "fencer/FencerStatesAndStances.h"
 #include "fencer/LedgesAndLandings.h"
+#include "fencer/MotionUtilities.h"
+#include "fencer/SpritePerState.h"
+#include "fencer/StateBodyKit.h"
 #include "fencer/StatePredicatesAndStateRequests.h"
-#include "input/ButtonChecks.h"
+#include "input/ButtonQueries.h"
 
 namespace ksl {
 
-// A stand-in until unarmed blows and knock-downs lands: a ledge in reach
-// is taken, and the landing gets up, or slides with down held; the body
-// is not animated.
+namespace {
+
+constexpr double kLyingOnTheBack = 47, kFallingOver = 28;
+constexpr double kGravity = 0.33;
+constexpr double kDisarmedRumble = 0.4;
+
+// Played on the ground to its end, back into the unarmed stance; in the
+// air a ledge or the fall, the animation held where it stood.
+void StunnedOnTheGround(CInstance* self, CInstance* other, double speed) {
+    if (!Is(self, kslVar_onGround)) return grabLedgeOrFall(self, other);
+    if (frameSpeedLoop(self, other, speed, false)) set_nextState(self, other, st::unarmedStance);
+}
+
+}  // namespace
+
+// The rise from the back, ending in a skid.
+void batman(CInstance* self, CInstance* other, StateCall&) {
+    setFleshSprite(self, other, spr::sManBatman);
+    if (frameSpeedLoop(self, other, 0.6, false)) set_nextState(self, other, st::DiveKickSkid);
+}
+
+// The bounce up off the ground: gravity while rising, the fall over once
+// the rise is spent.
+void bounceOffGround(CInstance* self, CInstance* other, StateCall&) {
+    setFleshSprite(self, other, spr::sManBounceOffGround);
+    if (!Lt(Real(self, kslVar_vspd), 0)) return set_nextState(self, other, kFallingOver);
+    applyGravity(self, other, kGravity);
+}
+
+void disarmed(CInstance* self, CInstance* other, StateCall&) {
+    setRumble(Real(self, kslVar_playerIndex), kDisarmedRumble);
+    setFleshSprite(self, other, spr::sManDisarmedUpAndBackward);
+    Set(self, kslVar_hspd, -Real(self, kslVar_facingXScale));
+    StunnedOnTheGround(self, other, 0.6);
+}
+
+void dizzy(CInstance* self, CInstance* other, StateCall&) {
+    setFleshSprite(self, other, spr::sManMask);
+    StunnedOnTheGround(self, other, 0.4);
+}
+
 void fallingHeadFirst(CInstance* self, CInstance* other, StateCall&) {
+    setFleshSprite(self, other, spr::sManFallOverForward);
     tryToGrabALedge(self, other);
-    if (!Is(self, kslVar_onGround)) return;
-    constexpr double kDown = 3;
-    const bool down = checkPlayerIndexButtonDown(self, other, Real(self, kslVar_playerIndex), kDown);
-    set_nextState(self, other, down ? st::slide : st::gettingUp);
+    if (!Is(self, kslVar_onGround)) {
+        frameSpeedLoop(self, other, 0.7, false);
+        return;
+    }
+    set_nextState(self, other, body::Held(self, other, body::kDown) ? st::slide : st::gettingUp);
+}
+
+// Falling over after the bounce, onto the back.
+void fallingOver(CInstance* self, CInstance* other, StateCall&) {
+    setFleshSprite(self, other, spr::sManFallOverForward);
+    if (Is(self, kslVar_onGround)) return set_nextState(self, other, kLyingOnTheBack);
+    frameSpeedLoop(self, other, 0.7, false);
 }
 
 }  // namespace ksl

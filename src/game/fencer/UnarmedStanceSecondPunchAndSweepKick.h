@@ -6,7 +6,9 @@
 
 namespace ksl {
 
-// The body of unarmedStance (78).
+// The bodies of unarmedStance (78), secondPunching (55) and sweepKick (70).
 void unarmedStance(CInstance* self, CInstance* other, StateCall& call);
+void secondPunching(CInstance* self, CInstance* other, StateCall& call);
+void sweepKick(CInstance* self, CInstance* other, StateCall& call);
 
 }  // namespace ksl

@@ -69,9 +69,6 @@ TEST(StateMachine, EveryValueRunsWithoutError) {
 // buttons of its row held, steps (no physics: the fencer stays on the
 // ground or in the air) until it requests a state: the request its row
 // gives, within `most` steps. Evaporating ends with the fencer gone.
-// The bodies of the unarmed blows, knock-downs and hits (2, 3, 13, 17, 28,
-// 33, 35, 37 to 41, 47, 51, 55, 67 to 70) join this table with them; 27
-// and 78 follow theirs then.
 TEST(StateMachine, EachBodyGivesItsRequest) {
     constexpr bool kAir = true, kGround = false;
     constexpr double kGone = -2;
@@ -88,6 +85,8 @@ TEST(StateMachine, EachBodyGivesItsRequest) {
     const std::string wall = Piece("Block", 154, 60, 20, 90);
     const std::vector<Row> rows = {
         {1, kAir, {}, st::dropDown, 30, {}},
+        {2, kGround, {}, st::DiveKickSkid, 30, {}},
+        {3, kAir, {}, 28, 10, {}},
         {4, kGround, {}, st::fencing, 30, {}},
         {5, kGround, {}, st::fallingDead, 30, {}},
         {st::craneStance, kGround, {}, st::unarmedStance, 1, {}, true},
@@ -95,9 +94,11 @@ TEST(StateMachine, EachBodyGivesItsRequest) {
         {st::crawl, kGround, Holding({kD, kJ}), st::crouchJumpUp, 1, {}},
         {st::crouchDropDown, kGround, {}, st::crawl, 1, {}},
         {st::crouchJumpUp, kAir, {}, st::crouchDropDown, 30, {}},
+        {st::disarmed, kGround, {}, st::unarmedStance, 30, {}},
         {st::diveKick, kGround, {}, st::DiveKickSkid, 1, {}},
         {st::diveKickOver, kGround, {}, st::run, 1, {}},
         {st::DiveKickSkid, kGround, Holding({kJ}), st::jumpUp, 1, {}},
+        {st::dizzy, kGround, {}, st::unarmedStance, 1, {}},
         {st::dropDown, kGround, {}, st::DiveKickSkid, 1, {}},
         {st::dropDownWeaponCocked, kGround, {}, st::runWeaponCocked, 1, {}},
         {st::duckingCollapse, kGround, {}, st::evaporate, 30, {}},
@@ -105,20 +106,31 @@ TEST(StateMachine, EachBodyGivesItsRequest) {
         {st::evaporate, kGround, {}, kGone, 60, {}},
         {st::fallingDead, kGround, {}, st::evaporate, 1, {}},
         {st::fallingHeadFirst, kGround, {}, st::gettingUp, 1, {}},
+        {28, kGround, {}, 47, 1, {}},
         {st::fencing, kGround, Holding({kJ}), st::jumpUp, 1, {}},
         {30, kGround, {}, st::fencing, 1, {}},
         {31, kGround, {}, st::fencing, 1, {}},
         {32, kGround, Holding({kU, kA}), st::throwingWeapon, 1, {}},
+        {st::gettingUp, kGround, {}, st::crawl, 30, {}},
+        {35, kGround, {}, 3, 1, {}},
         {st::hangingOnEdge, kAir, Holding({kJ}), 22, 1, {}},
+        {37, kGround, {}, st::evaporate, 1, {}},
+        {st::hitInFace, kGround, {}, st::unarmedStance, 30, {}},
+        {39, kAir, {}, st::fallingDead, 1, {}},
+        {40, kGround, {}, 47, 30, {}},
+        {st::hitUpwards, kAir, {}, 28, 30, {}},
         {st::jumpUp, kAir, Holding({kJ}), st::dropDown, 30, {}},
         {st::jumpUpWeaponCocked, kAir, Holding({kU}), st::dropDownWeaponCocked, 30, {}},
         {45, kGround, {}, st::unarmedStance, 30, {}},
+        {47, kGround, Holding({kU}), 2, 30, {}},
         {st::lunging, kGround, {}, st::fencing, 30, {}},
         {st::punching, kGround, {}, st::fencing, 30, {}},
         {st::pushoff, kAir, {}, st::fallingHeadFirst, 30, {}},
+        {51, kGround, {}, st::run, 30, {}},
         {st::run, kGround, {}, st::fencing, 1, {}},
         {st::runUpWall, kGround, Holding({kR, kJ}), 1, 1, {wall}},
         {st::runWeaponCocked, kGround, {}, st::run, 1, {}},
+        {st::secondPunching, kGround, {}, st::unarmedStance, 30, {}},
         {st::slide, kGround, {}, st::fencing, 1, {}},
         {59, kGround, {}, st::run, 30, {}},
         {61, kGround, Holding({kD}), st::slide, 30, {}},
@@ -127,6 +139,10 @@ TEST(StateMachine, EachBodyGivesItsRequest) {
         {st::stabbedMidAir, kGround, {}, st::stabbedStanding, 1, {}},
         {st::stabbedStanding, kGround, {}, st::standingCollapse, 7, {}},
         {st::standingCollapse, kGround, {}, st::evaporate, 60, {}},
+        {67, kGround, {}, st::fencing, 30, {}},
+        {68, kGround, {}, st::evaporate, 60, {}},
+        {69, kGround, {}, st::crawl, 60, {}},
+        {st::sweepKick, kGround, {}, st::crawl, 30, {}},
         {st::throwingWeapon, kGround, {}, st::run, 30, {}},
         {st::throwingWeaponMidAir, kGround, {}, st::gettingUp, 1, {}},
         {st::trippingBackward, kGround, {}, 47, 30, {}},
@@ -159,7 +175,7 @@ TEST(StateMachine, EachBodyGivesItsRequest) {
 }
 
 // The body of the state cut toward zero runs: a runner in the air falls
-// head first (52.9 is run); 51.9 has no body.
+// head first (52.9 is run); 6.9 has no body.
 TEST(StateMachine, TheBodyOfTheValueCutTowardZeroRuns) {
     InDuel([](Duel& d) {
         CInstance* y = d.yellow;
@@ -167,7 +183,7 @@ TEST(StateMachine, TheBodyOfTheValueCutTowardZeroRuns) {
         stateBehavior(y, y, 52.9);
         EXPECT_EQ(Real(y, kslVar_nextState), st::fallingHeadFirst);
         Set(y, kslVar_nextState, -1);
-        stateBehavior(y, y, 51.9);
+        stateBehavior(y, y, 6.9);
         EXPECT_EQ(Real(y, kslVar_nextState), -1);
         EXPECT_EQ(Real(y, kslVar_stateCounter), 2);
     });

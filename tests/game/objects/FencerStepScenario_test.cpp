@@ -121,12 +121,13 @@ namespace {
 
 // Through a window: once the walker has landed on the lower floor, the view
 // centred on it with setCameraCenterX shows its body, drawn in player 1's
-// yellow, around the middle of the picture and standing on the floor's line.
+// yellow, around the middle of the picture and standing on the floor's line
+// once it has got up.
 // The level is the scenario's, with the walker already run off the upper
 // floor's end (a short run in the window, on a display of its own).
 TEST(FencerStepWindow, TheLandedWalkerIsCentredInTheView) {
     if (!OnOwnDisplay("FencerStepWindow.TheLandedWalkerIsCentredInTheView")) return;
-    const std::string level = Playground(40, {Piece("Block", 0, 120, 200, 16), Piece("Block", 200, 160, 130, 16),
+    const std::string level = Playground(80, {Piece("Block", 0, 120, 200, 16), Piece("Block", 200, 160, 130, 16),
                                               Put("YellowPlayer", 206, 120,
                                                   "\"state\": " + Number(st::run) + ", \"hspd\": 1")});
     double centredOn = -1;
@@ -137,7 +138,10 @@ TEST(FencerStepWindow, TheLandedWalkerIsCentredInTheView) {
             CInstance* walker = First(obj::YellowPlayer);
             if (!walker) return;
             if (centredOn >= 0) {
-                if (picture.width == 0) picture = ReadSurface(g_ApplicationSurface);
+                // Read once it stands again: it landed head first.
+                const double state = Real(walker, kslVar_state);
+                const bool standing = state == st::fencing || state == st::unarmedStance;
+                if (picture.width == 0 && standing) picture = ReadSurface(g_ApplicationSurface);
                 return;
             }
             if (Real(walker, kslVar_y) == kLowerFloor && Real(walker, kslVar_vspd) == 0) {

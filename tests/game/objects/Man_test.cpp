@@ -150,7 +150,13 @@ TEST(Man, TrailsFollowTheVariant) {
                            "{\"flow\": " + Number(c.flow) + ", \"trails\": " + Number(c.trails) + "}"),
                 {}, [&](const sim::SimStep&) {
                     trails = Builtin("instance_number", obj::Trail).Real();
-                    if (CInstance* trail = First(obj::Trail)) sprite = Real(trail, kslVar_sprite_index);
+                    // The newest afterimage, left at the end of this step.
+                    double newest = -1;
+                    for (CInstance* i = RunningRoom->instances.head; i; i = i->next) {
+                        if (i->destroyed || i->object_index != obj::Trail || i->id < newest) continue;
+                        newest = i->id;
+                        sprite = Real(i, kslVar_sprite_index);
+                    }
                     body = RealOf(RealOf(obj::YellowPlayer, kslVar_flesh), kslVar_sprite_index);
                 });
         EXPECT_EQ(trails, c.left) << "flow " << c.flow << " trails " << c.trails;
