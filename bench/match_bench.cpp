@@ -680,4 +680,40 @@ void BM_EngineStepAtTheWorm(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineStepAtTheWorm)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// An unarmed blow resolving, frame after frame: yellow without a sword in
+// its punch, one image before the fist strikes, orange without a sword
+// standing 14 pixels ahead, so every frame's punch lands in the face; both
+// are put back after each frame (untimed). Goal: at most 100 us per match
+// frame.
+void BM_MatchFrameUnarmedBlow(benchmark::State& state) {
+    TwoFencerFrames(state, [&state](CInstance*, CInstance* yellow, CInstance* orange) {
+        for (CInstance* fencer : {yellow, orange}) ksl::SetOf(ksl::Real(fencer, kslVar_weapon), kslVar_type, 1);
+        auto hold = [yellow, orange] {
+            ksl::Set(yellow, kslVar_x, 150);
+            ksl::Set(yellow, kslVar_state, 49);
+            ksl::Set(yellow, kslVar_frame, 2);  // its step takes it to 3
+            ksl::Set(orange, kslVar_x, 164);
+            ksl::Set(orange, kslVar_state, 78);
+            ksl::Set(orange, kslVar_frame, 0);  // upright: mid-bob the fist passes over the head
+            for (CInstance* fencer : {yellow, orange}) {
+                ksl::Set(fencer, kslVar_nextState, -1);
+                ksl::Set(fencer, kslVar_hspd, 0);
+                // The body stays where its fencer's step left it.
+                ksl::SetOf(ksl::Real(fencer, kslVar_flesh), kslVar_x, ksl::Real(fencer, kslVar_x));
+            }
+        };
+        hold();
+        return [&state, hold, orange] {
+            state.PauseTiming();
+            if (ksl::Real(orange, kslVar_nextState) != 38) {
+                state.SkipWithError("the punch did not land");
+                return;
+            }
+            hold();
+            state.ResumeTiming();
+        };
+    });
+}
+BENCHMARK(BM_MatchFrameUnarmedBlow)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
