@@ -139,8 +139,8 @@ TEST(SwordThrowScenario, ABoomerangTurnsAtItsThirtiethStep) {
 // Yellow's sword rises into orange's: a clash pushes them apart, and since
 // yellow's sword alone moved orange is disarmed: its sword is knocked away
 // behind yellow, rising, and lands as a lying sword; orange crawls over it
-// with down and left held and takes it up in the low stance (the scenario
-// sets the crawl: the disarmed state does not lead there yet).
+// with down and left held, once its disarmed animation has played, and
+// takes it up in the low stance.
 TEST(SwordDisarmScenario, RaisingTheSwordKnocksTheOtherOut) {
     struct Seen {
         double yellowHspd = 0, orangeHspd = 0, orangeNext = 0, orangeType = 0, hspd = 0, vspd = 0;
