@@ -68,6 +68,18 @@ inline std::string Fixture(const std::string& name) {
     return text.str();
 }
 
+// A variant of a scenario's text: its first `from` (which must be there)
+// becomes `to`.
+inline std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// The scenario without its expectations, for a variant they do not fit.
+inline std::string Unexpected(const std::string& text) { return text.substr(0, text.find(",\n \"expect\"")) + "}"; }
+
 // A player's buttons (left, right, up, down, jump, attack) in frame `at`
 // and in the frame before, written into the match's input map: a button 1
 // now and 0 before is pressed, 1 in both is only held. By default `at` is

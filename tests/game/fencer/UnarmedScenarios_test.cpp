@@ -18,16 +18,6 @@ using namespace ksl;
 
 constexpr double kGroundPound = 35, kLying = 47, kStomped = 68;
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
-}
-
-// The scenario without its expectations, for a variant they do not fit.
-std::string Unexpected(const std::string& text) { return text.substr(0, text.find(",\n \"expect\"")) + "}"; }
-
 double Var(int32_t object, const CompiledNameCell& var) { return RealOf(object, var); }
 
 // The steps in which the statistics event was counted, once each.
