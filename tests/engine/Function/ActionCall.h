@@ -13,6 +13,7 @@
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
 #include "Object/Event.h"
+#include "support/BuiltinCall.h"
 #include "support/ScriptCall.h"
 
 // Error reports (not fatal) are kept, not shown.
@@ -45,12 +46,7 @@ private:
 // Runs the action with the flag as given; the flag is off again afterwards.
 inline Val ActAs(CInstance* self, const char* name, std::vector<Val> args = {}, bool relative = false) {
     ActionRelative = relative;
-    int32_t id = Builtin_FindIndex(name);
-    EXPECT_GE(id, 0) << name;
-    std::vector<ScriptValue*> pointers;
-    for (Val& a : args) pointers.push_back(&a.v);
-    Val result;
-    Builtin_CallById(self, self, &result.v, static_cast<int>(pointers.size()), id, pointers.data(), name);
+    Val result = CallAs(self, name, args);
     ActionRelative = false;
     return result;
 }

@@ -233,13 +233,9 @@ TEST_F(Actions, TheRelativeFlagBelongsToTheEventThatSetIt) {
 
 TEST_F(Actions, SetRelativeSetsTheFlagTheVariableReads) {
     Begin({{0, 0, 0, 100001}});
-    int id = Builtin_FindIndex("action_set_relative");
-    Val one(1), zero(0), result;
-    ScriptValue* arg = &one.v;
-    Builtin_CallById(self, self, &result.v, 1, id, &arg, "action_set_relative");
+    CallAs(self, "action_set_relative", {1});
     EXPECT_TRUE(ActionRelative);
-    arg = &zero.v;
-    Builtin_CallById(self, self, &result.v, 1, id, &arg, "action_set_relative");
+    CallAs(self, "action_set_relative", {0});
     EXPECT_FALSE(ActionRelative);
 }
 

@@ -9,25 +9,12 @@
 #include "Code/BuiltinTable.h"
 #include "Function/Function_Graphics.h"
 #include "engine/Graphics_API/NullGraphicsFixture.h"
+#include "support/BuiltinCall.h"
 #include "support/ScriptCall.h"
 
 inline void GraphicsBuiltins_EnsureRegistered() {
     if (Builtin_FindIndex("display_get_width") < 0) Graphics_RegisterBuiltins();
     if (Builtin_FindIndex("camera_create") < 0) Camera_RegisterBuiltins();
-}
-
-inline Val CallAs(CInstance* self, const char* name, const std::vector<Val>& args) {
-    int32_t id = Builtin_FindIndex(name);
-    EXPECT_GE(id, 0) << name;
-    std::vector<ScriptValue*> pointers;
-    for (const Val& a : args) pointers.push_back(const_cast<ScriptValue*>(&a.v));
-    Val result;
-    Builtin_CallById(self, self, &result.v, static_cast<int>(pointers.size()), id, pointers.data(), name);
-    return result;
-}
-
-inline Val CallAs(CInstance* self, const char* name, std::initializer_list<Val> args = {}) {
-    return CallAs(self, name, std::vector<Val>(args));
 }
 
 // Collects the renderer's messages as the null-device fixture does, and

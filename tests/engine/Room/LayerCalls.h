@@ -17,6 +17,7 @@
 #include "Room/Room_Layers.h"
 #include "engine/Run/TestGame.h"
 #include "support/DialogCapture.h"
+#include "support/BuiltinCall.h"
 #include "support/ScriptCall.h"
 
 namespace layercalls {
@@ -28,13 +29,7 @@ inline std::string& DebugText() {
 inline void CollectDebug(const char* text) { DebugText() += text; }
 
 inline Val Call(const char* name, const std::vector<Val>& args, CInstance* self = nullptr) {
-    const int32_t id = Builtin_FindIndex(name);
-    EXPECT_GE(id, 0) << name;
-    std::vector<ScriptValue*> pointers;
-    for (const Val& a : args) pointers.push_back(const_cast<ScriptValue*>(&a.v));
-    Val result;
-    Builtin_CallById(self, self, &result.v, static_cast<int>(pointers.size()), id, pointers.data(), name);
-    return result;
+    return CallAs(self, name, args);
 }
 inline double R(const char* name, const std::vector<Val>& args, CInstance* self = nullptr) {
     return Call(name, args, self).Real();
