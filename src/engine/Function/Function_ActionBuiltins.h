@@ -187,10 +187,21 @@ inline const char* Str(int argc, ScriptValue* args, int i) {
     return i < argc && args[i].kind == ValueKind::String ? Arg_GetString(args, i) : nullptr;
 }
 inline void Truth(ScriptValue* result, bool yes) { ScriptValue_SetReal(result, yes ? 1 : 0); }
+// White: as a blend, an image drawn in its own colours.
+constexpr uint32_t kWhite = 16777215;
 
 // Position arguments: offset by self's position while the relative flag is on.
 inline float RelX(const CInstance* self, float x) { return ActionRelative && self ? x + self->x : x; }
 inline float RelY(const CInstance* self, float y) { return ActionRelative && self ? y + self->y : y; }
+// Four position arguments from `first` on as a box (x1, y1, x2, y2), relative
+// while the flag is on.
+struct Box {
+    float x1, y1, x2, y2;
+};
+inline Box RelBox(const CInstance* self, int argc, ScriptValue* args, int first = 0) {
+    return {RelX(self, F(argc, args, first)), RelY(self, F(argc, args, first + 1)),
+            RelX(self, F(argc, args, first + 2)), RelY(self, F(argc, args, first + 3))};
+}
 // A value argument: added to the current value while the relative flag is on.
 inline double RelValue(double current, double value) { return ActionRelative ? current + value : value; }
 

@@ -17,21 +17,6 @@
 #include "Sprite/Sprite_Class.h"
 #include "Sprite/Sprite_Main.h"
 
-namespace {
-
-constexpr uint32_t kWhite = 16777215;
-
-// The first four arguments as a box, relative while the flag is on.
-struct Box {
-    float x1, y1, x2, y2;
-};
-Box ReadBox(CInstance* self, int argc, ScriptValue* args) {
-    return {act::RelX(self, act::F(argc, args, 0)), act::RelY(self, act::F(argc, args, 1)),
-            act::RelX(self, act::F(argc, args, 2)), act::RelY(self, act::F(argc, args, 3))};
-}
-
-}  // namespace
-
 namespace act {
 
 // A negative subimage draws self's current image.
@@ -81,36 +66,36 @@ ACTION_BUILTIN(action_draw_variable) {
 }
 
 ACTION_BUILTIN(action_draw_rectangle) {
-    Box b = ReadBox(self, argc, args);
+    Box b = RelBox(self, argc, args);
     Draw_Rectangle(b.x1, b.y1, b.x2, b.y2, R(argc, args, 4) > 0);
 }
 // Colour 1 on the left corners, colour 2 on the right.
 ACTION_BUILTIN(action_draw_gradient_hor) {
-    Box b = ReadBox(self, argc, args);
+    Box b = RelBox(self, argc, args);
     uint32_t c1 = C(argc, args, 4), c2 = C(argc, args, 5);
     Draw_RectangleColour(b.x1, b.y1, b.x2, b.y2, c1, c2, c2, c1, false);
 }
 // Colour 1 on the top corners, colour 2 on the bottom.
 ACTION_BUILTIN(action_draw_gradient_vert) {
-    Box b = ReadBox(self, argc, args);
+    Box b = RelBox(self, argc, args);
     uint32_t c1 = C(argc, args, 4), c2 = C(argc, args, 5);
     Draw_RectangleColour(b.x1, b.y1, b.x2, b.y2, c1, c1, c2, c2, false);
 }
 ACTION_BUILTIN(action_draw_ellipse) {
-    Box b = ReadBox(self, argc, args);
+    Box b = RelBox(self, argc, args);
     Draw_Ellipse(b.x1, b.y1, b.x2, b.y2, B(argc, args, 4));
 }
 // Colour 1 at the centre, colour 2 at the edge.
 ACTION_BUILTIN(action_draw_ellipse_gradient) {
-    Box b = ReadBox(self, argc, args);
+    Box b = RelBox(self, argc, args);
     Draw_EllipseGradient(b.x1, b.y1, b.x2, b.y2, C(argc, args, 4), C(argc, args, 5), false);
 }
 ACTION_BUILTIN(action_draw_line) {
-    Box b = ReadBox(self, argc, args);
+    Box b = RelBox(self, argc, args);
     Draw_Line(b.x1, b.y1, b.x2, b.y2);
 }
 ACTION_BUILTIN(action_draw_arrow) {
-    Box b = ReadBox(self, argc, args);
+    Box b = RelBox(self, argc, args);
     Draw_Arrow(b.x1, b.y1, b.x2, b.y2, F(argc, args, 4));
 }
 

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 16777215;
-
 // The caption (an argument's text) followed by the number, drawn at (x, y).
 void DrawCaptioned(CInstance* self, int argc, ScriptValue* args, int number) {
     act::ActionText caption(argc, args, 2);
@@ -36,7 +34,7 @@ struct BarColours {
 };
 BarColours HealthBarColours(int code) {
     if (code == 0) return {255, 65535, 65280};
-    if (code == 1) return {0, 8421504, kWhite};
+    if (code == 1) return {0, 8421504, act::kWhite};
     uint32_t c = code >= 2 && code <= 17 ? kHealthColour[code - 1] : 0;
     return {c, c, c};
 }
@@ -67,8 +65,8 @@ ACTION_BUILTIN(action_if_health) { Truth(result, Compare(Health, R(argc, args, 0
 ACTION_BUILTIN(action_draw_health) {
     int back = I(argc, args, 4);
     BarColours bar = HealthBarColours(I(argc, args, 5));
-    Draw_Healthbar(RelX(self, F(argc, args, 0)), RelY(self, F(argc, args, 1)), RelX(self, F(argc, args, 2)),
-                   RelY(self, F(argc, args, 3)), static_cast<float>(Health),
+    Box b = RelBox(self, argc, args);
+    Draw_Healthbar(b.x1, b.y1, b.x2, b.y2, static_cast<float>(Health),
                    back >= 0 && back <= 17 ? kHealthColour[back] : 0, bar.empty, bar.half, bar.full, 0,
                    B(argc, args, 4), true);
 }
