@@ -12,6 +12,7 @@
 #include "Room/Room_LayerLifecycle.h"
 #include "Room/Room_Layers.h"
 #include "Room/Room_Main.h"
+#include "Runner/Runner_Form.h"
 #include "engine/Run/TestGame.h"
 #include "engine/Runner/HexFixture.h"
 #include "kdat/Kdat.h"
@@ -167,21 +168,6 @@ std::string Describe(CRoomClass* room) {
     return out.str();
 }
 
-// The ROOM chunk of a game file: its data's start and length.
-bool FindRoomChunk(const std::vector<uint8_t>& game, size_t* start, size_t* length) {
-    for (size_t at = 8; at + 8 <= game.size();) {
-        uint32_t size;
-        std::memcpy(&size, &game[at + 4], 4);
-        if (std::memcmp(&game[at], "ROOM", 4) == 0) {
-            *start = at + 8;
-            *length = size;
-            return at + 8 + size <= game.size();
-        }
-        at += 8 + static_cast<size_t>(size);
-    }
-    return false;
-}
-
 TEST_F(RoomLayerData, KdatWritesTheLayersTheFixtureHolds) {
     std::string error;
     ASSERT_TRUE(Load(&error)) << error;
@@ -190,10 +176,10 @@ TEST_F(RoomLayerData, KdatWritesTheLayersTheFixtureHolds) {
 
     testgame::Reset();
     testgame::InstallCode();
-    const std::vector<uint8_t> game = kdat::BuildGameData(FixturesDir() + "/games/room-layers-twin");
-    size_t start = 0, length = 0;
-    ASSERT_TRUE(FindRoomChunk(game, &start, &length));
-    ASSERT_TRUE(Room_Load(game.data(), game.size(), start, length, 16, &error)) << error;
+    std::vector<uint8_t> game = kdat::BuildGameData(FixturesDir() + "/games/room-layers-twin");
+    GameDataChunk chunk;
+    ASSERT_TRUE(GameData_FindChunk({game.data(), static_cast<uint32_t>(game.size())}, "ROOM", &chunk));
+    ASSERT_TRUE(Room_Load(game.data(), game.size(), chunk.offset, chunk.size, 16, &error)) << error;
     EXPECT_EQ(Describe(Room_Get(0)), fixture);
 }
 
