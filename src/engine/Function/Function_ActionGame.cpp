@@ -47,17 +47,15 @@ void Action_EndGame() { Game_RequestEnd(); }
 
 namespace {
 
-// A file name the resource actions can read: the save area first, then the
-// program folder, as the loaders resolve it.
-bool Readable(const char* file) { return file != nullptr && AssetImage_FileExists(file); }
-
-// The replace actions' checks; true when the replacement may go ahead.
+// The replace actions' checks; true when the replacement may go ahead. The
+// file is looked for as the loaders resolve it: the save area first, then
+// the program folder.
 bool MayReplace(bool exists, const char* file) {
     if (!exists) {
         Error_Show("Trying to replace non-existing resource.", false);
         return false;
     }
-    if (!Readable(file)) {
+    if (!AssetImage_FileExists(file)) {
         Error_Show("File does not exist.", false);
         return false;
     }
