@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Debug/DebugOverlay.h"
+#include "Platform/Text.h"
 #include "platform/Keys.h"
 #include "platform/Window.h"
 
@@ -98,21 +99,8 @@ void AppendUnit(std::string* text, char16_t unit, char16_t* high) {
         cp = 0x10000 + ((uint32_t(*high) - 0xD800) << 10) + (unit - 0xDC00);
     }
     *high = 0;
-    if (cp < 0x80) {
-        *text += char(cp);
-    } else if (cp < 0x800) {
-        *text += char(0xC0 | cp >> 6);
-        *text += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        *text += char(0xE0 | cp >> 12);
-        *text += char(0x80 | (cp >> 6 & 0x3F));
-        *text += char(0x80 | (cp & 0x3F));
-    } else {
-        *text += char(0xF0 | cp >> 18);
-        *text += char(0x80 | (cp >> 12 & 0x3F));
-        *text += char(0x80 | (cp >> 6 & 0x3F));
-        *text += char(0x80 | (cp & 0x3F));
-    }
+    char bytes[4];
+    text->append(bytes, size_t(Text_PutUTF8(bytes, cp) - bytes));
 }
 
 void RemoveLastCharacter(std::string* text) {
