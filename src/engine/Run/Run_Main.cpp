@@ -60,8 +60,6 @@ void Run_Start() {
     if (!GameRunning) {
         GameRunning = true;
         Game_Restart();
-    } else {
-        GameRunning = true;
     }
     WaitingForDebugger = false;
     MainLoop_Begin();
