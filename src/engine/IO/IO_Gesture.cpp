@@ -234,19 +234,32 @@ void ClearEvents() {
     s_events.clear();
 }
 
-// The position keys of one point: room, raw and GUI, with a suffix.
-void AddPoint(std::vector<std::pair<std::string, double>>* pairs, const char* room, const char* raw,
-              const char* gui, const char* suffix, int view, float x, float y) {
-    float rx = 0, ry = 0, gx = 0, gy = 0;
-    ToRoom(view, x, y, &rx, &ry);
-    IO_WindowToGui(x, y, &gx, &gy);
-    const std::string s = suffix;
-    pairs->emplace_back(std::string(room) + "X" + s, rx);
-    pairs->emplace_back(std::string(room) + "Y" + s, ry);
-    pairs->emplace_back(std::string(raw) + "X" + s, x);
-    pairs->emplace_back(std::string(raw) + "Y" + s, y);
-    pairs->emplace_back(std::string(gui) + "X" + s, gx);
-    pairs->emplace_back(std::string(gui) + "Y" + s, gy);
+// A window point with its room position (through a view) and its GUI one.
+struct Point {
+    float rawX, rawY, x, y, guiX, guiY;
+};
+
+Point PointAt(int view, float x, float y) {
+    Point p{x, y, 0, 0, 0, 0};
+    ToRoom(view, x, y, &p.x, &p.y);
+    IO_WindowToGui(x, y, &p.guiX, &p.guiY);
+    return p;
+}
+
+Point Difference(const Point& a, const Point& b) {
+    return Point{a.rawX - b.rawX, a.rawY - b.rawY, a.x - b.x, a.y - b.y, a.guiX - b.guiX, a.guiY - b.guiY};
+}
+
+// The keys of one point: name + "X"/"Y" in the room, then "raw" + name
+// and "gui" + name, each ended by the suffix.
+void AddPoint(std::vector<std::pair<std::string, double>>* pairs, const std::string& name, const std::string& suffix,
+              const Point& p) {
+    pairs->emplace_back(name + "X" + suffix, p.x);
+    pairs->emplace_back(name + "Y" + suffix, p.y);
+    pairs->emplace_back("raw" + name + "X" + suffix, p.rawX);
+    pairs->emplace_back("raw" + name + "Y" + suffix, p.rawY);
+    pairs->emplace_back("gui" + name + "X" + suffix, p.guiX);
+    pairs->emplace_back("gui" + name + "Y" + suffix, p.guiY);
 }
 
 int32_t MapOf(const std::vector<std::pair<std::string, double>>& pairs) {
@@ -302,14 +315,9 @@ public:
 
     int32_t MakeEventMap(float x, float y, float px, float py) const {
         std::vector<std::pair<std::string, double>> pairs = {{"gesture", id}, {"touch", device}};
-        float rx = 0, ry = 0, rpx = 0, rpy = 0, gx = 0, gy = 0, gpx = 0, gpy = 0;
-        ToRoom(view, x, y, &rx, &ry);
-        ToRoom(view, px, py, &rpx, &rpy);
-        IO_WindowToGui(x, y, &gx, &gy);
-        IO_WindowToGui(px, py, &gpx, &gpy);
-        pairs.insert(pairs.end(), {{"posX", rx}, {"posY", ry}, {"rawposX", x}, {"rawposY", y}, {"guiposX", gx},
-                                   {"guiposY", gy}, {"diffX", rx - rpx}, {"diffY", ry - rpy}, {"rawdiffX", x - px},
-                                   {"rawdiffY", y - py}, {"guidiffX", gx - gpx}, {"guidiffY", gy - gpy}});
+        const Point at = PointAt(view, x, y);
+        AddPoint(&pairs, "pos", "", at);
+        AddPoint(&pairs, "diff", "", Difference(at, PointAt(view, px, py)));
         return MapOf(pairs);
     }
 
@@ -491,10 +499,30 @@ public:
     bool UsesTouch(int32_t t) const override { return t == touch1 || t == touch2; }
     int GetTouchCount() const override { return 2; }
 
+    // Begins on the first update while both touches last, moves while they
+    // do and ends when one has gone; without a beginning there is no end.
+    void Process(int64_t) override {
+        const Sample *a = nullptr, *b = nullptr;
+        TouchRecord *ta = nullptr, *tb = nullptr;
+        const bool live = LatestPair(touch1, touch2, &a, &b, &ta, &tb);
+        if (!live) {
+            if (state != 0) End();
+            state = -1;
+        } else if (state == 0) {
+            Begin(*a, *b);
+            state = 1;
+        } else {
+            Move(*a, *b, *ta, *tb);
+        }
+    }
+    virtual void Begin(const Sample& a, const Sample& b) = 0;
+    virtual void Move(const Sample& a, const Sample& b, const TouchRecord& ta, const TouchRecord& tb) = 0;
+    virtual void End() = 0;
+
     // The 23-key map: both touches, then the gesture's own six points and
     // two values.
-    int32_t Map(const char* centre, float cx, float cy, const char* relativeKey, double relative,
-                const char* absoluteKey, double absolute) const {
+    int32_t Map(const char* centre, const char* relativeKey, double relative, const char* absoluteKey,
+                double absolute) const {
         std::vector<std::pair<std::string, double>> pairs = {{"gesture", id}};
         const TouchRecord* a = FindTouch(touch1);
         const TouchRecord* b = FindTouch(touch2);
@@ -504,10 +532,9 @@ public:
         for (const TouchRecord* t : {a, b}) {
             const Sample* s = t != nullptr ? t->Back(0) : nullptr;
             const std::string n = std::to_string(i++);
-            AddPoint(&pairs, "pos", "rawpos", "guipos", n.c_str(), view, s ? float(s->rawX) : 0, s ? float(s->rawY) : 0);
+            AddPoint(&pairs, "pos", n, PointAt(view, s ? float(s->rawX) : 0, s ? float(s->rawY) : 0));
         }
-        const std::string c = centre;
-        AddPoint(&pairs, c.c_str(), ("raw" + c).c_str(), ("gui" + c).c_str(), "", view, cx, cy);
+        AddPoint(&pairs, centre, "", PointAt(view, centreX, centreY));
         pairs.emplace_back(relativeKey, relative);
         pairs.emplace_back(absoluteKey, absolute);
         return MapOf(pairs);
@@ -516,7 +543,7 @@ public:
     // The first update: the centre between the touches, who receives the
     // events (the handlers of the first subtype, then of the others) and
     // the view under the centre.
-    void Begin(const Sample& a, const Sample& b, std::initializer_list<int> subtypes) {
+    void Place(const Sample& a, const Sample& b, std::initializer_list<int> subtypes) {
         centreX = (float(a.rawX) + float(b.rawX)) / 2;
         centreY = (float(a.rawY) + float(b.rawY)) / 2;
         bool append = false;
@@ -535,28 +562,14 @@ public:
 class CGesturePinch : public CTwoFingerGesture {
 public:
     CGesturePinch() { kind = 4; }
-    void Process(int64_t) override {
-        const Sample *a = nullptr, *b = nullptr;
-        TouchRecord *ta = nullptr, *tb = nullptr;
-        const bool live = LatestPair(touch1, touch2, &a, &b, &ta, &tb);
-        if (state == 0) {
-            if (!live) {
-                state = -1;
-                return;
-            }
-            Begin(*a, *b, {GESTURE_PINCH_IN, GESTURE_PINCH_OUT, GESTURE_PINCH_START, GESTURE_PINCH_END});
-            startDistance = lastDistance = Inches(float(b->rawX - a->rawX), float(b->rawY - a->rawY));
-            QueueEvent(GESTURE_PINCH_START, PinchMap(1, 1), instances);
-            state = 1;
-            return;
-        }
-        if (!live) {
-            QueueEvent(GESTURE_PINCH_END, PinchMap(1, 1), instances);
-            state = -1;
-            return;
-        }
-        if (!MovedSincePrevious(*ta) && !MovedSincePrevious(*tb)) return;
-        const float d = Inches(float(b->rawX - a->rawX), float(b->rawY - a->rawY));
+    void Begin(const Sample& a, const Sample& b) override {
+        Place(a, b, {GESTURE_PINCH_IN, GESTURE_PINCH_OUT, GESTURE_PINCH_START, GESTURE_PINCH_END});
+        startDistance = lastDistance = Inches(float(b.rawX - a.rawX), float(b.rawY - a.rawY));
+        QueueEvent(GESTURE_PINCH_START, PinchMap(1, 1), instances);
+    }
+    void Move(const Sample& a, const Sample& b, const TouchRecord& ta, const TouchRecord& tb) override {
+        if (!MovedSincePrevious(ta) && !MovedSincePrevious(tb)) return;
+        const float d = Inches(float(b.rawX - a.rawX), float(b.rawY - a.rawY));
         const float absolute = startDistance != 0 ? d / startDistance : 1;
         if (lastDistance == 0) return;
         const float relative = d / lastDistance;
@@ -564,6 +577,7 @@ public:
         if (relative > 1) QueueEvent(GESTURE_PINCH_OUT, PinchMap(relative, absolute), instances);
         else if (relative < 1) QueueEvent(GESTURE_PINCH_IN, PinchMap(relative, absolute), instances);
     }
+    void End() override { QueueEvent(GESTURE_PINCH_END, PinchMap(1, 1), instances); }
 
 private:
     static bool MovedSincePrevious(const TouchRecord& t) {
@@ -572,7 +586,7 @@ private:
         return before != nullptr && (now->rawX != before->rawX || now->rawY != before->rawY);
     }
     int32_t PinchMap(double relative, double absolute) const {
-        return Map("midpoint", centreX, centreY, "relativescale", relative, "absolutescale", absolute);
+        return Map("midpoint", "relativescale", relative, "absolutescale", absolute);
     }
 
     float startDistance = 0, lastDistance = 0;
@@ -581,38 +595,25 @@ private:
 class CGestureRotate : public CTwoFingerGesture {
 public:
     CGestureRotate() { kind = 5; }
-    void Process(int64_t) override {
-        const Sample *a = nullptr, *b = nullptr;
-        TouchRecord *ta = nullptr, *tb = nullptr;
-        const bool live = LatestPair(touch1, touch2, &a, &b, &ta, &tb);
-        if (state == 0) {
-            if (!live) {
-                state = -1;
-                return;
-            }
-            Begin(*a, *b, {GESTURE_ROTATING, GESTURE_ROTATE_START, GESTURE_ROTATE_END});
-            float angle = 0;
-            if (AngleOf(b->x - a->x, b->y - a->y, &angle)) lastAngle = angle;
-            QueueEvent(GESTURE_ROTATE_START, RotateMap(0, 0), instances);
-            state = 1;
-            return;
-        }
-        if (!live) {
-            QueueEvent(GESTURE_ROTATE_END, RotateMap(0, total * kRadiansToDegrees), instances);
-            state = -1;
-            return;
-        }
+    void Begin(const Sample& a, const Sample& b) override {
+        Place(a, b, {GESTURE_ROTATING, GESTURE_ROTATE_START, GESTURE_ROTATE_END});
         float angle = 0;
-        if (!AngleOf(b->x - a->x, b->y - a->y, &angle) || angle == lastAngle) return;
+        if (AngleOf(b.x - a.x, b.y - a.y, &angle)) lastAngle = angle;
+        QueueEvent(GESTURE_ROTATE_START, RotateMap(0, 0), instances);
+    }
+    void Move(const Sample& a, const Sample& b, const TouchRecord&, const TouchRecord&) override {
+        float angle = 0;
+        if (!AngleOf(b.x - a.x, b.y - a.y, &angle) || angle == lastAngle) return;
         const float difference = Wrapped(angle - lastAngle);
         total += difference;
         lastAngle = angle;
         QueueEvent(GESTURE_ROTATING, RotateMap(difference * kRadiansToDegrees, total * kRadiansToDegrees), instances);
     }
+    void End() override { QueueEvent(GESTURE_ROTATE_END, RotateMap(0, total * kRadiansToDegrees), instances); }
 
 private:
     int32_t RotateMap(double relative, double absolute) const {
-        return Map("pivot", centreX, centreY, "relativeangle", relative, "absoluteangle", absolute);
+        return Map("pivot", "relativeangle", relative, "absoluteangle", absolute);
     }
 
     float lastAngle = 0, total = 0;
