@@ -61,20 +61,22 @@ ScriptValue* ArgValue(int argc, Args args, int index) {
 
 const char* Caption() { return Window_GetCaption(); }
 
-// Around a modal dialog while the remote debugger is connected, it keeps
-// the debugger's link served.
-class ModalBracket {
+// Around a modal dialog: while the remote debugger is connected it keeps
+// the debugger's link served, and at its end the input the dialog took is
+// dropped.
+class ModalScope {
 public:
-    ModalBracket() {
+    ModalScope() {
         const RunnerHooks& h = g_RunnerHooks;
         connected = h.debuggerConnected != nullptr && h.debuggerConnected();
         if (connected && h.debuggerBeginModalDialog != nullptr) h.debuggerBeginModalDialog();
     }
-    ~ModalBracket() {
+    ~ModalScope() {
         if (connected && g_RunnerHooks.debuggerEndModalDialog != nullptr) g_RunnerHooks.debuggerEndModalDialog();
+        IO_Clear();
     }
-    ModalBracket(const ModalBracket&) = delete;
-    ModalBracket& operator=(const ModalBracket&) = delete;
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
 
 private:
     bool connected;
@@ -137,22 +139,14 @@ void show_text(ScriptValue*, CInstance*, CInstance*, int argc, Args args) {
 
 void show_message(ScriptValue*, CInstance*, CInstance*, int argc, Args args) {
     ValueText text(ArgValue(argc, args, 0));
-    {
-        ModalBracket bracket;
-        Win32_ShowMessageBox(text.get());
-    }
-    IO_Clear();
+    ModalScope modal;
+    Win32_ShowMessageBox(text.get());
 }
 
 void show_question(ScriptValue* result, CInstance*, CInstance*, int argc, Args args) {
     ValueText text(ArgValue(argc, args, 0));
-    bool yes;
-    {
-        ModalBracket bracket;
-        yes = Dialog_ShowQuestion(Caption(), text.get());
-    }
-    IO_Clear();
-    SetReal(result, yes ? 1.0 : 0.0);
+    ModalScope modal;
+    SetReal(result, Dialog_ShowQuestion(Caption(), text.get()) ? 1.0 : 0.0);
 }
 
 void show_message_async(ScriptValue* result, CInstance*, CInstance*, int argc, Args args) {
@@ -178,13 +172,8 @@ void show_error(ScriptValue*, CInstance*, CInstance*, int argc, Args args) {
 bool AskForText(int argc, Args args, std::string* answer) {
     ValueText defaultText(ArgValue(argc, args, 1));
     const char* prompt = Arg_GetText(args, 0);
-    bool ok;
-    {
-        ModalBracket bracket;
-        ok = Dialog_InputQuery(Caption(), prompt, defaultText.get(), answer);
-    }
-    IO_Clear();
-    return ok;
+    ModalScope modal;
+    return Dialog_InputQuery(Caption(), prompt, defaultText.get(), answer);
 }
 
 void get_string(ScriptValue* result, CInstance*, CInstance*, int argc, Args args) {
