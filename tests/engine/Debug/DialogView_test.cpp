@@ -48,7 +48,9 @@ TEST(DialogLayout, ThePromptIsFittedToItsText) {
     const DialogLayout input = DialogView_Layout(DIALOG_INPUT, std::string(60, 'x').append(" ").append(60, 'y').c_str());
     EXPECT_EQ(input.promptLines.size(), 2u);
     for (const DialogControl& c : input.controls) {
-        if (c.role == DialogRole::Accept) EXPECT_FLOAT_EQ(c.rect.y, 53 * 13.0f / 8 + PromptHeight(input) - 8 * 13.0f / 8);
+        if (c.role == DialogRole::Accept) {
+            EXPECT_FLOAT_EQ(c.rect.y, 53 * 13.0f / 8 + PromptHeight(input) - 8 * 13.0f / 8);
+        }
     }
 }
 

@@ -419,14 +419,11 @@ TEST(InteractionRegistration, TheFamilyComesInItsOrder) {
     std::vector<std::pair<std::string, int>> newer;
     for (const auto& entry : family)
         if (entry.first.rfind("joystick_", 0) != 0) newer.push_back(entry);
-    for (const char* setting : {"drag_time", "drag_distance", "flick_speed", "double_tap_time", "double_tap_distance",
-                                "pinch_distance", "pinch_angle_towards", "pinch_angle_away", "rotate_time",
-                                "rotate_angle", "tap_count"})
-        newer.emplace_back(std::string("gesture_") + setting, 1);
-    for (const char* setting : {"drag_time", "drag_distance", "flick_speed", "double_tap_time", "double_tap_distance",
-                                "pinch_distance", "pinch_angle_towards", "pinch_angle_away", "rotate_time",
-                                "rotate_angle", "tap_count"})
-        newer.emplace_back(std::string("gesture_get_") + setting, 0);
+    const char* const settings[] = {"drag_time", "drag_distance", "flick_speed", "double_tap_time",
+                                    "double_tap_distance", "pinch_distance", "pinch_angle_towards",
+                                    "pinch_angle_away", "rotate_time", "rotate_angle", "tap_count"};
+    for (const char* setting : settings) newer.emplace_back(std::string("gesture_") + setting, 1);
+    for (const char* setting : settings) newer.emplace_back(std::string("gesture_get_") + setting, 0);
     EXPECT_EQ(Registered(true), newer);
 }
 
