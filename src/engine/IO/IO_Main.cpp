@@ -170,52 +170,53 @@ void IO_OnChar(uint16_t unit) {
     p.typedText[IO_TypedLength] = 0;
 }
 
-void IO_OnMouseDown(int button, int x, int y) {
-    if (!ButtonInRange(button)) return;
+namespace {
+
+// A button of a pointer device pressed or released in the pending state;
+// button 1 also moves the device's pointer record.
+void PendingPress(int device, int button, int x, int y) {
     InputState& p = IO_PendingState;
-    p.mouseLastButton[0] = button;
-    p.mouseButton[0] = button;
-    if (!p.mouseDown[0][button - 1]) p.mousePressed[0][button - 1] = 1;
-    p.mouseDown[0][button - 1] = 1;
-    if (button == 1) IO_PendingPointers[0] = {kPointerPressed, x, y};
+    p.mouseLastButton[device] = button;
+    p.mouseButton[device] = button;
+    if (!p.mouseDown[device][button - 1]) p.mousePressed[device][button - 1] = 1;
+    p.mouseDown[device][button - 1] = 1;
+    if (button == 1) IO_PendingPointers[device] = {kPointerPressed, x, y};
+}
+
+void PendingRelease(int device, int button, int x, int y) {
+    InputState& p = IO_PendingState;
+    p.mouseButton[device] = 0;
+    p.mouseDown[device][button - 1] = 0;
+    p.mousePressed[device][button - 1] = 0;
+    p.mouseReleased[device][button - 1] = 1;
+    if (button == 1) IO_PendingPointers[device] = {0, x, y};
+}
+
+int32_t g_pendingTouchX[IO_DEVICE_COUNT], g_pendingTouchY[IO_DEVICE_COUNT];
+bool TouchDevice(int device) { return device >= 1 && device < IO_DEVICE_COUNT; }
+
+}  // namespace
+
+void IO_OnMouseDown(int button, int x, int y) {
+    if (ButtonInRange(button)) PendingPress(0, button, x, y);
 }
 
 void IO_OnMouseUp(int button, int x, int y) {
-    if (!ButtonInRange(button)) return;
-    InputState& p = IO_PendingState;
-    p.mouseButton[0] = 0;
-    p.mouseDown[0][button - 1] = 0;
-    p.mousePressed[0][button - 1] = 0;
-    p.mouseReleased[0][button - 1] = 1;
-    if (button == 1) IO_PendingPointers[0] = {0, x, y};
+    if (ButtonInRange(button)) PendingRelease(0, button, x, y);
 }
-
-namespace {
-int32_t g_pendingTouchX[IO_DEVICE_COUNT], g_pendingTouchY[IO_DEVICE_COUNT];
-bool TouchDevice(int device) { return device >= 1 && device < IO_DEVICE_COUNT; }
-}  // namespace
 
 void IO_OnTouchDown(int device, int x, int y) {
     if (!TouchDevice(device)) return;
-    InputState& p = IO_PendingState;
-    p.mouseLastButton[device] = p.mouseButton[device] = 1;
-    if (!p.mouseDown[device][0]) p.mousePressed[device][0] = 1;
-    p.mouseDown[device][0] = 1;
+    PendingPress(device, 1, x, y);
     g_pendingTouchX[device] = x;
     g_pendingTouchY[device] = y;
-    IO_PendingPointers[device] = {kPointerPressed, x, y};
 }
 
 void IO_OnTouchUp(int device, int x, int y) {
     if (!TouchDevice(device)) return;
-    InputState& p = IO_PendingState;
-    p.mouseButton[device] = 0;
-    p.mouseDown[device][0] = 0;
-    p.mousePressed[device][0] = 0;
-    p.mouseReleased[device][0] = 1;
+    PendingRelease(device, 1, x, y);
     g_pendingTouchX[device] = x;
     g_pendingTouchY[device] = y;
-    IO_PendingPointers[device] = {0, x, y};
 }
 
 void IO_OnTouchMove(int device, int x, int y) {
