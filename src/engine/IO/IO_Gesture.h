@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "IO/IO_Main.h"
+
 struct GestureSettings {
     int64_t dragTime = 160000;
     float dragDistance = 0.1f;
@@ -32,7 +34,7 @@ enum GestureEventKind {
     GESTURE_PINCH_START, GESTURE_PINCH_IN, GESTURE_PINCH_OUT, GESTURE_PINCH_END, GESTURE_ROTATE_START,
     GESTURE_ROTATING, GESTURE_ROTATE_END,
 };
-constexpr int kGestureDevices = 10;
+constexpr int kGestureDevices = IO_DEVICE_COUNT;
 
 // Where the recogniser reads the pointers, the clock and the display's
 // DPI. Tests script them; null entries take the engine's own.
