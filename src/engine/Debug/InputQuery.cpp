@@ -184,6 +184,11 @@ void ReportUnanswered(const char* caption, const char* text) {
     std::fflush(stderr);
 }
 
+// The console line of an answered question.
+void ReportFinished(bool ok) {
+    g_DebugConsole.Output(ok ? "Finished dialog - IDOK\n" : "Finished dialog - IDCANCEL\n");
+}
+
 void ApplyPendingDisplayReset() {
     if (!g_HeadlessMode && g_RunnerHooks.displayApplyPendingReset != nullptr)
         g_RunnerHooks.displayApplyPendingReset();
@@ -298,7 +303,7 @@ void AnswerShown(DIALOG_REQ_CONTEXT* r, bool ok) {
         case DIALOG_QUESTION:
             CopyCut(s_state.answer, ok ? "1" : "");
             DialogRequest_Finish(id, ok ? 1 : 0, CopyText(s_state.answer));
-            g_DebugConsole.Output(ok ? "Finished dialog - IDOK\n" : "Finished dialog - IDCANCEL\n");
+            ReportFinished(ok);
             break;
         case DIALOG_INPUT:
             if (!ok) CopyCut(s_state.answer, "");
@@ -345,7 +350,7 @@ bool Dialog_ShowQuestion(const char* caption, const char* text) {
     if (answer == kDialogNotShown && WindowCanShow()) answer = RunModal(DIALOG_QUESTION, caption, text, "", nullptr);
     if (answer == kDialogNotShown) ReportUnanswered(caption, text);
     const bool yes = answer == 1;
-    g_DebugConsole.Output(yes ? "Finished dialog - IDOK\n" : "Finished dialog - IDCANCEL\n");
+    ReportFinished(yes);
     return yes;
 }
 
