@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,12 +13,11 @@
 #include "Graphics/Graphics_Readback.h"
 #include "Graphics/Graphics_Surface.h"
 #include "Graphics/Graphics_Texture.h"
-#include "Graphics/Image_Decode.h"
 #include "Graphics/TexturePageEntry_Draw.h"
 #include "Graphics_API/GraphicsBackend.h"
 #include "Graphics_API/Graphics_Display.h"
-#include "Platform/MemoryManager.h"
 #include "engine/Graphics/GameFrameCapture.h"
+#include "engine/Graphics/RoomPicture.h"
 #include "support/BuildPaths.h"
 
 using namespace runnertest;
@@ -73,30 +70,6 @@ const CompiledGameLink* PainterLink() {
     return &link;
 }
 
-// An image of the fixture, as 0xAARRGGBB words.
-std::vector<uint32_t> Image(const std::string& name, int* w, int* h) {
-    std::ifstream in(kGame + "/images/" + name, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    uint32_t* p = Image_Decode(bytes.data(), bytes.size(), w, h);
-    std::vector<uint32_t> out(p, p + *w * *h);
-    MemFree(p);
-    return out;
-}
-
-struct Canvas {
-    int w, h;
-    std::vector<uint32_t> px;
-    Canvas(int w_, int h_, uint32_t c) : w(w_), h(h_), px(static_cast<size_t>(w_) * h_, c) {}
-    void Fill(int x0, int y0, int x1, int y1, uint32_t c) {
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) px[static_cast<size_t>(y) * w + x] = c;
-    }
-    void Paste(int x0, int y0, const std::vector<uint32_t>& image, int iw, int ih) {
-        for (int y = 0; y < ih; ++y)
-            for (int x = 0; x < iw; ++x) px[static_cast<size_t>(y0 + y) * w + x0 + x] = image[static_cast<size_t>(y) * iw + x];
-    }
-};
-
 TEST(FramePixelTest, AScaledViewOfEntriesPrimitivesAndASurfaceMatchesItsReference) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     g_surface = -1;
@@ -107,31 +80,19 @@ TEST(FramePixelTest, AScaledViewOfEntriesPrimitivesAndASurfaceMatchesItsReferenc
     ASSERT_EQ(screen.size(), static_cast<size_t>(W * H)) << "no frame was read back";
 
     // The room as the view sees it, at room scale.
-    Canvas room(80, 60, 0xFF404040u);
-    int iw, ih;
-    auto ramp = Image("ramp.png", &iw, &ih);
-    room.Paste(4, 4, ramp, iw, ih);
-    auto bars = Image("bars.png", &iw, &ih);
-    room.Paste(20, 4, bars, iw, ih);
+    RoomPicture room(80, 60, 0xFF404040u);
+    room.Paste(LoadPicture(kGame + "/images/ramp.png"), 4, 4);
+    room.Paste(LoadPicture(kGame + "/images/bars.png"), 20, 4);
     room.Fill(40, 4, 50, 14, 0xFFFF0000u);
     room.Fill(4, 30, 12, 38, 0xFFFFFF00u);
     room.Fill(60, 4, 76, 12, 0xFF00FF00u);
     room.Fill(62, 6, 66, 10, 0xFF0000FFu);
     // Twice the size on the screen, then the GUI in window pixels.
-    Canvas want(W, H, 0);
+    RoomPicture want(W, H, 0);
     for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) want.px[static_cast<size_t>(y) * W + x] = room.px[static_cast<size_t>(y / 2) * 80 + x / 2];
+        for (int x = 0; x < W; ++x) want.Set(x, y, room.At(x / 2, y / 2));
     want.Fill(100, 100, 110, 105, 0xFFFF00FFu);
-
-    int wrong = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            uint32_t got = screen[static_cast<size_t>(y) * W + x] & 0xFFFFFF;
-            uint32_t exp = want.px[static_cast<size_t>(y) * W + x] & 0xFFFFFF;
-            if (got != exp && ++wrong <= 10)
-                ADD_FAILURE() << "pixel " << x << "," << y << ": got " << std::hex << got << " want " << exp;
-        }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(want.Differences(screen, 1), 0);
 }
 
 }  // namespace

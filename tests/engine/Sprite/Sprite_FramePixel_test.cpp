@@ -6,17 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Graphics/Graphics_Texture.h"
-#include "Graphics/Image_Decode.h"
-#include "Platform/MemoryManager.h"
 #include "Sprite/Sprite_Class.h"
 #include "Sprite/Sprite_Main.h"
 #include "engine/Graphics/GameFrameCapture.h"
+#include "engine/Graphics/RoomPicture.h"
 #include "support/BuildPaths.h"
 
 namespace {
@@ -29,29 +26,17 @@ const CompiledGameLink* NoCode() {
     return &link;
 }
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<uint32_t> px;  // 0xAARRGGBB
-    explicit Picture(const std::string& name) {
-        std::ifstream in(kGame + "/images/" + name, std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        uint32_t* p = Image_Decode(bytes.data(), bytes.size(), &w, &h);
-        if (p) px.assign(p, p + w * h);
-        MemFree(p);
-    }
-};
-
 // The room at room scale: the room's colour, then each sprite's opaque
 // pixels placed with its origin, mirrored when asked.
-struct Room {
-    std::vector<uint32_t> px = std::vector<uint32_t>(80 * 60, 0xFF404040u);
-    void Draw(const Picture& p, int x, int y, int xorigin, int yorigin, bool mirrored) {
+struct Room : RoomPicture {
+    Room() : RoomPicture(80, 60, 0xFF404040u) {}
+    void Draw(const std::string& name, int x, int y, int xorigin, int yorigin, bool mirrored) {
+        const Picture p = LoadPicture(kGame + "/images/" + name);
         for (int v = 0; v < p.h; ++v)
             for (int u = 0; u < p.w; ++u) {
-                uint32_t c = p.px[static_cast<size_t>(v) * p.w + u];
+                const uint32_t c = p.At(u, v);
                 if (!(c >> 24)) continue;
-                int sx = mirrored ? x + xorigin - u - 1 : x - xorigin + u, sy = y - yorigin + v;
-                if (sx >= 0 && sx < 80 && sy >= 0 && sy < 60) px[static_cast<size_t>(sy) * 80 + sx] = c;
+                Set(mirrored ? x + xorigin - u - 1 : x - xorigin + u, y - yorigin + v, c);
             }
     }
 };
@@ -72,19 +57,11 @@ TEST(SpriteFramePixelTest, TheDepthPassDrawsTrimmedAndMirroredSpritesExactly) {
 
     // Deepest first: Back (depth 10), Trim (0), Flip (-10, xscale -1).
     Room room;
-    room.Draw(Picture("back.png"), 10, 10, 0, 0, false);
-    room.Draw(Picture("trim.png"), 20, 16, 0, 0, false);
-    room.Draw(Picture("flip.png"), 30, 20, 2, 1, true);
+    room.Draw("back.png", 10, 10, 0, 0, false);
+    room.Draw("trim.png", 20, 16, 0, 0, false);
+    room.Draw("flip.png", 30, 20, 2, 1, true);
 
-    int wrong = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            uint32_t got = frame.screen[static_cast<size_t>(y) * W + x] & 0xFFFFFF;
-            uint32_t want = room.px[static_cast<size_t>(y / 2) * 80 + x / 2] & 0xFFFFFF;
-            if (got != want && ++wrong <= 10)
-                ADD_FAILURE() << "pixel " << x << "," << y << ": got " << std::hex << got << " want " << want;
-        }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(room.Differences(frame.screen, W / 80), 0);
 }
 
 }  // namespace
