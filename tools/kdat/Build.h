@@ -69,7 +69,6 @@ struct GameSources {
     std::vector<Resource> scripts, objects, rooms, timelines, sprites, fonts, backgrounds, paths, shaders;
     std::vector<Resource> sounds;                // index order; null node: an empty slot
     std::vector<std::string> audioGroups;
-    bool hasShaders = false;                     // game.json has a "shaders" list, even an empty one
     std::map<std::string, int32_t> units;        // compiled unit name -> code id
     int32_t nextUnitId = 0;                      // for units no manifest lists
     std::vector<std::string> variables, builtinVariables, functions;  // names compiled code reaches

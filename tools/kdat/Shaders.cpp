@@ -24,8 +24,9 @@ std::string SourceText(const GameSources& game, const Node& file) {
 
 } // namespace
 
+// A "shaders" list, even an empty one.
 bool HasShaders(const GameSources& game) {
-    return game.hasShaders;
+    return game.game.Has("shaders");
 }
 
 void WriteShdr(GameSources& game, Writer& out) {

@@ -132,7 +132,6 @@ GameSources LoadSources(const std::string& dir, const std::vector<std::string>& 
     game.backgrounds = LoadList(game, "backgrounds", "backgrounds");
     game.paths = LoadList(game, "paths", "paths");
     game.shaders = LoadList(game, "shaders", "shaders");
-    game.hasShaders = game.game.Has("shaders");
     LoadSounds(game);
 
     Node images = game.game.Get("images");
