@@ -219,6 +219,23 @@ bool ReadPairs(VectorReader& r, std::vector<float>& out, int64_t count, const ch
     return true;
 }
 
+// A stored matrix: its six values, then three words that are not read.
+VectorMatrix ReadMatrix(VectorReader& r) {
+    float stored[6];
+    r.Floats(stored, 6);
+    for (int i = 0; i < 3; ++i) r.U32();
+    return VectorMatrix::FromStored(stored);
+}
+
+// Left, right, top and bottom in stored units, kept in pixels.
+template <class Box>
+void ReadBounds(VectorReader& r, Box& b) {
+    b.left = r.F32() * kVectorUnit;
+    b.right = r.F32() * kVectorUnit;
+    b.top = r.F32() * kVectorUnit;
+    b.bottom = r.F32() * kVectorUnit;
+}
+
 bool ReadSubshape(VectorReader& r, int32_t version, const VectorStyleGroup& group, VectorSubshape& s) {
     s.kept_index = r.S32();
     s.fill = r.S32();
@@ -262,7 +279,6 @@ int32_t FindItemById(const VectorData& data, int32_t id) {
 
 std::unique_ptr<VectorFill> ReadFill(VectorReader& r, const VectorData& data) {
     const int32_t type = r.S32();
-    float stored[6];
     if (type == VECTOR_FILL_SOLID) {
         auto fill = std::make_unique<VectorSolidFill>();
         fill->colour = r.Colour();
@@ -274,9 +290,7 @@ std::unique_ptr<VectorFill> ReadFill(VectorReader& r, const VectorData& data) {
         fill->type = type;
         fill->kind = r.S32();
         if (data.version >= 8) fill->entry = r.S32();
-        r.Floats(stored, 6);
-        fill->matrix = VectorMatrix::FromStored(stored);
-        for (int i = 0; i < 3; ++i) r.U32();
+        fill->matrix = ReadMatrix(r);
         fill->stop_count = r.S32();
         if (!r.Need(fill->stop_count, 8, "gradient stops")) return nullptr;
         fill->stops.resize(fill->stop_count);
@@ -293,9 +307,7 @@ std::unique_ptr<VectorFill> ReadFill(VectorReader& r, const VectorData& data) {
         fill->type = type;
         fill->kind = r.S32();
         fill->bitmap_id = r.S32();
-        r.Floats(stored, 6);
-        fill->matrix = VectorMatrix::FromStored(stored);
-        for (int i = 0; i < 3; ++i) r.U32();
+        fill->matrix = ReadMatrix(r);
         // Only items read before this shape count.
         fill->item = FindItemById(data, fill->bitmap_id);
         return fill;
@@ -333,10 +345,7 @@ bool ReadShape(VectorReader& r, const VectorData& data, VectorShape& shape) {
 bool ReadTimeline(VectorReader& r, VectorTimeline& t, int32_t& maskCount, int32_t& maskWidth, int32_t& maskHeight) {
     t.kept = r.S32();
     t.frame_count = r.S32();
-    t.left = r.F32() * kVectorUnit;
-    t.right = r.F32() * kVectorUnit;
-    t.top = r.F32() * kVectorUnit;
-    t.bottom = r.F32() * kVectorUnit;
+    ReadBounds(r, t);
     maskCount = r.S32();
     maskWidth = r.S32();
     maskHeight = r.S32();
@@ -344,10 +353,7 @@ bool ReadTimeline(VectorReader& r, VectorTimeline& t, int32_t& maskCount, int32_
     t.frames.resize(t.frame_count);
     for (VectorFrame& f : t.frames) {
         f.placement_count = r.S32();
-        f.left = r.F32() * kVectorUnit;
-        f.right = r.F32() * kVectorUnit;
-        f.top = r.F32() * kVectorUnit;
-        f.bottom = r.F32() * kVectorUnit;
+        ReadBounds(r, f);
         if (!r.Need(f.placement_count, 100, "placements")) return false;
         f.placements.resize(f.placement_count);
         for (VectorPlacement& p : f.placements) {
@@ -364,10 +370,7 @@ bool ReadTimeline(VectorReader& r, VectorTimeline& t, int32_t& maskCount, int32_
             p.add_b = p.fringe_add_b = r.S32();
             p.add_a = p.fringe_add_a = r.S32();
             for (float& k : p.kept) k = r.F32() * kVectorUnit;
-            float stored[6];
-            r.Floats(stored, 6);
-            p.matrix = VectorMatrix::FromStored(stored);
-            for (int i = 0; i < 3; ++i) r.U32();
+            p.matrix = ReadMatrix(r);
         }
     }
     return !r.Failed();
