@@ -1,9 +1,7 @@
 #include "Graphics_API/ShaderM.h"
 
-#include <memory>
-
 #include <algorithm>
-#include <cstring>
+#include <memory>
 
 #include "Code/Console.h"
 #include "Code/ErrorReport.h"
@@ -204,15 +202,13 @@ template <typename T> bool SetArray(GfxUniformKind kind, int index, int count, c
     return true;
 }
 
-// The five transform matrices, in the order ks_Matrices declares them.
+// The five transform matrices. ks_Matrices declares them in the order the
+// transforms keep them, so they go up as they are.
+static_assert(MATRIX_VIEW == 0 && MATRIX_PROJECTION == 1 && MATRIX_WORLD == 2 && MATRIX_WORLD_VIEW == 3 &&
+              MATRIX_WVP == 4);
 void UploadMatrices(const float (*matrices)[16]) {
     const int index = g_Current ? g_Current->builtin[SHADER_MATRICES] : -1;
-    if (index < 0) return;
-    float all[5][16];
-    const int order[5] = {MATRIX_VIEW, MATRIX_PROJECTION, MATRIX_WORLD, MATRIX_WORLD_VIEW, MATRIX_WVP};
-    for (int i = 0; i < 5; ++i)
-        std::memcpy(all[i], matrices[order[i]], sizeof all[i]);
-    Shader_SetUniformMatrices(index, 5, all[0]);
+    if (index >= 0) Shader_SetUniformMatrices(index, 5, matrices[0]);
 }
 
 void Compile(CShader* s) {
@@ -331,10 +327,7 @@ void Shader_Apply() {
     }
     if (device) device->SetProgram(g_Current->native->program);
     g_ShaderMatrixUpload = UploadMatrices;
-    float matrices[5][16];
-    for (int i = 0; i < 5; ++i)
-        Graphics_GetMatrix(i, matrices[i]);
-    UploadMatrices(matrices);
+    UploadMatrices(g_Transforms.matrix);
     g_BatchBaseStage = g_Current->baseTextureStage;
     // The ambient colour, lights and lighting switch follow here once the
     // 3D light state exists.
