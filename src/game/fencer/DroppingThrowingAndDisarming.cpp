@@ -99,7 +99,7 @@ void try_to_disarm(CInstance* self, CInstance* other) {
     const double dropped = drop_weapon(self, other, victim);
     SetOf(dropped, kslVar_hspd, -2 * RealOf(disarmer, kslVar_facingXScale));
     SetOf(dropped, kslVar_vspd, -4);
-    for (With w(self, other, victim); w.Next();) set_nextState(self, other, st::disarmed);
+    set_nextStateOf(self, other, victim, st::disarmed);
 }
 
 }  // namespace ksl
