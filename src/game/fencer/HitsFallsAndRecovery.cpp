@@ -49,11 +49,7 @@ void Evaporate(CInstance* self, CInstance* other) {
 void gettingUp(CInstance* self, CInstance* other, StateCall&) {
     setFleshSprite(self, other, spr::sManGetUp);
     if (frameSpeedLoop(self, other, 0.7, false)) return set_nextState(self, other, st::crawl);
-    if (Is(self, kslVar_onGround)) {
-        Set(self, kslVar_hspd, 0);
-    } else {
-        grabLedgeOrFall(self, other);
-    }
+    if (!Airborne(self, other)) Set(self, kslVar_hspd, 0);
 }
 
 void groundPound(CInstance* self, CInstance* other, StateCall&) {
@@ -85,8 +81,7 @@ void hitByFlying(CInstance* self, CInstance* other, StateCall&) {
 void hitInFace(CInstance* self, CInstance* other, StateCall&) {
     setRumble(Real(self, kslVar_playerIndex), kHitRumble);
     setFleshSprite(self, other, spr::sManNoWeaponStandPunchedHi);
-    if (!Is(self, kslVar_onGround)) return grabLedgeOrFall(self, other);
-    if (frameSpeedLoop(self, other, 0.4, false)) set_nextState(self, other, st::unarmedStance);
+    PlayOutOnTheGround(self, other, 0.4, st::unarmedStance);
 }
 
 // Sent spinning by a kick, down onto the back.

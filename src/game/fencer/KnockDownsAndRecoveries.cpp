@@ -16,13 +16,6 @@ constexpr double kLyingOnTheBack = 47, kFallingOver = 28;
 constexpr double kGravity = 0.33;
 constexpr double kDisarmedRumble = 0.4;
 
-// Played on the ground to its end, back into the unarmed stance; in the
-// air a ledge or the fall, the animation held where it stood.
-void StunnedOnTheGround(CInstance* self, CInstance* other, double speed) {
-    if (!Is(self, kslVar_onGround)) return grabLedgeOrFall(self, other);
-    if (frameSpeedLoop(self, other, speed, false)) set_nextState(self, other, st::unarmedStance);
-}
-
 }  // namespace
 
 // The rise from the back, ending in a skid.
@@ -43,12 +36,12 @@ void disarmed(CInstance* self, CInstance* other, StateCall&) {
     setRumble(Real(self, kslVar_playerIndex), kDisarmedRumble);
     setFleshSprite(self, other, spr::sManDisarmedUpAndBackward);
     Set(self, kslVar_hspd, -Real(self, kslVar_facingXScale));
-    StunnedOnTheGround(self, other, 0.6);
+    body::PlayOutOnTheGround(self, other, 0.6, st::unarmedStance);
 }
 
 void dizzy(CInstance* self, CInstance* other, StateCall&) {
     setFleshSprite(self, other, spr::sManMask);
-    StunnedOnTheGround(self, other, 0.4);
+    body::PlayOutOnTheGround(self, other, 0.4, st::unarmedStance);
 }
 
 void fallingHeadFirst(CInstance* self, CInstance* other, StateCall&) {

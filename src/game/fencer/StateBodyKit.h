@@ -3,8 +3,9 @@
 // (held in this frame, pressed in this frame, the throw combination, a
 // direction held against the motion), the standing run counter, the
 // steering in the air, the two tests of a fencer's weapon and the stance
-// the hand allows, leaving the ground, the sprite chosen by the stance,
-// and a sound played where the fencer is.
+// the hand allows, leaving the ground, an animation played out on the
+// ground, the sprite chosen by the stance, and a sound played where the
+// fencer is.
 
 #include <cmath>
 
@@ -12,7 +13,9 @@
 #include "fencer/FencerStatesAndStances.h"
 #include "fencer/LedgesAndLandings.h"
 #include "fencer/RunningAndStepping.h"
+#include "fencer/SpritePerState.h"
 #include "fencer/StateChange.h"
+#include "fencer/StatePredicatesAndStateRequests.h"
 #include "fencer/WeaponTypeAndStancePositions.h"
 #include "input/ButtonChecks.h"
 #include "presentation/SoundEffectScripts.h"
@@ -68,6 +71,12 @@ inline bool Airborne(CInstance* self, CInstance* other) {
     if (Is(self, kslVar_onGround)) return false;
     grabLedgeOrFall(self, other);
     return true;
+}
+// On the ground the animation plays at `speed` and its end asks for
+// `next`; off it, a ledge or the fall, the animation held where it stood.
+inline void PlayOutOnTheGround(CInstance* self, CInstance* other, double speed, double next) {
+    if (Airborne(self, other)) return;
+    if (frameSpeedLoop(self, other, speed, false)) set_nextState(self, other, next);
 }
 // The held weapon's own type is a sword: the stricter test a few bodies
 // make, false for any other type and for a missing weapon instance.

@@ -4,7 +4,6 @@
 
 #include "ai/BrainCore.h"
 #include "fencer/FencerStatesAndStances.h"
-#include "fencer/LedgesAndLandings.h"
 #include "fencer/SpritePerState.h"
 #include "fencer/StateBodyKit.h"
 #include "fencer/StatePredicatesAndStateRequests.h"
@@ -41,7 +40,7 @@ void KnockOffTheLedge(CInstance* self, CInstance* other) {
 }  // namespace
 
 void unarmedStance(CInstance* self, CInstance* other, StateCall&) {
-    if (!Is(self, kslVar_onGround)) return grabLedgeOrFall(self, other);
+    if (Airborne(self, other)) return;
     frameSpeedLoop(self, other, 0.4, true);
     setFleshSprite(self, other, Eq(Real(self, kslVar_hspd), 0) ? spr::sManNoWeaponStand : spr::sManNoWeaponForward);
     updateTurnAroundTimer(self, other);
@@ -61,16 +60,14 @@ void secondPunching(CInstance* self, CInstance* other, StateCall&) {
     setRumble(Real(self, kslVar_playerIndex), kRumble);
     tryToPunchTween(self, other);
     setFleshSprite(self, other, spr::sManNoWeaponAttackPunchFollowup);
-    if (!Is(self, kslVar_onGround)) return grabLedgeOrFall(self, other);
-    if (frameSpeedLoop(self, other, 1, false)) set_nextState(self, other, st::unarmedStance);
+    PlayOutOnTheGround(self, other, 1, st::unarmedStance);
 }
 
 void sweepKick(CInstance* self, CInstance* other, StateCall&) {
     setRumble(Real(self, kslVar_playerIndex), kRumble);
     setFleshSprite(self, other, spr::sManSweepTheLeg);
     KnockOffTheLedge(self, other);
-    if (!Is(self, kslVar_onGround)) return grabLedgeOrFall(self, other);
-    if (frameSpeedLoop(self, other, 0.7, false)) set_nextState(self, other, st::crawl);
+    PlayOutOnTheGround(self, other, 0.7, st::crawl);
 }
 
 }  // namespace ksl
