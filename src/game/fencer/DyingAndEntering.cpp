@@ -71,7 +71,7 @@ void caughtFalling(CInstance* self, CInstance* other, StateCall&) {
     setFleshSprite(self, other, spr::sManCaughtFalling);
     if (!frameSpeedLoop(self, other, kCatchSpeed, false)) return;
     set_nextState(self, other, st::fallingDead);
-    Set(self, kslVar_facingXScale, -Real(self, kslVar_facingXScale));
+    body::TurnAbout(self);
 }
 
 void duckingCollapse(CInstance* self, CInstance* other, StateCall&) {

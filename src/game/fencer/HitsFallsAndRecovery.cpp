@@ -24,8 +24,6 @@ constexpr double kHitRumble = 0.5;
 constexpr double kThrownBack = 1.6;    // a thrown sword's victim drifts back this fast
 constexpr double kRisingTurn = 0.7;    // added to the frame while thrown upward
 
-void FlipFacing(CInstance* self) { Set(self, kslVar_facingXScale, -Real(self, kslVar_facingXScale)); }
-
 // The thrown sword's victim: rumbling, in its sprite, drifting back.
 void StruckBySword(CInstance* self, CInstance* other, double sprite) {
     setRumble(Real(self, kslVar_playerIndex), kHitRumble);
@@ -40,7 +38,7 @@ void LeaveTheSword(CInstance* self, CInstance* other) {
 }
 
 void Evaporate(CInstance* self, CInstance* other) {
-    FlipFacing(self);
+    TurnAbout(self);
     set_nextState(self, other, st::evaporate);
 }
 
@@ -98,7 +96,7 @@ void hitUpwards(CInstance* self, CInstance* other, StateCall&) {
     setFleshSprite(self, other, spr::sManPunchedIntoAir);
     frameSpeedLoop(self, other, 0.4, true);
     if (Gt(Real(self, kslVar_vspd), 0)) {
-        FlipFacing(self);
+        TurnAbout(self);
         return set_nextState(self, other, kFallingOver);
     }
     Add(self, kslVar_frame, kRisingTurn);
@@ -118,7 +116,7 @@ void lyingOnTheBack(CInstance* self, CInstance* other, StateCall&) {
     if (!Eq(RealOf(flesh, kslVar_sprite_index), spr::sManLieWiggle)) return;
     if (Pressed(self, other, kForward)) return set_nextState(self, other, kUpOnTheHands);
     if (Pressed(self, other, kBack)) {
-        FlipFacing(self);
+        TurnAbout(self);
         return set_nextState(self, other, kUpOnTheHands);
     }
     if (Pressed(self, other, kJump) || Held(self, other, kUp)) return set_nextState(self, other, kBatman);

@@ -5,6 +5,7 @@
 #include "fencer/Camera.h"
 #include "fencer/FencerStatesAndStances.h"
 #include "fencer/SpritePerState.h"
+#include "fencer/StateBodyKit.h"
 #include "fencer/StateChange.h"
 #include "fencer/StatePredicatesAndStateRequests.h"
 #include "fencer/WeaponTypeAndStancePositions.h"
@@ -45,7 +46,7 @@ void stomped(CInstance* self, CInstance* other, StateCall&) {
     Set(self, kslVar_depth, kStompedDepth);
     setFleshSprite(self, other, spr::sManStomped);
     if (!frameSpeedLoop(self, other, 0.6, false)) return;
-    Set(self, kslVar_facingXScale, -Real(self, kslVar_facingXScale));
+    body::TurnAbout(self);
     set_nextState(self, other, st::evaporate);
 }
 

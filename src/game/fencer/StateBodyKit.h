@@ -1,11 +1,11 @@
 #pragma once
 // What the state bodies share: the player's buttons as a body reads them
 // (held in this frame, pressed in this frame, the throw combination, a
-// direction held against the motion), the standing run counter, the
-// steering in the air, the two tests of a fencer's weapon and the stance
-// the hand allows, leaving the ground, an animation played out on the
-// ground, the sprite chosen by the stance, and a sound played where the
-// fencer is.
+// direction held against the motion), turning about, the standing run
+// counter, the steering in the air, the two tests of a fencer's weapon and
+// the stance the hand allows, leaving the ground, an animation played out
+// on the ground, the sprite chosen by the stance, and a sound played where
+// the fencer is.
 
 #include <cmath>
 
@@ -42,6 +42,9 @@ inline bool HeldAgainstMotion(CInstance* self, CInstance* other) {
     const double hspd = Real(self, kslVar_hspd);
     return (Gt(hspd, 0) && Held(self, other, kLeft)) || (Lt(hspd, 0) && Held(self, other, kRight));
 }
+
+// Faces the other way.
+inline void TurnAbout(CInstance* self) { Set(self, kslVar_facingXScale, -Real(self, kslVar_facingXScale)); }
 
 // The standing footwork's run counter: frames a direction has been held,
 // each also asking to turn toward the opponent; none held starts it again.
