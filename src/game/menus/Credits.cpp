@@ -40,8 +40,7 @@ void ksl_Object_Credits_Create_0(CInstance* self, CInstance* other) {
 
 void ksl_Object_Credits_Step_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    if (True(keyweave_pressed_any_player(self, other, inputAccept)) ||
-        True(keyweave_pressed_any_player(self, other, inputStart))) {
+    if (pressedByAnyPlayer(self, other, {inputAccept, inputStart})) {
         make(self, other, obj::StripTransition);
         Call(kslFunc_room_goto, self, other, rm::rMainMenu);
     }

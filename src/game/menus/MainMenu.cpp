@@ -128,10 +128,6 @@ constexpr double kAdditive = 1, kNormalBlend = 0;
 constexpr double kTutorialFlow = 9836834;
 const char* const kCabinetNotice = "cabinet build: for this venue only, not for distribution";
 
-bool Pressed(CInstance* self, CInstance* other, double button) {
-    return True(keyweave_pressed_any_player(self, other, button));
-}
-
 double ListSize(CInstance* self, CInstance* other, double list) {
     return Call(kslFunc_ds_list_size, self, other, list).Real();
 }
@@ -472,7 +468,7 @@ void ksl_Object_MainMenu_Step_0(CInstance* self, CInstance* other) {
     if (!NumberIs(Get(self, kslVar_currentMenu), kNone) && !cabinet) {
         const Value menu = Get(self, kslVar_currentMenu);
         for (double button : {double(inputUp), double(inputDown)}) {
-            if (!Pressed(self, other, button)) continue;
+            if (!pressedByAnyPlayer(self, other, {button})) continue;
             Set(self, kslVar_autoStartTimer, Get(self, kslVar_autoStartTimerMax));
             playSoundAtLoopEffect(self, other, snd::sfxChangeLevel1, RealOf(obj::Ear, kslVar_x),
                                   RealOf(obj::Ear, kslVar_y), 0, 2);
@@ -480,13 +476,12 @@ void ksl_Object_MainMenu_Step_0(CInstance* self, CInstance* other) {
             Set(self, kslVar_selection, Eq(button, inputUp) ? ds_list_prev_value(self, other, menu.Real(), at)
                                                             : ds_list_next_value(self, other, menu.Real(), at));
         }
-        for (double button : {double(inputAttack), double(inputJump), double(inputLeft), double(inputRight)}) {
-            if (Pressed(self, other, button)) Set(self, kslVar_autoStartTimer, Get(self, kslVar_autoStartTimerMax));
-        }
+        if (pressedByAnyPlayer(self, other, {inputAttack, inputJump, inputLeft, inputRight}))
+            Set(self, kslVar_autoStartTimer, Get(self, kslVar_autoStartTimerMax));
     }
 
-    double change = Pressed(self, other, inputLeft) ? -0.1 : 0;
-    if (Pressed(self, other, inputRight)) change = 0.1;
+    double change = pressedByAnyPlayer(self, other, {inputLeft}) ? -0.1 : 0;
+    if (pressedByAnyPlayer(self, other, {inputRight})) change = 0.1;
     if (change != 0) {
         const double selection = Real(self, kslVar_selection);
         const CompiledNameCell* volume = Eq(selection, kSfx) ? &kslVar_sfxVol : Eq(selection, kMusic) ? &kslVar_musicVol : nullptr;
@@ -505,7 +500,7 @@ void ksl_Object_MainMenu_Step_0(CInstance* self, CInstance* other) {
     Add(self, kslVar_roomFrame, 1);
     if (Lt(Real(self, kslVar_roomFrame), kDeafSteps)) return;
 
-    const bool confirm = Pressed(self, other, inputAccept) || Pressed(self, other, inputStart);
+    const bool confirm = pressedByAnyPlayer(self, other, {inputAccept, inputStart});
     if (cabinet) {
         if (confirm && hasEnoughCoins(self, other)) CabinetStart(self, other);
         return;
@@ -523,7 +518,7 @@ void ksl_Object_MainMenu_Step_0(CInstance* self, CInstance* other) {
     if (NumberIs(Get(self, kslVar_selection), kQuit) &&
         Call(kslFunc_keyboard_check_pressed, self, other, kEscape).True())
         Set(self, kslVar_go, 1);
-    if (Pressed(self, other, inputBack)) {
+    if (pressedByAnyPlayer(self, other, {inputBack})) {
         if (!Same(Get(self, kslVar_currentMenu), Get(self, kslVar_main))) {
             Set(self, kslVar_selection, kBackAction);
             Set(self, kslVar_go, 1);

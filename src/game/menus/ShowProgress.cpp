@@ -20,10 +20,6 @@ namespace {
 constexpr double kWhite = 16777215, kBlack = 0;
 constexpr double kHalfBand = 32;
 
-bool Pressed(CInstance* self, CInstance* other, double button) {
-    return True(keyweave_pressed_any_player(self, other, button));
-}
-
 // The screen shows a run: without one there is nothing to show or start.
 bool NoRun(CInstance* self, CInstance* other) {
     return !Call(kslFunc_instance_exists, self, other, obj::ArcadeMode).True();
@@ -49,10 +45,10 @@ void ksl_Object_ShowProgress_Step_0(CInstance* self, CInstance* other) {
                              Of(obj::ArcadeMode, kslVar_level));
     setCameraToSelectedLevel(self, other, stage.Real(), 0);
     if (paused(self, other)) return;
-    const bool confirm = Pressed(self, other, inputAccept) || Pressed(self, other, inputStart);
+    const bool confirm = pressedByAnyPlayer(self, other, {inputAccept, inputStart});
     if (!confirm) Set(self, kslVar_cleared, 1);
     if (Is(self, kslVar_cleared) && confirm) StartTheRung(self, other);
-    if (Pressed(self, other, inputBack)) StartTheRung(self, other);
+    if (pressedByAnyPlayer(self, other, {inputBack})) StartTheRung(self, other);
 }
 
 void ksl_Object_ShowProgress_Draw_0(CInstance* self, CInstance* other) {

@@ -29,8 +29,7 @@ const double kRungs[][2] = {
 };
 
 bool Confirmed(CInstance* self, CInstance* other) {
-    return True(keyweave_pressed_any_player(self, other, inputAccept)) ||
-           True(keyweave_pressed_any_player(self, other, inputStart));
+    return pressedByAnyPlayer(self, other, {inputAccept, inputStart});
 }
 
 void Debug(CInstance* self, CInstance* other, const Value& line) {
