@@ -190,9 +190,7 @@ void CarryOut(CInstance* self, CInstance* other) {
         [[fallthrough]];
     case kBegin:
         StartLocalGame(self, other, false);
-        make(self, other, obj::StripTransition);
-        SetOf(obj::System, kslVar_flow, 2);
-        make(self, other, obj::ArcadeMode);
+        startArcadeMode(self, other);
         break;
     case kBackAction: Back(self, other); break;
     case kControls: ToRoom(self, other, rm::rControlsRoom); break;
