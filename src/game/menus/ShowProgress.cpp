@@ -44,7 +44,6 @@ void ksl_Object_ShowProgress_Step_0(CInstance* self, CInstance* other) {
     const Value stage = Call(kslFunc_ds_map_find_value, self, other, Of(obj::ArcadeMode, kslVar_locationMap),
                              Of(obj::ArcadeMode, kslVar_level));
     setCameraToSelectedLevel(self, other, stage.Real(), 0);
-    if (paused(self, other)) return;
     const bool confirm = pressedByAnyPlayer(self, other, {inputAccept, inputStart});
     if (!confirm) Set(self, kslVar_cleared, 1);
     if (Is(self, kslVar_cleared) && confirm) StartTheRung(self, other);
