@@ -110,7 +110,8 @@ inline ksl::Value Builtin(const char* name, const A&... args) {
     return ksl::Call(cell, System(), System(), args...);
 }
 
-// Counts stand-in calls whose text starts with `name`.
+// Counts the lines of a log (stand-in or built-in calls) whose text starts
+// with `name`.
 inline int Count(const std::vector<std::string>& log, const std::string& name) {
     int n = 0;
     for (const std::string& line : log) n += line.rfind(name, 0) == 0;

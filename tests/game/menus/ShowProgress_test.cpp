@@ -52,12 +52,6 @@ Band DrawnAtRung(double rung) {
     return band;
 }
 
-int Count(const std::vector<std::string>& calls, const std::string& prefix) {
-    int n = 0;
-    for (const std::string& call : calls) n += call.rfind(prefix, 0) == 0;
-    return n;
-}
-
 TEST(ShowProgress, TheBandAtTheFirstAndTheLastRung) {
     struct Case {
         double rung;
