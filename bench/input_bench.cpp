@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "FirstOf.h"
 #include "GameCode.h"
 #include "Room/Room_Main.h"
 #include "input/ButtonChecks.h"
@@ -22,13 +23,6 @@
 namespace {
 
 constexpr double kHistory = 99960;  // the last entry of a 100,000-frame history (every 60th frame)
-
-CInstance* FirstOf(int32_t object) {
-    for (CInstance* inst = RunningRoom->instances.head; inst; inst = inst->next) {
-        if (inst->object_index == object) return inst;
-    }
-    return nullptr;
-}
 
 // Runs `body` inside the game, in rPlayground with its Match.
 template <class Body>

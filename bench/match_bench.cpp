@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "FirstOf.h"
 #include "GameCode.h"
 #include "Object/Instance_Main.h"
 #include "Room/Room_Main.h"
@@ -62,13 +63,6 @@ sim::Scenario TwoFencers(int frames, const char* system = "{}") {
     char text[640];
     std::snprintf(text, sizeof text, kTwoFencers, frames, system);
     return sim::Scenario_Parse("bench", text);
-}
-
-CInstance* FirstOf(int32_t object) {
-    for (CInstance* inst = RunningRoom->instances.head; inst; inst = inst->next) {
-        if (inst->object_index == object) return inst;
-    }
-    return nullptr;
 }
 
 // Match frames of the two fencers of TwoFencers (or of another scenario

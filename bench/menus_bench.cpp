@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "FirstOf.h"
 #include "GameCode.h"
 #include "Object/Instance_Main.h"
 #include "Room/Room_Main.h"
@@ -14,13 +15,6 @@
 void ksl_Object_MainMenu_Draw_64(CInstance* self, CInstance* other);
 
 namespace {
-
-CInstance* FirstOf(int32_t object) {
-    for (CInstance* inst = RunningRoom ? RunningRoom->instances.head : nullptr; inst; inst = inst->next) {
-        if (inst->object_index == object) return inst;
-    }
-    return nullptr;
-}
 
 void BM_TitleScreenDrawWithTheReel(benchmark::State& state) {
     sim::SimOptions options;
