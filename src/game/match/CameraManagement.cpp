@@ -6,8 +6,8 @@
 #include "fencer/Camera.h"
 #include "fencer/FencerStatesAndStances.h"
 #include "match/BarriersKillZoneAndScreenAdvance.h"
-#include "match/GeneralUtilities.h"
 #include "match/PlayerQueries.h"
+#include "modes/MatchStartAndComputerPlayers.h"
 
 namespace ksl {
 
@@ -21,8 +21,6 @@ constexpr double kAboveFencer = 20;     // the point followed stands this far ab
 constexpr double kEasing = 0.3;
 constexpr double kLowestCentre = 100;   // the view's centre stays this far above the room's bottom
 constexpr double kParallaxDivisor = 400, kParallaxFactor = 0.7, kParallaxGuard = 640000;
-
-bool EndRoom() { return Eq(getRoomCode(), 4) || Eq(getRoomCode(), 7); }
 
 int32_t View(CInstance* self) { return Get(self, kslVar_view_current).Int(); }
 
@@ -48,7 +46,7 @@ void ChooseTarget(CInstance* self, CInstance* other) {
     Set(self, kslVar_x, GlobalReal(kslVar_cam_x));
     if (Eq(leader, 1)) Add(self, kslVar_x, kLookAhead);
     if (Eq(leader, 2)) Add(self, kslVar_x, -kLookAhead);
-    if (!EndRoom()) return;
+    if (!inVictoryLap(self, other)) return;
     const double centreY = cameraCenterY(self, other);
     const double e = (RealOf(obj::Man, kslVar_y) - kAboveFencer) - centreY;
     if (Gt(std::fabs(e), kDeadZone)) {

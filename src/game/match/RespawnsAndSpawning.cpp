@@ -64,7 +64,7 @@ void manageRespawns(CInstance* self, CInstance* other) {
     if (Gt(Real(self, kslVar_spawnTimer), 0)) return;
     reset_spawn_timer(self, other, Real(self, kslVar_spawnDelay));
     if (!Exists(self, other, obj::RespawnPoint)) return;
-    if (Eq(getRoomCode(), 4) || Eq(getRoomCode(), 7)) return;
+    if (inVictoryLap(self, other)) return;
 
     const double fencers = Count(self, other, obj::Man);
     if (Gt(fencers, 1)) return;
