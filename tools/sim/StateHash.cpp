@@ -90,6 +90,13 @@ std::vector<int32_t> ClockDrivenSlots() {
     return slots;
 }
 
+// A grid of the six buttons' states by its cells, not its id.
+void HashButtonGrid(Fnv& f, double grid) {
+    for (int b = 0; b < 6; ++b) {
+        if (const ScriptValue* cell = ksl::Ds_GridCell(grid, b, 0)) HashValue(f, cell);
+    }
+}
+
 // A map of frame numbers to input grids: its keys in ascending order, each
 // with its grid's cells.
 void HashInputMap(Fnv& f, double map) {
@@ -102,9 +109,7 @@ void HashInputMap(Fnv& f, double map) {
     std::sort(entries.begin(), entries.end());
     for (const auto& [frame, grid] : entries) {
         f.Of(frame);
-        for (int b = 0; b < 6; ++b) {
-            if (const ScriptValue* cell = ksl::Ds_GridCell(grid, b, 0)) HashValue(f, cell);
-        }
+        HashButtonGrid(f, grid);
     }
 }
 
@@ -166,11 +171,7 @@ uint64_t StateHash() {
         if (inst->destroyed || !IsMatchObject(inst)) continue;
         const bool brain = inst->object_index == obj::Brain;
         HashInstance(f, inst, brain ? brainSkipped : skipped);
-        if (brain) {
-            for (int b = 0; b < 6; ++b) {
-                if (const ScriptValue* cell = ksl::Ds_GridCell(ksl::Real(inst, kslVar_grid), b, 0)) HashValue(f, cell);
-            }
-        }
+        if (brain) HashButtonGrid(f, ksl::Real(inst, kslVar_grid));
         if (inst->object_index == obj::Match) {
             for (int player = 1; player <= 2; ++player) HashInputMap(f, ksl::Get(inst, kslVar_inputMap, ksl::At(player)).Real());
         }
