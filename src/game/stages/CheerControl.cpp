@@ -30,10 +30,12 @@ void ksl_Object_CheerControl_Step_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     Set(self, kslVar_x, Call(kslFunc_clamp, self, other, Get(self, kslVar_xstart),
                              cameraLeft(self, other) + kInsideView, cameraRight(self, other) - kInsideView));
-    double standing = 0;
-    for (With w(self, other, obj::o_crowd); w.Next();) standing += !Eq(Real(self, kslVar_state), kSeated);
+    double standing = 0, members = 0;
+    for (With w(self, other, obj::o_crowd); w.Next();) {
+        ++members;
+        standing += !Eq(Real(self, kslVar_state), kSeated);
+    }
     // A room without a crowd cheers at nothing, not at 0 / 0.
-    const double members = Call(kslFunc_instance_number, self, other, obj::o_crowd).Real();
     const double share = members > 0 ? standing / members : 0;
     const double sound = Real(self, kslVar_sound);
     if (!Eq(sound, -1)) {
