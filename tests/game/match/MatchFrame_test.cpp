@@ -11,6 +11,7 @@
 namespace {
 
 using gametest::MatchVar;
+using gametest::Playground;
 using gametest::RunGame;
 using namespace ksl;
 
@@ -20,13 +21,6 @@ constexpr double kRoomWidth = 400;  // rPlayground
 std::string Fencer(const char* object, double x, double y, const std::string& variables = "{}") {
     return "{\"object\": \"" + std::string(object) + "\", \"x\": " + std::to_string(x) +
            ", \"y\": " + std::to_string(y) + ", \"variables\": " + variables + "}";
-}
-
-std::string Playground(int frames, const std::vector<std::string>& instances, const std::string& system = "{}") {
-    std::string list;
-    for (const std::string& i : instances) list += (list.empty() ? "" : ", ") + i;
-    return "{\"room\": \"rPlayground\", \"frames\": " + std::to_string(frames) + ", \"system\": " + system +
-           ", \"instances\": [" + list + "]}";
 }
 
 // Makes the scenario's fencers the match's players.
