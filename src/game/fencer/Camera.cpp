@@ -121,7 +121,7 @@ void checkFellOffCamera(CInstance* self, CInstance* other) {
         if (Call(kslFunc_instance_number, self, other, obj::Man).Int() == 1) next = 0;
         SetEach(self, other, obj::Match, kslVar_leadingPlayerIndex, next);
     }
-    if (!isAlreadyCollapsing(self, other, id) && !isAlreadyStabbed(self, other, id)) {
+    if (!AlreadyStabbedOrCollapsing(self, other, id)) {
         for (With w(self, other, obj::MatchStats); w.Next();) {
             const int32_t at = At(playerIndex);
             Set(self, kslVar_suicides, Get(self, kslVar_suicides, at).Real() + 1, at);

@@ -28,7 +28,7 @@ double lungeOrSwordButt(CInstance* self, CInstance* other) {
     if (Eq(opponent, kNoone)) return st::lunging;
     const double distance = std::fabs(Real(self, kslVar_x) - RealOf(opponent, kslVar_x));
     if (Crouched(self, other, opponent)) return st::lunging;
-    if (isAlreadyCollapsing(self, other, opponent) || isAlreadyStabbed(self, other, opponent)) return st::lunging;
+    if (AlreadyStabbedOrCollapsing(self, other, opponent)) return st::lunging;
     if (!IsOf(opponent, kslVar_onGround)) return st::lunging;
     return Lt(distance, kButtReach) ? st::punching : st::lunging;
 }

@@ -65,7 +65,7 @@ void stomping(CInstance* self, CInstance* other, StateCall&) {
     const double victim = playerGetOtherPlayer(self, other, me);
     if (!Eq(victim, kNoone) && isYDistPlayerOpponentClose(self, other, me, victim)) {
         tweenFromPlayerForPlayerDistPercent(self, other, victim, me, 0, kStompClose);
-        if (!isAlreadyCollapsing(self, other, victim) && !isAlreadyStabbed(self, other, victim)) {
+        if (!AlreadyStabbedOrCollapsing(self, other, victim)) {
             set_nextStateOf(self, other, victim, kStomped);
         }
         Set(self, kslVar_facingXScale, -RealOf(victim, kslVar_facingXScale));

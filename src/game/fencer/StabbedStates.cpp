@@ -81,8 +81,7 @@ void stabbedStanding(CInstance* self, CInstance* other, StateCall&) {
     }
     // Nobody left to hold the blade, or both hit at once: down at once.
     const double opponent = Opponent(self, other);
-    if (Eq(opponent, kNoone) || isAlreadyCollapsing(self, other, opponent) ||
-        isAlreadyStabbed(self, other, opponent)) {
+    if (Eq(opponent, kNoone) || AlreadyStabbedOrCollapsing(self, other, opponent)) {
         return set_nextState(self, other, st::standingCollapse);
     }
     getPushedBySword(self, other);

@@ -444,8 +444,8 @@ bool RisingStab(CInstance* self, CInstance* other) {
     if (Int(Real(self, kslVar_lastCrouched)) <= 0) return false;
     const double opponent = OpponentOf(self, other);
     if (Eq(opponent, kNoone)) return false;
-    if (isAlreadyStabbed(self, other, opponent) || isAlreadyCollapsing(self, other, opponent) ||
-        isKnockedDown(self, other, opponent) || Eq(RealOf(opponent, kslVar_state), kStomped)) {
+    if (AlreadyStabbedOrCollapsing(self, other, opponent) || isKnockedDown(self, other, opponent) ||
+        Eq(RealOf(opponent, kslVar_state), kStomped)) {
         return false;
     }
     return check_HeldWeapon_overlap(self, other, Real(self, kslVar_weapon), RealOf(opponent, kslVar_flesh));

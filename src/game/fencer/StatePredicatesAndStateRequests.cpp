@@ -73,6 +73,10 @@ bool isAlreadyStabbed(CInstance* self, CInstance* other, double fencer) {
     return StateOrRequestIn(self, other, fencer, kStabbed);
 }
 
+bool AlreadyStabbedOrCollapsing(CInstance* self, CInstance* other, double fencer) {
+    return isAlreadyStabbed(self, other, fencer) || isAlreadyCollapsing(self, other, fencer);
+}
+
 bool isAttacking(CInstance* self, CInstance* other, double fencer) {
     ScriptTraceScope trace("ksl_Script_isAttacking");
     return AnyOf(self, other, fencer, [](CInstance* man) { return StateIn(man, kAttacking); });

@@ -13,6 +13,8 @@ namespace ksl {
 // the first five, its first instance for the other two).
 bool isAlreadyCollapsing(CInstance* self, CInstance* other, double fencer);
 bool isAlreadyStabbed(CInstance* self, CInstance* other, double fencer);
+// Either of the two above: the fencer is going down, and no blow lands on it.
+bool AlreadyStabbedOrCollapsing(CInstance* self, CInstance* other, double fencer);
 bool isAttacking(CInstance* self, CInstance* other, double fencer);
 bool isPushable(CInstance* self, CInstance* other, double fencer);
 bool isOnGroundFencingInSomeWay(CInstance* self, CInstance* other, double fencer);

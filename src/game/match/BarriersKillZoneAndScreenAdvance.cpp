@@ -43,7 +43,7 @@ void holdToRightOfWay(CInstance* self, CInstance* other, double playerIndex, dou
 double activateScreenAdvance(CInstance* self, CInstance* other, double playerIndex, double leader) {
     ScriptTraceScope trace("ksl_Script_activateScreenAdvance");
     const double id = Id(self);
-    if (isAlreadyCollapsing(self, other, id) || isAlreadyStabbed(self, other, id)) return 0;
+    if (AlreadyStabbedOrCollapsing(self, other, id)) return 0;
     const double width = Real(self, kslVar_room_width);
     if (IsOf(obj::Match, kslVar_sudden_death)) {
         if (Gt(Real(self, kslVar_x), width)) Set(self, kslVar_x, width);

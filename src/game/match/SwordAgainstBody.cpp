@@ -34,10 +34,6 @@ struct Bout {
 // Resolves one attack; the unarmed blows have this form too.
 using Resolver = void (*)(CInstance* self, CInstance* other, double attacker, double victim);
 
-bool Pinned(CInstance* self, CInstance* other, double fencer) {
-    return isAlreadyStabbed(self, other, fencer) || isAlreadyCollapsing(self, other, fencer);
-}
-
 // The blade reaches the body with force; a victim already stabbed keeps
 // the blade in whatever its speed. Sets the victim's swordCollision.
 bool BladeDrivesIn(CInstance* self, CInstance* other, const Bout& bout) {
@@ -78,7 +74,7 @@ void Thrust(CInstance* self, CInstance* other, double attacker, double victim) {
     const double closeness = 1 - Call(kslFunc_clamp, self, other, apart, 0, kBendReach).Real() / kBendReach;
     SetOf(bout.Sword(), kslVar_tipY,
           RealOf(bout.Sword(), kslVar_y) + stanceStabOffset(RealOf(bout.attacker, kslVar_stance)) * 4 * closeness);
-    if (Pinned(self, other, bout.victim)) return;
+    if (AlreadyStabbedOrCollapsing(self, other, bout.victim)) return;
 
     CleanSwordLost(self, bout.attacker);
     database_add_event(self, other, kThrustEvent);
@@ -103,7 +99,7 @@ void Lunge(CInstance* self, CInstance* other, double attacker, double victim) {
     if (!check_HeldWeapon_overlap(self, other, bout.Sword(), bout.Body())) return;
     CleanSwordLost(self, bout.attacker);  // a lunge that only touches clears it too
     if (!BladeDrivesIn(self, other, bout)) return;
-    if (Pinned(self, other, bout.victim)) return;
+    if (AlreadyStabbedOrCollapsing(self, other, bout.victim)) return;
 
     ReportMove(self, other, bout.attacker, kLungeMove);
     tweenFromPlayerForPlayerMinDistPercent(self, other, bout.attacker, bout.victim, kPulledTo, 1);
@@ -151,7 +147,7 @@ void check_HeldWeapon_to_FleshCollisionMask(CInstance* self, CInstance* other, d
         Call(kslFunc_show_debug_message, self, other, mother);
         return;
     }
-    if (Pinned(self, other, attacker)) return;  // a fencer going down lands nothing
+    if (AlreadyStabbedOrCollapsing(self, other, attacker)) return;  // a fencer going down lands nothing
 
     SetOf(victim, kslVar_swordCollision, 0);
     const Value state = Of(attacker, kslVar_state);

@@ -104,8 +104,8 @@ bool check_FlyingWeapon_to_FleshCollisionMask(CInstance* self, CInstance* other,
     SetGlobal(kslVar_wasHit, 0);
     if (!Exists(self, other, flesh)) return false;
     const double fencer = RealOf(flesh, kslVar_mother);
-    if (Eq(RealOf(fencer, kslVar_state), st::enteringScreen) || isAlreadyStabbed(self, other, fencer) ||
-        isAlreadyCollapsing(self, other, fencer)) {
+    if (Eq(RealOf(fencer, kslVar_state), st::enteringScreen) ||
+        AlreadyStabbedOrCollapsing(self, other, fencer)) {
         return false;
     }
     const double player = RealOf(fencer, kslVar_playerIndex);

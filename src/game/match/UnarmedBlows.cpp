@@ -28,10 +28,6 @@ struct Bout {
     double Mask() const { return RealOf(attacker, kslVar_flesh); }
 };
 
-bool Hittable(CInstance* self, CInstance* other, double victim) {
-    return !isAlreadyCollapsing(self, other, victim) && !isAlreadyStabbed(self, other, victim);
-}
-
 // The victim moved that fraction of the way to `reach` pixels in front of
 // the attacker (the attacker back, when the victim is stuck).
 void KnockBack(CInstance* self, CInstance* other, const Bout& bout, double reach, double fraction) {
@@ -69,7 +65,7 @@ void Punched(CInstance* self, CInstance* other, double victim) {
 
 // The punch and the second punch, which differ in the frame that strikes.
 void Fist(CInstance* self, CInstance* other, const Bout& bout, double striking) {
-    if (!Hittable(self, other, bout.victim)) return;
+    if (AlreadyStabbedOrCollapsing(self, other, bout.victim)) return;
     if (!check_punch_overlap(self, other, bout.attacker, bout.Body())) return;
     KnockBack(self, other, bout, kFistReach, kTouch);
     if (!OnFrame(self, other, bout.attacker, striking)) return;
@@ -92,7 +88,7 @@ void secondPunchBlow(CInstance* self, CInstance* other, double attacker, double 
 
 void kickBlow(CInstance* self, CInstance* other, double attacker, double victim) {
     const Bout bout{attacker, victim};
-    if (!Hittable(self, other, victim)) return;
+    if (AlreadyStabbedOrCollapsing(self, other, victim)) return;
     if (!check_kick_overlap(self, other, attacker, bout.Body())) return;
     KnockBack(self, other, bout, kKickReach, kTouch);
     if (!OnFrame(self, other, attacker, kKickFrame)) return;
@@ -109,7 +105,7 @@ void kickBlow(CInstance* self, CInstance* other, double attacker, double victim)
 // from where it is.
 void craneKickBlow(CInstance* self, CInstance* other, double attacker, double victim) {
     const Bout bout{attacker, victim};
-    if (!Hittable(self, other, victim)) return;
+    if (AlreadyStabbedOrCollapsing(self, other, victim)) return;
     if (!check_punch_overlap(self, other, attacker, bout.Body())) return;
     if (!Eq(RealOf(victim, kslVar_state), st::hitUpwards)) KnockBack(self, other, bout, kFistReach, 1);
     Floored(self, other, victim, st::hitUpwards);
@@ -117,7 +113,7 @@ void craneKickBlow(CInstance* self, CInstance* other, double attacker, double vi
 
 void sweepBlow(CInstance* self, CInstance* other, double attacker, double victim) {
     const Bout bout{attacker, victim};
-    if (isKnockedDown(self, other, victim) || !Hittable(self, other, victim)) return;
+    if (isKnockedDown(self, other, victim) || AlreadyStabbedOrCollapsing(self, other, victim)) return;
     if (Eq(RealOf(victim, kslVar_state), st::gettingUp)) return;
     if (!check_sweep_overlap(self, other, attacker, bout.Body())) return;
     KnockBack(self, other, bout, kFistReach, kTouch);
@@ -130,7 +126,7 @@ void sweepBlow(CInstance* self, CInstance* other, double attacker, double victim
 
 void diveKickBlow(CInstance* self, CInstance* other, double attacker, double victim) {
     const Bout bout{attacker, victim};
-    if (!Hittable(self, other, victim) || isKnockedDown(self, other, victim)) return;
+    if (AlreadyStabbedOrCollapsing(self, other, victim) || isKnockedDown(self, other, victim)) return;
     if (!check_divekick_overlap(self, other, bout.Mask(), bout.Body())) return;
     KnockBack(self, other, bout, kFistReach, 1);
     CleanLost(self, bout, kslVar_cleanFeet);
@@ -143,7 +139,7 @@ void diveKickBlow(CInstance* self, CInstance* other, double attacker, double vic
 // A fencer already lying is stomped flat; the attacker rebounds either way.
 void groundPoundBlow(CInstance* self, CInstance* other, double attacker, double victim) {
     const Bout bout{attacker, victim};
-    if (!Hittable(self, other, victim)) return;
+    if (AlreadyStabbedOrCollapsing(self, other, victim)) return;
     if (!checkGroundPoundOverlap(self, other, bout.Mask(), bout.Body())) return;
     KnockBack(self, other, bout, kPoundReach, kPound);
     Floored(self, other, victim, isKnockedDown(self, other, victim) ? kStomped : st::hitUpwards);

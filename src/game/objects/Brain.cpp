@@ -35,8 +35,8 @@ bool Exists(CInstance* self, CInstance* other, double target) {
 // Whether the brain's fencer is out of its control: entering, collapsing,
 // stabbed, in state 28, or the match won.
 bool OutOfControl(CInstance* self, CInstance* other, double player) {
-    return NumberIs(Of(player, kslVar_state), kEnteringScreen) || isAlreadyCollapsing(self, other, player) ||
-           isAlreadyStabbed(self, other, player) || NumberIs(Of(player, kslVar_state), kState28) ||
+    return NumberIs(Of(player, kslVar_state), kEnteringScreen) ||
+           AlreadyStabbedOrCollapsing(self, other, player) || NumberIs(Of(player, kslVar_state), kState28) ||
            Int(RealOf(obj::Match, kslVar_finished)) >= 1;
 }
 

@@ -141,7 +141,7 @@ namespace {
 void ChooseMask(CInstance* self, CInstance* other) {
     const double id = Id(self);
     bool crouched = StateIn(self, {st::crawl, st::slide, st::crouchDropDown, st::crouchJumpUp}) &&
-                    !isAlreadyCollapsing(self, other, id) && !isAlreadyStabbed(self, other, id);
+                    !AlreadyStabbedOrCollapsing(self, other, id);
     if (crouched) {
         Set(self, kslVar_mask_index, spr::sManMaskDucking);
         return;
@@ -352,8 +352,7 @@ void ksl_Object_Man_Draw_0(CInstance* self, CInstance* other) {
     double x = Real(self, kslVar_x), y = Real(self, kslVar_y);
     if (Is(self, kslVar_debug_mode)) Call(kslFunc_draw_sprite, self, other, Get(self, kslVar_mask_index), 0, x, y);
 
-    if (!isAlreadyCollapsing(self, other, Id(self)) && !isAlreadyStabbed(self, other, Id(self)) &&
-        Is(self, kslVar_swordCollision)) {
+    if (!AlreadyStabbedOrCollapsing(self, other, Id(self)) && Is(self, kslVar_swordCollision)) {
         // The farther the contact from the fencer, the later the frame.
         double swordX = Real(self, kslVar_swordX);
         double frame = std::max(std::min(std::fabs(swordX - x) - 4, 16.0), 0.0);
