@@ -754,3 +754,9 @@ int32_t Buffer_CopyToVertexData(void* destination, int32_t destinationSize, cons
     if (destinationWraps && end >= destinationSize) end = 0;
     return end;
 }
+
+int32_t IBuffer_WriteInt64(IBuffer* buffer, uint32_t low, uint32_t high) {
+    ScriptValue v;
+    ScriptValue_InitInt64(&v, int64_t((uint64_t(high) << 32) | low));
+    return buffer->Write(buffer_u64, &v);
+}

@@ -133,6 +133,9 @@ public:
     void Poke(int32_t offset, int32_t type, ScriptValue* value) override;
 };
 
+// Writes a u64 made of two 32-bit words.
+int32_t IBuffer_WriteInt64(IBuffer* buffer, uint32_t low, uint32_t high);
+
 // The copy engine of copies and loads. Returns the destination offset after
 // the copy, -1 when nothing could be copied.
 int32_t Buffer_CopyFromMemory(IBuffer* buffer, const void* memory, int32_t length, int32_t sourceOffset,

@@ -7,6 +7,7 @@
 #include "Code/Code_Constant.h"
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
+#include "Code/VMBreakpoint.h"
 #include "Debug/InputQuery.h"
 #include "Extension/Extension_Main.h"
 #include "Font/Font_Main.h"
@@ -243,6 +244,7 @@ void Runner_InstallServices() {
     Path_RegisterChunkReader();
     Shader_RegisterChunkReader();
     Fill(h.pathResetList, Path_ResetList);
+    Fill(h.vmBreakpointReset, VMBreakpoint_Reset);
     Fill(h.pathFreeAll, Path_Free);
 
     // Constants, time lines and built-in families.

@@ -1,0 +1,87 @@
+#include "Code/DebugHandles.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "Object/VXObjectBase.h"
+
+namespace {
+
+struct ValueEntry {
+    DebugHandleKind kind;
+    void* target;
+    int32_t tableIndex;   // objects: where the all-objects table holds it
+};
+
+// Handles of this packet: number - g_FirstNumber indexes g_Values. Numbers
+// keep counting across releases, so a handle of an older packet is refused.
+std::vector<ValueEntry> g_Values;
+std::unordered_map<const void*, uint64_t> g_ByTarget;
+uint64_t g_FirstNumber = 1;
+
+constexpr uint64_t kNumberMask = (uint64_t(1) << 56) - 1;
+
+uint64_t MakeHandle(DebugHandleKind kind, uint64_t number) {
+    return (uint64_t(static_cast<uint8_t>(kind)) << 56) | (number & kNumberMask);
+}
+
+const ValueEntry* Find(uint64_t handle, DebugHandleKind kind) {
+    if (DebugHandle_Kind(handle) != kind) return nullptr;
+    uint64_t number = handle & kNumberMask;
+    if (number < g_FirstNumber || number - g_FirstNumber >= g_Values.size()) return nullptr;
+    return &g_Values[number - g_FirstNumber];
+}
+
+}  // namespace
+
+uint64_t DebugHandle_OfValue(const ScriptValue* value) {
+    DebugHandleKind kind;
+    switch (static_cast<ValueKind>(static_cast<uint32_t>(value->kind) & VALUE_KIND_MASK)) {
+    case ValueKind::Array: kind = DebugHandleKind::Array; break;
+    case ValueKind::Object:
+    case ValueKind::Accessor: kind = DebugHandleKind::Object; break;
+    case ValueKind::Pointer: kind = DebugHandleKind::Pointer; break;
+    default: return 0;
+    }
+    void* target = value->ptr;
+    if (target == nullptr) return 0;
+    auto known = g_ByTarget.find(target);
+    if (known != g_ByTarget.end()) return known->second;
+
+    ValueEntry entry{kind, target, -1};
+    if (kind == DebugHandleKind::Array) {
+        ++value->arr->refCount;   // kept alive while the handle can be resolved
+    } else if (kind == DebugHandleKind::Object) {
+        entry.tableIndex = value->obj->table_index;
+    }
+    uint64_t handle = MakeHandle(kind, g_FirstNumber + g_Values.size());
+    g_Values.push_back(entry);
+    g_ByTarget.emplace(target, handle);
+    return handle;
+}
+
+ScriptArray* DebugHandle_ResolveArray(uint64_t handle) {
+    const ValueEntry* e = Find(handle, DebugHandleKind::Array);
+    return e ? static_cast<ScriptArray*>(e->target) : nullptr;
+}
+
+VXObjectBase* DebugHandle_ResolveObject(uint64_t handle) {
+    const ValueEntry* e = Find(handle, DebugHandleKind::Object);
+    if (!e || e->tableIndex < 0) return nullptr;
+    VXObjectBase* live = ObjectTable_Get(e->tableIndex);
+    return live == e->target ? live : nullptr;
+}
+
+void DebugHandle_ReleaseValues() {
+    for (const ValueEntry& e : g_Values) {
+        if (e.kind != DebugHandleKind::Array) continue;
+        ScriptValue held;
+        held.arr = static_cast<ScriptArray*>(e.target);
+        held.flags = 0;
+        held.kind = ValueKind::Array;
+        ScriptValue_Free(&held);
+    }
+    g_FirstNumber += g_Values.size();
+    g_Values.clear();
+    g_ByTarget.clear();
+}

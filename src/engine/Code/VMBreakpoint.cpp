@@ -1,0 +1,62 @@
+#include "Code/VMBreakpoint.h"
+
+#include <cstring>
+
+#include "Platform/MemoryManager.h"
+
+namespace {
+VMBreakpoint g_Table[VM_BREAKPOINT_COUNT];
+
+void FreeEntry(VMBreakpoint& e) {
+    MemFree(e.condition);
+    e = VMBreakpoint{0, nullptr, 0, nullptr};
+}
+}  // namespace
+
+void VMBreakpoint_Set(uint32_t* address, int32_t conditionLength, const uint8_t* condition) {
+    if (address == nullptr || VMBreakpoint_Find(address) != nullptr) return;
+    for (VMBreakpoint& e : g_Table) {
+        if (e.address != nullptr) continue;
+        e.savedWord = *address;
+        e.address = address;
+        e.conditionLength = 0;
+        e.condition = nullptr;
+        if (condition != nullptr && conditionLength > 0) {
+            e.condition = static_cast<uint8_t*>(MemAllocNoZero(size_t(conditionLength)));
+            std::memcpy(e.condition, condition, size_t(conditionLength));
+            e.conditionLength = conditionLength;
+        }
+        return;
+    }
+}
+
+VMBreakpoint* VMBreakpoint_Find(const uint32_t* address) {
+    if (address == nullptr) return nullptr;
+    for (VMBreakpoint& e : g_Table)
+        if (e.address == address) return &e;
+    return nullptr;
+}
+
+void VMBreakpoint_Clear(const uint32_t* address) {
+    if (VMBreakpoint* e = VMBreakpoint_Find(address)) FreeEntry(*e);
+}
+
+void VMBreakpoint_ClearAll() {
+    for (VMBreakpoint& e : g_Table) FreeEntry(e);
+}
+
+void VMBreakpoint_Reset() { VMBreakpoint_ClearAll(); }
+
+void VMBreakpoint_ArmAll() {
+    for (VMBreakpoint& e : g_Table)
+        if (e.address != nullptr) *e.address = VM_BREAK_WORD;
+}
+
+void VMBreakpoint_DisarmAll() {
+    for (int i = VM_BREAKPOINT_COUNT - 1; i >= 0; --i)
+        if (g_Table[i].address != nullptr) *g_Table[i].address = g_Table[i].savedWord;
+}
+
+const VMBreakpoint* VMBreakpoint_Entry(int index) {
+    return index >= 0 && index < VM_BREAKPOINT_COUNT ? &g_Table[index] : nullptr;
+}

@@ -1,0 +1,28 @@
+#include "Debug/DebugLink.h"
+
+#include "Debug/DebugWrite.h"
+
+// Stand-in until the developer tools' debugger link lands (see the header).
+
+DebuggerState g_Debugger;
+
+void Debug_UpdateFrame() {}
+
+void Debug_WaitWhilePaused() {}
+
+void Debug_AppendOutput(const char*) {}
+
+DebugExpressionResult Debug_RunVMExpression(IBuffer*) {
+    DebugExpressionResult met;
+    met.value = 1;
+    return met;
+}
+
+// Nothing collected: an empty text.
+void Debug_WriteOutput(IBuffer* buffer) { DebugPacket_WriteString(buffer, ""); }
+
+// No frames.
+void Debug_WriteCallStack(IBuffer* buffer) { DebugWrite_U32(buffer, 0); }
+
+// No message: an empty text.
+void Debug_WriteLastMessage(IBuffer* buffer) { DebugPacket_WriteString(buffer, ""); }
