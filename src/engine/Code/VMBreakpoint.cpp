@@ -49,7 +49,7 @@ void VMBreakpoint_Reset() { VMBreakpoint_ClearAll(); }
 
 void VMBreakpoint_ArmAll() {
     for (VMBreakpoint& e : g_Table)
-        if (e.address != nullptr) *e.address = VM_BREAK_WORD;
+        if (e.address != nullptr) *e.address = VM_BREAKPOINT_WORD;
 }
 
 void VMBreakpoint_DisarmAll() {

@@ -2,14 +2,15 @@
 // The interpreter's breakpoint table: 256 entries, each the instruction
 // word a breakpoint covers, where it lies, and an optional condition (a
 // watch expression the debugger evaluates when the break is reached).
-// Armed, the break word 0xffff0000 stands in the code in place of each
+// Armed, the break word VM_BREAKPOINT_WORD stands in the code in place of each
 // covered word; the words go back before the debugger inspects or changes
 // code.
 
 #include <cstdint>
 
+#include "Code/VM_Instruction.h"
+
 constexpr int VM_BREAKPOINT_COUNT = 256;
-constexpr uint32_t VM_BREAK_WORD = 0xffff0000u;
 
 struct VMBreakpoint {
     uint32_t savedWord;

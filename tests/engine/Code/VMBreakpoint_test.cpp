@@ -27,9 +27,9 @@ TEST_F(VMBreakpointTest, ArmingThenDisarmingRestoresEveryWord) {
     EXPECT_EQ(std::memcmp(VMBreakpoint_Find(&code[0])->condition, condition, 3), 0);
 
     VMBreakpoint_ArmAll();
-    EXPECT_EQ(code[0], VM_BREAK_WORD);
+    EXPECT_EQ(code[0], VM_BREAKPOINT_WORD);
     EXPECT_EQ(code[1], 7u);
-    EXPECT_EQ(code[3], VM_BREAK_WORD);
+    EXPECT_EQ(code[3], VM_BREAKPOINT_WORD);
     VMBreakpoint_DisarmAll();
     EXPECT_EQ(std::vector<uint32_t>(code, code + 6), before);
 
