@@ -201,6 +201,20 @@ void DumpBitmapBody(Context& c, uint64_t at, int32_t frames, int32_t width, int3
     DumpMasks(c, masksAt + 4, c.r.U32(masksAt), width, height);
 }
 
+// The head of a vector body: its version and, from version 8, its page entries.
+void DumpVectorBody(Context& c, uint64_t at) {
+    const int32_t version = c.r.I32(at);
+    at += 4;
+    std::string offsets;
+    if (version >= 8) {
+        const uint32_t count = c.r.List(at);
+        for (uint32_t e = 0; e < count; ++e) offsets += " " + std::to_string(c.r.Entry(at, e));
+        c.Line("  vector body version %d, entries (%u):%s", version, count, offsets.c_str());
+    } else {
+        c.Line("  vector body version %d", version);
+    }
+}
+
 }  // namespace
 
 void DumpSprt(Context& c, const Chunk& k) {
@@ -224,6 +238,7 @@ void DumpSprt(Context& c, const Chunk& k) {
         } else {
             c.Line("  extended form, kind %d", kind);
         }
+        if (kind == 1) return DumpVectorBody(c, body);
         if (kind != 0) return;
         if (c.major >= 2) {
             frames = r.I32(body);

@@ -109,11 +109,12 @@ bool CSprite::LoadFromChunk(ChunkReader& r, uint32_t record, const SpriteEntryOf
             speed_type = r.S32(record + 72);
             body = record + 76;
         }
-        if (kind == SPRITE_VECTOR || kind == SPRITE_SKELETAL) {
+        if (kind == SPRITE_VECTOR) return LoadVectorBody(r, record, body, entryOffsets);
+        if (kind == SPRITE_SKELETAL) {
             std::string label;
             r.Text(r.U32(record), &label, "sprite name");
-            g_OutputConsole.Output("Sprite %s: %s sprites are not supported yet; it has no frames\n", label.c_str(),
-                                   kind == SPRITE_VECTOR ? "vector" : "skeletal");
+            g_OutputConsole.Output("Sprite %s: skeletal sprites are not supported yet; it has no frames\n",
+                                   label.c_str());
             frame_count = 0;
             return true;
         }
@@ -152,6 +153,37 @@ bool CSprite::LoadFromChunk(ChunkReader& r, uint32_t record, const SpriteEntryOf
     stored_masks = masks ? r.base() + maskAt + 4 : nullptr;
     if (masks) mask_per_frame = static_cast<int32_t>(masks) == frame_count;
     ComputeCullRadius();
+    return true;
+}
+
+// The vector body: its version, from version 8 the texture page entries its
+// gradients and bitmaps name (checked as frame entries are), then the vector
+// data up to the end of the chunk.
+bool CSprite::LoadVectorBody(ChunkReader& r, uint32_t record, uint32_t body, const SpriteEntryOffsets& entryOffsets) {
+    frame_count = 0;
+    if (!r.Require(body, 4, "vector sprite version")) return false;
+    const int32_t version = r.S32(body);
+    body += 4;
+    if (version >= 8) {
+        const int32_t count = r.List(body, "vector sprite entry list");
+        if (count < 0) return false;
+        if (count > 0)
+            vector_entries = static_cast<TexturePageEntry**>(MemAlloc(sizeof(TexturePageEntry*) * count));
+        vector_entry_count = count;
+        for (int32_t i = 0; i < count; ++i) {
+            const uint32_t offset = r.U32(body + 4 + 4 * static_cast<size_t>(i));
+            if (offset != 0 && !entryOffsets.Contains(offset))
+                return r.Fail("entry %d of the vector sprite at %u names offset %u, which holds no texture page entry",
+                              i, record, offset);
+            vector_entries[i] =
+                offset ? reinterpret_cast<TexturePageEntry*>(const_cast<uint8_t*>(r.base()) + offset) : nullptr;
+        }
+        body += 4 + 4 * static_cast<uint32_t>(count);
+    }
+    vector_from_game_data = true;
+    std::string why;
+    if (!LoadVectorData(r.base() + body, r.chunkEnd() - body, xorigin, yorigin, &why))
+        return r.Fail("the vector sprite at %u: %s", record, why.c_str());
     return true;
 }
 
@@ -513,6 +545,11 @@ void CSprite::GetFrameBounds(int frame, int32_t out[4]) const {
 // ---- Bounding box and precision ------------------------------------------------------------
 
 void CSprite::ComputeCullRadius() {
+    if (vector) {
+        // Vector frames lie in their box, which need not start at (0, 0).
+        cull_radius = Vector_CullRadius(this);
+        return;
+    }
     int32_t radius = 0;
     for (int corner = 0; corner < 4; ++corner) {
         // Sizes and origins from outside bytes: differences in 64 bits, and a
@@ -534,6 +571,7 @@ void CSprite::ComputeBoundingBox() {
     }
     if (kind == SPRITE_VECTOR) {
         if (vector) Vector_TimelineBox(vector->timeline, this);
+        ComputeCullRadius();  // it follows the box
         return;
     }
     if (bbox_mode == SPRITE_BOX_FULL || !transparent) {

@@ -199,6 +199,7 @@ public:
                        float oyscale, float oangle);
 
 private:
+    bool LoadVectorBody(ChunkReader& r, uint32_t record, uint32_t body, const SpriteEntryOffsets& entryOffsets);
     using SpriteDecoder = uint32_t* (*)(const uint8_t* data, size_t size, int* width, int* height);
     bool LoadDecoded(SpriteDecoder decode, const uint8_t* data, size_t size, int frames, bool precise,
                      bool transparent, bool smooth, int xorigin, int yorigin, bool keepAlpha);

@@ -69,6 +69,17 @@ void Vector_TimelineBox(const VectorTimeline& t, CSprite* sprite) {
     sprite->bbox_bottom = Vector_TruncToInt(t.bottom);
 }
 
+int32_t Vector_CullRadius(const CSprite* sprite) {
+    float radius = 0.0f;
+    for (int corner = 0; corner < 4; ++corner) {
+        const int64_t x = corner & 1 ? sprite->bbox_right : sprite->bbox_left;
+        const int64_t y = corner & 2 ? sprite->bbox_bottom : sprite->bbox_top;
+        const float dx = static_cast<float>(x - sprite->xorigin), dy = static_cast<float>(y - sprite->yorigin);
+        radius = std::max(radius, std::sqrt(dx * dx + dy * dy));
+    }
+    return Vector_TruncToInt(radius);
+}
+
 VectorGradient::~VectorGradient() { FreeTexture(texture, device); }
 
 VectorBitmap::~VectorBitmap() { FreeTexture(texture, device); }
@@ -553,7 +564,8 @@ bool CSprite::LoadVectorData(const uint8_t* bytes, size_t size, int xo, int yo, 
         return false;
     }
 
-    FreeVectorData();
+    // The entry list read before the data stays.
+    delete vector;
     vector = data.release();
     if (maskCount > 0) {
         width = maskWidth;
@@ -576,14 +588,7 @@ bool CSprite::LoadVectorData(const uint8_t* bytes, size_t size, int xo, int yo, 
     }
     frame_count = vector->timeline.frame_count;
     transparent = true;
-    // The farthest corner of the bounding box from the origin.
-    float radius = 0.0f;
-    for (int corner = 0; corner < 4; ++corner) {
-        const float dx = static_cast<float>(static_cast<int64_t>(corner & 1 ? bbox_right : bbox_left) - xorigin);
-        const float dy = static_cast<float>(static_cast<int64_t>(corner & 2 ? bbox_bottom : bbox_top) - yorigin);
-        radius = std::max(radius, std::sqrt(dx * dx + dy * dy));
-    }
-    cull_radius = Vector_TruncToInt(radius);
+    cull_radius = Vector_CullRadius(this);
     return true;
 }
 

@@ -147,5 +147,9 @@ void VectorMask_Decode(const uint8_t* runs, size_t length, uint8_t* mask, size_t
 // values past the 32-bit range stop at its ends.
 int32_t Vector_TruncToInt(float v);
 
+// The distance from the origin to the farthest corner of the sprite's
+// bounding box, truncated: a vector sprite's cull radius.
+int32_t Vector_CullRadius(const CSprite* sprite);
+
 // Sets the sprite's bounding box to the timeline's bounds, cut toward zero.
 void Vector_TimelineBox(const VectorTimeline& timeline, CSprite* sprite);

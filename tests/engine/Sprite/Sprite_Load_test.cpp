@@ -6,6 +6,7 @@
 
 #include "Graphics/Graphics_Texture.h"
 #include "Object/Instance_Services.h"
+#include "Sprite/Sprite_Vector.h"
 #include "engine/Sprite/SpriteFixture.h"
 #include "support/BuildPaths.h"
 #include "support/ConsoleCapture.h"
@@ -80,16 +81,32 @@ TEST_F(SpriteLoadTest, ExtendedFormUnderAVersion2Header) {
     EXPECT_EQ(ext->playback_speed, 15.0f);
     EXPECT_EQ(ext->speed_type, 1);
     EXPECT_EQ(ext->frame_count, 1);
-    EXPECT_EQ(ext->entries[0], EntryAt(448));
+    EXPECT_EQ(ext->entries[0], EntryAt(760));
     EXPECT_EQ(ext->stored_mask_count, 1);
     EXPECT_TRUE(ext->mask_per_frame);  // one mask, one frame
 
-    // A vector sprite loads as an empty sprite of its kind, with one line.
+    // The vector sprite: its page entry list apart from the frames, its
+    // shape and timeline, and the record's box and origin, since it is not
+    // precise.
     CSprite* vec = Sprite_Get(1);
     ASSERT_NE(vec, nullptr);
     EXPECT_EQ(vec->kind, SPRITE_VECTOR);
-    EXPECT_EQ(vec->frame_count, 0);
-    EXPECT_TRUE(console.Contains("Sprite sVec: vector sprites are not supported yet"));
+    EXPECT_TRUE(vec->vector_from_game_data);
+    EXPECT_EQ(vec->frame_count, 1);
+    EXPECT_EQ(vec->entries, nullptr);
+    ASSERT_EQ(vec->vector_entry_count, 1);
+    EXPECT_EQ(vec->vector_entries[0], EntryAt(760));
+    ASSERT_NE(vec->vector, nullptr);
+    EXPECT_EQ(vec->vector->version, 8);
+    ASSERT_EQ(vec->vector->items.size(), 1u);
+    EXPECT_EQ(vec->vector->items[0]->id, 7);
+    EXPECT_EQ(vec->vector->timeline.frames[0].placements.size(), 1u);
+    EXPECT_EQ(vec->width, 8);
+    EXPECT_EQ(vec->height, 8);
+    EXPECT_FALSE(vec->precise);
+    EXPECT_EQ(vec->bbox_right, 7);
+    EXPECT_EQ(vec->bbox_bottom, 7);
+    EXPECT_FALSE(console.Contains("not supported"));
 }
 
 // Each case patches fields of the good fixture: offset and value pairs.
@@ -119,6 +136,25 @@ TEST_F(SpriteLoadTest, BrokenRecordsFailTheLoadNamingSPRT) {
         EXPECT_EQ(error.rfind("SPRT: ", 0), 0u) << c.what << ": " << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
         EXPECT_EQ(Sprite_Count(), 0) << c.what;
+    }
+}
+
+// A vector body whose entry names no TPAG record, or whose data is broken,
+// fails the load naming SPRT.
+TEST_F(SpriteLoadTest, BrokenVectorBodiesFailTheLoad) {
+    const Breakage cases[] = {
+        {"an entry into a TPAG record", {{440, 762}}, "entry 0 of the vector sprite at 356 names offset 762"},
+        {"an entry list past the chunk", {{436, 1000}}, "vector sprite entry list"},
+        {"a triangle index past the points", {{584, 3}}, "the vector sprite at 356: subshape triangles"},
+        {"more frames than the bytes hold", {{592, 1000}}, "the vector sprite at 356: frames"},
+    };
+    for (const Breakage& c : cases) {
+        std::vector<uint8_t> data = LoadHexFixture("sprt-ext.hex");
+        for (const auto& [offset, value] : c.patches) std::memcpy(&data[offset], &value, 4);
+        EXPECT_FALSE(Load(data)) << c.what;
+        std::string error = GameData_LastError();
+        EXPECT_EQ(error.rfind("SPRT: ", 0), 0u) << c.what << ": " << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
     }
 }
 

@@ -384,6 +384,9 @@ TEST_F(SpriteVectorTest, AddsAVectorSpriteFileAndRefusesABadOne) {
     s->ComputeBoundingBox();
     EXPECT_EQ((std::vector<int>{s->bbox_left, s->bbox_top, s->bbox_right, s->bbox_bottom}),
               (std::vector<int>{-1, -2, 4, 3}));
+    // The radius reaches the box's corner (-1, -2), as loading set it, not
+    // only the corners of the 4x3 frame.
+    EXPECT_EQ(s->cull_radius, 5);
 
     EXPECT_EQ(Sprite_Add("cut.vxs", 1, false, false, false, true, 0, 0), -1);
     EXPECT_TRUE(console.Contains("cut.vxs is not a vector sprite: mask data")) << console.text;
