@@ -18,6 +18,8 @@ DebugExpressionResult Debug_RunVMExpression(IBuffer*) {
     return met;
 }
 
+const char* Debug_WatchString(int32_t) { return nullptr; }
+
 // Nothing collected: an empty text.
 void Debug_WriteOutput(IBuffer* buffer) { DebugPacket_WriteString(buffer, ""); }
 

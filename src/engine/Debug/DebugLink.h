@@ -40,6 +40,9 @@ struct DebugExpressionResult {
 // buffer) on the current instance and gives its value.
 DebugExpressionResult Debug_RunVMExpression(IBuffer* expression);
 
+// Text of a string of the running watch expression's own table, or null.
+const char* Debug_WatchString(int32_t index);
+
 // The link's pieces of a state packet, in the order the packet holds them.
 void Debug_WriteOutput(IBuffer* buffer);       // console output collected since the last packet
 void Debug_WriteCallStack(IBuffer* buffer);    // the call stack of the current break

@@ -124,8 +124,14 @@ void ReadDebugSymbols(LoadedGame& game) {
         uint32_t data = pos + 8;
         DebugPrint("Process Chunk: %.4s   %u\n", reinterpret_cast<const char*>(tag), length);
         if (length >= 4) {
-            if (std::memcmp(tag, "DBGI", 4) == 0) game.debugInfoOffset = data + 4;
-            if (std::memcmp(tag, "SCPT", 4) == 0) game.debugScriptsOffset = data + 4;
+            if (std::memcmp(tag, "DBGI", 4) == 0) {
+                game.debugInfoOffset = data + 4;
+                game.debugInfoLength = length;
+            }
+            if (std::memcmp(tag, "SCPT", 4) == 0) {
+                game.debugScriptsOffset = data + 4;
+                game.debugScriptsLength = length;
+            }
             if (std::memcmp(tag, "INST", 4) == 0) {
                 view.U32(data, &game.debugInstanceCount);
                 game.debugInstancesOffset = data + 4;

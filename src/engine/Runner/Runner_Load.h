@@ -26,7 +26,10 @@ struct LoadedGame {
     IniFile* options = nullptr;  // options.ini beside the game, or null
     uint8_t* debugSymbols = nullptr;  // the ".vxdebug" file, or null
     uint32_t debugSymbolsSize = 0;
+    // DBGI and SCPT: where each chunk's offset list starts (after its count
+    // word) and the length of the chunk's data.
     uint32_t debugInfoOffset = 0, debugScriptsOffset = 0, debugInstancesOffset = 0, debugInstanceCount = 0;
+    uint32_t debugInfoLength = 0, debugScriptsLength = 0;
     // The "Orient..." keys of options.ini: landscape, landscape flipped,
     // portrait, portrait flipped (read by os_lock_orientation).
     bool orientation[4] = {false, false, false, false};

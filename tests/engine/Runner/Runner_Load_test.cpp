@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "Base/IniFile.h"
+#include "Code/DebugInfo.h"
 #include "Option/Option_Main.h"
 #include "Platform/Timing.h"
+#include "Runner/DebugSymbols.h"
 #include "Runner/RunFlags.h"
 #include "Runner/Runner_Load.h"
 #include "Runner/Startup_Options.h"
 #include "Variable/BuiltinVar_Global.h"
+#include "support/DebugSymbolFile.h"
 
 namespace {
 
@@ -161,6 +164,47 @@ TEST_F(RunnerLoadTest, DebugSymbolFileBesideTheGame) {
     Write(programDir + "/game.vxdebug", bytes);
     ASSERT_TRUE(Load(programDir + "/game.kdat")) << error;
     EXPECT_EQ(g_LoadedGame.debugSymbols, nullptr);
+}
+
+// Each code index finds its own line table and source text; a code with
+// none finds nothing, and an entry that leaves its chunk is refused.
+TEST_F(RunnerLoadTest, DebugDataOfEachCodeIndex) {
+    Write(programDir + "/game.kdat", "FORM");
+    DebugSymbolFile symbols;
+    symbols.codes.resize(3);
+    symbols.codes[0].lines = {{0, 0}, {12, 6}};
+    symbols.codes[0].source = "a = 1\nb = 2";
+    symbols.codes[1].hasLines = symbols.codes[1].hasSource = false;
+    symbols.codes[2].lines = {{4, 0}};
+    symbols.codes[2].source = "show(1)";
+    std::string bytes = symbols.Bytes();
+    Write(programDir + "/game.vxdebug", bytes);
+    ASSERT_TRUE(Load(programDir + "/game.kdat")) << error;
+
+    CodeDebugData data;
+    std::string why;
+    ASSERT_TRUE(DebugSymbols_ForCode(0, &data, &why)) << why;
+    ASSERT_EQ(data.lineWords, 4);
+    const VMLineEntry* entry = DebugInfo_FindLineEntry(data.lines, data.lineWords, 16);
+    EXPECT_EQ(DebugInfo_GetLineNumber(entry, data.source, nullptr), 2);
+    EXPECT_STREQ(DebugInfo_GetSourceLine(entry, data.source), "b = 2");
+    ASSERT_TRUE(DebugSymbols_ForCode(1, &data, &why));
+    EXPECT_EQ(data.lines, nullptr);
+    EXPECT_EQ(data.source, nullptr);
+    ASSERT_TRUE(DebugSymbols_ForCode(2, &data, &why));
+    EXPECT_STREQ(data.source, "show(1)");
+    ASSERT_TRUE(DebugSymbols_ForCode(3, &data, &why));   // past the list: none
+    EXPECT_EQ(data.lines, nullptr);
+
+    // Code 2's table claims more entries than its chunk holds.
+    size_t table = bytes.find("DBGI") + 8 + 16 + 20;   // after the list and code 0's table
+    DebugSymbolFile::Patch(&bytes, table, 40);
+    Write(programDir + "/game.vxdebug", bytes);
+    ASSERT_TRUE(Load(programDir + "/game.kdat")) << error;
+    EXPECT_FALSE(DebugSymbols_ForCode(2, &data, &why));
+    EXPECT_EQ(why, "DBGI entry of code 2: line table outside the chunk");
+    EXPECT_EQ(data.lines, nullptr);
+    EXPECT_TRUE(DebugSymbols_ForCode(0, &data, &why));
 }
 
 }  // namespace
