@@ -1,9 +1,12 @@
 // Sprites: 10,000 sprite draws per frame on the null device, half of them
 // off the view (culled before any vertex is made); and the precise test of
 // two rotated 64 x 64 sprites over a full overlap that misses, which walks
-// every pixel of the overlap.
+// every pixel of the overlap; and one vector frame of 5,000 fill triangles
+// over 2,600 points with 2,600 fringe edges, anti-aliased.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <memory>
 #include <vector>
 
 #include "Graphics/Graphics_DrawState.h"
@@ -14,7 +17,9 @@
 #include "Graphics_API/NullDevice.h"
 #include "Object/Instance_Services.h"
 #include "Platform/MemoryManager.h"
+#include "Function/Function_Graphics.h"
 #include "Sprite/Sprite_Class.h"
+#include "Sprite/Sprite_Vector.h"
 
 namespace {
 
@@ -90,5 +95,84 @@ void BM_CollideSprite_Rotated64_FullOverlapMiss(benchmark::State& state) {
     if (hit) state.SkipWithError("the masks should not meet");
 }
 BENCHMARK(BM_CollideSprite_Rotated64_FullOverlapMiss)->Unit(benchmark::kMicrosecond);
+
+// A ring of 1,300 points outside and 1,300 inside, a strip of 2,600
+// triangles between them with 2,400 more across the inside, a fringe edge
+// on every point: one solid-filled shape placed once.
+void VectorRing(CSprite& s) {
+    constexpr int kRing = 1300;
+    VectorSubshape sub;
+    sub.fill = 0;
+    for (int i = 0; i < 2 * kRing; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i % kRing) / kRing, r = i < kRing ? 4000.0f : 3000.0f;
+        sub.points.insert(sub.points.end(), {r * std::cos(a), r * std::sin(a)});
+        sub.fill_normals.insert(sub.fill_normals.end(), {std::cos(a), std::sin(a)});
+    }
+    for (int i = 0; i < kRing; ++i) {
+        const uint16_t o = static_cast<uint16_t>(i), n = static_cast<uint16_t>((i + 1) % kRing);
+        sub.triangles.insert(sub.triangles.end(), {o, n, static_cast<uint16_t>(kRing + i)});
+        sub.triangles.insert(sub.triangles.end(), {n, static_cast<uint16_t>(kRing + n), static_cast<uint16_t>(kRing + i)});
+        sub.fill_edges.insert(sub.fill_edges.end(), {o, n, static_cast<uint16_t>(kRing + i), static_cast<uint16_t>(kRing + n)});
+    }
+    for (int i = 0; i < 2400; ++i)
+        sub.triangles.insert(sub.triangles.end(), {static_cast<uint16_t>(kRing), static_cast<uint16_t>(kRing + 1 + i % (kRing - 2)),
+                                                   static_cast<uint16_t>(kRing + 2 + i % (kRing - 2))});
+    sub.point_count = sub.fill_normal_count = 2 * kRing;
+    sub.triangle_count = static_cast<int32_t>(sub.triangles.size() / 3);
+    sub.fill_edge_count = static_cast<int32_t>(sub.fill_edges.size() / 2);
+
+    auto shape = std::make_unique<VectorShape>();
+    shape->type = VECTOR_ITEM_SHAPE;
+    VectorStyleGroup g;
+    auto fill = std::make_unique<VectorSolidFill>();
+    fill->type = VECTOR_FILL_SOLID;
+    fill->colour = 0xFF336699u;
+    g.fills.push_back(std::move(fill));
+    g.fill_count = 1;
+    g.subshapes.push_back(std::move(sub));
+    g.subshape_count = 1;
+    shape->groups.push_back(std::move(g));
+    shape->group_count = 1;
+    s.vector = new VectorData;
+    s.vector->items.push_back(std::move(shape));
+    s.vector->item_count = 1;
+    VectorPlacement p;
+    p.draw = 1;
+    p.matrix.m[0][0] = p.matrix.m[1][1] = p.matrix.m[2][2] = p.matrix.m[3][3] = 1;
+    VectorFrame f;
+    f.placements.push_back(p);
+    f.placement_count = 1;
+    s.vector->timeline.frames.push_back(std::move(f));
+    s.vector->timeline.frame_count = 1;
+    s.kind = SPRITE_VECTOR;
+    s.frame_count = 1;
+}
+
+void BM_VectorFrame5kTriangles_Antialiased_NullDevice(benchmark::State& state) {
+    Gfx_SetBackend(GFXBACKEND_NULL);
+    NullDevice_Config().keepLog = false;
+    g_DrawState = {0xFFFFFF, 1.0f, 0.0f, false};
+    if (!Graphics_Init(nullptr, kWidth, kHeight, 0)) {
+        state.SkipWithError("no device");
+        return;
+    }
+    {
+        CSprite ring;
+        VectorRing(ring);
+        SwfAA_Enabled = true;
+        auto frame = [&] {
+            Graphics_StartFrame();
+            Graphics_SetViewArea(0, 0, kWidth, kHeight, 0);
+            ring.DrawVectorFrame(0, 0, 0, 320, 240, 1, 1, 0, 0xFFFFFF, 1);
+            Graphics_EndFrame(true);
+        };
+        frame();
+        for (auto _ : state) frame();
+        SwfAA_Enabled = false;
+    }
+    Texture_FreeAll();
+    Graphics_Shutdown();
+}
+BENCHMARK(BM_VectorFrame5kTriangles_Antialiased_NullDevice)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

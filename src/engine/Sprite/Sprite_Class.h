@@ -20,7 +20,12 @@ class TBitmap;
 struct TexturePageEntry;
 struct IntRect;
 struct VectorBitmap;
+struct VectorColour;
 struct VectorData;
+struct VectorItem;
+struct VectorMatrix;
+struct VectorPlacement;
+struct VectorShapeDraw;
 
 enum SpriteKind : int32_t { SPRITE_BITMAP = 0, SPRITE_VECTOR = 1, SPRITE_SKELETAL = 2 };
 enum SpriteBoxMode : int32_t { SPRITE_BOX_AUTOMATIC = 0, SPRITE_BOX_FULL = 1, SPRITE_BOX_MANUAL = 2 };
@@ -167,7 +172,21 @@ public:
     void LoadVectorMasks(const uint8_t* const* blocks, const uint32_t* lengths, int count);
     void FreeVectorData();
 
-    // ---- Vector shapes (Sprite_Vector.cpp): the workers of collision_shape, draw_shape and
+    // ---- Vector drawing (Sprite_VectorDraw.cpp): angles in degrees ----------------------------
+    // The first item with the id, null when none.
+    VectorItem* FindVectorItem(int id) const;
+    // One frame of the timeline (the index wrapped into its frame count),
+    // its clip masks counted on the stencil buffer.
+    void DrawVectorFrame(int frame, float xorigin, float yorigin, float x, float y, float xscale, float yscale,
+                         float angle, uint32_t colour, float alpha);
+    void DrawVectorPlacement(const VectorPlacement& placement, const VectorMatrix& frame, const VectorMatrix& texBase,
+                             const VectorColour& tint, const VectorColour& fringeTint, bool antialias);
+    // A shape item's fills, outlines and fringes; nothing for another item.
+    void DrawVectorShape(const VectorItem* item, const VectorShapeDraw& draw);
+    void DrawVectorTiled(int frame, float x, float y, float xscale, float yscale, bool tileH, bool tileV, float left,
+                         float top, float w, float h, uint32_t colour, float alpha);
+
+    // ---- Vector shapes (Sprite_VectorDraw.cpp): the workers of collision_shape, draw_shape and
     // draw_shape_string, given the built-ins' arguments unchanged ------------------------------
     bool CollisionShape(int item, float x, float y, float angle, float xscale, float yscale, float px, float py);
     void DrawShape(int item, int depth, int clipDepth, float x, float y, float xscale, float yscale, float angle,

@@ -1,8 +1,8 @@
 // Drawing a sprite frame: the frame index wrapped into the frame count, the
 // cull test against the view (before any vertex is made, so off-view
 // sprites cost a few comparisons), then the renderer's texture-page-entry
-// draw of a bitmap frame. Vector and skeletal frames draw nothing until
-// those kinds are built.
+// draw of a bitmap frame or the vector frame of a vector sprite. Skeletal
+// frames draw nothing until that kind is built.
 #include <cmath>
 
 #include "Code/Console.h"
@@ -17,6 +17,7 @@
 namespace {
 
 constexpr float kPi = 3.1415927f;
+constexpr uint32_t kWhite = 0xFFFFFFFF;  // every bit set
 inline float Radians(float degrees) { return degrees * kPi / 180.0f; }
 
 // Whether a frame centred near (x, y) with radius r lies wholly off the
@@ -44,7 +45,10 @@ int TextureOf(const CSprite& s, int f) { return f < s.texture_count ? s.textures
 void CSprite::Draw(int frame, float x, float y) {
     if (frame_count <= 0) return;
     int f = WrapFrame(frame);
-    if (Culled(*this, x, y, static_cast<float>(cull_radius), false) || kind != SPRITE_BITMAP) return;
+    if (Culled(*this, x, y, static_cast<float>(cull_radius), false)) return;
+    if (kind == SPRITE_VECTOR) return DrawVectorFrame(f, static_cast<float>(xorigin), static_cast<float>(yorigin), x, y,
+                                                      1, 1, 0, kWhite, 1);
+    if (kind != SPRITE_BITMAP) return;
     float left = x - static_cast<float>(xorigin), top = y - static_cast<float>(yorigin);
     Report(*this, entries ? TexturePageEntry_Draw(entries[f], left, top) : Texture_Draw(TextureOf(*this, f), left, top));
 }
@@ -55,16 +59,20 @@ void CSprite::DrawExt(int frame, float x, float y, float xscale, float yscale, f
     int f = WrapFrame(frame);
     float radius = static_cast<float>(cull_radius);
     float r = std::fmax(std::fabs(radius * xscale), std::fabs(radius * yscale));
-    if (Culled(*this, x, y, r, true) || kind != SPRITE_BITMAP) return;
+    if (Culled(*this, x, y, r, true)) return;
     float xo = static_cast<float>(xorigin), yo = static_cast<float>(yorigin), a = Radians(angle);
+    if (kind == SPRITE_VECTOR) return DrawVectorFrame(f, xo, yo, x, y, xscale, yscale, angle, colour, alpha);
+    if (kind != SPRITE_BITMAP) return;
     Report(*this, entries ? TexturePageEntry_DrawExt(entries[f], xo, yo, x, y, xscale, yscale, a, colour, alpha)
                           : Texture_DrawExt(TextureOf(*this, f), xo, yo, x, y, xscale, yscale, a, colour, alpha));
 }
 
 void CSprite::DrawStretched(int frame, float x, float y, float w, float h, uint32_t colour, float alpha) {
-    if (frame_count <= 0 || w <= 0 || h <= 0 || width <= 0 || height <= 0 || kind != SPRITE_BITMAP) return;
+    if (frame_count <= 0 || w <= 0 || h <= 0 || width <= 0 || height <= 0) return;
     int f = WrapFrame(frame);
     float xs = w / static_cast<float>(width), ys = h / static_cast<float>(height);
+    if (kind == SPRITE_VECTOR) return DrawVectorFrame(f, 0, 0, x, y, xs, ys, 0, colour, alpha);
+    if (kind != SPRITE_BITMAP) return;
     Report(*this, entries ? TexturePageEntry_DrawExt(entries[f], 0, 0, x, y, xs, ys, 0, colour, alpha)
                           : Texture_DrawExt(TextureOf(*this, f), 0, 0, x, y, xs, ys, 0, colour, alpha));
 }
@@ -104,8 +112,10 @@ void CSprite::DrawCorners(int frame, float x1, float y1, float x2, float y2, flo
 
 void CSprite::DrawTiled(int frame, float x, float y, float xscale, float yscale, bool tileH, bool tileV, float left,
                         float top, float w, float h, uint32_t colour, float alpha) {
-    if (frame_count <= 0 || kind != SPRITE_BITMAP) return;
+    if (frame_count <= 0) return;
     int f = WrapFrame(frame);
+    if (kind == SPRITE_VECTOR) return DrawVectorTiled(f, x, y, xscale, yscale, tileH, tileV, left, top, w, h, colour, alpha);
+    if (kind != SPRITE_BITMAP) return;
     float xo = static_cast<float>(xorigin), yo = static_cast<float>(yorigin);
     Report(*this, entries ? TexturePageEntry_DrawTiled(entries[f], xo, yo, x, y, xscale, yscale, tileH, tileV, colour,
                                                        alpha)

@@ -591,14 +591,3 @@ bool CSprite::LoadVectorData(const uint8_t* bytes, size_t size, int xo, int yo, 
     cull_radius = Vector_CullRadius(this);
     return true;
 }
-
-// ---- Shapes -----------------------------------------------------------------------------------
-
-// Stand-in until vector drawing is built: the shape workers of a sprite hit
-// and draw nothing yet.
-bool CSprite::CollisionShape(int, float, float, float, float, float, float, float) { return false; }
-
-void CSprite::DrawShape(int, int, int, float, float, float, float, float, uint32_t, uint32_t, float) {}
-
-// A shape string draws nothing, whatever the sprite holds.
-void CSprite::DrawShapeString(int, const char*, float, float, float, float, float, uint32_t, uint32_t, float) {}

@@ -139,6 +139,25 @@ struct VectorData {
     VectorTimeline timeline;
 };
 
+// A colour as four integer channels in the order blue, green, red, alpha.
+struct VectorColour {
+    int32_t b = 0, g = 0, r = 0, a = 0;
+    int32_t At(int i) const { return i == 0 ? b : i == 1 ? g : i == 2 ? r : a; }
+};
+
+// How one shape is drawn: where, with which fringe, colours and texture.
+struct VectorShapeDraw {
+    VectorMatrix transform;
+    float fringe_width = 1.0f;  // in stored units
+    bool antialias = false;
+    // Textured: solid colours go out as 24-byte vertices at (tu, tv) of `texture`.
+    bool textured = false;
+    VectorMatrix tex_base;  // maps the gradient square onto 0..1
+    VectorColour tint, fringe_tint, mul, add, fringe_add;
+    DeviceTexture* texture = nullptr;
+    float tu = 0.0f, tv = 0.0f;
+};
+
 // Expands mask runs: byte b writes (b & 0x7F) + 1 copies of b >> 7, up to
 // `size` bytes of `mask` (the rest stays as it was).
 void VectorMask_Decode(const uint8_t* runs, size_t length, uint8_t* mask, size_t size);
