@@ -22,14 +22,16 @@
 //
 // The grid becomes few instances: each rectangle of solid cells one scaled
 // Block, each run of platform cells one PassThroughBlock, each diagonal run
-// of slope cells one scaled slope, each ledge a Ledge. Instances come in the
-// file's order, the grid's where the grid stands. With a tile sheet every
-// cell that is not empty gets an 8 x 8 tile of the sheet (TileFor).
+// of slope cells scaled slopes no larger than their sprite, each ledge a
+// Ledge. Instances come in the file's order, the grid's where the grid
+// stands. With a tile sheet every cell that is not empty gets an 8 x 8
+// tile of the sheet (TileFor).
 //
 // A room with a layout takes its instances and tiles from it alone. Every
 // mistake stops the build naming the file, line and column.
 #include <json-c/json.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -118,7 +120,11 @@ void GridInstances(const Grid& g, const LayoutError& err, std::vector<std::strin
         }
     }
     // Slopes follow their diagonal from its upper-left cell: dc cells right
-    // and dr rows down per step, `width` cells to a step.
+    // and dr rows down per step, `width` cells to a step. A long run is laid
+    // as several slopes none larger than its sprite: the engine tests a
+    // scaled mask pixel by pixel of the sprite, so a slope scaled up rises
+    // in steps of two pixels or more, which a body takes for a wall (it
+    // climbs one pixel at a time).
     struct Kind {
         char cell;
         const char* object;
@@ -141,10 +147,13 @@ void GridInstances(const Grid& g, const LayoutError& err, std::vector<std::strin
                         used[rr][cc + i] = true;
                     }
                 }
-                const int top = k.dr < 0 ? r - steps + 1 : r;
-                const double size = steps * k.width * kCell;  // the run's width in pixels
-                out->push_back(Instance(k.object, c * kCell, top * kCell, size / k.spriteWidth,
-                                        steps * kCell / k.spriteHeight));
+                const int perPiece = static_cast<int>(k.spriteWidth) / (k.width * kCell);
+                for (int first = 0; first < steps; first += perPiece) {
+                    const int n = std::min(perPiece, steps - first);
+                    const int top = k.dr < 0 ? r - first - n + 1 : r + first;
+                    out->push_back(Instance(k.object, (c + first * k.width) * kCell, top * kCell,
+                                            n * k.width * kCell / k.spriteWidth, n * kCell / k.spriteHeight));
+                }
             }
         }
     }

@@ -98,6 +98,33 @@ TEST(PhysicsStep, A45DegreeSlopeIsFollowedDownAndUp) {
     }
 }
 
+// Long slopes as room layouts lay them, a piece at its sprite's size and a
+// smaller one (gentle: 32 x 16 and 16 x 8; steep: 32 x 32 and 16 x 16),
+// rising right from the floor at x 120 to a plateau: walked up and down at
+// full speed, never stopped and never in the air.
+TEST(PhysicsStep, LongSlopesAreClimbedAndFollowedAtFullSpeed) {
+    struct Case {
+        const char* slope;
+        double height;  // of the whole-size piece
+    } const cases[] = {{"obj_slopeR2_mask", 16}, {"obj_slopeR", 32}};
+    for (const Case& c : cases) {
+        const double top = 160 - c.height * 1.5;
+        const std::vector<std::string> level = {
+            Floor(160), Put(c.slope, 120, 160 - c.height),
+            Put(c.slope, 152, top, "\"image_xscale\": 0.5, \"image_yscale\": 0.5"),
+            Piece("Block", 168, top, 232, 160 - top)};
+        for (double speed : {3.0, -3.0}) {
+            const double start = speed > 0 ? 100 : 220;
+            Path path = Walk(40, level, start, speed > 0 ? 160 : top, "\"hspd\": " + Number(speed));
+            for (size_t i = 0; i < path.x.size(); ++i) {
+                EXPECT_EQ(path.x[i], start + speed * (i + 1)) << c.slope << " speed " << speed << " step " << i;
+                EXPECT_EQ(path.onGround[i], 1) << c.slope << " speed " << speed << " step " << i;
+            }
+            EXPECT_EQ(path.y.back(), speed > 0 ? top : 160) << c.slope << " speed " << speed;
+        }
+    }
+}
+
 // The floor drops by one pixel or two at x 120: one is followed, two is
 // walked off and fallen down.
 TEST(PhysicsStep, ADropOfOnePixelIsFollowedOfTwoIsWalkedOff) {

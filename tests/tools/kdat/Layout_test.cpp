@@ -164,4 +164,23 @@ TEST_F(KdatLayoutErrors, OutsideWhenMarkedAndRowsOfPlacements) {
               "instance 100005 object 1 at 15,8 code -1 scale 1,1\n");
 }
 
+// A run of slope longer than its sprite is laid as several slopes, none
+// scaled up: a body climbs one pixel at a time, and a mask scaled by two
+// rises two at a time. Gentle steps are 16 by 8 pixels, the sprite 32 by 16.
+TEST_F(KdatLayoutErrors, ALongSlopeIsLaidInPiecesNoLargerThanItsSprite) {
+    std::ofstream(dir + "/rooms/r.json") << "{\"width\": 48, \"height\": 32}";
+    std::ofstream(dir + "/rooms/r.layout") << "grid\n"
+                                              "......\n"
+                                              "....rr\n"
+                                              "..rr##\n"
+                                              "rr####\n"
+                                              "end\n";
+    std::string dump = Lines(DumpOf(kdat::BuildGameData(dir)), "instance ");
+    EXPECT_EQ(dump,
+              "instance 100001 object 0 at 32,16 code -1 scale 0.25,0.25\n"
+              "instance 100002 object 0 at 16,24 code -1 scale 0.25,0.125\n"
+              "instance 100003 object 2 at 0,16 code -1 scale 1,1\n"
+              "instance 100004 object 2 at 32,8 code -1 scale 0.5,0.5\n");
+}
+
 }  // namespace
