@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Platform/MemoryManager.h"
+#include "platform/GLProgram.h"
 #include "platform/GraphicsWindow.h"
 
 namespace {
@@ -327,7 +328,7 @@ public:
     char driver[256] = {};
 
     GLuint vao = 0, upBuffer = 0, drawFbo = 0, readFbo = 0, copyFbo = 0;
-    GLuint sampler[8] = {};
+    GLuint sampler[GFX_TEXTURE_STAGES] = {};
     // Two programs: the general fixed-function one, and one for the common
     // textured, untested, unfogged case.
     struct Program {
@@ -362,11 +363,12 @@ public:
     }
 
     uint32_t rs[GFXRS_COUNT_LIMIT] = {};
-    uint32_t samp[8][16] = {};
+    uint32_t samp[GFX_TEXTURE_STAGES][16] = {};
     uint32_t tss[8][8] = {};
     float matrices[3][16] = {};
     GfxViewport viewport{};
-    GfxTexture* textures[8] = {};
+    GfxTexture* textures[GFX_TEXTURE_STAGES] = {};
+    GLProgram* userProgram = nullptr;  // a program from source, null: fixed function
     GfxSurface* targets[4] = {};
     GfxSurface* depthSurface = nullptr;
     GLSurface* backBuffer = nullptr;
@@ -403,7 +405,7 @@ public:
         glGenFramebuffers(1, &drawFbo);
         glGenFramebuffers(1, &readFbo);
         glGenFramebuffers(1, &copyFbo);
-        glGenSamplers(8, sampler);
+        glGenSamplers(GFX_TEXTURE_STAGES, sampler);
         glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
         glFrontFace(GL_CCW);
         glEnable(GL_PROGRAM_POINT_SIZE);
@@ -420,6 +422,7 @@ public:
         if (backBuffer) backBuffer->Release();
         if (autoDepth) autoDepth->Release();
         if (stream) stream->Release();
+        if (userProgram) userProgram->Release();
         if (context) {
             glDeleteProgram(programs[0].id);
             glDeleteProgram(programs[1].id);
@@ -428,7 +431,7 @@ public:
             glDeleteFramebuffers(1, &drawFbo);
             glDeleteFramebuffers(1, &readFbo);
             glDeleteFramebuffers(1, &copyFbo);
-            glDeleteSamplers(8, sampler);
+            glDeleteSamplers(GFX_TEXTURE_STAGES, sampler);
             SDL_GL_DeleteContext(context);
         }
         if (g_device == this) g_device = nullptr;
@@ -581,7 +584,7 @@ public:
         stateDirty = true;
     }
     void SetSamplerState(int stage, GfxSamplerState s, uint32_t v) override {
-        if (stage < 0 || stage >= 8 || s >= 16) return;
+        if (stage < 0 || stage >= GFX_TEXTURE_STAGES || s >= 16) return;
         samp[stage][s] = v;
         samplersDirty = true;
     }
@@ -604,7 +607,7 @@ public:
     // A bound texture is held, as Direct3D holds it, so that releasing it
     // elsewhere never leaves the device a dangling stage.
     void SetTexture(int stage, GfxTexture* t) override {
-        if (stage < 0 || stage >= 8) return;
+        if (stage < 0 || stage >= GFX_TEXTURE_STAGES) return;
         if (t) t->AddRef();
         if (textures[stage]) textures[stage]->Release();
         textures[stage] = t;
@@ -790,24 +793,8 @@ public:
         glDepthRange(viewport.minZ, viewport.maxZ);
     }
 
-    void ApplyState() {
-        BindTargets();
-        if (samplersDirty) {
-            samplersDirty = false;
-            for (int i = 0; i < 8; ++i) {
-                glSamplerParameteri(sampler[i], GL_TEXTURE_MIN_FILTER,
-                                    samp[i][GFXSAMP_MINFILTER] == GFXTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-                glSamplerParameteri(sampler[i], GL_TEXTURE_MAG_FILTER,
-                                    samp[i][GFXSAMP_MAGFILTER] == GFXTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-                glSamplerParameteri(sampler[i], GL_TEXTURE_WRAP_S,
-                                    samp[i][GFXSAMP_ADDRESSU] == GFXTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT);
-                glSamplerParameteri(sampler[i], GL_TEXTURE_WRAP_T,
-                                    samp[i][GFXSAMP_ADDRESSV] == GFXTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT);
-                glBindSampler(i, sampler[i]);
-            }
-        }
-        if (!stateDirty) return;
-        stateDirty = false;
+    // The fixed-function program: transforms, stage 0 and fog from the state.
+    void ApplyFixedFunction(float vw, float vh) {
         auto* bound = static_cast<GLTexture*>(textures[0]);
         bool fast = bound && bound->tex && !rs[GFXRS_ALPHATESTENABLE] && !rs[GFXRS_FOGENABLE] &&
                     tss[0][GFXTSS_COLOROP] == GFXTOP_MODULATE && tss[0][GFXTSS_ALPHAOP] == GFXTOP_MODULATE &&
@@ -816,17 +803,12 @@ public:
         loc = programs[fast ? 1 : 0];
         program = loc.id;
         glUseProgram(program);
-        glBindVertexArray(vao);
-        ApplyViewport();
-        glDisable(GL_SCISSOR_TEST);
         // Transforms: Direct3D multiplies row vectors, so world*view*proj
         // uploaded as it stands is what GLSL's column-major product needs.
         float wv[16], wvp[16];
         Multiply(wv, matrices[2], matrices[0]);
         Multiply(wvp, wv, matrices[1]);
         glUniformMatrix4fv(loc.wvp, 1, GL_FALSE, wvp);
-        float vw = viewport.width > 0 ? static_cast<float>(viewport.width) : 1.0f;
-        float vh = viewport.height > 0 ? static_cast<float>(viewport.height) : 1.0f;
         glUniform2f(loc.halfPixel, 1.0f / vw, 1.0f / vh);
         const float* proj = matrices[1];
         bool ortho = proj[3] == 0.0f && proj[7] == 0.0f && proj[11] == 0.0f && proj[15] == 1.0f;
@@ -851,6 +833,45 @@ public:
         std::memcpy(&fs, &rs[GFXRS_FOGSTART], 4);
         std::memcpy(&fe, &rs[GFXRS_FOGEND], 4);
         glUniform2f(loc.fogRange, fs, fe);
+    }
+
+    // A program from source: the engine feeds its uniforms; the device adds
+    // its target mapping and alpha test and binds every stage's texture.
+    void ApplyProgramFromSource(float vw, float vh) {
+        userProgram->Use({1.0f / vw, 1.0f / vh, rs[GFXRS_ALPHATESTENABLE] != 0, rs[GFXRS_ALPHAFUNC],
+                          rs[GFXRS_ALPHAREF]});
+        for (int i = GFX_TEXTURE_STAGES - 1; i >= 0; --i) {
+            auto* t = static_cast<GLTexture*>(textures[i]);
+            glActiveTexture(GL_TEXTURE0 + i);
+            glBindTexture(GL_TEXTURE_2D, t ? t->tex : 0);
+        }
+    }
+
+    void ApplyState() {
+        BindTargets();
+        if (samplersDirty) {
+            samplersDirty = false;
+            for (int i = 0; i < GFX_TEXTURE_STAGES; ++i) {
+                glSamplerParameteri(sampler[i], GL_TEXTURE_MIN_FILTER,
+                                    samp[i][GFXSAMP_MINFILTER] == GFXTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+                glSamplerParameteri(sampler[i], GL_TEXTURE_MAG_FILTER,
+                                    samp[i][GFXSAMP_MAGFILTER] == GFXTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+                glSamplerParameteri(sampler[i], GL_TEXTURE_WRAP_S,
+                                    samp[i][GFXSAMP_ADDRESSU] == GFXTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+                glSamplerParameteri(sampler[i], GL_TEXTURE_WRAP_T,
+                                    samp[i][GFXSAMP_ADDRESSV] == GFXTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+                glBindSampler(i, sampler[i]);
+            }
+        }
+        if (!stateDirty) return;
+        stateDirty = false;
+        glBindVertexArray(vao);
+        ApplyViewport();
+        glDisable(GL_SCISSOR_TEST);
+        float vw = viewport.width > 0 ? static_cast<float>(viewport.width) : 1.0f;
+        float vh = viewport.height > 0 ? static_cast<float>(viewport.height) : 1.0f;
+        if (userProgram) ApplyProgramFromSource(vw, vh);
+        else ApplyFixedFunction(vw, vh);
 
         if (rs[GFXRS_ALPHABLENDENABLE]) {
             glEnable(GL_BLEND);
@@ -926,7 +947,15 @@ public:
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), reinterpret_cast<void*>(offset));
         offset += 12;
-        if (fvf & GFXFVF_NORMAL) offset += 12;
+        if (fvf & GFXFVF_NORMAL) {
+            glEnableVertexAttribArray(GLATTR_NORMAL);
+            glVertexAttribPointer(GLATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                                  reinterpret_cast<void*>(offset));
+            offset += 12;
+        } else {
+            glDisableVertexAttribArray(GLATTR_NORMAL);
+            glVertexAttrib3f(GLATTR_NORMAL, 0.0f, 0.0f, 0.0f);
+        }
         if (fvf & GFXFVF_DIFFUSE) {
             glEnableVertexAttribArray(1);
             glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride),
@@ -962,16 +991,23 @@ public:
         glDrawArrays(ModeOf(type), 0, static_cast<GLsizei>(n));
     }
 
-    // Stand-in until programs from source land on this back end: none can be
-    // built, so every shader stays unusable with this reason.
-    GfxResult CreateProgram(const char*, const char*, GfxProgram** out, GfxProgramError* error) override {
-        *out = nullptr;
-        std::snprintf(error->text, sizeof error->text, "programs from source are not built on this device yet");
-        error->stage = 0;
-        return GFXERR_INVALIDCALL;
+    GfxResult CreateProgram(const char* vertex, const char* fragment, GfxProgram** out,
+                            GfxProgramError* error) override {
+        *out = GLProgram_Create(vertex, fragment, error);
+        stateDirty = true;  // building it changed the bound program
+        return *out ? GFX_OK : GFXERR_INVALIDCALL;
     }
-    void SetProgram(GfxProgram*) override {}
-    void SetUniformRegisters(GfxUniformKind, int, const void*, int) override {}
+    void SetProgram(GfxProgram* p) override {
+        if (p) p->AddRef();
+        if (userProgram) userProgram->Release();
+        userProgram = static_cast<GLProgram*>(p);
+        stateDirty = true;
+    }
+    void SetUniformRegisters(GfxUniformKind kind, int first, const void* values, int count) override {
+        if (!userProgram) return;
+        userProgram->SetRegisters(kind, first, values, count);
+        stateDirty = true;
+    }
     const char* DriverName() override { return driver; }
 };
 

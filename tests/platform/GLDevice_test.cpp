@@ -1,79 +1,8 @@
 // Pixel tests of the OpenGL back end under a real (Xvfb + Mesa) display: what
 // the renderer draws must land on the pixels Direct3D 9 would give.
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <vector>
-
-#include "Graphics/Graphics_DrawState.h"
-#include "Graphics/Graphics_Readback.h"
-#include "Graphics/Graphics_Surface.h"
-#include "Graphics/Graphics_Texture.h"
-#include "Graphics/TexturePageEntry_Draw.h"
-#include "Graphics_API/GraphicsBackend.h"
-#include "Graphics_API/Graphics_Display.h"
-#include "Graphics_API/Graphics_Log.h"
-#include "Graphics_API/Graphics_Transforms.h"
-#include "Graphics_API/RenderStateCache.h"
-#include "Graphics_API/TexturesM.h"
-#include "Graphics_API/VertexBatch.h"
-#include "Platform/MemoryManager.h"
-#include "platform/TestWindow.h"
+#include "support/GLPixelFixture.h"
 
 namespace {
-
-constexpr int W = 64, H = 48;
-
-class GLPixelTest : public ::testing::Test {
-protected:
-    GraphicsWindow* window = nullptr;
-
-    void SetUp() override {
-        window = TestWindow_CreateHidden(W, H);
-        if (!window) GTEST_SKIP() << "no display";
-        Gfx_SetBackend(GFXBACKEND_GL);
-        Display_Options() = DisplayOptions{};
-        g_TexturesOnDemand = false;
-        g_TextureGlobalScale = 1;
-        g_DrawState = {0xFFFFFF, 1.0f, 0.0f, false};
-        ASSERT_TRUE(Graphics_Init(window, W, H, 0));
-        Graphics_StartFrame();
-    }
-
-    void TearDown() override {
-        if (!window) return;
-        Graphics_EndScene();
-        Texture_FreeAll();
-        Graphics_Shutdown();
-        TestWindow_Destroy(window);
-        Gfx_SetBackend(GFXBACKEND_NULL);
-    }
-
-    // The whole screen as 0xAARRGGBB words, rows top to bottom.
-    std::vector<uint32_t> Screen() {
-        int w = W, h = H;
-        uint32_t* p = Graphics_ReadScreen(W, H, 0, 0, &w, &h);
-        EXPECT_NE(p, nullptr);
-        std::vector<uint32_t> out(p, p + static_cast<size_t>(w) * h);
-        MemFree(p);
-        return out;
-    }
-    static uint32_t At(const std::vector<uint32_t>& s, int x, int y) { return s[static_cast<size_t>(y) * W + x]; }
-
-    struct V16 {
-        float x, y, z;
-        uint32_t c;
-    };
-    void Rect16(float l, float t, float r, float b, uint32_t c) {
-        auto* v = static_cast<V16*>(Batch_AllocVertices(GFXPT_TRIANGLELIST, g_Display.whiteDevice, 16, 6));
-        v[0] = {l, t, 0, c};
-        v[1] = {r, t, 0, c};
-        v[2] = {r, b, 0, c};
-        v[3] = {r, b, 0, c};
-        v[4] = {l, b, 0, c};
-        v[5] = {l, t, 0, c};
-    }
-};
 
 TEST_F(GLPixelTest, ClearFillsTheViewportOnly) {
     Graphics_Clear(0xFF0000FFu, 1.0f, 0, 7);  // opaque red (0xAABBGGRR)

@@ -27,3 +27,19 @@ uint32_t Gfx_VertexCount(GfxPrimitive type, uint32_t count) {
     default: return count;
     }
 }
+
+void Gfx_NumberUniformRegisters(GfxUniform* uniforms, int count) {
+    int reg = 0, unit = 0;
+    for (int i = 0; i < count; ++i) {
+        GfxUniform& u = uniforms[i];
+        if (u.kind == GFXUNIFORM_SAMPLER) {
+            u.registerIndex = unit;
+            u.registerCount = u.elements;
+            unit += u.elements;
+        } else {
+            u.registerIndex = reg;
+            u.registerCount = u.rows * u.elements;
+            reg += u.registerCount;
+        }
+    }
+}

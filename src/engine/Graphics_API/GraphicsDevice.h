@@ -81,6 +81,9 @@ enum : uint32_t {
     GFXTA_DIFFUSE = 0, GFXTA_TEXTURE = 2,
 };
 
+// Texture stages a texture can be bound to (0 to 8).
+constexpr int GFX_TEXTURE_STAGES = 9;
+
 enum GfxTransform : uint32_t { GFXTS_VIEW = 2, GFXTS_PROJECTION = 3, GFXTS_WORLD = 256 };
 
 enum GfxPrimitive : uint32_t {
@@ -200,6 +203,10 @@ struct GfxUniform {
     int columns, rows;  // of one element; a vector has one row
     int elements;       // array length, 1 for a single value
 };
+
+// Numbers the registers of a program's uniforms in order: a value uniform
+// takes rows x elements registers, a sampler the next unit (one per element).
+void Gfx_NumberUniformRegisters(GfxUniform* uniforms, int count);
 
 // A vertex and fragment program built from source.
 class GfxProgram : public GfxResource {

@@ -102,25 +102,16 @@ public:
 NullDevice* g_current = nullptr;
 
 // A program keeps its own copy of the configured uniforms with their
-// registers numbered: values in order, samplers on units 0, 1, ...
+// registers numbered.
 class NullProgram : public GfxProgram {
 public:
-    explicit NullProgram(const std::vector<GfxUniform>& uniforms) : m_names(uniforms.size()) {
-        int reg = 0, unit = 0;
+    explicit NullProgram(const std::vector<GfxUniform>& uniforms)
+        : m_names(uniforms.size()), m_uniforms(uniforms) {
         for (size_t i = 0; i < uniforms.size(); ++i) {
             m_names[i] = uniforms[i].name;
-            GfxUniform u = uniforms[i];
-            u.name = m_names[i].c_str();
-            if (u.kind == GFXUNIFORM_SAMPLER) {
-                u.registerIndex = unit++;
-                u.registerCount = 1;
-            } else {
-                u.registerIndex = reg;
-                u.registerCount = u.rows * u.elements;
-                reg += u.registerCount;
-            }
-            m_uniforms.push_back(u);
+            m_uniforms[i].name = m_names[i].c_str();
         }
+        Gfx_NumberUniformRegisters(m_uniforms.data(), static_cast<int>(m_uniforms.size()));
     }
     int UniformCount() const override { return static_cast<int>(m_uniforms.size()); }
     const GfxUniform& Uniform(int index) const override { return m_uniforms[index]; }
@@ -247,7 +238,7 @@ void NullDevice::SetFVF(uint32_t code) {
 void NullDevice::SetTexture(int stage, GfxTexture* tex) {
     Record(NULLOP_TEXTURE, static_cast<uint32_t>(stage), tex != nullptr, 0);
     ++stats.textureSets;
-    if (stage < 0 || stage >= 8) return;
+    if (stage < 0 || stage >= GFX_TEXTURE_STAGES) return;
     if (tex) tex->AddRef();  // held while bound, as Direct3D does
     if (texture[stage]) texture[stage]->Release();
     texture[stage] = tex;

@@ -72,7 +72,7 @@ public:
     uint32_t renderState[GFXRS_COUNT_LIMIT] = {};
     uint32_t samplerState[8][16] = {};
     uint32_t textureStage[8][8] = {};
-    GfxTexture* texture[8] = {};
+    GfxTexture* texture[GFX_TEXTURE_STAGES] = {};
     float transform[3][16] = {};
     uint32_t fvf = 0;
     GfxProgram* program = nullptr;                 // bound program, null: fixed function

@@ -441,7 +441,7 @@ void DeviceTexture_Resolve(DeviceTexture* r) {
 
 void DeviceTexture_SetStage(int stage, DeviceTexture* r) {
     GfxDevice* device = Graphics_Device();
-    if (stage < 0 || stage > 7 || !device) return;
+    if (stage < 0 || stage >= GFX_TEXTURE_STAGES || !device) return;
     if (!r) {
         device->SetTexture(stage, nullptr);
         return;
