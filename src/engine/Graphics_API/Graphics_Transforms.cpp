@@ -7,6 +7,7 @@
 #include "Graphics_API/GraphicsDevice.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/RenderStateCache.h"
+#include "Graphics_API/ShaderM.h"
 #include "Graphics_API/TexturesM.h"
 #include "Graphics_API/VertexBatch.h"
 
@@ -166,8 +167,12 @@ void Graphics_Clear(uint32_t colour, float depth, uint32_t stencil, uint32_t fla
     float saved[3][16];
     for (int i = 0; i < 3; ++i) std::memcpy(saved[i], T.matrix[i], sizeof(saved[i]));
     RenderStateCache::PushState();
-    // The current shader (shader module) is put aside by its own hook; there
-    // is none to put aside until shaders exist.
+    // The quad is drawn without a shader; the bound one and a pending
+    // request come back afterwards.
+    CShader* boundShader = Shader_Current();
+    CShader* requestedShader = Shader_Requested();
+    Shader_SetPending(nullptr);
+    Shader_Apply();
     RenderStateCache::SetState(RS_ZENABLE, 1);
     RenderStateCache::SetState(RS_ZFUNC, 8);
     RenderStateCache::SetState(RS_ALPHABLEND, 0);
@@ -205,6 +210,9 @@ void Graphics_Clear(uint32_t colour, float depth, uint32_t stencil, uint32_t fla
     if (depthSurface) depthSurface->Release();
     RenderStateCache::PopState();
     for (int i = 0; i < 3; ++i) Graphics_SetMatrix(i, saved[i]);
+    Shader_SetPending(boundShader);
+    Shader_Apply();
+    Shader_SetPending(requestedShader);
     T.halfPixelOffset = true;
     (void)stencil;
 }

@@ -13,6 +13,7 @@
 #include "Font/Font_Main.h"
 #include "Function/Function_Action.h"
 #include "Function/Function_D3D.h"
+#include "Function/Function_Shader.h"
 #include "Function/Function_Layer.h"
 #include "Function/Function_Data_Structures.h"
 #include "Function/Function_File.h"
@@ -264,6 +265,7 @@ void Runner_InstallServices() {
     Fill(h.gameRegister, Game_RegisterFunctions);
     Fill(h.actionRegister, Action_RegisterFunctions);
     Fill(h.d3dRegister, D3D_RegisterFunctions);
+    Fill(h.shaderRegister, Shader_RegisterBuiltins);
     Fill(h.particleRegister, Particle_RegisterFunctions);
     Fill(h.particleResetTables, Particle_ResetTables);
     Fill(h.particleSystemsFreeAll, Particle_ResetTables);
