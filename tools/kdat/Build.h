@@ -33,6 +33,12 @@ struct SpriteSource {
     size_t firstEntry = 0;
     int maskCount = 0;
     std::vector<uint8_t> masks;  // packed: rows of ceil(width / 8) bytes, bit 7 leftmost
+    // A vector sprite (kind 1): its body version, data, and page entries
+    // firstEntry .. firstEntry + vectorEntries - 1.
+    bool vector = false;
+    int vectorVersion = 0;
+    std::vector<uint8_t> vectorData;
+    int vectorEntries = 0;
 };
 
 // A font of the sources as FONT stores it; its glyph images lie in one atlas,

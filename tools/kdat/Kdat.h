@@ -48,4 +48,10 @@ bool WriteBuiltinImages(const std::vector<std::string>& searchDirs, const std::s
 // was well formed, 1 when something did not fit (reported in the output).
 int Dump(const uint8_t* data, size_t size, FILE* out);
 
+// `kdat vxs`: the vector description of sprites/<sprite>.json in
+// `sourceDir` as a vector sprite file. Throws kdat::Error.
+std::vector<uint8_t> VectorFile(const std::string& sourceDir, const std::string& sprite);
+// Prints a vector sprite file. Returns 0 when it was well formed, else 1.
+int DumpVectorFile(const uint8_t* data, size_t size, FILE* out);
+
 }  // namespace kdat

@@ -8,10 +8,14 @@
 //
 // Frames go onto the texture pages through the packer; the masks are packed
 // from alpha >= 1, the engine's own rule for masks made from images.
+//
+// A vector sprite gives "vector" (Vectors.cpp) in place of its frames, with
+// "origin" and optionally "precise" beside it.
 #include <algorithm>
 
 #include "Build.h"
 #include "DumpReader.h"
+#include "Vectors.h"
 
 namespace kdat {
 
@@ -59,7 +63,35 @@ void AppendMask(SpriteSource& s, const std::vector<const Image*>& frames) {
     ++s.maskCount;
 }
 
+// The origin of a sprite description, (0, 0) when absent.
+void Origin(SpriteSource& s, const Node& n) {
+    Node origin = n.Get("origin");
+    if (origin.IsNull()) return;
+    if (origin.Size() != 2) origin.Fail("must be [x, y]");
+    s.xorigin = origin.At(0).AsInt32();
+    s.yorigin = origin.At(1).AsInt32();
+}
+
+SpriteSource LoadVectorSprite(GameSources& game, const Node& n) {
+    n.AllowOnly({"name", "vector", "origin", "precise"});
+    VectorSource v = LoadVector(game, n.Get("vector"));
+    SpriteSource s;
+    s.vector = true;
+    s.vectorVersion = v.version;
+    s.vectorData = std::move(v.data);
+    s.width = v.width, s.height = v.height;
+    s.left = v.left, s.top = v.top, s.right = v.right, s.bottom = v.bottom;
+    s.precise = n.Bool("precise", v.precise);
+    s.frames = v.frames;
+    Origin(s, n);
+    s.firstEntry = game.images.size() + game.assetImages.size();
+    s.vectorEntries = static_cast<int>(v.entryImages.size());
+    for (Image& image : v.entryImages) AddAssetImage(game, std::move(image), false);
+    return s;
+}
+
 SpriteSource LoadSprite(GameSources& game, const Node& n) {
+    if (n.Has("vector")) return LoadVectorSprite(game, n);
     n.AllowOnly({"name", "frames", "strip", "frameCount", "origin", "bboxMode", "bbox", "precise", "separateMasks",
                  "transparent", "smooth", "preload"});
     const int boxMode = BoxMode(n);
@@ -88,12 +120,7 @@ SpriteSource LoadSprite(GameSources& game, const Node& n) {
     s.smooth = n.Bool("smooth", false);
     s.preload = n.Bool("preload", true);
     s.bboxMode = boxMode;
-    Node origin = n.Get("origin");
-    if (!origin.IsNull()) {
-        if (origin.Size() != 2) origin.Fail("must be [x, y]");
-        s.xorigin = origin.At(0).AsInt32();
-        s.yorigin = origin.At(1).AsInt32();
-    }
+    Origin(s, n);
 
     // The box as the engine computes it for images: manual as given, the
     // whole frame when full or opaque, else the union of the opaque bounds.
@@ -157,6 +184,24 @@ void WriteSprt(GameSources& game, Writer& out) {
         out.U32(s.precise ? 1 : 0);
         out.I32(s.xorigin);
         out.I32(s.yorigin);
+        if (s.vector) {
+            // The extended form: an unread word, kind 1, the speed in the
+            // version-2 data mode, then the body.
+            out.I32(-1);
+            out.U32(0);
+            out.I32(1);
+            if (game.major >= 2) {
+                out.F32(30.0f);
+                out.I32(0);
+            }
+            out.I32(s.vectorVersion);
+            if (s.vectorVersion >= 8) {
+                out.U32(static_cast<uint32_t>(s.vectorEntries));
+                for (int e = 0; e < s.vectorEntries; ++e) out.Ref(EntryLabel(game, out, s.firstEntry + e));
+            }
+            out.Raw(s.vectorData.data(), s.vectorData.size());
+            return;
+        }
         out.I32(s.frames);
         for (int f = 0; f < s.frames; ++f) out.Ref(EntryLabel(game, out, s.firstEntry + f));
         out.U32(static_cast<uint32_t>(s.maskCount));
@@ -210,9 +255,11 @@ void DumpVectorBody(Context& c, uint64_t at) {
         const uint32_t count = c.r.List(at);
         for (uint32_t e = 0; e < count; ++e) offsets += " " + std::to_string(c.r.Entry(at, e));
         c.Line("  vector body version %d, entries (%u):%s", version, count, offsets.c_str());
+        at += 4 + 4ull * count;
     } else {
         c.Line("  vector body version %d", version);
     }
+    DumpVectorData(c, at);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 //               [--resource-header <file.h>]
 //               [--streams <dir>] [--add-rooms <dir>]
 //   kdat review <dir> -o <folder> [--search <dir>]... [--add-rooms <dir>]
-//   kdat dump <file>
+//   kdat dump <file>                       game data, or a vector sprite file (.vxs)
+//   kdat vxs <dir> <sprite> -o <file.vxs>    the sprite's vector description as a file
 //   kdat builtin-images -o <file.cpp> [--search <dir>]...
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,7 @@ int Usage() {
                  "                  [--streams <dir>] [--add-rooms <dir>]\n"
                  "       kdat review <dir> -o <folder> [--search <dir>]... [--add-rooms <dir>]\n"
                  "       kdat dump <file>\n"
+                 "       kdat vxs <dir> <sprite> -o <file.vxs>\n"
                  "       kdat builtin-images -o <file.cpp> [--search <dir>]...\n");
     return 2;
 }
@@ -90,7 +92,27 @@ int RunDump(const char* path) {
         return 1;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string name = path;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".vxs") == 0)
+        return kdat::DumpVectorFile(bytes.data(), bytes.size(), stdout);
     return kdat::Dump(bytes.data(), bytes.size(), stdout);
+}
+
+int RunVxs(int argc, char** argv) {
+    if (argc != 6 || std::strcmp(argv[4], "-o") != 0) return Usage();
+    try {
+        const std::vector<uint8_t> bytes = kdat::VectorFile(argv[2], argv[3]);
+        std::ofstream out(argv[5], std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            std::fprintf(stderr, "kdat: %s: cannot be written\n", argv[5]);
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kdat: %s\n", e.what());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -100,5 +122,6 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "review") == 0) return RunBuild(argc, argv, true);
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0) return RunDump(argv[2]);
     if (argc >= 2 && std::strcmp(argv[1], "builtin-images") == 0) return RunBuiltinImages(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "vxs") == 0) return RunVxs(argc, argv);
     return Usage();
 }

@@ -158,6 +158,84 @@ TEST_F(SpriteLoadTest, BrokenVectorBodiesFailTheLoad) {
     }
 }
 
+// The same records, the same values: the items, fills, subshapes, frames
+// and placements of two vector sprites.
+void ExpectSameVectorData(const VectorData& a, const VectorData& b) {
+    EXPECT_EQ(a.version, b.version);
+    ASSERT_EQ(a.items.size(), b.items.size());
+    for (size_t i = 0; i < a.items.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(a.items[i]->type, b.items[i]->type);
+        EXPECT_EQ(a.items[i]->id, b.items[i]->id);
+        if (a.items[i]->type == VECTOR_ITEM_BITMAP) {
+            const auto &x = static_cast<const VectorBitmap&>(*a.items[i]), &y = static_cast<const VectorBitmap&>(*b.items[i]);
+            EXPECT_EQ(x.width, y.width);
+            EXPECT_EQ(x.height, y.height);
+            EXPECT_EQ(x.entry, y.entry);
+            continue;
+        }
+        const auto &x = static_cast<const VectorShape&>(*a.items[i]), &y = static_cast<const VectorShape&>(*b.items[i]);
+        ASSERT_EQ(x.groups.size(), y.groups.size());
+        for (size_t g = 0; g < x.groups.size(); ++g) {
+            const VectorStyleGroup &p = x.groups[g], &q = y.groups[g];
+            EXPECT_EQ(p.lines, q.lines);
+            ASSERT_EQ(p.fills.size(), q.fills.size());
+            for (size_t f = 0; f < p.fills.size(); ++f) EXPECT_EQ(p.fills[f]->type, q.fills[f]->type);
+            ASSERT_EQ(p.subshapes.size(), q.subshapes.size());
+            for (size_t k = 0; k < p.subshapes.size(); ++k) {
+                EXPECT_EQ(p.subshapes[k].points, q.subshapes[k].points);
+                EXPECT_EQ(p.subshapes[k].triangles, q.subshapes[k].triangles);
+                EXPECT_EQ(p.subshapes[k].fill_normals, q.subshapes[k].fill_normals);
+                EXPECT_EQ(p.subshapes[k].line_points, q.subshapes[k].line_points);
+            }
+        }
+    }
+    ASSERT_EQ(a.timeline.frames.size(), b.timeline.frames.size());
+    for (size_t f = 0; f < a.timeline.frames.size(); ++f) {
+        const auto &p = a.timeline.frames[f].placements, &q = b.timeline.frames[f].placements;
+        ASSERT_EQ(p.size(), q.size());
+        for (size_t k = 0; k < p.size(); ++k) {
+            EXPECT_EQ(p[k].item, q[k].item);
+            EXPECT_EQ(p[k].clip_depth, q[k].clip_depth);
+            EXPECT_EQ(p[k].mul_a, q[k].mul_a);
+            EXPECT_EQ(std::memcmp(&p[k].matrix, &q[k].matrix, sizeof p[k].matrix), 0);
+        }
+    }
+}
+
+TEST_F(SpriteLoadTest, KdatBuiltVectorSpritesLoadAsTheHandWrittenFile) {
+    ASSERT_TRUE(LoadGame(kFixtures + "/games/vector-twin")) << GameData_LastError();
+    const CSprite* built = Sprite_Get(Sprite_Find("sShape"));
+    ASSERT_NE(built, nullptr);
+    ASSERT_EQ(built->kind, SPRITE_VECTOR);
+    const std::vector<uint8_t> file = LoadHexFixture("vector-v4.hex");
+    CSprite hand;
+    std::string why;
+    ASSERT_TRUE(hand.LoadVectorData(file.data(), file.size(), 2, 1, &why)) << why;
+    ExpectSameVectorData(*built->vector, *hand.vector);
+    // The PNG item decoded to 8x4; the masks per frame: solid, left half, empty.
+    EXPECT_EQ(static_cast<const VectorBitmap&>(*hand.vector->items[0]).width, 8);
+    EXPECT_EQ(static_cast<const VectorBitmap&>(*hand.vector->items[1]).width, 2);
+    ASSERT_EQ(built->mask_count, 3);
+    for (const CSprite* s : {built, static_cast<const CSprite*>(&hand)}) {
+        EXPECT_EQ(s->width, 4);
+        EXPECT_EQ(s->frame_count, 3);
+        EXPECT_EQ((std::vector<uint8_t>(s->masks[1], s->masks[1] + 8)), (std::vector<uint8_t>{1, 1, 0, 0, 1, 1, 0, 0}));
+        EXPECT_EQ((std::vector<int>{s->bbox_left, s->bbox_top, s->bbox_right, s->bbox_bottom, s->xorigin, s->yorigin}),
+                  (std::vector<int>{0, 0, 10, 10, 2, 1}));
+    }
+
+    // At body version 8 the entries name the game's TPAG records, not frames.
+    const CSprite* paged = Sprite_Get(Sprite_Find("sPaged"));
+    ASSERT_NE(paged, nullptr);
+    ASSERT_EQ(paged->vector_entry_count, 1);
+    EXPECT_NE(paged->vector_entries[0], nullptr);
+    EXPECT_EQ(paged->entries, nullptr);
+    const auto& shape = static_cast<const VectorShape&>(*paged->vector->items[1]);
+    EXPECT_EQ(shape.groups[0].subshapes[0].fill_normal_count, 2);
+    EXPECT_EQ(static_cast<const VectorGradient&>(*shape.groups[0].fills[0]).entry, 0);
+}
+
 TEST_F(SpriteLoadTest, KdatBuiltSpritesLoadEqualToTheirSources) {
     ASSERT_TRUE(LoadGame(kFixtures + "/games/sprites")) << GameData_LastError();
     struct Want {

@@ -12,6 +12,7 @@
 #include "engine/Runner/HexFixture.h"
 #include "kdat/Build.h"
 #include "kdat/Images.h"
+#include "kdat/Json.h"
 #include "kdat/Kdat.h"
 #include "support/FontDirs.h"
 
@@ -59,6 +60,30 @@ TEST(KdatDump, HandWrittenFixturesShowTheirValues) {
         EXPECT_EQ(DumpText(bytes, &status), ReadText(kFixtures + "/gamedata/" + name + ".dump")) << name;
         EXPECT_EQ(status, 0) << name;
     }
+}
+
+// A vector sprite file: the hand-written one dumps its values, its twin
+// description writes the same bytes, and a description a version cannot
+// hold is refused.
+TEST(KdatVector, TheFileDumpsAndItsTwinWritesTheSameBytes) {
+    const std::vector<uint8_t> bytes = LoadHexFixture("vector-v4.hex");
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    EXPECT_EQ(kdat::DumpVectorFile(bytes.data(), bytes.size(), out), 0);
+    std::fclose(out);
+    EXPECT_EQ(std::string(text, size), ReadText(kFixtures + "/gamedata/vector-v4.dump"));
+    std::free(text);
+    EXPECT_EQ(kdat::VectorFile(kFixtures + "/games/vector-twin", "sShape"), bytes);
+    // A page entry list has no place in a file.
+    EXPECT_THROW(kdat::VectorFile(kFixtures + "/games/vector-twin", "sPaged"), kdat::Error);
+
+    // A cut file ends its dump with an error.
+    out = open_memstream(&text, &size);
+    EXPECT_EQ(kdat::DumpVectorFile(bytes.data(), bytes.size() - 100, out), 1);
+    std::fclose(out);
+    EXPECT_NE(std::string(text, size).find("error: placements"), std::string::npos) << text;
+    std::free(text);
 }
 
 TEST(KdatBuild, WritesObjectAndRoomRecordsAsTheHandWrittenFixture) {
