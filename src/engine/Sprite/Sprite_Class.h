@@ -6,7 +6,8 @@
 // with a texture-list slot and a texture page entry of the sprite's own.
 //
 // Loading and frames: Sprite_Class.cpp. Drawing: Sprite_Draw.cpp. Masks and
-// the precise collision tests: Sprite_Mask.cpp. The list of sprites:
+// the precise collision tests: Sprite_Mask.cpp. Vector data and its drawing:
+// Sprite_Vector.cpp and Sprite_VectorDraw.cpp. The list of sprites:
 // Sprite_Main.h.
 
 #include <cstddef>

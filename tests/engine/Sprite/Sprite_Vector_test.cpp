@@ -268,6 +268,24 @@ TEST_F(SpriteVectorTest, GradientColours) {
     // Stored ratios far outside 0..255 weigh without overflow.
     g.stops = {{-2147483647 - 1, kRed}, {2147483647, kBlue}};
     EXPECT_EQ(g.ColourAt(255), 0xFE7F007Fu);  // about halfway: w = 128
+
+    // The textures: linear ends red and blue; radial red at the centre, and
+    // the corners, more than 31 from it, at ratio 255.
+    g.stops = {{0, kRed}, {255, kBlue}};
+    g.BuildTexture();
+    std::vector<uint32_t> linear = Pixels(g.device, 256, 1);
+    ASSERT_EQ(linear.size(), 256u);
+    EXPECT_EQ(linear[0], kRed);
+    EXPECT_EQ(linear[255], kBlue);
+    g.kind = VECTOR_GRADIENT_RADIAL;
+    g.BuildTexture();
+    std::vector<uint32_t> radial = Pixels(g.device, 64, 64);
+    ASSERT_EQ(radial.size(), 64u * 64);
+    EXPECT_EQ(radial[31 * 64 + 31], kRed);
+    for (size_t corner : {size_t{0}, size_t{63}, size_t{63 * 64}, size_t{63 * 64 + 63}}) EXPECT_EQ(radial[corner], kBlue);
+    g.kind = 2;
+    g.BuildTexture();
+    EXPECT_EQ(g.texture, -1);  // other kinds have none
 }
 
 TEST_F(SpriteVectorTest, BitmapKindsFromStoredPixels) {
