@@ -48,7 +48,10 @@ struct PageSprites {
     }
 };
 
-void BM_SpriteDraws10k_HalfOffView_NullDevice(benchmark::State& state) {
+// Runs frames on the null device, each drawing what `draw` draws over the
+// view; `Scene` is made once the device is up and gone before it stops.
+template <class Scene>
+void RunFrames(benchmark::State& state) {
     Gfx_SetBackend(GFXBACKEND_NULL);
     NullDevice_Config().keepLog = false;
     g_DrawState = {0xFFFFFF, 1.0f, 0.0f, false};
@@ -57,25 +60,34 @@ void BM_SpriteDraws10k_HalfOffView_NullDevice(benchmark::State& state) {
         return;
     }
     {
-        PageSprites page;
+        Scene scene;
         auto frame = [&] {
             Graphics_StartFrame();
             Graphics_SetViewArea(0, 0, kWidth, kHeight, 0);
-            for (int i = 0; i < kDraws; ++i) {
-                CSprite& s = page.sprites[static_cast<size_t>(i) & 15];
-                float x = static_cast<float>((i * 7) % (kWidth - 16)) + 8, y = static_cast<float>((i * 13) % (kHeight - 16)) + 8;
-                if (i & 1) x -= 2000;  // off the view's left edge
-                s.Draw(0, x, y);
-            }
+            scene.Draw();
             Graphics_EndFrame(true);
         };
         frame();
         for (auto _ : state) frame();
-        state.SetItemsProcessed(state.iterations() * kDraws);
+        state.SetItemsProcessed(state.iterations() * Scene::kItems);
     }
     Texture_FreeAll();
     Graphics_Shutdown();
 }
+
+struct HalfOffView : PageSprites {
+    static constexpr int kItems = kDraws;
+    void Draw() {
+        for (int i = 0; i < kDraws; ++i) {
+            CSprite& s = sprites[static_cast<size_t>(i) & 15];
+            float x = static_cast<float>((i * 7) % (kWidth - 16)) + 8, y = static_cast<float>((i * 13) % (kHeight - 16)) + 8;
+            if (i & 1) x -= 2000;  // off the view's left edge
+            s.Draw(0, x, y);
+        }
+    }
+};
+
+void BM_SpriteDraws10k_HalfOffView_NullDevice(benchmark::State& state) { RunFrames<HalfOffView>(state); }
 BENCHMARK(BM_SpriteDraws10k_HalfOffView_NullDevice)->Unit(benchmark::kMicrosecond);
 
 void BM_CollideSprite_Rotated64_FullOverlapMiss(benchmark::State& state) {
@@ -148,31 +160,18 @@ void VectorRing(CSprite& s) {
     s.frame_count = 1;
 }
 
-void BM_VectorFrame5kTriangles_Antialiased_NullDevice(benchmark::State& state) {
-    Gfx_SetBackend(GFXBACKEND_NULL);
-    NullDevice_Config().keepLog = false;
-    g_DrawState = {0xFFFFFF, 1.0f, 0.0f, false};
-    if (!Graphics_Init(nullptr, kWidth, kHeight, 0)) {
-        state.SkipWithError("no device");
-        return;
-    }
-    {
-        CSprite ring;
+struct AntialiasedRing {
+    static constexpr int kItems = 1;
+    CSprite ring;
+    AntialiasedRing() {
         VectorRing(ring);
         SwfAA_Enabled = true;
-        auto frame = [&] {
-            Graphics_StartFrame();
-            Graphics_SetViewArea(0, 0, kWidth, kHeight, 0);
-            ring.DrawVectorFrame(0, 0, 0, 320, 240, 1, 1, 0, 0xFFFFFF, 1);
-            Graphics_EndFrame(true);
-        };
-        frame();
-        for (auto _ : state) frame();
-        SwfAA_Enabled = false;
     }
-    Texture_FreeAll();
-    Graphics_Shutdown();
-}
+    ~AntialiasedRing() { SwfAA_Enabled = false; }
+    void Draw() { ring.DrawVectorFrame(0, 0, 0, 320, 240, 1, 1, 0, 0xFFFFFF, 1); }
+};
+
+void BM_VectorFrame5kTriangles_Antialiased_NullDevice(benchmark::State& state) { RunFrames<AntialiasedRing>(state); }
 BENCHMARK(BM_VectorFrame5kTriangles_Antialiased_NullDevice)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
