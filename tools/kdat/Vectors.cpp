@@ -316,8 +316,8 @@ std::vector<uint8_t> VectorFile(const std::string& sourceDir, const std::string&
 namespace {
 
 std::string Rgba(const Reader& r, uint64_t at) {
-    const uint8_t* c = r.At(at);
     r.Need(at, 4, "colour");
+    const uint8_t* c = r.At(at);
     return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + "," + std::to_string(c[3]);
 }
 
