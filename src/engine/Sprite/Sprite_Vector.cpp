@@ -5,6 +5,8 @@
 // what it indexes, so a corrupt body fails the load and nothing is kept.
 #include "Sprite/Sprite_Vector.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -15,7 +17,6 @@
 #include "Graphics/Image_Decode.h"
 #include "Platform/MemoryManager.h"
 #include "Sprite/Sprite_Class.h"
-#include "Support/Support_Stream.h"
 
 // ---- Records ----------------------------------------------------------------------------------
 
@@ -400,6 +401,25 @@ void CSprite::FreeVectorData() {
     vector_entry_count = 0;
 }
 
+namespace {
+// The second block is a bare zlib stream: inflated byte i is the alpha of
+// pixel i. Bytes past the pixels are not needed, and a stream that ends
+// early leaves the rest opaque as decoded.
+void InflateAlpha(const uint8_t* block, uint32_t length, uint32_t* pixels, size_t count) {
+    std::vector<uint8_t> alpha(count);
+    z_stream z{};
+    if (count == 0 || inflateInit(&z) != Z_OK) return;
+    z.next_in = const_cast<Bytef*>(block);  // only read
+    z.avail_in = length;
+    z.next_out = alpha.data();
+    z.avail_out = static_cast<uInt>(std::min<size_t>(count, UINT32_MAX));
+    inflate(&z, Z_FINISH);
+    const size_t n = count - z.avail_out;
+    inflateEnd(&z);
+    for (size_t i = 0; i < n; ++i) pixels[i] = (pixels[i] & 0x00FFFFFFu) | static_cast<uint32_t>(alpha[i]) << 24;
+}
+}  // namespace
+
 void CSprite::LoadVectorBitmap(VectorBitmap* bitmap, int kind, int w, int h, const uint8_t* const blocks[3],
                                const uint32_t lengths[3], const uint8_t* table, uint32_t tableLength) {
     int dw = 0, dh = 0;
@@ -418,16 +438,7 @@ void CSprite::LoadVectorBitmap(VectorBitmap* bitmap, int kind, int w, int h, con
     case 1:
     case 2:
         if (blocks[0]) pixels = JPEG_Decode(blocks[0], lengths[0], &dw, &dh);
-        if (pixels && kind == 2 && blocks[1]) {
-            CStream in;
-            in.Attach(const_cast<uint8_t*>(blocks[1]), lengths[1]);  // only read
-            if (CStream* alpha = in.Decompress()) {
-                const uint64_t n = std::min<uint64_t>(alpha->GetSize(), static_cast<uint64_t>(dw) * dh);
-                const uint8_t* a = alpha->GetBuffer();
-                for (uint64_t i = 0; i < n; ++i) pixels[i] = (pixels[i] & 0x00FFFFFFu) | static_cast<uint32_t>(a[i]) << 24;
-                delete alpha;
-            }
-        }
+        if (pixels && kind == 2 && blocks[1]) InflateAlpha(blocks[1], lengths[1], pixels, static_cast<size_t>(dw) * dh);
         break;
     case 3:
         if (blocks[0] && Image_IsPNG(blocks[0], lengths[0])) pixels = Image_Decode(blocks[0], lengths[0], &dw, &dh);

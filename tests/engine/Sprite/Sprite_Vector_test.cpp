@@ -3,6 +3,7 @@
 // items of raw kinds, and corrupt bodies that must fail without keeping
 // anything.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "Sprite/Sprite_Class.h"
 #include "Sprite/Sprite_Main.h"
 #include "Sprite/Sprite_Vector.h"
+#include "engine/Graphics/ImageFixtures.h"
 #include "engine/Graphics_API/NullGraphicsFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/TempSandbox.h"
@@ -294,8 +296,19 @@ TEST_F(SpriteVectorTest, BitmapKindsFromStoredPixels) {
         int kind, width, height;
         std::vector<uint8_t> first, third;
         std::vector<uint32_t> pixels;  // empty: no texture
+        std::vector<uint8_t> second = {}, table = {};
     };
     const std::vector<uint8_t> palette = {255, 0, 0, 255, 0, 0, 255, 128};
+    // A JPEG split after its first 20 bytes, as a shared table block and data.
+    const std::vector<uint8_t> jpeg = MakeGreyJpeg(2, 1, 200);
+    const std::vector<uint8_t> head(jpeg.begin(), jpeg.begin() + 20), rest(jpeg.begin() + 20, jpeg.end());
+    const uint8_t alpha[2] = {10, 20};
+    std::vector<uint8_t> zipped(64);
+    uLongf zippedSize = zipped.size();
+    ASSERT_EQ(compress(zipped.data(), &zippedSize, alpha, 2), Z_OK);
+    zipped.resize(zippedSize);
+    const uint32_t pngPixel = 0x80112233u;
+    const uint32_t grey = 0xFFC8C8C8u;
     const std::vector<Case> cases = {
         {"palette, rows padded", 5, 2, 2, {0, 1, 9, 9, 1, 0, 9, 9}, palette, {kRed, 0x800000FFu, 0x800000FFu, kRed}},
         {"palette kind 8", 8, 1, 1, {1, 0, 0, 0}, palette, {0x800000FFu}},
@@ -308,13 +321,22 @@ TEST_F(SpriteVectorTest, BitmapKindsFromStoredPixels) {
         {"rgba beyond the image limits", 9, 0x40000, 1, {1, 2, 3, 4}, {}, {}},
         {"kind above 9", 10, 1, 1, {1, 2, 3, 4}, {}, {}},
         {"jpeg that is not one", 1, 1, 1, {1, 2, 3, 4}, {}, {}},
+        {"jpeg split into its tables and data", 0, 2, 1, rest, {}, {grey, grey}, {}, head},
+        {"jpeg data without its tables", 0, 2, 1, rest, {}, {}},
+        {"complete jpeg", 1, 2, 1, jpeg, {}, {grey, grey}},
+        {"jpeg with zlib alpha", 2, 2, 1, jpeg, {}, {0x0AC8C8C8u, 0x14C8C8C8u}, zipped},
+        {"png", 3, 1, 1, MakeRgbaPng(1, 1, &pngPixel), {}, {pngPixel}},
+        {"gif", 4, 2, 1, MakeGif(2, 1, 1, -1, true), {}, {0xFFFF0000u, 0xFFFF0000u}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VectorBitmap bitmap;
-        const uint8_t* blocks[3] = {c.first.data(), nullptr, c.third.empty() ? nullptr : c.third.data()};
-        const uint32_t lengths[3] = {static_cast<uint32_t>(c.first.size()), 0, static_cast<uint32_t>(c.third.size())};
-        sprite.LoadVectorBitmap(&bitmap, c.kind, c.width, c.height, blocks, lengths, nullptr, 0);
+        auto block = [](const std::vector<uint8_t>& b) { return b.empty() ? nullptr : b.data(); };
+        const uint8_t* blocks[3] = {c.first.data(), block(c.second), block(c.third)};
+        const uint32_t lengths[3] = {static_cast<uint32_t>(c.first.size()), static_cast<uint32_t>(c.second.size()),
+                                     static_cast<uint32_t>(c.third.size())};
+        sprite.LoadVectorBitmap(&bitmap, c.kind, c.width, c.height, blocks, lengths, block(c.table),
+                                static_cast<uint32_t>(c.table.size()));
         EXPECT_EQ(Texture_IsValid(bitmap.texture), !c.pixels.empty());
         if (c.pixels.empty()) continue;
         EXPECT_EQ(bitmap.width, c.width);
