@@ -31,7 +31,8 @@
 // The immediate: for set a comparison (< <= == != >= > or a number for
 // bits 8-11), otherwise a number for bits 0-15 (argument count of call,
 // the value of push.i, the sub-code of break, the mode of an operator).
-// Branch forms (b bt bf pushenv popenv) take a label or a signed word
+// "break N" is the break word with sub-code N (0 the debugger, -1 the
+// array index check). Branch forms (b bt bf pushenv popenv) take a label or a signed word
 // offset; "pushenv L obj" sets bit 23; "popenv break" is the break-out form.
 //
 // ".word N" emits a raw 32-bit word.
@@ -214,8 +215,8 @@ private:
             for (const Op& o : Ops()) {
                 if (base != o.name) continue;
                 size_t n = parts.size() - baseParts;
-                bool branch = o.top & 0x20, single = o.top & 0x80;
-                bool fits = branch ? n == 0 : single ? n == 1 : (n == 1 || n == 2);
+                bool branch = (o.top & 0x20) && o.top != 0xFF, single = o.top & 0x80;
+                bool fits = o.top == 0xFF ? n == 0 : branch ? n == 0 : single ? n == 1 : (n == 1 || n == 2);
                 if (!fits) continue;
                 *op = &o;
                 *t1 = n >= 1 ? TypeOf(parts[baseParts]) : 0;
@@ -284,6 +285,12 @@ private:
         size_t next = 1;
         auto arg = [&]() -> const std::string* { return next < tok.size() ? &tok[next++] : nullptr; };
 
+        if (top == 0xFF) {  // break: T1 and T2 15, the sub-code in the immediate
+            const std::string* sub = arg();
+            Need(next == tok.size(), "break takes one sub-code");
+            Put32(r.code, 0xFFFF0000u | (sub ? uint32_t(Int(*sub)) & 0xFFFF : 0));
+            return;
+        }
         if (top & 0x20) {  // branch form
             uint32_t w = uint32_t(top) << 24;
             const std::string* target = arg();

@@ -54,10 +54,13 @@ bool ShowPlainErrorBox(const char* text, bool) {
 
 }  // namespace
 
+ErrorLocationHook g_ErrorBytecodeLocation = nullptr;
+
 void Error_ReportRuntime(const char* text, bool fatal) {
     if (text == nullptr) text = "";
     ErrorLocation where;
     if (g_ErrorServices.describeRunningCode != nullptr) g_ErrorServices.describeRunningCode(&where);
+    if (g_ErrorBytecodeLocation != nullptr) g_ErrorBytecodeLocation(&where);
 
     const char* prefix = fatal ? "FATAL " : "";
     const int action = ActionNumberOf(where);

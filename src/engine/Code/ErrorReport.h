@@ -42,6 +42,11 @@ extern bool g_ErrorAbortAlways;
 // Error dialogs are shown ("-noerrors" switches them off).
 extern bool g_ErrorDialogsEnabled;
 
+// Set while the interpreter reports an error: fills in the running
+// bytecode's name, line and source line after the code runner's hook.
+typedef void (*ErrorLocationHook)(ErrorLocation* where);
+extern ErrorLocationHook g_ErrorBytecodeLocation;
+
 // Builds the report of an error of running code and shows it unless an
 // abort is under way. Returns to its caller, which goes on.
 void Error_ReportRuntime(const char* text, bool fatal);

@@ -20,8 +20,6 @@ const CompiledNameHooks kCoreNames = {
 };
 const CompiledNameHooks* g_Names = &kCoreNames;
 
-const char* const kNoBytecode = "the game data holds bytecode, but this engine runs compiled code only";
-
 }  // namespace
 
 void CompiledGameLink_SetBuild(const CompiledGameLink* link) { g_Build = link; }
@@ -35,6 +33,8 @@ const CompiledGameLink* CompiledGameLink_Current() { return g_Current; }
 void CompiledGameLink_SetCurrent(const CompiledGameLink* link) { g_Current = link; }
 
 const CompiledScriptEntry* CompiledGameLink_Entry(int32_t codeId) {
+    // A game file of bytecode never binds the compiled table of the game built in.
+    if (g_GameRunsBytecode) return nullptr;
     if (g_Current == nullptr || g_Current->scripts == nullptr) return nullptr;
     if (codeId < 0 || codeId >= g_Current->compiledFunctionCount) return nullptr;
     const CompiledScriptEntry* entry = &g_Current->scripts[codeId];
@@ -72,6 +72,4 @@ void CompiledGameLink_ResolveNames() {
     }
 }
 
-bool VARI_Load(const GameDataChunk& chunk) { return chunk.size == 0 || GameData_Fail("%s", kNoBytecode); }
-bool Code_LoadChunk(const GameDataChunk& chunk) { return chunk.size == 0 || GameData_Fail("%s", kNoBytecode); }
-bool Func_LoadChunk(const GameDataChunk& chunk) { return chunk.size == 0 || GameData_Fail("%s", kNoBytecode); }
+// VARI_Load, Code_LoadChunk and Func_LoadChunk: Runner/BytecodeChunks.cpp.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Code/BuiltinTable.h"
 #include "Code/Console.h"
 #include "Language/Language_Manager.h"
 #include "Object/Object_Main.h"
@@ -266,6 +267,7 @@ bool ScanCode(const GameDataChunk& chunk) {
         return GameData_Fail("%u code entries do not fit in %u bytes", count, chunk.size);
     }
     g_State.hasCode = true;
+    g_GameRunsBytecode = count > 0;
     g_State.codeCount = count;
     g_State.codeListOffset = chunk.offset;
     return true;
@@ -375,6 +377,7 @@ const char* GameData_String(uint32_t index) {
 bool GameData_PreScan(uint8_t* block, uint32_t size) {
     GameData_ClearError();
     LayerMode = false;
+    g_GameRunsBytecode = false;
     g_State = GameDataState{};
     g_Header = GameDataHeader{};
     g_Header.displayName = kDefaultDisplayName;

@@ -3,6 +3,10 @@
 #include "Platform/MemoryManager.h"
 #include "Code/Console.h"
 #include "Code/Error.h"
+#include "Code/BuiltinTable.h"
+#include "Code/VM_Exec.h"
+#include "Runner/BytecodeChunks.h"
+#include "Runner/Runner_Form.h"
 #include "Platform/Timing.h"
 
 bool CodeExecutionDisabled = false;
@@ -18,11 +22,13 @@ int g_CodeListCapacity = 0;
 const CompiledScriptEntry* Code_GetCompiledEntry(int codeId) { return CompiledGameLink_Entry(codeId); }
 
 int Code_CompiledCount() {
+    if (g_GameRunsBytecode) return int(GameData_State().codeCount);  // known from the pre-scan
     const CompiledGameLink* link = CompiledGameLink_Current();
     return link && link->scripts ? link->compiledFunctionCount : 0;
 }
 
 bool Code_GameHasCode() {
+    if (g_GameRunsBytecode) return true;
     const CompiledGameLink* link = CompiledGameLink_Current();
     return link && link->scripts;
 }
@@ -36,6 +42,7 @@ CCode::CCode(int codeId, bool flag) : kind(flag ? CODE_KIND_RUN_FLAGGED : CODE_K
     constant.kind = ValueKind::Undefined;
     compiled = Code_GetCompiledEntry(codeId);
     if (compiled) name = compiled->name;
+    if (g_GameRunsBytecode && codeId >= 0) vm = Bytecode_Buffer(codeId);
     if (codeId >= 0) {
         next = g_CodeHead;
         g_CodeHead = this;
@@ -83,7 +90,11 @@ bool Code_Run(CInstance* self, CInstance* other, CCode* code, ScriptValue* resul
     if (CodeExecutionDisabled || !code) return true;
     g_ErrorOccurred = false;
     if (code->kind == CODE_KIND_RUN || code->kind == CODE_KIND_RUN_FLAGGED) {
-        if (code->compiled && code->compiled->function)
+        // Code objects made before the CODE chunk was read find their body now.
+        if (!code->vm && g_GameRunsBytecode) code->vm = Bytecode_Buffer(code->code_id);
+        if (code->vm)
+            VM_ExecuteCode(code, self, other, result, nullptr, 0, nullptr, nullptr);
+        else if (code->compiled && code->compiled->function)
             // An event's entry holds a function of (self, other).
             reinterpret_cast<CompiledEventFunction>(code->compiled->function)(self, other);
     } else if (code->kind == CODE_KIND_CONSTANT && result) {

@@ -9,6 +9,8 @@
 #include "Code/ScriptValue.h"
 
 class CInstance;
+class VMBuffer;
+struct VMLineEntry;
 
 // The compiled-script table of the compiled game link, by code id. Without
 // it the game has no code.
@@ -34,6 +36,13 @@ public:
     int32_t code_id = -1;
     const CompiledScriptEntry* compiled = nullptr;
     bool keep = false;
+    // Bytecode games: the body this code runs from its entry offset, and
+    // the body's debug data (line table of `line_words` words and source).
+    VMBuffer* vm = nullptr;
+    int32_t vm_entry = 0;
+    const VMLineEntry* line_table = nullptr;
+    int32_t line_words = 0;
+    const char* debug_source = nullptr;
 
     CCode(int codeId, bool flag);
     virtual ~CCode();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Code/BuiltinTable.h"
 #include "Platform/MemoryManager.h"
 #include "Script/Code_Class.h"
 
@@ -26,6 +27,10 @@ void CScript::Load(const char* scriptName, int32_t codeId) {
 bool CScript::Prepare() {
     if (!Code_GameHasCode()) return false;
     compiled = Code_GetCompiledEntry(code_id);
+    if (g_GameRunsBytecode && !code && code_id >= 0) {
+        code = new CCode(code_id, false);
+        code->name = name;
+    }
     return true;
 }
 

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "Code/ErrorReport.h"
+#include "Code/VM_Exec.h"
 
 #include "Object/ChunkReader.h"
 #include "Runner/Runner_Form.h"
@@ -118,8 +120,13 @@ ScriptValue* Script_CallByIndex(CInstance* self, CInstance* other, ScriptValue* 
     CScript* script = g_Scripts[index];
     result->real = 0;
     result->kind = ValueKind::Real;
-    if (script->code_id >= 0 && script->compiled && script->compiled->function)
+    if (script->code && script->code->vm) {
+        std::vector<ScriptValue> values(size_t(argc > 0 ? argc : 0));
+        for (int i = 0; i < argc; i++) values[size_t(i)] = *args[i];  // the caller keeps its references
+        VM_ExecuteCode(script->code, self, other, result, nullptr, argc, values.data(), nullptr);
+    } else if (script->code_id >= 0 && script->compiled && script->compiled->function) {
         reinterpret_cast<CompiledScriptFunction>(script->compiled->function)(self, other, result, argc, args);
+    }
     return result;
 }
 
@@ -135,7 +142,9 @@ bool Script_Execute(int index, CInstance* self, CInstance* other, int argc, Scri
     if (block && argc > block->count) argc = block->count;
     ScriptArgumentValues = values;
     ScriptArgumentCount = argc;
-    if (script->compiled && script->compiled->function) {
+    if (script->code && script->code->vm) {
+        VM_ExecuteCode(script->code, self, other, result, nullptr, argc, values, nullptr);
+    } else if (script->compiled && script->compiled->function) {
         ScriptValue* pointers[64];
         ScriptValue** args = argc <= 64 ? pointers : (ScriptValue**)MemAlloc(sizeof(ScriptValue*) * argc);
         for (int i = 0; i < argc; i++) args[i] = &values[i];

@@ -256,16 +256,6 @@ TEST_F(GameDataFormTest, KeepsTheGlobalInitialisationList) {
     EXPECT_FALSE(Load(bad));
 }
 
-TEST_F(GameDataFormTest, BytecodeChunksWithDataAreRefused) {
-    FormBytes f = GameWith(HeaderFields{}, [](FormBytes& f) {
-        uint32_t code = f.BeginChunk("CODE");
-        f.U32(0);
-        f.EndChunk(code);
-    });
-    EXPECT_FALSE(Load(f));
-    EXPECT_NE(std::string(GameData_LastError()).find("CODE"), std::string::npos) << GameData_LastError();
-}
-
 TEST_F(GameDataFormTest, TruncatedOrFlippedBlocksNeverCrash) {
     FormBytes good = GameWith(HeaderFields{}, [](FormBytes& f) {
         uint32_t glob = f.BeginChunk("GLOB");

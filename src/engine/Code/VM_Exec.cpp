@@ -1,0 +1,359 @@
+#include "Code/VM_Exec.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Code/BuiltinTable.h"
+#include "Code/Console.h"
+#include "Code/DebugInfo.h"
+#include "Code/Error.h"
+#include "Code/ErrorReport.h"
+#include "Code/ScriptTraceFrame.h"
+#include "Code/VMBreakpoint.h"
+#include "Code/VM_Internal.h"
+#include "Debug/DebugLink.h"
+#include "Object/Instance_Class.h"
+#include "Object/VXObjectBase.h"
+#include "Platform/MemoryManager.h"
+#include "Platform/Timing.h"
+#include "Runner/BytecodeChunks.h"
+#include "Runner/ErrorDialog.h"
+#include "Runner/Runner_Main.h"
+#include "Runner/Startup_Options.h"
+#include "Script/Code_Class.h"
+#include "Script/Script_Class.h"
+#include "Script/Script_Main.h"
+#include "Variable/With.h"
+
+VMExec* g_VMCurrent = nullptr;
+bool g_VMTrace = false;
+bool g_VMDisassemble = false;
+int64_t g_VMActivations = 0;
+int64_t g_VMFramesPopped = 0;
+uint32_t g_VMBranchCount = 0;
+void (*g_VMMessagePump)() = Runner_ProcessMessages;
+int32_t g_VMLocalCount = 0;
+const char* const* g_VMStrings = nullptr;
+int32_t g_VMStringCount = 0;
+
+const VMHandler VM_HandlerTable[32] = {
+    VM_Push,           VM_DoPushLocal, VM_DoPushGlobal,  VM_DoPushBuiltin, VM_DoPushImmediate, VM_Pop,
+    VM_DoDup,          VM_DoConv,      VM_DoMul,         VM_DoDiv,         VM_DoRem,           VM_DoMod,
+    VM_DoAdd,          VM_DoSub,       VM_DoAnd,         VM_DoOr,          VM_DoXor,           VM_DoNeg,
+    VM_DoNot,          VM_DoShl,       VM_DoShr,         VM_DoSet,         VM_DoBranch,        VM_DoBranchTrue,
+    VM_DoBranchFalse,  VM_DoCall,      VM_DoPushEnv,     VM_DoPopEnv,      VM_DoRet,           VM_DoExit,
+    VM_DoPopNull,      VM_DoPopNull,
+};
+
+namespace {
+
+// Frames take a whole number of 16-byte slots.
+constexpr int32_t kFrameBytes = (sizeof(VMCallFrame) + 15) & ~15;
+int32_t s_Nesting = 0;
+
+uint8_t* Top(VMExec* vm) { return vm->stack + vm->stackSize; }
+int64_t Distance(VMExec* vm, const void* p) { return Top(vm) - static_cast<const uint8_t*>(p); }
+
+// "-trace" on the command line, or the switch set directly.
+bool Tracing() { return g_VMTrace || g_RunOptions.trace; }
+
+void ShowStackOverflow(const char* name) {
+    Runner_ShowMessageBox("Stack overflow...", name ? name : "", MessageBoxKind::Error);
+}
+
+// The bytecode's place in an error report: code name, line and its text.
+void DescribeBytecode(ErrorLocation* where) {
+    VMExec* vm = g_VMCurrent;
+    if (!vm) return;
+    where->codeName = vm->name;
+    const VMLineEntry* entry = DebugInfo_FindLineEntry(vm->lineTable, vm->lineWords, vm->current);
+    const int32_t line = DebugInfo_GetLineNumber(entry, vm->source, nullptr);
+    if (line < 0) return;
+    where->hasLineInfo = true;
+    where->sourceName = vm->name;
+    where->sourceLine = line;
+    where->sourceLineText = DebugInfo_GetSourceLine(entry, vm->source);
+}
+
+void UseCode(VMExec* vm, CCode* code) {
+    vm->codeObject = code;
+    vm->buffer = code->vm;
+    vm->code = code->vm->code;
+    vm->codeLength = code->vm->length;
+    vm->name = code->name;
+    vm->lineTable = code->line_table;
+    vm->lineWords = code->line_words;
+    vm->source = code->debug_source;
+    code->vm->Prepare();
+    vm->handlers = code->vm->handlers;
+    vm->indices = code->vm->indices;
+}
+
+VXObjectBase* NewLocals(int count) { return Object_CreateDetached(count > 0 ? count : 1); }
+
+void ReleaseLocals(VXObjectBase* locals) {
+    if (locals) VXObjectBase_Release(locals);
+}
+
+}  // namespace
+
+bool VM_Underflow(VMExec* vm) {
+    Error_RuntimeVM(vm, "Stack underflow in %s", vm->name ? vm->name : "<unknown>");
+    vm->pc = vm->codeLength;
+    return false;
+}
+
+const char* VM_String(int32_t index) {
+    if (index < 0 || index >= g_VMStringCount || !g_VMStrings) return nullptr;
+    return g_VMStrings[index];
+}
+
+void Error_RuntimeVM(VMExec* vm, const char* format, ...) {
+    g_ErrorOccurred = true;
+    if (g_ErrorsSuppressed) {
+        if (vm) {
+            vm->pc = vm->codeLength;
+            vm->callDepth = 0;
+        }
+        return;
+    }
+    char message[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    if (g_ErrorsSuppressed) return;
+    ErrorLocationHook saved = g_ErrorBytecodeLocation;
+    g_ErrorBytecodeLocation = DescribeBytecode;
+    Error_ReportRuntime(message, true);
+    g_ErrorBytecodeLocation = saved;
+    if (g_ExitGamePending) {
+        // The game ends at the end of this step; the interpreter goes on.
+        if (g_ErrorServices.setPendingRoomCode != nullptr) g_ErrorServices.setPendingRoomCode(-100);
+        return;
+    }
+    std::fflush(nullptr);
+    std::_Exit(-1);
+}
+
+uint8_t* VM_GrowStack(uint8_t* sp, VMExec* vm, int32_t need) {
+    if (sp - vm->stack >= need) return sp;
+    int32_t grown = vm->stackSize + VM_STACK_STEP;
+    while (grown - (Top(vm) - sp) < need + VM_STACK_HEADROOM) grown += VM_STACK_STEP;
+    if (grown > VM_MAX_STACK) {
+        // A runaway recursion: end the activation as a native overflow would.
+        ShowStackOverflow(vm->name);
+        vm->pc = vm->codeLength;
+        vm->callDepth = 0;
+        return sp;
+    }
+    auto* block = static_cast<uint8_t*>(MemAlloc(size_t(grown)));  // zero-filled
+    const int64_t shift = grown - vm->stackSize;
+    std::memcpy(block + shift, vm->stack, size_t(vm->stackSize));
+    auto move = [&](auto* p) { return reinterpret_cast<decltype(p)>(reinterpret_cast<uint8_t*>(p) - vm->stack + block + shift); };
+    const bool argsInside = reinterpret_cast<uint8_t*>(ScriptArgumentValues) >= vm->stack &&
+                            reinterpret_cast<uint8_t*>(ScriptArgumentValues) < Top(vm);
+    sp = move(sp);
+    vm->frame = move(vm->frame);
+    if (argsInside) ScriptArgumentValues = move(ScriptArgumentValues);
+    MemFree(vm->stack);
+    vm->stack = block;
+    vm->stackSize = grown;
+    return sp;
+}
+
+void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* result, VXObjectBase* locals,
+                    int argc, ScriptValue* args, VXObjectBase* argumentsObject) {
+    if (!code || !code->vm) return;
+    if (s_Nesting >= VM_MAX_NESTING) {
+        // No native guard here: nesting is bounded well inside the thread's stack.
+        ShowStackOverflow(code->name);
+        return;
+    }
+    if (Tracing()) g_DebugConsole.Output("script = %s\n", code->name ? code->name : "");
+    if (argc < 0 || !args) argc = 0;
+
+    VMExec vm{};
+    vm.self = self;
+    vm.other = other;
+    vm.stackSize = VM_STACK_STEP;
+    const int64_t need = 16 + int64_t(argc) * 16 + kFrameBytes + VM_STACK_HEADROOM;
+    while (vm.stackSize < need) vm.stackSize += VM_STACK_STEP;
+    vm.stack = static_cast<uint8_t*>(MemAlloc(size_t(vm.stackSize)));
+    auto* argBlock = reinterpret_cast<ScriptValue*>(Top(&vm) - 16 - int64_t(argc) * 16);
+    if (argc) std::memcpy(static_cast<void*>(argBlock), args, size_t(argc) * 16);
+    ScriptValue* savedArgs = ScriptArgumentValues;
+    const int32_t savedArgc = ScriptArgumentCount;
+    ScriptArgumentValues = argBlock;
+    ScriptArgumentCount = argc;
+    vm.frame = reinterpret_cast<VMCallFrame*>(reinterpret_cast<uint8_t*>(argBlock) - kFrameBytes);
+    vm.frame->callerFrame = -1;
+    vm.frame->callerArgs = -1;
+    vm.sp = reinterpret_cast<uint8_t*>(vm.frame);
+    UseCode(&vm, code);
+    vm.pc = code->vm_entry;
+
+    vm.outer = g_VMCurrent;
+    if (g_VMCurrent) g_VMCurrent->inner = &vm;
+    g_VMCurrent = &vm;
+    s_Nesting++;
+
+    vm.localsSupplied = locals ? 1 : 0;
+    vm.locals = locals ? locals : NewLocals(g_VMLocalCount);
+    (void)argumentsObject;  // object mode keeps it in local slot 0
+
+    if (g_Debugger.connected) VM_Run(&vm, result, false);
+    else VM_RunFast(&vm, result);
+
+    s_Nesting--;
+    if (vm.outer) vm.outer->inner = nullptr;
+    g_VMCurrent = vm.outer;
+    ScriptArgumentValues = savedArgs;
+    ScriptArgumentCount = savedArgc;
+    if (!vm.localsSupplied && vm.locals) ReleaseLocals(vm.locals);
+}
+
+// The end of a run, shared by both loops.
+static void Finish(VMExec* vm, uint8_t* sp, ScriptValue* result, int32_t savedArgc, bool releaseLocals) {
+    ScriptArgumentCount = savedArgc;
+    if (result && sp < reinterpret_cast<uint8_t*>(vm->frame)) {
+        ScriptValue_Free(result);
+        *result = VM_LoadValue(sp);  // the stack's reference moves to the result
+    }
+    MemFree(vm->stack);
+    vm->stack = nullptr;
+    if (releaseLocals && vm->locals) {
+        ReleaseLocals(vm->locals);
+        vm->locals = nullptr;
+    }
+}
+
+void VM_RunFast(VMExec* vm, ScriptValue* result) {
+    g_VMActivations++;
+    const int32_t savedArgc = ScriptArgumentCount;
+    g_VMCurrent = vm;
+    vm->next = vm->indices[vm->pc / 4];
+    uint8_t* sp = vm->sp;
+    for (;;) {
+        while (vm->pc < vm->codeLength) {
+            const int32_t at = vm->pc;
+            vm->current = at;
+            const uint32_t w = VM_Load<uint32_t>(vm->code + at);
+            vm->pc = at + int32_t(VM_InstructionSize(w));
+            const VMHandler h = vm->handlers[vm->next++];
+            sp = h(w, sp, vm->code + at + 4, vm);
+            if (sp - vm->stack < VM_STACK_HEADROOM) sp = VM_GrowStack(sp, vm);
+        }
+        if (vm->callDepth <= 0) break;
+        // A called script ran off its end: it returns real 0.
+        sp = VM_PopCallFrame(sp, vm);
+        sp = VM_PushReal(sp, 0);
+        vm->next = vm->indices[vm->pc / 4];
+    }
+    Finish(vm, sp, result, savedArgc, !vm->localsSupplied);
+}
+
+void VM_Run(VMExec* vm, ScriptValue* result, bool release) {
+    g_VMActivations++;
+    const int32_t savedArgc = ScriptArgumentCount;
+    g_VMCurrent = vm;
+    uint8_t* sp = vm->sp;
+    static int32_t s_Counted = 0;
+    for (;;) {
+        while (vm->pc < vm->codeLength) {
+            const int32_t at = vm->pc;
+            vm->current = at;
+            uint32_t w = VM_Load<uint32_t>(vm->code + at);
+            vm->pc = at + 4;
+            if (g_Debugger.connected) {
+                if (++s_Counted > 20000) {
+                    s_Counted = 0;
+                    const int64_t now = Timing_NowMicros();
+                    if (now - g_Debugger.lastServiceMicros > 500000) Debug_UpdateFrame();
+                }
+                bool stop = false;
+                if (g_Debugger.stepMode >= 0 && vm->source) {
+                    const VMLineEntry* entry = DebugInfo_FindLineEntry(vm->lineTable, vm->lineWords, at);
+                    const int32_t line = DebugInfo_GetLineNumber(entry, vm->source, nullptr);
+                    const bool otherSource = vm->source != g_Debugger.stepSource;
+                    if (otherSource || line != g_Debugger.stepLine) {
+                        if (g_Debugger.stepMode == DEBUG_STEP_INTO) stop = true;
+                        else if (g_Debugger.stepMode == DEBUG_STEP_OUT)
+                            stop = vm->callDepth <= g_Debugger.stepDepth && otherSource;
+                        else if (g_Debugger.stepMode == DEBUG_STEP_OVER)
+                            stop = vm->callDepth <= g_Debugger.stepDepth;
+                    }
+                }
+                if (stop || g_Debugger.breakRequested) {
+                    w = VM_STEP_BREAK_WORD;
+                    g_Debugger.breakRequested = false;
+                    g_Debugger.stepMode = DEBUG_STEP_NONE;
+                }
+            }
+            vm->pc += int32_t(VM_WordOperandSize(w));
+            sp = VM_HandlerTable[VM_HandlerIndex(w)](w, sp, vm->code + at + 4, vm);
+            g_VMCurrent = vm;
+            if (sp - vm->stack < VM_STACK_HEADROOM) sp = VM_GrowStack(sp, vm);
+        }
+        if (vm->callDepth <= 0) break;
+        sp = VM_PopCallFrame(sp, vm);
+        sp = VM_PushReal(sp, 0);
+    }
+    Finish(vm, sp, result, savedArgc, release && vm->localsSupplied);
+}
+
+uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMExec* vm, VXObjectBase* locals,
+                       VXObjectBase* argumentsObject) {
+    if (!script) {
+        Error_RuntimeVM(vm, "call to non-existent script\n");
+        return sp;
+    }
+    if (!script->code && g_GameRunsBytecode) script->Prepare();
+    CCode* code = script->code;
+    if (code && !code->vm && g_GameRunsBytecode) code->vm = Bytecode_Buffer(code->code_id);
+    if (!code || !code->vm) {
+        for (int i = 0; i < argc; i++) {
+            ScriptValue v = VM_LoadValue(sp + 16 * i);
+            ScriptValue_Free(&v);
+        }
+        sp += int64_t(argc) * 16;
+        return VM_PushReal(sp, 0);
+    }
+    if (Tracing()) g_DebugConsole.Output("script call = %s\n", script->name ? script->name : "");
+    sp = VM_GrowStack(sp, vm, kFrameBytes + VM_STACK_HEADROOM);
+    if (sp - vm->stack < kFrameBytes) return sp;  // it could not grow: the activation is ending
+    ScriptValue* callerArgs = ScriptArgumentValues;
+    const bool callerArgsInside = reinterpret_cast<uint8_t*>(callerArgs) >= vm->stack &&
+                                  reinterpret_cast<uint8_t*>(callerArgs) <= Top(vm);
+    ScriptArgumentValues = reinterpret_cast<ScriptValue*>(sp);
+
+    sp -= kFrameBytes;
+    auto* f = reinterpret_cast<VMCallFrame*>(sp);
+    f->returnPC = vm->pc;
+    f->callerArgCount = ScriptArgumentCount;
+    f->callerFrame = Distance(vm, vm->frame);
+    f->self = vm->self;
+    f->other = vm->other;
+    f->argumentsObject = argumentsObject;
+    f->buffer = vm->buffer;
+    f->lineTable = vm->lineTable;
+    f->lineWords = vm->lineWords;
+    f->source = vm->source;
+    f->name = vm->name;
+    f->handlerRecords = nullptr;
+    f->localsSupplied = vm->localsSupplied;
+    f->locals = vm->locals;
+    f->codeObject = vm->codeObject;
+    f->callerArgs = callerArgsInside ? Distance(vm, callerArgs) : -1;
+    vm->frame = f;
+
+    UseCode(vm, code);
+    vm->pc = code->vm_entry;
+    vm->next = vm->indices[vm->pc / 4];
+    ScriptArgumentCount = argc;
+    vm->localsSupplied = locals ? 1 : 0;
+    vm->locals = locals ? locals : NewLocals(g_VMLocalCount);
+    vm->callDepth++;
+    return sp;
+}

@@ -1,0 +1,234 @@
+// The VARI, FUNC and CODE chunks of games that carry bytecode. Every
+// reference is checked before it is patched, and every body before it may
+// run: bad bytecode fails the load with a message naming the entry.
+#include "Runner/BytecodeChunks.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Code/BuiltinTable.h"
+#include "Code/Console.h"
+#include "Code/VMBuffer.h"
+#include "Code/VM_Exec.h"
+#include "Code/VM_Instruction.h"
+#include "Runner/CompiledGameLink.h"
+#include "Runner/Runner_Form.h"
+#include "Script/Script_Main.h"
+#include "Variable/BuiltinVar.h"
+#include "Variable/VariableNames.h"
+
+namespace {
+
+std::vector<VMBuffer*> g_Buffers;
+
+struct Range {
+    uint32_t start = 0, end = 0;  // the CODE chunk's data
+};
+
+Range CodeRange(const GameDataView& block) {
+    GameDataChunk code{};
+    Range r;
+    if (GameData_FindChunk(block, "CODE", &code)) {
+        r.start = code.offset;
+        r.end = code.offset + code.size;
+    }
+    return r;
+}
+
+uint32_t Load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+void Store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// Walks an occurrence chain: each occurrence is an instruction with a 4-byte
+// operand inside CODE; the operand holds the distance to the next one (in
+// its low `distanceBits`) until `patch` replaces it.
+template <class Patch>
+bool PatchChain(const GameDataView& block, const Range& code, const char* what, const char* name, uint32_t count,
+                uint32_t first, int distanceBits, Patch patch) {
+    uint32_t at = first;
+    std::vector<uint32_t> seen;
+    for (uint32_t i = 0; i < count; i++) {
+        if (at < code.start || uint64_t(at) + 8 > code.end)
+            return GameData_Fail("%s %s: occurrence %u at offset %u lies outside the code", what, name, i, at);
+        const uint32_t word = Load32(block.At(at));
+        if (!VM_HasOperandBit(word) || VM_OperandSize(VM_T1(word)) != 4)
+            return GameData_Fail("%s %s: occurrence %u at offset %u is not an instruction with an operand", what,
+                                 name, i, at);
+        for (uint32_t s : seen)
+            if (s == at) return GameData_Fail("%s %s: occurrence chain loops at offset %u", what, name, at);
+        seen.push_back(at);
+        uint8_t* operand = block.At(at + 4);
+        const uint32_t old = Load32(operand);
+        const int shift = 32 - distanceBits;
+        const int32_t distance = int32_t(old << shift) >> shift;
+        Store32(operand, patch(old));
+        at = uint32_t(int64_t(at) + distance);
+    }
+    return true;
+}
+
+bool NewFormat() { return GameData_State().newCodeFormats; }
+
+// Old opcode numbering to the handler index of the current one.
+constexpr uint8_t kOldToNew[32] = {0,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                   20, 21, 21, 21, 21, 21, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31};
+
+bool ConvertOldBody(uint8_t* body, uint32_t length, const char* name) {
+    for (uint32_t at = 0; at < length;) {
+        if (length - at < 4) return GameData_Fail("code %s: an instruction is cut off at %u", name, at);
+        uint32_t w = Load32(body + at);
+        const uint32_t o = w >> 24;
+        const uint32_t n = kOldToNew[o & 0x1F];
+        w = (w & 0xE0FFFFFFu) | (n << 24);
+        if (n == VM_H_SET) w = (w & 0xFFFF00FFu) | ((o - 16) & 0xFF) << 8;
+        Store32(body + at, w);
+        at += 4 + ((o & 0x40) ? VM_OperandSize((w >> 16) & 0xF) : 0);
+    }
+    return true;
+}
+
+}  // namespace
+
+VMBuffer* Bytecode_Buffer(int32_t index) {
+    return index >= 0 && size_t(index) < g_Buffers.size() ? g_Buffers[size_t(index)] : nullptr;
+}
+int32_t Bytecode_Count() { return int32_t(g_Buffers.size()); }
+
+void Bytecode_FreeAll() {
+    for (VMBuffer* b : g_Buffers) delete b;
+    g_Buffers.clear();
+}
+
+bool VARI_Load(const GameDataChunk& chunk) {
+    if (chunk.size == 0) return true;
+    const GameDataView& block = chunk.block;
+    const Range code = CodeRange(block);
+    uint32_t at = chunk.offset;
+    const uint32_t end = chunk.End();
+    const bool newer = NewFormat();
+    if (newer) {
+        uint32_t globals = 0, instances = 0, locals = 0;
+        if (!block.U32(at, &globals) || !block.U32(at + 4, &instances) || !block.U32(at + 8, &locals) ||
+            chunk.size < 12)
+            return GameData_Fail("the variable header is cut off");
+        if (instances == 0) instances = 2;
+        if (globals > 1000000 || instances > 1000000 || locals > 1000000)
+            return GameData_Fail("variable counts %u, %u, %u are out of range", globals, instances, locals);
+        Variable_InitNameTables(int32_t(globals), int32_t(instances));
+        g_VMLocalCount = int32_t(locals);
+        g_DebugConsole.Output("got %d global variables\n", int(globals));
+        g_DebugConsole.Output("got %d instance variables\n", int(instances));
+        g_DebugConsole.Output("got %d local variables\n", int(locals));
+        at += 12;
+    }
+    const uint32_t entrySize = newer ? 20 : 12;
+    for (; at + entrySize <= end; at += entrySize) {
+        const char* name = nullptr;
+        if (!block.StringAt(at, &name) || !name) return GameData_Fail("a variable entry at %u has no name", at);
+        int32_t id;
+        uint32_t count = 0, first = 0;
+        if (newer) {
+            int32_t type = 0, varId = 0;
+            block.I32(at + 4, &type);
+            block.I32(at + 8, &varId);
+            block.U32(at + 12, &count);
+            block.U32(at + 16, &first);
+            id = Variable_AddName(name, varId == VM_SCOPE_BUILTIN ? VM_SCOPE_BUILTIN : type, varId);
+        } else {
+            block.U32(at + 4, &count);
+            block.U32(at + 8, &first);
+            id = Variable_GetId(name);
+        }
+        if (id < 0) return GameData_Fail("Error on load\nUnable to find variable %s\n", name);
+        const bool ok = PatchChain(block, code, "variable", name, count, first, newer ? 28 : 29, [id](uint32_t old) {
+            return (old & 0xF0000000u) | (uint32_t(id) & VM_REF_ID_MASK);
+        });
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// Checks every body once the references are in place.
+bool CheckBodies() {
+    VMCheckLimits limits;
+    limits.stringCount = int32_t(GameData_State().stringCount);
+    limits.builtinCount = BuiltinCount;
+    limits.scriptCount = Script_Count();
+    limits.builtinVarCount = BuiltinVarCount;
+    for (size_t i = 0; i < g_Buffers.size(); i++) {
+        VMBuffer* b = g_Buffers[i];
+        std::string error;
+        if (b && !VMBuffer_Check(b->code, b->length, limits, &error))
+            return GameData_Fail("code entry %zu: %s", i, error.c_str());
+    }
+    return true;
+}
+
+bool Func_LoadChunk(const GameDataChunk& chunk) {
+    if (chunk.size == 0) return CheckBodies();
+    const GameDataView& block = chunk.block;
+    const Range code = CodeRange(block);
+    uint32_t at = chunk.offset;
+    uint32_t end = chunk.End();
+    const bool newer = NewFormat();
+    if (newer) {
+        uint32_t count = 0;
+        if (!block.U32(at, &count) || 4 + uint64_t(count) * 12 > chunk.size)
+            return GameData_Fail("%u function entries do not fit in %u bytes", count, chunk.size);
+        at += 4;
+        end = at + count * 12;
+    }
+    for (; at + 12 <= end; at += 12) {
+        const char* name = nullptr;
+        if (!block.StringAt(at, &name) || !name) return GameData_Fail("a function entry at %u has no name", at);
+        uint32_t count = 0, first = 0;
+        block.U32(at + 4, &count);
+        block.U32(at + 8, &first);
+        int32_t id = -1;
+        if (!Builtin_FindCallableId(name, &id) || id < 0)
+            return GameData_Fail("Error on load\nUnable to find function %s\n", name);
+        if (!PatchChain(block, code, "function", name, count, first, 32, [id](uint32_t) { return uint32_t(id); }))
+            return false;
+    }
+    if (newer && end < chunk.End() && !Variable_LoadLocalNames(block.base, block.size, end))
+        return GameData_Fail("the local variable names do not fit the chunk");
+    return CheckBodies();
+}
+
+bool Code_LoadChunk(const GameDataChunk& chunk) {
+    Bytecode_FreeAll();
+    if (chunk.size == 0) return true;
+    const GameDataView& block = chunk.block;
+    uint32_t count = 0;
+    if (!block.List(chunk.offset, &count)) return false;
+    const bool newer = NewFormat();
+    for (uint32_t i = 0; i < count; i++) {
+        const uint32_t entry = block.Entry(chunk.offset, i);
+        const char* name = nullptr;
+        uint32_t length = 0;
+        if (!block.StringAt(entry, &name) || !block.U32(entry + 4, &length))
+            return GameData_Fail("code entry %u is cut off", i);
+        if (!name) name = "<unnamed>";
+        uint32_t body = entry + 8;
+        uint32_t counts = 0, shared = 0;
+        if (newer) {
+            int32_t relative = 0;
+            if (!block.U32(entry + 8, &counts) || !block.I32(entry + 12, &relative) || !block.U32(entry + 16, &shared))
+                return GameData_Fail("code entry %s is cut off", name);
+            body = uint32_t(int64_t(entry) + 12 + relative);
+        }
+        if (length % 4 != 0 || !block.Contains(body, length) || body < chunk.offset || body + length > chunk.End())
+            return GameData_Fail("code entry %s: its %u bytes of bytecode lie outside the code chunk", name, length);
+        if (!newer && !ConvertOldBody(block.At(body), length, name)) return false;
+        auto* buffer = new VMBuffer(block.At(body), int32_t(length), false);
+        buffer->localCount = int32_t(counts & 0xFFFF);
+        buffer->argCount = int32_t(counts >> 16);
+        g_Buffers.push_back(buffer);
+    }
+    g_GameRunsBytecode = count > 0;
+    return true;
+}

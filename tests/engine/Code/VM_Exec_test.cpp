@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Code/BuiltinTable.h"
+#include "Code/VM_Exec.h"
+#include "Object/VXObjectBase.h"
+#include "Script/Script_Main.h"
+#include "support/BytecodeRun.h"
+#include "support/ConsoleCapture.h"
+#include "support/DialogCapture.h"
+#include "support/RuntimeErrorCapture.h"
+
+namespace {
+
+std::vector<std::string> g_Shown;
+
+void TestShow(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    std::string line;
+    for (int i = 0; i < argc; i++) {
+        if (i) line += ",";
+        if (args[i].kind == ValueKind::String) line += ScriptValue_GetText(&args[i]);
+        else line += std::to_string(int64_t(ScriptValue_ToReal(&args[i])));
+    }
+    g_Shown.push_back(line);
+    ScriptValue_SetReal(result, argc);
+}
+
+// argument_count and argument0.. as the built-in variables read them.
+void TestArg(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    const int n = argc > 0 ? int(ScriptValue_ToReal(&args[0])) : -1;
+    if (n < 0) ScriptValue_SetReal(result, ScriptArgumentCount);
+    else if (n < ScriptArgumentCount) ScriptValue_Assign(result, &ScriptArgumentValues[n]);
+}
+
+int32_t Register(const char* name, BuiltinFunction f) {
+    if (Builtin_FindIndex(name) < 0) Builtin_Register(name, f, -1, 0);
+    return Builtin_FindIndex(name);
+}
+
+class VMExecTest : public ::testing::Test {
+protected:
+    BytecodeRun run;
+    void SetUp() override {
+        g_Shown.clear();
+        run.as.callables["show"] = Register("vmtest_show", TestShow);
+        run.as.callables["arg"] = Register("vmtest_arg", TestArg);
+    }
+    double Number(const std::string& text) {
+        ScriptValue v = run.Run(text);
+        const double d = v.kind == ValueKind::Int32 ? v.i32 : v.kind == ValueKind::Int64 ? double(v.i64) : v.real;
+        ScriptValue_Free(&v);
+        return d;
+    }
+};
+
+}  // namespace
+
+TEST_F(VMExecTest, ResultsOfCodeEndings) {
+    EXPECT_EQ(Number("push.d 2.5\nret.d"), 2.5);
+    EXPECT_EQ(Number("push.i 7\nret.i"), 7);                 // a 4-byte element comes back whole
+    ScriptValue v = run.Run("ret.e");
+    EXPECT_EQ(v.kind, ValueKind::Undefined);
+    // Code that ends without ret gives its top value, or leaves the result.
+    EXPECT_EQ(Number("push.d 4\nconv.d.v"), 4);
+    ScriptValue untouched;
+    ScriptValue_InitReal(&untouched, 9);
+    VM_ExecuteCode(run.Code("push.d 1\npopz.d"), nullptr, nullptr, &untouched, nullptr, 0, nullptr, nullptr);
+    EXPECT_EQ(untouched.real, 9);
+    EXPECT_EQ(Number("push.d 1\nconv.d.v\nexit.e\npush.d 2\nconv.d.v"), 1);
+}
+
+TEST_F(VMExecTest, ScriptCallsReturnAndRunOffTheirEnd) {
+    run.Script("twice", "push.i 0\nconv.i.v\ncall.i arg 1\npush.d 2\nmul.d.v\nret.v");
+    run.Script("falls_off", "push.d 5\npopz.d");
+    run.Script("exits", "exit.e");
+    run.Script("undefined", "ret.e");
+    EXPECT_EQ(Number("push.d 21\nconv.d.v\ncall.i twice 1\nret.v"), 42);
+    EXPECT_EQ(Number("call.i falls_off 0\nret.v"), 0);
+    EXPECT_EQ(Number("call.i exits 0\nret.v"), 0);
+    ScriptValue u = run.Run("call.i undefined 0\nret.v");
+    EXPECT_EQ(u.kind, ValueKind::Undefined);
+    // A script without bytecode leaves real 0 in place of its arguments.
+    const int32_t bare = VM_CALL_SCRIPT_BASE + Script_Add("vmtest_bare", -1);
+    run.as.callables["bare"] = bare;
+    EXPECT_EQ(Number("push.d 1\nconv.d.v\npush.d 2\nconv.d.v\ncall.i bare 2\nret.v"), 0);
+    // script_execute takes its first argument as the script index.
+    run.as.callables["script_execute"] = VM_CALL_SCRIPT_EXECUTE;
+    const std::string index = std::to_string(run.as.callables["twice"] - VM_CALL_SCRIPT_BASE);
+    EXPECT_EQ(Number("push.d 4\nconv.d.v\npush.d " + index + "\nconv.d.v\ncall.i script_execute 2\nret.v"), 8);
+}
+
+TEST_F(VMExecTest, DeepRecursionGrowsTheStackAndKeepsArguments) {
+    // sum(n) = n + sum(n - 1), with argument_count checked at every level.
+    run.as.callables["sum"] = VM_CALL_SCRIPT_BASE + Script_Count();
+    run.Script("sum", R"(
+        push.i 0
+        conv.i.v
+        call.i arg 1
+        push.d 0.5
+        set.d.v <=
+        bf more
+        push.d 0
+        conv.d.v
+        ret.v
+  more: push.i 3
+        conv.i.v
+        push.i 0
+        conv.i.v
+        call.i arg 1
+        push.d 1
+        sub.d.v
+        call.i sum 2
+        push.i -1
+        conv.i.v
+        call.i arg 1
+        push.d 2
+        set.d.v ==
+        bt counted
+        push.d -1000000
+        conv.d.v
+        ret.v
+counted: push.i 0
+        conv.i.v
+        call.i arg 1
+        add.v.v
+        ret.v
+    )");
+    // 3,000 levels of a frame and two arguments outgrow 16 KB many times.
+    EXPECT_EQ(Number("push.i 3\nconv.i.v\npush.d 3000\nconv.d.v\ncall.i sum 2\nret.v"), 3000.0 * 3001 / 2);
+    EXPECT_EQ(ScriptArgumentValues, nullptr);
+}
+
+TEST_F(VMExecTest, LocalsAndConstants) {
+    run.as.AddString("ab");
+    const char* product = R"(
+        push.d 6
+        pop.v.d local.a
+        push.i 7
+        conv.i.v
+        pop.v.v local.b
+        push.v local.a
+        push.l.v local.b
+        mul.v.v
+        ret.v
+    )";
+    EXPECT_EQ(Number(product), 42);
+    ScriptValue s = run.Run("push.s \"ab\"\npush.s \"cd\"\nadd.s.s\nconv.s.v\nret.v");
+    EXPECT_STREQ(ScriptValue_GetText(&s), "abcd");
+    ScriptValue_Free(&s);
+}
+
+TEST_F(VMExecTest, ArrayIndexCheck) {
+    RuntimeErrorCapture errors;
+    for (int index : {0, 31999}) {
+        run.Run("push.i " + std::to_string(index) + "\nbreak -1\npopz.i");
+        EXPECT_EQ(errors.Take(), "") << index;
+    }
+    run.Run("push.i -1\nbreak -1\npopz.i");
+    EXPECT_EQ(errors.Take(), "Array index must be positive");
+    run.Run("push.i 32000\nbreak -1\npopz.i");
+    EXPECT_EQ(errors.Take(), "Array index must be < 32000");
+}
+
+TEST_F(VMExecTest, BranchesPumpOncePer4096) {
+    static int pumps = 0;
+    auto saved = g_VMMessagePump;
+    g_VMMessagePump = [] { pumps++; };
+    g_VMBranchCount = 0;
+    pumps = 0;
+    // 4,096 taken branches back plus one not taken.
+    run.Run(R"(
+        push.i 4096
+        pop.v.i local.a
+  loop: push.v local.a
+        push.d 1
+        sub.d.v
+        pop.v.v local.a
+        push.v local.a
+        push.d 0
+        set.d.v >
+        bt loop
+    )");
+    g_VMMessagePump = saved;
+    EXPECT_EQ(g_VMBranchCount, 4096u);
+    EXPECT_EQ(pumps, 1);
+}
+
+TEST_F(VMExecTest, ReadingUnsetValuesReports) {
+    std::vector<std::string> messages;
+    {
+        RuntimeErrorCapture errors;
+        for (const char* text : {"push.l.v local.c\npopz.v", "push.v unset.a\npopz.v", "popz.v\npopz.v"}) {
+            run.Run(text);
+            messages.push_back(errors.Take());
+        }
+    }
+    const std::vector<std::string> expected = {
+        "local variable <unknown variable>(100002, -2147483648) not set before reading it.",
+        "Variable <unknown_object>.<unknown variable>(100000, -2147483648) not set before reading it.",
+        // The stack is never read past the code's own frame.
+        "Stack underflow in test_code",
+    };
+    EXPECT_EQ(messages, expected);
+}
+
+TEST_F(VMExecTest, NestedActivationsStopAtTheDepthLimit) {
+    // A built-in that runs code again, each level one activation deeper.
+    static BytecodeRun* self = nullptr;
+    static CCode* again = nullptr;
+    static int depth = 0, deepest = 0;
+    self = &run;
+    (void)self;
+    auto reenter = [](ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
+        depth++;
+        if (depth > deepest) deepest = depth;
+        VM_ExecuteCode(again, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr);
+        depth--;
+    };
+    run.as.callables["reenter"] = Register("vmtest_reenter", reenter);
+    again = run.Code("call.i reenter 0\npopz.v", "deep_code");
+    ShownDialogs().clear();
+    VM_ExecuteCode(again, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr);
+    EXPECT_EQ(deepest, VM_MAX_NESTING);
+    ASSERT_FALSE(ShownDialogs().empty());
+    EXPECT_EQ(ShownDialogs().back().caption, "Stack overflow...");
+    EXPECT_EQ(ShownDialogs().back().text, "deep_code");
+    ShownDialogs().clear();
+    EXPECT_EQ(g_VMCurrent, nullptr);
+}
+
+TEST_F(VMExecTest, TraceLinesNameCodeAndScriptCalls) {
+    run.Script("traced", "ret.e");
+    g_VMTrace = true;
+    ConsoleCapture console;
+    run.Run("call.i traced 0\npopz.v");
+    g_VMTrace = false;
+    EXPECT_NE(console.text.find("script = test_code\n"), std::string::npos) << console.text;
+    EXPECT_NE(console.text.find("script call = traced\n"), std::string::npos) << console.text;
+}

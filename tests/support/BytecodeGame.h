@@ -1,0 +1,139 @@
+#pragma once
+// Game data of assembled bytecode: a header, the scripts, and the CODE,
+// VARI, FUNC and string chunks that the loaders read, with the variable
+// and function references laid out as occurrence chains.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Runner/FormBytes.h"
+#include "support/BytecodeAssembler.h"
+
+struct BytecodeGameCode {
+    std::string name;
+    std::string text;  // assembly
+};
+
+class BytecodeGame {
+public:
+    BytecodeAssembler as;
+    std::vector<BytecodeGameCode> codes;                   // code id = position
+    std::vector<std::pair<std::string, int>> scripts;      // name, code id
+    HeaderFields header;
+    int32_t localCount = 4;
+
+    std::vector<uint8_t> Build() {
+        FormBytes f;
+        f.BeginForm();
+        WriteHeader(f, header);
+
+        const uint32_t scpt = f.BeginChunk("SCPT");
+        const uint32_t list = f.Size();
+        f.U32(uint32_t(scripts.size()));
+        for (size_t i = 0; i < scripts.size(); i++) f.U32(0);
+        for (size_t i = 0; i < scripts.size(); i++) {
+            const uint32_t name = f.Text(scripts[i].first);
+            f.PatchU32(list + 4 + 4 * uint32_t(i), f.Size());
+            f.U32(name);
+            f.I32(scripts[i].second);
+        }
+        f.EndChunk(scpt);
+
+        // CODE: the entries, then their bodies.
+        std::vector<BytecodeAssembler::Result> bodies;
+        for (const BytecodeGameCode& c : codes) bodies.push_back(as.Assemble(c.text));
+        const uint32_t code = f.BeginChunk("CODE");
+        const uint32_t codeList = f.Size();
+        f.U32(uint32_t(codes.size()));
+        for (size_t i = 0; i < codes.size(); i++) f.U32(0);
+        std::vector<uint32_t> names, offsetFields;
+        for (const BytecodeGameCode& c : codes) names.push_back(f.Text(c.name));
+        for (size_t i = 0; i < codes.size(); i++) {
+            f.PatchU32(codeList + 4 + 4 * uint32_t(i), f.Size());
+            f.U32(names[i]);
+            f.U32(uint32_t(bodies[i].code.size()));
+            f.U32(uint32_t(localCount));
+            offsetFields.push_back(f.Size());
+            f.I32(0);
+            f.U32(0);  // not shared
+        }
+        std::vector<uint32_t> bodyAt;
+        for (size_t i = 0; i < codes.size(); i++) {
+            bodyAt.push_back(f.Size());
+            f.PatchU32(offsetFields[i], f.Size() - offsetFields[i]);
+            f.Raw(bodies[i].code.data(), bodies[i].code.size());
+        }
+        codeEnd = f.Size();
+        f.EndChunk(code);
+
+        // Occurrences by name, in file order.
+        std::map<std::string, std::vector<uint32_t>> variables, functions;
+        std::map<std::string, int32_t> variableScope;
+        for (size_t i = 0; i < codes.size(); i++) {
+            for (const auto& ref : bodies[i].variableRefs) {
+                variables[ref.name].push_back(bodyAt[i] + ref.at);
+                const uint32_t w = Word(f, bodyAt[i] + ref.at);
+                if (!variableScope.count(ref.name)) variableScope[ref.name] = int16_t(w & 0xFFFF);
+            }
+            for (const auto& ref : bodies[i].callableRefs) functions[ref.name].push_back(bodyAt[i] + ref.at);
+        }
+        const uint32_t vari = f.BeginChunk("VARI");
+        f.U32(8);  // globals
+        f.U32(8);  // instance variables
+        f.U32(uint32_t(localCount));
+        std::vector<std::pair<uint32_t, std::string>> variableNames;
+        for (const auto& [name, at] : variables) {
+            const int32_t id = as.variables.at(name);
+            f.U32(0);  // the name, placed below
+            variableNames.push_back({f.Size() - 4, name});
+            f.I32(id >= 100000 ? variableScope[name] : -6);
+            f.I32(id >= 100000 ? id - 100000 : -6);
+            f.U32(uint32_t(at.size()));
+            f.U32(at.front());
+            Chain(f, at, 28);
+        }
+        f.EndChunk(vari);
+        const uint32_t func = f.BeginChunk("FUNC");
+        f.U32(uint32_t(functions.size()));
+        std::vector<std::pair<uint32_t, std::string>> functionNames;
+        for (const auto& [name, at] : functions) {
+            f.U32(0);
+            functionNames.push_back({f.Size() - 4, name});
+            f.U32(uint32_t(at.size()));
+            f.U32(at.front());
+            Chain(f, at, 32);
+        }
+        f.EndChunk(func);
+
+        // The string list, then the names of VARI and FUNC after it.
+        const uint32_t strg = f.BeginChunk("STRG");
+        const uint32_t strings = f.Size();
+        f.U32(uint32_t(as.strings.size()));
+        for (size_t i = 0; i < as.strings.size(); i++) f.U32(0);
+        for (size_t i = 0; i < as.strings.size(); i++) f.PatchU32(strings + 4 + 4 * uint32_t(i), f.Text(as.strings[i]) - 4);
+        for (auto& [field, name] : variableNames) f.PatchU32(field, f.Text(name));
+        for (auto& [field, name] : functionNames) f.PatchU32(field, f.Text(name));
+        f.EndChunk(strg);
+        f.EndForm();
+        return f.bytes;
+    }
+
+    uint32_t codeEnd = 0;
+
+private:
+    static uint32_t Word(FormBytes& f, uint32_t at) {
+        uint32_t w;
+        std::memcpy(&w, &f.bytes[at], 4);
+        return w;
+    }
+    // Each operand holds the distance to the next occurrence in its low bits.
+    static void Chain(FormBytes& f, const std::vector<uint32_t>& at, int bits) {
+        for (size_t k = 0; k < at.size(); k++) {
+            const uint32_t distance = k + 1 < at.size() ? at[k + 1] - at[k] : 0;
+            const uint32_t mask = bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
+            const uint32_t old = Word(f, at[k] + 4);
+            f.PatchU32(at[k] + 4, (old & ~mask) | (distance & mask));
+        }
+    }
+};
