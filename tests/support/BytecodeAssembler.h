@@ -63,6 +63,7 @@ public:
         std::vector<uint32_t> starts;  // offset of each instruction
         std::vector<Reference> variableRefs;
         std::vector<Reference> callableRefs;
+        std::vector<Reference> stringRefs;  // .s literals: the text
         uint32_t Word(uint32_t at) const {
             return uint32_t(code[at]) | uint32_t(code[at + 1]) << 8 | uint32_t(code[at + 2]) << 16 |
                    uint32_t(code[at + 3]) << 24;
@@ -332,6 +333,7 @@ private:
             } else if (t1 == 6 || t1 == 7) {
                 Need(o->size() >= 2 && (*o)[0] == '"' && o->back() == '"', "string operand needs quotes");
                 bits = uint32_t(AddString(o->substr(1, o->size() - 2)));
+                if (t1 == 6) r.stringRefs.push_back({at, o->substr(1, o->size() - 2)});
             } else if (t1 == 5 || top == 0x45 || top == 0xC1 || top == 0xC2) {
                 if (IsInt(*o)) {
                     bits = uint32_t(Int(*o));

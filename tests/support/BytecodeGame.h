@@ -10,6 +10,43 @@
 #include "engine/Runner/FormBytes.h"
 #include "support/BytecodeAssembler.h"
 
+// One code of a kdat game.json's "bytecode" list: the unit's assembled body
+// with its references (variables by the scope of their first reference,
+// built-in variables, below 100000, by -6).
+inline std::string KdatBytecodeEntry(BytecodeAssembler& as, const std::string& unit, const std::string& text) {
+    const BytecodeAssembler::Result r = as.Assemble(text);
+    static const char* hex = "0123456789abcdef";
+    std::string code;
+    for (uint8_t b : r.code) {
+        code += hex[b >> 4];
+        code += hex[b & 15];
+    }
+    auto group = [&](const std::vector<BytecodeAssembler::Reference>& refs, const char* key, bool scoped) {
+        std::map<std::string, std::vector<uint32_t>> byName;
+        std::map<std::string, int> scope;
+        for (const auto& ref : refs) {
+            byName[ref.name].push_back(ref.at);
+            if (scoped && !scope.count(ref.name)) {
+                const auto id = as.variables.find(ref.name);
+                scope[ref.name] = id != as.variables.end() && id->second < 100000 ? -6 : int16_t(r.Word(ref.at) & 0xFFFF);
+            }
+        }
+        std::string out = "[";
+        for (const auto& [name, at] : byName) {
+            if (out.size() > 1) out += ",";
+            out += std::string("{\"") + key + "\": \"" + name + "\"";
+            if (scoped) out += ", \"scope\": " + std::to_string(scope[name]);
+            out += ", \"at\": [";
+            for (size_t k = 0; k < at.size(); k++) out += (k ? "," : "") + std::to_string(at[k]);
+            out += "]}";
+        }
+        return out + "]";
+    };
+    return "{\"unit\": \"" + unit + "\", \"code\": \"" + code + "\", \"variables\": " +
+           group(r.variableRefs, "name", true) + ", \"functions\": " + group(r.callableRefs, "name", false) +
+           ", \"strings\": " + group(r.stringRefs, "text", false) + "}";
+}
+
 struct BytecodeGameCode {
     std::string name;
     std::string text;  // assembly

@@ -95,6 +95,14 @@ struct GameSources {
     std::vector<std::vector<uint8_t>> pages;     // PNG files
     std::vector<int> entryLabels;                // where each texture page entry lands (Writer labels)
 
+    // Where CODE put the variable and function references of bytecode
+    // (Bytecode.cpp), for VARI and FUNC to chain.
+    struct BytecodeRef {
+        std::string name;
+        int32_t scope;
+        uint32_t at;
+    };
+    std::vector<BytecodeRef> bytecodeVariables, bytecodeFunctions;
     int formatVersion = 16;
     uint32_t major = 1;
 };
@@ -121,6 +129,11 @@ int32_t UnitId(GameSources& game, const std::string& unit, const Node& where);
 // Index of a named resource (or the number itself); -1 for null/absent.
 int32_t ResourceIndex(const std::vector<Resource>& list, const Node& value, const char* kind);
 
+// Bytecode (Bytecode.cpp): "bytecode" in game.json gives units assembled
+// code with the references CODE, VARI and FUNC lay out.
+void WriteCode(GameSources& game, Writer& out);
+void WriteVari(GameSources& game, Writer& out);
+void WriteFunc(GameSources& game, Writer& out);
 // Sprites (Sprites.cpp): reads each sprite's images, cuts strips, and works
 // out its box and packed masks.
 void LoadSprites(GameSources& game);

@@ -635,8 +635,7 @@ void WriteTxtr(GameSources& game, Writer& out) {
 
 // ---- CODE, VARI, FUNC, STRG --------------------------------------------
 
-// The game's code is compiled: the bytecode chunks stay empty.
-void WriteEmpty(GameSources&, Writer&) {}
+// CODE, VARI and FUNC: Bytecode.cpp (empty for a game of compiled code).
 
 void WriteStrg(GameSources&, Writer& out) {
     const auto& strings = out.Strings();
@@ -663,7 +662,7 @@ const ChunkWriter kChunkWriters[] = {
     {"SHDR", WriteShdr, HasShaders},
     {"FONT", WriteFont},
     {"TMLN", WriteTmln}, {"OBJT", WriteObjt}, {"ROOM", WriteRoom},
-    {"TPAG", WriteTpag}, {"CODE", WriteEmpty}, {"VARI", WriteEmpty}, {"FUNC", WriteEmpty},
+    {"TPAG", WriteTpag}, {"CODE", WriteCode}, {"VARI", WriteVari}, {"FUNC", WriteFunc},
     {"STRG", WriteStrg}, {"TXTR", WriteTxtr},
     {"AUDO", WriteAudo, HasSounds},
 };

@@ -107,7 +107,7 @@ GameSources LoadSources(const std::string& dir, const std::vector<std::string>& 
     game.game = Parse(game, dir + "/game.json");
     game.game.AllowOnly({"header", "options", "languages", "scripts", "objects", "rooms", "timelines", "roomOrder",
                          "globalInit", "images", "sprites", "fonts", "sounds", "audioGroups", "backgrounds",
-                         "paths", "shaders"});
+                         "paths", "shaders", "bytecode"});
     LoadManifest(game);
 
     Node header = game.game.Get("header");

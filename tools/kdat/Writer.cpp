@@ -32,6 +32,17 @@ void Writer::Ref(int label) {
 
 uint32_t Writer::LabelPos(int label) const { return static_cast<uint32_t>(m_labels[label]); }
 
+uint32_t Writer::StringIndex(const std::string& text) {
+    if (m_stringLabels.find(text) == m_stringLabels.end()) {
+        const int label = NewLabel();
+        m_stringLabels.emplace(text, label);
+        m_stringOrder.emplace_back(text, label);
+    }
+    for (size_t i = 0; i < m_stringOrder.size(); ++i)
+        if (m_stringOrder[i].first == text) return static_cast<uint32_t>(i);
+    return 0;
+}
+
 void Writer::String(const std::string& text) {
     auto found = m_stringLabels.find(text);
     int label;

@@ -38,6 +38,9 @@ public:
     void String(const std::string& text);
     // A string field for an optional text: 0 when absent.
     void OptionalString(const std::string* text);
+    // The position of a text in the string list (added when new), for
+    // bytecode that refers to strings by number.
+    uint32_t StringIndex(const std::string& text);
     // Every text used so far, in first-use order, with its label.
     const std::vector<std::pair<std::string, int>>& Strings() const { return m_stringOrder; }
 

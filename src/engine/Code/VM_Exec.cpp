@@ -19,6 +19,7 @@
 #include "Platform/Timing.h"
 #include "Runner/BytecodeChunks.h"
 #include "Runner/ErrorDialog.h"
+#include "Runner/Runner_Form.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Startup_Options.h"
 #include "Script/Code_Class.h"
@@ -105,7 +106,8 @@ bool VM_Underflow(VMExec* vm) {
 }
 
 const char* VM_String(int32_t index) {
-    if (index < 0 || index >= g_VMStringCount || !g_VMStrings) return nullptr;
+    if (!g_VMStrings) return index >= 0 ? GameData_String(uint32_t(index)) : nullptr;  // the game data's list
+    if (index < 0 || index >= g_VMStringCount) return nullptr;
     return g_VMStrings[index];
 }
 
@@ -311,7 +313,7 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMExec* vm, VXObj
     }
     if (!script->code && g_GameRunsBytecode) script->Prepare();
     CCode* code = script->code;
-    if (code && !code->vm && g_GameRunsBytecode) code->vm = Bytecode_Buffer(code->code_id);
+    if (code && !code->vm && g_GameRunsBytecode) Bytecode_Bind(code);
     if (!code || !code->vm) {
         for (int i = 0; i < argc; i++) {
             ScriptValue v = VM_LoadValue(sp + 16 * i);

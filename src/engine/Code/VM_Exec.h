@@ -83,7 +83,7 @@ extern uint32_t g_VMBranchCount;
 extern void (*g_VMMessagePump)();
 // Locals of an activation that brings none: slots of the game data's local count.
 extern int32_t g_VMLocalCount;
-// The game-data string list: .s operands index it.
+// The string list .s operands index when set (tests); else the game data's.
 extern const char* const* g_VMStrings;
 extern int32_t g_VMStringCount;
 

@@ -13,6 +13,7 @@
 #include "Code/VM_Exec.h"
 #include "Code/VM_Instruction.h"
 #include "Runner/CompiledGameLink.h"
+#include "Script/Code_Class.h"
 #include "Runner/Runner_Form.h"
 #include "Script/Script_Main.h"
 #include "Variable/BuiltinVar.h"
@@ -21,6 +22,8 @@
 namespace {
 
 std::vector<VMBuffer*> g_Buffers;
+std::vector<const char*> g_Names;
+int32_t g_GlobalCount = 0, g_InstanceCount = 0;
 
 struct Range {
     uint32_t start = 0, end = 0;  // the CODE chunk's data
@@ -98,12 +101,25 @@ VMBuffer* Bytecode_Buffer(int32_t index) {
 }
 int32_t Bytecode_Count() { return int32_t(g_Buffers.size()); }
 
+void Bytecode_VariableCounts(int32_t* globals, int32_t* instances) {
+    *globals = g_GlobalCount;
+    *instances = g_InstanceCount;
+}
+
 void Bytecode_FreeAll() {
     for (VMBuffer* b : g_Buffers) delete b;
     g_Buffers.clear();
+    g_Names.clear();
+}
+
+void Bytecode_Bind(CCode* code) {
+    if (!code || code->code_id < 0 || size_t(code->code_id) >= g_Buffers.size()) return;
+    code->vm = g_Buffers[size_t(code->code_id)];
+    if (!code->name) code->name = g_Names[size_t(code->code_id)];
 }
 
 bool VARI_Load(const GameDataChunk& chunk) {
+    g_GlobalCount = g_InstanceCount = 0;
     if (chunk.size == 0) return true;
     const GameDataView& block = chunk.block;
     const Range code = CodeRange(block);
@@ -119,6 +135,8 @@ bool VARI_Load(const GameDataChunk& chunk) {
         if (globals > 1000000 || instances > 1000000 || locals > 1000000)
             return GameData_Fail("variable counts %u, %u, %u are out of range", globals, instances, locals);
         Variable_InitNameTables(int32_t(globals), int32_t(instances));
+        g_GlobalCount = int32_t(globals);
+        g_InstanceCount = int32_t(instances);
         g_VMLocalCount = int32_t(locals);
         g_DebugConsole.Output("got %d global variables\n", int(globals));
         g_DebugConsole.Output("got %d instance variables\n", int(instances));
@@ -228,6 +246,7 @@ bool Code_LoadChunk(const GameDataChunk& chunk) {
         buffer->localCount = int32_t(counts & 0xFFFF);
         buffer->argCount = int32_t(counts >> 16);
         g_Buffers.push_back(buffer);
+        g_Names.push_back(name);
     }
     g_GameRunsBytecode = count > 0;
     return true;

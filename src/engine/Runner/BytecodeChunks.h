@@ -4,10 +4,16 @@
 
 #include <cstdint>
 
+class CCode;
 class VMBuffer;
 
 // The buffer of CODE entry `index`, or null.
 VMBuffer* Bytecode_Buffer(int32_t index);
 int32_t Bytecode_Count();
+// Gives a code object of a game of bytecode its body and name (code
+// objects made before the CODE chunk was read find them here later).
+void Bytecode_Bind(CCode* code);
+// The global and instance variable counts that VARI gave (0 without).
+void Bytecode_VariableCounts(int32_t* globals, int32_t* instances);
 // Frees every buffer (before a load and at the end of the game).
 void Bytecode_FreeAll();

@@ -1,6 +1,7 @@
 #include "Runner/CompiledGameLink.h"
 
 #include "Code/BuiltinTable.h"
+#include "Runner/BytecodeChunks.h"
 #include "Runner/Runner_Form.h"
 #include "Variable/BuiltinVar.h"
 #include "Variable/VariableNames.h"
@@ -44,6 +45,13 @@ const CompiledScriptEntry* CompiledGameLink_Entry(int32_t codeId) {
 void CompiledGameLink_SetNameHooks(const CompiledNameHooks* hooks) { g_Names = hooks ? hooks : &kCoreNames; }
 
 void CompiledGameLink_PrepareVariables() {
+    if (g_GameRunsBytecode) {
+        // The pre-scan's VARI named the variables of a game of bytecode.
+        int32_t globals = 0, instances = 0;
+        Bytecode_VariableCounts(&globals, &instances);
+        Variable_CreateGlobals(globals, instances);
+        return;
+    }
     const CompiledGameLink* link = g_Current;
     int32_t globals = link && link->globalVariableCount > 0 ? link->globalVariableCount : 0;
     int32_t instances = link && link->instanceVariableCount > 0 ? link->instanceVariableCount : 0;
@@ -61,7 +69,7 @@ void CompiledGameLink_PrepareVariables() {
 
 void CompiledGameLink_ResolveNames() {
     const CompiledGameLink* link = g_Current;
-    if (link == nullptr) return;
+    if (link == nullptr || g_GameRunsBytecode) return;
     for (CompiledNameCell* const* cell = link->variableCells; cell && *cell; ++cell) {
         (*cell)->id = g_Names->getVariableId((*cell)->name);
     }

@@ -42,7 +42,7 @@ CCode::CCode(int codeId, bool flag) : kind(flag ? CODE_KIND_RUN_FLAGGED : CODE_K
     constant.kind = ValueKind::Undefined;
     compiled = Code_GetCompiledEntry(codeId);
     if (compiled) name = compiled->name;
-    if (g_GameRunsBytecode && codeId >= 0) vm = Bytecode_Buffer(codeId);
+    if (g_GameRunsBytecode) Bytecode_Bind(this);
     if (codeId >= 0) {
         next = g_CodeHead;
         g_CodeHead = this;
@@ -91,7 +91,7 @@ bool Code_Run(CInstance* self, CInstance* other, CCode* code, ScriptValue* resul
     g_ErrorOccurred = false;
     if (code->kind == CODE_KIND_RUN || code->kind == CODE_KIND_RUN_FLAGGED) {
         // Code objects made before the CODE chunk was read find their body now.
-        if (!code->vm && g_GameRunsBytecode) code->vm = Bytecode_Buffer(code->code_id);
+        if (!code->vm && g_GameRunsBytecode) Bytecode_Bind(code);
         if (code->vm)
             VM_ExecuteCode(code, self, other, result, nullptr, 0, nullptr, nullptr);
         else if (code->compiled && code->compiled->function)

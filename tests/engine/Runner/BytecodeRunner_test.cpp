@@ -1,0 +1,161 @@
+// A game file of bytecode run by the runner on the null device: kdat lays
+// the assembled codes out as CODE, VARI and FUNC; objects' events, the
+// room's creation code and a chain of scripts run in the interpreter.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Code/BuiltinTable.h"
+#include "Runner/BytecodeChunks.h"
+#include "Variable/BuiltinVar.h"
+#include "engine/Runner/RunnerTestGame.h"
+#include "kdat/Kdat.h"
+#include "support/BytecodeGame.h"
+#include "support/ConsoleCapture.h"
+#include "support/TempSandbox.h"
+
+using namespace runnertest;
+
+namespace {
+
+int Count(const std::string& text, const std::string& line) {
+    int n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) n++;
+    return n;
+}
+
+// The game: a room whose creation code greets every instance in a with,
+// two instances whose create event shows a line and whose step event calls
+// a chain of two scripts; `stepScript` is the step's first script.
+std::string BuildGame(const TempSandbox& sandbox, const std::string& chainB) {
+    BytecodeAssembler as;
+    as.variables = {{"id", 0}, {"argument0", 1}, {"half", 100000}};
+    as.callables = {{"show_debug_message", 0}, {"chain_a", 0}, {"chain_b", 0}};
+    std::string codes = "[" +
+        KdatBytecodeEntry(as, "ksl_Room_r_Create", R"(
+            push.s "room start"
+            conv.s.v
+            call.i show_debug_message 1
+            popz.v
+            push.i -3
+            pushenv end
+      body: push.v builtin.id
+            call.i show_debug_message 1
+            popz.v
+       end: popenv body
+        )") + "," +
+        KdatBytecodeEntry(as, "ksl_Object_Greeter_Create_0", R"(
+            push.s "create"
+            conv.s.v
+            call.i show_debug_message 1
+            popz.v
+        )") + "," +
+        KdatBytecodeEntry(as, "ksl_Object_Greeter_Step_0", R"(
+            push.d 20
+            conv.d.v
+            call.i chain_a 1
+            popz.v
+        )") + "," +
+        KdatBytecodeEntry(as, "ksl_Script_chain_a", R"(
+            push.v builtin.argument0
+            push.d 2
+            mul.d.v
+            call.i chain_b 1
+            ret.v
+        )") + "," +
+        KdatBytecodeEntry(as, "ksl_Script_chain_b", chainB) + "]";
+    const std::string dir = sandbox.root + "/source";
+    std::filesystem::create_directories(dir + "/objects");
+    std::ofstream(dir + "/game.json") << R"({
+      "header": {"name": "Bytecode", "windowWidth": 320, "windowHeight": 200},
+      "scripts": ["chain_a", "chain_b"],
+      "objects": ["Greeter"],
+      "rooms": [{"name": "r", "width": 320, "height": 200, "speed": 60, "creationCode": true,
+                 "instances": [{"x": 10, "y": 20, "object": "Greeter"}, {"x": 30, "y": 20, "object": "Greeter"}]}],
+      "roomOrder": ["r"],
+      "bytecode": {"locals": 4, "codes": )" + codes + "}}";
+    std::ofstream(dir + "/objects/Greeter.json")
+        << R"({"events": [{"event": "Create", "number": 0}, {"event": "Step", "number": 0}]})";
+    kdat::BuildOptions options;
+    options.sourceDir = dir;
+    options.output = sandbox.program + "bytecode.kdat";
+    std::string error;
+    EXPECT_TRUE(kdat::Build(options, &error)) << error;
+    return options.output;
+}
+
+const char* kChainB = R"(
+            push.s "chain "
+            push.v builtin.argument0
+            conv.v.s
+            add.s.s
+            conv.s.v
+            call.i show_debug_message 1
+            ret.v
+)";
+
+}  // namespace
+
+TEST(BytecodeRunner, EventsScriptsAndWithsRunInTheInterpreter) {
+    TempSandbox sandbox;
+    const std::string game = BuildGame(sandbox, kChainB);
+    RunnerTestState state;
+    static int frames = 0;
+    frames = 0;
+    g_FrameHooks.network_poll = [] {
+        if (++frames == 3) PendingRoomCode = ROOM_CODE_END_GAME;
+    };
+    ConsoleCapture console;
+    EXPECT_EQ(RunMain({"-game", game}), 0);
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(Count(console.text, "create\n"), 2) << console.text;
+    EXPECT_EQ(Count(console.text, "room start\n"), 1) << console.text;
+    // Each instance's step: chain_a doubles 20 and chain_b shows it (the
+    // frame that asks for the end runs no step events).
+    EXPECT_EQ(Count(console.text, "chain 40\n"), 2 * (frames - 1)) << console.text;
+    // The with over all instances showed both ids after the room's line.
+    const size_t room = console.text.find("room start\n");
+    ASSERT_NE(room, std::string::npos);
+    std::istringstream after(console.text.substr(room + 11));
+    std::string first, second;
+    std::getline(after, first);
+    std::getline(after, second);
+    EXPECT_GE(std::atoi(first.c_str()), 100000) << console.text;
+    EXPECT_EQ(std::atoi(second.c_str()), std::atoi(first.c_str()) + 1) << console.text;
+    Bytecode_FreeAll();
+}
+
+TEST(BytecodeRunner, ARuntimeErrorInAScriptNamesIt) {
+    TempSandbox sandbox;
+    // chain_b reads a local that was never set.
+    const std::string game = BuildGame(sandbox, "push.v local.half\nret.v");
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeFds[0]);
+        dup2(pipeFds[1], STDOUT_FILENO);
+        dup2(pipeFds[1], STDERR_FILENO);
+        RunnerTestState state;
+        g_HeadlessMode = true;
+        RunMain({"-game", game});
+        _exit(3);  // not reached: the error ends the process
+    }
+    close(pipeFds[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, size_t(n));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 255);
+    EXPECT_NE(output.find("Variable local.<unknown variable>(100000, -2147483648) not set before reading it."),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("at chain_b"), std::string::npos) << output;
+}

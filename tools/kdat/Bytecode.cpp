@@ -1,0 +1,176 @@
+// Bytecode of the sources: game.json may give units assembled code instead
+// of the compiled functions of the game built in.
+//
+//   "bytecode": {"locals": 4, "codes": [{"unit": "ksl_Script_add",
+//       "code": "<hex of the body>",
+//       "variables": [{"name": "score", "scope": -1, "at": [8, 40]}],
+//       "functions": [{"name": "show_debug_message", "at": [16]}],
+//       "strings": [{"text": "hello", "at": [0]}]}]}
+//
+// "at" lists the offsets of the referring instructions in the body. CODE
+// holds one entry per code id (an empty body for a unit without bytecode);
+// VARI and FUNC chain each name's references through their operands, and a
+// string operand takes the text's number in the string list.
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "Build.h"
+
+namespace kdat {
+
+namespace {
+
+std::vector<uint8_t> FromHex(const Node& node) {
+    const std::string text = node.AsString();
+    if (text.size() % 8 != 0) node.Fail("must be whole 32-bit words of hexadecimal digits");
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < text.size(); i += 2) {
+        const std::string pair = text.substr(i, 2);
+        if (pair.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) node.Fail("is not hexadecimal");
+        bytes.push_back(static_cast<uint8_t>(std::stoul(pair, nullptr, 16)));
+    }
+    return bytes;
+}
+
+Node Codes(const GameSources& game) {
+    Node b = game.game.Get("bytecode");
+    if (b.IsNull()) return Node();
+    b.AllowOnly({"locals", "codes"});
+    return b.Get("codes");
+}
+
+int32_t Locals(const GameSources& game) {
+    Node b = game.game.Get("bytecode");
+    return b.IsNull() ? 0 : b.Int("locals", 0);
+}
+
+// The references of one kind, each instruction checked to lie in the body.
+template <class Add>
+void EachRef(const Node& list, size_t bodySize, Add add) {
+    for (size_t i = 0; !list.IsNull() && i < list.Size(); ++i) {
+        Node ref = list.At(i);
+        Node at = ref.Need("at");
+        for (size_t k = 0; k < at.Size(); ++k) {
+            const uint32_t offset = at.At(k).AsUInt32();
+            if (offset % 4 != 0 || uint64_t(offset) + 8 > bodySize) at.At(k).Fail("is not an instruction with an operand in the body");
+            add(ref, offset);
+        }
+    }
+}
+
+// Each operand of the chain holds the distance to the next reference in
+// its low bits (`mask`); the top bits keep the operand's flags.
+void Chain(Writer& out, std::vector<uint32_t> at, uint32_t mask) {
+    std::sort(at.begin(), at.end());
+    for (size_t k = 0; k < at.size(); ++k) {
+        const uint32_t distance = k + 1 < at.size() ? at[k + 1] - at[k] : 0;
+        uint32_t old = 0;
+        std::memcpy(&old, out.Bytes().data() + at[k] + 4, 4);
+        out.PatchU32(at[k] + 4, (old & ~mask) | (distance & mask));
+    }
+}
+
+}  // namespace
+
+void WriteCode(GameSources& game, Writer& out) {
+    Node codes = Codes(game);
+    if (codes.IsNull()) return;
+    std::map<int32_t, Node> byId;
+    for (size_t i = 0; i < codes.Size(); ++i) {
+        Node c = codes.At(i);
+        c.AllowOnly({"unit", "code", "variables", "functions", "strings"});
+        byId[UnitId(game, c.Need("unit").AsString(), c)] = c;
+    }
+    std::vector<std::string> names(static_cast<size_t>(game.nextUnitId));
+    for (const auto& [name, id] : game.units)
+        if (id >= 0 && id < game.nextUnitId) names[static_cast<size_t>(id)] = name;
+    const uint32_t count = static_cast<uint32_t>(names.size());
+    const uint32_t list = out.Pos();
+    out.U32(count);
+    for (uint32_t i = 0; i < count; ++i) out.U32(0);
+    std::vector<uint32_t> offsetFields(count);
+    std::vector<std::vector<uint8_t>> bodies(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        auto found = byId.find(static_cast<int32_t>(i));
+        if (found != byId.end()) bodies[i] = FromHex(found->second.Need("code"));
+        out.PatchU32(list + 4 + 4 * i, out.Pos());
+        out.String(names[i]);
+        out.U32(static_cast<uint32_t>(bodies[i].size()));
+        out.U32(static_cast<uint32_t>(Locals(game)));
+        offsetFields[i] = out.Pos();
+        out.I32(0);
+        out.U32(0);  // not shared
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t body = out.Pos();
+        out.PatchU32(offsetFields[i], body - offsetFields[i]);
+        out.Raw(bodies[i].data(), bodies[i].size());
+        auto found = byId.find(static_cast<int32_t>(i));
+        if (found == byId.end()) continue;
+        const Node& c = found->second;
+        EachRef(c.Get("variables"), bodies[i].size(), [&](const Node& ref, uint32_t at) {
+            ref.AllowOnly({"name", "scope", "at"});
+            game.bytecodeVariables.push_back({ref.Need("name").AsString(), ref.Int("scope", -1), body + at});
+        });
+        EachRef(c.Get("functions"), bodies[i].size(), [&](const Node& ref, uint32_t at) {
+            ref.AllowOnly({"name", "at"});
+            game.bytecodeFunctions.push_back({ref.Need("name").AsString(), 0, body + at});
+        });
+        EachRef(c.Get("strings"), bodies[i].size(), [&](const Node& ref, uint32_t at) {
+            ref.AllowOnly({"text", "at"});
+            out.PatchU32(body + at + 4, out.StringIndex(ref.Need("text").AsString()));
+        });
+    }
+}
+
+void WriteVari(GameSources& game, Writer& out) {
+    if (Codes(game).IsNull()) return;
+    // Slots by scope, in first-reference order; built-in variables (scope -6) have none.
+    std::map<std::string, std::pair<int32_t, std::vector<uint32_t>>> variables;  // name -> scope, references
+    std::vector<std::string> order;
+    std::map<int32_t, int32_t> slots;
+    for (const auto& ref : game.bytecodeVariables) {
+        auto [it, added] = variables.try_emplace(ref.name, ref.scope, std::vector<uint32_t>{});
+        if (added) order.push_back(ref.name);
+        it->second.second.push_back(ref.at);
+    }
+    int32_t globals = 0, instances = 0;
+    std::vector<int32_t> slotOf;
+    for (const std::string& name : order) {
+        const int32_t scope = variables[name].first;
+        const int32_t slot = scope == -6 ? -6 : slots[scope]++;
+        slotOf.push_back(slot);
+        if (scope == -5) globals = std::max(globals, slot + 1);
+        if (scope == -1 || scope == -2) instances = std::max(instances, slot + 1);
+    }
+    out.U32(static_cast<uint32_t>(globals));
+    out.U32(static_cast<uint32_t>(instances));
+    out.U32(static_cast<uint32_t>(Locals(game)));
+    for (size_t i = 0; i < order.size(); ++i) {
+        auto& [scope, at] = variables[order[i]];
+        std::sort(at.begin(), at.end());
+        out.String(order[i]);
+        out.I32(scope);
+        out.I32(slotOf[i]);
+        out.U32(static_cast<uint32_t>(at.size()));
+        out.U32(at.front());
+        Chain(out, at, 0x0FFFFFFFu);
+    }
+}
+
+void WriteFunc(GameSources& game, Writer& out) {
+    if (Codes(game).IsNull()) return;
+    std::map<std::string, std::vector<uint32_t>> functions;
+    for (const auto& ref : game.bytecodeFunctions) functions[ref.name].push_back(ref.at);
+    out.U32(static_cast<uint32_t>(functions.size()));
+    for (auto& [name, at] : functions) {
+        std::sort(at.begin(), at.end());
+        out.String(name);
+        out.U32(static_cast<uint32_t>(at.size()));
+        out.U32(at.front());
+        Chain(out, at, 0xFFFFFFFFu);
+    }
+}
+
+}  // namespace kdat
