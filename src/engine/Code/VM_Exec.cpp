@@ -11,6 +11,7 @@
 #include "Code/ErrorReport.h"
 #include "Code/ScriptTraceFrame.h"
 #include "Code/VMBreakpoint.h"
+#include "Code/VM_Disassemble.h"
 #include "Code/VM_Internal.h"
 #include "Debug/DebugLink.h"
 #include "Object/Instance_Class.h"
@@ -174,6 +175,7 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, ScriptValue*
         return;
     }
     if (Tracing()) g_DebugConsole.Output("script = %s\n", code->name ? code->name : "");
+    if (g_VMDisassemble) VM_Disassemble(code->name, code->vm->code, code->vm->length, &g_DebugConsole);
     if (argc < 0 || !args) argc = 0;
 
     VMExec vm{};

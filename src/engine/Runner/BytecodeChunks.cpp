@@ -13,6 +13,7 @@
 #include "Code/VM_Exec.h"
 #include "Code/VM_Instruction.h"
 #include "Runner/CompiledGameLink.h"
+#include "Runner/DebugSymbols.h"
 #include "Script/Code_Class.h"
 #include "Runner/Runner_Form.h"
 #include "Script/Script_Main.h"
@@ -116,6 +117,16 @@ void Bytecode_Bind(CCode* code) {
     if (!code || code->code_id < 0 || size_t(code->code_id) >= g_Buffers.size()) return;
     code->vm = g_Buffers[size_t(code->code_id)];
     if (!code->name) code->name = g_Names[size_t(code->code_id)];
+    // Line table and source text from the debug-symbol file, when it has them.
+    CodeDebugData debug;
+    std::string error;
+    if (DebugSymbols_ForCode(code->code_id, &debug, &error)) {
+        code->line_table = debug.lines;
+        code->line_words = debug.lineWords;
+        code->debug_source = debug.source;
+    } else {
+        g_DebugConsole.Output("%s\n", error.c_str());
+    }
 }
 
 bool VARI_Load(const GameDataChunk& chunk) {

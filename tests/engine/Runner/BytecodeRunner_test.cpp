@@ -16,6 +16,7 @@
 #include "kdat/Kdat.h"
 #include "support/BytecodeGame.h"
 #include "support/ConsoleCapture.h"
+#include "support/DebugSymbolFile.h"
 #include "support/TempSandbox.h"
 
 using namespace runnertest;
@@ -129,10 +130,15 @@ TEST(BytecodeRunner, EventsScriptsAndWithsRunInTheInterpreter) {
     Bytecode_FreeAll();
 }
 
-TEST(BytecodeRunner, ARuntimeErrorInAScriptNamesIt) {
+TEST(BytecodeRunner, ARuntimeErrorInAScriptNamesItsLine) {
     TempSandbox sandbox;
-    // chain_b reads a local that was never set.
+    // chain_b reads a local that was never set, on its second line.
     const std::string game = BuildGame(sandbox, "push.v local.half\nret.v");
+    DebugSymbolFile symbols;
+    symbols.codes.resize(2);
+    symbols.codes[1].lines = {{0, 11}};
+    symbols.codes[1].source = "var x = 1;\nreturn half;\n";
+    std::ofstream(game.substr(0, game.rfind('.')) + ".vxdebug", std::ios::binary) << symbols.Bytes();
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     const pid_t pid = fork();
@@ -157,5 +163,5 @@ TEST(BytecodeRunner, ARuntimeErrorInAScriptNamesIt) {
     EXPECT_NE(output.find("Variable local.<unknown variable>(100000, -2147483648) not set before reading it."),
               std::string::npos)
         << output;
-    EXPECT_NE(output.find("at chain_b"), std::string::npos) << output;
+    EXPECT_NE(output.find("at chain_b (line 2) - return half;"), std::string::npos) << output;
 }
