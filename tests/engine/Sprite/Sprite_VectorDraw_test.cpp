@@ -17,6 +17,7 @@
 #include "Sprite/Sprite_Class.h"
 #include "Sprite/Sprite_Vector.h"
 #include "engine/Graphics_API/NullGraphicsFixture.h"
+#include "engine/Sprite/SpriteFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/GameDataLoad.h"
 
@@ -340,6 +341,34 @@ TEST_F(VectorDrawTest, GradientAndBitmapFillsMapTheirPoints) {
     // Only group 2 after the group that lost its page.
     EXPECT_EQ(d[3].stride, 16u);
     EXPECT_EQ(d[3].bytes.size(), 3u * 16);
+}
+
+TEST_F(VectorDrawTest, FillsTakeTheirImagesFromPageEntries) {
+    std::vector<uint8_t> bytes = LoadHexFixture("sprt-vector.hex");
+    ASSERT_TRUE(LoadSpriteGameData(bytes, true)) << GameData_LastError();
+    CSprite* s = Sprite_Get(0);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->vector_entry_count, 2);
+    const DeviceTexture* page = Texture_GetDevice(s->vector_entries[0]->page);
+    ASSERT_NE(page, nullptr);
+    const float w = static_cast<float>(page->width), h = static_cast<float>(page->height);
+    s->DrawExt(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    std::vector<TexVertex> v;
+    for (const DeviceDraw& d : DeviceDraws()) {
+        ASSERT_EQ(d.stride, 24u);
+        for (size_t i = 0; i < d.bytes.size() / 24; ++i) v.push_back(d.Textured(i));
+    }
+    Sprite_Init();
+    GameData_ResetChunkReaders();
+    GameData_Release();
+    ASSERT_EQ(v.size(), 6u);
+    // The gradient square's middle lands in entry 0's (source - 1) span.
+    EXPECT_FLOAT_EQ(v[0].u, 0.5f * 3 / w);
+    EXPECT_FLOAT_EQ(v[0].v, 0.5f * 3 / h);
+    // The bitmap's stored pixels land on entry 1, four texels right.
+    EXPECT_FLOAT_EQ(v[3].u, 4 / w);
+    EXPECT_FLOAT_EQ(v[4].u, 8 / w);
+    EXPECT_FLOAT_EQ(v[5].v, 4 / h);
 }
 
 TEST_F(VectorDrawTest, UnderAShaderSolidFillsSampleTheFirstEntry) {

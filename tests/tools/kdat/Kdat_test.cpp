@@ -53,7 +53,7 @@ std::string Section(const std::string& dump, const std::string& tag) {
 }
 
 TEST(KdatDump, HandWrittenFixturesShowTheirValues) {
-    for (const char* name : {"objt-room", "gen8-optn", "sprt-tpag", "sprt-ext", "extn", "font", "bgnd", "bgnd-v2",
+    for (const char* name : {"objt-room", "gen8-optn", "sprt-tpag", "sprt-ext", "sprt-vector", "extn", "font", "bgnd", "bgnd-v2",
                              "path", "shdr"}) {
         std::vector<uint8_t> bytes = LoadHexFixture(std::string(name) + ".hex");
         int status = -1;
