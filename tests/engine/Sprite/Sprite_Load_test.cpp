@@ -225,14 +225,20 @@ TEST_F(SpriteLoadTest, KdatBuiltVectorSpritesLoadAsTheHandWrittenFile) {
                   (std::vector<int>{0, 0, 10, 10, 2, 1}));
     }
 
-    // At body version 8 the entries name the game's TPAG records, not frames.
+    // At body version 8 the entries name the game's TPAG records, not
+    // frames; the data is that of the hand-written record's body (from
+    // offset 292 to the end of its SPRT chunk at 808).
     const CSprite* paged = Sprite_Get(Sprite_Find("sPaged"));
     ASSERT_NE(paged, nullptr);
-    ASSERT_EQ(paged->vector_entry_count, 1);
+    ASSERT_EQ(paged->vector_entry_count, 2);
     EXPECT_NE(paged->vector_entries[0], nullptr);
+    EXPECT_NE(paged->vector_entries[1], nullptr);
     EXPECT_EQ(paged->entries, nullptr);
+    const std::vector<uint8_t> record = LoadHexFixture("sprt-vector.hex");
+    CSprite handPaged;
+    ASSERT_TRUE(handPaged.LoadVectorData(record.data() + 292, 808 - 292, 0, 0, &why)) << why;
+    ExpectSameVectorData(*paged->vector, *handPaged.vector);
     const auto& shape = static_cast<const VectorShape&>(*paged->vector->items[1]);
-    EXPECT_EQ(shape.groups[0].subshapes[0].fill_normal_count, 2);
     EXPECT_EQ(static_cast<const VectorGradient&>(*shape.groups[0].fills[0]).entry, 0);
 }
 
