@@ -369,6 +369,7 @@ public:
     GfxViewport viewport{};
     GfxTexture* textures[GFX_TEXTURE_STAGES] = {};
     GLProgram* userProgram = nullptr;  // a program from source, null: fixed function
+    GfxVertexDeclaration* declaration = nullptr;  // bound in place of the flexible format
     GfxSurface* targets[4] = {};
     GfxSurface* depthSurface = nullptr;
     GLSurface* backBuffer = nullptr;
@@ -423,6 +424,7 @@ public:
         if (autoDepth) autoDepth->Release();
         if (stream) stream->Release();
         if (userProgram) userProgram->Release();
+        if (declaration) declaration->Release();
         if (context) {
             glDeleteProgram(programs[0].id);
             glDeleteProgram(programs[1].id);
@@ -603,7 +605,20 @@ public:
         stateDirty = true;
     }
     void GetViewport(GfxViewport* vp) override { *vp = viewport; }
-    void SetFVF(uint32_t code) override { fvf = code; }
+    void SetFVF(uint32_t code) override {
+        fvf = code;
+        SetVertexDeclaration(nullptr);
+    }
+    void SetVertexDeclaration(GfxVertexDeclaration* d) override {
+        if (d) d->AddRef();
+        if (declaration) declaration->Release();
+        declaration = d;
+    }
+    GfxResult CreateVertexDeclaration(const GfxVertexElement* elements, int count,
+                                      GfxVertexDeclaration** out) override {
+        *out = Gfx_NewVertexDeclaration(elements, count);
+        return *out ? GFX_OK : GFXERR_INVALIDCALL;
+    }
     // A bound texture is held, as Direct3D holds it, so that releasing it
     // elsewhere never leaves the device a dangling stage.
     void SetTexture(int stage, GfxTexture* t) override {
@@ -941,36 +956,66 @@ public:
         streamStride = stride;
     }
 
-    void SetupAttributes(GLuint buffer, uintptr_t base, uint32_t stride) {
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        uintptr_t offset = base;
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), reinterpret_cast<void*>(offset));
+    // One vertex input read from the stream.
+    struct Input {
+        int location;
+        GLint size;
+        GLenum type;
+        GLboolean normalised;
+        uint32_t offset;
+    };
+
+    // The inputs of the bound layout: a declaration's elements, or the
+    // flexible format's position, normal, colour and texture coordinate.
+    int LayoutInputs(Input* out) {
+        int n = 0;
+        if (declaration) {
+            for (int i = 0; i < declaration->count; ++i) {
+                const GfxVertexElement& e = declaration->elements[i];
+                int location = GLProgram_AttributeLocation(e.usage, e.usageIndex);
+                if (location < 0) continue;
+                switch (e.type) {
+                case GFXDECLTYPE_COLOR: out[n++] = {location, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, e.offset}; break;
+                case GFXDECLTYPE_UBYTE4: out[n++] = {location, 4, GL_UNSIGNED_BYTE, GL_FALSE, e.offset}; break;
+                default: out[n++] = {location, e.type + 1, GL_FLOAT, GL_FALSE, e.offset}; break;
+                }
+            }
+            return n;
+        }
+        uint32_t offset = 0;
+        out[n++] = {GLATTR_POSITION, 3, GL_FLOAT, GL_FALSE, offset};
         offset += 12;
         if (fvf & GFXFVF_NORMAL) {
-            glEnableVertexAttribArray(GLATTR_NORMAL);
-            glVertexAttribPointer(GLATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
-                                  reinterpret_cast<void*>(offset));
+            out[n++] = {GLATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, offset};
             offset += 12;
-        } else {
-            glDisableVertexAttribArray(GLATTR_NORMAL);
-            glVertexAttrib3f(GLATTR_NORMAL, 0.0f, 0.0f, 0.0f);
         }
         if (fvf & GFXFVF_DIFFUSE) {
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride),
-                                  reinterpret_cast<void*>(offset));
+            out[n++] = {GLATTR_COLOUR, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offset};
             offset += 4;
-        } else {
-            glDisableVertexAttribArray(1);
-            glVertexAttrib4f(1, 1.0f, 1.0f, 1.0f, 1.0f);
         }
-        if (fvf & GFXFVF_TEX1) {
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), reinterpret_cast<void*>(offset));
-        } else {
-            glDisableVertexAttribArray(2);
-            glVertexAttrib2f(2, 0.0f, 0.0f);
+        if (fvf & GFXFVF_TEX1) out[n++] = {GLATTR_TEXCOORD, 2, GL_FLOAT, GL_FALSE, offset};
+        return n;
+    }
+
+    // Inputs the layout lacks read constants: white for the colour, 0 else.
+    void SetupAttributes(GLuint buffer, uintptr_t base, uint32_t stride) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        Input inputs[GfxVertexDeclaration::kMaxElements];
+        const int n = LayoutInputs(inputs);
+        bool fed[GLATTR_COUNT] = {};
+        for (int i = 0; i < n; ++i) {
+            const Input& in = inputs[i];
+            if (fed[in.location]) continue;  // the first element of a usage wins
+            fed[in.location] = true;
+            glEnableVertexAttribArray(in.location);
+            glVertexAttribPointer(in.location, in.size, in.type, in.normalised, static_cast<GLsizei>(stride),
+                                  reinterpret_cast<void*>(base + in.offset));
+        }
+        for (GLuint l = 0; l < GLATTR_COUNT; ++l) {
+            if (fed[l]) continue;
+            glDisableVertexAttribArray(l);
+            const float c = l == GLATTR_COLOUR ? 1.0f : 0.0f;
+            glVertexAttrib4f(l, c, c, c, l == GLATTR_POSITION || l == GLATTR_COLOUR ? 1.0f : 0.0f);
         }
     }
 

@@ -5,11 +5,22 @@
 
 namespace {
 
-// One name per usage and index; a location without a name is left unbound.
-const char* const kAttributeNames[GLATTR_COUNT] = {
-    "ks_Position", "ks_Colour",    "ks_TexCoord",    "ks_Normal",     "ks_TexCoord1", "ks_Colour1",
-    "ks_TexCoord2", "ks_TexCoord3", "ks_BlendWeight", "ks_BlendIndices", "ks_Tangent", "ks_Binormal",
-    "ks_PointSize", "ks_Fog",       "ks_Depth",       "ks_Sample"};
+// One input per location, named by its usage and index.
+struct Attribute {
+    const char* name;
+    GfxDeclUsage usage;
+    int index;
+};
+const Attribute kAttributes[GLATTR_COUNT] = {
+    {"ks_Position", GFXDECLUSAGE_POSITION, 0},   {"ks_Colour", GFXDECLUSAGE_COLOR, 0},
+    {"ks_TexCoord", GFXDECLUSAGE_TEXCOORD, 0},   {"ks_Normal", GFXDECLUSAGE_NORMAL, 0},
+    {"ks_TexCoord1", GFXDECLUSAGE_TEXCOORD, 1},  {"ks_Colour1", GFXDECLUSAGE_COLOR, 1},
+    {"ks_TexCoord2", GFXDECLUSAGE_TEXCOORD, 2},  {"ks_TexCoord3", GFXDECLUSAGE_TEXCOORD, 3},
+    {"ks_BlendWeight", GFXDECLUSAGE_BLENDWEIGHT, 0}, {"ks_BlendIndices", GFXDECLUSAGE_BLENDINDICES, 0},
+    {"ks_Tangent", GFXDECLUSAGE_TANGENT, 0},     {"ks_Binormal", GFXDECLUSAGE_BINORMAL, 0},
+    {"ks_PointSize", GFXDECLUSAGE_PSIZE, 0},     {"ks_Fog", GFXDECLUSAGE_FOG, 0},
+    {"ks_Depth", GFXDECLUSAGE_DEPTH, 0},         {"ks_Sample", GFXDECLUSAGE_SAMPLE, 0},
+};
 
 const char* const kVertexPrelude = "#version 330 core\n#define main ks_UserMain\n#line 1\n";
 const char* const kVertexEpilogue = R"(
@@ -143,8 +154,11 @@ void UploadEntry(GLint location, GLenum type, int columns, int elements, const s
 
 }  // namespace
 
-const char* GLProgram_AttributeName(GLuint location) {
-    return location < GLATTR_COUNT ? kAttributeNames[location] : nullptr;
+int GLProgram_AttributeLocation(GfxDeclUsage usage, int index) {
+    for (GLuint a = 0; a < GLATTR_COUNT; ++a) {
+        if (kAttributes[a].usage == usage && kAttributes[a].index == index) return static_cast<int>(a);
+    }
+    return -1;
 }
 
 GLProgram* GLProgram_Create(const char* vertex, const char* fragment, GfxProgramError* error) {
@@ -161,7 +175,7 @@ GLProgram* GLProgram_Create(const char* vertex, const char* fragment, GfxProgram
     glAttachShader(id, vs);
     glAttachShader(id, fs);
     for (GLuint a = 0; a < GLATTR_COUNT; ++a)
-        glBindAttribLocation(id, a, kAttributeNames[a]);
+        glBindAttribLocation(id, a, kAttributes[a].name);
     glBindFragDataLocation(id, 0, "ks_Device_Colour");
     glLinkProgram(id);
     glDeleteShader(vs);

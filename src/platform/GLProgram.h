@@ -8,8 +8,8 @@
 //   target flip and 0..1 depth mapping, as the fixed-function program's does;
 // - fragment: the source writes the colour to ks_FragColour (declared by the
 //   prelude); the alpha test runs on it before it reaches the target.
-// Vertex inputs bind by fixed names (GLProgram_AttributeName), the locations
-// the fixed-function program reads. Uniforms named ks_Device_* belong to the
+// Vertex inputs bind by fixed names, one per usage and index, at the
+// locations the fixed-function program reads (see the README). Uniforms named ks_Device_* belong to the
 // device and are not in the program's list.
 #include <string>
 #include <vector>
@@ -23,8 +23,9 @@
 enum GLAttributeLocation : GLuint {
     GLATTR_POSITION = 0, GLATTR_COLOUR = 1, GLATTR_TEXCOORD = 2, GLATTR_NORMAL = 3, GLATTR_COUNT = 16
 };
-// The name a program's source gives the input at that location.
-const char* GLProgram_AttributeName(GLuint location);
+// The location of a declaration element's usage and index, -1 for one no
+// program reads.
+int GLProgram_AttributeLocation(GfxDeclUsage usage, int index);
 
 // What the device's part of a program needs at each draw.
 struct GLProgramDeviceState {

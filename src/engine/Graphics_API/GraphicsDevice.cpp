@@ -1,5 +1,7 @@
 #include "Graphics_API/GraphicsDevice.h"
 
+#include <algorithm>
+
 int GfxResource::Release() {
     int left = --m_refs;
     if (left == 0) delete this;
@@ -42,4 +44,12 @@ void Gfx_NumberUniformRegisters(GfxUniform* uniforms, int count) {
             reg += u.registerCount;
         }
     }
+}
+
+GfxVertexDeclaration* Gfx_NewVertexDeclaration(const GfxVertexElement* elements, int count) {
+    if (count < 1 || count > GfxVertexDeclaration::kMaxElements) return nullptr;
+    auto* d = new GfxVertexDeclaration;
+    d->count = count;
+    std::copy(elements, elements + count, d->elements);
+    return d;
 }

@@ -191,6 +191,35 @@ public:
     virtual void SetWrittenBytes(uint32_t) {}
 };
 
+// Vertex declarations: a layout of elements in stream 0, numbered as
+// Direct3D 9 numbers its declaration types and usages.
+enum GfxDeclType : uint8_t {
+    GFXDECLTYPE_FLOAT1 = 0, GFXDECLTYPE_FLOAT2 = 1, GFXDECLTYPE_FLOAT3 = 2, GFXDECLTYPE_FLOAT4 = 3,
+    GFXDECLTYPE_COLOR = 4, GFXDECLTYPE_UBYTE4 = 5,
+};
+enum GfxDeclUsage : uint8_t {
+    GFXDECLUSAGE_POSITION = 0, GFXDECLUSAGE_BLENDWEIGHT = 1, GFXDECLUSAGE_BLENDINDICES = 2,
+    GFXDECLUSAGE_NORMAL = 3, GFXDECLUSAGE_PSIZE = 4, GFXDECLUSAGE_TEXCOORD = 5, GFXDECLUSAGE_TANGENT = 6,
+    GFXDECLUSAGE_BINORMAL = 7, GFXDECLUSAGE_TESSFACTOR = 8, GFXDECLUSAGE_POSITIONT = 9, GFXDECLUSAGE_COLOR = 10,
+    GFXDECLUSAGE_FOG = 11, GFXDECLUSAGE_DEPTH = 12, GFXDECLUSAGE_SAMPLE = 13,
+};
+struct GfxVertexElement {
+    uint32_t offset;
+    GfxDeclType type;
+    GfxDeclUsage usage;
+    uint8_t usageIndex;
+};
+class GfxVertexDeclaration : public GfxResource {
+public:
+    static constexpr int kMaxElements = 32;
+    int count = 0;
+    GfxVertexElement elements[kMaxElements] = {};
+};
+
+// A declaration holding a copy of the elements; null for no element or more
+// than it can hold.
+GfxVertexDeclaration* Gfx_NewVertexDeclaration(const GfxVertexElement* elements, int count);
+
 // A program's uniforms as registers: a register is one 4-component vector
 // of a uniform, an array element or a matrix column. Registers are numbered
 // through the program in uniform order; samplers take the units 0, 1, ... in
@@ -240,7 +269,10 @@ public:
     virtual void SetTransform(GfxTransform which, const float* matrix16) = 0;
     virtual void SetViewport(const GfxViewport& vp) = 0;
     virtual void GetViewport(GfxViewport* vp) = 0;
+    // The layout of what is drawn: a flexible format code, or a declaration
+    // (each replaces the other).
     virtual void SetFVF(uint32_t fvf) = 0;
+    virtual void SetVertexDeclaration(GfxVertexDeclaration* declaration) = 0;
     virtual void SetTexture(int stage, GfxTexture* texture) = 0;
     // Resources.
     virtual GfxResult CreateTexture(int width, int height, int levels, uint32_t usage,
@@ -249,6 +281,8 @@ public:
                                          bool lockable, GfxSurface** out) = 0;
     virtual GfxResult CreateDepthStencilSurface(int width, int height, GfxFormat format,
                                                 int multiSample, bool discard, GfxSurface** out) = 0;
+    virtual GfxResult CreateVertexDeclaration(const GfxVertexElement* elements, int count,
+                                              GfxVertexDeclaration** out) = 0;
     virtual GfxResult CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t fvf, GfxPool pool,
                                          GfxVertexBuffer** out) = 0;
     // Targets; Get* add a reference.

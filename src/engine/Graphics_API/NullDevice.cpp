@@ -146,6 +146,7 @@ NullDevice::~NullDevice() {
     if (depthStencil) depthStencil->Release();
     if (stream) stream->Release();
     if (program) program->Release();
+    if (declaration) declaration->Release();
     if (m_backBuffer) m_backBuffer->Release();
     if (m_autoDepth) m_autoDepth->Release();
     if (g_current == this) g_current = nullptr;
@@ -233,6 +234,22 @@ void NullDevice::SetViewport(const GfxViewport& vp) {
 void NullDevice::SetFVF(uint32_t code) {
     Record(NULLOP_FVF, code, 0, 0);
     fvf = code;
+    if (declaration) declaration->Release();
+    declaration = nullptr;
+}
+
+void NullDevice::SetVertexDeclaration(GfxVertexDeclaration* d) {
+    Record(NULLOP_DECLARATION, d ? static_cast<uint32_t>(d->count) : 0, 0, 0);
+    if (d) d->AddRef();
+    if (declaration) declaration->Release();
+    declaration = d;
+    fvf = 0;
+}
+
+GfxResult NullDevice::CreateVertexDeclaration(const GfxVertexElement* elements, int count,
+                                              GfxVertexDeclaration** out) {
+    *out = NullDevice_Config().declarationsFail ? nullptr : Gfx_NewVertexDeclaration(elements, count);
+    return *out ? GFX_OK : GFXERR_INVALIDCALL;
 }
 
 void NullDevice::SetTexture(int stage, GfxTexture* tex) {

@@ -14,7 +14,7 @@ enum NullDeviceOp : uint32_t {
     NULLOP_RENDERSTATE, NULLOP_SAMPLERSTATE, NULLOP_TEXTURESTAGE, NULLOP_TRANSFORM,
     NULLOP_VIEWPORT, NULLOP_FVF, NULLOP_TEXTURE, NULLOP_RENDERTARGET, NULLOP_DEPTHSTENCIL,
     NULLOP_CLEAR, NULLOP_STREAM, NULLOP_DRAW, NULLOP_DRAWUP, NULLOP_PRESENT, NULLOP_RESET,
-    NULLOP_BEGINSCENE, NULLOP_ENDSCENE,
+    NULLOP_BEGINSCENE, NULLOP_ENDSCENE, NULLOP_DECLARATION,
 };
 
 struct NullDeviceCall {
@@ -51,6 +51,7 @@ struct NullDeviceConfig {
     // A program whose vertex or fragment source holds this text fails to
     // build at that stage, the log naming the text (null: all build).
     const char* programFailsOn = nullptr;
+    bool declarationsFail = false;  // vertex declarations cannot be made
 };
 NullDeviceConfig& NullDevice_Config();
 
@@ -75,6 +76,7 @@ public:
     GfxTexture* texture[GFX_TEXTURE_STAGES] = {};
     float transform[3][16] = {};
     uint32_t fvf = 0;
+    GfxVertexDeclaration* declaration = nullptr;  // bound in place of the flexible format
     GfxProgram* program = nullptr;                 // bound program, null: fixed function
     std::vector<NullUniformUpload> uniformUploads;  // every register set, in order
     GfxViewport viewport{};
@@ -97,6 +99,9 @@ public:
     void SetViewport(const GfxViewport& vp) override;
     void GetViewport(GfxViewport* vp) override { *vp = viewport; }
     void SetFVF(uint32_t code) override;
+    void SetVertexDeclaration(GfxVertexDeclaration* d) override;
+    GfxResult CreateVertexDeclaration(const GfxVertexElement* elements, int count,
+                                      GfxVertexDeclaration** out) override;
     void SetTexture(int stage, GfxTexture* tex) override;
     GfxResult CreateTexture(int width, int height, int levels, uint32_t usage, GfxFormat format,
                             GfxPool pool, GfxTexture** out) override;

@@ -14,6 +14,7 @@ int64_t g_VertexFrameNumber = 10;
 uint64_t g_BatchDrawCalls = 0;
 int g_BatchBaseStage = 0;
 uint32_t (*g_VertexFormatStride)(uint32_t id) = nullptr;
+GfxVertexDeclaration* (*g_VertexFormatDeclaration)(uint32_t id) = nullptr;
 
 namespace {
 
@@ -43,10 +44,13 @@ bool IsStripOrFan(int type) {
         static_cast<int>(bytes), static_cast<int>(g_buffersMade), static_cast<int>(g_buffersBytes / 1024));
 }
 
-// The device layout of a run: a flexible format code, or none for a
-// vertex-format id (its declaration is the vertex-format module's).
+// The device layout of a run: a flexible format code, or a vertex-format
+// id's declaration (none when it has none).
 void SetLayout(GfxDevice* device, uint32_t format) {
-    device->SetFVF(format & kFormatId ? 0 : format);
+    GfxVertexDeclaration* declaration =
+        format & kFormatId && g_VertexFormatDeclaration ? g_VertexFormatDeclaration(format) : nullptr;
+    if (declaration) device->SetVertexDeclaration(declaration);
+    else device->SetFVF(format & kFormatId ? 0 : format);
 }
 
 // A per-format buffer that can take n vertices and has rested long enough.

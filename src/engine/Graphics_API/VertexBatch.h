@@ -8,6 +8,7 @@
 
 struct DeviceTexture;
 class GfxVertexBuffer;
+class GfxVertexDeclaration;
 
 constexpr int Batch_MaxVertices = 65536;
 constexpr int Batch_MaxBytes = 0x240000;
@@ -55,6 +56,9 @@ extern uint64_t g_BatchDrawCalls;
 extern int g_BatchBaseStage;
 // Stride of a vertex-format id (bit 24 set); set by the vertex-format module.
 extern uint32_t (*g_VertexFormatStride)(uint32_t id);
+// Declaration of a vertex-format id, bound for its draws (null: none); set
+// by the vertex-format module.
+extern GfxVertexDeclaration* (*g_VertexFormatDeclaration)(uint32_t id);
 
 void* Batch_AllocVertices(int primitiveType, DeviceTexture* texture, uint32_t strideOrFormat, int count);
 void Batch_ReturnVertices(int count);

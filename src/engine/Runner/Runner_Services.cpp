@@ -4,6 +4,7 @@
 
 #include "Background/Background_Main.h"
 #include "Buffer/Buffer_Manager.h"
+#include "Buffer/Buffer_Vertex.h"
 #include "Code/Code_Constant.h"
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
@@ -266,6 +267,10 @@ void Runner_InstallServices() {
     Fill(h.actionRegister, Action_RegisterFunctions);
     Fill(h.d3dRegister, D3D_RegisterFunctions);
     Fill(h.shaderRegister, Shader_RegisterBuiltins);
+    Fill(h.vertexFormatRegister, VertexFormat_RegisterBuiltins);
+    Fill(h.vertexBufferRegister, VertexBuffer_RegisterBuiltins);
+    Fill(h.vertexFormatFreeAll, VertexFormat_FreeAll);
+    Fill(h.vertexBufferSelectWriters, VertexBuffer_SelectWriterBuiltins);
     Fill(h.particleRegister, Particle_RegisterFunctions);
     Fill(h.particleResetTables, Particle_ResetTables);
     Fill(h.particleSystemsFreeAll, Particle_ResetTables);
