@@ -217,16 +217,6 @@ vec4 combine(ivec3 op, vec4 tex, vec4 dif) {
     if (op.x == 7) return min(a1 + a2, 1.0);
     return dif;
 }
-bool compare(int f, float a, float r) {
-    if (f == 1) return false;
-    if (f == 2) return a < r;
-    if (f == 3) return a == r;
-    if (f == 4) return a <= r;
-    if (f == 5) return a > r;
-    if (f == 6) return a != r;
-    if (f == 7) return a >= r;
-    return true;
-}
 void main() {
     vec4 dif = uFlat != 0 ? vColorFlat : vColor;
 #ifdef FAST
@@ -236,7 +226,7 @@ void main() {
 #endif
     vec4 tex = uHasTex != 0 ? texture(uTex, vUV) : vec4(1.0);
     vec4 c = vec4(combine(uColorOp, tex, dif).rgb, combine(uAlphaOp, tex, dif).a);
-    if (uAlphaTest != 0 && !compare(uAlphaFunc, floor(c.a * 255.0 + 0.5), uAlphaRef)) discard;
+    if (uAlphaTest != 0 && !ks_Device_AlphaPasses(uAlphaFunc, floor(c.a * 255.0 + 0.5), uAlphaRef)) discard;
     if (uFog != 0) {
         float span = uFogRange.y - uFogRange.x;
         float f = span != 0.0 ? clamp((uFogRange.y - vFogDepth) / span, 0.0, 1.0)
@@ -340,8 +330,8 @@ public:
     Program loc{};
 
     bool Link(Program& p, const char* defines) {
-        const char* fragment[3] = {"#version 330 core\n", defines, kFragmentShader};
-        GLuint vs = Compile(GL_VERTEX_SHADER, &kVertexShader, 1), fs = Compile(GL_FRAGMENT_SHADER, fragment, 3);
+        const char* fragment[4] = {"#version 330 core\n", defines, GLProgram_AlphaTestSource(), kFragmentShader};
+        GLuint vs = Compile(GL_VERTEX_SHADER, &kVertexShader, 1), fs = Compile(GL_FRAGMENT_SHADER, fragment, 4);
         p.id = glCreateProgram();
         glAttachShader(p.id, vs);
         glAttachShader(p.id, fs);

@@ -34,13 +34,9 @@ void main() {
     gl_Position = vec4(p.x, -p.y, p.z * 2.0 - p.w, p.w);
 }
 )";
-const char* const kFragmentPrelude = "#version 330 core\nvec4 ks_FragColour;\n#define main ks_UserMain\n#line 1\n";
-const char* const kFragmentEpilogue = R"(
-#undef main
-uniform ivec2 ks_Device_AlphaTest;  // on, compare function
-uniform float ks_Device_AlphaRef;
-out vec4 ks_Device_Colour;
-bool ks_Device_Passes(int f, float a, float r) {
+// The alpha test's compare functions 1..8 as Direct3D numbers them.
+const char* const kAlphaTest = R"(
+bool ks_Device_AlphaPasses(int f, float a, float r) {
     if (f == 1) return false;
     if (f == 2) return a < r;
     if (f == 3) return a == r;
@@ -50,11 +46,18 @@ bool ks_Device_Passes(int f, float a, float r) {
     if (f == 7) return a >= r;
     return true;
 }
+)";
+const char* const kFragmentPrelude = "#version 330 core\nvec4 ks_FragColour;\n#define main ks_UserMain\n#line 1\n";
+const char* const kFragmentEpilogue = R"(
+#undef main
+uniform ivec2 ks_Device_AlphaTest;  // on, compare function
+uniform float ks_Device_AlphaRef;
+out vec4 ks_Device_Colour;
 void main() {
     ks_FragColour = vec4(0.0);
     ks_UserMain();
     if (ks_Device_AlphaTest.x != 0 &&
-        !ks_Device_Passes(ks_Device_AlphaTest.y, floor(ks_FragColour.a * 255.0 + 0.5), ks_Device_AlphaRef))
+        !ks_Device_AlphaPasses(ks_Device_AlphaTest.y, floor(ks_FragColour.a * 255.0 + 0.5), ks_Device_AlphaRef))
         discard;
     ks_Device_Colour = ks_FragColour;
 }
@@ -99,9 +102,9 @@ bool IsDeviceUniform(const char* name) {
 
 GLuint CompileStage(GLenum kind, const char* prelude, const char* source, const char* epilogue,
                     GfxProgramError* error, int stage) {
-    const char* parts[3] = {prelude, source, epilogue};
+    const char* parts[4] = {prelude, source, stage == 1 ? kAlphaTest : "", epilogue};
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 3, parts, nullptr);
+    glShaderSource(s, 4, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -153,6 +156,10 @@ void UploadEntry(GLint location, GLenum type, int columns, int elements, const s
 }
 
 }  // namespace
+
+const char* GLProgram_AlphaTestSource() {
+    return kAlphaTest;
+}
 
 int GLProgram_AttributeLocation(GfxDeclUsage usage, int index) {
     for (GLuint a = 0; a < GLATTR_COUNT; ++a) {

@@ -27,6 +27,10 @@ enum GLAttributeLocation : GLuint {
 // program reads.
 int GLProgram_AttributeLocation(GfxDeclUsage usage, int index);
 
+// GLSL text of bool ks_Device_AlphaPasses(int function, float alpha255,
+// float reference), the alpha test of every fragment program.
+const char* GLProgram_AlphaTestSource();
+
 // What the device's part of a program needs at each draw.
 struct GLProgramDeviceState {
     float halfPixelX, halfPixelY;  // 1 / viewport width and height

@@ -119,25 +119,21 @@ GFX_BUILTIN(shader_get_sampler_index) {
         ScriptValue_SetReal(result, Shader_FindSampler(shader, Arg_GetString(args, 1)));
 }
 
-GFX_BUILTIN(shader_set_uniform_i) {
+// Up to four values after the handle, missing ones 0, read by `read`.
+template <typename T>
+void SetUniformValues(int argc, ScriptValue* args, T (*read)(ScriptValue*, int), bool (*set)(int, int, const T*)) {
     GFX_NEED(1);
     PrepareUpload();
-    int32_t values[4] = {};
+    T values[4] = {};
     const int n = std::min(argc - 1, 4);
     for (int i = 0; i < n; ++i)
-        values[i] = I(args, i + 1);
-    Shader_SetUniformInt(I(args, 0), n, values);
+        values[i] = read(args, i + 1);
+    set(I(args, 0), n, values);
 }
 
-GFX_BUILTIN(shader_set_uniform_f) {
-    GFX_NEED(1);
-    PrepareUpload();
-    float values[4] = {};
-    const int n = std::min(argc - 1, 4);
-    for (int i = 0; i < n; ++i)
-        values[i] = F(args, i + 1);
-    Shader_SetUniformFloat(I(args, 0), n, values);
-}
+GFX_BUILTIN(shader_set_uniform_i) { SetUniformValues<int32_t>(argc, args, I, Shader_SetUniformInt); }
+
+GFX_BUILTIN(shader_set_uniform_f) { SetUniformValues<float>(argc, args, F, Shader_SetUniformFloat); }
 
 GFX_BUILTIN(shader_set_uniform_i_array) {
     GFX_NEED(2);
