@@ -755,8 +755,18 @@ int32_t Buffer_CopyToVertexData(void* destination, int32_t destinationSize, cons
     return end;
 }
 
-int32_t IBuffer_WriteInt64(IBuffer* buffer, uint32_t low, uint32_t high) {
+int32_t IBuffer_WriteInt(IBuffer* buffer, int32_t type, int64_t value) {
     ScriptValue v;
-    ScriptValue_InitInt64(&v, int64_t((uint64_t(high) << 32) | low));
-    return buffer->Write(buffer_u64, &v);
+    ScriptValue_InitInt64(&v, value);
+    return buffer->Write(type, &v);
+}
+
+int32_t IBuffer_WriteReal(IBuffer* buffer, int32_t type, double value) {
+    ScriptValue v;
+    ScriptValue_InitReal(&v, value);
+    return buffer->Write(type, &v);
+}
+
+int32_t IBuffer_WriteInt64(IBuffer* buffer, uint32_t low, uint32_t high) {
+    return IBuffer_WriteInt(buffer, buffer_u64, int64_t((uint64_t(high) << 32) | low));
 }

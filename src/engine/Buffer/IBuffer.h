@@ -133,6 +133,10 @@ public:
     void Poke(int32_t offset, int32_t type, ScriptValue* value) override;
 };
 
+// Typed writes of plain numbers (type a BufferValueType), through a value
+// of the 64-bit integer or the real kind.
+int32_t IBuffer_WriteInt(IBuffer* buffer, int32_t type, int64_t value);
+int32_t IBuffer_WriteReal(IBuffer* buffer, int32_t type, double value);
 // Writes a u64 made of two 32-bit words.
 int32_t IBuffer_WriteInt64(IBuffer* buffer, uint32_t low, uint32_t high);
 

@@ -1,8 +1,11 @@
 #include "Code/DebugHandles.h"
 
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
+#include "Code/VMBuffer.h"
+#include "Code/VM_Instruction.h"
 #include "Object/VXObjectBase.h"
 
 namespace {
@@ -20,6 +23,11 @@ std::unordered_map<const void*, uint64_t> g_ByTarget;
 uint64_t g_FirstNumber = 1;
 
 constexpr uint64_t kNumberMask = (uint64_t(1) << 56) - 1;
+
+// Code bodies by number - 1; a destroyed body leaves a null behind so its
+// number is never given again.
+std::vector<VMBuffer*> g_Codes;
+std::unordered_map<const VMBuffer*, uint64_t> g_CodeNumbers;
 
 uint64_t MakeHandle(DebugHandleKind kind, uint64_t number) {
     return (uint64_t(static_cast<uint8_t>(kind)) << 56) | (number & kNumberMask);
@@ -84,4 +92,46 @@ void DebugHandle_ReleaseValues() {
     g_FirstNumber += g_Values.size();
     g_Values.clear();
     g_ByTarget.clear();
+}
+
+uint64_t DebugHandle_OfCode(VMBuffer* buffer) {
+    if (buffer == nullptr) return 0;
+    auto known = g_CodeNumbers.find(buffer);
+    uint64_t number;
+    if (known != g_CodeNumbers.end()) {
+        number = known->second;
+    } else {
+        g_Codes.push_back(buffer);
+        number = g_Codes.size();
+        g_CodeNumbers.emplace(buffer, number);
+    }
+    return MakeHandle(DebugHandleKind::Code, number << 32);
+}
+
+void DebugHandle_ForgetCode(const VMBuffer* buffer) {
+    auto known = g_CodeNumbers.find(buffer);
+    if (known == g_CodeNumbers.end()) return;
+    g_Codes[known->second - 1] = nullptr;
+    g_CodeNumbers.erase(known);
+}
+
+bool DebugHandle_ResolveInstruction(uint64_t handle, VMBuffer** buffer, int32_t* offset) {
+    if (DebugHandle_Kind(handle) != DebugHandleKind::Code) return false;
+    uint64_t number = (handle & kNumberMask) >> 32;
+    if (number == 0 || number > g_Codes.size() || g_Codes[number - 1] == nullptr) return false;
+    VMBuffer* body = g_Codes[number - 1];
+    const uint32_t at = uint32_t(handle);
+    // Walk the instructions: an offset inside an operand names none.
+    for (uint32_t pc = 0; pc < uint32_t(body->length);) {
+        if (pc == at) {
+            *buffer = body;
+            *offset = int32_t(at);
+            return true;
+        }
+        if (pc > at) break;
+        uint32_t word;
+        std::memcpy(&word, body->code + pc, 4);
+        pc += VM_InstructionSize(word);
+    }
+    return false;
 }

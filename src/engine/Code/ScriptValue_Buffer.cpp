@@ -11,30 +11,12 @@ namespace {
 // written can be read back, and outside bytes cannot exhaust the stack.
 constexpr int kMaxDepth = 4096;
 
-void WriteS32(IBuffer* b, int32_t i) {
-    ScriptValue v;
-    ScriptValue_InitInt32(&v, i);
-    b->Write(buffer_s32, &v);
-}
-
-void WriteF64(IBuffer* b, double d) {
-    ScriptValue v;
-    ScriptValue_InitReal(&v, d);
-    b->Write(buffer_f64, &v);
-}
-
-void WriteU64(IBuffer* b, int64_t i) {
-    ScriptValue v;
-    ScriptValue_InitInt64(&v, i);
-    b->Write(buffer_u64, &v);
-}
-
 void WriteValue(const ScriptValue* v, IBuffer* b, int depth) {
-    WriteS32(b, static_cast<int32_t>(v->kind));
+    IBuffer_WriteInt(b, buffer_s32, static_cast<int32_t>(v->kind));
     switch (v->kind) {
     case ValueKind::Real:
     case ValueKind::Bool:
-        WriteF64(b, v->real);
+        IBuffer_WriteReal(b, buffer_f64, v->real);
         break;
     case ValueKind::String:
         // A string without holder or text goes out as the one-byte text 0x04.
@@ -45,26 +27,26 @@ void WriteValue(const ScriptValue* v, IBuffer* b, int depth) {
         // An array that holds itself (or nests absurdly deep) is written
         // empty where it repeats, so that the output stays finite.
         if (!a || a->visitStamp != 0 || depth >= kMaxDepth) {
-            WriteS32(b, 0);
+            IBuffer_WriteInt(b, buffer_s32, 0);
             break;
         }
         a->visitStamp = 1;
-        WriteS32(b, a->rowCount);
+        IBuffer_WriteInt(b, buffer_s32, a->rowCount);
         for (int32_t r = 0; r < a->rowCount; ++r) {
-            WriteS32(b, a->rows[r].length);
+            IBuffer_WriteInt(b, buffer_s32, a->rows[r].length);
             for (int32_t c = 0; c < a->rows[r].length; ++c) WriteValue(&a->rows[r].values[c], b, depth + 1);
         }
         a->visitStamp = 0;
         break;
     }
     case ValueKind::Pointer:
-        WriteU64(b, static_cast<int64_t>(reinterpret_cast<intptr_t>(v->ptr)));
+        IBuffer_WriteInt(b, buffer_u64, static_cast<int64_t>(reinterpret_cast<intptr_t>(v->ptr)));
         break;
     case ValueKind::Int32:
-        WriteS32(b, v->i32);
+        IBuffer_WriteInt(b, buffer_s32, v->i32);
         break;
     case ValueKind::Int64:
-        WriteU64(b, v->i64);
+        IBuffer_WriteInt(b, buffer_u64, v->i64);
         break;
     default:
         break;  // the kind word alone

@@ -2,10 +2,19 @@
 
 #include <cstring>
 
+#include "Code/DebugHandles.h"
+#include "Code/VMBuffer.h"
 #include "Platform/MemoryManager.h"
 
 namespace {
 VMBreakpoint g_Table[VM_BREAKPOINT_COUNT];
+
+uint32_t* InstructionAt(uint64_t handle) {
+    VMBuffer* buffer = nullptr;
+    int32_t offset = 0;
+    if (!DebugHandle_ResolveInstruction(handle, &buffer, &offset)) return nullptr;
+    return reinterpret_cast<uint32_t*>(buffer->code + offset);
+}
 
 void FreeEntry(VMBreakpoint& e) {
     MemFree(e.condition);
@@ -55,6 +64,20 @@ void VMBreakpoint_ArmAll() {
 void VMBreakpoint_DisarmAll() {
     for (int i = VM_BREAKPOINT_COUNT - 1; i >= 0; --i)
         if (g_Table[i].address != nullptr) *g_Table[i].address = g_Table[i].savedWord;
+}
+
+bool VMBreakpoint_SetAt(uint64_t handle, int32_t conditionLength, const uint8_t* condition) {
+    uint32_t* address = InstructionAt(handle);
+    if (address == nullptr) return false;
+    VMBreakpoint_Set(address, conditionLength, condition);
+    return VMBreakpoint_Find(address) != nullptr;
+}
+
+bool VMBreakpoint_ClearAt(uint64_t handle) {
+    uint32_t* address = InstructionAt(handle);
+    if (address == nullptr) return false;
+    VMBreakpoint_Clear(address);
+    return true;
 }
 
 const VMBreakpoint* VMBreakpoint_Entry(int index) {

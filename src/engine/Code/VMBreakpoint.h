@@ -32,5 +32,11 @@ void VMBreakpoint_Reset();
 void VMBreakpoint_ArmAll();
 // Puts every saved word back, from the last entry to the first.
 void VMBreakpoint_DisarmAll();
+// The debugger's requests name an instruction by code handle plus byte
+// offset (Code/DebugHandles.h). False, changing nothing, when the handle
+// names no instruction start of a loaded body.
+bool VMBreakpoint_SetAt(uint64_t handle, int32_t conditionLength, const uint8_t* condition);
+bool VMBreakpoint_ClearAt(uint64_t handle);
+
 // The entry at a table position (tests and the debugger's listing).
 const VMBreakpoint* VMBreakpoint_Entry(int index);

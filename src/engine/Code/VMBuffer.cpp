@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Code/DebugHandles.h"
 #include "Code/VM_Instruction.h"
 #include "Code/VM_Exec.h"
 #include "Platform/MemoryManager.h"
@@ -11,6 +12,7 @@ VMBuffer::VMBuffer(uint8_t* codeBytes, int32_t codeLength, bool owns)
     : length(codeLength), code(codeBytes), m_owns(owns) {}
 
 VMBuffer::~VMBuffer() {
+    DebugHandle_ForgetCode(this);
     MemFree(handlers);
     MemFree(indices);
     if (m_owns) delete[] code;

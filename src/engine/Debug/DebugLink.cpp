@@ -24,7 +24,7 @@ const char* Debug_WatchString(int32_t) { return nullptr; }
 void Debug_WriteOutput(IBuffer* buffer) { DebugPacket_WriteString(buffer, ""); }
 
 // No frames.
-void Debug_WriteCallStack(IBuffer* buffer) { DebugWrite_U32(buffer, 0); }
+void Debug_WriteCallStack(IBuffer* buffer, bool) { DebugWrite_U32(buffer, 0); }
 
 // No message: an empty text.
 void Debug_WriteLastMessage(IBuffer* buffer) { DebugPacket_WriteString(buffer, ""); }

@@ -45,5 +45,5 @@ const char* Debug_WatchString(int32_t index);
 
 // The link's pieces of a state packet, in the order the packet holds them.
 void Debug_WriteOutput(IBuffer* buffer);       // console output collected since the last packet
-void Debug_WriteCallStack(IBuffer* buffer);    // the call stack of the current break
+void Debug_WriteCallStack(IBuffer* buffer, bool wanted);    // the call stack of the current break
 void Debug_WriteLastMessage(IBuffer* buffer);  // the pending one-off message

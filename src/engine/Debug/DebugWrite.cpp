@@ -6,41 +6,24 @@
 #include "Buffer/IBuffer.h"
 #include "Code/Console.h"
 #include "Code/DebugHandles.h"
+#include "Code/VM_Exec.h"
+#include "Debug/DebugLink.h"
 #include "Function/Function_Data_Structures.h"
 #include "Graphics/Graphics_DrawState.h"
 #include "Graphics_API/RenderStateCache.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
+#include "Script/Script_Main.h"
 #include "Variable/BuiltinVar.h"
 #include "Variable/CVariableList.h"
 #include "Variable/Variable_Access.h"
 
 // ---- Numbers and texts ------------------------------------------------------------------
 
-void DebugWrite_U32(IBuffer* buffer, uint32_t word) {
-    ScriptValue v;
-    ScriptValue_InitInt64(&v, word);
-    buffer->Write(buffer_u32, &v);
-}
-
-void DebugWrite_S32(IBuffer* buffer, int32_t word) {
-    ScriptValue v;
-    ScriptValue_InitInt32(&v, word);
-    buffer->Write(buffer_s32, &v);
-}
-
-void DebugWrite_F32(IBuffer* buffer, double number) {
-    ScriptValue v;
-    ScriptValue_InitReal(&v, number);
-    buffer->Write(buffer_f32, &v);
-}
-
-void DebugWrite_F64(IBuffer* buffer, double number) {
-    ScriptValue v;
-    ScriptValue_InitReal(&v, number);
-    buffer->Write(buffer_f64, &v);
-}
-
+void DebugWrite_U32(IBuffer* buffer, uint32_t word) { IBuffer_WriteInt(buffer, buffer_u32, word); }
+void DebugWrite_S32(IBuffer* buffer, int32_t word) { IBuffer_WriteInt(buffer, buffer_s32, word); }
+void DebugWrite_F32(IBuffer* buffer, double number) { IBuffer_WriteReal(buffer, buffer_f32, number); }
+void DebugWrite_F64(IBuffer* buffer, double number) { IBuffer_WriteReal(buffer, buffer_f64, number); }
 void DebugWrite_U64(IBuffer* buffer, uint64_t word) { IBuffer_WriteInt64(buffer, uint32_t(word), uint32_t(word >> 32)); }
 
 void DebugPacket_WriteString(IBuffer* buffer, const char* text) {
@@ -337,4 +320,67 @@ void Debug_WriteVMState(IBuffer* buffer, uint32_t flags) {
     Debug_WriteGlobals(buffer, (flags & DEBUG_WANT_GLOBALS) != 0);
     Debug_WriteDSCounts(buffer);
     Debug_WriteInstanceList(buffer, (flags & DEBUG_WANT_INSTANCES) != 0);
+}
+
+// ---- The state of a stop -----------------------------------------------------------------
+
+namespace {
+
+uint32_t IdOf(const CInstance* instance) { return instance ? uint32_t(instance->id) : 0; }
+
+void WriteArguments(IBuffer* buffer, int32_t count, const ScriptValue* values) {
+    if (!values) count = 0;
+    DebugWrite_U32(buffer, uint32_t(count));
+    for (int32_t i = 0; i < count; ++i) Debug_WriteValue(&values[i], buffer);
+}
+
+}  // namespace
+
+void Debug_WriteVMCallStack(IBuffer* buffer, VMExec* vm, bool wanted) {
+    if (!wanted || !vm) return DebugWrite_U32(buffer, DEBUG_NO_STRUCTURE);
+    WriteArguments(buffer, ScriptArgumentCount, ScriptArgumentValues);
+    uint8_t* top = vm->stack + vm->stackSize;
+    WriteCounted(buffer, [&] {
+        uint32_t n = 0;
+        // Each script call's frame keeps its caller's state; the
+        // activation's own frame (no body) ends the chain.
+        for (const VMCallFrame* f = vm->frame; f && f->buffer; ++n) {
+            DebugWrite_U64(buffer, DebugHandle_OfCode(f->buffer));
+            DebugWrite_U32(buffer, uint32_t(f->returnPC));
+            DebugWrite_U32(buffer, IdOf(f->self));
+            DebugWrite_U32(buffer, IdOf(f->other));
+            WriteArguments(buffer, f->callerArgCount,
+                           f->callerArgs >= 0 ? reinterpret_cast<const ScriptValue*>(top - f->callerArgs) : nullptr);
+            Debug_WriteObjectSlots(buffer, f->locals, true, DEBUG_LOCAL_ID_BASE);
+            f = f->callerFrame >= 0 ? reinterpret_cast<const VMCallFrame*>(top - f->callerFrame) : nullptr;
+        }
+        return n;
+    });
+}
+
+void Debug_WriteCurrentState(IBuffer* buffer, uint32_t flags) {
+    DebugHandle_ReleaseValues();
+    if (VMExec* vm = g_VMCurrent) {
+        DebugWrite_U64(buffer, DebugHandle_OfCode(vm->buffer));
+        DebugWrite_U32(buffer, uint32_t(vm->current));
+        DebugWrite_U32(buffer, IdOf(vm->self));
+        DebugWrite_U32(buffer, IdOf(vm->other));
+        Debug_WriteObjectSlots(buffer, vm->locals, (flags & DEBUG_WANT_LOCALS) != 0, DEBUG_LOCAL_ID_BASE);
+        if ((flags & DEBUG_WANT_SELF_STATE) && vm->self) {
+            DebugWrite_U32(buffer, 1);
+            Debug_WriteInstanceState(buffer, vm->self);
+        } else {
+            DebugWrite_U32(buffer, 0);
+        }
+        Debug_WriteVMCallStack(buffer, vm, (flags & DEBUG_WANT_VM_STACK) != 0);
+    } else {
+        DebugWrite_U64(buffer, ~uint64_t(0));
+    }
+    Debug_WriteGlobals(buffer, (flags & DEBUG_WANT_GLOBALS) != 0);
+    Debug_WriteOutput(buffer);
+    Debug_WriteDSCounts(buffer);
+    Debug_WriteInstanceList(buffer, (flags & DEBUG_WANT_INSTANCES) != 0);
+    Debug_WriteDisplayState(buffer, (flags & DEBUG_WANT_DISPLAY) != 0);
+    Debug_WriteCallStack(buffer, (flags & DEBUG_WANT_BREAK_STACK) != 0);
+    Debug_WriteLastMessage(buffer);
 }

@@ -13,6 +13,7 @@
 class IBuffer;
 class CInstance;
 class VXObjectBase;
+struct VMExec;
 
 // Type codes of the debugger's range requests.
 enum DebugRangeType : int32_t {
@@ -89,3 +90,13 @@ void Debug_WriteDSCounts(IBuffer* buffer);
 void Debug_WriteDisplayState(IBuffer* buffer, bool wanted);
 // Globals, table sizes and instance list, for a stop outside bytecode.
 void Debug_WriteVMState(IBuffer* buffer, uint32_t flags);
+// The state of a stop: the running bytecode (its code handle, the current
+// instruction's offset, self, other, locals, self's state and the call
+// stack) or u64 all bits set without it; then the globals, the console
+// output, the table sizes, the instance list, the drawing state, the
+// break's call stack and the pending message. Handles of the previous
+// packet are released first.
+void Debug_WriteCurrentState(IBuffer* buffer, uint32_t flags);
+// The interpreter's call stack: the current arguments, then each frame
+// from the innermost; u32 0xFFFFFFFF when not wanted.
+void Debug_WriteVMCallStack(IBuffer* buffer, VMExec* vm, bool wanted);

@@ -97,8 +97,7 @@ void ReadOptionsFile(LoadedGame& game) {
     if (game.options->ReadInt("DEFAULT", "Trace", 0) != 0) run.trace = true;
 }
 
-// The debug-symbol file: the container layout; its DBGI, SCPT and INST
-// chunks are kept for the debugger and the error reports.
+// The debug-symbol file beside the game, when there is one.
 void ReadDebugSymbols(LoadedGame& game) {
     size_t dot = game.gamePath.rfind('.');
     size_t slash = game.gamePath.rfind('/');
@@ -108,14 +107,20 @@ void ReadDebugSymbols(LoadedGame& game) {
     int size = 0;
     uint8_t* bytes = LoadSave_ReadWholeFile(path, &size);
     if (bytes == nullptr) return;
-    GameDataView view{bytes, static_cast<uint32_t>(size)};
+    Runner_TakeDebugSymbols(game, bytes, uint32_t(size));
+}
+
+}  // namespace
+
+void Runner_TakeDebugSymbols(LoadedGame& game, uint8_t* bytes, uint32_t size) {
+    GameDataView view{bytes, size};
     uint32_t outer = 0;
-    if (size < 8 || !view.U32(4, &outer) || outer != static_cast<uint32_t>(size) - 8) {
+    if (size < 8 || !view.U32(4, &outer) || outer != size - 8) {
         MemFree(bytes);
         return;
     }
     game.debugSymbols = bytes;
-    game.debugSymbolsSize = static_cast<uint32_t>(size);
+    game.debugSymbolsSize = size;
     for (uint32_t pos = 8; view.Contains(pos, 8);) {
         uint32_t length = 0;
         view.U32(pos + 4, &length);
@@ -141,8 +146,6 @@ void ReadDebugSymbols(LoadedGame& game) {
     }
     GameData_ClearError();
 }
-
-}  // namespace
 
 std::string Runner_ExecutablePath() {
     char path[PATH_MAX];

@@ -45,5 +45,9 @@ std::string Runner_FindGameFile(const std::string& executablePath);
 // Fills g_LoadedGame. False, with a message in `error`, when no game data
 // can be found or read; the caller shows it and ends the pass (exit code 1).
 bool RunnerLoadGame(const LoadRequest& request, std::string* error);
+// Keeps a debug-symbol file's bytes (a memory-manager block it takes over)
+// and finds its DBGI, SCPT and INST chunks; a file whose sizes do not add
+// up is freed and not used.
+void Runner_TakeDebugSymbols(LoadedGame& game, uint8_t* bytes, uint32_t size);
 // Frees what RunnerLoadGame made.
 void Runner_ReleaseGame();

@@ -5,6 +5,7 @@
 #include "Code/BuiltinTable.h"
 #include "Code/Console.h"
 #include "Code/VM_Disassemble.h"
+#include "Code/VM_Exec.h"
 #include "Variable/BuiltinVar.h"
 #include "support/BytecodeAssembler.h"
 
@@ -62,6 +63,17 @@ TEST(VM_Disassemble, ACallOfABuiltInPrintsItsName) {
     std::string text = Disassemble(a.Assemble("call.i tst_probe 0").code);
     EXPECT_EQ(text.substr(36), "call.i    tst_probe\n");
     Builtin_FreeTable();
+}
+
+TEST(VM_Disassemble, AStringOperandPrintsItsText) {
+    const char* const strings[] = {"hello"};
+    g_VMStrings = strings;
+    g_VMStringCount = 1;
+    BytecodeAssembler a;
+    std::string text = Disassemble(a.Assemble("push.s \"hello\"").code);
+    g_VMStrings = nullptr;
+    g_VMStringCount = 0;
+    EXPECT_EQ(text.substr(36), "push.s    \"hello\"\n");
 }
 
 // The last instruction's operand runs past the end: its bytes as far as

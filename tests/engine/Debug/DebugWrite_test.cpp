@@ -10,6 +10,7 @@
 #include "Debug/DebugSetElement.h"
 #include "Debug/DebugWrite.h"
 #include "Object/Instance_Class.h"
+#include "Object/VXObjectBase.h"
 #include "Variable/BuiltinVar.h"
 #include "Variable/Variable_Access.h"
 #include "support/DsFixture.h"
@@ -274,6 +275,12 @@ TEST_F(DebugWriteTest, GlobalsAndInstanceVariables) {
     buffer.Seek(0, 0);
     Debug_WriteObjectHashedVariables(&buffer, &inst, true, DEBUG_INSTANCE_ID_BASE);
     EXPECT_EQ(Written(buffer), Bytes().U32(1).S32(100012).Real(8).b);
+
+    VXObjectBase object(0, ValueKind::Unset);
+    object.AddRealProperty("speed", 2, VALUE_FLAGS_NEW_VARIABLE);
+    buffer.Seek(0, 0);
+    Debug_WriteObjectVariables(&buffer, &object, true);
+    EXPECT_EQ(Written(buffer), Bytes().U32(1).Text("speed").Real(2).b);
 }
 
 // The record's fields come from the built-in variables: spot-check a field
