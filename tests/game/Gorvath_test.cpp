@@ -2,71 +2,26 @@
 // files that are whole, cut short, bit-flipped or wrongly sized.
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/Runner/RunnerTestGame.h"
+#include "game/BuiltProgram.h"
 #include "game/SaveArea.h"
 #include "support/BuildPaths.h"
 #include "support/TempSandbox.h"
 
-extern char** environ;
-
 namespace {
 
-struct Outcome {
-    bool exited = false;   // false: ended by a signal
-    int code = -1;
-    std::string out, err;
-};
+using gametest::Outcome;
 
 // Runs build/bin/gorvath with these arguments; its output goes to files.
 // With `terminateAfterMs` a run still going then is sent SIGTERM.
 Outcome RunGorvath(const TempSandbox& box, const std::vector<std::string>& args, int terminateAfterMs = -1) {
-    const std::string program = BinaryDir() + "/bin/gorvath";
-    const std::string outPath = box.root + "/stdout.txt", errPath = box.root + "/stderr.txt";
-    std::vector<std::string> all{program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Outcome outcome;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << program;
-        return outcome;
-    }
-    // A run that does not end by itself is a fault too: stop it after 30 s.
-    int status = 0;
-    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
-        if (terminateAfterMs >= 0 && waited == terminateAfterMs / 10) kill(pid, SIGTERM);
-        if (waited == 3000) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            ADD_FAILURE() << "gorvath did not end";
-            break;
-        }
-        usleep(10000);
-    }
-    outcome.exited = WIFEXITED(status);
-    outcome.code = outcome.exited ? WEXITSTATUS(status) : WTERMSIG(status);
-    outcome.out = TempSandbox::ReadFile(outPath);
-    outcome.err = TempSandbox::ReadFile(errPath);
-    return outcome;
+    return gametest::RunBuilt("gorvath", box.root, args, {.terminateAfterMs = terminateAfterMs});
 }
 
 std::string GameBytes() {

@@ -15,6 +15,7 @@
 #include "Function/Function_Game.h"
 #include "IO/IO_Builtins.h"
 #include "IO/IO_Main.h"
+#include "IO/IO_Record.h"
 #include "IO/Window_Main.h"
 #include "Object/Instance_Main.h"
 #include "Object/Object_Class.h"
@@ -48,6 +49,7 @@ struct Run {
     size_t notesSeen = 0;
     int step = 0;
     std::vector<int> heldKeys;
+    std::ofstream playback;  // the --write-playback file, when asked for
     CompiledEventFunction setup = nullptr;  // the start-up room's own creation code
     void (*ioUpdate)() = nullptr;
     void (*endFrame)(bool) = nullptr;
@@ -248,6 +250,12 @@ void BeforeStep() {
     }
     ApplyInput(run.step);
     if (run.ioUpdate) run.ioUpdate();
+    // The step's input as the game's playback reads it into this same state.
+    if (run.playback.is_open()) {
+        uint8_t record[IO_FRAME_RECORD_SIZE];
+        IO_EncodeFrameRecord(IO_StepState, record);
+        run.playback.write(reinterpret_cast<const char*>(record), sizeof record);
+    }
 }
 
 // The sound effects the game started since the last step.
@@ -328,6 +336,15 @@ int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* er
     std::vector<std::string>* const testNotes = g_StandInLog;
     if (!testNotes) g_StandInLog = &run.ownNotes;
     run.notesSeen = g_StandInLog->size();
+    if (!options.writePlayback.empty()) {
+        run.playback.open(options.writePlayback, std::ios::binary | std::ios::trunc);
+        if (!run.playback) {
+            g_StandInLog = testNotes;
+            g_run = nullptr;
+            *error = "cannot write \"" + options.writePlayback + "\"";
+            return 2;
+        }
+    }
 
     Link link;
     MakeLink(&link);
@@ -367,6 +384,10 @@ int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* er
     CompiledGameLink_SetBuild(nullptr);
     g_run = nullptr;
     g_StandInLog = testNotes;
+    if (run.playback.is_open()) {
+        run.playback.close();
+        if (!run.playback && run.error.empty()) run.error = "writing \"" + options.writePlayback + "\" failed";
+    }
     if (!run.error.empty()) {
         *error = run.error;
         return 2;

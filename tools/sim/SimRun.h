@@ -26,6 +26,10 @@ struct SimOptions {
     // another; the match hashes alike either way.
     bool audio = false;
     bool hash = true;  // off: steps report hash 0 (benchmarks of the step itself)
+    // A file that receives the input of every step as the game's "-playback"
+    // reads it (one frame record per engine step), so that the game itself
+    // can be run on the scenario's input; empty: none is written.
+    std::string writePlayback;
     std::vector<SimVarRef> print;  // variables each step reports
     // Where a scenario's "game" lies; empty: the folder of the program.
     std::string gameFolder;

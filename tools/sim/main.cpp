@@ -4,8 +4,11 @@
 // Failed expectations of the scenario go to the standard error and end the
 // run with code 3. Scenario.h describes the scenario file. No dialog waits
 // for a person: a box the game shows goes to the standard error, as
-// without a display.
-//   gorvath-sim [--window] [--audio] [--print Object[n].var,global.var,...] [scenario.json]
+// without a display. --write-playback writes the input of every step to a
+// file that `gorvath -playback <file>` plays, so that one scenario drives
+// both the runner and the game in its window.
+//   gorvath-sim [--window] [--audio] [--print Object[n].var,global.var,...]
+//               [--write-playback file] [scenario.json]
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,11 +33,13 @@ int main(int argc, char** argv) {
             options.audio = true;
         } else if (std::strcmp(argv[i], "--print") == 0 && i + 1 < argc) {
             print += std::string(print.empty() ? "" : ",") + argv[++i];
+        } else if (std::strcmp(argv[i], "--write-playback") == 0 && i + 1 < argc) {
+            options.writePlayback = argv[++i];
         } else if (argv[i][0] != '-' && path.empty()) {
             path = argv[i];
         } else {
             std::fprintf(stderr, "usage: gorvath-sim [--window] [--audio] [--print Object[n].var,...] "
-                                 "[scenario.json]\n");
+                                 "[--write-playback file] [scenario.json]\n");
             return 2;
         }
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "IO/IO_Main.h"
+#include "IO/IO_Record.h"
 #include "IO/Window_Main.h"
 #include "game/GameRun.h"
 #include "presentation/SoundEffectScripts.h"
@@ -340,6 +341,34 @@ TEST(SimProgram, PrintsVariablesAndFailsOnABrokenExpectation) {
         << err;
     EXPECT_EQ(RunProgram(box, scenario, &out, &err, "--print Man..x"), 2);
     EXPECT_NE(err.find("--print must read Object.name"), std::string::npos) << err;
+}
+
+// --write-playback writes one frame record per step: the keys held at a
+// step are down in its record, pressed in the first and released in the
+// record after; a file that cannot be written refuses the run.
+TEST(SimProgram, WritesTheInputOfEveryStepAsAPlaybackFile) {
+    TempSandbox box;
+    const std::string scenario = "{\"room\": \"rPlayground\", \"frames\": 6, "
+                                 "\"input\": [{\"step\": 2, \"keys\": [65]}, {\"step\": 4}]}";
+    const std::string file = box.root + "/input.playback";
+    std::string out, err;
+    ASSERT_EQ(RunProgram(box, scenario, &out, &err, "--write-playback " + file), 0) << err;
+    const std::string bytes = TempSandbox::ReadFile(file);
+    ASSERT_EQ(bytes.size(), 6 * IO_FRAME_RECORD_SIZE);
+    struct Case {
+        int step;
+        bool down, pressed, released;
+    } const cases[] = {{1, false, false, false}, {2, true, true, false}, {3, true, false, false}, {4, false, false, true}};
+    for (const Case& c : cases) {
+        InputState state{};
+        const auto* record = reinterpret_cast<const uint8_t*>(bytes.data()) + c.step * IO_FRAME_RECORD_SIZE;
+        ASSERT_EQ(IO_DecodeFrameRecord(record, IO_FRAME_RECORD_SIZE, &state), 17);
+        EXPECT_EQ(state.keyDown[65], c.down) << "step " << c.step;
+        EXPECT_EQ(state.keyPressed[65], c.pressed) << "step " << c.step;
+        EXPECT_EQ(state.keyReleased[65], c.released) << "step " << c.step;
+    }
+    EXPECT_EQ(RunProgram(box, scenario, &out, &err, "--write-playback " + box.root + "/none/input.playback"), 2);
+    EXPECT_NE(err.find("cannot write \"" + box.root + "/none/input.playback\""), std::string::npos) << err;
 }
 
 // Every scenario of the game's fixtures asserts what a player sees, and
