@@ -110,6 +110,14 @@ inline ksl::Value Builtin(const char* name, const A&... args) {
     return ksl::Call(cell, System(), System(), args...);
 }
 
+// A sprite's box (left, top, right, bottom) drawn at (x, y).
+inline std::vector<double> SpriteBox(int32_t sprite, double x, double y) {
+    const double left = x - Builtin("sprite_get_xoffset", sprite).Real();
+    const double top = y - Builtin("sprite_get_yoffset", sprite).Real();
+    return {left, top, left + Builtin("sprite_get_width", sprite).Real() - 1,
+            top + Builtin("sprite_get_height", sprite).Real() - 1};
+}
+
 // Counts the lines of a log (stand-in or built-in calls) whose text starts
 // with `name`.
 inline int Count(const std::vector<std::string>& log, const std::string& name) {

@@ -1,6 +1,7 @@
 #pragma once
-// Reads a surface of the running game back from the device, for tests that
-// run in a window: pixels as 0xAARRGGBB, rows top to bottom.
+// Reads a surface of the running game back from the device, or the game's
+// window from the display, for tests that run in a window: pixels as
+// 0xAARRGGBB, rows top to bottom.
 
 #include <cstdint>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "Graphics/Graphics_Surface.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Platform/MemoryManager.h"
+#include "platform/Window.h"
+#include "support/ScreenGrab.h"
 
 namespace gametest {
 
@@ -37,6 +40,17 @@ struct Pixels {
         return box;
     }
 };
+
+// The window's rectangle of the screen, as the display shows it.
+inline Pixels ReadWindow(const ScreenGrab& screen) {
+    Pixels out;
+    int x = 0, y = 0;
+    PlatformWindow_GetPosition(&x, &y);
+    if (!PlatformWindow_GetClientSize(&out.width, &out.height)) return Pixels{};
+    out.p = screen.Grab(x, y, out.width, out.height);
+    if (out.p.empty()) return Pixels{};
+    return out;
+}
 
 inline Pixels ReadSurface(int id) {
     Pixels out;

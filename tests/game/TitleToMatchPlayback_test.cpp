@@ -21,7 +21,7 @@
 #include "game/BuiltProgram.h"
 #include "game/GameRun.h"
 #include "game/SaveArea.h"
-#include "game/ScreenGrab.h"
+#include "game/SurfacePixels.h"
 #include "game/fencer/BodyOnScreen.h"
 #include "platform/Window.h"
 #include "support/OwnDisplay.h"
@@ -36,13 +36,13 @@ constexpr int kTitleStep = 60;  // the title screen, "press start" shown
 
 // Of the pixels lit in either shot, the share that match within a little
 // (the background's grain moves from frame to frame).
-double Alike(const Shot& a, const Shot& b) {
-    if (a.rgb.empty() || a.rgb.size() != b.rgb.size()) return 0;
+double Alike(const Pixels& a, const Pixels& b) {
+    if (a.p.empty() || a.p.size() != b.p.size()) return 0;
     size_t lit = 0, same = 0;
-    for (size_t i = 0; i < a.rgb.size(); ++i) {
+    for (size_t i = 0; i < a.p.size(); ++i) {
         int most = 0, apart = 0;
         for (int shift : {0, 8, 16}) {
-            const int p = a.rgb[i] >> shift & 0xFF, q = b.rgb[i] >> shift & 0xFF;
+            const int p = a.p[i] >> shift & 0xFF, q = b.p[i] >> shift & 0xFF;
             most = std::max({most, p, q});
             apart = std::max(apart, std::abs(p - q));
         }
@@ -113,7 +113,7 @@ TEST(TitleToMatchPlayback, TheGameReachesAMatchBothFencersAnswerAndQuitToDesktop
     int lastStep = -1, room = -1, matches = 0, unfocused = 0;
     double yellow[2] = {}, orange[2] = {}, yellowAfter = 0;
     int rect[4] = {};
-    Shot title, still;
+    Pixels title, still;
     Overlap yellowDrawn, orangeDrawn;
     int code = -1;
     {
@@ -133,7 +133,7 @@ TEST(TitleToMatchPlayback, TheGameReachesAMatchBothFencersAnswerAndQuitToDesktop
             if (step == kTitleStep || step == kStill) {
                 PlatformWindow_GetPosition(&rect[0], &rect[1]);
                 PlatformWindow_GetClientSize(&rect[2], &rect[3]);
-                (step == kTitleStep ? title : still) = screen.Grab(rect[0], rect[1], rect[2], rect[3]);
+                (step == kTitleStep ? title : still) = ReadWindow(screen);
             }
             if (step == kStill && y && o) {
                 const Frame frame = ReadApplicationSurface();
@@ -161,7 +161,7 @@ TEST(TitleToMatchPlayback, TheGameReachesAMatchBothFencersAnswerAndQuitToDesktop
     double best = 0;
     const Outcome game = RunBuilt("gorvath", box.root, {"-playback", file},
                                   {.killAfterMs = 120000, .whileRunning = [&] {
-                                       best = std::max(best, Alike(still, screen.Grab(rect[0], rect[1], rect[2], rect[3])));
+                                       best = std::max(best, Alike(still, {rect[2], rect[3], screen.Grab(rect[0], rect[1], rect[2], rect[3])}));
                                    }});
     EXPECT_TRUE(game.exited);
     EXPECT_EQ(game.code, 0) << game.err;

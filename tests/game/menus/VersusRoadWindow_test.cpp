@@ -22,14 +22,6 @@ bool White(uint32_t c) {
     return Pixels::Alpha(c) > 200 && Channel(c, 16) > 200 && Channel(c, 8) > 200 && Channel(c, 0) > 200;
 }
 
-// A sprite's box (left, top, right, bottom) drawn at (x, y).
-std::vector<double> SpriteBox(int32_t sprite, double x, double y) {
-    const double left = x - Builtin("sprite_get_xoffset", sprite).Real();
-    const double top = y - Builtin("sprite_get_yoffset", sprite).Real();
-    return {left, top, left + Builtin("sprite_get_width", sprite).Real() - 1,
-            top + Builtin("sprite_get_height", sprite).Real() - 1};
-}
-
 // The picture with every row outside top..bottom cleared.
 Pixels Rows(Pixels p, double top, double bottom) {
     for (int y = 0; y < p.height; ++y) {

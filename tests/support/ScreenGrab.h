@@ -6,23 +6,16 @@
 #include <memory>
 #include <vector>
 
-namespace gametest {
-
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<uint32_t> rgb;  // 0xRRGGBB, rows top to bottom
-};
-
 class ScreenGrab {
 public:
     ScreenGrab();  // the display named by DISPLAY
     ~ScreenGrab();
     bool Open() const;
-    Shot Grab(int x, int y, int width, int height) const;  // empty when it cannot be read
+    // Opaque pixels as 0xAARRGGBB, rows top to bottom; none when the
+    // rectangle cannot be read.
+    std::vector<uint32_t> Grab(int x, int y, int width, int height) const;
 
 private:
     struct Connection;
     std::unique_ptr<Connection> connection_;
 };
-
-}  // namespace gametest
