@@ -140,6 +140,12 @@ double getRoomCode() {
     return GlobalReal(kslVar_roomCode);
 }
 
+void scale(CInstance* self, double factor) {
+    ScriptTraceScope trace("ksl_Script_scale");
+    Set(self, kslVar_image_xscale, factor);
+    Set(self, kslVar_image_yscale, factor);
+}
+
 // ---- Texts ---------------------------------------------------------------------------------------
 
 const char* boolstr(double v) {
@@ -273,10 +279,7 @@ ScriptValue* ksl_Script_get_object_name(CInstance* self, CInstance*, ScriptValue
 KSL_SCRIPT(get_name_from_id)
 
 ScriptValue* ksl_Script_scale(CInstance* self, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    ScriptTraceScope trace(__func__);
-    double factor = ArgReal(argc, args, 0);
-    Set(self, kslVar_image_xscale, factor);
-    Set(self, kslVar_image_yscale, factor);
+    scale(self, ArgReal(argc, args, 0));
     return Return(result, 0);
 }
 

@@ -31,6 +31,8 @@ Value kill(CInstance* self, CInstance* other, double target);
 void killEvery(CInstance* self, CInstance* other, double target);
 Value get_name_from_id(double target);
 double getRoomCode();
+// Both of the caller's image scales.
+void scale(CInstance* self, double factor);
 
 const char* boolstr(double v);
 const char* getLevelName(double level);
