@@ -1,6 +1,7 @@
 // The start-up logos through the runner's core: the main menu after the
-// second logo without input, a skip by confirm, start or back in any phase,
-// and the caption only with the second logo.
+// second logo without input, a skip by confirm, start or back in any phase
+// but not by one held from before the room, and the caption only with the
+// second logo.
 #include <gtest/gtest.h>
 
 #include "IO/IO_Main.h"
@@ -76,6 +77,24 @@ TEST(ShowLogos, AMouseReleaseSkips) {
     });
     EXPECT_EQ(left.at, 42);
     EXPECT_EQ(left.room, rm::rMainMenu);
+}
+
+// A confirm held down since before the room (the logos entered again from
+// the main menu while it is held) skips nothing; a fresh press then does.
+TEST(ShowLogos, APressHeldFromBeforeTheRoomSkipsNothing) {
+    const std::string confirm = "\"player1\": [0, 0, 0, 0, 1, 0, 0, 0]";
+    const std::string scenario = "{\"frames\": 70, \"input\": [{\"step\": 0, " + confirm + "}, {\"step\": 1}, " +
+                                 "{\"step\": 10, " + confirm + "}, {\"step\": 50}, {\"step\": 60, " + confirm +
+                                 "}, {\"step\": 61}]}";
+    int32_t entered = -1;
+    int left = -1;
+    RunGame(scenario, {}, [&](const sim::SimStep& s) {
+        if (s.step == 20) Builtin("room_goto", rm::rLogos);
+        if (s.step == 21) entered = CurrentRoomIndex;
+        if (s.step > 21 && left < 0 && CurrentRoomIndex != rm::rLogos) left = s.step;
+    });
+    EXPECT_EQ(entered, rm::rLogos);
+    EXPECT_EQ(left, 61) << "the held confirm (steps 10 to 49) skips nothing; the press in step 60 does";
 }
 
 // "with music by" is drawn with the second logo only, from its blank pause.
