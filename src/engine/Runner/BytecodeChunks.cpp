@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Code/BuiltinTable.h"
@@ -21,6 +22,9 @@
 #include "Variable/VariableNames.h"
 
 namespace {
+
+// Variable slots beyond this are malformed (ids must fit the 28 bits of a reference).
+constexpr int32_t kMaxSlot = 1000000;
 
 std::vector<VMBuffer*> g_Buffers;
 std::vector<const char*> g_Names;
@@ -53,8 +57,11 @@ void Store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 template <class Patch>
 bool PatchChain(const GameDataView& block, const Range& code, const char* what, const char* name, uint32_t count,
                 uint32_t first, int distanceBits, Patch patch) {
+    // Every occurrence is a different instruction of at least 8 bytes.
+    if (count > (code.end - code.start) / 8)
+        return GameData_Fail("%s %s: %u occurrences cannot fit in the code", what, name, count);
     uint32_t at = first;
-    std::vector<uint32_t> seen;
+    std::unordered_set<uint32_t> seen;
     for (uint32_t i = 0; i < count; i++) {
         if (at < code.start || uint64_t(at) + 8 > code.end)
             return GameData_Fail("%s %s: occurrence %u at offset %u lies outside the code", what, name, i, at);
@@ -62,9 +69,8 @@ bool PatchChain(const GameDataView& block, const Range& code, const char* what, 
         if (!VM_HasOperandBit(word) || VM_OperandSize(VM_T1(word)) != 4)
             return GameData_Fail("%s %s: occurrence %u at offset %u is not an instruction with an operand", what,
                                  name, i, at);
-        for (uint32_t s : seen)
-            if (s == at) return GameData_Fail("%s %s: occurrence chain loops at offset %u", what, name, at);
-        seen.push_back(at);
+        if (!seen.insert(at).second)
+            return GameData_Fail("%s %s: occurrence chain loops at offset %u", what, name, at);
         uint8_t* operand = block.At(at + 4);
         const uint32_t old = Load32(operand);
         const int shift = 32 - distanceBits;
@@ -166,6 +172,7 @@ bool VARI_Load(const GameDataChunk& chunk) {
             block.I32(at + 8, &varId);
             block.U32(at + 12, &count);
             block.U32(at + 16, &first);
+            if (varId > kMaxSlot) return GameData_Fail("variable %s: slot %d is out of range", name, varId);
             id = Variable_AddName(name, varId == VM_SCOPE_BUILTIN ? VM_SCOPE_BUILTIN : type, varId);
         } else {
             block.U32(at + 4, &count);

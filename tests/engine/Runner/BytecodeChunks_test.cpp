@@ -107,4 +107,10 @@ TEST_F(BytecodeLoad, MalformedEntriesFailTheLoad) {
     std::memcpy(bytes.data() + first + 4, &broken, 4);
     EXPECT_FALSE(data.Load(bytes));
     EXPECT_NE(std::string(GameData_LastError()).find("outside the code"), std::string::npos) << GameData_LastError();
+    // A chain that comes back to an occurrence it passed.
+    bytes = game.Build();
+    const uint32_t loop = 0xA0000000u;  // distance 0: the same operand again
+    std::memcpy(bytes.data() + first + 4, &loop, 4);
+    EXPECT_FALSE(data.Load(bytes));
+    EXPECT_NE(std::string(GameData_LastError()).find("loops"), std::string::npos) << GameData_LastError();
 }
