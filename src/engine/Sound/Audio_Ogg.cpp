@@ -270,9 +270,16 @@ float COggAudio::GetSyncGroupTrackPos(int32_t index) {
         if (first->sampleRate <= 0) ReadSoundInfo(first);
         if (first->sampleRate > 0) rate = first->sampleRate;
     }
+    // Both under the lock: the thread unqueues a block and moves the
+    // position on together.
     ALint offset = 0;
-    if (group->source != 0) alGetSourcei(group->source, AL_SAMPLE_OFFSET, &offset);
-    return static_cast<float>(static_cast<double>(group->publishedPosition.load() + offset) / rate);
+    int64_t position = 0;
+    {
+        MutexLock hold(group->lock);
+        if (group->source != 0) alGetSourcei(group->source, AL_SAMPLE_OFFSET, &offset);
+        position = group->publishedPosition.load();
+    }
+    return static_cast<float>(static_cast<double>(position + offset) / rate);
 }
 
 void COggAudio::DestroySyncGroup(int32_t index) {

@@ -185,10 +185,14 @@ COggSyncGroup::PassResult COggSyncGroup::Pass() {
         MixBlock(mixCount, loop);
         alBufferData(buffers[1], format, mixBuffers[1], OGG_BUFFER_BYTES, rate);
         position += blockFrames;
-        alSourceQueueBuffers(source, 2, buffers);
-        publishedPosition = 0;  // both blocks are queued: the oldest starts at 0
-        alSourcePlay(source);
+        {
+            MutexLock hold(lock);
+            alSourceQueueBuffers(source, 2, buffers);
+            publishedPosition = 0;  // both blocks are queued: the oldest starts at 0
+        }
+        // Heard at full gain from its first sample.
         alSourcef(source, AL_GAIN, 1.0f);
+        alSourcePlay(source);
         currentMix = 0;
     }
     if (stop) {
@@ -203,8 +207,14 @@ COggSyncGroup::PassResult COggSyncGroup::Pass() {
         const ALint processed = Ogg_SourceInt(source, AL_BUFFERS_PROCESSED);
         for (ALint i = 0; i < processed; ++i) {
             ALuint buffer = 0;
-            alSourceUnqueueBuffers(source, 1, &buffer);
-            publishedPosition += blockFrames;
+            {
+                // The source's offset counts from the oldest queued block:
+                // it drops by a block as the block leaves, so the position
+                // moves on with it, as one step for the main thread.
+                MutexLock hold(lock);
+                alSourceUnqueueBuffers(source, 1, &buffer);
+                publishedPosition += blockFrames;
+            }
             FillBlock(buffer, mixCount);
             alSourceQueueBuffers(source, 1, &buffer);
         }

@@ -33,10 +33,12 @@ void Frames(double seconds) {
     }
 }
 
-// Frames until `done` holds, for at most about three seconds.
+// Frames until `done` holds. The group's thread and OpenAL's mixer run when
+// the machine lets them: the bound, about ten seconds, only ends a wait that
+// would never end.
 template <typename Done>
 bool FramesUntil(Done done) {
-    for (int i = 0; i < 200 && !done(); ++i) Frames(0.016);
+    for (int i = 0; i < 600 && !done(); ++i) Frames(0.016);
     return done();
 }
 
@@ -159,9 +161,10 @@ TEST_F(SyncGroups, ASoundWithoutSamplesLeavesTheMix) {
     Call("audio_play_in_sync_group", {group, 0, 0, 0});
     Call("audio_play_in_sync_group", {group, 3, 0, 0});
     Call("audio_start_sync_group", {group});
-    Frames(0.5);
     EXPECT_TRUE(Playing(group));
-    EXPECT_GT(TrackPos(group), 0.3);
+    // The thread has taken the start once the group's clock moves.
+    EXPECT_TRUE(FramesUntil([&] { return TrackPos(group) > 0.3; }));
+    EXPECT_TRUE(Playing(group));
     COggSyncGroup* g = g_OggAudio.GetSyncGroup(group);
     ASSERT_NE(g, nullptr);
     MutexLock hold(g->lock);

@@ -3,6 +3,8 @@
 // group's start for as long as the group plays.
 #include <gtest/gtest.h>
 
+#include <AL/alext.h>
+
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -18,11 +20,60 @@ namespace {
 
 constexpr int kRate = 44100;
 
-void Frames(double seconds) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int frame = 1; std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds); ++frame) {
-        Audio_Update();
-        std::this_thread::sleep_until(start + std::chrono::microseconds(16667 * frame));
+// OpenAL's loopback device: its mixer runs only when the test asks for
+// samples, so the group's output is heard whole however late the machine
+// runs the group's thread. It is the current context while it lives.
+class Loopback {
+public:
+    Loopback() : previous_(alcGetCurrentContext()) {
+        const auto open =
+            reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        render_ = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        device_ = open != nullptr && render_ != nullptr ? open(nullptr) : nullptr;
+        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                                     ALC_FREQUENCY, kRate, 0};
+        context_ = device_ != nullptr ? alcCreateContext(device_, attributes) : nullptr;
+        if (context_ != nullptr) alcMakeContextCurrent(context_);
+    }
+    ~Loopback() {
+        alcMakeContextCurrent(previous_);
+        if (context_ != nullptr) alcDestroyContext(context_);
+        if (device_ != nullptr) alcCloseDevice(device_);
+    }
+    Loopback(const Loopback&) = delete;
+    Loopback& operator=(const Loopback&) = delete;
+
+    bool Open() const { return context_ != nullptr; }
+    // Mixes `frames` more sample frames onto the end of `out`.
+    void Render(WaveSamples& out, int frames) {
+        std::vector<int16_t> stereo(2 * static_cast<size_t>(frames));
+        render_(device_, stereo.data(), frames);
+        for (int i = 0; i < frames; ++i) {
+            out.left.push_back(stereo[2 * i]);
+            out.right.push_back(stereo[2 * i + 1]);
+        }
+    }
+
+private:
+    ALCcontext* previous_;
+    LPALCRENDERSAMPLESSOFT render_ = nullptr;
+    ALCdevice* device_ = nullptr;
+    ALCcontext* context_ = nullptr;
+};
+
+// Waits until the group's source plays with both its blocks queued, none of
+// them played: the group's thread has refilled all that the mixer used up.
+// The bound only ends a wait that would never end.
+bool WaitForRefill(ALuint source) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        ALint state = 0, queued = 0, processed = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+        alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+        if (state == AL_PLAYING && queued == 2 && processed == 0) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
@@ -51,19 +102,28 @@ double PhaseApart(double a, double b) {
 // phase at a block's start, and a layer that stopped would fade from the
 // windows.
 TEST(SyncGroupCapture, TwoLayersRepeatOnTheirOwnPeriodsFromTheGroupsStart) {
+    // The process's OpenAL set up as for every capture of this binary,
+    // whichever of them opens the first device.
     WaveCapture_Install();
-    {
-        AudioSession session(std::vector<SoundSpec>{{"mus440", "sync440.ogg", 102, 0.4f},
-                                                    {"mus660", "sync660.ogg", 102, 0.4f}});
-        ASSERT_TRUE(session.Started());
-        const int32_t group = g_OggAudio.CreateSyncGroup(true);
-        for (int32_t sound : {0, 1}) g_OggAudio.PlaySound(-1, Audio_GetAsset(sound), false, 0.0f, 1, group);
-        g_OggAudio.StartSyncGroup(group);
-        Frames(1.8);
-        g_OggAudio.DestroySyncGroup(group);
-        Frames(0.1);
+    AudioSession session(std::vector<SoundSpec>{{"mus440", "sync440.ogg", 102, 0.4f},
+                                                {"mus660", "sync660.ogg", 102, 0.4f}});
+    ASSERT_TRUE(session.Started());
+    Loopback loopback;
+    ASSERT_TRUE(loopback.Open());
+    const int32_t group = g_OggAudio.CreateSyncGroup(true);
+    for (int32_t sound : {0, 1}) g_OggAudio.PlaySound(-1, Audio_GetAsset(sound), false, 0.0f, 1, group);
+    g_OggAudio.StartSyncGroup(group);
+    const ALuint source = g_OggAudio.GetSyncGroup(group)->source;
+    // 1.8 s in game frames, each less than a block, so the source never
+    // runs dry while its thread refills it.
+    WaveSamples s;
+    for (int frame = 0; frame < 108; ++frame) {
+        ASSERT_TRUE(WaitForRefill(source)) << "frame " << frame;
+        loopback.Render(s, kRate / 60);
     }
-    const WaveSamples s = WaveCapture_Read();
+    g_OggAudio.DestroySyncGroup(group);
+    loopback.Render(s, kRate / 10);
+
     const Span span = LoudSpan(s.left);
     ASSERT_GT(span.Length(), static_cast<size_t>(1.5 * kRate));
     const size_t window = kRate / 20;
