@@ -243,6 +243,9 @@ void COggAudio::StartSyncGroup(int32_t index) {
 
 void COggAudio::StopSyncGroup(int32_t index) {
     PostToGroup(index, [](COggSyncGroup& group) {
+        // A start not yet taken is older than this stop: it goes. So a stop
+        // the thread finds beside a start came first.
+        group.playRequested = false;
         group.stopRequested = true;
         group.playing = false;
     });

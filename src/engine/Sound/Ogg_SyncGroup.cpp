@@ -154,7 +154,8 @@ COggSyncGroup::PassResult COggSyncGroup::Pass() {
     }
     const ALint state = Ogg_SourceInt(source, AL_SOURCE_STATE);
     if (play) {
-        if (state == AL_PLAYING) {
+        // A stop taken with the start came before it: the start plays afresh.
+        if (state == AL_PLAYING && !stop) {
             PostMessage("OggSyncThread already playing, ignoring new play request\n");
             return kAgain;
         }
@@ -195,7 +196,7 @@ COggSyncGroup::PassResult COggSyncGroup::Pass() {
         alSourcePlay(source);
         currentMix = 0;
     }
-    if (stop) {
+    if (stop && !play) {
         alSourceStop(source);
         Ogg_UnqueueAll(source);
         mixCount = 0;

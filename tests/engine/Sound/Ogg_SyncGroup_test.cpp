@@ -105,6 +105,16 @@ TEST_F(SyncGroups, StartStopRestartAndDestroyThroughTheirBuiltins) {
     EXPECT_TRUE(FramesUntil([&] { return SourceState(source) == AL_PLAYING; }));
     EXPECT_LT(TrackPos(group), resumed - 0.2);
 
+    // A stop and a start posted together, maybe taken in one pass: the
+    // later, the start, holds and plays from 0 again.
+    EXPECT_TRUE(FramesUntil([&] { return TrackPos(group) > 0.3; }));
+    const double before = TrackPos(group);
+    Call("audio_stop_sync_group", {group});
+    Call("audio_start_sync_group", {group});
+    EXPECT_TRUE(Playing(group));
+    EXPECT_TRUE(FramesUntil([&] { return SourceState(source) == AL_PLAYING && TrackPos(group) < before - 0.2; }));
+    EXPECT_TRUE(FramesUntil([&] { return TrackPos(group) > 0.3; }));
+
     // Destroyed while playing: the source goes, the slot is free again.
     Call("audio_destroy_sync_group", {group});
     EXPECT_FALSE(alIsSource(source));
