@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,7 @@ struct Run {
     std::vector<int> heldKeys;
     std::ofstream playback;  // the --write-playback file, when asked for
     CompiledEventFunction setup = nullptr;  // the start-up room's own creation code
+    std::optional<StateHasher> hasher;      // made at the first step, once the game is loaded
     void (*ioUpdate)() = nullptr;
     void (*endFrame)(bool) = nullptr;
 };
@@ -275,7 +277,8 @@ void AfterStep(bool present) {
     Run& run = *g_run;
     if (run.endFrame) run.endFrame(present);
     run.observer.Check(run.step, SoundsStarted(), &run.failures);
-    SimStep s{run.step, ksl::RealOf(obj::System, kslVar_frame), run.options->hash ? StateHash() : 0,
+    if (run.options->hash && !run.hasher) run.hasher.emplace();
+    SimStep s{run.step, ksl::RealOf(obj::System, kslVar_frame), run.options->hash ? run.hasher->Hash() : 0,
               run.options->print.empty() ? std::string() : run.observer.Printed()};
     if (run.options->afterStep) run.options->afterStep(s);
     if (++run.step >= run.scenario->frames) PendingRoomCode = ROOM_CODE_END_GAME;

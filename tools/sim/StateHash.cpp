@@ -16,6 +16,18 @@
 
 namespace sim {
 
+struct Fnv {
+    uint64_t h = 14695981039346656037ull;
+    void Bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void Of(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+};
+
 namespace {
 
 // The objects whose instances the hash covers, with their descendants: the
@@ -35,18 +47,6 @@ const int32_t kMatchObjects[] = {
 
 // Clock-driven variables, left out.
 const char* const kClockDriven[] = {"fpsAvg"};
-
-struct Fnv {
-    uint64_t h = 14695981039346656037ull;
-    void Bytes(const void* data, size_t n) {
-        const auto* p = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    }
-    template <class T>
-    void Of(const T& v) {
-        Bytes(&v, sizeof v);
-    }
-};
 
 void HashValue(Fnv& f, const ScriptValue* v, int depth = 0) {
     const ValueKind kind = v->kind;
@@ -77,17 +77,11 @@ void HashValue(Fnv& f, const ScriptValue* v, int depth = 0) {
     }
 }
 
-bool IsMatchObject(const CInstance* inst) {
-    for (int32_t object : kMatchObjects) {
-        if (inst->object_index == object || (inst->object && inst->object->HasAncestor(object))) return true;
+bool IsMatchObject(int32_t index, const CObjectClass* object) {
+    for (int32_t match : kMatchObjects) {
+        if (index == match || (object && object->HasAncestor(match))) return true;
     }
     return false;
-}
-
-std::vector<int32_t> ClockDrivenSlots() {
-    std::vector<int32_t> slots;
-    for (const char* name : kClockDriven) slots.push_back(Variable_FindInstanceSlot(name));
-    return slots;
 }
 
 // A grid of the six buttons' states by its cells, not its id.
@@ -113,7 +107,28 @@ void HashInputMap(Fnv& f, double map) {
     }
 }
 
-void HashInstance(Fnv& f, CInstance* inst, const std::vector<int32_t>& skipped) {
+}  // namespace
+
+StateHasher::StateHasher() : skipped_(std::size(kClockDriven), -1) {
+    for (int i = 0; i < Object_Count(); ++i) covered_.push_back(IsMatchObject(i, Object_Get(i)));
+    LookUpSkipped();
+}
+
+void StateHasher::LookUpSkipped() {
+    for (size_t i = 0; i < skipped_.size(); ++i) {
+        if (skipped_[i] < 0) skipped_[i] = Variable_FindInstanceSlot(kClockDriven[i]);
+    }
+    if (gridSlot_ < 0) gridSlot_ = Variable_FindInstanceSlot("grid");
+}
+
+bool StateHasher::Covers(const CInstance* inst) const {
+    const int32_t index = inst->object_index;
+    if (index >= 0 && index < static_cast<int32_t>(covered_.size()) && inst->object == Object_Get(index))
+        return covered_[index];
+    return IsMatchObject(index, inst->object);
+}
+
+void StateHasher::HashInstance(Fnv& f, CInstance* inst, bool brain) {
     f.Of(inst->id);
     f.Of(inst->object_index);
     for (float v : {inst->x, inst->y, inst->xprevious, inst->yprevious, inst->image_index, inst->image_speed,
@@ -126,23 +141,23 @@ void HashInstance(Fnv& f, CInstance* inst, const std::vector<int32_t>& skipped) 
     f.Of(inst->visible);
     f.Bytes(inst->alarm, sizeof inst->alarm);
 
-    std::vector<std::pair<int32_t, const ScriptValue*>> slots;
+    slots_.clear();
     if (inst->slots) {
-        for (int32_t i = 0; i < inst->slot_capacity; ++i) slots.emplace_back(i, &inst->slots[i]);
+        for (int32_t i = 0; i < inst->slot_capacity; ++i) slots_.emplace_back(i, &inst->slots[i]);
     } else if (inst->slot_map) {
-        inst->slot_map->ForEach([&](int key, ScriptValue* cell) { slots.emplace_back(key, cell); });
-        std::sort(slots.begin(), slots.end());
+        inst->slot_map->ForEach([&](int key, ScriptValue* cell) { slots_.emplace_back(key, cell); });
+        std::sort(slots_.begin(), slots_.end());
     }
-    for (const auto& [slot, value] : slots) {
-        if (value->kind == ValueKind::Unset || std::count(skipped.begin(), skipped.end(), slot)) continue;
+    for (const auto& [slot, value] : slots_) {
+        if (value->kind == ValueKind::Unset || std::count(skipped_.begin(), skipped_.end(), slot) ||
+            (brain && slot == gridSlot_))
+            continue;
         f.Of(slot);
         HashValue(f, value);
     }
 }
 
-}  // namespace
-
-uint64_t StateHash() {
+uint64_t StateHasher::Hash() {
     Fnv f;
     uint32_t state[16], index = 0;
     Random_GetState(state, &index);
@@ -161,16 +176,14 @@ uint64_t StateHash() {
         f.Of(view.xview);
         f.Of(view.yview);
     }
-    const std::vector<int32_t> skipped = ClockDrivenSlots();
+    LookUpSkipped();
     // A brain's button grid goes in by its cells, not its id: grid ids come
     // from a pool that the sound records share, and those live as long as
     // their sound plays, so ids differ with sound and without.
-    std::vector<int32_t> brainSkipped = skipped;
-    brainSkipped.push_back(Variable_FindInstanceSlot("grid"));
     for (CInstance* inst = RunningRoom ? RunningRoom->instances.head : nullptr; inst; inst = inst->next) {
-        if (inst->destroyed || !IsMatchObject(inst)) continue;
+        if (inst->destroyed || !Covers(inst)) continue;
         const bool brain = inst->object_index == obj::Brain;
-        HashInstance(f, inst, brain ? brainSkipped : skipped);
+        HashInstance(f, inst, brain);
         if (brain) HashButtonGrid(f, ksl::Real(inst, kslVar_grid));
         if (inst->object_index == obj::Match) {
             for (int player = 1; player <= 2; ++player) HashInputMap(f, ksl::Get(inst, kslVar_inputMap, ksl::At(player)).Real());

@@ -8,9 +8,34 @@
 // window or without, with sound or without, at any optimisation.
 
 #include <cstdint>
+#include <utility>
+#include <vector>
+
+struct CInstance;
+struct ScriptValue;
 
 namespace sim {
 
-uint64_t StateHash();
+struct Fnv;
+
+// Made once a run's game is loaded: which objects the hash covers and which
+// variable slots it leaves out are settled then, not at every step.
+class StateHasher {
+public:
+    StateHasher();
+    uint64_t Hash();
+
+private:
+    bool Covers(const CInstance* inst) const;
+    void HashInstance(Fnv& f, CInstance* inst, bool brain);
+    void LookUpSkipped();
+
+    std::vector<bool> covered_;  // by object index
+    // The clock-driven slots, and a brain's button grid; -1: a name the
+    // game has not made yet, looked up again at the next step.
+    std::vector<int32_t> skipped_;
+    int32_t gridSlot_ = -1;
+    std::vector<std::pair<int32_t, const ScriptValue*>> slots_;  // one instance's, reused
+};
 
 }  // namespace sim
