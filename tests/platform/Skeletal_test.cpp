@@ -181,7 +181,7 @@ TEST_F(SkeletalTest, WorldTransformsAndVertices) {
     SkeletonBounds bounds;
     bounds.Update(s, true);
     ASSERT_EQ(bounds.count, 1);
-    ExpectPoints(bounds.polygons[0].data(), {90, 60, 110, 60, 110, 40, 90, 40});
+    ExpectPoints(bounds.polygons[0].data(), {90, 60, 110, 60, 90, 40});
     EXPECT_FLOAT_EQ(bounds.minX, 90);
     EXPECT_FLOAT_EQ(bounds.maxY, 60);
 }

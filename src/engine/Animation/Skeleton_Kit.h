@@ -18,6 +18,13 @@ public:
     // Drawing the instance also draws its bounding polygons.
     bool drawCollision = false;
 
+    // A copy of this state (animations, skin, attachments, mixes, pose).
+    virtual CSkeletonInstance* Copy() = 0;
+    // Frees the state (once any pose under way is done).
+    virtual void Release() = 0;
+    // Game frames of the animation on the track; 0 without one.
+    virtual int GetFrameCount(int track) = 0;
+
     // Animations: null names the data's first animation.
     virtual void SetAnimation(const char* name) = 0;
     virtual void SetAnimationOnTrack(const char* name, int track) = 0;
@@ -62,7 +69,10 @@ public:
     virtual void ListSkins(int list) = 0;
     virtual void ListSlots(int list) = 0;
 
-    // Angles in degrees, engine colours.
+    // Angles in degrees, engine colours. Draw is the sprite's own draw: the
+    // state of the instance being drawn, else the first animation.
+    virtual void Draw(int frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                      float alpha) = 0;
     virtual void DrawSkeleton(const char* animation, const char* skin, int frame, float x, float y, float xscale,
                               float yscale, float angle, uint32_t colour, float alpha, CInstance* self) = 0;
     virtual void DrawSkeletonTime(const char* animation, const char* skin, float seconds, float x, float y,

@@ -4,6 +4,7 @@
 // texture-list slot or an entry handle) and their texture coordinates.
 #include <cmath>
 
+#include "Animation/SkeletonInstance.h"
 #include "Background/Background_Class.h"
 #include "Background/Background_Main.h"
 #include "Font/Font_Class.h"
@@ -160,6 +161,7 @@ void Draw_Self(CInstance* self) {
     if (!Sprite_Exists(self->sprite_index)) return ReportMissingSprite();
     CInstance* saved = g_DrawingInstance;
     g_DrawingInstance = self;
+    SkeletonCurrentScope current(self);
     Sprite_Get(self->sprite_index)
         ->DrawExt(InstanceFrame(self, true), self->x, self->y, self->image_xscale, self->image_yscale,
                   self->image_angle, self->image_blend, self->image_alpha);

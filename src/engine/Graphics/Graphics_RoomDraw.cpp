@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Animation/SkeletonInstance.h"
 #include "Background/Background_Class.h"
 #include "Background/Background_Main.h"
 #include "Graphics/Graphics_3D.h"
@@ -76,6 +77,8 @@ float ParticleNext(float p) {
 void Instance_DrawDefault(CInstance* inst) {
     CSprite* sprite = Sprite_Get(inst->sprite_index);
     if (!sprite) return;
+    // A skeleton drawn for its instance poses the instance's own state.
+    SkeletonCurrentScope current(inst);
     if (inst->image_xscale == 1 && inst->image_yscale == 1 && inst->image_angle == 0 && inst->image_blend == 0xFFFFFF &&
         inst->image_alpha == 1) {
         sprite->Draw(static_cast<int>(std::floor(inst->image_index)), inst->x, inst->y);

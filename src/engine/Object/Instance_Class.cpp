@@ -7,6 +7,7 @@
 #include "Run/InstanceTree.h"
 #include "Object/Object_Main.h"
 #include "Sprite/Sprite_Class.h"
+#include "Animation/Skeleton_Kit.h"
 #include "Sprite/Sprite_Main.h"
 
 int CInstance::s_VariableCount = 0;
@@ -31,6 +32,8 @@ CInstance::CInstance(float nx, float ny, int newId, int objectIndex, bool join)
 }
 
 CInstance::~CInstance() {
+    if (skeleton_state) skeleton_state->Release();
+    skeleton_state = nullptr;
     InstanceTree_Remove(this);
     if (object) Object_RemoveInstance(object, this);
     object = nullptr;
@@ -154,6 +157,10 @@ void CInstance::CopyFrom(const CInstance* s, bool join) {
     creation_code = s->creation_code;
     pre_creation_code = s->pre_creation_code;
     outside_room = s->outside_room;
+    if (s->skeleton_state) {
+        if (skeleton_state) skeleton_state->Release();
+        skeleton_state = s->skeleton_state->Copy();
+    }
     layer_id = s->layer_id;
     TouchBoxLists();
 }
@@ -165,6 +172,12 @@ void CInstance::SetDeactivated(bool flag) {
 
 void CInstance::SetSpriteIndex(int sprite) {
     sprite_index = sprite;
+    if (Sprite_Exists(sprite)) {
+        // A fresh state for the sprite, even the same one.
+        if (skeleton_state) skeleton_state->Release();
+        skeleton_state = nullptr;
+        GetSkeletonState();
+    }
     int frames = SpriteFrames(sprite);
     if ((int)image_index >= frames) image_index = 0;
     bbox_dirty = true;
@@ -172,4 +185,11 @@ void CInstance::SetSpriteIndex(int sprite) {
     InstanceTree_SetDirty(this);
 }
 
-int CInstance::GetImageNumber() const { return SpriteFrames(sprite_index); }
+int CInstance::GetImageNumber() const {
+    const CSprite* s = Sprite_Get(sprite_index);
+    if (!s) return 0;
+    if (s->kind != SPRITE_SKELETAL) return s->frame_count;
+    // A skeleton's frames are those of the animation it plays.
+    CSkeletonInstance* state = const_cast<CInstance*>(this)->GetSkeletonState();
+    return state ? state->GetFrameCount(0) : 0;
+}

@@ -48,7 +48,7 @@ public:
     int32_t object_index = 0;
     CObjectClass* object = nullptr;
     void* physics_body = nullptr;
-    void* skeleton_state = nullptr;
+    CSkeletonInstance* skeleton_state = nullptr;  // owned; see GetSkeletonState
     int32_t sprite_index = -1;
     float image_index = 0;
     float image_speed = 1;

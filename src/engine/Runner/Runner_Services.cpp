@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Animation/SkeletonInstance.h"
 #include "Background/Background_Main.h"
 #include "Buffer/Buffer_Manager.h"
 #include "Buffer/Buffer_Vertex.h"
@@ -234,6 +235,7 @@ void Runner_InstallServices() {
 
     // Assets.
     Sprite_RegisterChunkReader();
+    Skeleton_Install();
     Font_RegisterChunkReader();
     Background_RegisterChunkReader();
     Fill(h.backgroundCreateAllTextures, Background_CreateAllTextures);

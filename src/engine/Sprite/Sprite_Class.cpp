@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
+#include "Animation/SkeletonAnimation_Class.h"
 #include "Code/Console.h"
 #include "Code/ErrorReport.h"
 #include "Graphics/AssetImage.h"
@@ -56,6 +58,7 @@ void CSprite::FreeData() {
     texture_count = 0;
     FreeMasks();
     FreeVectorData();
+    delete skeleton;
     skeleton = nullptr;
     name = nullptr;
     index = 0;
@@ -110,14 +113,7 @@ bool CSprite::LoadFromChunk(ChunkReader& r, uint32_t record, const SpriteEntryOf
             body = record + 76;
         }
         if (kind == SPRITE_VECTOR) return LoadVectorBody(r, record, body, entryOffsets);
-        if (kind == SPRITE_SKELETAL) {
-            std::string label;
-            r.Text(r.U32(record), &label, "sprite name");
-            g_OutputConsole.Output("Sprite %s: skeletal sprites are not supported yet; it has no frames\n",
-                                   label.c_str());
-            frame_count = 0;
-            return true;
-        }
+        if (kind == SPRITE_SKELETAL) return LoadSkeletonBody(r, record, body);
         if (kind != SPRITE_BITMAP) return r.Fail("the sprite at %u is of kind %d", record, kind);
         frames = 0;
         if (GameData_State().layerMode) {
@@ -187,12 +183,43 @@ bool CSprite::LoadVectorBody(ChunkReader& r, uint32_t record, uint32_t body, con
     return true;
 }
 
+bool CSprite::LoadSkeletonBody(ChunkReader& r, uint32_t record, uint32_t body) {
+    // A word not read, the three lengths and the page size, then the texts
+    // and the page image.
+    if (!r.Require(body, 24, "skeleton body")) return false;
+    std::string label;
+    r.Text(r.U32(record), &label, "sprite name");
+    uint32_t J = r.U32(body + 4), A = r.U32(body + 8), P = r.U32(body + 12);
+    int32_t pageWidth = r.S32(body + 16), pageHeight = r.S32(body + 20);
+    uint64_t end = static_cast<uint64_t>(body) + 24 + J + A + P;
+    if (end > r.chunkEnd())
+        return r.Fail("the skeleton of sprite %s (%u + %u + %u bytes) runs past the chunk", label.c_str(), J, A, P);
+    if (pageWidth <= 0 || pageHeight <= 0)
+        return r.Fail("the skeleton of sprite %s has a page of %d x %d", label.c_str(), pageWidth, pageHeight);
+    skeleton = SkeletonAnimationClass::Load(r.base() + body + 24, J, A, P, pageWidth, pageHeight);
+    auto* loaded = static_cast<SkeletonAnimationClass*>(skeleton);
+    if (!loaded->IsValid())
+        return r.Fail("the skeleton of sprite %s does not read: %s", label.c_str(), loaded->error().c_str());
+    frame_count = kSkeletalFrameCount;
+    return true;
+}
+
 // ---- Frames from images ---------------------------------------------------------------------
 
 bool CSprite::LoadFromFile(const char* path, int frames, bool precise_, bool transparent_, bool smooth_, bool,
                            int xo, int yo, bool keepAlpha) {
-    // A ".json" name would be tried as a skeleton first; skeletal sprites are
-    // not built yet, so every file is read as an image.
+    size_t length = path ? std::strlen(path) : 0;
+    if (length > 4 && strcasecmp(path + length - 5, ".json") == 0) {
+        SkeletonAnimationClass* loaded = SkeletonAnimationClass::LoadFromFile(path);
+        if (loaded->IsValid()) {
+            FreeData();
+            skeleton = loaded;
+            kind = SPRITE_SKELETAL;
+            frame_count = kSkeletalFrameCount;
+            return true;
+        }
+        delete loaded;
+    }
     int size = 0;
     uint8_t* data = AssetImage_ReadFile(path, &size);
     if (!data) return false;

@@ -16,6 +16,7 @@
 
 class CBitmap32;
 class ChunkReader;
+class CSkeletonAnimationClass;
 class IBitmapLoader;
 class TBitmap;
 struct TexturePageEntry;
@@ -74,7 +75,8 @@ public:
     int32_t* textures = nullptr;
     // One entry per frame (null: a frame without one); null: no entries.
     TexturePageEntry** entries = nullptr;
-    void* skeleton = nullptr;
+    // A skeletal sprite's skeleton (Animation/SkeletonAnimation_Class.h), owned.
+    CSkeletonAnimationClass* skeleton = nullptr;
     const char* name = nullptr;  // the manager's text
     int32_t index = 0;
     // The packed masks of the game-data record, decoded on first use.
@@ -98,7 +100,11 @@ public:
     // ---- Loading (true on success) --------------------------------------------------------
     // The SPRT record at `record`, every field checked through the reader.
     bool LoadFromChunk(ChunkReader& r, uint32_t record, const SpriteEntryOffsets& entryOffsets);
-    // A script's image file (save area first, then the program's bundle).
+    // The skeletal body at `body`: its lengths and page size checked against
+    // the chunk, its texts read; any fault fails naming the sprite.
+    bool LoadSkeletonBody(ChunkReader& r, uint32_t record, uint32_t body);
+    // A script's image file (save area first, then the program's bundle); a
+    // ".json" name is tried as a skeleton first.
     bool LoadFromFile(const char* path, int frames, bool precise, bool transparent, bool smooth, bool preload,
                       int xorigin, int yorigin, bool keepAlpha);
     // Image data in memory, decoded by its first bytes.

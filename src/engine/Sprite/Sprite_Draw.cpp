@@ -1,10 +1,11 @@
 // Drawing a sprite frame: the frame index wrapped into the frame count, the
 // cull test against the view (before any vertex is made, so off-view
 // sprites cost a few comparisons), then the renderer's texture-page-entry
-// draw of a bitmap frame or the vector frame of a vector sprite. Skeletal
-// frames draw nothing until that kind is built.
+// draw of a bitmap frame, the vector frame of a vector sprite, or the
+// skeleton of a skeletal sprite.
 #include <cmath>
 
+#include "Animation/Skeleton_Kit.h"
 #include "Code/Console.h"
 #include "Graphics/Graphics_3D.h"
 #include "Graphics/Graphics_Surface.h"
@@ -43,6 +44,10 @@ int TextureOf(const CSprite& s, int f) { return f < s.texture_count ? s.textures
 }  // namespace
 
 void CSprite::Draw(int frame, float x, float y) {
+    if (kind == SPRITE_SKELETAL) {
+        if (skeleton) skeleton->Draw(frame, x, y, 1, 1, 0, kWhite, 1);
+        return;
+    }
     if (frame_count <= 0) return;
     int f = WrapFrame(frame);
     if (Culled(*this, x, y, static_cast<float>(cull_radius), false)) return;
@@ -55,6 +60,10 @@ void CSprite::Draw(int frame, float x, float y) {
 
 void CSprite::DrawExt(int frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                       float alpha) {
+    if (kind == SPRITE_SKELETAL) {
+        if (skeleton) skeleton->Draw(frame, x, y, xscale, yscale, angle, colour, alpha);
+        return;
+    }
     if (frame_count <= 0) return;
     int f = WrapFrame(frame);
     float radius = static_cast<float>(cull_radius);

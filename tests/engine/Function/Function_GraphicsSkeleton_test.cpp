@@ -27,6 +27,9 @@ public:
     std::set<std::string> custom;
     int created = 0;
 
+    CSkeletonInstance* Copy() override { return nullptr; }
+    void Release() override {}  // the test's map owns it
+    int GetFrameCount(int) override { return 45; }
     void SetAnimation(const char* name) override { animation[0] = name ? name : "first"; }
     void SetAnimationOnTrack(const char* name, int track) override {
         if (track >= 0 && track < 4) animation[track] = name ? name : "first";
@@ -78,6 +81,7 @@ public:
     void ListAnimations(int) override { drawn.push_back("list animations"); }
     void ListSkins(int) override { drawn.push_back("list skins"); }
     void ListSlots(int) override { drawn.push_back("list slots"); }
+    void Draw(int, float, float, float, float, float, uint32_t, float) override { drawn.push_back("draw"); }
     void DrawSkeleton(const char* animation, const char*, int frame, float, float, float, float, float, uint32_t,
                       float, CInstance*) override {
         drawn.push_back(std::string("skeleton ") + (animation ? animation : "") + " " + std::to_string(frame));

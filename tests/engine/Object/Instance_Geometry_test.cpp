@@ -352,7 +352,7 @@ TEST_F(Collisions, SkeletonsWithoutTheirPixelTestHitNothingPrecisely) {
     CInstance* a = Make(100, 50, 0);
     CInstance* b = Make(104, 50, 0);
     int skeleton = 0;
-    a->skeleton_state = &skeleton;
+    a->skeleton_state = reinterpret_cast<CSkeletonInstance*>(&skeleton);
     EXPECT_FALSE(a->CollisionPoint(100, 50, true));
     EXPECT_FALSE(a->CollisionRectangle(98, 48, 102, 52, true));
     EXPECT_FALSE(a->CollisionEllipse(98, 48, 102, 52, true));
