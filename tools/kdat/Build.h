@@ -39,6 +39,11 @@ struct SpriteSource {
     int vectorVersion = 0;
     std::vector<uint8_t> vectorData;
     int vectorEntries = 0;
+    // A skeletal sprite (Skeletons.cpp): its texts and its one page.
+    bool skeletal = false;
+    std::string skeletonText, atlasText, pageName;
+    std::vector<uint8_t> pageImage;  // PNG
+    int pageWidth = 0, pageHeight = 0;
 };
 
 // A font of the sources as FONT stores it; its glyph images lie in one atlas,
@@ -137,6 +142,14 @@ void WriteFunc(GameSources& game, Writer& out);
 // Sprites (Sprites.cpp): reads each sprite's images, cuts strips, and works
 // out its box and packed masks.
 void LoadSprites(GameSources& game);
+
+// Skeletal sprites (Skeletons.cpp): the source with "skeleton" and
+// "regions", the record's body, its dump, and the three files sprite_add reads.
+SpriteSource LoadSkeletonSprite(const GameSources& game, const Node& n, const std::string& name);
+void WriteSkeletonBody(Writer& out, const SpriteSource& s);
+struct Context;
+void DumpSkeletonBody(Context& c, uint64_t at);
+int WriteSkeletonFiles(const std::string& sourceDir, const std::string& sprite, const std::string& outDir);
 void WriteSprt(GameSources& game, Writer& out);
 // Room layouts (Layouts.cpp): each room with rooms/<room>.layout gets its
 // instances and tiles from it.

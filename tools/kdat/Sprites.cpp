@@ -160,7 +160,11 @@ SpriteSource LoadSprite(GameSources& game, const Node& n) {
 }  // namespace
 
 void LoadSprites(GameSources& game) {
-    for (const Resource& r : game.sprites) game.spriteData.push_back(r.name.empty() ? SpriteSource{} : LoadSprite(game, r.node));
+    for (const Resource& r : game.sprites) {
+        if (r.name.empty()) game.spriteData.push_back(SpriteSource{});
+        else if (r.node.Has("skeleton")) game.spriteData.push_back(LoadSkeletonSprite(game, r.node, r.name));
+        else game.spriteData.push_back(LoadSprite(game, r.node));
+    }
 }
 
 size_t AddAssetImage(GameSources& game, Image image, bool whole) {
@@ -184,16 +188,17 @@ void WriteSprt(GameSources& game, Writer& out) {
         out.U32(s.precise ? 1 : 0);
         out.I32(s.xorigin);
         out.I32(s.yorigin);
-        if (s.vector) {
-            // The extended form: an unread word, kind 1, the speed in the
+        if (s.vector || s.skeletal) {
+            // The extended form: an unread word, the kind, the speed in the
             // version-2 data mode, then the body.
             out.I32(-1);
             out.U32(0);
-            out.I32(1);
+            out.I32(s.vector ? 1 : 2);
             if (game.major >= 2) {
                 out.F32(30.0f);
                 out.I32(0);
             }
+            if (s.skeletal) return WriteSkeletonBody(out, s);
             out.I32(s.vectorVersion);
             if (s.vectorVersion >= 8) {
                 out.U32(static_cast<uint32_t>(s.vectorEntries));
@@ -286,6 +291,7 @@ void DumpSprt(Context& c, const Chunk& k) {
             c.Line("  extended form, kind %d", kind);
         }
         if (kind == 1) return DumpVectorBody(c, body);
+        if (kind == 2) return DumpSkeletonBody(c, body);
         if (kind != 0) return;
         if (c.major >= 2) {
             frames = r.I32(body);

@@ -6,6 +6,7 @@
 //   kdat dump <file>                       game data, or a vector sprite file (.vxs)
 //   kdat vxs <dir> <sprite> -o <file.vxs>    the sprite's vector description as a file
 //   kdat builtin-images -o <file.cpp> [--search <dir>]...
+//   kdat skeleton-files <dir> <sprite> -o <folder>   a skeletal sprite as NAME.json, .atlas and .png
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Build.h"
 #include "Kdat.h"
 
 namespace {
@@ -25,7 +27,8 @@ int Usage() {
                  "       kdat review <dir> -o <folder> [--search <dir>]... [--add-rooms <dir>]\n"
                  "       kdat dump <file>\n"
                  "       kdat vxs <dir> <sprite> -o <file.vxs>\n"
-                 "       kdat builtin-images -o <file.cpp> [--search <dir>]...\n");
+                 "       kdat builtin-images -o <file.cpp> [--search <dir>]...\n"
+                 "       kdat skeleton-files <dir> <sprite> -o <folder>\n");
     return 2;
 }
 
@@ -123,5 +126,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0) return RunDump(argv[2]);
     if (argc >= 2 && std::strcmp(argv[1], "builtin-images") == 0) return RunBuiltinImages(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "vxs") == 0) return RunVxs(argc, argv);
+    if (argc == 6 && std::strcmp(argv[1], "skeleton-files") == 0 && std::strcmp(argv[4], "-o") == 0)
+        return kdat::WriteSkeletonFiles(argv[2], argv[3], argv[5]);
     return Usage();
 }

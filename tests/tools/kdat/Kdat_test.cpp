@@ -340,3 +340,30 @@ TEST(KdatLink, TableListsEveryUnitByCodeId) {
 }
 
 }  // namespace
+
+// A skeletal sprite: its texts are scrambled in the record and plain in the
+// dump; the three files for sprite_add hold the same texts and page.
+TEST(KdatBuild, SkeletalSpritesDumpTheirTextsAndWriteThreeFiles) {
+    const std::string game = FixturesDir() + "/games/skeleton";
+    std::string dump = DumpText(kdat::BuildGameData(game));
+    EXPECT_NE(dump.find("extended form, kind 2"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("page 64x64"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("      \"bones\": ["), std::string::npos) << dump;
+    EXPECT_NE(dump.find("      sHero.png"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("        orig: 20, 20"), std::string::npos) << dump;
+
+    char tmpl[] = "/tmp/kdat-skeleton-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    ASSERT_EQ(kdat::WriteSkeletonFiles(game, "sHero", tmpl), 0);
+    std::ifstream atlas(std::string(tmpl) + "/sHero.atlas");
+    std::string text((std::istreambuf_iterator<char>(atlas)), {});
+    EXPECT_EQ(text.rfind("sHero.png\n  size: 64, 64\n", 0), 0u) << text;
+    EXPECT_NE(text.find("body\n  xy: "), std::string::npos);
+    EXPECT_EQ(kdat::ReadPng(std::string(tmpl) + "/sHero.png").width, 64);
+    std::ifstream skeleton(std::string(tmpl) + "/sHero.json");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(skeleton)), {}),
+              std::string((std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(game + "/skeleton/hero.json"))), {}));
+    EXPECT_NE(kdat::WriteSkeletonFiles(game, "nothing", tmpl), 0);
+    for (const char* f : {"/sHero.atlas", "/sHero.png", "/sHero.json"}) std::remove((std::string(tmpl) + f).c_str());
+    rmdir(tmpl);
+}
