@@ -40,10 +40,13 @@ void Skeleton_CreateAtlasPageTexture(skel::AtlasPage* page, const std::string& p
         // texture coordinates follow, whatever size the image has.
         page->width = g_Host.pageWidth;
         page->height = g_Host.pageHeight;
-        if (g_Host.pageImageLength == 0) return;
-        MakePageTexture(page, PNG_DecodeToPixels(g_Host.pageImage, g_Host.pageImageLength, &width, &height, false),
-                        width, height);
-        PNG_ReleaseDecoder();
+        // Made as the game data's texture pages are: the image is read from
+        // the game data when first drawn, so that it may load before the
+        // device exists.
+        if (Image_IsPNG(g_Host.pageImage, g_Host.pageImageLength) &&
+            PNG_ReadSize(g_Host.pageImage, g_Host.pageImageLength, &width, &height, false) &&
+            Image_SizeAllowed(width, height))
+            page->rendererObject = Texture_CreateFromChunk(g_Host.pageImage, g_Host.pageImageLength, 0);
         return;
     }
     int size = 0;

@@ -420,3 +420,44 @@ TEST_F(KdatSkeletons, BadRecordsFailNamingTheSprite) {
         GameData_Release();
     }
 }
+
+// The hand-written record: texts scrambled by hand, no page image.
+TEST_F(KdatSkeletons, TheHandWrittenRecordReads) {
+    ASSERT_TRUE(LoadFixture("sprt-skel.hex")) << GameData_LastError();
+    const CSprite* s = Sprite_Get(0);
+    ASSERT_EQ(s->kind, SPRITE_SKELETAL);
+    auto* c = dynamic_cast<SkeletonAnimationClass*>(s->skeleton);
+    ASSERT_TRUE(c && c->IsValid());
+    EXPECT_EQ(c->data()->bones[0]->name, "root");
+    EXPECT_EQ(AtlasOf(0).page->width, 16);  // the record's size
+    EXPECT_EQ(AtlasOf(0).page->height, 8);
+    EXPECT_EQ(AtlasOf(0).page->rendererObject, -1);  // no image, no texture
+}
+
+// A page image of 64 x 64 that the record calls 128 x 128: region
+// coordinates follow the record, the texture keeps the image's size; the
+// texture goes with the sprite.
+TEST_F(KdatSkeletons, TheRecordSizesThePageAndTheSpriteFreesItsTexture) {
+    std::vector<uint8_t> data = kdat::BuildGameData(FixturesDir() + "/games/skeleton");
+    for (size_t i = 0; i + 8 <= data.size(); i += 4) {
+        uint32_t w, h;
+        std::memcpy(&w, &data[i], 4);
+        std::memcpy(&h, &data[i + 4], 4);
+        if (w != 64 || h != 64) continue;
+        const uint32_t twice = 128;
+        std::memcpy(&data[i], &twice, 4);
+        std::memcpy(&data[i + 4], &twice, 4);
+        break;
+    }
+    ASSERT_TRUE(Load(data)) << GameData_LastError();
+    int s = Sprite_Find("sHero");
+    const skel::Atlas& atlas = AtlasOf(s);
+    EXPECT_EQ(atlas.page->width, 128);
+    const TextureSlot* slot = Texture_GetSlot(atlas.page->rendererObject);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->width, 64);
+    EXPECT_FLOAT_EQ(atlas.FindRegion("cape")->u2 - atlas.FindRegion("cape")->u, 32.0f / 128);
+    int texture = atlas.page->rendererObject;
+    Sprite_Delete(s);
+    EXPECT_FALSE(Texture_IsValid(texture));
+}

@@ -53,8 +53,8 @@ std::string Section(const std::string& dump, const std::string& tag) {
 }
 
 TEST(KdatDump, HandWrittenFixturesShowTheirValues) {
-    for (const char* name : {"objt-room", "gen8-optn", "sprt-tpag", "sprt-ext", "sprt-vector", "extn", "font", "bgnd", "bgnd-v2",
-                             "path", "shdr"}) {
+    for (const char* name : {"objt-room", "gen8-optn", "sprt-tpag", "sprt-ext", "sprt-vector", "sprt-skel", "extn", "font",
+                             "bgnd", "bgnd-v2", "path", "shdr"}) {
         std::vector<uint8_t> bytes = LoadHexFixture(std::string(name) + ".hex");
         int status = -1;
         EXPECT_EQ(DumpText(bytes, &status), ReadText(kFixtures + "/gamedata/" + name + ".dump")) << name;
