@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "NullDeviceFrames.h"
 #include "Code/BuiltinTable.h"
 #include "Function/Function_Graphics.h"
 #include "Graphics/Graphics_DrawState.h"
@@ -28,26 +29,14 @@ constexpr int kDraws = 10000, kTexts = 1000, kWidth = 640, kHeight = 480;
 // draws batch into one run, so the calls themselves are what is measured).
 template <class DrawOne>
 void RunFrames(benchmark::State& state, DrawOne drawOne, int count = kDraws) {
-    Gfx_SetBackend(GFXBACKEND_NULL);
-    NullDevice_Config().keepLog = false;
-    g_DrawState = {0xFFFFFF, 1.0f, 0.0f, false};
-    if (!Graphics_Init(nullptr, kWidth, kHeight, 0)) {
-        state.SkipWithError("no device");
-        return;
-    }
+    if (!StartNullDevice(state, kWidth, kHeight)) return;
     TestSprite_Put(0, 16, 16, 8, 8);
     BuiltinImages_SetEngineTable();
     Text_ResetDrawState();  // the built-in font
-    auto frame = [&] {
-        Graphics_StartFrame();
-        Graphics_SetViewArea(0, 0, kWidth, kHeight, 0);
+    TimeFrames(state, kWidth, kHeight, count, [&] {
         for (int i = 0; i < count; ++i)
             drawOne(static_cast<float>((i * 7) % (kWidth - 16)) + 8, static_cast<float>((i * 13) % (kHeight - 16)) + 8);
-        Graphics_EndFrame(true);
-    };
-    frame();
-    for (auto _ : state) frame();
-    state.SetItemsProcessed(state.iterations() * count);
+    });
     Text_Shutdown();
     Sprite_Init();
     Texture_FreeAll();

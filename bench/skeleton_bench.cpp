@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "NullDeviceFrames.h"
 #include "Animation/SkeletonAnimation_Class.h"
 #include "Animation/SkeletonInstance.h"
 #include "Graphics/Graphics_DrawState.h"
@@ -55,13 +56,7 @@ std::vector<uint8_t> Body(uint32_t* J, uint32_t* A) {
 }
 
 void BM_Skeletons200_MixPoseDraw_NullDevice(benchmark::State& state) {
-    Gfx_SetBackend(GFXBACKEND_NULL);
-    NullDevice_Config().keepLog = false;
-    g_DrawState = {0xFFFFFF, 1.0f, 0.0f, false};
-    if (!Graphics_Init(nullptr, kWidth, kHeight, 0)) {
-        state.SkipWithError("no device");
-        return;
-    }
+    if (!StartNullDevice(state, kWidth, kHeight)) return;
     {
         uint32_t J, A;
         std::vector<uint8_t> body = Body(&J, &A);
@@ -79,9 +74,7 @@ void BM_Skeletons200_MixPoseDraw_NullDevice(benchmark::State& state) {
         }
         skel::SetYDown(true);
         int frame = 0;
-        auto draw = [&] {
-            Graphics_StartFrame();
-            Graphics_SetViewArea(0, 0, kWidth, kHeight, 0);
+        TimeFrames(state, kWidth, kHeight, kInstances, [&] {
             ++frame;
             for (int i = 0; i < kInstances; ++i) {
                 SkeletonInstance& s = *instances[i];
@@ -90,11 +83,7 @@ void BM_Skeletons200_MixPoseDraw_NullDevice(benchmark::State& state) {
                 s.Pose(frame, static_cast<float>(i % 20) * 30, static_cast<float>(i / 20) * 45, 1, 1, 0, nullptr);
                 SkeletonAnimationClass::DrawSlots(*s.skeleton, 0xFFFFFF, 1);
             }
-            Graphics_EndFrame(true);
-        };
-        draw();
-        for (auto _ : state) draw();
-        state.SetItemsProcessed(state.iterations() * kInstances);
+        });
     }
     Texture_FreeAll();
     Graphics_Shutdown();

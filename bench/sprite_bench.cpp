@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "NullDeviceFrames.h"
 #include "Graphics/Graphics_DrawState.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics_API/GraphicsBackend.h"
@@ -52,24 +53,10 @@ struct PageSprites {
 // view; `Scene` is made once the device is up and gone before it stops.
 template <class Scene>
 void RunFrames(benchmark::State& state) {
-    Gfx_SetBackend(GFXBACKEND_NULL);
-    NullDevice_Config().keepLog = false;
-    g_DrawState = {0xFFFFFF, 1.0f, 0.0f, false};
-    if (!Graphics_Init(nullptr, kWidth, kHeight, 0)) {
-        state.SkipWithError("no device");
-        return;
-    }
+    if (!StartNullDevice(state, kWidth, kHeight)) return;
     {
         Scene scene;
-        auto frame = [&] {
-            Graphics_StartFrame();
-            Graphics_SetViewArea(0, 0, kWidth, kHeight, 0);
-            scene.Draw();
-            Graphics_EndFrame(true);
-        };
-        frame();
-        for (auto _ : state) frame();
-        state.SetItemsProcessed(state.iterations() * Scene::kItems);
+        TimeFrames(state, kWidth, kHeight, Scene::kItems, [&] { scene.Draw(); });
     }
     Texture_FreeAll();
     Graphics_Shutdown();
