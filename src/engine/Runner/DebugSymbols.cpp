@@ -1,5 +1,6 @@
 #include "Runner/DebugSymbols.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "Code/DebugInfo.h"
@@ -57,7 +58,12 @@ bool DebugSymbols_ForCode(int32_t codeIndex, CodeDebugData* out, std::string* er
         uint32_t words = info.Word(at);
         if (words % 2 != 0 || words > (info.length - at - 4) / 4)
             return Fail(error, info.tag, codeIndex, "line table outside the chunk");
-        const auto* lines = reinterpret_cast<const VMLineEntry*>(info.data + at + 4);
+        // A chunk of odd length before this one shifts the table off its word
+        // boundary; it is refused rather than read as words from there.
+        const uint8_t* table = info.data + at + 4;
+        if (reinterpret_cast<uintptr_t>(table) % alignof(VMLineEntry) != 0)
+            return Fail(error, info.tag, codeIndex, "line table not on a word boundary");
+        const auto* lines = reinterpret_cast<const VMLineEntry*>(table);
         for (uint32_t i = 1; i < words / 2; ++i)
             if (lines[i].codeOffset < lines[i - 1].codeOffset)
                 return Fail(error, info.tag, codeIndex, "code offsets out of order");

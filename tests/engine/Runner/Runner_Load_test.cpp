@@ -205,6 +205,15 @@ TEST_F(RunnerLoadTest, DebugDataOfEachCodeIndex) {
     EXPECT_EQ(why, "DBGI entry of code 2: line table outside the chunk");
     EXPECT_EQ(data.lines, nullptr);
     EXPECT_TRUE(DebugSymbols_ForCode(0, &data, &why));
+
+    // A five-byte chunk ahead of DBGI leaves its tables off their word boundary.
+    bytes = symbols.Bytes();
+    bytes.insert(8, std::string("XTRA\x05\0\0\0", 8) + std::string(5, '\0'));
+    DebugSymbolFile::Patch(&bytes, 4, uint32_t(bytes.size() - 8));
+    Write(programDir + "/game.vxdebug", bytes);
+    ASSERT_TRUE(Load(programDir + "/game.kdat")) << error;
+    EXPECT_FALSE(DebugSymbols_ForCode(0, &data, &why));
+    EXPECT_EQ(why, "DBGI entry of code 0: line table not on a word boundary");
 }
 
 }  // namespace
