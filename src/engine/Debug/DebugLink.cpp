@@ -12,6 +12,8 @@ void Debug_WaitWhilePaused() {}
 
 void Debug_AppendOutput(const char*) {}
 
+void Debug_AddFrameEvent(int32_t, const char*, ...) {}
+
 DebugExpressionResult Debug_RunVMExpression(IBuffer*) {
     DebugExpressionResult met;
     met.value = 1;

@@ -32,6 +32,9 @@ void Debug_UpdateFrame();
 void Debug_WaitWhilePaused();
 // Appends console output for the connected debugger.
 void Debug_AppendOutput(const char* text);
+// While the debugger is connected, appends a text of a kind to the frame's
+// list of debug events sent to it.
+void Debug_AddFrameEvent(int32_t kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 struct DebugExpressionResult {
     double value = 0;

@@ -1,5 +1,7 @@
 #pragma once
-// The 3D built-ins.
+// The 3D family of built-ins.
 
-// Registers the d3d_* built-ins.
-void D3D_RegisterFunctions();
+// Registers the 3D family: the d3d_* built-ins for older data, the matrix,
+// frustum and flush built-ins always, the matrix stack, gpu_* and
+// draw_light_* built-ins for newer data.
+void D3D_RegisterBuiltins();

@@ -267,7 +267,7 @@ void Runner_InstallServices() {
     Fill(h.gamepadRegister, Gamepad_RegisterBuiltins);
     Fill(h.gameRegister, Game_RegisterFunctions);
     Fill(h.actionRegister, Action_RegisterFunctions);
-    Fill(h.d3dRegister, D3D_RegisterFunctions);
+    Fill(h.d3dRegister, D3D_RegisterBuiltins);
     Fill(h.shaderRegister, Shader_RegisterBuiltins);
     Fill(h.vertexFormatRegister, VertexFormat_RegisterBuiltins);
     Fill(h.vertexBufferRegister, VertexBuffer_RegisterBuiltins);

@@ -1,0 +1,148 @@
+#pragma once
+// The 3D family's built-ins in three tables, each in registration order:
+// X(script name, function, argument count), -1 for any count. Which tables
+// register depends on the data version decided at load:
+//   D3D_BUILTIN_TABLE_V1  older data only (d3d_*, the alpha-blend switch);
+//   D3D_BUILTIN_TABLE_ALL always (matrices, the frustum, the two flushes);
+//   D3D_BUILTIN_TABLE_V2  newer data only (the matrix stack, gpu_*, draw_light_*).
+// The functions are written as the graphics family's (namespace gfx, the
+// reads of Function_GraphicsBuiltins.h); a `color` spelling names its
+// `colour` function, and Vexo_EnableAlphaBlend shares the function of
+// draw_enable_alphablend.
+
+#include "Function/Function_GraphicsBuiltins.h"
+
+#define D3D_BUILTIN_TABLE_V1(X) \
+    /* 3D mode and render states */ \
+    X(d3d_start, d3d_start, 0) \
+    X(d3d_end, d3d_end, 0) \
+    X(d3d_set_perspective, d3d_set_perspective, 1) \
+    X(d3d_set_hidden, d3d_set_hidden, 1) \
+    X(d3d_set_depth, d3d_set_depth, 1) \
+    X(d3d_set_shading, d3d_set_shading, 1) \
+    X(d3d_set_fog, d3d_set_fog, 4) \
+    X(d3d_set_culling, d3d_set_culling, 1) \
+    X(d3d_set_zwriteenable, d3d_set_zwriteenable, 1) \
+    /* Projections and the world transform */ \
+    X(d3d_set_projection, d3d_set_projection, 9) \
+    X(d3d_set_projection_ext, d3d_set_projection_ext, 13) \
+    X(d3d_set_projection_ortho, d3d_set_projection_ortho, 5) \
+    X(d3d_set_projection_perspective, d3d_set_projection_perspective, 5) \
+    X(d3d_transform_set_identity, d3d_transform_set_identity, 0) \
+    X(d3d_transform_set_translation, d3d_transform_set_translation, 3) \
+    X(d3d_transform_set_scaling, d3d_transform_set_scaling, 3) \
+    X(d3d_transform_set_rotation_x, d3d_transform_set_rotation_x, 1) \
+    X(d3d_transform_set_rotation_y, d3d_transform_set_rotation_y, 1) \
+    X(d3d_transform_set_rotation_z, d3d_transform_set_rotation_z, 1) \
+    X(d3d_transform_set_rotation_axis, d3d_transform_set_rotation_axis, 4) \
+    X(d3d_transform_add_translation, d3d_transform_add_translation, 3) \
+    X(d3d_transform_add_scaling, d3d_transform_add_scaling, 3) \
+    X(d3d_transform_add_rotation_x, d3d_transform_add_rotation_x, 1) \
+    X(d3d_transform_add_rotation_y, d3d_transform_add_rotation_y, 1) \
+    X(d3d_transform_add_rotation_z, d3d_transform_add_rotation_z, 1) \
+    X(d3d_transform_add_rotation_axis, d3d_transform_add_rotation_axis, 4) \
+    X(d3d_transform_stack_clear, d3d_transform_stack_clear, 0) \
+    X(d3d_transform_stack_empty, d3d_transform_stack_empty, 0) \
+    X(d3d_transform_stack_push, d3d_transform_stack_push, 0) \
+    X(d3d_transform_stack_pop, d3d_transform_stack_pop, 0) \
+    X(d3d_transform_stack_top, d3d_transform_stack_top, 0) \
+    X(d3d_transform_stack_discard, d3d_transform_stack_discard, 0) \
+    X(d3d_transform_vertex, d3d_transform_vertex, 3) \
+    /* Alpha blending on or off */ \
+    X(Vexo_EnableAlphaBlend, draw_enable_alphablend, 1) \
+    X(draw_enable_alphablend, draw_enable_alphablend, 1)
+
+#define D3D_BUILTIN_TABLE_ALL(X) \
+    X(draw_texture_flush, draw_texture_flush, 0) \
+    X(draw_flush, draw_flush, 0)
+
+#define D3D_BUILTIN_TABLE_V2(X) \
+    /* GPU state setters */ \
+    X(gpu_set_blendenable, gpu_set_blendenable, 1) \
+    X(gpu_set_ztestenable, gpu_set_ztestenable, 1) \
+    X(gpu_set_zfunc, gpu_set_zfunc, 1) \
+    X(gpu_set_zwriteenable, gpu_set_zwriteenable, 1) \
+    X(gpu_set_fog, gpu_set_fog, -1) \
+    X(gpu_set_cullmode, gpu_set_cullmode, 1) \
+    X(gpu_set_blendmode, gpu_set_blendmode, 1) \
+    X(gpu_set_blendmode_ext, gpu_set_blendmode_ext, -1) \
+    X(gpu_set_blendmode_ext_sepalpha, gpu_set_blendmode_ext_sepalpha, -1) \
+    X(gpu_set_colorwriteenable, gpu_set_colourwriteenable, -1) \
+    X(gpu_set_colourwriteenable, gpu_set_colourwriteenable, -1) \
+    X(gpu_set_alphatestenable, gpu_set_alphatestenable, 1) \
+    X(gpu_set_alphatestref, gpu_set_alphatestref, 1) \
+    X(gpu_set_alphatestfunc, gpu_set_alphatestfunc, 1) \
+    X(gpu_set_texfilter, gpu_set_texfilter, 1) \
+    X(gpu_set_texfilter_ext, gpu_set_texfilter_ext, 2) \
+    X(gpu_set_texrepeat, gpu_set_texrepeat, 1) \
+    X(gpu_set_texrepeat_ext, gpu_set_texrepeat_ext, 2) \
+    X(gpu_set_tex_filter, gpu_set_texfilter, 1) \
+    X(gpu_set_tex_filter_ext, gpu_set_texfilter_ext, 2) \
+    X(gpu_set_tex_repeat, gpu_set_texrepeat, 1) \
+    X(gpu_set_tex_repeat_ext, gpu_set_texrepeat_ext, 2) \
+    X(gpu_set_tex_mip_filter, gpu_set_tex_mip_filter, 1) \
+    X(gpu_set_tex_mip_filter_ext, gpu_set_tex_mip_filter_ext, 2) \
+    X(gpu_set_tex_mip_bias, gpu_set_tex_mip_bias, 1) \
+    X(gpu_set_tex_mip_bias_ext, gpu_set_tex_mip_bias_ext, 2) \
+    X(gpu_set_tex_min_mip, gpu_set_tex_min_mip, 1) \
+    X(gpu_set_tex_min_mip_ext, gpu_set_tex_min_mip_ext, 2) \
+    X(gpu_set_tex_max_mip, gpu_set_tex_max_mip, 1) \
+    X(gpu_set_tex_max_mip_ext, gpu_set_tex_max_mip_ext, 2) \
+    X(gpu_set_tex_max_aniso, gpu_set_tex_max_aniso, 1) \
+    X(gpu_set_tex_max_aniso_ext, gpu_set_tex_max_aniso_ext, 2) \
+    X(gpu_set_tex_mip_enable, gpu_set_tex_mip_enable, 1) \
+    X(gpu_set_tex_mip_enable_ext, gpu_set_tex_mip_enable_ext, 2) \
+    /* GPU state getters */ \
+    X(gpu_get_blendenable, gpu_get_blendenable, 0) \
+    X(gpu_get_ztestenable, gpu_get_ztestenable, 0) \
+    X(gpu_get_zfunc, gpu_get_zfunc, 0) \
+    X(gpu_get_zwriteenable, gpu_get_zwriteenable, 0) \
+    X(gpu_get_fog, gpu_get_fog, 0) \
+    X(gpu_get_cullmode, gpu_get_cullmode, 0) \
+    X(gpu_get_blendmode, gpu_get_blendmode, 0) \
+    X(gpu_get_blendmode_ext, gpu_get_blendmode_ext, 0) \
+    X(gpu_get_blendmode_ext_sepalpha, gpu_get_blendmode_ext_sepalpha, 0) \
+    X(gpu_get_blendmode_src, gpu_get_blendmode_src, 0) \
+    X(gpu_get_blendmode_dest, gpu_get_blendmode_dest, 0) \
+    X(gpu_get_blendmode_srcalpha, gpu_get_blendmode_srcalpha, 0) \
+    X(gpu_get_blendmode_destalpha, gpu_get_blendmode_destalpha, 0) \
+    X(gpu_get_colorwriteenable, gpu_get_colourwriteenable, 0) \
+    X(gpu_get_colourwriteenable, gpu_get_colourwriteenable, 0) \
+    X(gpu_get_alphatestenable, gpu_get_alphatestenable, 0) \
+    X(gpu_get_alphatestref, gpu_get_alphatestref, 0) \
+    X(gpu_get_alphatestfunc, gpu_get_alphatestfunc, 0) \
+    X(gpu_get_texfilter, gpu_get_texfilter, 0) \
+    X(gpu_get_texfilter_ext, gpu_get_texfilter_ext, 1) \
+    X(gpu_get_texrepeat, gpu_get_texrepeat, 0) \
+    X(gpu_get_texrepeat_ext, gpu_get_texrepeat_ext, 1) \
+    X(gpu_get_tex_filter, gpu_get_texfilter, 0) \
+    X(gpu_get_tex_filter_ext, gpu_get_texfilter_ext, 1) \
+    X(gpu_get_tex_repeat, gpu_get_texrepeat, 0) \
+    X(gpu_get_tex_repeat_ext, gpu_get_texrepeat_ext, 1) \
+    X(gpu_get_tex_mip_filter, gpu_get_tex_mip_filter, 0) \
+    X(gpu_get_tex_mip_filter_ext, gpu_get_tex_mip_filter_ext, 1) \
+    X(gpu_get_tex_mip_bias, gpu_get_tex_mip_bias, 0) \
+    X(gpu_get_tex_mip_bias_ext, gpu_get_tex_mip_bias_ext, 1) \
+    X(gpu_get_tex_min_mip, gpu_get_tex_min_mip, 0) \
+    X(gpu_get_tex_min_mip_ext, gpu_get_tex_min_mip_ext, 1) \
+    X(gpu_get_tex_max_mip, gpu_get_tex_max_mip, 0) \
+    X(gpu_get_tex_max_mip_ext, gpu_get_tex_max_mip_ext, 1) \
+    X(gpu_get_tex_max_aniso, gpu_get_tex_max_aniso, 0) \
+    X(gpu_get_tex_max_aniso_ext, gpu_get_tex_max_aniso_ext, 1) \
+    X(gpu_get_tex_mip_enable, gpu_get_tex_mip_enable, 0) \
+    X(gpu_get_tex_mip_enable_ext, gpu_get_tex_mip_enable_ext, 1) \
+    /* The state stack and whole-state snapshots */ \
+    X(gpu_push_state, gpu_push_state, 0) \
+    X(gpu_pop_state, gpu_pop_state, 0) \
+    X(gpu_get_state, gpu_get_state, 0) \
+    X(gpu_set_state, gpu_set_state, 1)
+
+namespace gfx {
+
+#define D3D_DECLARE(name, function, count) GFX_BUILTIN(function);
+D3D_BUILTIN_TABLE_V1(D3D_DECLARE)
+D3D_BUILTIN_TABLE_ALL(D3D_DECLARE)
+D3D_BUILTIN_TABLE_V2(D3D_DECLARE)
+#undef D3D_DECLARE
+
+}  // namespace gfx
