@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Debug/DebugOverlay.h"
+#include "Graphics/Graphics_3D_Model.h"
 #include "Graphics/Graphics_Surface.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics_API/GraphicsBackend.h"
@@ -500,6 +501,7 @@ void Graphics_Shutdown() {
     D.whiteDevice = nullptr;
     Surface_FreeAll();
     DeviceVertexBuffer_FreeAll();
+    Model3D_ReleaseBuffers();
     if (D.device) {
         RenderTarget_PopAll();
         D.device->Release();
