@@ -185,8 +185,11 @@ void ExpectSameVectorData(const VectorData& a, const VectorData& b) {
             for (size_t k = 0; k < p.subshapes.size(); ++k) {
                 EXPECT_EQ(p.subshapes[k].points, q.subshapes[k].points);
                 EXPECT_EQ(p.subshapes[k].triangles, q.subshapes[k].triangles);
-                EXPECT_EQ(p.subshapes[k].fill_normals, q.subshapes[k].fill_normals);
                 EXPECT_EQ(p.subshapes[k].line_points, q.subshapes[k].line_points);
+                EXPECT_EQ(p.subshapes[k].fill_edges, q.subshapes[k].fill_edges);
+                EXPECT_EQ(p.subshapes[k].fill_normals, q.subshapes[k].fill_normals);
+                EXPECT_EQ(p.subshapes[k].line_edges, q.subshapes[k].line_edges);
+                EXPECT_EQ(p.subshapes[k].line_normals, q.subshapes[k].line_normals);
             }
         }
     }
@@ -223,6 +226,33 @@ TEST_F(SpriteLoadTest, KdatBuiltVectorSpritesLoadAsTheHandWrittenFile) {
         EXPECT_EQ((std::vector<uint8_t>(s->masks[1], s->masks[1] + 8)), (std::vector<uint8_t>{1, 1, 0, 0, 1, 1, 0, 0}));
         EXPECT_EQ((std::vector<int>{s->bbox_left, s->bbox_top, s->bbox_right, s->bbox_bottom, s->xorigin, s->yorigin}),
                   (std::vector<int>{0, 0, 10, 10, 2, 1}));
+    }
+
+    // The twins at data versions 5 and 6 are the file's description with
+    // fringes on shape 10's first subshape: around the fill from version 5,
+    // along the outline from version 6. They load to the file's records
+    // with those fringes added.
+    struct Twin {
+        const char* name;
+        int version;
+    };
+    for (const Twin& t : {Twin{"sShape5", 5}, Twin{"sShape6", 6}}) {
+        SCOPED_TRACE(t.name);
+        const CSprite* twin = Sprite_Get(Sprite_Find(t.name));
+        ASSERT_NE(twin, nullptr);
+        ASSERT_EQ(twin->kind, SPRITE_VECTOR);
+        CSprite fringed;
+        ASSERT_TRUE(fringed.LoadVectorData(file.data(), file.size(), 2, 1, &why)) << why;
+        fringed.vector->version = t.version;
+        VectorSubshape& s = static_cast<VectorShape&>(*fringed.vector->items[2]).groups[0].subshapes[0];
+        s.fill_edges = {0, 1, 1, 2, 2, 0};
+        s.fill_normals = {0, -1, 0.5f, 0.5f, -1, 0};
+        if (t.version >= 6) {
+            s.line_edges = {0, 1};
+            s.line_normals = {0, -1, 0.5f, 0.5f, -1, 0};
+        }
+        ExpectSameVectorData(*twin->vector, *fringed.vector);
+        EXPECT_EQ(twin->mask_count, 3);
     }
 
     // At body version 8 the entries name the game's TPAG records, not

@@ -437,6 +437,16 @@ TEST_F(VectorDrawTest, LongListsGoOutInRunsTheBatchHolds) {
     EXPECT_FLOAT_EQ(v[6 * 10923 + 3 * 21845].y, 10);
     EXPECT_FLOAT_EQ(v[6 * 10923 + 3 * 21845 + 1].x, 10);
     EXPECT_FLOAT_EQ(v.back().y, 0);
+
+    // The size of each request: per-format buffers are made to the size of a
+    // request above 16,384 vertices, so nothing joins its run and every
+    // request reaches the device as a draw of its own.
+    dev->ClearLog();
+    Batch_SetVertexBufferMethod(VBMETHOD_PER_FORMAT);
+    sprite.DrawVectorFrame(0, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    std::vector<size_t> requests;
+    for (const DeviceDraw& d : DeviceDraws()) requests.push_back(d.bytes.size() / d.stride);
+    EXPECT_EQ(requests, (std::vector<size_t>{6 * 10922, 6, 3 * 21845, 3}));
 }
 
 TEST_F(VectorDrawTest, PointLimits) {
