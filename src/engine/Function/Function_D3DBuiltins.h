@@ -48,6 +48,35 @@
     X(d3d_transform_stack_top, d3d_transform_stack_top, 0) \
     X(d3d_transform_stack_discard, d3d_transform_stack_discard, 0) \
     X(d3d_transform_vertex, d3d_transform_vertex, 3) \
+    /* 3D models */ \
+    X(d3d_model_create, d3d_model_create, 0) \
+    X(d3d_model_destroy, d3d_model_destroy, 1) \
+    X(d3d_model_clear, d3d_model_clear, 1) \
+    X(d3d_model_load, d3d_model_load, 2) \
+    X(d3d_model_save, d3d_model_save, 2) \
+    X(d3d_model_load_buffer, d3d_model_load_buffer, 2) \
+    X(d3d_model_save_buffer, d3d_model_save_buffer, 2) \
+    X(d3d_model_draw, d3d_model_draw, 5) \
+    X(d3d_model_primitive_begin, d3d_model_primitive_begin, 2) \
+    X(d3d_model_primitive_end, d3d_model_primitive_end, 1) \
+    X(d3d_model_vertex, d3d_model_vertex, 4) \
+    X(d3d_model_vertex_color, d3d_model_vertex_colour, 6) \
+    X(d3d_model_vertex_colour, d3d_model_vertex_colour, 6) \
+    X(d3d_model_vertex_texture, d3d_model_vertex_texture, 6) \
+    X(d3d_model_vertex_texture_color, d3d_model_vertex_texture_colour, 8) \
+    X(d3d_model_vertex_texture_colour, d3d_model_vertex_texture_colour, 8) \
+    X(d3d_model_vertex_normal, d3d_model_vertex_normal, 7) \
+    X(d3d_model_vertex_normal_color, d3d_model_vertex_normal_colour, 9) \
+    X(d3d_model_vertex_normal_colour, d3d_model_vertex_normal_colour, 9) \
+    X(d3d_model_vertex_normal_texture, d3d_model_vertex_normal_texture, 9) \
+    X(d3d_model_vertex_normal_texture_color, d3d_model_vertex_normal_texture_colour, 11) \
+    X(d3d_model_vertex_normal_texture_colour, d3d_model_vertex_normal_texture_colour, 11) \
+    X(d3d_model_block, d3d_model_block, 9) \
+    X(d3d_model_cylinder, d3d_model_cylinder, 11) \
+    X(d3d_model_cone, d3d_model_cone, 11) \
+    X(d3d_model_ellipsoid, d3d_model_ellipsoid, 10) \
+    X(d3d_model_wall, d3d_model_wall, 9) \
+    X(d3d_model_floor, d3d_model_floor, 9) \
     /* Alpha blending on or off */ \
     X(Vexo_EnableAlphaBlend, draw_enable_alphablend, 1) \
     X(draw_enable_alphablend, draw_enable_alphablend, 1)

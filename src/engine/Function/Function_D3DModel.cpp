@@ -2,44 +2,8 @@
 // the command's values in the order of its cells.
 #include "Base/LoadSave.h"
 #include "Code/Console.h"
-#include "Function/Function_GraphicsBuiltins.h"
+#include "Function/Function_D3DBuiltins.h"
 #include "Graphics/Graphics_3D_Model.h"
-
-// Until the 3D family's registration tables are in: the model rows.
-#define D3D_MODEL_TABLE(X) \
-    X(d3d_model_create, d3d_model_create, 0) \
-    X(d3d_model_destroy, d3d_model_destroy, 1) \
-    X(d3d_model_clear, d3d_model_clear, 1) \
-    X(d3d_model_load, d3d_model_load, 2) \
-    X(d3d_model_save, d3d_model_save, 2) \
-    X(d3d_model_load_buffer, d3d_model_load_buffer, 2) \
-    X(d3d_model_save_buffer, d3d_model_save_buffer, 2) \
-    X(d3d_model_draw, d3d_model_draw, 5) \
-    X(d3d_model_primitive_begin, d3d_model_primitive_begin, 2) \
-    X(d3d_model_primitive_end, d3d_model_primitive_end, 1) \
-    X(d3d_model_vertex, d3d_model_vertex, 4) \
-    X(d3d_model_vertex_color, d3d_model_vertex_colour, 6) \
-    X(d3d_model_vertex_colour, d3d_model_vertex_colour, 6) \
-    X(d3d_model_vertex_texture, d3d_model_vertex_texture, 6) \
-    X(d3d_model_vertex_texture_color, d3d_model_vertex_texture_colour, 8) \
-    X(d3d_model_vertex_texture_colour, d3d_model_vertex_texture_colour, 8) \
-    X(d3d_model_vertex_normal, d3d_model_vertex_normal, 7) \
-    X(d3d_model_vertex_normal_color, d3d_model_vertex_normal_colour, 9) \
-    X(d3d_model_vertex_normal_colour, d3d_model_vertex_normal_colour, 9) \
-    X(d3d_model_vertex_normal_texture, d3d_model_vertex_normal_texture, 9) \
-    X(d3d_model_vertex_normal_texture_color, d3d_model_vertex_normal_texture_colour, 11) \
-    X(d3d_model_vertex_normal_texture_colour, d3d_model_vertex_normal_texture_colour, 11) \
-    X(d3d_model_block, d3d_model_block, 9) \
-    X(d3d_model_cylinder, d3d_model_cylinder, 11) \
-    X(d3d_model_cone, d3d_model_cone, 11) \
-    X(d3d_model_ellipsoid, d3d_model_ellipsoid, 10) \
-    X(d3d_model_wall, d3d_model_wall, 9) \
-    X(d3d_model_floor, d3d_model_floor, 9)
-namespace gfx {
-#define D3D_MODEL_DECLARE(name, function, count) GFX_BUILTIN(function);
-D3D_MODEL_TABLE(D3D_MODEL_DECLARE)
-#undef D3D_MODEL_DECLARE
-}  // namespace gfx
 
 namespace {
 
