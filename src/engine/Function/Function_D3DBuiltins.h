@@ -23,6 +23,28 @@
     X(d3d_set_fog, d3d_set_fog, 4) \
     X(d3d_set_culling, d3d_set_culling, 1) \
     X(d3d_set_zwriteenable, d3d_set_zwriteenable, 1) \
+    /* Primitives, vertices and shapes */ \
+    X(d3d_primitive_begin, d3d_primitive_begin, 1) \
+    X(d3d_primitive_begin_texture, d3d_primitive_begin_texture, 2) \
+    X(d3d_primitive_end, d3d_primitive_end, 0) \
+    X(d3d_vertex, d3d_vertex, 3) \
+    X(d3d_vertex_color, d3d_vertex_colour, 5) \
+    X(d3d_vertex_colour, d3d_vertex_colour, 5) \
+    X(d3d_vertex_texture, d3d_vertex_texture, 5) \
+    X(d3d_vertex_texture_color, d3d_vertex_texture_colour, 7) \
+    X(d3d_vertex_texture_colour, d3d_vertex_texture_colour, 7) \
+    X(d3d_vertex_normal, d3d_vertex_normal, 6) \
+    X(d3d_vertex_normal_color, d3d_vertex_normal_colour, 8) \
+    X(d3d_vertex_normal_colour, d3d_vertex_normal_colour, 8) \
+    X(d3d_vertex_normal_texture, d3d_vertex_normal_texture, 8) \
+    X(d3d_vertex_normal_texture_color, d3d_vertex_normal_texture_colour, 10) \
+    X(d3d_vertex_normal_texture_colour, d3d_vertex_normal_texture_colour, 10) \
+    X(d3d_draw_block, d3d_draw_block, 9) \
+    X(d3d_draw_cylinder, d3d_draw_cylinder, 11) \
+    X(d3d_draw_cone, d3d_draw_cone, 11) \
+    X(d3d_draw_ellipsoid, d3d_draw_ellipsoid, 10) \
+    X(d3d_draw_wall, d3d_draw_wall, 9) \
+    X(d3d_draw_floor, d3d_draw_floor, 9) \
     /* Projections and the world transform */ \
     X(d3d_set_projection, d3d_set_projection, 9) \
     X(d3d_set_projection_ext, d3d_set_projection_ext, 13) \

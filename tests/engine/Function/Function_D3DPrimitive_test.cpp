@@ -1,0 +1,89 @@
+// The 3D primitive, vertex and shape built-ins called by name on the null
+// device: how they read their arguments into the primitive list.
+#include <vector>
+
+#include "Function/Function_D3D.h"
+#include "Graphics/Graphics_3D_Primitive.h"
+#include "Runner/RunFlags.h"
+#include "engine/Function/GraphicsBuiltinsFixture.h"
+
+namespace {
+
+std::vector<std::vector<D3DVertex>> g_ended;
+
+void Collect(int, int count, const D3DVertex* v) { g_ended.emplace_back(v, v + count); }
+
+class D3DPrimitiveBuiltins : public NullGraphicsTest {
+protected:
+    void SetUp() override {
+        NullGraphicsTest::SetUp();
+        // The d3d_* built-ins register for older data only.
+        if (Builtin_FindIndex("d3d_vertex") < 0) {
+            const bool was = LayerMode;
+            LayerMode = false;
+            D3D_RegisterBuiltins();
+            LayerMode = was;
+        }
+        Graphics_KeepLogKinds();
+        Draw_SetColour(0xFFFFFF);
+        Draw_SetAlpha(1);
+        g_ended.clear();
+        g_D3DPrimitiveSink = Collect;
+    }
+    void TearDown() override {
+        g_D3DPrimitiveSink = nullptr;
+        NullGraphicsTest::TearDown();
+    }
+    static void Call(const char* name, std::initializer_list<Val> args = {}) { CallAs(nullptr, name, args); }
+};
+
+TEST_F(D3DPrimitiveBuiltins, VerticesReadTheirArgumentsInOrder) {
+    int page = Texture_CreateBlank(64, 64, false, false, 0);
+    Call("d3d_primitive_begin_texture", {3, page});
+    Call("d3d_vertex", {1, 2, 3});
+    Call("d3d_vertex_color", {1, 2, 3, 0x0000FF, 0.5});
+    Call("d3d_vertex_texture", {1, 2, 3, 0.25, 0.75});
+    Call("d3d_vertex_texture_colour", {1, 2, 3, 0.25, 0.75, 0xFF0000, 1});
+    Call("d3d_vertex_normal", {1, 2, 3, 4, 5, 6});
+    Call("d3d_vertex_normal_color", {1, 2, 3, 4, 5, 6, 0x0000FF, 0.5});
+    Call("d3d_vertex_normal_texture", {1, 2, 3, 4, 5, 6, 0.25, 0.75});
+    Call("d3d_vertex_normal_texture_colour", {1, 2, 3, 4, 5, 6, 0.25, 0.75, 0xFF0000, 1});
+    Call("d3d_primitive_end");
+    ASSERT_EQ(g_ended.size(), 1u);
+    const auto& v = g_ended[0];
+    ASSERT_EQ(v.size(), 8u);
+    const uint32_t colours[] = {0xFFFFFFFE, 0x7FFF0000, 0xFFFFFFFE, 0xFF0100FF,
+                                0xFFFFFFFE, 0x7FFF0000, 0xFFFFFFFE, 0xFF0100FF};
+    for (size_t i = 0; i < v.size(); ++i) {
+        EXPECT_EQ(v[i].z, 3) << i;
+        EXPECT_EQ(v[i].colour, colours[i]) << i;
+        EXPECT_EQ(v[i].nz, i >= 4 ? 6 : 0) << i;
+        EXPECT_EQ(v[i].v, i % 4 >= 2 ? 0.75f : 0) << i;
+    }
+}
+
+TEST_F(D3DPrimitiveBuiltins, ShapesReadClosedAndSteps) {
+    Call("d3d_draw_cylinder", {0, 0, 0, 10, 10, 10, -1, 1, 1, 0, 500});
+    Call("d3d_draw_cone", {0, 0, 0, 10, 10, 10, -1, 1, 1, 1, 4});
+    Call("d3d_draw_ellipsoid", {0, 0, 0, 10, 10, 10, -1, 1, 1, 24});
+    Call("d3d_draw_block", {0, 0, 0, 10, 10, 10, -1, 1, 1});
+    Call("d3d_draw_wall", {0, 0, 0, 10, 10, 10, -1, 1, 1});
+    Call("d3d_draw_floor", {0, 0, 0, 10, 10, 10, -1, 1, 1});
+    std::vector<size_t> sizes;
+    for (auto& p : g_ended) sizes.push_back(p.size());
+    std::vector<size_t> expected = {258, 10, 6};           // open cylinder of 128 steps; closed cone of 4
+    expected.insert(expected.end(), 12, 50);                // 12 rings
+    expected.insert(expected.end(), {36, 4, 4});
+    EXPECT_EQ(sizes, expected);
+}
+
+TEST_F(D3DPrimitiveBuiltins, TooFewArgumentsAddNothing) {
+    Call("d3d_primitive_begin", {1});
+    Call("d3d_vertex", {1, 2});
+    Call("d3d_draw_block", {0, 0, 0, 1, 1, 1});
+    Call("d3d_primitive_end");
+    EXPECT_TRUE(g_ended.empty());
+    EXPECT_TRUE(GraphicsSaid("wrong number of arguments"));
+}
+
+}  // namespace
