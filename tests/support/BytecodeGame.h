@@ -50,6 +50,10 @@ inline std::string KdatBytecodeEntry(BytecodeAssembler& as, const std::string& u
 struct BytecodeGameCode {
     std::string name;
     std::string text;  // assembly
+    // For a game of format version 14 or earlier: the top byte of each
+    // instruction in the old opcode numbering (the comparisons' kind is in
+    // their opcode, bits 8-15 stay 0).
+    std::vector<uint8_t> oldTops = {};
 };
 
 class BytecodeGame {
@@ -78,25 +82,33 @@ public:
         f.EndChunk(scpt);
 
         // CODE: the entries, then their bodies.
+        const bool old = header.version <= 14;
         std::vector<BytecodeAssembler::Result> bodies;
-        for (const BytecodeGameCode& c : codes) bodies.push_back(as.Assemble(c.text));
+        for (const BytecodeGameCode& c : codes) {
+            bodies.push_back(as.Assemble(c.text));
+            if (old) Renumber(bodies.back(), c.oldTops);
+        }
         const uint32_t code = f.BeginChunk("CODE");
         const uint32_t codeList = f.Size();
         f.U32(uint32_t(codes.size()));
         for (size_t i = 0; i < codes.size(); i++) f.U32(0);
-        std::vector<uint32_t> names, offsetFields;
+        std::vector<uint32_t> names, offsetFields, bodyAt;
         for (const BytecodeGameCode& c : codes) names.push_back(f.Text(c.name));
         for (size_t i = 0; i < codes.size(); i++) {
             f.PatchU32(codeList + 4 + 4 * uint32_t(i), f.Size());
             f.U32(names[i]);
             f.U32(uint32_t(bodies[i].code.size()));
+            if (old) {  // the body follows the two words
+                bodyAt.push_back(f.Size());
+                f.Raw(bodies[i].code.data(), bodies[i].code.size());
+                continue;
+            }
             f.U32(uint32_t(localCount));
             offsetFields.push_back(f.Size());
             f.I32(0);
             f.U32(0);  // not shared
         }
-        std::vector<uint32_t> bodyAt;
-        for (size_t i = 0; i < codes.size(); i++) {
+        for (size_t i = 0; i < offsetFields.size(); i++) {
             bodyAt.push_back(f.Size());
             f.PatchU32(offsetFields[i], f.Size() - offsetFields[i]);
             f.Raw(bodies[i].code.data(), bodies[i].code.size());
@@ -115,24 +127,29 @@ public:
             }
             for (const auto& ref : bodies[i].callableRefs) functions[ref.name].push_back(bodyAt[i] + ref.at);
         }
+        // The old layouts have no counts, variable entries neither scope nor slot.
         const uint32_t vari = f.BeginChunk("VARI");
-        f.U32(8);  // globals
-        f.U32(8);  // instance variables
-        f.U32(uint32_t(localCount));
+        if (!old) {
+            f.U32(8);  // globals
+            f.U32(8);  // instance variables
+            f.U32(uint32_t(localCount));
+        }
         std::vector<std::pair<uint32_t, std::string>> variableNames;
         for (const auto& [name, at] : variables) {
             const int32_t id = as.variables.at(name);
             f.U32(0);  // the name, placed below
             variableNames.push_back({f.Size() - 4, name});
-            f.I32(id >= 100000 ? variableScope[name] : -6);
-            f.I32(id >= 100000 ? id - 100000 : -6);
+            if (!old) {
+                f.I32(id >= 100000 ? variableScope[name] : -6);
+                f.I32(id >= 100000 ? id - 100000 : -6);
+            }
             f.U32(uint32_t(at.size()));
             f.U32(at.front());
-            Chain(f, at, 28);
+            Chain(f, at, old ? 29 : 28);
         }
         f.EndChunk(vari);
         const uint32_t func = f.BeginChunk("FUNC");
-        f.U32(uint32_t(functions.size()));
+        if (!old) f.U32(uint32_t(functions.size()));
         std::vector<std::pair<uint32_t, std::string>> functionNames;
         for (const auto& [name, at] : functions) {
             f.U32(0);
@@ -159,6 +176,14 @@ public:
     uint32_t codeEnd = 0;
 
 private:
+    static void Renumber(BytecodeAssembler::Result& body, const std::vector<uint8_t>& tops) {
+        if (tops.size() != body.starts.size()) throw std::runtime_error("one old top byte per instruction");
+        for (size_t k = 0; k < tops.size(); k++) {
+            const uint32_t at = body.starts[k];
+            body.code[at + 3] = tops[k];
+            if (tops[k] >= 0x11 && tops[k] <= 0x16) body.code[at + 1] = 0;
+        }
+    }
     static uint32_t Word(FormBytes& f, uint32_t at) {
         uint32_t w;
         std::memcpy(&w, &f.bytes[at], 4);

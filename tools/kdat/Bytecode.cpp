@@ -37,6 +37,8 @@ Node Codes(const GameSources& game) {
     Node b = game.game.Get("bytecode");
     if (b.IsNull()) return Node();
     b.AllowOnly({"locals", "codes"});
+    // Version 14 and earlier read another layout of these chunks, which kdat does not write.
+    if (game.formatVersion < 15) b.Fail("needs a formatVersion of 15 or more");
     return b.Get("codes");
 }
 

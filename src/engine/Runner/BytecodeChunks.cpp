@@ -3,6 +3,7 @@
 // run: bad bytecode fails the load with a message naming the entry.
 #include "Runner/BytecodeChunks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -161,6 +162,9 @@ bool VARI_Load(const GameDataChunk& chunk) {
         at += 12;
     }
     const uint32_t entrySize = newer ? 20 : 12;
+    // The old layout numbers locals with every other variable in one table
+    // and gives no local count: the locals must reach its last user id.
+    int32_t oldLocals = 0;
     for (; at + entrySize <= end; at += entrySize) {
         const char* name = nullptr;
         if (!block.StringAt(at, &name) || !name) return GameData_Fail("a variable entry at %u has no name", at);
@@ -178,6 +182,7 @@ bool VARI_Load(const GameDataChunk& chunk) {
             block.U32(at + 4, &count);
             block.U32(at + 8, &first);
             id = Variable_GetId(name);
+            if (id >= VARIABLE_ID_USER_BASE) oldLocals = std::max(oldLocals, id - VARIABLE_ID_USER_BASE + 1);
         }
         if (id < 0) return GameData_Fail("Error on load\nUnable to find variable %s\n", name);
         const bool ok = PatchChain(block, code, "variable", name, count, first, newer ? 28 : 29, [id](uint32_t old) {
@@ -185,6 +190,7 @@ bool VARI_Load(const GameDataChunk& chunk) {
         });
         if (!ok) return false;
     }
+    if (!newer) g_VMLocalCount = oldLocals;
     return true;
 }
 

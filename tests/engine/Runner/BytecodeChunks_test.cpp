@@ -114,3 +114,128 @@ TEST_F(BytecodeLoad, MalformedEntriesFailTheLoad) {
     EXPECT_FALSE(data.Load(bytes));
     EXPECT_NE(std::string(GameData_LastError()).find("loops"), std::string::npos) << GameData_LastError();
 }
+
+// Data of format version 14 and earlier: VARI entries without scope and
+// slot (29-bit chain distances), FUNC without its count, CODE entries with
+// the body after the length, and the old opcode numbering. Each line pairs
+// the old top byte with the instruction it becomes.
+TEST_F(BytecodeLoad, OldLayoutLoadsAndRunsLikeItsNewTwin) {
+    struct Line {
+        uint8_t old;
+        const char* text;
+    };
+    const Line main[] = {
+        {0xC0, "push.d 20"},
+        {0x03, "conv.d.v"},
+        {0xDA, "call.i bctest_twice 1"},
+        {0x41, "pop.v.v local.total"},  // 40
+        {0xC0, "push.i 12"},
+        {0xC0, "push.i 10"},
+        {0x0C, "xor.i.i"},  // 6
+        {0xC0, "push.i 3"},
+        {0x0B, "or.i.i"},  // 7
+        {0xC0, "push.i 2"},
+        {0x0F, "shl.i.i"},  // 28
+        {0xC0, "push.i 1"},
+        {0x10, "shr.i.i"},  // 14
+        {0xC0, "push.i 7"},
+        {0x0A, "and.i.i"},  // 6
+        {0x0D, "neg.i"},    // -6
+        {0x0E, "not.i"},    // 5
+        {0x82, "dup.i 0"},
+        {0x04, "mul.i.i"},  // 25
+        {0xC0, "push.i 7"},
+        {0x06, "rem.i.i"},  // 3 (the quotient)
+        {0xC0, "push.i 2"},
+        {0x07, "mod.i.i"},  // 1
+        {0xC0, "push.i 9"},
+        {0x08, "add.i.i"},  // 10
+        {0xC0, "push.i 2"},
+        {0x09, "sub.i.i"},  // 8
+        {0x03, "conv.i.d"},
+        {0xC0, "push.d 2"},
+        {0x05, "div.d.d"},  // 4
+        {0x03, "conv.d.v"},
+        {0xC0, "push.v local.total"},
+        {0x08, "add.v.v"},
+        {0x41, "pop.v.v local.total"},  // 44
+        // Every comparison holds, else the code gives -1.
+        {0xC0, "push.i 3"}, {0xC0, "push.i 4"}, {0x11, "set.i.i <"},  {0xB9, "bf fail"},
+        {0xC0, "push.i 4"}, {0xC0, "push.i 4"}, {0x12, "set.i.i <="}, {0xB9, "bf fail"},
+        {0xC0, "push.i 3"}, {0xC0, "push.i 3"}, {0x13, "set.i.i =="}, {0xB9, "bf fail"},
+        {0xC0, "push.i 3"}, {0xC0, "push.i 4"}, {0x14, "set.i.i !="}, {0xB9, "bf fail"},
+        {0xC0, "push.i 4"}, {0xC0, "push.i 4"}, {0x15, "set.i.i >="}, {0xB9, "bf fail"},
+        {0xC0, "push.i 4"}, {0xC0, "push.i 3"}, {0x16, "set.i.i >"},  {0xB9, "bf fail"},
+        // Five rounds of a loop.
+        {0xC0, "push.i 0"},
+        {0x03, "conv.i.v"},
+        {0x41, "pop.v.v local.n"},
+        {0xC0, "top: push.v local.n"},
+        {0xC0, "push.i 1"},
+        {0x08, "add.i.v"},
+        {0x41, "pop.v.v local.n"},
+        {0xC0, "push.v local.n"},
+        {0xC0, "push.i 5"},
+        {0x11, "set.i.v <"},
+        {0xB8, "bt top"},
+        // A with over no instance runs no round.
+        {0xC0, "push.i -4"},
+        {0xBB, "pushenv end"},
+        {0x9E, "body: exit.e"},
+        {0xBC, "end: popenv body"},
+        {0xB7, "b over"},
+        {0x9E, "fail: exit.e"},
+        {0xC0, "over: push.v local.total"},
+        {0xC0, "push.v local.n"},
+        {0xC0, "push.d 100"},
+        {0x03, "conv.d.v"},
+        {0x04, "mul.v.v"},
+        {0x08, "add.v.v"},
+        {0xDA, "call.i scr_add 0"},
+        {0x08, "add.v.v"},
+        {0x9D, "ret.v"},  // 44 + 500 + 1.5
+    };
+    game.as.variables["n"] = 100003;
+    game.codes[0].text.clear();
+    for (const Line& l : main) {
+        game.codes[0].text += std::string(l.text) + "\n";
+        game.codes[0].oldTops.push_back(l.old);
+    }
+    game.codes[1].text = "push.d 1.5\npop.v.d local.total\npush.v local.total\nret.v";
+    game.codes[1].oldTops = {0xC0, 0x41, 0xC0, 0x9D};
+
+    // The twin in the current layout, then the old one.
+    auto run = [&](std::vector<uint32_t>* words) {
+        ScriptValue result;
+        ScriptValue_InitUndefined(&result);
+        if (!data.Load(game.Build())) {
+            ADD_FAILURE() << GameData_LastError();
+            return result;
+        }
+        CCode code(0, false);
+        VM_ExecuteCode(&code, nullptr, nullptr, &result, nullptr, 0, nullptr, nullptr);
+        for (int i = 0; i < Bytecode_Count(); i++) {
+            const VMBuffer* b = Bytecode_Buffer(i);
+            for (uint32_t at : game.as.Assemble(game.codes[size_t(i)].text).starts) {
+                uint32_t w;
+                std::memcpy(&w, b->code + at, 4);
+                words->push_back(w);
+            }
+        }
+        Script_FreeAll();
+        Bytecode_FreeAll();
+        return result;
+    };
+    std::vector<uint32_t> newWords, oldWords;
+    const ScriptValue twin = run(&newWords);
+    EXPECT_EQ(twin.kind, ValueKind::Real);
+    EXPECT_EQ(twin.real, 545.5);
+    game.header.version = 14;
+    g_VMLocalCount = 0;  // the old layout has no local count: the loader must size the locals
+    const ScriptValue old = run(&oldWords);
+    EXPECT_EQ(old.kind, ValueKind::Real);
+    EXPECT_EQ(old.real, 545.5);
+    // Every instruction word took the current numbering.
+    ASSERT_EQ(oldWords.size(), newWords.size());
+    for (size_t k = 0; k < newWords.size(); k++) EXPECT_EQ(oldWords[k], newWords[k]) << "instruction " << k;
+}

@@ -169,6 +169,8 @@ TEST_F(KdatSourceErrors, NameTheFileAndThePlace) {
         {"{\"rooms\": [{\"name\": \"a b\"}]}", "", "not made of letters"},
         {"{\"rooms\": [{\"name\": \"r\", \"creationCode\": \"rNone\"}]}", "", "creationCode names the room \"rNone\""},
         {"{\"header\": {\"formatVersion\": 8}}", "", "14..255"},
+        {"{\"header\": {\"formatVersion\": 14}, \"bytecode\": {\"codes\": []}}", "",
+         "bytecode needs a formatVersion of 15"},
         {"{\"objects\": [{\"name\": \"o\", \"events\": [{\"event\": \"Stepp\", \"number\": 0}]}]}", "",
          "is not an event type"},
         {"{\"images\": [\"none.png\"]}", "", "\"none.png\", which does not exist"},
