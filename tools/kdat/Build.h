@@ -106,6 +106,7 @@ struct GameSources {
         std::string name;
         int32_t scope;
         uint32_t at;
+        int32_t code;  // the unit's code id
     };
     std::vector<BytecodeRef> bytecodeVariables, bytecodeFunctions;
     int formatVersion = 16;

@@ -10,7 +10,10 @@
 // "at" lists the offsets of the referring instructions in the body. CODE
 // holds one entry per code id (an empty body for a unit without bytecode);
 // VARI and FUNC chain each name's references through their operands, and a
-// string operand takes the text's number in the string list.
+// string operand takes the text's number in the string list. Locals (scope
+// -7) are numbered per code; FUNC ends with each code's local names, which
+// messages about locals show. The local count of VARI is at least the
+// largest number of locals a code has.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -73,6 +76,42 @@ void Chain(Writer& out, std::vector<uint32_t> at, uint32_t mask) {
     }
 }
 
+// One VARI entry: a name with its scope and slot, and the references it
+// chains. Locals are one entry per code that uses the name, numbered per
+// code; every other scope numbers its names across the game, built-in
+// variables (-6) have no slot. Entries come in first-reference order.
+struct Variable {
+    std::string name;
+    int32_t scope;
+    int32_t code;  // locals only; -1 otherwise
+    int32_t slot;
+    std::vector<uint32_t> at;
+};
+
+std::vector<Variable> Variables(const GameSources& game) {
+    std::vector<Variable> list;
+    std::map<std::pair<int32_t, std::string>, size_t> index;  // (code or -1, name) -> entry
+    std::map<std::pair<int32_t, int32_t>, int32_t> next;      // (code or -1, scope) -> next slot
+    for (const auto& ref : game.bytecodeVariables) {
+        const int32_t code = ref.scope == -7 ? ref.code : -1;
+        auto found = index.find({code, ref.name});
+        if (found == index.end()) {
+            const int32_t slot = ref.scope == -6 ? -6 : next[{code, ref.scope}]++;
+            found = index.emplace(std::make_pair(code, ref.name), list.size()).first;
+            list.push_back({ref.name, ref.scope, code, slot, {}});
+        }
+        list[found->second].at.push_back(ref.at);
+    }
+    for (Variable& v : list) std::sort(v.at.begin(), v.at.end());
+    return list;
+}
+
+std::string UnitName(const GameSources& game, int32_t code) {
+    for (const auto& [name, id] : game.units)
+        if (id == code) return name;
+    return "";
+}
+
 }  // namespace
 
 void WriteCode(GameSources& game, Writer& out) {
@@ -113,11 +152,12 @@ void WriteCode(GameSources& game, Writer& out) {
         const Node& c = found->second;
         EachRef(c.Get("variables"), bodies[i].size(), [&](const Node& ref, uint32_t at) {
             ref.AllowOnly({"name", "scope", "at"});
-            game.bytecodeVariables.push_back({ref.Need("name").AsString(), ref.Int("scope", -1), body + at});
+            game.bytecodeVariables.push_back({ref.Need("name").AsString(), ref.Int("scope", -1), body + at,
+                                              static_cast<int32_t>(i)});
         });
         EachRef(c.Get("functions"), bodies[i].size(), [&](const Node& ref, uint32_t at) {
             ref.AllowOnly({"name", "at"});
-            game.bytecodeFunctions.push_back({ref.Need("name").AsString(), 0, body + at});
+            game.bytecodeFunctions.push_back({ref.Need("name").AsString(), 0, body + at, static_cast<int32_t>(i)});
         });
         EachRef(c.Get("strings"), bodies[i].size(), [&](const Node& ref, uint32_t at) {
             ref.AllowOnly({"text", "at"});
@@ -128,36 +168,23 @@ void WriteCode(GameSources& game, Writer& out) {
 
 void WriteVari(GameSources& game, Writer& out) {
     if (Codes(game).IsNull()) return;
-    // Slots by scope, in first-reference order; built-in variables (scope -6) have none.
-    std::map<std::string, std::pair<int32_t, std::vector<uint32_t>>> variables;  // name -> scope, references
-    std::vector<std::string> order;
-    std::map<int32_t, int32_t> slots;
-    for (const auto& ref : game.bytecodeVariables) {
-        auto [it, added] = variables.try_emplace(ref.name, ref.scope, std::vector<uint32_t>{});
-        if (added) order.push_back(ref.name);
-        it->second.second.push_back(ref.at);
-    }
-    int32_t globals = 0, instances = 0;
-    std::vector<int32_t> slotOf;
-    for (const std::string& name : order) {
-        const int32_t scope = variables[name].first;
-        const int32_t slot = scope == -6 ? -6 : slots[scope]++;
-        slotOf.push_back(slot);
-        if (scope == -5) globals = std::max(globals, slot + 1);
-        if (scope == -1 || scope == -2) instances = std::max(instances, slot + 1);
+    const std::vector<Variable> variables = Variables(game);
+    int32_t globals = 0, instances = 0, locals = Locals(game);
+    for (const Variable& v : variables) {
+        if (v.scope == -5) globals = std::max(globals, v.slot + 1);
+        if (v.scope == -1 || v.scope == -2) instances = std::max(instances, v.slot + 1);
+        if (v.scope == -7) locals = std::max(locals, v.slot + 1);
     }
     out.U32(static_cast<uint32_t>(globals));
     out.U32(static_cast<uint32_t>(instances));
-    out.U32(static_cast<uint32_t>(Locals(game)));
-    for (size_t i = 0; i < order.size(); ++i) {
-        auto& [scope, at] = variables[order[i]];
-        std::sort(at.begin(), at.end());
-        out.String(order[i]);
-        out.I32(scope);
-        out.I32(slotOf[i]);
-        out.U32(static_cast<uint32_t>(at.size()));
-        out.U32(at.front());
-        Chain(out, at, 0x0FFFFFFFu);
+    out.U32(static_cast<uint32_t>(locals));
+    for (const Variable& v : variables) {
+        out.String(v.name);
+        out.I32(v.scope);
+        out.I32(v.slot);
+        out.U32(static_cast<uint32_t>(v.at.size()));
+        out.U32(v.at.front());
+        Chain(out, v.at, 0x0FFFFFFFu);
     }
 }
 
@@ -172,6 +199,23 @@ void WriteFunc(GameSources& game, Writer& out) {
         out.U32(static_cast<uint32_t>(at.size()));
         out.U32(at.front());
         Chain(out, at, 0xFFFFFFFFu);
+    }
+    // Per code with locals: its name and local count, then {index, name} of each.
+    std::map<int32_t, std::vector<std::string>> locals;
+    for (const Variable& v : Variables(game)) {
+        if (v.scope != -7) continue;
+        std::vector<std::string>& names = locals[v.code];
+        if (names.size() <= static_cast<size_t>(v.slot)) names.resize(static_cast<size_t>(v.slot) + 1);
+        names[static_cast<size_t>(v.slot)] = v.name;
+    }
+    out.U32(static_cast<uint32_t>(locals.size()));
+    for (const auto& [code, names] : locals) {
+        out.U32(static_cast<uint32_t>(names.size()));
+        out.String(UnitName(game, code));
+        for (size_t k = 0; k < names.size(); ++k) {
+            out.U32(static_cast<uint32_t>(k));
+            out.String(names[k]);
+        }
     }
 }
 

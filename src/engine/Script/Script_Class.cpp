@@ -27,10 +27,8 @@ void CScript::Load(const char* scriptName, int32_t codeId) {
 bool CScript::Prepare() {
     if (!Code_GameHasCode()) return false;
     compiled = Code_GetCompiledEntry(code_id);
-    if (g_GameRunsBytecode && !code && code_id >= 0) {
-        code = new CCode(code_id, false);
-        code->name = name;
-    }
+    // The code object takes its code entry's name, which its local names are filed under.
+    if (g_GameRunsBytecode && !code && code_id >= 0) code = new CCode(code_id, false);
     return true;
 }
 

@@ -34,7 +34,7 @@ int Count(const std::string& text, const std::string& line) {
 // a chain of two scripts; `stepScript` is the step's first script.
 std::string BuildGame(const TempSandbox& sandbox, const std::string& chainB) {
     BytecodeAssembler as;
-    as.variables = {{"id", 0}, {"argument0", 1}, {"half", 100000}};
+    as.variables = {{"id", 0}, {"argument0", 1}, {"half", 100000}, {"twice", 100001}};
     as.callables = {{"show_debug_message", 0}, {"chain_a", 0}, {"chain_b", 0}};
     std::string codes = "[" +
         KdatBytecodeEntry(as, "ksl_Room_r_Create", R"(
@@ -65,6 +65,8 @@ std::string BuildGame(const TempSandbox& sandbox, const std::string& chainB) {
             push.v builtin.argument0
             push.d 2
             mul.d.v
+            pop.v.v local.twice
+            push.v local.twice
             call.i chain_b 1
             ret.v
         )") + "," +
@@ -160,8 +162,9 @@ TEST(BytecodeRunner, ARuntimeErrorInAScriptNamesItsLine) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 255);
-    EXPECT_NE(output.find("Variable local.<unknown variable>(100000, -2147483648) not set before reading it."),
-              std::string::npos)
+    // The local is named (kdat files each code's local names under its code
+    // entry) and is the first of its code, though chain_a has a local too.
+    EXPECT_NE(output.find("Variable local.half(100000, -2147483648) not set before reading it."), std::string::npos)
         << output;
-    EXPECT_NE(output.find("at chain_b (line 2) - return half;"), std::string::npos) << output;
+    EXPECT_NE(output.find("at ksl_Script_chain_b (line 2) - return half;"), std::string::npos) << output;
 }
