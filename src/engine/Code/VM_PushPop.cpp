@@ -411,7 +411,9 @@ void CopyElement(uint32_t t, const uint8_t* from, uint8_t* to) {
 uint8_t* VM_DoDup(uint32_t w, uint8_t* sp, const uint8_t*, VMExec* vm) {
     const uint32_t t = VM_T1(w);
     const uint32_t imm = w & 0xFFFF;
-    if ((imm >> 8) & 0xFF) {
+    // Bit 15 lies in the swap form's second byte: it selects the copy from
+    // depth n first, else that form could never run.
+    if (!(imm & 0x8000) && (imm >> 8)) {
         if (t != VM_TYPE_VAR) {
             Error_Runtime("Argument type %d currently unhandled by DoDup swap mode", int(t));
             return sp;

@@ -3,7 +3,11 @@
 #include <cmath>
 
 #include "Code/BuiltinTable.h"
+#include "Code/VMBreakpoint.h"
 #include "Code/VM_Exec.h"
+#include "Debug/DebugLink.h"
+#include "Object/Instance_Class.h"
+#include "Variable/BuiltinVar.h"
 #include "Object/VXObjectBase.h"
 #include "Script/Script_Main.h"
 #include "support/BytecodeRun.h"
@@ -184,6 +188,45 @@ TEST_F(VMExecTest, BranchesPumpOncePer4096) {
     g_VMMessagePump = saved;
     EXPECT_EQ(g_VMBranchCount, 4096u);
     EXPECT_EQ(pumps, 1);
+}
+
+TEST_F(VMExecTest, AnArmedBreakpointRunsTheInstructionItStandsFor) {
+    // The break word over push.d decodes without an operand; the break runs
+    // the restored push with its 8-byte operand and the code goes on after it.
+    CCode* code = run.Code("push.d 3\npush.d 4\nadd.d.d\nret.d");
+    auto* at = reinterpret_cast<uint32_t*>(code->vm->code + 12);
+    VMBreakpoint_Set(at, 0, nullptr);
+    VMBreakpoint_ArmAll();
+    ASSERT_EQ(*at, VM_BREAKPOINT_WORD);
+    g_Debugger.connected = true;  // the debugger loop
+    ScriptValue result;
+    ScriptValue_InitUndefined(&result);
+    VM_ExecuteCode(code, nullptr, nullptr, &result, nullptr, 0, nullptr, nullptr);
+    g_Debugger.connected = false;
+    EXPECT_EQ(result.real, 7);
+    EXPECT_EQ(*at, VM_BREAKPOINT_WORD);  // armed again
+    VMBreakpoint_DisarmAll();
+    VMBreakpoint_ClearAll();
+}
+
+TEST_F(VMExecTest, PopIntoABuiltInVariable) {
+    BuiltinVar_Init();
+    CInstance self(0, 0, 100042, -1, false);
+    run.as.variables["x"] = BuiltinVar_Find("x");
+    run.Run("push.d 12.5\npop.i.d self.x", &self);
+    EXPECT_EQ(self.x, 12.5f);  // the instance moved
+    RuntimeErrorCapture errors;
+    run.Run("push.d 1\npop.i.d all.x", &self);
+    EXPECT_EQ(errors.Take(), "Pop :: Execution Error - Variable references invalid object (-3).x");
+}
+
+TEST_F(VMExecTest, DiscardingAnUnsetValueReportsAndDropsIt) {
+    run.as.callables["unset"] = Register("vmtest_unset", [](ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+        ScriptValue_InitUnset(r);
+    });
+    RuntimeErrorCapture errors;
+    EXPECT_EQ(Number("push.d 2\ncall.i unset 0\npopz.v\nret.d"), 2);  // the 16 bytes went, the 8 below remain
+    EXPECT_EQ(errors.Take(), "DoPopNull : Could not find variable");
 }
 
 TEST_F(VMExecTest, ReadingUnsetValuesReports) {

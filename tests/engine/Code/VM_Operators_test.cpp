@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Code/ScriptValue.h"
+#include "Variable/BuiltinVar.h"
 #include "support/BytecodeRun.h"
 #include "support/RuntimeErrorCapture.h"
 
@@ -13,12 +14,12 @@ namespace {
 // top element comes back (ret with this type): its kind and number or
 // text, or the message reported.
 struct Case {
-    const char* code;
+    std::string code;
     const char* ret;  // "ret.v", "ret.i", ...
     ValueKind kind;
     double number;
     const char* text = nullptr;     // String results
-    const char* message = nullptr;  // reported instead
+    std::string message = "";  // reported instead
 };
 
 std::string Describe(const ScriptValue& v) {
@@ -30,6 +31,7 @@ std::string Describe(const ScriptValue& v) {
 void Check(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         BytecodeRun run;
+        if (c.code.find("undef") != std::string::npos) run.Script("undef", "ret.e");  // gives Undefined
         run.as.AddString("ab");
         run.as.AddString("true");
         run.as.AddString("1");
@@ -37,10 +39,10 @@ void Check(const std::vector<Case>& cases) {
         std::string message;
         {
             RuntimeErrorCapture errors;
-            v = run.Run(std::string(c.code) + "\n" + c.ret);
+            v = run.Run(c.code + "\n" + c.ret);
             message = errors.Take();
         }
-        if (c.message) {
+        if (!c.message.empty()) {
             EXPECT_EQ(message, c.message) << c.code;
         } else {
             EXPECT_EQ(message, "") << c.code;
@@ -58,6 +60,10 @@ void Check(const std::vector<Case>& cases) {
         ScriptValue_Free(&v);
     }
 }
+
+// Locals a and b holding one array each.
+const std::string kTwoArrays = "push.d 1\nconv.d.v\npush.i 0\npop.v.v local.a[]\n"
+                               "push.d 1\nconv.d.v\npush.i 0\npop.v.v local.b[]\n";
 
 constexpr ValueKind R = ValueKind::Real, I = ValueKind::Int32, L = ValueKind::Int64, B = ValueKind::Bool,
                     S = ValueKind::String;
@@ -137,5 +143,25 @@ TEST(VMOperators, Comparisons) {
         {"push.s \"ab\"\npush.s \"true\"\nset.s.s <\nconv.b.v", "ret.v", B, 1},
         {"push.s \"ab\"\npush.d 1\nset.d.s !=\nconv.b.v", "ret.v", B, 1},
         {"push.s \"ab\"\npush.d 1\nset.d.s ==\nconv.b.v", "ret.v", B, 0},
+        {"call.i undef 0\npush.i 0\nconv.i.v\nset.v.v !=\nconv.b.v", "ret.v", B, 1},
+        {"call.i undef 0\ncall.i undef 0\nset.v.v ==\nconv.b.v", "ret.v", B, 1},
+        // Arrays are equal only when they are the same array.
+        {kTwoArrays + "push.v local.a\npush.v local.a\nset.v.v ==\nconv.b.v", "ret.v", B, 1},
+        {kTwoArrays + "push.v local.a\npush.v local.b\nset.v.v ==\nconv.b.v", "ret.v", B, 0},
+    });
+}
+
+// Push, pop and dup forms.
+TEST(VMStackForms, PushPopDupAndDiscard) {
+    Check({
+        // dup with bit 15: a copy of the element at depth n; without: the top n + 1 in their order.
+        {"push.i 5\npush.i 7\ndup.i 32768\nadd.i.i\nadd.i.i", "ret.i", R, 19},
+        {"push.i 5\npush.i 7\ndup.i 32769\nsub.i.i\nadd.i.i", "ret.i", R, 5 + (7 - 5)},
+        {"push.i 5\npush.i 7\ndup.i 1\nsub.i.i\nadd.i.i\nadd.i.i", "ret.i", R, 5 + 7 + (5 - 7)},
+        // pop.i.l stores a Real, pop.v.l an Int64.
+        {"push.l 5\npop.i.l local.a\npush.v local.a", "ret.v", R, 5},
+        {"push.l 5\npop.v.l local.a\npush.v local.a", "ret.v", L, 5},
+        {"push.b.v builtin.#9999", "ret.v", R, 0, nullptr, "DoPushBuiltin :: variable index is out of range 9999 max is " +
+                                                             std::to_string(BuiltinVarCount)},
     });
 }
