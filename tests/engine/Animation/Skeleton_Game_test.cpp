@@ -2,11 +2,14 @@
 // hand-written skeleton (its bounding polygon is the triangle (90, 60),
 // (110, 60), (90, 40) at (100, 50)), animated at a room speed of 60; a block
 // walks left towards it along y = 45 until place_meeting says the next
-// pixel is taken, and probes points with collision_point on the way.
+// pixel is taken, and probes points with collision_point on the way. The
+// game runs twice in one process and must play and draw the same.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "Graphics_API/NullDevice.h"
 #include "Object/Instance_Class.h"
 #include "engine/Runner/RunnerTestGame.h"
 #include "kdat/Kdat.h"
@@ -28,6 +31,7 @@ struct Seen {
     double inside = 0, pastSlope = 0, pastSlopeByBox = 0;  // collision_point's answers
     float stoppedAt = 0;  // where the block stood still
     int stoppedOnStep = 0;
+    std::vector<uint8_t> drawn;  // the vertices of every frame drawn before the last step
 };
 Seen s_seen;
 
@@ -50,7 +54,10 @@ void WalkerStep(CInstance* self, CInstance*) {
     else if (!s_seen.stoppedOnStep)
         s_seen.stoppedOnStep = s_seen.steps;
     s_seen.stoppedAt = self->x;
-    if (s_seen.steps == kSteps) PendingRoomCode = ROOM_CODE_END_GAME;
+    if (s_seen.steps == kSteps) {
+        if (NullDevice* device = NullDevice_Current()) s_seen.drawn = device->drawnVertices;
+        PendingRoomCode = ROOM_CODE_END_GAME;
+    }
 }
 
 const CompiledGameLink* GameLink() {
@@ -64,6 +71,16 @@ const CompiledGameLink* GameLink() {
     return &link;
 }
 
+Seen RunGame(const std::string& game) {
+    s_seen = Seen{};
+    RunnerTestState state;
+    CompiledGameLink_SetBuild(GameLink());
+    NullDevice_Config().keepLog = true;
+    EXPECT_EQ(RunMain({"-game", game}), 0);
+    NullDevice_Config() = NullDeviceConfig{};
+    return s_seen;
+}
+
 TEST(SkeletonGame, ScriptsCollideWithTheBoundingPolygonNotItsBox) {
     TempSandbox sandbox;
     kdat::BuildOptions options;
@@ -73,11 +90,7 @@ TEST(SkeletonGame, ScriptsCollideWithTheBoundingPolygonNotItsBox) {
     std::string error;
     ASSERT_TRUE(kdat::Build(options, &error)) << error;
 
-    s_seen = Seen{};
-    RunnerTestState state;
-    CompiledGameLink_SetBuild(GameLink());
-    ASSERT_EQ(RunMain({"-game", options.output}), 0);
-
+    s_seen = RunGame(options.output);
     EXPECT_EQ(s_seen.steps, kSteps);
     EXPECT_EQ(s_seen.imageNumber, 60);  // the 1 s walk at 60 frames a second
     EXPECT_TRUE(s_seen.heroMoved);
@@ -89,6 +102,16 @@ TEST(SkeletonGame, ScriptsCollideWithTheBoundingPolygonNotItsBox) {
     // (97, 48) inside), well past the box's right edge at 110.
     EXPECT_EQ(s_seen.stoppedAt, 98);
     EXPECT_EQ(s_seen.stoppedOnStep, 130 - 98 + 1);
+
+    // Again in the same process: the game data read afresh plays and draws alike.
+    const Seen first = s_seen;
+    ASSERT_FALSE(first.drawn.empty());
+    const Seen second = RunGame(options.output);
+    EXPECT_EQ(second.inside, first.inside);
+    EXPECT_EQ(second.pastSlope, first.pastSlope);
+    EXPECT_EQ(second.stoppedAt, first.stoppedAt);
+    EXPECT_EQ(second.imageNumber, first.imageNumber);
+    EXPECT_TRUE(second.drawn == first.drawn);
 }
 
 }  // namespace
