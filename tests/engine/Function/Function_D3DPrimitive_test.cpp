@@ -3,18 +3,17 @@
 #include <vector>
 
 #include "Function/Function_D3D.h"
-#include "Graphics/Graphics_3D_Primitive.h"
 #include "Runner/RunFlags.h"
 #include "engine/Function/GraphicsBuiltinsFixture.h"
+#include "engine/Graphics/D3DPrimitiveCapture.h"
 
 namespace {
 
-std::vector<std::vector<D3DVertex>> g_ended;
-
-void Collect(int, int count, const D3DVertex* v) { g_ended.emplace_back(v, v + count); }
-
 class D3DPrimitiveBuiltins : public NullGraphicsTest {
 protected:
+    PrimitiveCapture capture;
+    std::vector<EndedPrimitive>& ended = EndedPrimitives();
+
     void SetUp() override {
         NullGraphicsTest::SetUp();
         // The d3d_* built-ins register for older data only.
@@ -27,12 +26,6 @@ protected:
         Graphics_KeepLogKinds();
         Draw_SetColour(0xFFFFFF);
         Draw_SetAlpha(1);
-        g_ended.clear();
-        g_D3DPrimitiveSink = Collect;
-    }
-    void TearDown() override {
-        g_D3DPrimitiveSink = nullptr;
-        NullGraphicsTest::TearDown();
     }
     static void Call(const char* name, std::initializer_list<Val> args = {}) { CallAs(nullptr, name, args); }
 };
@@ -49,8 +42,8 @@ TEST_F(D3DPrimitiveBuiltins, VerticesReadTheirArgumentsInOrder) {
     Call("d3d_vertex_normal_texture", {1, 2, 3, 4, 5, 6, 0.25, 0.75});
     Call("d3d_vertex_normal_texture_colour", {1, 2, 3, 4, 5, 6, 0.25, 0.75, 0xFF0000, 1});
     Call("d3d_primitive_end");
-    ASSERT_EQ(g_ended.size(), 1u);
-    const auto& v = g_ended[0];
+    ASSERT_EQ(ended.size(), 1u);
+    const auto& v = ended[0].vertices;
     ASSERT_EQ(v.size(), 8u);
     const uint32_t colours[] = {0xFFFFFFFE, 0x7FFF0000, 0xFFFFFFFE, 0xFF0100FF,
                                 0xFFFFFFFE, 0x7FFF0000, 0xFFFFFFFE, 0xFF0100FF};
@@ -70,7 +63,7 @@ TEST_F(D3DPrimitiveBuiltins, ShapesReadClosedAndSteps) {
     Call("d3d_draw_wall", {0, 0, 0, 10, 10, 10, -1, 1, 1});
     Call("d3d_draw_floor", {0, 0, 0, 10, 10, 10, -1, 1, 1});
     std::vector<size_t> sizes;
-    for (auto& p : g_ended) sizes.push_back(p.size());
+    for (auto& p : ended) sizes.push_back(p.vertices.size());
     std::vector<size_t> expected = {258, 10, 6};           // open cylinder of 128 steps; closed cone of 4
     expected.insert(expected.end(), 12, 50);                // 12 rings
     expected.insert(expected.end(), {36, 4, 4});
@@ -82,7 +75,7 @@ TEST_F(D3DPrimitiveBuiltins, TooFewArgumentsAddNothing) {
     Call("d3d_vertex", {1, 2});
     Call("d3d_draw_block", {0, 0, 0, 1, 1, 1});
     Call("d3d_primitive_end");
-    EXPECT_TRUE(g_ended.empty());
+    EXPECT_TRUE(ended.empty());
     EXPECT_TRUE(GraphicsSaid("wrong number of arguments"));
 }
 

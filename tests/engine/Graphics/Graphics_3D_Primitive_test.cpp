@@ -9,41 +9,28 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/Graphics/D3DPrimitiveCapture.h"
 #include "engine/Graphics_API/NullGraphicsFixture.h"
 
 namespace {
 
-struct Handed {
-    int kind;
-    std::vector<D3DVertex> vertices;
-    bool repeat;  // texture repeat while it was handed on
-};
-std::vector<Handed> g_handed;
-
-void Collect(int kind, int count, const D3DVertex* v) {
-    g_handed.push_back({kind, std::vector<D3DVertex>(v, v + count), Texture_GetRepeat()});
-}
-
 class D3DPrimitiveTest : public NullGraphicsTest {
 protected:
+    PrimitiveCapture capture;
+    std::vector<EndedPrimitive>& ended = EndedPrimitives();
+
     void SetUp() override {
         NullGraphicsTest::SetUp();
         Draw_SetColour(0xFFFFFF);
         Draw_SetAlpha(1);
-        g_handed.clear();
-        g_D3DPrimitiveSink = Collect;
-    }
-    void TearDown() override {
-        g_D3DPrimitiveSink = nullptr;
-        NullGraphicsTest::TearDown();
     }
     // Vertex i of a long primitive has x = i.
     static void AddNumbered(int n) {
         for (int i = 0; i < n; ++i) D3DPrimitive_Vertex(static_cast<float>(i), 0, 0);
     }
-    static std::vector<size_t> Sizes() {
+    std::vector<size_t> Sizes() const {
         std::vector<size_t> out;
-        for (auto& h : g_handed) out.push_back(h.vertices.size());
+        for (auto& h : ended) out.push_back(h.vertices.size());
         return out;
     }
 };
@@ -63,15 +50,15 @@ TEST_F(D3DPrimitiveTest, LongPrimitivesAreCutAndCarryWhatTheNextPieceContinuesFr
         {2, 1001, {1000}, {}},  // the odd vertex out makes no line
     };
     for (const Case& c : cases) {
-        g_handed.clear();
+        ended.clear();
         D3DPrimitive_Begin(c.kind, -1);
         AddNumbered(c.count);
         D3DPrimitive_End();
         ASSERT_EQ(Sizes(), c.sizes) << "kind " << c.kind;
         for (size_t p = 0; p < c.starts.size(); ++p)
             for (size_t i = 0; i < c.starts[p].size(); ++i)
-                EXPECT_EQ(g_handed[p + 1].vertices[i].x, c.starts[p][i]) << "kind " << c.kind << " piece " << p + 1;
-        for (auto& h : g_handed) EXPECT_EQ(h.kind, c.kind);
+                EXPECT_EQ(ended[p + 1].vertices[i].x, c.starts[p][i]) << "kind " << c.kind << " piece " << p + 1;
+        for (auto& h : ended) EXPECT_EQ(h.kind, c.kind);
     }
 }
 
@@ -82,7 +69,7 @@ TEST_F(D3DPrimitiveTest, AStripCutAtAnOddCountRepeatsItsSecondToLastVertex) {
     D3DPrimitive_Vertex(7, 0, 0);
     D3DPrimitive_End();
     ASSERT_EQ(Sizes(), (std::vector<size_t>{7, 4}));
-    const auto& next = g_handed[1].vertices;
+    const auto& next = ended[1].vertices;
     EXPECT_EQ(next[0].x, 5);
     EXPECT_EQ(next[1].x, 5);
     EXPECT_EQ(next[2].x, 6);
@@ -95,7 +82,7 @@ TEST_F(D3DPrimitiveTest, OtherKindsTakeNoVerticesAndDrawNothing) {
         AddNumbered(1200);
         D3DPrimitive_End();
     }
-    EXPECT_TRUE(g_handed.empty());
+    EXPECT_TRUE(ended.empty());
 }
 
 TEST_F(D3DPrimitiveTest, GivenColoursSetTheRedBitAndTheDrawColourClearsTheBlueBit) {
@@ -117,8 +104,8 @@ TEST_F(D3DPrimitiveTest, GivenColoursSetTheRedBitAndTheDrawColourClearsTheBlueBi
     D3DPrimitive_Vertex(0, 0, 0);
     D3DPrimitive_VertexNormalTexture(0, 0, 0, 0, 0, 1, 0, 0);
     D3DPrimitive_End();
-    ASSERT_EQ(g_handed.size(), 1u);
-    const auto& v = g_handed[0].vertices;
+    ASSERT_EQ(ended.size(), 1u);
+    const auto& v = ended[0].vertices;
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(v[i].colour, cases[i].stored) << i;
     EXPECT_EQ(v[4].colour, 0x7F030200u);
     EXPECT_EQ(v[5].colour, 0x7F030200u);
@@ -133,8 +120,8 @@ TEST_F(D3DPrimitiveTest, EveryVariantStoresItsArgumentsAndZeroesTheRest) {
     D3DPrimitive_VertexNormalColour(1, 2, 3, 4, 5, 6, 0x0000FF, 1);
     D3DPrimitive_VertexNormalTextureColour(1, 2, 3, 4, 5, 6, 0.25f, 0.75f, 0x0000FF, 1);
     D3DPrimitive_End();
-    ASSERT_EQ(g_handed.size(), 1u);
-    const auto& v = g_handed[0].vertices;
+    ASSERT_EQ(ended.size(), 1u);
+    const auto& v = ended[0].vertices;
     const bool normal[] = {false, false, false, true, true, true};
     const bool textured[] = {false, true, true, false, false, true};
     for (size_t i = 0; i < v.size(); ++i) {
@@ -158,12 +145,12 @@ TEST_F(D3DPrimitiveTest, PageEntryCoordinatesMapIntoThePageOthersStayAsGiven) {
         D3DPrimitive_VertexTexture(0, 0, 0, 1, 1);
         D3DPrimitive_End();
     }
-    ASSERT_EQ(g_handed.size(), std::size(textures));
-    EXPECT_FLOAT_EQ(g_handed[0].vertices[0].u, 440.0f / 2048);
-    EXPECT_FLOAT_EQ(g_handed[0].vertices[0].v, 1707.0f / 2048);
-    for (size_t i = 1; i < g_handed.size(); ++i) {
-        EXPECT_EQ(g_handed[i].vertices[0].u, 1) << i;
-        EXPECT_EQ(g_handed[i].vertices[0].v, 1) << i;
+    ASSERT_EQ(ended.size(), std::size(textures));
+    EXPECT_FLOAT_EQ(ended[0].vertices[0].u, 440.0f / 2048);
+    EXPECT_FLOAT_EQ(ended[0].vertices[0].v, 1707.0f / 2048);
+    for (size_t i = 1; i < ended.size(); ++i) {
+        EXPECT_EQ(ended[i].vertices[0].u, 1) << i;
+        EXPECT_EQ(ended[i].vertices[0].v, 1) << i;
     }
 }
 
@@ -197,10 +184,10 @@ TEST_F(D3DPrimitiveTest, ABlockIsSixFacesOfTwoTrianglesFacingOut) {
     Texture_SetRepeat(false);
     D3DShape_Block(0, 0, 0, 10, 20, 30, -1, 2, 3);
     EXPECT_FALSE(Texture_GetRepeat());
-    ASSERT_EQ(g_handed.size(), 1u);
-    EXPECT_EQ(g_handed[0].kind, 4);
-    EXPECT_TRUE(g_handed[0].repeat);
-    const auto& v = g_handed[0].vertices;
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].kind, 4);
+    EXPECT_TRUE(ended[0].repeat);
+    const auto& v = ended[0].vertices;
     ASSERT_EQ(v.size(), 36u);
     const float normals[6][3] = {{0, 0, -1}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {0, -1, 0}, {-1, 0, 0}};
     const float centre[3] = {5, 10, 15};
@@ -247,24 +234,24 @@ TEST_F(D3DPrimitiveTest, CylindersAndConesClampTheirStepsAndCloseWithFans) {
         {true, false, 2, {5}, {8}},
     };
     for (const Case& c : cases) {
-        g_handed.clear();
+        ended.clear();
         if (c.cone) D3DShape_Cone(-10, -20, 0, 10, 20, 50, -1, 1, 1, c.closed, c.steps);
         else D3DShape_Cylinder(-10, -20, 0, 10, 20, 50, -1, 1, 1, c.closed, c.steps);
         std::vector<int> kinds;
-        for (auto& h : g_handed) kinds.push_back(h.kind);
+        for (auto& h : ended) kinds.push_back(h.kind);
         EXPECT_EQ(kinds, c.kinds) << c.steps;
         EXPECT_EQ(Sizes(), c.sizes) << c.steps;
     }
     // The side of the last cylinder of 4 steps: rim points at z2 then z1,
     // normals outward, u going round once.
-    g_handed.clear();
+    ended.clear();
     D3DShape_Cylinder(-10, -20, 0, 10, 20, 50, -1, 2, 3, true, 4);
-    ASSERT_EQ(g_handed.size(), 3u);
-    const auto& top = g_handed[0].vertices;
+    ASSERT_EQ(ended.size(), 3u);
+    const auto& top = ended[0].vertices;
     EXPECT_EQ(top[0].x, 0);
     EXPECT_EQ(top[0].z, 50);
     EXPECT_EQ(top[0].v, 3);
-    const auto& side = g_handed[1].vertices;
+    const auto& side = ended[1].vertices;
     EXPECT_NEAR(side[2].x, 0, 1e-5);
     EXPECT_NEAR(side[2].y, 20, 1e-5);  // i = 1: a quarter round
     EXPECT_EQ(side[2].z, 50);
@@ -273,15 +260,15 @@ TEST_F(D3DPrimitiveTest, CylindersAndConesClampTheirStepsAndCloseWithFans) {
     EXPECT_EQ(side[2].u, 0.5f);
     EXPECT_EQ(side[2].v, 3);
     EXPECT_EQ(side[3].v, 0);
-    const auto& bottom = g_handed[2].vertices;
+    const auto& bottom = ended[2].vertices;
     EXPECT_EQ(bottom[0].nz, -1);
     EXPECT_NEAR(bottom[2].y, -20, 1e-5);  // going the other way round: i = 3 second
 }
 
 TEST_F(D3DPrimitiveTest, AnEllipsoidIsRingsOfStripsOverItsSurface) {
     D3DShape_Ellipsoid(-10, -20, -30, 10, 20, 30, -1, 1, 1, 24);
-    ASSERT_EQ(g_handed.size(), 12u);
-    for (auto& h : g_handed) {
+    ASSERT_EQ(ended.size(), 12u);
+    for (auto& h : ended) {
         EXPECT_EQ(h.kind, 5);
         ASSERT_EQ(h.vertices.size(), 50u);
         for (auto& p : h.vertices) {
@@ -290,31 +277,31 @@ TEST_F(D3DPrimitiveTest, AnEllipsoidIsRingsOfStripsOverItsSurface) {
             EXPECT_NEAR(p.nx * p.nx + p.ny * p.ny + p.nz * p.nz, 1, 1e-5);
         }
     }
-    EXPECT_EQ(g_handed[0].vertices[0].z, 30);   // the top
-    EXPECT_NEAR(g_handed[11].vertices[1].z, -30, 1e-5);  // the bottom
-    EXPECT_NEAR(g_handed[11].vertices[1].v, 1, 1e-6);
+    EXPECT_EQ(ended[0].vertices[0].z, 30);   // the top
+    EXPECT_NEAR(ended[11].vertices[1].z, -30, 1e-5);  // the bottom
+    EXPECT_NEAR(ended[11].vertices[1].v, 1, 1e-6);
 }
 
 TEST_F(D3DPrimitiveTest, WallsAndFloorsAreOneFanAndNothingWithoutLength) {
     D3DShape_Wall(0, 0, 0, 3, 4, 10, -1, 1, 1);
     D3DShape_Floor(0, 0, 0, 3, 10, 4, -1, 1, 1);
-    ASSERT_EQ(g_handed.size(), 2u);
-    const auto& wall = g_handed[0].vertices;
+    ASSERT_EQ(ended.size(), 2u);
+    const auto& wall = ended[0].vertices;
     ASSERT_EQ(wall.size(), 4u);
     EXPECT_FLOAT_EQ(wall[0].nx, 0.8f);
     EXPECT_FLOAT_EQ(wall[0].ny, -0.6f);
     EXPECT_EQ(wall[2].x, 3);
     EXPECT_EQ(wall[2].z, 10);
-    const auto& floor = g_handed[1].vertices;
+    const auto& floor = ended[1].vertices;
     EXPECT_FLOAT_EQ(floor[0].nx, -0.8f);
     EXPECT_FLOAT_EQ(floor[0].nz, 0.6f);
     EXPECT_EQ(floor[1].y, 10);
 
-    g_handed.clear();
+    ended.clear();
     Texture_SetRepeat(false);
     D3DShape_Wall(5, 5, 0, 5, 5, 10, -1, 1, 1);
     D3DShape_Floor(5, 0, 5, 5, 10, 5, -1, 1, 1);
-    EXPECT_TRUE(g_handed.empty());
+    EXPECT_TRUE(ended.empty());
     EXPECT_FALSE(Texture_GetRepeat());
 }
 
