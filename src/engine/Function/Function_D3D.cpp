@@ -9,6 +9,7 @@
 #include "Function/Function_D3DBuiltins.h"
 #include "Function/Function_Graphics.h"
 #include "Graphics/Graphics_3D.h"
+#include "Graphics/Graphics_3D_Matrix.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics_API/RenderStateCache.h"
 #include "Graphics_API/VertexBatch.h"
@@ -31,6 +32,7 @@ void D3D_RegisterBuiltins() {
     if (!LayerMode) add(kVersion1);
     add(kAlways);
     if (LayerMode) add(kVersion2);
+    MatrixStack_Clear();
 }
 
 namespace gfx {

@@ -104,10 +104,31 @@
     X(draw_enable_alphablend, draw_enable_alphablend, 1)
 
 #define D3D_BUILTIN_TABLE_ALL(X) \
+    /* Matrices and the frustum */ \
+    X(matrix_get, matrix_get, 1) \
+    X(matrix_set, matrix_set, 2) \
+    X(matrix_build_identity, matrix_build_identity, 0) \
+    X(matrix_build, matrix_build, 9) \
+    X(matrix_build_lookat, matrix_build_lookat, 9) \
+    X(matrix_build_projection_ortho, matrix_build_projection_ortho, 4) \
+    X(matrix_build_projection_perspective, matrix_build_projection_perspective, 4) \
+    X(matrix_build_projection_perspective_fov, matrix_build_projection_perspective_fov, 4) \
+    X(matrix_multiply, matrix_multiply, 2) \
+    X(matrix_transform_vertex, matrix_transform_vertex, 4) \
+    X(frustum_build, frustum_build, 0) \
+    X(frustum_test_sphere, frustum_test_sphere, 4) \
+    /* Flushes */ \
     X(draw_texture_flush, draw_texture_flush, 0) \
     X(draw_flush, draw_flush, 0)
 
 #define D3D_BUILTIN_TABLE_V2(X) \
+    /* The matrix stack */ \
+    X(matrix_stack_push, matrix_stack_push, 0) \
+    X(matrix_stack_pop, matrix_stack_pop, 0) \
+    X(matrix_stack_set, matrix_stack_set, 1) \
+    X(matrix_stack_clear, matrix_stack_clear, 0) \
+    X(matrix_stack_top, matrix_stack_top, 0) \
+    X(matrix_stack_is_empty, matrix_stack_is_empty, 0) \
     /* GPU state setters */ \
     X(gpu_set_blendenable, gpu_set_blendenable, 1) \
     X(gpu_set_ztestenable, gpu_set_ztestenable, 1) \

@@ -6,48 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "Function/Function_GraphicsBuiltins.h"
 #include "Graphics/Graphics_3D_Matrix.h"
 #include "Graphics/Graphics_Support.h"
 #include "Graphics_API/Graphics_Transforms.h"
 #include "engine/Function/GraphicsBuiltinsFixture.h"
 
-namespace gfx {
-GFX_BUILTIN(matrix_get);
-GFX_BUILTIN(matrix_set);
-GFX_BUILTIN(matrix_build_identity);
-GFX_BUILTIN(matrix_build);
-GFX_BUILTIN(matrix_build_lookat);
-GFX_BUILTIN(matrix_build_projection_ortho);
-GFX_BUILTIN(matrix_build_projection_perspective);
-GFX_BUILTIN(matrix_build_projection_perspective_fov);
-GFX_BUILTIN(matrix_multiply);
-GFX_BUILTIN(matrix_transform_vertex);
-GFX_BUILTIN(frustum_build);
-GFX_BUILTIN(frustum_test_sphere);
-GFX_BUILTIN(matrix_stack_push);
-GFX_BUILTIN(matrix_stack_pop);
-GFX_BUILTIN(matrix_stack_set);
-GFX_BUILTIN(matrix_stack_clear);
-GFX_BUILTIN(matrix_stack_top);
-GFX_BUILTIN(matrix_stack_is_empty);
-}  // namespace gfx
-
 namespace {
 
 using Matrix = std::vector<double>;
-
-// Stand-in registration until the 3D registration table holds these rows.
-void RegisterMatrixBuiltins() {
-    if (Builtin_FindIndex("matrix_get") >= 0) return;
-#define REG(name, count) Builtin_Register(#name, gfx::name, count, 0)
-    REG(matrix_get, 1), REG(matrix_set, 2), REG(matrix_build_identity, 0), REG(matrix_build, 9);
-    REG(matrix_build_lookat, 9), REG(matrix_build_projection_ortho, 4), REG(matrix_build_projection_perspective, 4);
-    REG(matrix_build_projection_perspective_fov, 4), REG(matrix_multiply, 2), REG(matrix_transform_vertex, 4);
-    REG(frustum_build, 0), REG(frustum_test_sphere, 4), REG(matrix_stack_push, 0), REG(matrix_stack_pop, 0);
-    REG(matrix_stack_set, 1), REG(matrix_stack_clear, 0), REG(matrix_stack_top, 0), REG(matrix_stack_is_empty, 0);
-#undef REG
-}
 
 Matrix FromFloats(const float* m) { return Matrix(m, m + 16); }
 
@@ -67,7 +33,7 @@ class MatrixBuiltins : public GraphicsBuiltinsTest {
 protected:
     void SetUp() override {
         GraphicsBuiltinsTest::SetUp();
-        RegisterMatrixBuiltins();
+        D3DBuiltins_EnsureRegistered();
         MatrixStack_Clear();
         Graphics_KeepLogKinds();
         GraphicsMessages().clear();  // what start-up wrote

@@ -10,18 +10,6 @@
 
 namespace {
 
-// The gpu_* built-ins register only for newer data: register the family
-// once under each mode (the built-ins of both modes share the table).
-void D3DBuiltins_EnsureRegistered() {
-    if (Builtin_FindIndex("gpu_set_fog") >= 0) return;
-    const bool was = LayerMode;
-    LayerMode = true;
-    D3D_RegisterBuiltins();
-    LayerMode = false;
-    D3D_RegisterBuiltins();
-    LayerMode = was;
-}
-
 uint32_t Render(int id) { return RenderStateCache::GetState(id); }
 uint32_t Sampler(int stage, int slot) { return RenderStateCache::GetSamplerState(stage, slot); }
 uint32_t Bits(float f) {

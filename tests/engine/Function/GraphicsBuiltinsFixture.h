@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "Code/BuiltinTable.h"
+#include "Function/Function_D3D.h"
 #include "Function/Function_Graphics.h"
+#include "Runner/RunFlags.h"
 #include "engine/Graphics_API/NullGraphicsFixture.h"
 #include "support/BuiltinCall.h"
 #include "support/ScriptCall.h"
@@ -15,6 +17,19 @@
 inline void GraphicsBuiltins_EnsureRegistered() {
     if (Builtin_FindIndex("display_get_width") < 0) Graphics_RegisterBuiltins();
     if (Builtin_FindIndex("camera_create") < 0) Camera_RegisterBuiltins();
+}
+
+// The 3D family registers by data version: register it once under each
+// mode (the built-ins both modes register then appear twice; a call finds
+// the first).
+inline void D3DBuiltins_EnsureRegistered() {
+    if (Builtin_FindIndex("gpu_set_fog") >= 0) return;
+    const bool was = LayerMode;
+    LayerMode = true;
+    D3D_RegisterBuiltins();
+    LayerMode = false;
+    D3D_RegisterBuiltins();
+    LayerMode = was;
 }
 
 // Collects the renderer's messages as the null-device fixture does, and
