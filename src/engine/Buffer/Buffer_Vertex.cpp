@@ -528,9 +528,15 @@ void VertexBuffer_Freeze(CVertexBuffer* b) {
     std::vector<uint8_t>().swap(b->data);
 }
 
+// The device goes after this: a frozen buffer keeps its contents' count but
+// no device buffer, and draws nothing until it is made again.
 void VertexBuffer_ReleaseNative() {
     for (auto& b : g_Buffers) {
-        if (b && b->native) b->native->Release();
+        if (b && b->native) {
+            b->native->Release();
+            MemFree(b->native);
+            b->native = nullptr;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "Buffer/Buffer_Vertex.h"
 #include "Debug/DebugOverlay.h"
 #include "Graphics/Graphics_3D_Model.h"
 #include "Graphics/Graphics_Surface.h"
@@ -500,6 +501,7 @@ void Graphics_Shutdown() {
     D.whiteTexture = -1;
     D.whiteDevice = nullptr;
     Surface_FreeAll();
+    VertexBuffer_ReleaseNative();
     DeviceVertexBuffer_FreeAll();
     Model3D_ReleaseBuffers();
     if (D.device) {

@@ -186,6 +186,35 @@ TEST_F(VertexBufferTest, LargeListsAreSplitAndFrozenBuffersDrawWhole) {
     EXPECT_EQ(VertexBuffer_Get(vb), nullptr);
 }
 
+// The renderer's shutdown takes frozen buffers' device buffers with the
+// device; a buffer kept across a restart then draws nothing instead of
+// reaching a buffer of the device that is gone.
+TEST_F(VertexBufferTest, RendererShutdownReleasesFrozenBuffers) {
+    const uint32_t f = PositionColourTexcoord();
+    const int vb = static_cast<int>(Do("vertex_create_buffer").v.real);
+    Do("vertex_begin", {vb, static_cast<double>(f)});
+    for (int i = 0; i < 3; ++i) {
+        Do("vertex_position_3d", {vb, i, 0, 0});
+        Do("vertex_colour", {vb, 0xFFFFFF, 1});
+        Do("vertex_texcoord", {vb, 0, 0});
+    }
+    Do("vertex_end", {vb});
+    Do("vertex_freeze", {vb});
+    ASSERT_NE(VertexBuffer_Get(vb)->native, nullptr);
+
+    Graphics_EndScene();
+    Graphics_Shutdown();
+    EXPECT_EQ(VertexBuffer_Get(vb)->native, nullptr);
+    ASSERT_TRUE(Graphics_Init(nullptr, 640, 480, 0));
+    dev = NullDevice_Current();
+    Graphics_StartFrame();
+    dev->ClearLog();
+    GraphicsMessages().clear();  // what the restart said
+    Do("vertex_submit", {vb, 4, -1});
+    EXPECT_TRUE(DrawnPrimitives().empty());
+    EXPECT_TRUE(Reports().empty());
+}
+
 TEST_F(VertexBufferTest, CopiesFromByteBuffers) {
     const uint32_t f = PositionColourTexcoord();
     const int32_t source = Buffer_Create(100, buffer_wrap, 1);
