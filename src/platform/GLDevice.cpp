@@ -17,6 +17,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -163,17 +164,51 @@ public:
     }
 };
 
+// Lighting follows GfxDevice's formula, in view space: uLightVector holds a
+// point light's position, or the way towards a directional light.
 const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec3 aNormal;
 uniform mat4 uWVP;
 uniform vec2 uHalfPixel;
 uniform int uFogUseW;
+uniform int uLighting;
+uniform mat4 uWV;
+uniform mat3 uNormalMatrix;
+uniform vec3 uSceneAmbient;
+uniform int uLightKind[8];          // 0 off, else the light type
+uniform vec3 uLightColour[8];
+uniform vec3 uLightVector[8];
+uniform vec4 uLightAttenuation[8];  // range, a0, a1, a2
 out vec4 vColor;
 flat out vec4 vColorFlat;
 out vec2 vUV;
 out float vFogDepth;
+vec4 Lit(vec4 colour) {
+    vec3 v = (uWV * vec4(aPos, 1.0)).xyz;
+    vec3 n = uNormalMatrix * aNormal;
+    float len = length(n);
+    n = len > 0.0 ? n / len : vec3(0.0);
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 8; ++i) {
+        if (uLightKind[i] == 0) continue;
+        vec3 l = uLightVector[i];
+        float attenuation = 1.0;
+        if (uLightKind[i] == 1) {
+            vec3 d = uLightVector[i] - v;
+            float dist = length(d);
+            vec4 a = uLightAttenuation[i];
+            if (dist > a.x) continue;
+            l = dist > 0.0 ? d / dist : vec3(0.0);
+            float divisor = a.y + a.z * dist + a.w * dist * dist;
+            attenuation = divisor > 0.0 ? 1.0 / divisor : 1.0;
+        }
+        sum += uLightColour[i] * max(dot(n, l), 0.0) * attenuation;
+    }
+    return vec4(clamp(colour.rgb * sum + uSceneAmbient, 0.0, 1.0), colour.a);
+}
 void main() {
     vec4 p = uWVP * vec4(aPos, 1.0);
     vFogDepth = uFogUseW != 0 ? p.w : p.z / p.w;
@@ -183,8 +218,9 @@ void main() {
     p.z = p.z * 2.0 - p.w;
     gl_Position = p;
     gl_PointSize = 1.0;
-    vColor = aColor;
-    vColorFlat = aColor;
+    vec4 colour = uLighting != 0 ? Lit(aColor) : aColor;
+    vColor = colour;
+    vColorFlat = colour;
     vUV = aUV;
 }
 )";
@@ -295,6 +331,21 @@ void Multiply(float* out, const float* a, const float* b) {
             out[r * 4 + c] = a[r * 4] * b[c] + a[r * 4 + 1] * b[4 + c] + a[r * 4 + 2] * b[8 + c] + a[r * 4 + 3] * b[12 + c];
 }
 
+// What normals turn by: the inverse transpose of the 3x3 of a row-vector
+// matrix, i.e. its cofactors over its determinant (the cofactors alone
+// when it has none), row-major like the matrix.
+void NormalMatrix(const float* m, float* out) {
+    auto at = [m](int r, int c) { return m[r * 4 + c]; };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+            out[r * 3 + c] = at(r1, c1) * at(r2, c2) - at(r1, c2) * at(r2, c1);
+        }
+    const float det = at(0, 0) * out[0] + at(0, 1) * out[1] + at(0, 2) * out[2];
+    if (det != 0.0f)
+        for (int i = 0; i < 9; ++i) out[i] /= det;
+}
+
 GLuint Compile(GLenum kind, const char* const* sources, int count) {
     GLuint s = glCreateShader(kind);
     glShaderSource(s, count, sources, nullptr);
@@ -324,7 +375,8 @@ public:
     struct Program {
         GLuint id;
         GLint wvp, halfPixel, fogUseW, tex, hasTex, flat, colorOp, alphaOp, alphaTest, alphaFunc, alphaRef,
-            fog, fogColor, fogRange;
+            fog, fogColor, fogRange, lighting, wv, normalMatrix, sceneAmbient, lightKind, lightColour, lightVector,
+            lightAttenuation;
     } programs[2]{};
     GLuint program = 0;
     Program loc{};
@@ -346,6 +398,9 @@ public:
         LOC(hasTex, "uHasTex"); LOC(flat, "uFlat"); LOC(colorOp, "uColorOp"); LOC(alphaOp, "uAlphaOp");
         LOC(alphaTest, "uAlphaTest"); LOC(alphaFunc, "uAlphaFunc"); LOC(alphaRef, "uAlphaRef");
         LOC(fog, "uFog"); LOC(fogColor, "uFogColor"); LOC(fogRange, "uFogRange");
+        LOC(lighting, "uLighting"); LOC(wv, "uWV"); LOC(normalMatrix, "uNormalMatrix");
+        LOC(sceneAmbient, "uSceneAmbient"); LOC(lightKind, "uLightKind"); LOC(lightColour, "uLightColour");
+        LOC(lightVector, "uLightVector"); LOC(lightAttenuation, "uLightAttenuation");
 #undef LOC
         glUseProgram(p.id);
         glUniform1i(p.tex, 0);
@@ -357,6 +412,9 @@ public:
     uint32_t tss[8][8] = {};
     float matrices[3][16] = {};
     GfxViewport viewport{};
+    GfxLight lights[GFX_LIGHTS] = {};
+    bool lightOn[GFX_LIGHTS] = {};
+    GfxMaterial material{};
     GfxTexture* textures[GFX_TEXTURE_STAGES] = {};
     GLProgram* userProgram = nullptr;  // a program from source, null: fixed function
     GfxVertexDeclaration* declaration = nullptr;  // bound in place of the flexible format
@@ -595,6 +653,20 @@ public:
         stateDirty = true;
     }
     void GetViewport(GfxViewport* vp) override { *vp = viewport; }
+    void SetLight(int index, const GfxLight& light) override {
+        if (index < 0 || index >= GFX_LIGHTS) return;
+        lights[index] = light;
+        stateDirty = true;
+    }
+    void LightEnable(int index, bool on) override {
+        if (index < 0 || index >= GFX_LIGHTS) return;
+        lightOn[index] = on;
+        stateDirty = true;
+    }
+    void SetMaterial(const GfxMaterial& m) override {
+        material = m;
+        stateDirty = true;
+    }
     void SetFVF(uint32_t code) override {
         fvf = code;
         SetVertexDeclaration(nullptr);
@@ -814,6 +886,8 @@ public:
         Multiply(wv, matrices[2], matrices[0]);
         Multiply(wvp, wv, matrices[1]);
         glUniformMatrix4fv(loc.wvp, 1, GL_FALSE, wvp);
+        glUniform1i(loc.lighting, rs[GFXRS_LIGHTING] ? 1 : 0);
+        if (rs[GFXRS_LIGHTING]) ApplyLights(wv);
         glUniform2f(loc.halfPixel, 1.0f / vw, 1.0f / vh);
         const float* proj = matrices[1];
         bool ortho = proj[3] == 0.0f && proj[7] == 0.0f && proj[11] == 0.0f && proj[15] == 1.0f;
@@ -838,6 +912,50 @@ public:
         std::memcpy(&fs, &rs[GFXRS_FOGSTART], 4);
         std::memcpy(&fe, &rs[GFXRS_FOGEND], 4);
         glUniform2f(loc.fogRange, fs, fe);
+    }
+
+    // The lights in view space, where the vertex program lights.
+    void ApplyLights(const float* wv) {
+        glUniformMatrix4fv(loc.wv, 1, GL_FALSE, wv);
+        float normal[9];
+        NormalMatrix(wv, normal);
+        glUniformMatrix3fv(loc.normalMatrix, 1, GL_FALSE, normal);
+        const uint32_t a = rs[GFXRS_AMBIENT];
+        const float ambient[3] = {((a >> 16) & 255) / 255.0f, ((a >> 8) & 255) / 255.0f, (a & 255) / 255.0f};
+        glUniform3f(loc.sceneAmbient, material.ambient.r * ambient[0] + material.emissive.r,
+                    material.ambient.g * ambient[1] + material.emissive.g,
+                    material.ambient.b * ambient[2] + material.emissive.b);
+        GLint kind[GFX_LIGHTS];
+        float colour[GFX_LIGHTS][3], vector[GFX_LIGHTS][3], attenuation[GFX_LIGHTS][4];
+        const float* view = matrices[0];
+        for (int i = 0; i < GFX_LIGHTS; ++i) {
+            const GfxLight& l = lights[i];
+            kind[i] = lightOn[i] ? static_cast<GLint>(l.type) : 0;
+            colour[i][0] = l.diffuse.r;
+            colour[i][1] = l.diffuse.g;
+            colour[i][2] = l.diffuse.b;
+            // Row vectors: a direction turns by the view's 3x3, a position
+            // takes its translation too.
+            const bool point = l.type == GFXLIGHT_POINT;
+            const float* p = point ? l.position : l.direction;
+            float length = 0.0f;
+            for (int c = 0; c < 3; ++c) {
+                float v = p[0] * view[c] + p[1] * view[4 + c] + p[2] * view[8 + c] + (point ? view[12 + c] : 0.0f);
+                vector[i][c] = point ? v : -v;
+                length += v * v;
+            }
+            length = std::sqrt(length);
+            if (!point && length > 0.0f)
+                for (float& v : vector[i]) v /= length;
+            attenuation[i][0] = l.range;
+            attenuation[i][1] = l.attenuation0;
+            attenuation[i][2] = l.attenuation1;
+            attenuation[i][3] = l.attenuation2;
+        }
+        glUniform1iv(loc.lightKind, GFX_LIGHTS, kind);
+        glUniform3fv(loc.lightColour, GFX_LIGHTS, &colour[0][0]);
+        glUniform3fv(loc.lightVector, GFX_LIGHTS, &vector[0][0]);
+        glUniform4fv(loc.lightAttenuation, GFX_LIGHTS, &attenuation[0][0]);
     }
 
     // A program from source: the engine feeds its uniforms; the device adds
@@ -1004,6 +1122,12 @@ public:
         for (GLuint l = 0; l < GLATTR_COUNT; ++l) {
             if (fed[l]) continue;
             glDisableVertexAttribArray(l);
+            if (l == GLATTR_COLOUR && rs[GFXRS_LIGHTING] && !userProgram) {
+                // Lit vertices without a colour take the material's.
+                const GfxColourValue& d = material.diffuse;
+                glVertexAttrib4f(l, d.r, d.g, d.b, d.a);
+                continue;
+            }
             const float c = l == GLATTR_COLOUR ? 1.0f : 0.0f;
             glVertexAttrib4f(l, c, c, c, l == GLATTR_POSITION || l == GLATTR_COLOUR ? 1.0f : 0.0f);
         }

@@ -39,6 +39,7 @@ enum GfxRenderState : uint32_t {
     GFXRS_STENCILMASK = 58,
     GFXRS_STENCILWRITEMASK = 59,
     GFXRS_LIGHTING = 137,
+    GFXRS_AMBIENT = 139,  // the ambient light, 0xAARRGGBB
     GFXRS_FOGVERTEXMODE = 140,
     GFXRS_NORMALIZENORMALS = 143,
     GFXRS_COLORWRITEENABLE = 168,
@@ -244,6 +245,30 @@ public:
     virtual const GfxUniform& Uniform(int index) const = 0;
 };
 
+// Fixed-function lighting (with GFXRS_LIGHTING on): per vertex as Direct3D 9
+// lights, in view space, normals through world and view and normalised:
+//   colour = vertex colour x sum(light diffuse x max(0, N.L) x attenuation)
+//            + material ambient x GFXRS_AMBIENT + material emissive,
+// clamped; alpha from the vertex. Point lights are attenuated by
+// 1 / (a0 + a1 d + a2 d^2) and dark beyond their range.
+constexpr int GFX_LIGHTS = 8;
+enum GfxLightType : uint32_t { GFXLIGHT_POINT = 1, GFXLIGHT_DIRECTIONAL = 3 };
+struct GfxColourValue {
+    float r, g, b, a;
+};
+struct GfxLight {
+    GfxLightType type;
+    GfxColourValue diffuse;
+    float position[3];   // point light, world space
+    float direction[3];  // directional light: the way its light travels, world space
+    float range;
+    float attenuation0, attenuation1, attenuation2;
+};
+struct GfxMaterial {
+    GfxColourValue diffuse, ambient, specular, emissive;
+    float power;
+};
+
 // Why a program could not be built: the compiler's or linker's text and the
 // stage it concerns (0 vertex, 1 fragment; a link failure counts as fragment).
 struct GfxProgramError {
@@ -268,6 +293,10 @@ public:
     virtual void SetTextureStageState(int stage, GfxTextureStageState state, uint32_t value) = 0;
     virtual void SetTransform(GfxTransform which, const float* matrix16) = 0;
     virtual void SetViewport(const GfxViewport& vp) = 0;
+    // Lights 0 to GFX_LIGHTS - 1 (others are ignored); all start disabled.
+    virtual void SetLight(int index, const GfxLight& light) = 0;
+    virtual void LightEnable(int index, bool on) = 0;
+    virtual void SetMaterial(const GfxMaterial& material) = 0;
     virtual void GetViewport(GfxViewport* vp) = 0;
     // The layout of what is drawn: a flexible format code, or a declaration
     // (each replaces the other).

@@ -231,6 +231,21 @@ void NullDevice::SetViewport(const GfxViewport& vp) {
     viewport = vp;
 }
 
+void NullDevice::SetLight(int index, const GfxLight& l) {
+    Record(NULLOP_LIGHT, static_cast<uint32_t>(index), l.type, 0);
+    if (index >= 0 && index < GFX_LIGHTS) light[index] = l;
+}
+
+void NullDevice::LightEnable(int index, bool on) {
+    Record(NULLOP_LIGHTENABLE, static_cast<uint32_t>(index), on, 0);
+    if (index >= 0 && index < GFX_LIGHTS) lightEnabled[index] = on;
+}
+
+void NullDevice::SetMaterial(const GfxMaterial& m) {
+    Record(NULLOP_MATERIAL, 0, 0, 0);
+    material = m;
+}
+
 void NullDevice::SetFVF(uint32_t code) {
     Record(NULLOP_FVF, code, 0, 0);
     fvf = code;

@@ -14,7 +14,8 @@ enum NullDeviceOp : uint32_t {
     NULLOP_RENDERSTATE, NULLOP_SAMPLERSTATE, NULLOP_TEXTURESTAGE, NULLOP_TRANSFORM,
     NULLOP_VIEWPORT, NULLOP_FVF, NULLOP_TEXTURE, NULLOP_RENDERTARGET, NULLOP_DEPTHSTENCIL,
     NULLOP_CLEAR, NULLOP_STREAM, NULLOP_DRAW, NULLOP_DRAWUP, NULLOP_PRESENT, NULLOP_RESET,
-    NULLOP_BEGINSCENE, NULLOP_ENDSCENE, NULLOP_DECLARATION,
+    NULLOP_BEGINSCENE, NULLOP_ENDSCENE, NULLOP_DECLARATION, NULLOP_LIGHT, NULLOP_LIGHTENABLE,
+    NULLOP_MATERIAL,
 };
 
 struct NullDeviceCall {
@@ -80,6 +81,9 @@ public:
     GfxProgram* program = nullptr;                 // bound program, null: fixed function
     std::vector<NullUniformUpload> uniformUploads;  // every register set, in order
     GfxViewport viewport{};
+    GfxLight light[GFX_LIGHTS] = {};
+    bool lightEnabled[GFX_LIGHTS] = {};
+    GfxMaterial material{};
     GfxResult cooperativeLevel = GFX_OK;   // tests set a lost device here
     GfxResult resetResult = GFX_OK;        // tests make resets fail here
     int resetFailures = 0;                 // resets to refuse before succeeding
@@ -98,6 +102,9 @@ public:
     void SetTransform(GfxTransform which, const float* m) override;
     void SetViewport(const GfxViewport& vp) override;
     void GetViewport(GfxViewport* vp) override { *vp = viewport; }
+    void SetLight(int index, const GfxLight& l) override;
+    void LightEnable(int index, bool on) override;
+    void SetMaterial(const GfxMaterial& m) override;
     void SetFVF(uint32_t code) override;
     void SetVertexDeclaration(GfxVertexDeclaration* d) override;
     GfxResult CreateVertexDeclaration(const GfxVertexElement* elements, int count,

@@ -5,6 +5,7 @@
 
 #include "Code/Console.h"
 #include "Code/ErrorReport.h"
+#include "Graphics/Graphics_3D_Light.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/Graphics_Transforms.h"
 #include "Graphics_API/VertexBatch.h"
@@ -305,6 +306,26 @@ bool Shader_IsDirty() {
     return g_Dirty;
 }
 
+namespace {
+
+// The ambient colour, the lights (colours times their enabled value) and
+// the lighting switch, to the built-in uniforms the shader declares.
+void UploadLights(const int* builtin) {
+    const LightState& s = Light_State();
+    float ambient[4];
+    for (int i = 0; i < 4; ++i) ambient[i] = static_cast<float>((s.ambient >> (8 * i)) & 0xFF) / 255.0f;
+    float colours[LIGHT_COUNT][4];
+    for (int l = 0; l < LIGHT_COUNT; ++l)
+        for (int i = 0; i < 4; ++i) colours[l][i] = s.colour[l][i] * s.enabled[l];
+    SetArray(GFXUNIFORM_FLOAT, builtin[SHADER_AMBIENT_COLOUR], 4, ambient);
+    SetArray(GFXUNIFORM_FLOAT, builtin[SHADER_LIGHTS_DIRECTION], 4 * LIGHT_COUNT, &s.direction[0][0]);
+    SetArray(GFXUNIFORM_FLOAT, builtin[SHADER_LIGHTS_COLOUR], 4 * LIGHT_COUNT, &colours[0][0]);
+    SetArray(GFXUNIFORM_FLOAT, builtin[SHADER_LIGHTS_POSRANGE], 4 * LIGHT_COUNT, &s.posRange[0][0]);
+    Shader_SetUniformBool(builtin[SHADER_LIGHTING_ENABLED], s.lighting ? 1 : 0);
+}
+
+}  // namespace
+
 void Shader_Apply() {
     Batch_Flush();
     g_Current = g_Requested;
@@ -329,8 +350,7 @@ void Shader_Apply() {
     g_ShaderMatrixUpload = UploadMatrices;
     UploadMatrices(g_Transforms.matrix);
     g_BatchBaseStage = g_Current->baseTextureStage;
-    // The ambient colour, lights and lighting switch follow here once the
-    // 3D light state exists.
+    UploadLights(g_Current->builtin);
 }
 
 bool Shader_SetUniformBool(int index, int value) {

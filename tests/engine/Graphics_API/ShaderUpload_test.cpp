@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Graphics/Graphics_3D_Light.h"
 #include "Graphics/Graphics_ShaderSelect.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/Graphics_Transforms.h"
@@ -190,6 +191,80 @@ TEST_F(ShaderUpload, AManualClearPutsTheShaderAsideAndBringsItBack) {
     EXPECT_EQ(Shader_Requested(), nullptr);
     EXPECT_TRUE(Shader_IsDirty());
     g_Display.manualClears = false;
+}
+
+// A shader declaring the light uniforms receives the light state when it is
+// bound: the ambient colour as four components, each light's vectors, its
+// colour only while enabled, and the lighting switch.
+class ShaderLights : public ShaderFixture {
+protected:
+    void Configure() override {
+        ShaderFixture::Configure();
+        auto& u = NullDevice_Config().programUniforms;
+        u.push_back({"ks_AmbientColour", GFXUNIFORM_FLOAT, 0, 0, 4, 1, 1});
+        u.push_back({"ks_Lights_Direction", GFXUNIFORM_FLOAT, 0, 0, 4, 1, 8});
+        u.push_back({"ks_Lights_PosRange", GFXUNIFORM_FLOAT, 0, 0, 4, 1, 8});
+        u.push_back({"ks_Lights_Colour", GFXUNIFORM_FLOAT, 0, 0, 4, 1, 8});
+        u.push_back({"ks_LightingEnabled", GFXUNIFORM_BOOL, 0, 0, 1, 1, 1});
+    }
+    void TearDown() override {
+        Light_Reset();
+        ShaderFixture::TearDown();
+    }
+    // The last values uploaded to register `offset` of a uniform.
+    const NullUniformUpload* At(const char* uniform, int offset) const {
+        const CShader* shader = Shader_Get(0);
+        const int index = Shader_FindUniform(shader, uniform);
+        if (index < 0) return nullptr;
+        const int reg = shader->native->constants[index].registerIndex + offset;
+        const NullUniformUpload* last = nullptr;
+        for (const NullUniformUpload& u : dev->uniformUploads)
+            if (u.reg == reg) last = &u;
+        return last;
+    }
+    void Expect(const char* uniform, int offset, std::vector<float> want) const {
+        const NullUniformUpload* u = At(uniform, offset);
+        ASSERT_NE(u, nullptr) << uniform << "[" << offset << "]";
+        EXPECT_EQ(u->kind, GFXUNIFORM_FLOAT);
+        for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(u->Float(c), want[c]) << uniform << "[" << offset << "]." << c;
+    }
+};
+
+TEST_F(ShaderLights, BindingFeedsTheLightsTheAmbientColourAndTheSwitch) {
+    LoadShaders();
+    Light_Reset();
+    Light_DefineAmbient(0x80402010u);
+    Light_DefineDirection(0, 0, 0, 5, 0x0000FFu);  // along +z, red
+    Light_Enable(0, true);
+    Light_DefinePoint(3, 1, 2, 3, 50, 0x00FF00u);  // defined, not enabled
+    Light_SetLighting(true);
+    Shader_SetPending(Shader_Get(0));
+    Shader_Apply();
+
+    Expect("ks_AmbientColour", 0, {0x10 / 255.0f, 0x20 / 255.0f, 0x40 / 255.0f, 0x80 / 255.0f});
+    Expect("ks_Lights_Direction", 0, {0, 0, -1, 1});
+    Expect("ks_Lights_Direction", 3, {0, 0, 0, 0});
+    Expect("ks_Lights_PosRange", 3, {1, 2, 3, 50});
+    Expect("ks_Lights_PosRange", 0, {0, 0, 0, 0});
+    Expect("ks_Lights_Colour", 0, {1, 0, 0, 1});
+    Expect("ks_Lights_Colour", 3, {0, 0, 0, 0});
+    Expect("ks_Lights_Colour", 7, {0, 0, 0, 0});
+    const NullUniformUpload* on = At("ks_LightingEnabled", 0);
+    ASSERT_NE(on, nullptr);
+    EXPECT_EQ(on->kind, GFXUNIFORM_BOOL);
+    EXPECT_EQ(on->bits[0], 1u);
+
+    // Lights reach a bound shader only when it is bound again.
+    dev->uniformUploads.clear();
+    Light_Enable(3, true);
+    Light_SetLighting(false);
+    EXPECT_TRUE(dev->uniformUploads.empty());
+    Shader_SetPending(nullptr);
+    Shader_Apply();
+    Shader_SetPending(Shader_Get(0));
+    Shader_Apply();
+    Expect("ks_Lights_Colour", 3, {0, 1, 0, 1});
+    EXPECT_EQ(At("ks_LightingEnabled", 0)->bits[0], 0u);
 }
 
 class ShaderCompileError : public ShaderUpload {};
