@@ -1,10 +1,13 @@
-// Lighting on the OpenGL back end under Xvfb: a face of lit vertices (the
-// 36-byte layout with normals) lands within 1/255 of the lighting formula
-// per colour channel, and unlit it keeps the vertex colour exactly.
+// Lighting on the OpenGL back end under Xvfb: the front face of a block lit
+// by a directional or point light and the ambient colour lands within 1/255
+// of the lighting formula per colour channel; unlit it has the draw colour.
 #include <cmath>
 #include <functional>
 
+#include "Graphics/Graphics_3D.h"
 #include "Graphics/Graphics_3D_Light.h"
+#include "Graphics/Graphics_3D_Primitive.h"
+#include "Graphics/Graphics_Draw.h"
 #include "support/GLPixelFixture.h"
 
 namespace {
@@ -20,19 +23,16 @@ protected:
         GLPixelTest::TearDown();
     }
 
-    struct V36 {
-        float x, y, z, nx, ny, nz;
-        uint32_t c;
-        float u, v;
-    };
-    // A face from (16, 12) to (48, 36) at z 0, facing the camera (normal
-    // -z: the 2D view looks along +z).
-    void Face(uint32_t argb) {
-        auto* v = static_cast<V36*>(Batch_AllocVertices(GFXPT_TRIANGLELIST, g_Display.whiteDevice, 36, 6));
-        const float l = 16, t = 12, r = 48, b = 36;
-        const float corners[6][2] = {{l, t}, {r, t}, {r, b}, {r, b}, {l, b}, {l, t}};
-        for (int i = 0; i < 6; ++i) v[i] = {corners[i][0], corners[i][1], 0, 0, 0, -1, argb, 0, 0};
-        Batch_Flush();
+    // A block seen from the front in an orthographic 3D view of the screen:
+    // its face at z 0 (normal -z) covers (16, 12) to (48, 36); the rest
+    // lies behind it.
+    void Block(uint32_t colour) {
+        D3D_SetMode(true);
+        D3D_SetProjectionOrtho(0, 0, W, H, 0);
+        Graphics_Clear(0xFF000000u, 1.0f, 0, 7);
+        Draw_SetColour(colour);
+        D3DShape_Block(16, 12, 0, 48, 36, 20, -1, 1, 1);
+        D3D_SetMode(false);
     }
     static void ExpectNear(uint32_t got, const float want[3], const char* what) {
         const int channels[3] = {static_cast<int>((got >> 16) & 255), static_cast<int>((got >> 8) & 255),
@@ -45,14 +45,14 @@ protected:
     }
 };
 
-TEST_F(LightPixelTest, ALitFaceFollowsTheFormulaAndAnUnlitOneKeepsItsColour) {
-    // Ambient (20, 40, 60); vertex colour (128, 255, 64) unless a case says white.
+TEST_F(LightPixelTest, ABlocksLitFrontFollowsTheFormulaAndUnlitHasTheDrawColour) {
+    // Ambient (20, 40, 60); draw colour (128, 255, 64).
     const float ambient[3] = {20 / 255.0f, 40 / 255.0f, 60 / 255.0f};
     const float vertex[3] = {128 / 255.0f, 1.0f, 64 / 255.0f};
     const float lightColour[3] = {200 / 255.0f, 100 / 255.0f, 50 / 255.0f};
     // Directional along (1, 0, 2): N.L = 2 / sqrt 5. The point light 15
     // in front of the face's centre is 25 from each corner: N.L = 0.6,
-    // attenuation 1 / (1 + 25 / 100) = 0.8.
+    // attenuation 1 / (1 + 25 / 100) = 0.8 (lighting is per vertex).
     const float directional = 2.0f / std::sqrt(5.0f);
     struct Case {
         const char* what;
@@ -65,15 +65,14 @@ TEST_F(LightPixelTest, ALitFaceFollowsTheFormulaAndAnUnlitOneKeepsItsColour) {
         {"disabled", [] { Light_DefineDirection(0, 1, 0, 2, 0x3264C8); }, 0.0f},
         {"from behind", [] { Light_DefineDirection(2, 0, 0, -1, 0x3264C8); Light_Enable(2, true); }, 0.0f},
     };
-    const uint32_t argb = 0xFF80FF40u;
+    const uint32_t colour = 0x40FF80;  // red 0x80, green 0xFF, blue 0x40
     for (const Case& c : cases) {
         Light_Reset();
         for (int i = 0; i < LIGHT_COUNT; ++i) Light_Enable(i, false);
-        Graphics_Clear(0xFF000000u, 1.0f, 0, 7);
         Light_DefineAmbient(0x3C2814);  // red 0x14, green 0x28, blue 0x3C
         c.define();
         Light_SetLighting(true);
-        Face(argb);
+        Block(colour);
         float want[3];
         for (int k = 0; k < 3; ++k) want[k] = vertex[k] * lightColour[k] * c.factor + ambient[k];
         const auto s = Screen();
@@ -83,9 +82,8 @@ TEST_F(LightPixelTest, ALitFaceFollowsTheFormulaAndAnUnlitOneKeepsItsColour) {
     }
 
     Light_SetLighting(false);
-    Graphics_Clear(0xFF000000u, 1.0f, 0, 7);
-    Face(argb);
-    EXPECT_EQ(At(Screen(), 32, 24), argb);
+    Block(colour);
+    EXPECT_EQ(At(Screen(), 32, 24), 0xFF80FF40u);
 }
 
 }  // namespace
