@@ -99,6 +99,12 @@
     X(d3d_model_ellipsoid, d3d_model_ellipsoid, 10) \
     X(d3d_model_wall, d3d_model_wall, 9) \
     X(d3d_model_floor, d3d_model_floor, 9) \
+    /* Lights */ \
+    X(d3d_light_define_ambient, d3d_light_define_ambient, 1) \
+    X(d3d_light_define_direction, d3d_light_define_direction, 5) \
+    X(d3d_light_define_point, d3d_light_define_point, 6) \
+    X(d3d_light_enable, d3d_light_enable, 2) \
+    X(d3d_set_lighting, d3d_set_lighting, 1) \
     /* Alpha blending on or off */ \
     X(Vexo_EnableAlphaBlend, draw_enable_alphablend, 1) \
     X(draw_enable_alphablend, draw_enable_alphablend, 1)
@@ -207,7 +213,16 @@
     X(gpu_push_state, gpu_push_state, 0) \
     X(gpu_pop_state, gpu_pop_state, 0) \
     X(gpu_get_state, gpu_get_state, 0) \
-    X(gpu_set_state, gpu_set_state, 1)
+    X(gpu_set_state, gpu_set_state, 1) \
+    /* Lights, under the functions of their d3d_* names */ \
+    X(draw_light_define_ambient, d3d_light_define_ambient, 1) \
+    X(draw_light_define_direction, d3d_light_define_direction, 5) \
+    X(draw_light_define_point, d3d_light_define_point, 6) \
+    X(draw_light_enable, d3d_light_enable, 2) \
+    X(draw_set_lighting, d3d_set_lighting, 1) \
+    X(draw_light_get_ambient, draw_light_get_ambient, 0) \
+    X(draw_light_get, draw_light_get, 1) \
+    X(draw_get_lighting, draw_get_lighting, 0)
 
 namespace gfx {
 
