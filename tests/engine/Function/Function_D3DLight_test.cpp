@@ -2,31 +2,17 @@
 // what the getters read back, and the reports of bad indices and counts.
 #include <string>
 
-#include "Function/Function_D3D.h"
 #include "Graphics/Graphics_3D_Light.h"
-#include "Runner/RunFlags.h"
 #include "engine/Function/GraphicsBuiltinsFixture.h"
 
 namespace {
-
-// The d3d_light_* names register for older data, the draw_light_* names and
-// the getters for newer data: register the family under each mode.
-void LightBuiltins_EnsureRegistered() {
-    if (Builtin_FindIndex("draw_light_get") >= 0 && Builtin_FindIndex("d3d_light_enable") >= 0) return;
-    const bool was = LayerMode;
-    LayerMode = true;
-    D3D_RegisterBuiltins();
-    LayerMode = false;
-    D3D_RegisterBuiltins();
-    LayerMode = was;
-}
 
 class LightBuiltins : public NullGraphicsTest {
 protected:
     void SetUp() override {
         Light_Reset();
         NullGraphicsTest::SetUp();
-        LightBuiltins_EnsureRegistered();
+        D3DBuiltins_EnsureRegistered();
         GraphicsMessages().clear();
     }
     void TearDown() override {
