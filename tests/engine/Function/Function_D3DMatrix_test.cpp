@@ -38,11 +38,6 @@ protected:
         Graphics_KeepLogKinds();
         GraphicsMessages().clear();  // what start-up wrote
     }
-    static Val Array(const Matrix& values) {
-        Val v;
-        Graphics_ReturnRealArray(&v.v, values.data(), static_cast<int>(values.size()));
-        return v;
-    }
     static Matrix Get(const char* name, std::initializer_list<Val> args = {}) {
         return Reals(CallAs(nullptr, name, args));
     }
@@ -113,17 +108,17 @@ TEST_F(MatrixBuiltins, ProductsAndPoints) {
     Matrix scale = Identity();
     scale[0] = 2, scale[5] = 3, scale[10] = 4;
     // Applying A x B applies A first: translate, then scale.
-    Matrix product = Get("matrix_multiply", {Array(Translation(1, 2, 3)), Array(scale)});
+    Matrix product = Get("matrix_multiply", {RealArray(Translation(1, 2, 3)), RealArray(scale)});
     Matrix want = scale;
     want[12] = 2, want[13] = 6, want[14] = 12;
     ExpectNear(product, want);
 
-    EXPECT_EQ(Get("matrix_transform_vertex", {Array(Translation(10, 20, 30)), 1, 2, 3}),
+    EXPECT_EQ(Get("matrix_transform_vertex", {RealArray(Translation(10, 20, 30)), 1, 2, 3}),
               (Matrix{11, 22, 33}));
     // No division by w: a perspective matrix leaves the point unprojected.
     Matrix perspective = Get("matrix_build_projection_perspective", {2, 2, 1, 11});
-    EXPECT_EQ(Get("matrix_transform_vertex", {Array(perspective), 1, 1, 2}).size(), 3u);
-    EXPECT_FLOAT_EQ(Get("matrix_transform_vertex", {Array(perspective), 1, 1, 2})[0], 1.0f);
+    EXPECT_EQ(Get("matrix_transform_vertex", {RealArray(perspective), 1, 1, 2}).size(), 3u);
+    EXPECT_FLOAT_EQ(Get("matrix_transform_vertex", {RealArray(perspective), 1, 1, 2})[0], 1.0f);
     EXPECT_EQ(Said(), "");
 }
 
@@ -145,11 +140,11 @@ TEST_F(MatrixBuiltins, RefusedCallsReportAndReturnNothing) {
          "matrix_build_projection_perspective_fov() - can't have fov or aspect of zero", GFXLOG_FATAL},
         {"matrix_build_projection_perspective_fov", {60, 0, 1, 100},
          "matrix_build_projection_perspective_fov() - can't have fov or aspect of zero", GFXLOG_FATAL},
-        {"matrix_multiply", {Array(Identity())}, "Illegal argument count", GFXLOG_FATAL},
-        {"matrix_multiply", {Array(Identity()), 3}, "Illegal argument type", GFXLOG_FATAL},
-        {"matrix_multiply", {Array(short15), Array(Identity())}, "Illegal matrix", GFXLOG_FATAL},
+        {"matrix_multiply", {RealArray(Identity())}, "Illegal argument count", GFXLOG_FATAL},
+        {"matrix_multiply", {RealArray(Identity()), 3}, "Illegal argument type", GFXLOG_FATAL},
+        {"matrix_multiply", {RealArray(short15), RealArray(Identity())}, "Illegal matrix", GFXLOG_FATAL},
         {"matrix_transform_vertex", {5, 1, 2, 3}, "Illegal argument type", GFXLOG_FATAL},
-        {"matrix_transform_vertex", {Array(short15), 1, 2, 3}, "Illegal matrix", GFXLOG_FATAL},
+        {"matrix_transform_vertex", {RealArray(short15), 1, 2, 3}, "Illegal matrix", GFXLOG_FATAL},
         {"matrix_get", {3}, "Illegal matrix type", GFXLOG_FATAL},
         {"matrix_get", {-1}, "Illegal matrix type", GFXLOG_FATAL},
     };
@@ -165,11 +160,11 @@ TEST_F(MatrixBuiltins, RefusedCallsReportAndReturnNothing) {
 
 TEST_F(MatrixBuiltins, DeviceMatricesReadAndSet) {
     Graphics_UpdateCullBounds();
-    CallAs(nullptr, "matrix_set", {MATRIX_WORLD, Array(Translation(5, 6, 7))});
+    CallAs(nullptr, "matrix_set", {MATRIX_WORLD, RealArray(Translation(5, 6, 7))});
     EXPECT_TRUE(g_Transforms.cullDirty);
     ExpectNear(Get("matrix_get", {MATRIX_WORLD}), Translation(5, 6, 7));
     Matrix view = Get("matrix_build_lookat", {0, 0, -10, 0, 0, 0, 0, 1, 0});
-    CallAs(nullptr, "matrix_set", {MATRIX_VIEW, Array(view)});
+    CallAs(nullptr, "matrix_set", {MATRIX_VIEW, RealArray(view)});
     ExpectNear(Get("matrix_get", {MATRIX_VIEW}), view);
     float device[16];
     Graphics_GetMatrix(MATRIX_VIEW, device);
@@ -181,9 +176,9 @@ TEST_F(MatrixBuiltins, DeviceMatricesReadAndSet) {
         std::vector<Val> args;
         const char* message;
     } cases[] = {
-        {{3, Array(Identity())}, "Illegal matrix type"},
+        {{3, RealArray(Identity())}, "Illegal matrix type"},
         {{MATRIX_WORLD, 12}, "Illegal matrix"},
-        {{MATRIX_WORLD, Array(Matrix(15, 0.0))}, "Illegal matrix"},
+        {{MATRIX_WORLD, RealArray(Matrix(15, 0.0))}, "Illegal matrix"},
     };
     for (const Case& c : cases) {
         CallAs(nullptr, "matrix_set", c.args);
@@ -198,10 +193,10 @@ TEST_F(MatrixBuiltins, StackHoldsFiftyPushesAndResetsWhenPoppedEmpty) {
     EXPECT_EQ(Real("matrix_stack_is_empty"), 1);
     ExpectNear(Get("matrix_stack_top"), Identity());
     // A pushed matrix multiplies the slot below; a plain push copies it.
-    CallAs(nullptr, "matrix_stack_set", {Array(Translation(1, 0, 0))});
+    CallAs(nullptr, "matrix_stack_set", {RealArray(Translation(1, 0, 0))});
     Matrix scale = Identity();
     scale[0] = 2;
-    CallAs(nullptr, "matrix_stack_push", {Array(scale)});
+    CallAs(nullptr, "matrix_stack_push", {RealArray(scale)});
     Matrix want = scale;  // scale first, then the translation below
     want[12] = 1;
     ExpectNear(Get("matrix_stack_top"), want);
@@ -225,7 +220,7 @@ TEST_F(MatrixBuiltins, StackHoldsFiftyPushesAndResetsWhenPoppedEmpty) {
     ExpectNear(Get("matrix_stack_top"), Identity());
 
     CallAs(nullptr, "matrix_stack_push");
-    CallAs(nullptr, "matrix_stack_set", {Array(Translation(3, 3, 3))});
+    CallAs(nullptr, "matrix_stack_set", {RealArray(Translation(3, 3, 3))});
     CallAs(nullptr, "matrix_stack_clear");
     EXPECT_EQ(Real("matrix_stack_is_empty"), 1);
     ExpectNear(Get("matrix_stack_top"), Identity());
@@ -242,10 +237,10 @@ TEST_F(MatrixBuiltins, RefusedStackArguments) {
     } cases[] = {
         // A refused matrix still pushes, keeping pushes and pops paired.
         {"matrix_stack_push", {7}, "matrix_stack_push() - argument must be matrix", GFXLOG_ERROR, 1},
-        {"matrix_stack_push", {Array(Matrix(4, 1.0))}, "matrix_stack_multiply() - matrix not valid", GFXLOG_FATAL, 1},
+        {"matrix_stack_push", {RealArray(Matrix(4, 1.0))}, "matrix_stack_multiply() - matrix not valid", GFXLOG_FATAL, 1},
         {"matrix_stack_set", {7}, "matrix_stack_set() - expects matrix", GFXLOG_ERROR, 0},
         {"matrix_stack_set", {}, "matrix_stack_set() - expects matrix", GFXLOG_ERROR, 0},
-        {"matrix_stack_set", {Array(Matrix(17, 1.0))}, "matrix_stack_set() - Illegal matrix", GFXLOG_FATAL, 0},
+        {"matrix_stack_set", {RealArray(Matrix(17, 1.0))}, "matrix_stack_set() - Illegal matrix", GFXLOG_FATAL, 0},
     };
     for (const Case& c : cases) {
         MatrixStack_Clear();
@@ -259,9 +254,9 @@ TEST_F(MatrixBuiltins, RefusedStackArguments) {
 }
 
 TEST_F(MatrixBuiltins, FrustumOfAnOrthographicViewTestsSpheres) {
-    CallAs(nullptr, "matrix_set", {MATRIX_VIEW, Array(Identity())});
+    CallAs(nullptr, "matrix_set", {MATRIX_VIEW, RealArray(Identity())});
     g_Transforms.halfPixelOffset = false;  // the box's edges exactly at +-320, +-240
-    CallAs(nullptr, "matrix_set", {MATRIX_PROJECTION, Array(Get("matrix_build_projection_ortho", {640, 480, 1, 32000}))});
+    CallAs(nullptr, "matrix_set", {MATRIX_PROJECTION, RealArray(Get("matrix_build_projection_ortho", {640, 480, 1, 32000}))});
     g_Transforms.halfPixelOffset = true;
     EXPECT_EQ(Real("frustum_build"), 0);
 

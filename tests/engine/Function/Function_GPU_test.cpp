@@ -29,11 +29,6 @@ protected:
     static double Real(const char* name, std::initializer_list<Val> args = {}) {
         return CallAs(nullptr, name, args).v.real;
     }
-    static Val Array(std::vector<double> values) {
-        Val v;
-        Graphics_ReturnRealArray(&v.v, values.data(), static_cast<int>(values.size()));
-        return v;
-    }
     static std::vector<std::string> Messages() {
         std::vector<std::string> out = GraphicsMessages();
         GraphicsMessages().clear();
@@ -52,7 +47,7 @@ TEST_F(GpuBuiltins, BlendModesAreReadBackFromTheirFactors) {
     EXPECT_EQ(Real("gpu_get_blendmode"), -1);  // the alpha factors differ
     EXPECT_EQ(Reals(CallAs(nullptr, "gpu_get_blendmode_ext_sepalpha")), (std::vector<double>{5, 6, 2, 2}));
 
-    Real("gpu_set_blendmode_ext", {Array({1, 4, 9})});  // an array of at least two values
+    Real("gpu_set_blendmode_ext", {RealArray({1, 4, 9})});  // an array of at least two values
     EXPECT_EQ(Render(RS_SEPARATEALPHA), 0u);
     EXPECT_EQ(Real("gpu_get_blendmode"), 3);
     EXPECT_EQ(Reals(CallAs(nullptr, "gpu_get_blendmode_ext")), (std::vector<double>{1, 4}));
@@ -72,11 +67,11 @@ TEST_F(GpuBuiltins, FogTakesFourValuesOrOneArrayOfFour) {
     Real("gpu_set_fog", {0, 0x445566, 1, 2});
     EXPECT_EQ(Reals(CallAs(nullptr, "gpu_get_fog")), (std::vector<double>{0, 0xFF332211u, 10.5, 200}));
 
-    Real("gpu_set_fog", {Array({1, 0x0000FF, 5, 50})});
+    Real("gpu_set_fog", {RealArray({1, 0x0000FF, 5, 50})});
     EXPECT_EQ(Reals(CallAs(nullptr, "gpu_get_fog")), (std::vector<double>{1, 0xFFFF0000u, 5, 50}));
 
-    Real("gpu_set_fog", {Array({0, 0, 0})});
-    Real("gpu_set_fog", {Array({0, 0, 0, 0, 0})});
+    Real("gpu_set_fog", {RealArray({0, 0, 0})});
+    Real("gpu_set_fog", {RealArray({0, 0, 0, 0, 0})});
     Real("gpu_set_fog", {0});
     Real("gpu_set_fog", {0, 0});
     EXPECT_EQ(Messages(), (std::vector<std::string>{
@@ -115,7 +110,7 @@ TEST_F(GpuBuiltins, RenderStateSettersAndGettersMeetInTheCache) {
 
     Real("gpu_set_colourwriteenable", {1, 0, 1, 0});
     EXPECT_EQ(Render(RS_COLORWRITE), 5u);
-    Real("gpu_set_colorwriteenable", {Array({0, 1, 0, 1})});
+    Real("gpu_set_colorwriteenable", {RealArray({0, 1, 0, 1})});
     EXPECT_EQ(Reals(CallAs(nullptr, "gpu_get_colorwriteenable")), (std::vector<double>{0, 1, 0, 1}));
     EXPECT_EQ(Messages(), std::vector<std::string>{});
 }
@@ -132,7 +127,7 @@ TEST_F(GpuBuiltins, MisuseIsReportedAndChangesNothing) {
         {"gpu_set_zfunc", {1, 2}, "gpu_set_zfunc() - should be passed a single parameter", -1},
         {"gpu_set_blendmode_ext", {5}, "gpu_set_blendmode_ext() - invalid array (must be 2 values)", -1},
         {"gpu_set_blendmode_ext", {5, 6, 7}, "gpu_set_blendmode_ext() - should be passed two parameters", -1},
-        {"gpu_set_blendmode_ext_sepalpha", {Array({1, 2, 3})}, "gpu_set_blendmode_ext_sepalpha() - invalid array (must be 4 values)", -1},
+        {"gpu_set_blendmode_ext_sepalpha", {RealArray({1, 2, 3})}, "gpu_set_blendmode_ext_sepalpha() - invalid array (must be 4 values)", -1},
         {"gpu_set_colourwriteenable", {0, 0}, "gpu_set_colourwriteenable() - should be passed four parameters", -1},
         {"gpu_set_texfilter_ext", {0}, "gpu_set_texfilter_ext() - incorrect number of parameters, should be (stage,linear)", -1},
         {"gpu_set_tex_max_aniso", {}, "gpu_set_texmaxaniso() - should be passed a single parameter", -1},

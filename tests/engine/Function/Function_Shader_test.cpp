@@ -8,6 +8,7 @@
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics_API/Graphics_Transforms.h"
 #include "Graphics_API/TexturesM.h"
+#include "engine/Function/GraphicsBuiltinsFixture.h"
 #include "engine/Graphics_API/ShaderFixture.h"
 #include "support/BuiltinCall.h"
 #include "support/RuntimeErrorCapture.h"
@@ -26,11 +27,6 @@ protected:
     }
     static double Real(const char* name, std::initializer_list<Val> args = {}) {
         return CallAs(nullptr, name, args).v.real;
-    }
-    static Val Array(std::vector<double> values) {
-        Val v;
-        Graphics_ReturnRealArray(&v.v, values.data(), static_cast<int>(values.size()));
-        return v;
     }
     Registers Uploaded() {
         Registers out = Floats();
@@ -93,12 +89,12 @@ TEST_F(ShaderBuiltins, SettersUploadToTheShaderAboutToDraw) {
               (std::vector<uint32_t>{7, static_cast<uint32_t>(-2), 3, 0}));
     dev->uniformUploads.clear();
 
-    CallAs(nullptr, "shader_set_uniform_f_array", {U_PAIR, Array({1, 2, 3, 4, 5})});
+    CallAs(nullptr, "shader_set_uniform_f_array", {U_PAIR, RealArray({1, 2, 3, 4, 5})});
     EXPECT_EQ(Uploaded(), (Registers{{2, {1, 2, 3, 4}}, {3, {5, 0, 0, 0}}}));
 
     std::vector<double> twenty(20);
     for (int i = 0; i < 20; ++i) twenty[i] = i;
-    CallAs(nullptr, "shader_set_uniform_matrix_array", {U_MAT, Array(twenty)});  // one whole matrix
+    CallAs(nullptr, "shader_set_uniform_matrix_array", {U_MAT, RealArray(twenty)});  // one whole matrix
     EXPECT_EQ(Uploaded(), (Registers{{4, {0, 1, 2, 3}}, {5, {4, 5, 6, 7}}, {6, {8, 9, 10, 11}}, {7, {12, 13, 14, 15}}}));
 
     float world[16];
@@ -110,8 +106,8 @@ TEST_F(ShaderBuiltins, SettersUploadToTheShaderAboutToDraw) {
     EXPECT_TRUE(Reports().empty());
 
     // Arrays that do not fit are reported and upload nothing.
-    CallAs(nullptr, "shader_set_uniform_matrix_array", {U_MAT, Array(std::vector<double>(15, 1.0))});
-    CallAs(nullptr, "shader_set_uniform_f_array", {U_PAIR, Array({})});
+    CallAs(nullptr, "shader_set_uniform_matrix_array", {U_MAT, RealArray(std::vector<double>(15, 1.0))});
+    CallAs(nullptr, "shader_set_uniform_f_array", {U_PAIR, RealArray({})});
     CallAs(nullptr, "shader_set_uniform_i_array", {U_PAIR, 3});
     EXPECT_EQ(Reports(), (std::vector<std::string>{"Illegal array count", "Illegal array count", "Illegal argument type"}));
     EXPECT_TRUE(dev->uniformUploads.empty());

@@ -46,6 +46,13 @@ inline void Graphics_KeepLogKinds() {
     });
 }
 
+// A one-row array of reals, as scripts pass matrices and value lists.
+inline Val RealArray(const std::vector<double>& values) {
+    Val v;
+    Graphics_ReturnRealArray(&v.v, values.data(), static_cast<int>(values.size()));
+    return v;
+}
+
 // The reals of a one-row array result.
 inline std::vector<double> Reals(const Val& v) {
     std::vector<double> out;
