@@ -2,6 +2,7 @@
 // in the state cache, its state stack, and whole-state snapshots as ds_maps.
 // Misuse is a non-fatal run-time error whose text names the built-in; the
 // call then does nothing and returns its default (-1 for every setter).
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -16,16 +17,8 @@ namespace gfx {
 
 namespace {
 
-float BitsFloat(uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-}
-uint32_t FloatBits(float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    return bits;
-}
+float BitsFloat(uint32_t bits) { return std::bit_cast<float>(bits); }
+uint32_t FloatBits(float f) { return std::bit_cast<uint32_t>(f); }
 
 // The message of a misused call; null gives the family's argument-count text.
 void Report(const char* message) {
