@@ -2,9 +2,7 @@
 // flushes on the null device: what each passes to the 3D layer.
 #include <cstring>
 
-#include "Function/Function_D3D.h"
 #include "Graphics/Graphics_3D.h"
-#include "Runner/RunFlags.h"
 #include "engine/Function/GraphicsBuiltinsFixture.h"
 
 namespace {
@@ -13,12 +11,7 @@ class D3DBuiltins : public GraphicsBuiltinsTest {
 protected:
     void SetUp() override {
         GraphicsBuiltinsTest::SetUp();
-        if (Builtin_FindIndex("d3d_start") < 0) {
-            const bool was = LayerMode;
-            LayerMode = false;
-            D3D_RegisterBuiltins();
-            LayerMode = was;
-        }
+        D3DBuiltins_EnsureRegistered();
         GraphicsMessages().clear();
     }
     void TearDown() override {
