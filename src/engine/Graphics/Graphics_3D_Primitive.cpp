@@ -21,8 +21,11 @@ struct PrimitiveList {
     int limit = 0;  // vertices before the list is drawn and started again
     int count = 0;
     int texture = -1;
-    // A page entry's texture coordinates are mapped into its page.
-    const TexturePageEntry* entry = nullptr;
+    // A page entry's texture coordinates are mapped into its page. The
+    // entry's place is copied at the begin: vertices may follow after the
+    // entry itself has gone (a game's end frees its pages' entries).
+    bool mapped = false;
+    float targetWidth = 0, targetHeight = 0, sourceX = 0, sourceY = 0;
     float texelWidth = 1, texelHeight = 1;
     D3DVertex vertices[D3DPrimitive_Capacity];
 } g_list;
@@ -47,10 +50,9 @@ uint32_t DrawColour() { return Draw_GetVertexColour() & ~1u; }
 uint32_t GivenColour(uint32_t colour, float alpha) { return Colour_ToVertexARGB(colour | 1, Colour_AlphaToByte(alpha)); }
 
 void MapToPage(float& u, float& v) {
-    const TexturePageEntry* e = g_list.entry;
-    if (!e) return;
-    u = (e->targetWidth * u + e->sourceX) * g_list.texelWidth;
-    v = (e->targetHeight * v + e->sourceY) * g_list.texelHeight;
+    if (!g_list.mapped) return;
+    u = (g_list.targetWidth * u + g_list.sourceX) * g_list.texelWidth;
+    v = (g_list.targetHeight * v + g_list.sourceY) * g_list.texelHeight;
 }
 
 void Add(const D3DVertex& vertex) {
@@ -72,7 +74,7 @@ void D3DPrimitive_Begin(int kind, int64_t texture) {
     g_list.limit = LimitOf(kind);
     g_list.count = 0;
     g_list.texture = -1;
-    g_list.entry = nullptr;
+    g_list.mapped = false;
     DeviceTexture* device;
     TexturePageEntry* entry;
     if (!Texture_ResolveScriptValue(texture, &device, &entry)) return;
@@ -82,7 +84,11 @@ void D3DPrimitive_Begin(int kind, int64_t texture) {
     }
     const TextureSlot* page = Texture_GetSlot(entry->page);
     g_list.texture = entry->page;
-    g_list.entry = entry;
+    g_list.mapped = true;
+    g_list.targetWidth = entry->targetWidth;
+    g_list.targetHeight = entry->targetHeight;
+    g_list.sourceX = entry->sourceX;
+    g_list.sourceY = entry->sourceY;
     g_list.texelWidth = page->texelWidth;
     g_list.texelHeight = page->texelHeight;
 }

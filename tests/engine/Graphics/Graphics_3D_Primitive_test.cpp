@@ -154,6 +154,23 @@ TEST_F(D3DPrimitiveTest, PageEntryCoordinatesMapIntoThePageOthersStayAsGiven) {
     }
 }
 
+// The entry's place is taken at the begin: vertices that follow after its
+// memory went (a game's end frees its pages' entries) map as it said then.
+TEST_F(D3DPrimitiveTest, VerticesAfterTheEntryWentMapAsAtTheBegin) {
+    int page = Texture_CreateBlank(2048, 2048, false, false, 0);
+    ASSERT_GE(page, 0);
+    static TexturePageEntry entry;
+    entry = {422, 1678, 18, 29, 0, 0, 18, 29, 18, 29, static_cast<int16_t>(page)};
+    D3DPrimitive_Begin(1, TexturePageEntry_ToHandle(&entry));
+    std::memset(&entry, 0x7F, sizeof entry);  // the memory reused for something else
+    D3DPrimitive_VertexTexture(0, 0, 0, 1, 1);
+    D3DPrimitive_End();
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_FLOAT_EQ(ended[0].vertices[0].u, 440.0f / 2048);
+    EXPECT_FLOAT_EQ(ended[0].vertices[0].v, 1707.0f / 2048);
+    entry.page = -1;  // names nothing for the tests after
+}
+
 TEST_F(D3DPrimitiveTest, WithoutASinkWholePrimitivesGoToTheBatchWithTheirTexture) {
     g_D3DPrimitiveSink = nullptr;
     int page = Texture_CreateBlank(64, 64, false, false, 0);
