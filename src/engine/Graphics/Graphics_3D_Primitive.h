@@ -38,7 +38,9 @@ void D3DPrimitive_Restart();
 
 // Colours given with an alpha are engine colours (0x00BBGGRR), stored with
 // the lowest bit of the red byte set; vertices without one take the draw
-// colour with the lowest bit of blue cleared, so the two never compare equal.
+// colour with the lowest bit of blue cleared. A recording tells the two
+// apart by the whole word, so they meet only when the draw colour's red is
+// odd and a given colour with an even blue matches it in every other bit.
 void D3DPrimitive_Vertex(float x, float y, float z);
 void D3DPrimitive_VertexColour(float x, float y, float z, uint32_t colour, float alpha);
 void D3DPrimitive_VertexTexture(float x, float y, float z, float u, float v);
