@@ -61,35 +61,33 @@ GFX_BUILTIN(d3d_vertex_normal_texture_colour) {
 // The shapes: two corners, the texture, how often it repeats across and up,
 // then for round shapes whether the ends are closed and how many steps
 // make the circle.
-GFX_BUILTIN(d3d_draw_block) {
+namespace {
+
+using FlatShape = void (*)(float, float, float, float, float, float, int64_t, float, float);
+using RoundShape = void (*)(float, float, float, float, float, float, int64_t, float, float, bool, int);
+
+void DrawFlat(int argc, ScriptValue* args, FlatShape shape) {
     GFX_NEED(9);
-    D3DShape_Block(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Texture(args, 6),
-                   F(args, 7), F(args, 8));
+    shape(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Texture(args, 6), F(args, 7),
+          F(args, 8));
 }
-GFX_BUILTIN(d3d_draw_cylinder) {
+void DrawRound(int argc, ScriptValue* args, RoundShape shape) {
     GFX_NEED(11);
-    D3DShape_Cylinder(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Texture(args, 6),
-                      F(args, 7), F(args, 8), B(args, 9), I(args, 10));
+    shape(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Texture(args, 6), F(args, 7),
+          F(args, 8), B(args, 9), I(args, 10));
 }
-GFX_BUILTIN(d3d_draw_cone) {
-    GFX_NEED(11);
-    D3DShape_Cone(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Texture(args, 6),
-                  F(args, 7), F(args, 8), B(args, 9), I(args, 10));
-}
+
+}  // namespace
+
+GFX_BUILTIN(d3d_draw_block) { DrawFlat(argc, args, D3DShape_Block); }
+GFX_BUILTIN(d3d_draw_wall) { DrawFlat(argc, args, D3DShape_Wall); }
+GFX_BUILTIN(d3d_draw_floor) { DrawFlat(argc, args, D3DShape_Floor); }
+GFX_BUILTIN(d3d_draw_cylinder) { DrawRound(argc, args, D3DShape_Cylinder); }
+GFX_BUILTIN(d3d_draw_cone) { DrawRound(argc, args, D3DShape_Cone); }
 GFX_BUILTIN(d3d_draw_ellipsoid) {
     GFX_NEED(10);
     D3DShape_Ellipsoid(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Texture(args, 6),
                        F(args, 7), F(args, 8), I(args, 9));
-}
-GFX_BUILTIN(d3d_draw_wall) {
-    GFX_NEED(9);
-    D3DShape_Wall(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Texture(args, 6),
-                  F(args, 7), F(args, 8));
-}
-GFX_BUILTIN(d3d_draw_floor) {
-    GFX_NEED(9);
-    D3DShape_Floor(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Texture(args, 6),
-                   F(args, 7), F(args, 8));
 }
 
 }  // namespace gfx
