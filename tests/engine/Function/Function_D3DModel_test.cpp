@@ -1,9 +1,7 @@
 // The 3D model built-ins on the null device, called by name: the commands
 // they add, loading and saving with their console lines, drawing.
 #include "Buffer/Buffer_Manager.h"
-#include "Function/Function_D3D.h"
 #include "Graphics/Graphics_3D_Model.h"
-#include "Runner/RunFlags.h"
 #include "engine/Function/GraphicsBuiltinsFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/TempSandbox.h"
@@ -16,12 +14,7 @@ protected:
 
     void SetUp() override {
         GraphicsBuiltinsTest::SetUp();
-        if (Builtin_FindIndex("d3d_model_create") < 0) {
-            const bool was = LayerMode;
-            LayerMode = false;
-            D3D_RegisterBuiltins();
-            LayerMode = was;
-        }
+        D3DBuiltins_EnsureRegistered();
     }
     void TearDown() override {
         Model3D_FreeAll();

@@ -2,8 +2,6 @@
 // device: how they read their arguments into the primitive list.
 #include <vector>
 
-#include "Function/Function_D3D.h"
-#include "Runner/RunFlags.h"
 #include "engine/Function/GraphicsBuiltinsFixture.h"
 #include "engine/Graphics/D3DPrimitiveCapture.h"
 
@@ -16,13 +14,7 @@ protected:
 
     void SetUp() override {
         NullGraphicsTest::SetUp();
-        // The d3d_* built-ins register for older data only.
-        if (Builtin_FindIndex("d3d_vertex") < 0) {
-            const bool was = LayerMode;
-            LayerMode = false;
-            D3D_RegisterBuiltins();
-            LayerMode = was;
-        }
+        D3DBuiltins_EnsureRegistered();
         Graphics_KeepLogKinds();
         Draw_SetColour(0xFFFFFF);
         Draw_SetAlpha(1);
