@@ -103,6 +103,9 @@ public:
     Mutex lock{"OggMutex"};
     bool quitRequested = false;  // lock
     bool running = false;
+    // Passes the thread has finished: one begun after a command was posted
+    // has acted on it, for whoever must wait for that.
+    std::atomic<uint32_t> passes{0};
     CThread thread;
 
 protected:

@@ -23,6 +23,7 @@ int32_t RunGroup(CThread* thread) {
         const int64_t start = Timing_NowMicros();
         const COggSyncGroup::PassResult result = self->Pass();
         if (result == COggSyncGroup::kQuit) return 0;
+        ++self->passes;
         if (result == COggSyncGroup::kAgain) continue;
         Ogg_SleepRestOfPeriod(start);
     }

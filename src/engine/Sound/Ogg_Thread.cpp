@@ -12,6 +12,7 @@ int32_t RunThread(CThread* thread) {
     for (;;) {
         const int64_t start = Timing_NowMicros();
         if (!self->Pass()) return 0;
+        ++self->passes;
         Ogg_SleepRestOfPeriod(start);
     }
 }

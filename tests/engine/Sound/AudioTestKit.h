@@ -9,10 +9,13 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Function/Function_Data_Structures.h"
@@ -21,12 +24,14 @@
 #include "Room/Room_Main.h"
 #include "Runner/Runner_Form.h"
 #include "Sound/Audio_Internal.h"
+#include "Sound/Audio_Ogg.h"
 #include "Sound/SoundHardware.h"
 #include "support/BuildPaths.h"
 #include "Support/Async_Request.h"
 #include "Support/Support_Data_Structures.h"
 #include "engine/Runner/FormBytes.h"
 #include "support/GameDataLoad.h"
+#include "support/LoopbackCapture.h"
 
 namespace audiotest {
 
@@ -174,26 +179,68 @@ inline void EndAudioGame() {
     g_AudioListenerMask = 1;
 }
 
+// Waits until every running streaming thread has finished a pass begun
+// after the call: all that was posted before has been acted on, and all
+// the mixer used up refilled. The bound only ends a wait that would never
+// end.
+inline bool WaitForStreamingPasses() {
+    std::vector<uint32_t> begun(static_cast<size_t>(g_OggAudio.threadCount));
+    for (int32_t i = 0; i < g_OggAudio.threadCount; ++i) begun[i] = g_OggAudio.threads[i].passes;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        bool done = true;
+        // The pass under way when the call came may have taken its commands
+        // before them: the one after it is the first sure to see them.
+        for (int32_t i = 0; i < g_OggAudio.threadCount; ++i) {
+            const COggThread& thread = g_OggAudio.threads[i];
+            if (thread.running && thread.passes - begun[i] < 2) done = false;
+        }
+        if (done) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// Where a session's sound goes: the process's default device (real time),
+// or a loopback device mixed only by the session's Hear.
+enum class Output { Device, Loopback };
+
 // One game's audio: loaded, OpenAL started, prepared; all of it ended by
 // the destructor. Rooms run at `roomSpeed` frames per second for fades.
 class AudioSession {
 public:
-    explicit AudioSession(const std::vector<SoundSpec>& sounds = {}, const std::vector<std::string>& groups = {}) {
+    explicit AudioSession(const std::vector<SoundSpec>& sounds = {}, const std::vector<std::string>& groups = {},
+                          Output output = Output::Device) {
         UseNullDeviceByDefault();
         g_AudioOff = false;
         block_ = SoundGame(sounds, groups);
         loaded_ = LoadGame(block_);
         EXPECT_TRUE(loaded_) << GameData_LastError();
-        LegacySound_CreateHardware();
+        if (output == Output::Loopback) {
+            // As LegacySound_CreateHardware (whose hardware table is empty
+            // at a session's start), the loopback made current once OpenAL
+            // started and before audio makes its sources.
+            delete g_SoundHardware;
+            g_SoundHardware = new SoundHardware;
+            g_SoundHardware->Init();
+            loopback_ = std::make_unique<Loopback>();
+            Audio_Init(g_SoundHardware);
+        } else {
+            LegacySound_CreateHardware();
+        }
         Audio_PrepareSounds();
         room_.speed = 60;
         RunningRoom = &room_;
     }
+    // Audio ends on the loopback, whose sources and buffers it frees; then
+    // the loopback closes.
     ~AudioSession() { EndAudioGame(); }
     AudioSession(const AudioSession&) = delete;
     AudioSession& operator=(const AudioSession&) = delete;
 
-    bool Started() const { return loaded_ && alcGetCurrentContext() != nullptr; }
+    bool Started() const {
+        return loaded_ && alcGetCurrentContext() != nullptr && (loopback_ == nullptr || loopback_->Open());
+    }
     // Audio's frame step, `frames` times.
     static void Tick(int frames = 1) {
         for (int i = 0; i < frames; ++i) Audio_Update();
@@ -204,10 +251,25 @@ public:
         Async_ProcessRequests();
     }
 
+    // On a loopback: `frames` game frames heard, each the audio step, a
+    // pass of every streaming thread over it, then a 60th of a second mixed
+    // onto `heard`.
+    void Hear(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            Audio_Update();
+            EXPECT_TRUE(WaitForStreamingPasses());
+            loopback_->Render(heard, Loopback::kRate / 60);
+        }
+    }
+    // As many frames as last about `seconds`.
+    void HearSeconds(double seconds) { Hear(static_cast<int>(seconds * 60 + 0.5)); }
+    WaveSamples heard;
+
 private:
     std::vector<uint8_t> block_;
     bool loaded_ = false;
     CRoomClass room_;
+    std::unique_ptr<Loopback> loopback_;
 };
 
 // The voice a voice id names (also while it is being stopped softly).

@@ -1,9 +1,6 @@
-// What the audio engine makes heard, captured through OpenAL's wave-file
-// back end (real time: each capture lasts as long as its sounds).
+// What the audio engine makes heard, mixed through OpenAL's loopback device
+// frame by frame as the game steps.
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 #include "engine/Sound/AudioTestKit.h"
 #include "support/WaveCapture.h"
@@ -18,44 +15,37 @@ const std::vector<SoundSpec> kSounds = {
 };
 constexpr int kRate = 44100;
 
-void Wait(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
-
 // Until the voice has played out (at most three seconds), then a little
-// more, so that the capture holds all of it even when the mixer runs late.
-void WaitUntilDone(int32_t id) {
-    for (int i = 0; i < 300 && Audio_IsPlaying(id); ++i) Wait(10);
-    Wait(200);
+// more.
+void HearUntilDone(AudioSession& session, int32_t id) {
+    for (int i = 0; i < 180 && Audio_IsPlaying(id); ++i) session.Hear();
+    session.HearSeconds(0.2);
 }
 
-// Runs `play` in a session of its own on the wave writer and gives what was
-// written once the device closed.
+// Runs `play` in a session of its own and gives what it heard.
 template <typename Play>
 WaveSamples Capture(Play play) {
     WaveCapture_Install();
-    {
-        AudioSession session(kSounds);
-        EXPECT_TRUE(session.Started());
-        play();
-    }
-    return WaveCapture_Read();
+    AudioSession session(kSounds, {}, Output::Loopback);
+    EXPECT_TRUE(session.Started());
+    play(session);
+    return session.heard;
 }
 
 // The game's listener: at (0, 0, 1000), up (0, -1, 0), so +x is on the right.
 void GameListener() { Audio_SetListenerOrientation(0, 0, 0, 1000, 0, -1, 0); }
 
 TEST(AudioCapture, ASineIsHeardAtItsPitch) {
-    WaveSamples plain = Capture([] {
-        WaitUntilDone(Audio_PlaySound(0, 1, false));
-    });
+    WaveSamples plain = Capture([](AudioSession& session) { HearUntilDone(session, Audio_PlaySound(0, 1, false)); });
     ASSERT_EQ(plain.rate, kRate);
     const Span span = LoudSpan(plain.left);
     EXPECT_NEAR(span.Length(), kRate / 2, kRate / 50);
     EXPECT_NEAR(Frequency(plain.left, span, kRate), 440.0, 6.0);
 
-    WaveSamples doubled = Capture([] {
+    WaveSamples doubled = Capture([](AudioSession& session) {
         const int32_t id = Audio_PlaySound(0, 1, false);
         Audio_SetPitch(id, 2.0f);
-        WaitUntilDone(id);
+        HearUntilDone(session, id);
     });
     const Span fast = LoudSpan(doubled.left);
     EXPECT_NEAR(fast.Length(), kRate / 4, kRate / 50);
@@ -63,19 +53,19 @@ TEST(AudioCapture, ASineIsHeardAtItsPitch) {
 }
 
 TEST(AudioCapture, MasterGainZeroAndAStopGiveSilence) {
-    WaveSamples muted = Capture([] {
+    WaveSamples muted = Capture([](AudioSession& session) {
         Audio_SetMasterGain(0, 0.0);
         Audio_PlaySound(0, 1, false);
-        Wait(300);
+        session.HearSeconds(0.3);
     });
     ASSERT_GT(muted.left.size(), static_cast<size_t>(kRate / 10));
     EXPECT_EQ(LoudSpan(muted.left, 1).Length(), 0u);
 
-    WaveSamples stopped = Capture([] {
+    WaveSamples stopped = Capture([](AudioSession& session) {
         Audio_PlaySound(0, 1, true);
-        Wait(250);
+        session.HearSeconds(0.25);
         Audio_StopAll(true);
-        Wait(400);
+        session.HearSeconds(0.4);
     });
     const Span loud = LoudSpan(stopped.left);
     ASSERT_GT(loud.Length(), static_cast<size_t>(kRate / 10));
@@ -83,16 +73,12 @@ TEST(AudioCapture, MasterGainZeroAndAStopGiveSilence) {
 }
 
 TEST(AudioCapture, AFadeFallsSteadilyToSilence) {
-    WaveSamples fade = Capture([] {
+    WaveSamples fade = Capture([](AudioSession& session) {
         const int32_t id = Audio_PlaySound(0, 1, true);
         Audio_SetGain(id, 0.0f, 500);  // 31 frames at 60 a second
         const CAudioVoice* voice = Audio_FindVoice(id);
-        // Frames on a steady clock, until the fade is over and a little more.
-        const auto start = std::chrono::steady_clock::now();
-        for (int frame = 1; frame <= 200 && !(voice->fadeFrames == 0 && frame > 45); ++frame) {
-            Audio_Update();
-            std::this_thread::sleep_until(start + std::chrono::microseconds(16667 * frame));
-        }
+        // Until the fade is over and a little more.
+        for (int frame = 1; frame <= 200 && !(voice->fadeFrames == 0 && frame > 45); ++frame) session.Hear();
     });
     const Span span = LoudSpan(fade.left, 50);
     const size_t window = kRate / 20;
@@ -109,12 +95,12 @@ TEST(AudioCapture, AFadeFallsSteadilyToSilence) {
 
 TEST(AudioCapture, NearIsLouderThanFarUnderEveryAttenuatingModel) {
     for (int model = 0; model <= 6; ++model) {
-        WaveSamples s = Capture([model] {
+        WaveSamples s = Capture([model](AudioSession& session) {
             GameListener();
             Audio_SetFalloffModel(model);
             Audio_Update();
-            WaitUntilDone(Audio_PlaySoundAt(1, 0, 0, 150, 100, 1000, 1, false, 1));
-            WaitUntilDone(Audio_PlaySoundAt(1, 0, 0, 800, 100, 1000, 1, false, 1));
+            HearUntilDone(session, Audio_PlaySoundAt(1, 0, 0, 150, 100, 1000, 1, false, 1));
+            HearUntilDone(session, Audio_PlaySoundAt(1, 0, 0, 800, 100, 1000, 1, false, 1));
         });
         const std::vector<Span> bursts = Bursts(s.left, kRate / 20, 20);
         ASSERT_EQ(bursts.size(), 2u) << "model " << model;
@@ -129,10 +115,10 @@ TEST(AudioCapture, NearIsLouderThanFarUnderEveryAttenuatingModel) {
 }
 
 TEST(AudioCapture, PlusXSoundsOnTheRight) {
-    WaveSamples s = Capture([] {
+    WaveSamples s = Capture([](AudioSession& session) {
         GameListener();
         Audio_Update();
-        WaitUntilDone(Audio_PlaySoundAt(0, 300, 0, 0, 100, 1000, 1, false, 1));
+        HearUntilDone(session, Audio_PlaySoundAt(0, 300, 0, 0, 100, 1000, 1, false, 1));
     });
     const Span span = LoudSpan(s.right);
     ASSERT_GT(span.Length(), static_cast<size_t>(kRate / 4));

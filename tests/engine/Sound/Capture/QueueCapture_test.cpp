@@ -2,9 +2,7 @@
 // one after the other without a gap between them.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "Buffer/Buffer_Manager.h"
 #include "Buffer/IBuffer.h"
@@ -21,8 +19,9 @@ TEST(QueueCapture, ThreeBuffersPlayWithoutAGap) {
     WaveCapture_Install();
     const std::vector<uint8_t> pcm = ReadFile(SoundPath("queue16.raw"));  // 0.05 s at 22050 Hz
     ASSERT_GT(pcm.size(), 2000u);
+    WaveSamples s;
     {
-        AudioSession session;
+        AudioSession session({}, {}, Output::Loopback);
         ASSERT_TRUE(session.Started());
         const int32_t queue = Audio_CreatePlayQueue(4, 22050, 0);
         for (int i = 0; i < 3; ++i) {
@@ -31,19 +30,15 @@ TEST(QueueCapture, ThreeBuffersPlayWithoutAGap) {
             ASSERT_GT(Audio_QueueSound(queue, buffer, 0, 0), AUDIO_VOICE_BASE);
         }
         ASSERT_GT(Audio_PlaySound(queue, 1, false), AUDIO_VOICE_BASE);
-        // Frames until the mixer has played all three (a loaded machine may
-        // take longer than the 0.15 s they last), and a few more.
-        const auto start = std::chrono::steady_clock::now();
-        int after = 0;
-        for (int frame = 1; after < 6 && frame < 600; ++frame) {
-            Audio_Update();
+        // Frames until all three have played, and a few more.
+        for (int frame = 1, after = 0; after < 6 && frame < 600; ++frame) {
+            session.Hear();
             if (!Audio_IsPlaying(queue)) ++after;
-            std::this_thread::sleep_until(start + std::chrono::microseconds(16667 * frame));
         }
         Audio_FreePlayQueue(queue);
         Buffer_DeleteAll();
+        s = session.heard;
     }
-    const WaveSamples s = WaveCapture_Read();
     const Span span = LoudSpan(s.left);
     // All three, 0.15 s in all, and never a stretch of silence between them.
     EXPECT_NEAR(static_cast<double>(span.Length()) / kRate, 0.15, 0.01);

@@ -1,12 +1,12 @@
 // Streamed sounds as heard: loops without a gap, and seek, pause, resume and
-// stop showing in the capture within 100 ms of the command (one 16 ms pass
-// of the streaming thread plus the mixer's period).
+// stop showing in what is heard within 100 ms of the command (one 16 ms
+// pass of the streaming thread plus the mixer's period). Heard through
+// OpenAL's loopback device, frame by frame once the streaming threads have
+// had their pass.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <thread>
 
 #include "Sound/Audio_Ogg.h"
 #include "engine/Sound/AudioTestKit.h"
@@ -18,22 +18,9 @@ using namespace audiotest;
 namespace {
 
 constexpr int kRate = 44100;
-using Clock = std::chrono::steady_clock;
 
-// A sample's time: the capture starts when its device opens.
+// A sample's time: hearing starts with the session.
 double SampleSeconds(size_t sample) { return static_cast<double>(sample) / kRate; }
-
-// Seconds since `from`.
-double Since(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
-// Audio frames for `seconds`, on a steady clock.
-void Frames(double seconds) {
-    const auto start = Clock::now();
-    for (int frame = 1; Since(start) < seconds; ++frame) {
-        Audio_Update();
-        std::this_thread::sleep_until(start + std::chrono::microseconds(16667 * frame));
-    }
-}
 
 class StreamCapture : public ::testing::Test {
 protected:
@@ -43,20 +30,16 @@ protected:
             std::filesystem::copy_file(SoundPath(f), sandbox.program + f);
         }
     }
-    // Runs `play` in a session of its own; `opened` is when its device opened.
+    // Runs `play` in a session of its own and gives what it heard.
     template <typename Play>
     WaveSamples Capture(Play play) {
-        {
-            AudioSession session(std::vector<SoundSpec>{{"musLoop", "loop03.ogg", 100},
-                                                        {"musTwoTone", "twotone.ogg", 100}});
-            EXPECT_TRUE(session.Started());
-            opened = Clock::now();
-            play();
-        }
-        return WaveCapture_Read();
+        AudioSession session(std::vector<SoundSpec>{{"musLoop", "loop03.ogg", 100}, {"musTwoTone", "twotone.ogg", 100}},
+                             {}, Output::Loopback);
+        EXPECT_TRUE(session.Started());
+        play(session);
+        return session.heard;
     }
     TempSandbox sandbox;
-    Clock::time_point opened;
 };
 
 // The longest run of near-silent samples inside a span.
@@ -70,11 +53,11 @@ size_t LongestQuiet(const std::vector<int16_t>& s, Span span) {
 }
 
 TEST_F(StreamCapture, ALoopingStreamWrapsWithoutAGap) {
-    const WaveSamples s = Capture([] {
+    const WaveSamples s = Capture([](AudioSession& session) {
         const int32_t id = Audio_PlaySound(0, 1, true);
-        Frames(1.2);  // four times round the 0.3 s loop
+        session.HearSeconds(1.2);  // four times round the 0.3 s loop
         Audio_StopSound(id);
-        Frames(0.1);
+        session.HearSeconds(0.1);
     });
     const Span span = LoudSpan(s.left);
     ASSERT_GT(span.Length(), static_cast<size_t>(kRate));
@@ -85,19 +68,19 @@ TEST_F(StreamCapture, ALoopingStreamWrapsWithoutAGap) {
 TEST_F(StreamCapture, PauseResumeAndStopShowWithinATenthOfASecond) {
     double paused = 0, resumed = 0, stopped = 0;
     float position = 0;
-    const WaveSamples s = Capture([&] {
+    const WaveSamples s = Capture([&](AudioSession& session) {
         const int32_t id = Audio_PlaySound(0, 1, true);
-        Frames(0.4);
-        paused = Since(opened);
+        session.HearSeconds(0.4);
+        paused = session.heard.Seconds();
         Audio_PauseSound(id);
         position = Audio_GetTrackPos(id);
-        Frames(0.3);
-        resumed = Since(opened);
+        session.HearSeconds(0.3);
+        resumed = session.heard.Seconds();
         Audio_ResumeSound(id);
-        Frames(0.3);
-        stopped = Since(opened);
+        session.HearSeconds(0.3);
+        stopped = session.heard.Seconds();
         Audio_StopSound(id);
-        Frames(0.3);
+        session.HearSeconds(0.3);
     });
     const std::vector<Span> bursts = Bursts(s.left, kRate / 20, 30);
     ASSERT_EQ(bursts.size(), 2u);
@@ -123,12 +106,12 @@ double FirstHighTone(const WaveSamples& s, size_t from) {
 
 TEST_F(StreamCapture, ASeekShowsWithinATenthOfASecond) {
     double sought = 0;
-    const WaveSamples s = Capture([&] {
+    const WaveSamples s = Capture([&](AudioSession& session) {
         const int32_t id = Audio_PlaySound(1, 1, false);
-        Frames(0.2);
-        sought = Since(opened);
+        session.HearSeconds(0.2);
+        sought = session.heard.Seconds();
         Audio_SetTrackPos(id, 0.6f);
-        Frames(0.6);
+        session.HearSeconds(0.6);
     });
     const Span span = LoudSpan(s.left);
     const double high = FirstHighTone(s, span.begin);
@@ -139,14 +122,14 @@ TEST_F(StreamCapture, ASeekShowsWithinATenthOfASecond) {
 
 TEST_F(StreamCapture, CommandsPostedBeforeTheStartShapeIt) {
     // A seek before the thread took the start: it starts there.
-    const WaveSamples sought = Capture([] {
+    const WaveSamples sought = Capture([](AudioSession& session) {
         int32_t channel = 0;
         COggThread* thread = g_OggAudio.GetThreadForVoice(0, &channel);
         {
             MutexLock hold(thread->lock);
             Audio_SetTrackPos(Audio_PlaySound(1, 1, false), 0.6f);
         }
-        Frames(0.7);
+        session.HearSeconds(0.7);
     });
     const Span span = LoudSpan(sought.left);
     ASSERT_GT(span.Length(), static_cast<size_t>(kRate / 4));
@@ -154,7 +137,7 @@ TEST_F(StreamCapture, CommandsPostedBeforeTheStartShapeIt) {
     EXPECT_NEAR(Frequency(sought.left, span, kRate), 880.0, 12.0);
 
     // A stop before the thread took the start: it never starts.
-    const WaveSamples stopped = Capture([] {
+    const WaveSamples stopped = Capture([](AudioSession& session) {
         int32_t channel = 0;
         COggThread* thread = g_OggAudio.GetThreadForVoice(0, &channel);
         {
@@ -162,7 +145,7 @@ TEST_F(StreamCapture, CommandsPostedBeforeTheStartShapeIt) {
             Audio_PlaySound(0, 1, true);
             Audio_StopAll(true);
         }
-        Frames(0.3);
+        session.HearSeconds(0.3);
     });
     ASSERT_GT(stopped.left.size(), static_cast<size_t>(kRate / 5));
     EXPECT_EQ(LoudSpan(stopped.left, 1).Length(), 0u);

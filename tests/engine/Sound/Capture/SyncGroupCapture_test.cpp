@@ -3,8 +3,6 @@
 // group's start for as long as the group plays.
 #include <gtest/gtest.h>
 
-#include <AL/alext.h>
-
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -12,54 +10,13 @@
 
 #include "Sound/Audio_Ogg.h"
 #include "engine/Sound/AudioTestKit.h"
-#include "support/WaveCapture.h"
+#include "support/LoopbackCapture.h"
 
 using namespace audiotest;
 
 namespace {
 
 constexpr int kRate = 44100;
-
-// OpenAL's loopback device: its mixer runs only when the test asks for
-// samples, so the group's output is heard whole however late the machine
-// runs the group's thread. It is the current context while it lives.
-class Loopback {
-public:
-    Loopback() : previous_(alcGetCurrentContext()) {
-        const auto open =
-            reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-        render_ = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-        device_ = open != nullptr && render_ != nullptr ? open(nullptr) : nullptr;
-        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                     ALC_FREQUENCY, kRate, 0};
-        context_ = device_ != nullptr ? alcCreateContext(device_, attributes) : nullptr;
-        if (context_ != nullptr) alcMakeContextCurrent(context_);
-    }
-    ~Loopback() {
-        alcMakeContextCurrent(previous_);
-        if (context_ != nullptr) alcDestroyContext(context_);
-        if (device_ != nullptr) alcCloseDevice(device_);
-    }
-    Loopback(const Loopback&) = delete;
-    Loopback& operator=(const Loopback&) = delete;
-
-    bool Open() const { return context_ != nullptr; }
-    // Mixes `frames` more sample frames onto the end of `out`.
-    void Render(WaveSamples& out, int frames) {
-        std::vector<int16_t> stereo(2 * static_cast<size_t>(frames));
-        render_(device_, stereo.data(), frames);
-        for (int i = 0; i < frames; ++i) {
-            out.left.push_back(stereo[2 * i]);
-            out.right.push_back(stereo[2 * i + 1]);
-        }
-    }
-
-private:
-    ALCcontext* previous_;
-    LPALCRENDERSAMPLESSOFT render_ = nullptr;
-    ALCdevice* device_ = nullptr;
-    ALCcontext* context_ = nullptr;
-};
 
 // Waits until the group's source plays with both its blocks queued, none of
 // them played: the group's thread has refilled all that the mixer used up.
