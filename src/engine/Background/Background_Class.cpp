@@ -31,7 +31,10 @@ CBackgroundClass::~CBackgroundClass() { Clear(); }
 void CBackgroundClass::Clear() {
     delete image;
     image = nullptr;
-    if (owns_entry) MemFree(entry);
+    if (owns_entry) {
+        TexturePageEntry_ForgetHandle(entry);
+        MemFree(entry);
+    }
     entry = nullptr;
     owns_entry = false;
     FreeTexture();

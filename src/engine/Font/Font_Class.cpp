@@ -32,6 +32,7 @@ CFontKS::CFontKS() { Reset(); }
 CFontKS::~CFontKS() {
     Reset();
     cache.Clear();
+    TexturePageEntry_ForgetHandle(m_ownEntry);
     MemFree(m_ownEntry);
 }
 

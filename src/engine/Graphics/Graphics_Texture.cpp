@@ -235,6 +235,11 @@ TexturePageEntry* TexturePageEntry_FromHandle(int64_t handle) {
     return i >= 0 && i < g_handleCount ? g_handles[i] : nullptr;
 }
 
+void TexturePageEntry_ForgetHandle(const TexturePageEntry* entry) {
+    for (int i = 0; i < g_handleCount; ++i)
+        if (g_handles[i] == entry) g_handles[i] = nullptr;
+}
+
 bool Texture_ResolveScriptValue(int64_t value, DeviceTexture** device, TexturePageEntry** entry) {
     *device = nullptr;
     *entry = nullptr;

@@ -10,6 +10,7 @@
 #include "Graphics/Graphics_Bitmap32.h"
 #include "Graphics/Graphics_DrawServices.h"
 #include "Graphics/TBitmap.h"
+#include "Graphics/Graphics_Texture.h"
 #include "Graphics_API/Graphics_Transforms.h"
 #include "engine/Font/FontFixture.h"
 #include "engine/Graphics/ImageFixtures.h"
@@ -179,6 +180,18 @@ TEST_F(BackgroundTest, ADuplicateReadsItsImageBackAndDrawsAtTheSourcesSize) {
     ASSERT_EQ(quads.size(), 1u);
     EXPECT_FLOAT_EQ(quads[0].right, 16);  // the source's size on the screen
     EXPECT_FLOAT_EQ(quads[0].bottom, 16);
+    // A handle a script kept of the copy's own entry names nothing once the
+    // copy is gone, instead of the freed entry.
+    const int64_t handle = d->GetTexture();
+    DeviceTexture* device = nullptr;
+    TexturePageEntry* entry = nullptr;
+    EXPECT_TRUE(Texture_ResolveScriptValue(handle, &device, &entry));
+    EXPECT_EQ(entry, d->entry);
+    ASSERT_TRUE(Background_Delete(copy));
+    EXPECT_EQ(TexturePageEntry_FromHandle(handle), nullptr);
+    EXPECT_FALSE(Texture_ResolveScriptValue(handle, &device, &entry));
+    copy = Background_Duplicate(2);
+    EXPECT_NE(Background_Get(copy)->GetTexture(), handle);
 
     // Assigned from the game data: the entry is shared, no image.
     int target = Background_AddEmpty();
