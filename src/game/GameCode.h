@@ -8,3 +8,16 @@
 #include "CompiledGameNames.h"
 #include "GameResources.h"
 #include "StandIn.h"
+
+namespace ksl {
+
+// Whether an instance, or any instance of an object, exists: the built-in
+// as the scripts call it.
+inline bool Exists(CInstance* self, CInstance* other, double target) {
+    return Call(kslFunc_instance_exists, self, other, target).True();
+}
+inline bool Exists(CInstance* self, CInstance* other, const Value& target) {
+    return Call(kslFunc_instance_exists, self, other, target).True();
+}
+
+}  // namespace ksl

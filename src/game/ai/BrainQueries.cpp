@@ -5,10 +5,7 @@ namespace ksl {
 // A stand-in until the computer opponents land, as stated whole.
 bool manInFrontOfMan(CInstance* self, CInstance* other, double a, double b) {
     ScriptTraceScope trace("ksl_Script_manInFrontOfMan");
-    if (!Call(kslFunc_instance_exists, self, other, a).True() ||
-        !Call(kslFunc_instance_exists, self, other, b).True()) {
-        return false;
-    }
+    if (!Exists(self, other, a) || !Exists(self, other, b)) return false;
     double leader = RealOf(b, kslVar_playerIndex);
     if (!Eq(leader, RealOf(obj::Match, kslVar_leadingPlayerIndex))) return false;
     double ax = RealOf(a, kslVar_x), bx = RealOf(b, kslVar_x);

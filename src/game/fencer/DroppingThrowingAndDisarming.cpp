@@ -32,7 +32,7 @@ bool SwordMoved(double fencer) {
 
 double drop_weapon(CInstance* self, CInstance* other, double fencer) {
     ScriptTraceScope trace("ksl_Script_drop_weapon");
-    if (!Call(kslFunc_instance_exists, self, other, fencer).True()) {
+    if (!Exists(self, other, fencer)) {
         Call(kslFunc_show_debug_message, self, other, "probably didn't mean 0");
         return 0;
     }

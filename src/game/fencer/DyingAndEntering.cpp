@@ -43,7 +43,7 @@ void Dissolve(CInstance* self, CInstance* other) {
 void KeepToSpawnHeight(CInstance* self, CInstance* other) {
     const double x = Real(self, kslVar_x) + 16 * Real(self, kslVar_facingXScale);
     const double point = Call(kslFunc_instance_nearest, self, other, x, Real(self, kslVar_y) - 16, obj::RespawnPoint).Real();
-    if (!Call(kslFunc_instance_exists, self, other, point).True()) return;
+    if (!Exists(self, other, point)) return;
     Set(self, kslVar_y, std::fmin(Real(self, kslVar_y), RealOf(point, kslVar_y)));
 }
 

@@ -19,7 +19,7 @@ void face_right(CInstance* self, CInstance*) {
 void faceOpponent(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_faceOpponent");
     int32_t opponent = self->object_index == obj::YellowPlayer ? obj::OrangePlayer : obj::YellowPlayer;
-    if (!Call(kslFunc_instance_exists, self, other, opponent).True() || isAlreadyCollapsing(self, other, opponent)) {
+    if (!Exists(self, other, opponent) || isAlreadyCollapsing(self, other, opponent)) {
         return;
     }
     if (Gt(RealOf(opponent, kslVar_x), Real(self, kslVar_x))) {

@@ -74,7 +74,7 @@ void stairStepping(CInstance* self, CInstance* other) {
 // Only the colour children count, not a plain Man.
 bool isOnStairs(CInstance* self, CInstance* other, double fencer) {
     ScriptTraceScope trace("ksl_Script_isOnStairs");
-    if (!Call(kslFunc_instance_exists, self, other, fencer).True()) return false;
+    if (!Exists(self, other, fencer)) return false;
     double object = RealOf(fencer, kslVar_object_index);
     if (!Eq(object, obj::YellowPlayer) && !Eq(object, obj::OrangePlayer)) return false;
     double state = RealOf(fencer, kslVar_state);

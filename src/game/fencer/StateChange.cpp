@@ -119,7 +119,7 @@ void CaughtFalling(const Entering& e) {
     e.KillCredited();
     e.FaceOpponent();
     const double dropped = e.Drop();
-    if (Call(kslFunc_instance_exists, e.self, e.other, dropped).True()) {
+    if (Exists(e.self, e.other, dropped)) {
         SetOf(dropped, kslVar_y, RealOf(dropped, kslVar_y) + 20);
     }
     const double opponent = OpponentOf(e.self, e.other);

@@ -18,7 +18,7 @@ constexpr double kKnockedDown = 47, kStomp = 69;  // states 47 and 69
 bool closeEnoughToStomp(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_closeEnoughToStomp");
     for (int32_t fencer : {obj::YellowPlayer, obj::OrangePlayer}) {
-        if (!Call(kslFunc_instance_exists, self, other, fencer).True()) return false;
+        if (!Exists(self, other, fencer)) return false;
     }
     double distance = Call(kslFunc_point_distance, self, other, RealOf(obj::YellowPlayer, kslVar_x),
                            RealOf(obj::YellowPlayer, kslVar_y), RealOf(obj::OrangePlayer, kslVar_x),

@@ -48,7 +48,7 @@ double HandHeight(CInstance* self, CInstance* other, double type) {
 double get_weapon_type(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_get_weapon_type");
     double weapon = Real(self, kslVar_weapon);
-    if (!Call(kslFunc_instance_exists, self, other, weapon).True()) return fistWeapon;
+    if (!Exists(self, other, weapon)) return fistWeapon;
     return RealOf(weapon, kslVar_type);
 }
 

@@ -78,7 +78,7 @@ bool check_FlyingWeapon_overlap(CInstance* self, CInstance* other, double weapon
 
 bool check_PickupContainer_overlap(CInstance* self, CInstance* other, double container, double target) {
     ScriptTraceScope trace("ksl_Script_check_PickupContainer_overlap");
-    if (!Call(kslFunc_instance_exists, self, other, container).True()) {
+    if (!Exists(self, other, container)) {
         Call(kslFunc_show_debug_message, self, other, "no container!!");
         return false;
     }
@@ -119,7 +119,7 @@ double findPerch(CInstance* self, CInstance* other) {
     double py = Call(kslFunc_random_range, self, other, 0, Real(self, kslVar_room_height) * 0.5).Real();
     double perch = Call(kslFunc_instance_nearest, self, other, px, py, obj::RespawnPoint).Real();
     Set(self, kslVar_idealAltitude, Call(kslFunc_random_range, self, other, 12, 150));
-    return Call(kslFunc_instance_exists, self, other, perch).True() ? perch : Id(self);
+    return Exists(self, other, perch) ? perch : Id(self);
 }
 
 } // namespace ksl

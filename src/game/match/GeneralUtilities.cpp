@@ -117,7 +117,7 @@ double make(CInstance* self, CInstance* other, double object) {
 
 Value kill(CInstance* self, CInstance* other, double target) {
     ScriptTraceScope trace("ksl_Script_kill");
-    if (!Call(kslFunc_instance_exists, self, other, target).True()) return Value("unknown");
+    if (!Exists(self, other, target)) return Value("unknown");
     Value name = get_name_from_id(target);
     for (With w(self, other, target); w.Next();) Call(kslFunc_instance_destroy, self, other);
     return name;

@@ -210,7 +210,7 @@ void updateMatchFrame(CInstance* self, CInstance* other) {
     }
 
     for (const CompiledNameCell* var : {&kslVar_yellowInstance, &kslVar_orangeInstance, &kslVar_priorityInstance}) {
-        if (!Call(kslFunc_instance_exists, self, other, Get(self, *var)).True()) Set(self, *var, kNoone);
+        if (!Exists(self, other, Get(self, *var))) Set(self, *var, kNoone);
     }
     check_FlyingWeapons_to_FlyingWeapons(self, other);
     for (With w(self, other, obj::Man); w.Next();) {

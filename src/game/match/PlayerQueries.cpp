@@ -17,10 +17,6 @@ namespace {
 
 constexpr double kYellow = 65535, kOrange = 4235519;
 
-bool Exists(CInstance* self, CInstance* other, double target) {
-    return Call(kslFunc_instance_exists, self, other, target).True();
-}
-
 // The first fencer that passes the test, or null.
 template <class Test>
 CInstance* FirstMan(CInstance* self, CInstance* other, Test test) {

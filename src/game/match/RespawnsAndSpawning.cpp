@@ -22,10 +22,6 @@ constexpr double kTooClose = 160;     // a new fencer this near the survivor sta
 constexpr double kDefaultDelay = 120;
 constexpr double kThrowHeight = 25;   // a thrown sword leaves this far above the thrower's feet
 
-bool Exists(CInstance* self, CInstance* other, double target) {
-    return Call(kslFunc_instance_exists, self, other, target).True();
-}
-
 double Count(CInstance* self, CInstance* other, double object) {
     return Call(kslFunc_instance_number, self, other, object).Real();
 }

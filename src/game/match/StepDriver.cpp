@@ -11,10 +11,6 @@ namespace {
 
 constexpr double kLobbyFlow = 790474;
 
-bool MatchExists(CInstance* self, CInstance* other) {
-    return Call(kslFunc_instance_exists, self, other, obj::Match).True();
-}
-
 bool InRoom(CInstance* self, std::initializer_list<int32_t> rooms) {
     int32_t room = Get(self, kslVar_room).Int();
     for (int32_t r : rooms) {
@@ -42,21 +38,21 @@ void updateSystemFrame(CInstance* self, CInstance* other) {
         if (paused(self, other)) continue;
         for (int i = 0; i < frames; ++i) updateMatchFrame(self, other);
     }
-    if (!MatchExists(self, other)) Add(self, kslVar_frame, 1);
+    if (!Exists(self, other, obj::Match)) Add(self, kslVar_frame, 1);
 }
 
 bool paused(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_paused");
-    if (MatchExists(self, other) && Eq(RealOf(obj::System, kslVar_flow), kLobbyFlow)) return false;
+    if (Exists(self, other, obj::Match) && Eq(RealOf(obj::System, kslVar_flow), kLobbyFlow)) return false;
     if (Gt(zq_player_count_remote(self, other), 0)) return false;
     if (InRoom(self, {rm::rShowLobbies})) return false;
-    if (Call(kslFunc_instance_exists, self, other, obj::PauseController).True()) return true;
+    if (Exists(self, other, obj::PauseController)) return true;
     return SteamOverlayShown(self, other);
 }
 
 bool pausingIsAppropriate(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_pausingIsAppropriate");
-    if (!MatchExists(self, other)) return false;
+    if (!Exists(self, other, obj::Match)) return false;
     double flow = RealOf(obj::System, kslVar_flow);
     if (Eq(flow, 1)) return false;
     if (InRoom(self, {rm::rMultiMenu, rm::rShowLobbies, rm::rControlsRoom})) return false;
@@ -66,7 +62,7 @@ bool pausingIsAppropriate(CInstance* self, CInstance* other) {
 
 void pause(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_pause");
-    if (paused(self, other) || Call(kslFunc_instance_exists, self, other, obj::PauseController).True()) return;
+    if (paused(self, other) || Exists(self, other, obj::PauseController)) return;
     Value text = Call(kslFunc_string, self, other, Of(obj::System, kslVar_frame));
     text += Value(" pause");
     Call(kslFunc_show_debug_message, self, other, text);

@@ -23,8 +23,8 @@ constexpr double kStoppedMove = 8, kKillMove = 7;
 constexpr double kRise = -3, kRumble = 0.3, kVariedPitch = 2;
 
 // An entry past the end of the list reads undefined, and names nobody.
-bool Exists(CInstance* self, CInstance* other, const Value& id) {
-    return !id.IsUndefined() && Call(kslFunc_instance_exists, self, other, id).True();
+bool Present(CInstance* self, CInstance* other, const Value& id) {
+    return !id.IsUndefined() && Exists(self, other, id);
 }
 
 // The stopped sword falls from where it was at a quarter of its speed,
@@ -45,7 +45,7 @@ void check_FlyingWeapons_to_FlyingWeapons(CInstance* self, CInstance* other) {
     for (int i = 1; i < n; ++i) {
         const Value a = Call(kslFunc_ds_list_find_value, self, other, list, i);
         const Value b = Call(kslFunc_ds_list_find_value, self, other, list, i - 1);
-        if (!Exists(self, other, a) || !Exists(self, other, b)) return;
+        if (!Present(self, other, a) || !Present(self, other, b)) return;
         const double first = a.Real(), second = b.Real();
         if (!check_FlyingWeapon_overlap(self, other, first, second)) continue;
         const double credited = Lt(RealOf(first, kslVar_counter), RealOf(second, kslVar_counter)) ? first : second;
@@ -65,7 +65,7 @@ void check_FlyingWeapons_to_FlyingWeapons(CInstance* self, CInstance* other) {
 // position would skip the sword after every one parried.
 void check_HeldWeapon_to_FlyingWeapons(CInstance* self, CInstance* other, double weapon) {
     ScriptTraceScope trace("ksl_Script_check_HeldWeapon_to_FlyingWeapons");
-    if (!Exists(self, other, weapon) || NumberIs(Of(weapon, kslVar_type), fistWeapon) ||
+    if (!Present(self, other, weapon) || NumberIs(Of(weapon, kslVar_type), fistWeapon) ||
         !IsOf(weapon, kslVar_visible)) {
         return;
     }
@@ -76,7 +76,7 @@ void check_HeldWeapon_to_FlyingWeapons(CInstance* self, CInstance* other, double
     }
     const double player = RealOf(RealOf(weapon, kslVar_mother), kslVar_playerIndex);
     for (double sword : flying) {
-        if (!Exists(self, other, sword)) continue;
+        if (!Present(self, other, sword)) continue;
         // Only the two thrown kinds, never the parent itself; the thrower's
         // own sword too.
         if (!Call(kslFunc_object_is_ancestor, self, other, Of(sword, kslVar_object_index), obj::FlyingWeapon)
@@ -102,7 +102,7 @@ void check_HeldWeapon_to_FlyingWeapons(CInstance* self, CInstance* other, double
 bool check_FlyingWeapon_to_FleshCollisionMask(CInstance* self, CInstance* other, double flesh) {
     ScriptTraceScope trace("ksl_Script_check_FlyingWeapon_to_FleshCollisionMask");
     SetGlobal(kslVar_wasHit, 0);
-    if (!Exists(self, other, flesh)) return false;
+    if (!Present(self, other, flesh)) return false;
     const double fencer = RealOf(flesh, kslVar_mother);
     if (Eq(RealOf(fencer, kslVar_state), st::enteringScreen) ||
         AlreadyStabbedOrCollapsing(self, other, fencer)) {

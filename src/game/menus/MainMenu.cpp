@@ -586,8 +586,7 @@ void ksl_Object_MainMenu_Alarm_0(CInstance* self, CInstance* other) {
 
 void ksl_Object_MainMenu_Mouse_56(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    if (!Call(kslFunc_instance_exists, self, other, obj::ConfigureControlsButton).True())
-        make(self, other, obj::ConfigureControlsButton);
+    if (!Exists(self, other, obj::ConfigureControlsButton)) make(self, other, obj::ConfigureControlsButton);
 }
 
 // The leaderboard rows of the menu's request; every failure leaves the rows.

@@ -44,7 +44,7 @@ void LeaveOnline(CInstance* self, CInstance* other) {
 // The winner's colour; in a tournament, the colour of the entrant who won.
 double BannerColour(CInstance* self, CInstance* other) {
     const Value winner = Get(self, kslVar_winningPlayerIndex);
-    if (!Call(kslFunc_instance_exists, self, other, obj::Tournament).True()) {
+    if (!Exists(self, other, obj::Tournament)) {
         return getPlayerColor(self, other, winner.Real());
     }
     return getPlayerColor(self, other, Of(obj::Tournament, kslVar_currentPlayer, At(winner.Real())).Real() + 1);

@@ -22,7 +22,7 @@ constexpr double kHalfBand = 32;
 
 // The screen shows a run: without one there is nothing to show or start.
 bool NoRun(CInstance* self, CInstance* other) {
-    return !Call(kslFunc_instance_exists, self, other, obj::ArcadeMode).True();
+    return !Exists(self, other, obj::ArcadeMode);
 }
 
 void StartTheRung(CInstance* self, CInstance* other) {

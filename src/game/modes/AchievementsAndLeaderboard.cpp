@@ -16,10 +16,6 @@ constexpr Stage kStages[] = {{20, "playedCastle"}, {21, "playedMines"}, {22, "pl
 
 bool Is(const Value& name, const char* text) { return name.IsString() && std::strcmp(name.Text(), text) == 0; }
 
-bool Exists(CInstance* self, CInstance* other, double target) {
-    return Call(kslFunc_instance_exists, self, other, target).True();
-}
-
 // The Steam built-ins are absent until the platform services come: then
 // Steam reads as not initialised.
 bool SteamUp(CInstance* self, CInstance* other) {

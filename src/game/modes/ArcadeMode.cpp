@@ -92,11 +92,11 @@ void ksl_Object_ArcadeMode_Step_0(CInstance* self, CInstance* other) {
     if (room == rm::rBeatGameStats && Confirmed(self, other)) Call(kslFunc_room_goto, self, other, rm::rMainMenu);
     if (room == rm::rMatchStats && Confirmed(self, other)) AfterTheMatch(self, other);
     // The run's play time counts the matches' unfinished steps alone.
-    if (Call(kslFunc_instance_exists, self, other, obj::Match).True() && !IsOf(obj::Match, kslVar_finished))
+    if (Exists(self, other, obj::Match) && !IsOf(obj::Match, kslVar_finished))
         Add(self, kslVar_framesElapsed, 1);
     if (!Is(self, kslVar_playerAttacked)) {
         const double opponent = findManByPlayerIndex(self, other, findOppositeIndex(1));
-        if (Call(kslFunc_instance_exists, self, other, opponent).True() && isAttacking(self, other, opponent))
+        if (Exists(self, other, opponent) && isAttacking(self, other, opponent))
             Set(self, kslVar_playerAttacked, 1);
     }
 }

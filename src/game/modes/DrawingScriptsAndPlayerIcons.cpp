@@ -11,10 +11,6 @@ namespace {
 constexpr double kWhite = 16777215, kBlack = 0;
 enum Align { kCentre = 1, kMiddle = 1 };
 
-bool Exists(CInstance* self, CInstance* other, double target) {
-    return Call(kslFunc_instance_exists, self, other, target).True();
-}
-
 // The icon's colour and text by the tournament's state: an undecided
 // slot, a bye and the flash's black and white frames.
 struct Look {

@@ -22,12 +22,8 @@ bool Forbidden(CInstance* self, CInstance* other, const CompiledNameCell& permis
     return allowed.IsNumber() && Eq(allowed.Real(), 0);
 }
 
-bool MatchExists(CInstance* self, CInstance* other) {
-    return Call(kslFunc_instance_exists, self, other, obj::Match).True();
-}
-
 bool MatchVariant(CInstance* self, CInstance* other, const CompiledNameCell& variant) {
-    return Variant(self, other, variant) && MatchExists(self, other);
+    return Variant(self, other, variant) && Exists(self, other, obj::Match);
 }
 
 enum Button { kUp = 2, kDown = 3, kJump = 4 };
@@ -106,12 +102,12 @@ bool variantInterrupt(CInstance* self, CInstance* other, double playerIndex, dou
     ScriptTraceScope trace("ksl_Script_variantInterrupt");
     // Asking for "down" here goes through this gate again: with baby mode
     // on, "down" is always held and "up" never forced.
-    if (Eq(button, kUp) && throwsOnlyEnabled(self, other) && MatchExists(self, other) &&
+    if (Eq(button, kUp) && throwsOnlyEnabled(self, other) && Exists(self, other, obj::Match) &&
         !checkPlayerIndexButtonDown(self, other, playerIndex, kDown)) {
         return true;
     }
-    if (Eq(button, kDown) && babyModeEnabled(self, other) && MatchExists(self, other)) return true;
-    if (Eq(button, kJump) && skippyModeEnabled(self, other) && MatchExists(self, other)) {
+    if (Eq(button, kDown) && babyModeEnabled(self, other) && Exists(self, other, obj::Match)) return true;
+    if (Eq(button, kJump) && skippyModeEnabled(self, other) && Exists(self, other, obj::Match)) {
         double fencer = findManByPlayerIndex(self, other, playerIndex);
         return True(fencer) && IsOf(fencer, kslVar_onGround) && Gt(std::fabs(RealOf(fencer, kslVar_hspd)), kSkipSpeed);
     }

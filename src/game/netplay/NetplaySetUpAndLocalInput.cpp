@@ -50,7 +50,7 @@ double zq_handle_id_input(CInstance* self, CInstance* other, double, double slot
     double manager = keyweave_find_inputmanager_child_by_player(self, other, slot + 1);
     // Player 1 without a manager of its own reads the first manager.
     if (Lt(manager, 0) && Eq(slot, 0)) manager = obj::InputManager;
-    if (Lt(manager, 0) || !Call(kslFunc_instance_exists, self, other, manager).True()) return 0;
+    if (Lt(manager, 0) || !Exists(self, other, manager)) return 0;
     return Holds(manager, name) ? 1 : 0;
 }
 

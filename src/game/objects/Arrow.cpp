@@ -21,10 +21,6 @@ constexpr double kBlack = 0;
 
 double Leader() { return RealOf(obj::Match, kslVar_leadingPlayerIndex); }
 
-bool Exists(CInstance* self, CInstance* other, double target) {
-    return Call(kslFunc_instance_exists, self, other, target).True();
-}
-
 // The leader's colour; a tournament's entrant on that side, or the arcade
 // opponent when it leads.
 double Colour(CInstance* self, CInstance* other, double leader) {

@@ -28,10 +28,6 @@ constexpr double kUp = 2, kDown = 3;
 constexpr double kTutorialNoUpDown = 12;    // the tutorial's move in which up and down stay released
 constexpr double kWhite = 16777215, kRed = 255, kYellow = 65535, kOrange = 4235519;
 
-bool Exists(CInstance* self, CInstance* other, double target) {
-    return Call(kslFunc_instance_exists, self, other, target).True();
-}
-
 // Whether the brain's fencer is out of its control: entering, collapsing,
 // stabbed, in state 28, or the match won.
 bool OutOfControl(CInstance* self, CInstance* other, double player) {

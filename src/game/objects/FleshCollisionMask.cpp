@@ -73,11 +73,10 @@ int32_t SwordOver(double body) {
 // A tournament's player, the arcade ladder's opponent, or the player.
 double BodyColour(CInstance* self, CInstance* other) {
     double player = Int(RealOf(Real(self, kslVar_mother), kslVar_playerIndex));
-    if (Call(kslFunc_instance_exists, self, other, obj::Tournament).True()) {
+    if (Exists(self, other, obj::Tournament)) {
         return getPlayerColor(self, other, Of(obj::Tournament, kslVar_currentPlayer, At(player)).Real() + 1);
     }
-    if (Call(kslFunc_instance_exists, self, other, obj::ArcadeMode).True() &&
-        brainExistsForPlayerIndex(self, other, player)) {
+    if (Exists(self, other, obj::ArcadeMode) && brainExistsForPlayerIndex(self, other, player)) {
         return getPlayerColor(self, other, kArcadeOpponent);
     }
     return getPlayerColor(self, other, player);

@@ -100,13 +100,13 @@ void ksl_Object_FlyingWeapon_Other_10(CInstance* self, CInstance* other) {
     playSoundAtLoopEffect(self, other, snd::sfxFlyingSwordHitWall, x, y, 0, kVariedPitch);
     spawn_DroppedWeapon(self, other, Real(self, kslVar_xprevious), y, Real(self, kslVar_hspd) * -0.25, -1,
                         Real(self, kslVar_image_xscale));
-    if (Call(kslFunc_instance_exists, self, other, obj::ChallengeMode).True()) {
+    if (Exists(self, other, obj::ChallengeMode)) {
         const double challenger = RealOf(obj::ChallengeMode, kslVar_playerIndex);
         if (!Eq(player, challenger)) challengeMode_move_completed(self, other, challenger, kSwordStopped, x, y);
     }
     // In the tutorial: player 1 is credited when the other side's sword
     // strikes the wall at about the height of player 1's entry.
-    if (Call(kslFunc_instance_exists, self, other, obj::Tutorial).True() && !Eq(player, 1)) {
+    if (Exists(self, other, obj::Tutorial) && !Eq(player, 1)) {
         const double entry = RealOf(obj::YellowPlayerRoomEntryPoint, kslVar_y);
         if (Lt(std::abs(y - entry - 13), 41)) challengeMode_move_completed(self, other, 1, kSwordStopped, x, y);
     }

@@ -79,7 +79,7 @@ void ksl_Object_HeldWeapon_Other_12(CInstance* self, CInstance* other) {
     const double type = Real(self, kslVar_type);
     if (Eq(type, swordWeapon)) {
         Set(self, kslVar_sprite_index, spr::sSword);
-        if (Call(kslFunc_instance_exists, self, other, mother).True() && isOnStairs(self, other, mother)) {
+        if (Exists(self, other, mother) && isOnStairs(self, other, mother)) {
             double state = RealOf(mother, kslVar_state);
             if (Eq(state, kDownStairs)) Set(self, kslVar_sprite_index, spr::sSwordDownStairs);
             if (Eq(state, kUpStairs)) Set(self, kslVar_sprite_index, spr::sSwordUpStairs);

@@ -100,10 +100,10 @@ void ksl_Object_Man_Create_0(CInstance* self, CInstance* other) {
 void ksl_Object_Man_Destroy_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     double playerIndex = Real(self, kslVar_playerIndex);
-    if (Call(kslFunc_instance_exists, self, other, obj::ChallengeMode).True()) {
+    if (Exists(self, other, obj::ChallengeMode)) {
         challengeModeResetPointsForPlayer(self, other, playerIndex);
     }
-    if (!Call(kslFunc_instance_exists, self, other, obj::Tutorial).True()) {
+    if (!Exists(self, other, obj::Tutorial)) {
         for (With w(self, other, obj::Brain); w.Next();) {
             if (Eq(Real(self, kslVar_playerIndex), playerIndex)) pickPersonality(self, other);
         }
@@ -117,15 +117,14 @@ void ksl_Object_Man_Destroy_0(CInstance* self, CInstance* other) {
 void ksl_Object_Man_Step_2(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     bool trail = trailsEnabled(self, other).True();
-    if (!trail && Eq(Real(self, kslVar_playerIndex), 2) &&
-        Call(kslFunc_instance_exists, self, other, obj::ArcadeMode).True()) {
+    if (!trail && Eq(Real(self, kslVar_playerIndex), 2) && Exists(self, other, obj::ArcadeMode)) {
         trail = levelContainsPersonality(self, other, RealOf(obj::ArcadeMode, kslVar_level), kChangingPersonality);
     }
     if (trail) LayTrail(self, other);
 
     if (Eq(RealOf(obj::System, kslVar_flow), kTutorialFlow)) return;
     if (!Eq(Mod(RealOf(obj::System, kslVar_metaFrame), kUnstickPeriod), 0) ||
-        !Call(kslFunc_instance_exists, self, other, obj::Block).True()) {
+        !Exists(self, other, obj::Block)) {
         return;
     }
     while (PlaceMeeting(self, other, Real(self, kslVar_x), Real(self, kslVar_y), obj::Block)) {
@@ -159,7 +158,7 @@ void ChooseMask(CInstance* self, CInstance* other) {
 // its fencer back, except on stairs.
 void PlaceSword(CInstance* self, CInstance* other) {
     const double weapon = Real(self, kslVar_weapon);
-    if (!Call(kslFunc_instance_exists, self, other, weapon).True()) return;
+    if (!Exists(self, other, weapon)) return;
     SetOf(weapon, kslVar_x, lookup_weapon_x_pos(self, other));
     double before = RealOf(weapon, kslVar_y), after = lookup_weapon_y_pos(self, other);
     SetOf(weapon, kslVar_y, after);
@@ -272,7 +271,7 @@ void Prometheus(CInstance* self, CInstance* other) {
                       (Eq(p, 2) && !True(server));
         if (earned) achieve(self, other, "prometheus");
     }
-    if (!Eq(leader, p) && Call(kslFunc_instance_exists, self, other, obj::LastScreenText).True()) {
+    if (!Eq(leader, p) && Exists(self, other, obj::LastScreenText)) {
         SetMatchEntry(self, other, kslVar_comeback, p, 1);
     }
 }
@@ -323,7 +322,7 @@ void ksl_Object_Man_Other_12(CInstance* self, CInstance* other) {
     stateBehavior(self, other, Real(self, kslVar_state));
     // An evaporated fencer is gone with its hit box and sword: nothing of
     // it is moved or placed any more.
-    if (!Call(kslFunc_instance_exists, self, other, Id(self)).True()) return;
+    if (!Exists(self, other, Id(self))) return;
     stateFriction(self, other, Real(self, kslVar_state));
     grandmaPhysicsEndStep(self, other);
 
@@ -336,7 +335,7 @@ void ksl_Object_Man_Other_12(CInstance* self, CInstance* other) {
     Crushers(self, other);
     StuckInAWall(self, other);
     Doors(self, other);
-    if (Call(kslFunc_instance_exists, self, other, obj::Brain).True()) {
+    if (Exists(self, other, obj::Brain)) {
         Set(self, kslVar_onLog, playerOnTopOfLog(self, other, Id(self)) ? 1 : 0);
         Set(self, kslVar_inLog, playerInsideLog(self, other, Id(self)) ? 1 : 0);
     }

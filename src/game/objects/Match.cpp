@@ -33,10 +33,6 @@ constexpr double kQuickLadder = 36000;  // steps of a quick arcade run
 constexpr double kGrey = 8421504, kWhite = 16777215;
 constexpr double kTextX = 160, kTextY = 185;  // the time's place on the GUI layer
 
-bool Exists(CInstance* self, CInstance* other, double target) {
-    return Call(kslFunc_instance_exists, self, other, target).True();
-}
-
 bool FlowIs(double flow) { return NumberIs(Of(obj::System, kslVar_flow), flow); }
 
 // The brains of the computer players, by flow.

@@ -47,9 +47,6 @@ enum Button { kJump = 4, kStart = 10 };
 
 bool Desktop(CInstance* self) { return !Is(self, kslVar_arcadeCabinet); }
 bool DebugMode(CInstance* self) { return Eq(Real(self, kslVar_debug_mode), 1); }
-bool Exists(CInstance* self, CInstance* other, double target) {
-    return Call(kslFunc_instance_exists, self, other, target).True();
-}
 bool KeyPressed(CInstance* self, CInstance* other, int key) {
     return Call(kslFunc_keyboard_check_pressed, self, other, key).True();
 }

@@ -19,7 +19,7 @@ constexpr double kWhite = 16777215;
 constexpr double kNormal = 0, kAdd = 1, kSubtract = 3;  // blend modes
 constexpr int kCopiesPerImage = 10;
 
-bool Exists(CInstance* self, CInstance* other, const Value& surface) {
+bool SurfaceExists(CInstance* self, CInstance* other, const Value& surface) {
     return Call(kslFunc_surface_exists, self, other, surface).True();
 }
 
@@ -32,7 +32,7 @@ Value NextTimer(CInstance* self, CInstance* other) { return Call(kslFunc_choose,
 // or not the images survived, so that every configuration draws the same.
 void Scribble(CInstance* self, CInstance* other, int i) {
     Value target = Square(self, i), source = Square(self, (i + 1) % Total(self));
-    bool drawing = Exists(self, other, target) && Exists(self, other, source);
+    bool drawing = SurfaceExists(self, other, target) && SurfaceExists(self, other, source);
     if (drawing) Call(kslFunc_surface_set_target, self, other, target);
     for (int k = 0; k < kCopiesPerImage; ++k) {
         Value mode = True(prob(10)) ? Value(kNormal) : Call(kslFunc_choose, self, other, kAdd, kAdd, kSubtract);
@@ -49,14 +49,15 @@ void Scribble(CInstance* self, CInstance* other, int i) {
 // The three images added into the final one.
 void Compose(CInstance* self, CInstance* other) {
     Value final = Get(self, kslVar_finalSurface);
-    if (!Exists(self, other, final)) return;
+    if (!SurfaceExists(self, other, final)) return;
     surface_clear(final.Real());
     Call(kslFunc_surface_set_target, self, other, final);
     Call(kslFunc_draw_set_colour, self, other, kWhite);
     Call(kslFunc_draw_set_blend_mode, self, other, kAdd);
     for (int i = 0; i < Total(self); ++i) {
         Value square = Square(self, i);
-        if (Exists(self, other, square)) Call(kslFunc_draw_surface_ext, self, other, square, 0, 0, 1, 1, 0, kWhite, 0.3);
+        if (SurfaceExists(self, other, square))
+            Call(kslFunc_draw_surface_ext, self, other, square, 0, 0, 1, 1, 0, kWhite, 0.3);
     }
     Call(kslFunc_draw_set_blend_mode, self, other, kNormal);
     drawSetNormal(self, other);
@@ -77,11 +78,11 @@ void ksl_Object_BackgroundObject_Create_0(CInstance* self, CInstance* other) {
 // whenever the renderer lost them (the images from the picture anew).
 void ksl_Object_BackgroundObject_Step_1(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    if (!Exists(self, other, Get(self, kslVar_finalSurface))) {
+    if (!SurfaceExists(self, other, Get(self, kslVar_finalSurface))) {
         Set(self, kslVar_finalSurface, surface_create_and_clear(kWidth, kHeight));
     }
     for (int i = 0; i < Total(self); ++i) {
-        if (Exists(self, other, Square(self, i))) continue;
+        if (SurfaceExists(self, other, Square(self, i))) continue;
         Value square = Call(kslFunc_surface_create, self, other, kWidth, kHeight);
         Set(self, kslVar_square, square, At(i));
         Call(kslFunc_surface_set_target, self, other, square);
@@ -100,7 +101,7 @@ void ksl_Object_BackgroundObject_Draw_0(CInstance* self, CInstance* other) {
     }
     Compose(self, other);
     Value final = Get(self, kslVar_finalSurface);
-    if (Exists(self, other, final)) {
+    if (SurfaceExists(self, other, final)) {
         Call(kslFunc_draw_surface_ext, self, other, final, cameraLeft(self, other), cameraTop(self, other), 1, 1, 0,
              kWhite, 0.15);
     }
@@ -110,10 +111,10 @@ void ksl_Object_BackgroundObject_Draw_0(CInstance* self, CInstance* other) {
 void ksl_Object_BackgroundObject_Other_25(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     Value final = Get(self, kslVar_finalSurface);
-    if (Exists(self, other, final)) Call(kslFunc_surface_free, self, other, final);
+    if (SurfaceExists(self, other, final)) Call(kslFunc_surface_free, self, other, final);
     for (int i = 0; i < Total(self); ++i) {
         Value square = Square(self, i);
-        if (Exists(self, other, square)) Call(kslFunc_surface_free, self, other, square);
+        if (SurfaceExists(self, other, square)) Call(kslFunc_surface_free, self, other, square);
     }
 }
 

@@ -142,10 +142,10 @@ void drawSpawnTimer(CInstance* self, CInstance* other) {
     double t = RealOf(obj::Match, kslVar_spawnTimer) / RealOf(obj::Match, kslVar_spawnDelay);
     Value frame = Call(kslFunc_round, self, other, (1 - t) * 70);
     double left = cameraLeft(self, other), width = screenWidth(self, other), bottom = cameraBottom(self, other);
-    if (!Call(kslFunc_instance_exists, self, other, obj::YellowPlayer).True()) {
+    if (!Exists(self, other, obj::YellowPlayer)) {
         Call(kslFunc_draw_sprite_ext, self, other, spr::sManRun, frame, left + width * t, bottom, -1, 1, 0, kYellow, 1);
     }
-    if (!Call(kslFunc_instance_exists, self, other, obj::OrangePlayer).True()) {
+    if (!Exists(self, other, obj::OrangePlayer)) {
         Call(kslFunc_draw_sprite_ext, self, other, spr::sManRun, frame, left + width * (1 - t), bottom, 1, 1, 0,
              kOrange, 1);
     }
@@ -161,7 +161,7 @@ void setCameraScale(CInstance* self, CInstance*, double scale) {
 void slow_down_for(CInstance* self, CInstance* other, double object) {
     ScriptTraceScope trace("ksl_Script_slow_down_for");
     Set(self, kslVar_trackObj, object);
-    bool present = Call(kslFunc_instance_exists, self, other, object).True();
+    bool present = Exists(self, other, object);
     Set(self, kslVar_room_speed, present ? 5 : 60);
 }
 

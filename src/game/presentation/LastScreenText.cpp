@@ -31,7 +31,7 @@ void ksl_Object_LastScreenText_Step_0(CInstance* self, CInstance* other) {
 
 void ksl_Object_LastScreenText_Draw_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    if (!Call(kslFunc_instance_exists, self, other, obj::Match).True()) return;
+    if (!Exists(self, other, obj::Match)) return;
     Set(self, kslVar_x, cameraCenterX(self, other) + Call(kslFunc_random_range, self, other, -1, 1).Real());
     Set(self, kslVar_y, cameraCenterY(self, other) + Call(kslFunc_random_range, self, other, -1, 1).Real());
     double x = Real(self, kslVar_x), y = Real(self, kslVar_y);

@@ -246,7 +246,7 @@ void DipFromFencers(CInstance* self, CInstance* other) {
 double EndRoomFactor(CInstance* self, CInstance* other) {
     const double code = GlobalReal(kslVar_roomCode);
     if (!Eq(code, 4) && !Eq(code, 7)) return 1;
-    if (!Call(kslFunc_instance_exists, self, other, obj::Man).True()) return 0;
+    if (!Exists(self, other, obj::Man)) return 0;
     const double q = RealOf(obj::Man, kslVar_x) / Real(self, kslVar_room_width);
     const double r = Eq(code, 4) ? q : 1 - q;
     return Clamp(self, other, 0.25 * r * r, 0, 1);

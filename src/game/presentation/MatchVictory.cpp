@@ -13,10 +13,6 @@ constexpr double kEndSteps = 180;          // the Match ends this long after the
 constexpr double kHundredKills = 100;      // kills in one match for the achievement
 constexpr double kHourOfFrames = 72000;    // an hour at 60 frames a second
 
-bool Exists(CInstance* self, CInstance* other, double target) {
-    return Call(kslFunc_instance_exists, self, other, target).True();
-}
-
 void Print(CInstance* self, CInstance* other, Value line) { Call(kslFunc_show_debug_message, self, other, line); }
 
 // Entry `player` of the Match's comeback flags.

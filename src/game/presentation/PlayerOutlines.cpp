@@ -28,7 +28,7 @@ void ksl_Object_PlayerOutlines_Draw_0(CInstance* self, CInstance* other) {
     // The device may have lost it.
     if (!CanvasExists(self, other)) Call(kslFunc_event_perform, self, other, 0, 0);
     // From the next frame on, one depth behind the swords in hand.
-    if (Call(kslFunc_instance_exists, self, other, obj::HeldWeapon).True()) {
+    if (Exists(self, other, obj::HeldWeapon)) {
         Set(self, kslVar_depth, RealOf(obj::HeldWeapon, kslVar_depth) + 1);
     }
     Value canvas = Get(self, kslVar_canvas);

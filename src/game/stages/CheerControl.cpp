@@ -19,7 +19,7 @@ void ksl_Object_CheerControl_Create_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     Set(self, kslVar_z, 0);
     Set(self, kslVar_sound, -1);
-    if (Call(kslFunc_instance_exists, self, other, obj::Match).True()) {
+    if (Exists(self, other, obj::Match)) {
         Set(self, kslVar_sound, playSoundAtLoopEffect(self, other, snd::sfxCheer, Real(self, kslVar_x),
                                                       Real(self, kslVar_y), 1, kFollow, Id(self)));
     }

@@ -38,7 +38,7 @@ void ksl_Object_Ear_Step_1(CInstance* self, CInstance* other) {
         double voice = cell(kSoundVoice);
         if (Int(cell(kSoundEffect)) == 1) {
             double target = cell(kSoundTarget);
-            if (Call(kslFunc_instance_exists, self, other, target).True()) {
+            if (Exists(self, other, target)) {
                 Call(kslFunc_audio_emitter_position, self, other, cell(kSoundEmitter), RealOf(target, kslVar_x),
                      RealOf(target, kslVar_y), RealOf(target, kslVar_z));
             } else {

@@ -38,7 +38,7 @@ void EnterPendingState(CInstance* self, CInstance* other) {
 }
 
 void WatchForAFencer(CInstance* self, CInstance* other) {
-    if (!Call(kslFunc_instance_exists, self, other, obj::Man).True()) return;
+    if (!Exists(self, other, obj::Man)) return;
     const double fx = RealOf(obj::Man, kslVar_x), x = Real(self, kslVar_x);
     const double roomCode = GlobalReal(kslVar_roomCode);
     if ((Eq(roomCode, kLeftEnd) && Lt(fx - kReach, x)) || (Eq(roomCode, kRightEnd) && Gt(fx + kReach, x))) {
