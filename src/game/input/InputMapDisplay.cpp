@@ -1,6 +1,7 @@
 #include "input/InputMapDisplay.h"
 
 #include "fencer/Camera.h"
+#include "presentation/Colours.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
 
 namespace ksl {
@@ -10,8 +11,8 @@ namespace {
 constexpr double kCell = 4, kRow = 1;  // pixels
 constexpr int kPast = 120, kFuture = 60;
 constexpr int kColumns = 6;
-constexpr double kDarkRed = 128, kNavy = 8388608, kOlive = 32896, kBlack = 0, kLime = 65280;
-constexpr double kYellow = 65535, kWhite = 16777215, kCyan = 16776960;
+constexpr double kDarkRed = 128, kNavy = 8388608, kOlive = 32896, kLime = 65280;
+constexpr double kCyan = 16776960;
 constexpr double kClockRadius = 10;
 constexpr double ds_type_grid = 5;
 

@@ -4,6 +4,7 @@
 #include "input/ButtonChecks.h"
 #include "input/Polling.h"
 #include "match/GeneralUtilities.h"
+#include "modes/Flows.h"
 #include "netplay/LegacyNetworkMessages.h"
 #include "netplay/LegacyStateSnapshotsAndRollback.h"
 
@@ -11,7 +12,6 @@ namespace ksl {
 
 namespace {
 
-constexpr double kLobbyFlow = 790474;
 constexpr double kBufferU8 = 1, kBufferU16 = 3, kBufferString = 11;
 constexpr double kStateHashMessage = 23, kInputRequestMessage = 22;
 constexpr double kTimeoutMillis = 6000, kResendMillis = 500;
@@ -125,18 +125,18 @@ void updateMatchInput(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_updateMatchInput");
     double frame = RealOf(obj::System, kslVar_frame);
     switch (Int(RealOf(obj::System, kslVar_flow))) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 4890734:
-    case 9836834:
-    case 656686433:
+    case kTitleFlow:
+    case kArcadeFlow:
+    case kLadderFlow:
+    case kLocalFlow:
+    case kCountDownFlow:
+    case kTutorialFlow:
+    case kOneComputerFlow:
         if (!Gt(frame, Real(self, kslVar_lastFramePolled))) return;
         Set(self, kslVar_lastFramePolled, frame);
         StoreLocal(self, other, frame);
         return;
-    case static_cast<int>(kLobbyFlow): ExchangeNetworked(self, other, frame); return;
+    case kLobbyFlow: ExchangeNetworked(self, other, frame); return;
     default: return;
     }
 }

@@ -15,6 +15,7 @@
 #include "match/SwordAgainstBody.h"
 #include "match/SwordClash.h"
 #include "match/ThrownSwords.h"
+#include "modes/Flows.h"
 #include "modes/MatchStartAndComputerPlayers.h"
 #include "netplay/LegacyNetworkMessages.h"
 #include "presentation/MatchVictory.h"
@@ -24,14 +25,12 @@ namespace ksl {
 
 namespace {
 
-constexpr double kCountDownFlow = 4890734;
-constexpr double kTutorialFlow = 9836834;
 constexpr double kUnlisted = 99999999;  // getPriority of a state outside the priority list
 constexpr double kKick = 45;  // state 45
 constexpr double kShutDoor = 3, kKickImpactFrame = 3;
 
 bool GathersInput(int32_t flow) {
-    for (int32_t f : {1, 2, 3, 4, 790474, 4890734, 9836834, 656686433}) {
+    for (int32_t f : {kTitleFlow, kArcadeFlow, kLadderFlow, kLocalFlow, kLobbyFlow, kCountDownFlow, kTutorialFlow, kOneComputerFlow}) {
         if (flow == f) return true;
     }
     return false;

@@ -10,12 +10,12 @@
 #include "fencer/PhysicsStep.h"
 #include "fencer/StatePredicatesAndStateRequests.h"
 #include "match/GeneralUtilities.h"
+#include "presentation/Colours.h"
 
 namespace ksl {
 
 namespace {
 
-constexpr double kYellow = 65535, kOrange = 4235519;
 
 // The first fencer that passes the test, or null.
 template <class Test>

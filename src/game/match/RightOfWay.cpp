@@ -5,13 +5,13 @@
 #include "fencer/DroppingThrowingAndDisarming.h"
 #include "fencer/StatePredicatesAndStateRequests.h"
 #include "match/BarriersKillZoneAndScreenAdvance.h"
+#include "modes/Flows.h"
 
 namespace ksl {
 
 namespace {
 
 constexpr double kNoPriority = 99999999;
-constexpr double kArcadeFlow = 2;
 constexpr double kStruckOnGround = 39, kStruckInAir = 37;
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "match/GeneralUtilities.h"
 #include "match/MatchFrame.h"
+#include "modes/Flows.h"
 #include "modes/GameVariants.h"
 #include "zq/core/PlayerQueries.h"
 
@@ -9,7 +10,6 @@ namespace ksl {
 
 namespace {
 
-constexpr double kLobbyFlow = 790474;
 
 bool InRoom(CInstance* self, std::initializer_list<int32_t> rooms) {
     int32_t room = Get(self, kslVar_room).Int();
@@ -54,7 +54,7 @@ bool pausingIsAppropriate(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_pausingIsAppropriate");
     if (!Exists(self, other, obj::Match)) return false;
     double flow = RealOf(obj::System, kslVar_flow);
-    if (Eq(flow, 1)) return false;
+    if (Eq(flow, kTitleFlow)) return false;
     if (InRoom(self, {rm::rMultiMenu, rm::rShowLobbies, rm::rControlsRoom})) return false;
     if (Eq(flow, kLobbyFlow)) return false;
     return !Gt(zq_player_count_remote(self, other), 0);

@@ -1,6 +1,7 @@
 #include "match/SuddenDeathAndFaceoff.h"
 
 #include "presentation/SoundEffectScripts.h"
+#include "stages/Levels.h"
 
 namespace ksl {
 
@@ -13,8 +14,8 @@ struct Stage {
     int level;
     double room;
 };
-constexpr Stage kStages[] = {{20, rm::rCastleSuddenDeath}, {21, rm::rMinesSuddenDeath},
-                             {22, rm::rSkySuddenDeath},    {23, rm::rWildsSuddenDeath}};
+constexpr Stage kStages[] = {{kCastle, rm::rCastleSuddenDeath}, {kMines, rm::rMinesSuddenDeath},
+                             {kSky, rm::rSkySuddenDeath},    {kWilds, rm::rWildsSuddenDeath}};
 
 }  // namespace
 

@@ -4,13 +4,13 @@
 // file to the defaults.
 #include "GameCode.h"
 #include "match/GeneralUtilities.h"
+#include "presentation/Colours.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
 
 using namespace ksl;
 
 namespace {
 
-constexpr double kYellow = 65535, kOrange = 4235519, kWhite = 16777215;
 enum UserEvent { kLoad = 0, kSave = 1, kDefaults = 2 };
 
 void UserEvent(CInstance* self, CInstance* other, int n) { Call(kslFunc_event_user, self, other, n); }

@@ -1,6 +1,7 @@
 #include "menus/LevelSelectCameraAndTitles.h"
 
 #include "fencer/Camera.h"
+#include "stages/Levels.h"
 
 namespace ksl {
 
@@ -15,7 +16,7 @@ struct Spot {
     double point;
     int32_t title;
 };
-constexpr Spot kSpots[] = {{20, 0, spr::sCastle}, {21, 1, spr::sMines}, {23, 2, spr::sWilds}, {22, 3, spr::sClouds}};
+constexpr Spot kSpots[] = {{kCastle, 0, spr::sCastle}, {kMines, 1, spr::sMines}, {kWilds, 2, spr::sWilds}, {kSky, 3, spr::sClouds}};
 
 const Spot* SpotOf(double level) {
     for (const Spot& s : kSpots) {

@@ -19,13 +19,16 @@
 #include "menus/DebugTraceLine.h"
 #include "modes/ArcadeLadder.h"
 #include "modes/CabinetCoinsAndEarnings.h"
+#include "modes/Flows.h"
 #include "modes/MatchStartAndComputerPlayers.h"
 #include "modes/PlayerColoursAndTimeText.h"
 #include "modes/Preferences.h"
 #include "modes/WinCountReset.h"
 #include "netplay/LegacyLobbyAndMatchmakingScripts.h"
+#include "presentation/Colours.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
 #include "presentation/SoundEffectScripts.h"
+#include "stages/Levels.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/sessions/HostingJoiningStartingAndResetting.h"
 
@@ -120,12 +123,10 @@ constexpr double kIdleSteps = 1200;
 constexpr double kDeafSteps = 60;
 constexpr double kMusicDelay = 180;
 constexpr double kEscape = 27;
-constexpr double kWhite = 16777215, kBlack = 0;
 constexpr double kStripWidth = 320, kStripHeight = 200, kRow = 10;
 constexpr double kSelectedTop = 130;  // the selected row's top on the reel
 constexpr double kTitleOffset = 32;
 constexpr double kAdditive = 1, kNormalBlend = 0;
-constexpr double kTutorialFlow = 9836834;
 const char* const kCabinetNotice = "cabinet build: for this venue only, not for distribution";
 
 double ListSize(CInstance* self, CInstance* other, double list) {
@@ -230,7 +231,7 @@ void CarryOut(CInstance* self, CInstance* other) {
     case kStartTournament:
         StartLocalGame(self, other, true);
         make(self, other, obj::StripTransition);
-        SetOf(obj::System, kslVar_flow, 3);
+        SetOf(obj::System, kslVar_flow, kLadderFlow);
         Call(kslFunc_room_goto, self, other, rm::rTournamentIntro);
         break;
     case kFullscreen:
@@ -249,7 +250,7 @@ void CabinetStart(CInstance* self, CInstance* other) {
     Call(kslFunc_ds_list_clear, self, other, Of(obj::System, kslVar_winningPlayerHistory));
     SetOf(obj::System, kslVar_time_limit, 36000);
     make(self, other, obj::StripTransition);
-    SetOf(obj::System, kslVar_flow, 4);
+    SetOf(obj::System, kslVar_flow, kLocalFlow);
     StartLocalGame(self, other, true);
     Call(kslFunc_room_goto, self, other, rm::rLevelSelect);
 }
@@ -431,12 +432,12 @@ void ksl_Object_MainMenu_Create_0(CInstance* self, CInstance* other) {
     Set(self, kslVar_go, 0);
     Set(self, kslVar_roomFrame, 0);
     SetGlobal(kslVar_players, 3);
-    SetOf(obj::System, kslVar_level, 20);
+    SetOf(obj::System, kslVar_level, kCastle);
     // The flow is the main menu's before a leftover match is destroyed: its
     // end leads the game on by the flow.
     kill(self, other, obj::Tournament);
     kill(self, other, obj::ArcadeMode);
-    SetOf(obj::System, kslVar_flow, 1);
+    SetOf(obj::System, kslVar_flow, kTitleFlow);
     kill(self, other, obj::Match);
     Set(self, kslVar_score_get, kNone);
     Set(self, kslVar_entries, 0);
@@ -457,8 +458,8 @@ void ksl_Object_MainMenu_Step_0(CInstance* self, CInstance* other) {
 
     Add(self, kslVar_autoStartTimer, -1);
     if (Lt(Real(self, kslVar_autoStartTimer), 0)) {
-        SetOf(obj::System, kslVar_level, Call(kslFunc_choose, self, other, 20, 21, 22, 23));
-        SetOf(obj::System, kslVar_flow, 1);
+        SetOf(obj::System, kslVar_level, Call(kslFunc_choose, self, other, kCastle, kMines, kSky, kWilds));
+        SetOf(obj::System, kslVar_flow, kTitleFlow);
         startMatch(self, other);
     }
 

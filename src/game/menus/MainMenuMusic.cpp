@@ -1,6 +1,7 @@
 // MainMenuMusic: the chosen stage's title tune, looping at the player's
 // music volume for as long as it lives in its room.
 #include "GameCode.h"
+#include "stages/Levels.h"
 
 using namespace ksl;
 
@@ -10,8 +11,8 @@ constexpr double kNoTune = -1;
 
 // The tune of a stage code; the mines borrow the sky's. None for others.
 double TitleTune(double level) {
-    constexpr double kTunes[][2] = {{20, snd::music_CastleTitle}, {21, snd::music_CloudsTitle},
-                                    {22, snd::music_CloudsTitle}, {23, snd::music_WildsTitle}};
+    constexpr double kTunes[][2] = {{kCastle, snd::music_CastleTitle}, {kMines, snd::music_CloudsTitle},
+                                    {kSky, snd::music_CloudsTitle}, {kWilds, snd::music_WildsTitle}};
     for (const auto& tune : kTunes) {
         if (Eq(level, tune[0])) return tune[1];
     }

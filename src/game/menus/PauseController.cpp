@@ -8,6 +8,8 @@
 #include "match/GeneralUtilities.h"
 #include "match/ListAndGridUtilities.h"
 #include "menus/DebugTraceLine.h"
+#include "modes/Flows.h"
+#include "presentation/Colours.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
 #include "zq/core/PlayerQueries.h"
 #include "zq/inputs/NamedInputQueries.h"
@@ -18,11 +20,8 @@ using namespace ksl;
 namespace {
 
 constexpr double kUnpause = 51, kChangeLevel = 21, kQuit = 5;
-constexpr double kLocalFlow = 4, kTitleFlow = 1;
 // A flow the Match's destroy event has no next room for.
-constexpr double kNoNextRoomFlow = 5464456;
 constexpr double kClosingFrames = 20;
-constexpr double kWhite = 16777215;
 constexpr int kSlots[] = {0, 1};  // slot 0 is asked first and wins a tie
 
 // The start-up, logo, online-menu and controls rooms never keep a menu.

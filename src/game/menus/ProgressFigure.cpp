@@ -2,6 +2,7 @@
 
 #include "fencer/StatePredicatesAndStateRequests.h"
 #include "match/GeneralUtilities.h"
+#include "presentation/Colours.h"
 
 namespace ksl {
 
@@ -10,7 +11,6 @@ namespace {
 constexpr double kCheer = 6, kGuard = 29, kFlourish = 34, kCrawl = 57;
 constexpr double kNone = -1;
 constexpr double kSlow = 0.3;  // images a step when cheering or flourishing
-constexpr double kWhite = 16777215;
 
 double Images(CInstance* self, CInstance* other) {
     return Call(kslFunc_sprite_get_number, self, other, Get(self, kslVar_sprite_index)).Real();

@@ -3,12 +3,12 @@
 // cheer. No room places it and no script makes it.
 #include "GameCode.h"
 #include "menus/ProgressFigure.h"
+#include "presentation/Colours.h"
 
 using namespace ksl;
 
 namespace {
 
-constexpr double kYellow = 65535;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "fencer/Camera.h"
 #include "input/ButtonQueries.h"
 #include "match/GeneralUtilities.h"
+#include "presentation/Colours.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
 
 using namespace ksl;
@@ -16,7 +17,6 @@ constexpr double kFade = 0.0333333333333333;  // just under 1/30: a fade takes 3
 constexpr double kHold = 240;
 constexpr double kBetween = 60;
 constexpr double kNone = -1;
-constexpr double kWhite = 16777215, kYellow = 65535;
 constexpr double kAnyMouseButton = -1;
 
 void NextLogo(CInstance* self, CInstance* other) { Call(kslFunc_event_user, self, other, 0); }

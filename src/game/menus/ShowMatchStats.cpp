@@ -7,6 +7,7 @@
 #include "input/ButtonQueries.h"
 #include "match/GeneralUtilities.h"
 #include "match/StepDriver.h"
+#include "modes/Flows.h"
 #include "modes/PlayerColoursAndTimeText.h"
 #include "netplay/ChatLog.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
@@ -19,7 +20,6 @@ using namespace ksl;
 
 namespace {
 
-constexpr double kTitleFlow = 1, kLocalFlow = 4, kLobbyFlow = 790474;
 constexpr double kWhite = -1;
 constexpr double kLineGap = 7, kWrapWidth = 320;
 

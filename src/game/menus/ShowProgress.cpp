@@ -10,6 +10,7 @@
 #include "menus/LevelSelectCameraAndTitles.h"
 #include "modes/ArcadeLadder.h"
 #include "modes/PlayerColoursAndTimeText.h"
+#include "presentation/Colours.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
 #include "presentation/DrawingEffectScripts.h"
 
@@ -17,7 +18,6 @@ using namespace ksl;
 
 namespace {
 
-constexpr double kWhite = 16777215, kBlack = 0;
 constexpr double kHalfBand = 32;
 
 // The screen shows a run: without one there is nothing to show or start.

@@ -9,12 +9,12 @@
 #include "match/StepDriver.h"
 #include "menus/LevelSelectCameraAndTitles.h"
 #include "modes/MatchStartAndComputerPlayers.h"
+#include "stages/Levels.h"
 
 using namespace ksl;
 
 namespace {
 
-constexpr double kSky = 22, kCastle = 20, kWilds = 23, kMines = 21;
 // The press that opened the screen may still be down for this many frames.
 constexpr double kDeafFrames = 4;
 

@@ -1,4 +1,5 @@
 #include "modes/AchievementsAndLeaderboard.h"
+#include "stages/Levels.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,7 +13,7 @@ struct Stage {
     int level;
     const char* statistic;
 };
-constexpr Stage kStages[] = {{20, "playedCastle"}, {21, "playedMines"}, {22, "playedClouds"}, {23, "playedWilds"}};
+constexpr Stage kStages[] = {{kCastle, "playedCastle"}, {kMines, "playedMines"}, {kSky, "playedClouds"}, {kWilds, "playedWilds"}};
 
 bool Is(const Value& name, const char* text) { return name.IsString() && std::strcmp(name.Text(), text) == 0; }
 

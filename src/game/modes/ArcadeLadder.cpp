@@ -3,14 +3,15 @@
 #include "ai/BrainQueries.h"
 #include "fencer/Camera.h"
 #include "match/GeneralUtilities.h"
+#include "modes/Flows.h"
 #include "modes/PlayerColoursAndTimeText.h"
+#include "stages/Levels.h"
 
 namespace ksl {
 
 namespace {
 
 constexpr double kLadderOpponent = 123456;  // getPlayerColor's code for the rung's opponent
-constexpr double kArcadeFlow = 2;
 constexpr double kCurveTop = 400;  // the difficulty curve's y at its start
 
 double MapSize(CInstance* self, CInstance* other, const CompiledNameCell& map) {
@@ -56,7 +57,7 @@ bool levelContainsPersonality(CInstance* self, CInstance* other, double level, d
 
 double nextLevel(double level) {
     ScriptTraceScope trace("ksl_Script_nextLevel");
-    constexpr double kCycle[][2] = {{20, 21}, {21, 23}, {23, 22}, {22, 20}};
+    constexpr double kCycle[][2] = {{kCastle, kMines}, {kMines, kWilds}, {kWilds, kSky}, {kSky, kCastle}};
     for (const auto& step : kCycle) {
         if (Eq(level, step[0])) return step[1];
     }

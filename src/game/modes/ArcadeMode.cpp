@@ -10,15 +10,16 @@
 #include "match/PlayerQueries.h"
 #include "match/StepDriver.h"
 #include "modes/ArcadeLadder.h"
+#include "modes/Flows.h"
 #include "modes/MatchStartAndComputerPlayers.h"
 #include "modes/PlayerColoursAndTimeText.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
+#include "stages/Levels.h"
 
 using namespace ksl;
 
 namespace {
 
-constexpr double kMines = 21, kSky = 22, kWilds = 23, kCastle = 20;
 constexpr double kShifting = 5646466;  // no personality of its own: one at random every second
 
 // The ladder: the stage and the computer personality of each rung.
@@ -67,7 +68,7 @@ void ksl_Object_ArcadeMode_Create_0(CInstance* self, CInstance* other) {
     Set(self, kslVar_locationMap, Call(kslFunc_ds_map_create, self, other));
     Set(self, kslVar_totalLevels, 0);
     for (const auto& rung : kRungs) addArcadeModeLevel(self, other, rung[0], rung[1]);
-    SetOf(obj::System, kslVar_flow, 2);
+    SetOf(obj::System, kslVar_flow, kArcadeFlow);
     for (const CompiledNameCell* flag : {&kslVar_perfect, &kslVar_cleanHands, &kslVar_cleanFeet, &kslVar_cleanSword})
         Set(self, *flag, 1);
     Call(kslFunc_room_goto, self, other, rm::rArcadeProgress);

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "modes/PlayerColoursAndTimeText.h"
+#include "presentation/Colours.h"
 
 namespace ksl {
 
 namespace {
 
-constexpr double kWhite = 16777215, kBlack = 0;
 enum Align { kCentre = 1, kMiddle = 1 };
 
 // The icon's colour and text by the tournament's state: an undecided

@@ -1,3 +1,4 @@
+#include "modes/Flows.h"
 #include "modes/GameVariants.h"
 
 #include <cmath>
@@ -34,7 +35,7 @@ constexpr double kSkipSpeed = 1.1;
 bool variantsActive(CInstance*, CInstance*) {
     ScriptTraceScope trace("ksl_Script_variantsActive");
     double flow = RealOf(obj::System, kslVar_flow);
-    return Eq(flow, 4) || Eq(flow, 3);
+    return Eq(flow, kLocalFlow) || Eq(flow, kLadderFlow);
 }
 
 bool divekicksDisabled(CInstance* self, CInstance* other) {

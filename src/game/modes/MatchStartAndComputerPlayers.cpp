@@ -1,7 +1,9 @@
+#include "modes/Flows.h"
 #include "modes/MatchStartAndComputerPlayers.h"
 
 #include "ai/BrainCore.h"
 #include "match/GeneralUtilities.h"
+#include "stages/Levels.h"
 
 namespace ksl {
 
@@ -12,12 +14,12 @@ struct Stage {
     int level;
     double room;
 };
-constexpr Stage kStages[] = {{20, rm::rCastleCenter}, {21, rm::rMinesCenter}, {22, rm::rSkyCenter},
-                             {23, rm::rWildsCenter}};
+constexpr Stage kStages[] = {{kCastle, rm::rCastleCenter}, {kMines, rm::rMinesCenter}, {kSky, rm::rSkyCenter},
+                             {kWilds, rm::rWildsCenter}};
 
 bool LocalMatchFlow() {
     double flow = RealOf(obj::System, kslVar_flow);
-    return Eq(flow, 4) || Eq(flow, 3);
+    return Eq(flow, kLocalFlow) || Eq(flow, kLadderFlow);
 }
 
 }  // namespace

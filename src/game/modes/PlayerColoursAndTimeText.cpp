@@ -1,17 +1,17 @@
+#include "modes/Flows.h"
 #include "modes/PlayerColoursAndTimeText.h"
 
 #include <cmath>
 
 #include "match/GeneralUtilities.h"
+#include "presentation/Colours.h"
 #include "presentation/StringUtilities.h"
 
 namespace ksl {
 
 namespace {
 
-constexpr double kYellow = 65535, kOrange = 4235519, kWhite = 16777215;
 constexpr double kLadderOpponent = 123456;
-constexpr double kOnline = 790474;
 enum Index { kRainbow = 10 };
 
 // The arcade ladder's opponents by personality; any other is the rainbow.
@@ -45,7 +45,7 @@ int OpponentColour(CInstance* self, CInstance* other) {
 // A player's choice of colour; online the host's fencer is player 1, so
 // each machine shows its own fencer in its "p1color".
 double Chosen(int player) {
-    bool swapped = Eq(RealOf(obj::System, kslVar_flow), kOnline) && !IsOf(obj::System, kslVar_server);
+    bool swapped = Eq(RealOf(obj::System, kslVar_flow), kLobbyFlow) && !IsOf(obj::System, kslVar_server);
     const bool first = (player == 1) != swapped;
     double choice = GlobalReal(first ? kslVar_miscPref_p1color : kslVar_miscPref_p2color);
     if (Ge(choice, 0)) return choice;

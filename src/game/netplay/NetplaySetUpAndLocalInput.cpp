@@ -1,3 +1,4 @@
+#include "modes/Flows.h"
 #include "netplay/NetplaySetUpAndLocalInput.h"
 
 #include "input/ButtonQueries.h"
@@ -58,7 +59,7 @@ double zq_handle_id_input(CInstance* self, CInstance* other, double, double slot
 // match itself is left to the stage map, which starts it.
 void zq_handle_flow_start(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_zq_handle_flow_start");
-    SetOf(obj::System, kslVar_flow, 4);
+    SetOf(obj::System, kslVar_flow, kLocalFlow);
     clearWins(self, other);
     Call(kslFunc_ds_list_clear, self, other, Of(obj::System, kslVar_winningPlayerHistory));
 }

@@ -7,17 +7,17 @@
 
 #include "GameCode.h"
 #include "fencer/Camera.h"
+#include "modes/Flows.h"
 #include "modes/PlayerColoursAndTimeText.h"
+#include "presentation/Colours.h"
 
 using namespace ksl;
 
 namespace {
 
-constexpr double kTitleFlow = 1;
 constexpr double kCentreX = 160, kReach = 124, kBaseY = 12;  // on the GUI layer
 constexpr double kBand = 5;
 constexpr double kArcadeOpponent = 123456;  // getPlayerColor's arcade opponent
-constexpr double kBlack = 0;
 
 double Leader() { return RealOf(obj::Match, kslVar_leadingPlayerIndex); }
 

@@ -14,6 +14,7 @@
 #include "fencer/StatePredicatesAndStateRequests.h"
 #include "match/PlayerQueries.h"
 #include "modes/ArcadeLadder.h"
+#include "presentation/Colours.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
 
 using namespace ksl;
@@ -26,7 +27,6 @@ constexpr double kNoDistance = 10000;       // opponentDist without both fencers
 constexpr double kShiftingPersonality = 5646466;  // a rung whose opponent keeps changing
 constexpr double kUp = 2, kDown = 3;
 constexpr double kTutorialNoUpDown = 12;    // the tutorial's move in which up and down stay released
-constexpr double kWhite = 16777215, kRed = 255, kYellow = 65535, kOrange = 4235519;
 
 // Whether the brain's fencer is out of its control: entering, collapsing,
 // stabbed, in state 28, or the match won.

@@ -4,13 +4,13 @@
 #include "GameCode.h"
 #include "modes/MatchStartAndComputerPlayers.h"
 #include "modes/PlayerColoursAndTimeText.h"
+#include "presentation/Colours.h"
 
 using namespace ksl;
 
 namespace {
 
 constexpr double kArcadeOpponent = 123456; // getPlayerColor's code for the ladder's opponent
-constexpr double kWhite = 16777215;
 
 // The sword drawn over each body sprite that shows one.
 struct SwordOverlay {

@@ -6,13 +6,14 @@
 
 #include "GameCode.h"
 #include "match/GeneralUtilities.h"
+#include "presentation/Colours.h"
 #include "presentation/SoundEffectScripts.h"
 
 using namespace ksl;
 
 namespace {
 
-constexpr double kYellow = 65535, kBlood = 120, kSpeedLimit = 4, kGravity = 0.09, kRollFriction = 0.96;
+constexpr double kBlood = 120, kSpeedLimit = 4, kGravity = 0.09, kRollFriction = 0.96;
 constexpr double kQuietBounce = 0.3, kStopBounce = 0.5, kDropsPerBounce = 5, kVariedPitch = 2;
 
 void Spurt(CInstance* self, CInstance* other, int times) {

@@ -8,6 +8,7 @@
 #include "fencer/FencerCollisionWithTheLevel.h"
 #include "fencer/FencerStatesAndStances.h"
 #include "fencer/WeaponTypeAndStancePositions.h"
+#include "presentation/Colours.h"
 #include "presentation/DrawingEffectScripts.h"
 
 using namespace ksl;
@@ -15,7 +16,6 @@ using namespace ksl;
 namespace {
 
 constexpr double kDownStairs = 30, kUpStairs = 31; // the two stair states
-constexpr double kWhite = 16777215, kGreen = 65280;
 
 // The hand's forward offset per attack frame, without and with a sword.
 const double kFistX[] = {0, 1, 2, 3, 4, 4, 5, 5, 5, 5, 4, 4, 3, 0};

@@ -19,27 +19,26 @@
 #include "modes/AchievementsAndLeaderboard.h"
 #include "modes/ArcadeLadder.h"
 #include "modes/ChallengeMode.h"
+#include "modes/Flows.h"
 #include "modes/GameVariants.h"
 #include "modes/PositionAndContactQueries.h"
+#include "presentation/Colours.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
+#include "stages/Levels.h"
 
 using namespace ksl;
 
 namespace {
 
-constexpr double kTutorialFlow = 9836834;
 constexpr double kChangingPersonality = 5646466;  // an arcade level whose opponent keeps changing
 constexpr int kUnstickPeriod = 10;                // engine steps between unstick tests
-constexpr int32_t kOnlineFlow = 790474, kLocalFlow = 4, kArcadeFlow = 2;
 constexpr double kWarpIn = 79;                   // state 79: the rest of the step waits
 constexpr int kUnstuckRounds = 30;               // at most, when standing up inside a block
 constexpr double kSwordTip = 0.9;                // of the sword's width, ahead of its hand
 constexpr double kShutDoor = 3;
-constexpr double kCloudLevel = 22;
 constexpr double kUp = 2;
 constexpr double kEdge = 64;                     // of the room, for "prometheus"
 constexpr double kMemories = 300;                // steps lying stabbed
-constexpr double kWhite = 16777215;
 
 void Destroy(CInstance* self, CInstance* other, double target) {
     for (With w(self, other, target); w.Next();) Call(kslFunc_instance_destroy, self, other);
@@ -236,7 +235,7 @@ void Doors(CInstance* self, CInstance* other) {
 
 // On the clouds' level a cloud under either side of the feet is touched.
 void Clouds(CInstance* self, CInstance* other) {
-    if (Eq(Real(self, kslVar_state), st::enteringScreen) || !Eq(RealOf(obj::System, kslVar_level), kCloudLevel)) return;
+    if (Eq(Real(self, kslVar_state), st::enteringScreen) || !Eq(RealOf(obj::System, kslVar_level), kSky)) return;
     double x = Real(self, kslVar_x), y = Real(self, kslVar_y) + 1;
     double cloud = Call(kslFunc_collision_point, self, other, x - 2, y, obj::NewCloudBlock, 0, 1).Real();
     if (Eq(cloud, kNoone)) cloud = Call(kslFunc_collision_point, self, other, x + 2, y, obj::NewCloudBlock, 0, 1).Real();
@@ -267,7 +266,7 @@ void Prometheus(CInstance* self, CInstance* other) {
         ((Eq(p, 2) && Lt(x, kEdge)) || (Eq(p, 1) && Gt(x, width - kEdge)))) {
         // Online, only the machine that plays p earns it.
         const double server = RealOf(obj::System, kslVar_server);
-        bool earned = !Eq(RealOf(obj::System, kslVar_flow), kOnlineFlow) || (Eq(p, 1) && Int(server) > 0) ||
+        bool earned = !Eq(RealOf(obj::System, kslVar_flow), kLobbyFlow) || (Eq(p, 1) && Int(server) > 0) ||
                       (Eq(p, 2) && !True(server));
         if (earned) achieve(self, other, "prometheus");
     }
@@ -283,7 +282,7 @@ void Memories(CInstance* self, CInstance* other) {
     const double p = Real(self, kslVar_playerIndex), server = RealOf(obj::System, kslVar_server);
     bool counts = false;
     switch (Int(RealOf(obj::System, kslVar_flow))) {
-        case kOnlineFlow: counts = (Gt(server, 0) && Eq(p, 2)) || (!True(server) && Eq(p, 1)); break;
+        case kLobbyFlow: counts = (Gt(server, 0) && Eq(p, 2)) || (!True(server) && Eq(p, 1)); break;
         case kLocalFlow: counts = true; break;
         case kArcadeFlow: counts = Eq(p, 2); break;
         default: break;

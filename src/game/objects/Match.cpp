@@ -14,23 +14,23 @@
 #include "match/RespawnsAndSpawning.h"
 #include "match/SuddenDeathAndFaceoff.h"
 #include "modes/AchievementsAndLeaderboard.h"
+#include "modes/Flows.h"
 #include "modes/GameVariants.h"
 #include "modes/MatchStartAndComputerPlayers.h"
 #include "modes/PlayerColoursAndTimeText.h"
 #include "netplay/LegacyNetworkMessages.h"
 #include "netplay/LegacyStateSnapshotsAndRollback.h"
+#include "presentation/Colours.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
 
 using namespace ksl;
 
 namespace {
 
-constexpr double kTitleFlow = 1, kArcadeFlow = 2, kLadderFlow = 3, kLocalFlow = 4, kLobbyFlow = 790474,
-                 kTutorialFlow = 9836834, kOneComputerFlow = 656686433;
 constexpr double kWarpHeight = 64;     // fencers warp in this far above their match entry points
 constexpr double kWarningSteps = 600;  // the time turns red with this much left
 constexpr double kQuickLadder = 36000;  // steps of a quick arcade run
-constexpr double kGrey = 8421504, kWhite = 16777215;
+constexpr double kGrey = 8421504;
 constexpr double kTextX = 160, kTextY = 185;  // the time's place on the GUI layer
 
 bool FlowIs(double flow) { return NumberIs(Of(obj::System, kslVar_flow), flow); }
@@ -38,12 +38,12 @@ bool FlowIs(double flow) { return NumberIs(Of(obj::System, kslVar_flow), flow); 
 // The brains of the computer players, by flow.
 void MakeBrains(CInstance* self, CInstance* other) {
     switch (Int(RealOf(obj::System, kslVar_flow))) {
-    case static_cast<int>(kTitleFlow):
+    case kTitleFlow:
         createBrainForPlayer(self, other, 1);
         createBrainForPlayer(self, other, 2);
         break;
-    case static_cast<int>(kArcadeFlow):
-    case static_cast<int>(kOneComputerFlow): createBrainForPlayer(self, other, 2); break;
+    case kArcadeFlow:
+    case kOneComputerFlow: createBrainForPlayer(self, other, 2); break;
     default: break;
     }
 }
@@ -147,18 +147,18 @@ void ArcadeEnd(CInstance* self, CInstance* other) {
 void GoOn(CInstance* self, CInstance* other) {
     auto go = [&](double room) { Call(kslFunc_room_goto, self, other, room); };
     switch (Int(RealOf(obj::System, kslVar_flow))) {
-    case static_cast<int>(kTitleFlow): go(rm::rMainMenu); break;
-    case static_cast<int>(kArcadeFlow):
+    case kTitleFlow: go(rm::rMainMenu); break;
+    case kArcadeFlow:
         ArcadeEnd(self, other);
         go(rm::rMatchStats);
         break;
-    case static_cast<int>(kLadderFlow): go(rm::rShowLadder); break;
-    case static_cast<int>(kLocalFlow): go(rm::rMatchStats); break;
-    case static_cast<int>(kLobbyFlow):
+    case kLadderFlow: go(rm::rShowLadder); break;
+    case kLocalFlow: go(rm::rMatchStats); break;
+    case kLobbyFlow:
         make(self, other, obj::StripTransition);
         go(rm::rShowLobbies);
         break;
-    case static_cast<int>(kTutorialFlow):
+    case kTutorialFlow:
         make(self, other, obj::StripTransition);
         go(rm::rMainMenu);
         break;

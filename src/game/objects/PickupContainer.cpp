@@ -7,6 +7,7 @@
 #include "fencer/WeaponTypeAndStancePositions.h"
 #include "match/GeneralUtilities.h"
 #include "objects/Match.h"
+#include "presentation/Colours.h"
 #include "presentation/SoundEffectScripts.h"
 
 using namespace ksl;
@@ -14,7 +15,6 @@ using namespace ksl;
 namespace {
 
 constexpr double kBelt = 0.5, kSlopeReach = 4, kVariedPitch = 2;
-constexpr double kGreen = 65280, kRed = 255;
 
 bool Covers(CInstance* self, CInstance* other, double x, double y, int32_t object) {
     return Call(kslFunc_position_meeting, self, other, x, y, object).True();

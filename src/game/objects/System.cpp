@@ -18,14 +18,17 @@
 #include "match/StepDriver.h"
 #include "modes/CabinetCoinsAndEarnings.h"
 #include "modes/DrawingScriptsAndPlayerIcons.h"
+#include "modes/Flows.h"
 #include "modes/PlayerColoursAndTimeText.h"
 #include "modes/Preferences.h"
 #include "modes/StatisticsDatabase.h"
 #include "netplay/LegacyLobbyAndMatchmakingScripts.h"
+#include "presentation/Colours.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
 #include "presentation/DrawingEffectScripts.h"
 #include "presentation/StringUtilities.h"
 #include "presentation/VolumeControl.h"
+#include "stages/Levels.h"
 #include "zq/inputs/NamedInputQueries.h"
 #include "zq/sessions/SteamExtensionScriptSide.h"
 
@@ -41,7 +44,6 @@ constexpr bool kCabinetBuild = false;
 #endif
 constexpr double kBuildDate = 42997.1738334817;  // the caption's fixed build date
 constexpr double kBufferFixed = 0;
-constexpr double kWhite = 16777215;
 enum Key { kAnyKey = 1, kEnter = 13, kEscape = 27, kT = 84, kNumpadPlus = 107, kF1 = 112, kF10 = 121 };
 enum Button { kJump = 4, kStart = 10 };
 
@@ -165,7 +167,7 @@ void ksl_Object_System_Create_0(CInstance* self, CInstance* other) {
     SetGlobal(kslVar_RELEASE_MODE, 4);
     SetGlobal(kslVar_roomSpeed, 60);
     init_fpsAvg(self, other);
-    Set(self, kslVar_level, 20);
+    Set(self, kslVar_level, kCastle);
     Set(self, kslVar_time_limit, 0);
     Set(self, kslVar_freezeTimer, 0);
     SetGlobal(kslVar_roomCode, -1);
@@ -202,7 +204,7 @@ void ksl_Object_System_Create_0(CInstance* self, CInstance* other) {
         Set(self, kslVar_wins, NewMap(self, other), At(player));
         for (int level : {20, 21, 22, 23}) Call(kslFunc_ds_map_add, self, other, Get(self, kslVar_wins, At(player)), level, 0);
     }
-    Set(self, kslVar_flow, 4);
+    Set(self, kslVar_flow, kLocalFlow);
     Set(self, kslVar_priorityList, NewList(self, other));
     for (double state : {st::lunging, st::punching, st::secondPunching, st::fencing, st::diveKick, st::sweepKick,
                          st::craneStanceKicking}) {
@@ -247,7 +249,7 @@ void ksl_Object_System_Step_1(CInstance* self, CInstance* other) {
     updateSystemFrame(self, other);
     if (KeyPressed(self, other, kF10) && !Desktop(self)) insertCoin(self, other);
 
-    if (Eq(Real(self, kslVar_flow), 1) &&
+    if (Eq(Real(self, kslVar_flow), kTitleFlow) &&
         (KeyPressed(self, other, kAnyKey) || True(keyweave_pressed_any_player(self, other, kJump))) &&
         Exists(self, other, obj::Match)) {
         kill(self, other, obj::Match);
@@ -256,12 +258,12 @@ void ksl_Object_System_Step_1(CInstance* self, CInstance* other) {
         bool pressed = KeyPressed(self, other, kEscape) || True(zq_button_pressed_async(self, other, player, kStart));
         if (!pressed || !Exists(self, other, obj::Match) || !Gt(RealOf(obj::System, kslVar_frame), 30)) continue;
         switch (Int(Real(self, kslVar_flow))) {
-        case 2:
-        case 3:
-        case 4:
-        case 790474:
-        case 9836834: pause(self, other); break;
-        case 4890734:
+        case kArcadeFlow:
+        case kLadderFlow:
+        case kLocalFlow:
+        case kLobbyFlow:
+        case kTutorialFlow: pause(self, other); break;
+        case kCountDownFlow:
             if (Exists(self, other, obj::Tournament)) pause(self, other);
             break;
         default: break;
@@ -339,7 +341,7 @@ void ksl_Object_System_Draw_64(CInstance* self, CInstance* other) {
     int32_t gui = Int(Real(self, kslVar_gui));
     Surface_SetTarget(0, gui);
     // Title screen: the picture, and the prompt for 60 frames of every 120.
-    if (Eq(Real(self, kslVar_flow), 1) && Exists(self, other, obj::Match)) {
+    if (Eq(Real(self, kslVar_flow), kTitleFlow) && Exists(self, other, obj::Match)) {
         if (CSprite* title = Sprite_Get(spr::sNewTitle)) title->Draw(0, 160, 36);
         if (Lt(Mod(Real(self, kslVar_frame), 120), 60)) {
             drawSetNormal(self, other);

@@ -8,6 +8,7 @@
 #include "fencer/Camera.h"
 #include "match/GeneralUtilities.h"
 #include "match/StepDriver.h"
+#include "presentation/Colours.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
 
 using namespace ksl;
@@ -15,7 +16,6 @@ using namespace ksl;
 namespace {
 
 constexpr double kWidth = 320, kHeight = 200;  // the view
-constexpr double kWhite = 16777215;
 constexpr double kNormal = 0, kAdd = 1, kSubtract = 3;  // blend modes
 constexpr int kCopiesPerImage = 10;
 

@@ -1,3 +1,4 @@
+#include "presentation/Colours.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
 
 #include "Run/Run_Main.h"
@@ -7,7 +8,6 @@ namespace ksl {
 
 namespace {
 
-constexpr double kWhite = 16777215;
 
 void SetFont(CInstance* self, CInstance* other, double font) { Call(kslFunc_draw_set_font, self, other, font); }
 void SetColour(CInstance* self, CInstance* other, double colour) {

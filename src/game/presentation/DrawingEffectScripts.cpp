@@ -1,3 +1,4 @@
+#include "presentation/Colours.h"
 #include "presentation/DrawingEffectScripts.h"
 
 #include <cmath>
@@ -11,7 +12,6 @@ namespace ksl {
 namespace {
 
 constexpr double kMostDrops = 76;
-constexpr double kWhite = 16777215, kYellow = 65535, kOrange = 4235519;
 constexpr double kEllipse = 1, kLinear = 0;  // emitter region shape and distribution
 constexpr double kViewWidth = 320;
 

@@ -2,6 +2,7 @@
 // through one step and is destroyed in its second.
 #include "GameCode.h"
 #include "match/GeneralUtilities.h"
+#include "presentation/Colours.h"
 
 using namespace ksl;
 
@@ -20,7 +21,6 @@ void ksl_Object_Flash_Step_0(CInstance* self, CInstance* other) {
 // effect; the drawing colour and alpha are left as they are.
 void ksl_Object_Flash_Draw_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    constexpr double kWhite = 16777215;
     double x = Get(self, kslVar_view_xview, 0).Real(), y = Get(self, kslVar_view_yview, 0).Real();
     double w = Get(self, kslVar_view_wview, 0).Real(), h = Get(self, kslVar_view_hview, 0).Real();
     Call(kslFunc_draw_rectangle_colour, self, other, x - 1, y - 1, x + w + 1, y + h + 1, kWhite, kWhite, kWhite, kWhite,

@@ -11,14 +11,15 @@
 #include "fencer/Camera.h"
 #include "match/RightOfWay.h"
 #include "match/StepDriver.h"
+#include "presentation/Colours.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
 #include "presentation/VolumeControl.h"
+#include "stages/Levels.h"
 
 using namespace ksl;
 
 namespace {
 
-constexpr int kCastle = 20, kMines = 21, kSky = 22, kWilds = 23;
 
 // Each stage's layers in the order they are listed, with the mixer's labels.
 struct Layer {
@@ -348,8 +349,7 @@ void ksl_Object_LayeredMusic_Other_3(CInstance* self, CInstance* other) {
 // magenta mark and the dipped target as a cyan one.
 void ksl_Object_LayeredMusic_Draw_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    constexpr double kWidth = 200, kHeight = 80, kWhite = 16777215, kGreen = 65280, kMagenta = 16711935,
-                     kCyan = 16776960;
+    constexpr double kWidth = 200, kHeight = 80, kMagenta = 16711935, kCyan = 16776960;
     consoleStyle(self, other);
     drawSetHV(self, other, 2, 1);
     const double base = cameraCenterY(self, other) + 32;

@@ -2,6 +2,7 @@
 // tested, from (x, y) to (xx, yy), as a red arrow once something makes it
 // visible.
 #include "GameCode.h"
+#include "presentation/Colours.h"
 
 using namespace ksl;
 
@@ -14,7 +15,6 @@ void ksl_Object_Line_Create_0(CInstance* self, CInstance*) {
 // Nothing for a segment of a pixel or less; the colour stays set.
 void ksl_Object_Line_Draw_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    constexpr double kRed = 255;
     Call(kslFunc_draw_set_colour, self, other, kRed);
     double x = Real(self, kslVar_x), y = Real(self, kslVar_y), xx = Real(self, kslVar_xx), yy = Real(self, kslVar_yy);
     if (Gt(Call(kslFunc_point_distance, self, other, x, y, xx, yy).Real(), 1)) {

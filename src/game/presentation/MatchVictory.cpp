@@ -1,3 +1,4 @@
+#include "modes/Flows.h"
 #include "presentation/MatchVictory.h"
 
 #include "match/GeneralUtilities.h"
@@ -8,7 +9,6 @@ namespace ksl {
 
 namespace {
 
-constexpr double kArcadeFlow = 2, kLocalFlow = 4, kLobbyFlow = 790474;
 constexpr double kEndSteps = 180;          // the Match ends this long after the win
 constexpr double kHundredKills = 100;      // kills in one match for the achievement
 constexpr double kHourOfFrames = 72000;    // an hour at 60 frames a second

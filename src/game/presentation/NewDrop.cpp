@@ -6,6 +6,7 @@
 
 #include "GameCode.h"
 #include "fencer/MotionUtilities.h"
+#include "presentation/Colours.h"
 
 using namespace ksl;
 
@@ -78,7 +79,6 @@ void ksl_Object_NewDrop_Mouse_54(CInstance* self, CInstance*) {
 // end, then the drop itself.
 void ksl_Object_NewDrop_Draw_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    constexpr double kWhite = 16777215;
     double r = Reach(self, other), a = Real(self, kslVar_frameAngle);
     double x = Real(self, kslVar_x), y = Real(self, kslVar_y);
     auto dx = [&](double angle) { return Call(kslFunc_lengthdir_x, self, other, r, angle).Real(); };

@@ -4,6 +4,7 @@
 // opacity, just behind the swords in hand.
 #include "GameCode.h"
 #include "fencer/Camera.h"
+#include "presentation/Colours.h"
 
 using namespace ksl;
 
@@ -24,7 +25,6 @@ void ksl_Object_PlayerOutlines_Create_0(CInstance* self, CInstance* other) {
 
 void ksl_Object_PlayerOutlines_Draw_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    constexpr double kWhite = 16777215, kBlack = 0;
     // The device may have lost it.
     if (!CanvasExists(self, other)) Call(kslFunc_event_perform, self, other, 0, 0);
     // From the next frame on, one depth behind the swords in hand.

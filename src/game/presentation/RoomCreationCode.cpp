@@ -7,6 +7,7 @@
 // before their Room Start events.
 #include "GameCode.h"
 #include "match/GeneralUtilities.h"
+#include "presentation/Colours.h"
 
 using namespace ksl;
 
@@ -114,7 +115,6 @@ KSL_ROOM_CODE(rControlsRoom, 1, true)
 // The right-hand title is player 2's, in orange.
 void ksl_RoomCC_rControlsRoom_1126_Create(CInstance* self, CInstance*) {
     ScriptTraceScope trace(__func__);
-    constexpr double kOrange = 4235519;
     Set(self, kslVar_image_blend, kOrange);
     Set(self, kslVar_text, Value("player 2"));
 }

@@ -4,6 +4,7 @@
 #include "GameCode.h"
 #include "fencer/Camera.h"
 #include "modes/PlayerColoursAndTimeText.h"
+#include "presentation/Colours.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
 #include "presentation/DrawingEffectScripts.h"
 
@@ -12,7 +13,7 @@ using namespace ksl;
 // In the current font; nothing without a challenge.
 void ksl_Object_ShowChallengeScore_Draw_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    constexpr double kDarkRed = 128, kWhite = 16777215;
+    constexpr double kDarkRed = 128;
     for (With w(self, other, obj::ChallengeMode); w.Next();) {
         drawSetHV(self, other, 1, 1);
         Call(kslFunc_draw_set_alpha, self, other, 1);

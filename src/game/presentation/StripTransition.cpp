@@ -7,6 +7,7 @@
 
 #include "GameCode.h"
 #include "fencer/Camera.h"
+#include "presentation/Colours.h"
 #include "presentation/SoundEffectScripts.h"
 
 using namespace ksl;
@@ -14,7 +15,6 @@ using namespace ksl;
 namespace {
 
 constexpr double kWidth = 320, kHeight = 200;  // the view
-constexpr double kWhite = 16777215, kBlack = 0;
 constexpr int kStrips = 40;
 constexpr double kThickness = 6, kSlide = 26;
 constexpr double kBlendNormal = 0, kBlendAdd = 1;

@@ -4,12 +4,12 @@
 // leaving the room.
 #include "GameCode.h"
 #include "match/GeneralUtilities.h"
+#include "presentation/Colours.h"
 
 using namespace ksl;
 
 namespace {
 
-constexpr double kWhite = 16777215;
 constexpr double kLineWidth = 1.5;
 
 }  // namespace

@@ -6,12 +6,12 @@
 
 #include "GameCode.h"
 #include "match/GeneralUtilities.h"
+#include "presentation/Colours.h"
 
 using namespace ksl;
 
 namespace {
 
-constexpr double kWhite = 16777215;
 constexpr double kStrip = 10;         // width of a smeared strip, and the margin of its corner's range
 constexpr int kStripsPerPass = 4;
 constexpr int kFirstPass = 4, kPassEvery = 3;  // steps

@@ -3,12 +3,12 @@
 #include "GameCode.h"
 #include "fencer/Camera.h"
 #include "presentation/SoundEffectScripts.h"
+#include "stages/CrowdState.h"
 
 using namespace ksl;
 
 namespace {
 
-constexpr double kSeated = 57;
 constexpr double kInsideView = 80;  // the nearest it comes to the view's edges
 constexpr double kFollow = 1;       // the sound effect that follows an instance
 

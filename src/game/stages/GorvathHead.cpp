@@ -10,6 +10,7 @@
 #include "match/GeneralUtilities.h"
 #include "match/StepDriver.h"
 #include "modes/DrawingScriptsAndPlayerIcons.h"
+#include "presentation/Colours.h"
 #include "presentation/MatchVictory.h"
 #include "presentation/SoundEffectScripts.h"
 
@@ -17,7 +18,6 @@ using namespace ksl;
 
 namespace {
 
-constexpr double kWhite = 16777215;
 constexpr double kFaceSize = 128;              // the face's surface, square
 constexpr double kAnchorX = 40, kAnchorY = 50;  // the head's position in the surface
 

@@ -7,12 +7,12 @@
 #include "GameCode.h"
 #include "fencer/StatePredicatesAndStateRequests.h"
 #include "match/StepDriver.h"
+#include "stages/CrowdState.h"
 
 using namespace ksl;
 
 namespace {
 
-enum CrowdState { kCheering = 6, kStandingUp = 34, kSeated = 57 };
 constexpr double kFrameSpeed = 0.3;     // animation frames per step
 constexpr double kReach = 120;          // how near a fencer makes it stand
 constexpr double kLeftEnd = 4, kRightEnd = 7;  // roomCode of a stage's ends

@@ -1,12 +1,12 @@
 // ButtonParent: the keyweave screens' button, the parent of every control
 // of the remapping screen and the example room.
 #include "input/keyweave/ButtonParent.h"
+#include "presentation/Colours.h"
 
 using namespace ksl;
 
 namespace {
 
-constexpr double kWhite = 16777215;
 constexpr double fa_center = 1, fa_middle = 1;
 
 }  // namespace

@@ -5,12 +5,12 @@
 
 #include "input/keyweave/NamedInputsAndGamepadReads.h"
 #include "input/keyweave/PadSlotsAndManagerLookup.h"
+#include "presentation/Colours.h"
 
 using namespace ksl;
 
 namespace {
 
-constexpr double kBlack = 0, kWhite = 16777215;
 constexpr double kScale = 3;                         // drawn three times its size
 constexpr double kSpeed = 3;                         // pixels per step at full deflection
 constexpr double kRadius = 16, kDot = 3;             // the stick display's circle and dot

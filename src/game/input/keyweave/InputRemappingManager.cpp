@@ -5,12 +5,12 @@
 // interface toggle and "BACK". A canvas lost with the device restarts the
 // room, which builds the screen again (the bindings live in the manager).
 #include "input/keyweave/RemapScreen.h"
+#include "presentation/Colours.h"
 
 using namespace ksl;
 
 namespace {
 
-constexpr double kBlack = 0, kWhite = 16777215;
 constexpr double fa_right = 2, fa_middle = 1;
 constexpr double kFirstRow = 54, kGap = 3;  // pixels
 constexpr double kNamesLeftOfCells = 64;     // the names end this far left of the key cells
