@@ -533,12 +533,7 @@ void Buffer_DeleteAll() {
 }
 
 void Buffer_RegisterFunctions() {
-    struct Entry {
-        const char* name;
-        BuiltinFunction function;
-        int32_t arguments;
-    };
-    static const Entry kBuffers[] = {
+    static const BuiltinSpec kBuffers[] = {
         {"buffer_create", F_BufferCreate, 3}, {"buffer_delete", F_BufferDelete, 1},
         {"buffer_write", F_BufferWrite, 3}, {"buffer_read", F_BufferRead, 2}, {"buffer_poke", F_BufferPoke, 4},
         {"buffer_peek", F_BufferPeek, 3}, {"buffer_seek", F_BufferSeek, 3}, {"buffer_save", F_BufferSave, 2},
@@ -559,5 +554,5 @@ void Buffer_RegisterFunctions() {
         {"buffer_create_from_vertex_buffer_ext", F_BufferCreateFromVertexBufferExt, 5},
         {"buffer_copy_from_vertex_buffer", F_BufferCopyFromVertexBuffer, 5},
     };
-    for (const Entry& e : kBuffers) Builtin_Register(e.name, e.function, e.arguments, 0);
+    Builtin_RegisterTable(kBuffers);
 }

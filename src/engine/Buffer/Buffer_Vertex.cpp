@@ -548,12 +548,7 @@ void VertexBuffer_FreeAll() {
 void VertexFormat_RegisterBuiltins() {
     g_VertexFormatStride = FormatStride;
     g_VertexFormatDeclaration = FormatDeclaration;
-    struct Entry {
-        const char* name;
-        BuiltinFunction function;
-        int args;
-    };
-    static const Entry kTable[] = {
+    static const BuiltinSpec kTable[] = {
         {"vertex_format_begin", vertex_format_begin, 0},
         {"vertex_format_add_position", vertex_format_add_position, 0},
         {"vertex_format_add_position_3d", vertex_format_add_position_3d, 0},
@@ -566,17 +561,12 @@ void VertexFormat_RegisterBuiltins() {
         {"vertex_format_end", vertex_format_end, 0},
         {"vertex_format_delete", vertex_format_delete, 1},
     };
-    for (const Entry& e : kTable) Builtin_Register(e.name, e.function, e.args, 0);
+    Builtin_RegisterTable(kTable);
 }
 
 void VertexBuffer_RegisterBuiltins() {
     g_BufferVertexServices.get = GetForBuffer;
-    struct Entry {
-        const char* name;
-        BuiltinFunction function;
-        int args;
-    };
-    static const Entry kTable[] = {
+    static const BuiltinSpec kTable[] = {
         {"vertex_create_buffer", vertex_create_buffer, 0},
         {"vertex_create_buffer_ext", vertex_create_buffer_ext, 1},
         {"vertex_delete_buffer", vertex_delete_buffer, 1},
@@ -587,7 +577,7 @@ void VertexBuffer_RegisterBuiltins() {
         {"vertex_create_buffer_from_buffer", vertex_create_buffer_from_buffer, 2},
         {"vertex_create_buffer_from_buffer_ext", vertex_create_buffer_from_buffer_ext, 4},
     };
-    for (const Entry& e : kTable) Builtin_Register(e.name, e.function, e.args, 0);
+    Builtin_RegisterTable(kTable);
     for (const Swappable& s : kSwappable) Builtin_Register(s.name, s.validating, s.args, 0);
 }
 

@@ -33,6 +33,10 @@ int32_t Builtin_Register(const char* name, BuiltinFunction function, int32_t arg
     return ++BuiltinCount;
 }
 
+void Builtin_RegisterRows(const BuiltinSpec* rows, size_t count, uint8_t flag) {
+    for (size_t i = 0; i < count; ++i) Builtin_Register(rows[i].name, rows[i].function, rows[i].argc, flag);
+}
+
 int32_t Builtin_FindIndex(const char* name) {
     if (!name) return -1;
     for (int32_t i = 0; i < BuiltinCount; ++i)

@@ -8,6 +8,7 @@
 // 100000 + i script i, 499999 "script_execute" in a game that runs
 // bytecode, 500000 + f extension function f, -1 a name nothing registered.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Code/ScriptValue.h"
@@ -56,6 +57,17 @@ extern bool g_GameRunsBytecode;
 // Appends an entry; returns the new count. Names longer than 63 characters
 // are cut to fit the entry.
 int32_t Builtin_Register(const char* name, BuiltinFunction function, int32_t argumentCount, uint8_t flag);
+// One row of a family's table of built-ins, registered in table order.
+struct BuiltinSpec {
+    const char* name;
+    BuiltinFunction function;
+    int32_t argc;
+};
+void Builtin_RegisterRows(const BuiltinSpec* rows, size_t count, uint8_t flag);
+template <size_t N>
+void Builtin_RegisterTable(const BuiltinSpec (&rows)[N], uint8_t flag = 0) {
+    Builtin_RegisterRows(rows, N, flag);
+}
 // Gives the first entry of that exact name a new implementation.
 void Builtin_Replace(const char* name, BuiltinFunction function);
 // Fills the outputs for an index below the count; leaves them otherwise.

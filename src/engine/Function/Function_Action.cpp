@@ -30,13 +30,8 @@ ACTION_BUILTIN(action_set_relative) { ActionRelative = B(argc, args, 0); }
 }  // namespace act
 
 void Action_RegisterFunctions() {
-    struct Entry {
-        const char* name;
-        BuiltinFunction function;
-        int32_t count;
-    };
 #define ACTION_ENTRY(name, function, count) {#name, act::function, count},
-    static const Entry kTable[] = {ACTION_BUILTIN_TABLE(ACTION_ENTRY)};
+    static const BuiltinSpec kTable[] = {ACTION_BUILTIN_TABLE(ACTION_ENTRY)};
 #undef ACTION_ENTRY
-    for (const Entry& e : kTable) Builtin_Register(e.name, e.function, e.count, 0);
+    Builtin_RegisterTable(kTable);
 }

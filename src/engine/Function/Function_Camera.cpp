@@ -233,12 +233,7 @@ VIEW_BUILTINS(surface_id)
 }  // namespace
 
 void Camera_RegisterBuiltins() {
-    struct Entry {
-        const char* name;
-        BuiltinFunction function;
-        int count;
-    };
-    static const Entry kTable[] = {
+    static const BuiltinSpec kTable[] = {
         {"camera_create", camera_create, 0},
         {"camera_create_view", camera_create_view, 4},
         {"camera_destroy", camera_destroy, 1},
@@ -287,5 +282,5 @@ void Camera_RegisterBuiltins() {
         {"view_set_hport", view_set_hport, 2},
         {"view_set_surface_id", view_set_surface_id, 2},
     };
-    for (const Entry& e : kTable) Builtin_Register(e.name, e.function, e.count, 0);
+    Builtin_RegisterTable(kTable);
 }

@@ -287,12 +287,7 @@ DATE_BUILTIN(DateGetTimezone) {
 }
 
 void Date_RegisterFunctions() {
-    struct Entry {
-        const char* name;
-        BuiltinFunction function;
-        int32_t argc;
-    };
-    static const Entry entries[] = {
+    static const BuiltinSpec entries[] = {
         {"date_current_datetime", F_DateCurrentDatetime, 0},
         {"date_current_date", F_DateCurrentDatetime, 0},
         {"date_current_time", F_DateCurrentDatetime, 0},
@@ -344,5 +339,5 @@ void Date_RegisterFunctions() {
         {"date_get_timezone", F_DateGetTimezone, 0},
     };
     static_assert(sizeof(entries) / sizeof(entries[0]) == 49, "49 date built-ins");
-    for (const Entry& e : entries) Builtin_Register(e.name, e.function, e.argc, 0);
+    Builtin_RegisterTable(entries);
 }

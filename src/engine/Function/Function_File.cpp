@@ -419,12 +419,7 @@ void File_RegisterFunctions() {
     for (BinarySlot& s : s_binary) s = BinarySlot();
     for (TextSlot& s : s_text) s = TextSlot();
 
-    struct Entry {
-        const char* name;
-        BuiltinFunction function;
-        int32_t arguments;
-    };
-    static const Entry kFiles[] = {
+    static const BuiltinSpec kFiles[] = {
         {"file_bin_open", F_FileBinOpen, 2}, {"file_bin_rewrite", F_FileBinRewrite, 1},
         {"file_bin_close", F_FileBinClose, 1}, {"file_bin_position", F_FileBinPosition, 1},
         {"file_bin_size", F_FileBinSize, 1}, {"file_bin_seek", F_FileBinSeek, 2},
@@ -442,7 +437,7 @@ void File_RegisterFunctions() {
         {"file_write_string", F_FileWriteString, 1}, {"file_write_real", F_FileWriteReal, 1},
         {"file_writeln", F_FileWriteln, 0},
     };
-    for (const Entry& e : kFiles) Builtin_Register(e.name, e.function, e.arguments, 0);
+    Builtin_RegisterTable(kFiles);
     File_RegisterFileSystemFunctions();
     File_RegisterShellFunctions();
     File_RegisterParameterFunctions();

@@ -769,12 +769,7 @@ bool Geometry_PointInTriangle(float px, float py, float x1, float y1, float x2, 
 }
 
 void Game_RegisterFunctions() {
-    struct Entry {
-        const char* name;
-        BuiltinFunction function;
-        int32_t argc;
-    };
-    static const Entry motion[] = {
+    static const BuiltinSpec motion[] = {
         {"move_random", move_random, 2},           {"place_free", place_free, 2},
         {"place_empty", place_empty, 2},           {"place_meeting", place_meeting, 3},
         {"place_snapped", place_snapped, 2},       {"move_snap", move_snap, 2},
@@ -787,7 +782,7 @@ void Game_RegisterFunctions() {
         {"distance_to_point", distance_to_point, 2}, {"distance_to_object", distance_to_object, 1},
         {"path_start", path_start, 4},             {"path_end", path_end, 0},
     };
-    static const Entry rest[] = {
+    static const BuiltinSpec rest[] = {
         {"collision_point", collision_point, 5},
         {"collision_rectangle", collision_rectangle, 7},
         {"collision_circle", collision_circle, 6},
@@ -842,9 +837,9 @@ void Game_RegisterFunctions() {
         {"rectangle_in_circle", rectangle_in_circle, 7},
     };
     static_assert(sizeof(motion) / sizeof(motion[0]) + 21 + sizeof(rest) / sizeof(rest[0]) == 95, "95 built-ins");
-    for (const Entry& e : motion) Builtin_Register(e.name, e.function, e.argc, 0);
+    Builtin_RegisterTable(motion);
     MotionPlanning_RegisterFunctions();
-    for (const Entry& e : rest) {
+    for (const BuiltinSpec& e : rest) {
         if (LayerMode && e.function == instance_create) continue;
         Builtin_Register(e.name, e.function, e.argc, 0);
     }

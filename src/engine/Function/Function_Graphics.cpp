@@ -7,15 +7,10 @@
 #include "Platform/MemoryManager.h"
 
 void Graphics_RegisterBuiltins() {
-    struct Entry {
-        const char* name;
-        BuiltinFunction function;
-        int count;
-    };
 #define GFX_ENTRY(name, function, count) {#name, gfx::function, count},
-    static const Entry kTable[] = {GRAPHICS_BUILTIN_TABLE(GFX_ENTRY)};
+    static const BuiltinSpec kTable[] = {GRAPHICS_BUILTIN_TABLE(GFX_ENTRY)};
 #undef GFX_ENTRY
-    for (const Entry& e : kTable) Builtin_Register(e.name, e.function, e.count, 0);
+    Builtin_RegisterTable(kTable);
 }
 
 void gfx::ReportArgumentCount() {

@@ -274,15 +274,6 @@ void RunStub(ScriptValue* result, CInstance*, CInstance*, int, Args) {
 
 void Nothing(ScriptValue*, CInstance*, CInstance*, int, Args) {}
 
-struct Entry {
-    const char* name;
-    BuiltinFunction function;
-    int argc;
-};
-
-void RegisterAll(const Entry* entries, size_t count) {
-    for (size_t i = 0; i < count; ++i) Builtin_Register(entries[i].name, entries[i].function, entries[i].argc, 0);
-}
 
 // ---- The file chooser ------------------------------------------------------------------------
 
@@ -403,7 +394,7 @@ void Interaction_RegisterBuiltins() {
     Window_ApplyCaption(name != nullptr ? name : "");
 
     namespace hb = highscore_builtins;
-    static const Entry kFamily[] = {
+    static const BuiltinSpec kFamily[] = {
         {"splash_set_caption", splash_set_caption, 1},
         {"splash_set_fullscreen", splash_set_fullscreen, 1},
         {"splash_set_border", ReadOnly, 1},
@@ -470,14 +461,14 @@ void Interaction_RegisterBuiltins() {
         {"get_directory", RunStub, 1},
         {"get_directory_alt", RunStub, 2},
     };
-    static const Entry kNothing[] = {
+    static const BuiltinSpec kNothing[] = {
         {"browser_input_capture", Nothing, 1}, {"gpio_set", Nothing, 2},     {"gpio_clear", Nothing, 1},
         {"gpio_get", Nothing, 1},              {"gpio_set_mode", Nothing, 2}, {"F_GPIO_Set_Function", Nothing, 2},
     };
 
-    RegisterAll(kFamily, std::size(kFamily));
+    Builtin_RegisterTable(kFamily);
     // Joysticks have built-ins only in the older data mode.
     Input_RegisterBuiltins(!LayerMode);
-    RegisterAll(kNothing, std::size(kNothing));
+    Builtin_RegisterTable(kNothing);
     if (LayerMode) Gesture_RegisterBuiltins();
 }

@@ -463,13 +463,8 @@ BUILTIN(instance_activate_layer) {
 }  // namespace layers
 
 void Layer_RegisterFunctions() {
-    struct Entry {
-        const char* name;
-        BuiltinFunction function;
-        int count;
-    };
 #define L(name, count) {#name, layers::name, count},
-    static const Entry kTable[] = {
+    static const BuiltinSpec kTable[] = {
         L(layer_set_target_room, 1) L(layer_get_target_room, 0) L(layer_reset_target_room, 0)
         L(layer_force_draw_depth, 2) L(layer_is_draw_depth_forced, 0) L(layer_get_forced_depth, 0)
         L(layer_get_id, 1) L(layer_get_id_at_depth, 1) L(layer_get_all, 0) L(layer_get_depth, 1)
@@ -500,6 +495,6 @@ void Layer_RegisterFunctions() {
         L(instance_deactivate_layer, 1) L(instance_activate_layer, 1)
     };
 #undef L
-    for (const Entry& e : kTable) Builtin_Register(e.name, e.function, e.count, 0);
+    Builtin_RegisterTable(kTable);
     Tilemap_RegisterFunctions();
 }

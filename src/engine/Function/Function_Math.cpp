@@ -395,12 +395,6 @@ void Extreme(ScriptValue* result, int count, ScriptValue** values, bool wantMax)
     ScriptValue_Assign(result, values[best]);
 }
 
-struct Registration {
-    const char* name;
-    BuiltinFunction function;
-    int32_t arguments;
-};
-
 } // namespace
 
 // ---- Plain functions --------------------------------------------------------------------
@@ -469,7 +463,7 @@ float Math_FloorF(float x) { return std::floor(x); }
 float Math_FmodF(float a, float b) { return std::fmod(a, b); }
 
 void Math_RegisterFunctions() {
-    static const Registration kMath[] = {
+    static const BuiltinSpec kMath[] = {
         {"is_bool", F_IsKind<ValueKind::Bool>, 1}, {"is_real", F_IsKind<ValueKind::Real>, 1},
         {"is_string", F_IsKind<ValueKind::String>, 1}, {"is_array", F_IsKind<ValueKind::Array>, 1},
         {"is_undefined", F_IsKind<ValueKind::Undefined>, 1}, {"is_int32", F_IsKind<ValueKind::Int32>, 1},
@@ -499,14 +493,14 @@ void Math_RegisterFunctions() {
         {"mean", F_Mean, -1}, {"median", F_Median, -1}, {"choose", F_Choose, -1}, {"clamp", F_Clamp, 3},
         {"lerp", F_Lerp, 3},
     };
-    for (const Registration& r : kMath) {
+    for (const BuiltinSpec& r : kMath) {
         bool flagged = r.function == F_Clamp || r.function == F_Lerp;
-        Builtin_Register(r.name, r.function, r.arguments, flagged ? 1 : 0);
+        Builtin_Register(r.name, r.function, r.argc, flagged ? 1 : 0);
     }
 #define REGISTER_STRING_BUILTIN(name, args) Builtin_Register(#name, F_##name, args, 0);
     STRING_BUILTINS(REGISTER_STRING_BUILTIN)
 #undef REGISTER_STRING_BUILTIN
-    static const Registration kGeometry[] = {
+    static const BuiltinSpec kGeometry[] = {
         {"point_distance", F_PointDistance, 4}, {"point_direction", F_PointDirection, 4},
         {"lengthdir_x", F_LengthdirX, 2}, {"lengthdir_y", F_LengthdirY, 2},
         {"point_distance_3d", F_PointDistance3D, 6}, {"dot_product", F_DotProduct, 4},
@@ -515,5 +509,5 @@ void Math_RegisterFunctions() {
         {"dot_product_3d_normalized", F_DotProduct3DNormalised, 6}, {"math_set_epsilon", F_MathSetEpsilon, 1},
         {"math_get_epsilon", F_MathGetEpsilon, 0}, {"angle_difference", F_AngleDifference, 2},
     };
-    for (const Registration& r : kGeometry) Builtin_Register(r.name, r.function, r.arguments, 0);
+    Builtin_RegisterTable(kGeometry);
 }

@@ -385,18 +385,13 @@ BUILTIN(game_get_speed) {
 }  // namespace
 
 void Misc_RegisterFunctions() {
-    struct Entry {
-        const char* name;
-        BuiltinFunction function;
-        int32_t argc;
-    };
-    static const Entry events[] = {
+    static const BuiltinSpec events[] = {
         {"event_inherited", event_inherited, 0},
         {"event_perform", event_perform, 2},
         {"event_user", event_user, 1},
         {"event_perform_object", event_perform_object, 3},
     };
-    static const Entry rest[] = {
+    static const BuiltinSpec rest[] = {
         {"show_debug_message", show_debug_message, 1},
         {"show_debug_overlay", show_debug_overlay, 1},
         {"debug_event", debug_event, 1},
@@ -411,12 +406,12 @@ void Misc_RegisterFunctions() {
         {"variable_instance_set", variable_instance_set, 3},
         {"variable_instance_get_names", variable_instance_get_names, 1},
     };
-    for (const Entry& e : events) Builtin_Register(e.name, e.function, e.argc, 0);
+    Builtin_RegisterTable(events);
     if (ExternalCalls_Allowed()) External_RegisterFunctions();
     // The window, priority, caption and clipboard built-ins of the family
     // are the input module's, registered together.
     WindowMisc_RegisterBuiltins();
-    for (const Entry& e : rest) Builtin_Register(e.name, e.function, e.argc, 0);
+    Builtin_RegisterTable(rest);
     Date_RegisterFunctions();
     Builtin_Register("game_set_speed", game_set_speed, 2, 0);
     Builtin_Register("game_get_speed", game_get_speed, 2, 0);

@@ -411,13 +411,8 @@ BUILTIN(layer_tile_get_region) {
 }  // namespace tilemaps
 
 void Tilemap_RegisterFunctions() {
-    struct Entry {
-        const char* name;
-        BuiltinFunction function;
-        int count;
-    };
 #define T(name, count) {#name, tilemaps::name, count},
-    static const Entry kTable[] = {
+    static const BuiltinSpec kTable[] = {
         T(tile_set_empty, 1) T(tile_set_index, 2) T(tile_set_flip, 2) T(tile_set_mirror, 2) T(tile_set_rotate, 2)
         T(tile_get_empty, 1) T(tile_get_index, 1) T(tile_get_flip, 1) T(tile_get_mirror, 1) T(tile_get_rotate, 1)
         T(tilemap_set_global_mask, 1) T(tilemap_get_global_mask, 0) T(tilemap_set_mask, 2) T(tilemap_get_mask, 1)
@@ -435,5 +430,5 @@ void Tilemap_RegisterFunctions() {
         T(layer_tile_get_blend, 1) T(layer_tile_get_visible, 1) T(layer_tile_get_region, 1)
     };
 #undef T
-    for (const Entry& e : kTable) Builtin_Register(e.name, e.function, e.count, 0);
+    Builtin_RegisterTable(kTable);
 }

@@ -372,15 +372,6 @@ bool Set_mouse_lastbutton(CInstance*, int32_t, const ScriptValue* v) {
     return true;
 }
 
-struct Entry {
-    const char* name;
-    BuiltinFunction function;
-    int argc;
-};
-
-void RegisterAll(const Entry* entries, int count) {
-    for (int i = 0; i < count; ++i) Builtin_Register(entries[i].name, entries[i].function, entries[i].argc, 0);
-}
 
 }  // namespace
 
@@ -412,7 +403,7 @@ int Priority_NiceOfLevel(int level) {
 }
 
 void Input_RegisterBuiltins(bool joysticks) {
-    static const Entry kKeyboard[] = {
+    static const BuiltinSpec kKeyboard[] = {
         {"keyboard_get_numlock", keyboard_get_numlock, 0},
         {"keyboard_set_numlock", keyboard_set_numlock, 1},
         {"keyboard_key_press", keyboard_key_press, 1},
@@ -430,7 +421,7 @@ void Input_RegisterBuiltins(bool joysticks) {
         {"mouse_wheel_up", mouse_wheel_up, 0},
         {"mouse_wheel_down", mouse_wheel_down, 0},
     };
-    static const Entry kJoystick[] = {
+    static const BuiltinSpec kJoystick[] = {
         {"joystick_exists", joystick_exists, 1},
         {"joystick_direction", joystick_direction, 1},
         {"joystick_name", joystick_name, 1},
@@ -446,7 +437,7 @@ void Input_RegisterBuiltins(bool joysticks) {
         {"joystick_vpos", joystick_pos<&JoystickInfo::v>, 1},
         {"joystick_pov", joystick_pov, 1},
     };
-    static const Entry kIo[] = {
+    static const BuiltinSpec kIo[] = {
         {"keyboard_clear", keyboard_clear, 1},
         {"mouse_clear", mouse_clear, 1},
         {"io_clear", io_clear, 0},
@@ -455,13 +446,13 @@ void Input_RegisterBuiltins(bool joysticks) {
         {"keyboard_wait", keyboard_wait, 0},
         {"mouse_wait", mouse_wait, 0},
     };
-    RegisterAll(kKeyboard, sizeof kKeyboard / sizeof kKeyboard[0]);
-    if (joysticks) RegisterAll(kJoystick, sizeof kJoystick / sizeof kJoystick[0]);
-    RegisterAll(kIo, sizeof kIo / sizeof kIo[0]);
+    Builtin_RegisterTable(kKeyboard);
+    if (joysticks) Builtin_RegisterTable(kJoystick);
+    Builtin_RegisterTable(kIo);
 }
 
 void Gamepad_RegisterBuiltins() {
-    static const Entry kGamepad[] = {
+    static const BuiltinSpec kGamepad[] = {
         {"gamepad_is_supported", gamepad_is_supported, 0},
         {"gamepad_get_device_count", gamepad_get_device_count, 0},
         {"gamepad_is_connected", gamepad_is_connected, 1},
@@ -481,12 +472,12 @@ void Gamepad_RegisterBuiltins() {
         {"gamepad_set_color", gamepad_set_color, 2},
         {"gamepad_set_colour", gamepad_set_color, 2},
     };
-    RegisterAll(kGamepad, sizeof kGamepad / sizeof kGamepad[0]);
+    Builtin_RegisterTable(kGamepad);
     Gamepad_LoadLibrary();
 }
 
 void WindowMisc_RegisterBuiltins() {
-    static const Entry kMisc[] = {
+    static const BuiltinSpec kMisc[] = {
         {"window_handle", window_handle, 0},
         {"window_device", window_device, 0},
         {"set_program_priority", set_program_priority, 1},
@@ -495,7 +486,7 @@ void WindowMisc_RegisterBuiltins() {
         {"clipboard_set_text", clipboard_set_text, 1},
         {"clipboard_get_text", clipboard_get_text, 0},
     };
-    RegisterAll(kMisc, sizeof kMisc / sizeof kMisc[0]);
+    Builtin_RegisterTable(kMisc);
 }
 
 void Input_RegisterVariables() {

@@ -57,12 +57,6 @@ void GetSetting(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) 
     }
 }
 
-struct Entry {
-    const char* name;
-    BuiltinFunction function;
-    int argc;
-};
-
 // ---- Input ------------------------------------------------------------------------------------
 
 GestureInput s_input;
@@ -781,7 +775,7 @@ GestureSettings& Gesture_Settings() { return s_settings; }
 
 void Gesture_RegisterBuiltins() {
     using G = GestureSettings;
-    static const Entry kEntries[] = {
+    static const BuiltinSpec kEntries[] = {
         {"gesture_drag_time", SetSetting<&G::dragTime>, 1},
         {"gesture_drag_distance", SetSetting<&G::dragDistance>, 1},
         {"gesture_flick_speed", SetSetting<&G::flickSpeed>, 1},
@@ -805,5 +799,5 @@ void Gesture_RegisterBuiltins() {
         {"gesture_get_rotate_angle", GetSetting<&G::rotateAngle>, 0},
         {"gesture_get_tap_count", GetSetting<&G::tapCount>, 0},
     };
-    for (const Entry& e : kEntries) Builtin_Register(e.name, e.function, e.argc, 0);
+    Builtin_RegisterTable(kEntries);
 }

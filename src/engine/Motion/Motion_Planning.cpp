@@ -338,12 +338,7 @@ BUILTIN(mp_grid_to_ds_grid) {
 }  // namespace
 
 void MotionPlanning_RegisterFunctions() {
-    struct Entry {
-        const char* name;
-        BuiltinFunction function;
-        int32_t argc;
-    };
-    static const Entry entries[] = {
+    static const BuiltinSpec entries[] = {
         {"mp_linear_step", mp_linear_step, 4},
         {"mp_linear_step_object", mp_linear_step_object, 4},
         {"mp_potential_step", mp_potential_step, 4},
@@ -367,5 +362,5 @@ void MotionPlanning_RegisterFunctions() {
         {"mp_grid_to_ds_grid", mp_grid_to_ds_grid, 2},
     };
     static_assert(sizeof(entries) / sizeof(entries[0]) == 21, "21 motion-planning built-ins");
-    for (const Entry& e : entries) Builtin_Register(e.name, e.function, e.argc, 0);
+    Builtin_RegisterTable(entries);
 }

@@ -46,12 +46,7 @@ void NotedOnly(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args
 }  // namespace
 
 void Particle_RegisterFunctions() {
-    struct Entry {
-        const char* name;
-        BuiltinFunction function;
-        int32_t argc;
-    };
-    static const Entry kTable[] = {
+    static const BuiltinSpec kTable[] = {
         {"part_system_create", part_system_create, 0},
         {"part_system_destroy", NotedOnly, 1},
         {"part_system_depth", NotedOnly, 2},
@@ -71,7 +66,7 @@ void Particle_RegisterFunctions() {
         {"part_emitter_region", NotedOnly, 8},
         {"part_emitter_burst", NotedOnly, 4},
     };
-    for (const Entry& e : kTable) Builtin_Register(e.name, e.function, e.argc, 0);
+    Builtin_RegisterTable(kTable);
 }
 
 void Particle_ResetTables() { ParticleSystem_FreeAll(); }

@@ -158,14 +158,8 @@ BUILTIN(path_shift) {
     if (CPathClass* p = PathArg(argc, args)) p->Shift(dx, dy);
 }
 
-struct Entry {
-    const char* name;
-    BuiltinFunction function;
-    int32_t argc;
-};
-
 // Queries (flag 0) up to path_get_speed, editors (flag 1) after it.
-const Entry kQueries[] = {
+const BuiltinSpec kQueries[] = {
     {"path_name", path_get_name, 1},         {"path_exists", path_exists, 1},
     {"path_get_name", path_get_name, 1},     {"path_get_length", path_get_length, 1},
     {"path_get_time", path_get_time, 2},     {"path_get_kind", path_get_kind, 1},
@@ -175,7 +169,7 @@ const Entry kQueries[] = {
     {"path_get_x", path_get_x, 2},           {"path_get_y", path_get_y, 2},
     {"path_get_speed", path_get_speed, 2},
 };
-const Entry kEditors[] = {
+const BuiltinSpec kEditors[] = {
     {"path_set_kind", path_set_kind, 2},         {"path_set_closed", path_set_closed, 2},
     {"path_set_precision", path_set_precision, 2}, {"path_add", path_add, 0},
     {"path_duplicate", path_duplicate, 1},       {"path_assign", path_assign, 2},
@@ -192,6 +186,6 @@ static_assert(sizeof kQueries / sizeof kQueries[0] + sizeof kEditors / sizeof kE
 }  // namespace
 
 void Path_RegisterBuiltins() {
-    for (const Entry& e : kQueries) Builtin_Register(e.name, e.function, e.argc, 0);
-    for (const Entry& e : kEditors) Builtin_Register(e.name, e.function, e.argc, 1);
+    Builtin_RegisterTable(kQueries);
+    Builtin_RegisterTable(kEditors, 1);
 }

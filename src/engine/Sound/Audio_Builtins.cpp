@@ -316,13 +316,7 @@ AUDIO_BUILTIN(F_MusicIsPlaying) {
     Real(result, 0);
 }
 
-struct Registration {
-    const char* name;
-    BuiltinFunction function;
-    int32_t arguments;
-};
-
-const Registration kRegistrations[] = {
+const BuiltinSpec kRegistrations[] = {
     {"sound_play", F_SoundPlay, 1},
     {"sound_loop", F_SoundLoop, 1},
     {"sound_stop", F_SoundStop, 1},
@@ -488,5 +482,5 @@ int32_t Audio_PlayInSyncGroup(int32_t group, int32_t soundId) {
 }
 
 void Audio_RegisterFunctions() {
-    for (const Registration& r : kRegistrations) Builtin_Register(r.name, r.function, r.arguments, 0);
+    Builtin_RegisterTable(kRegistrations);
 }
