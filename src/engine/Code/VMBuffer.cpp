@@ -7,6 +7,7 @@
 #include "Code/VM_Instruction.h"
 #include "Code/VM_Exec.h"
 #include "Platform/MemoryManager.h"
+#include "Support/LittleEndian.h"
 
 VMBuffer::VMBuffer(uint8_t* codeBytes, int32_t codeLength, bool owns)
     : length(codeLength), code(codeBytes), m_owns(owns) {}
@@ -18,11 +19,6 @@ VMBuffer::~VMBuffer() {
     if (m_owns) delete[] code;
 }
 
-static uint32_t WordAt(const uint8_t* code, int32_t at) {
-    return uint32_t(code[at]) | uint32_t(code[at + 1]) << 8 | uint32_t(code[at + 2]) << 16 |
-           uint32_t(code[at + 3]) << 24;
-}
-
 static VMHandler ChooseHandler(uint32_t w, const uint8_t* operand) {
     const uint32_t index = VM_HandlerIndex(w);
     if (index == VM_H_POP && VM_T1(w) == VM_TYPE_VAR && VM_T2(w) == VM_TYPE_VAR && VM_Immediate(w) == VM_SCOPE_LOCAL &&
@@ -30,7 +26,7 @@ static VMHandler ChooseHandler(uint32_t w, const uint8_t* operand) {
         return VM_DoPopLocal;
     if (index == VM_H_CONV && VM_Mode(w) == 0 && VM_TypeByte(w) == 0x52) return VM_DoConvIntToVar;
     if (index == VM_H_CALL && VM_T1(w) == VM_TYPE_INT && operand) {
-        const int32_t id = int32_t(WordAt(operand, 0));
+        const int32_t id = int32_t(LittleEndian_Read32(operand));
         if (id < VM_CALL_SCRIPT_BASE) return VM_DoCallBuiltin;
         if (id < VM_CALL_SCRIPT_EXECUTE) return VM_DoCallScript;
         return VM_HandlerTable[VM_H_CALL];
@@ -41,12 +37,13 @@ static VMHandler ChooseHandler(uint32_t w, const uint8_t* operand) {
 void VMBuffer::Prepare() {
     if (handlers) return;
     int32_t count = 0;
-    for (int32_t at = 0; at < length; count++) at += int32_t(VM_InstructionSize(WordAt(code, at)));
+    for (int32_t at = 0; at < length; count++)
+        at += int32_t(VM_InstructionSize(LittleEndian_Read32(code + at)));
     handlers = static_cast<VMHandler*>(MemAlloc(sizeof(VMHandler) * (count + 1)));
     indices = static_cast<int32_t*>(MemAlloc(sizeof(int32_t) * (length / 4 + 1)));
     int32_t number = 0;
     for (int32_t at = 0; at < length; number++) {
-        const uint32_t w = WordAt(code, at);
+        const uint32_t w = LittleEndian_Read32(code + at);
         const uint32_t size = VM_InstructionSize(w);
         indices[at / 4] = number;
         // A call's operand lies inside the body once the check passed.
@@ -79,7 +76,7 @@ bool VMBuffer_Check(const uint8_t* code, int32_t length, const VMCheckLimits& li
     std::vector<Target> targets;
     for (int32_t at = 0; at < length;) {
         starts[size_t(at / 4)] = true;
-        const uint32_t w = WordAt(code, at);
+        const uint32_t w = LittleEndian_Read32(code + at);
         const int32_t size = int32_t(VM_InstructionSize(w));
         if (int64_t(at) + size > length) return Fail(error, at, "operand runs past the end of the code", size);
         const uint8_t* operand = code + at + 4;
@@ -90,7 +87,7 @@ bool VMBuffer_Check(const uint8_t* code, int32_t length, const VMCheckLimits& li
             if (!breakOut) targets.push_back({at, int32_t(VM_BranchTarget(w, at))});
         } else if (size > 4) {
             const uint32_t t1 = VM_T1(w);
-            const int32_t value = int32_t(WordAt(operand, 0));
+            const int32_t value = int32_t(LittleEndian_Read32(operand));
             if (t1 == VM_TYPE_STRING && !Inside(value, limits.stringCount))
                 return Fail(error, at, "string index outside the string table", value);
             if (t1 == VM_TYPE_DSTRING && !Inside(value, limits.debugStringCount))

@@ -16,6 +16,7 @@
 #include "Platform/MemoryManager.h"
 #include "Room/Room_Main.h"
 #include "Script/Script_Main.h"
+#include "Support/LittleEndian.h"
 
 CCameraManager g_CameraManager;
 int g_DefaultCamera = -1;
@@ -37,7 +38,8 @@ bool IsZero(const float* m, std::initializer_list<int> indices) {
 // ---- the saved-game record: little-endian words ----
 
 void PutWord(uint8_t*& p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) *p++ = static_cast<uint8_t>(v >> (8 * i));
+    LittleEndian_Write32(p, v);
+    p += 4;
 }
 void PutInt(uint8_t*& p, int32_t v) { PutWord(p, static_cast<uint32_t>(v)); }
 void PutFloat(uint8_t*& p, float f) {
@@ -46,8 +48,8 @@ void PutFloat(uint8_t*& p, float f) {
     PutWord(p, u);
 }
 uint32_t GetWord(const uint8_t*& p) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(*p++) << (8 * i);
+    uint32_t v = LittleEndian_Read32(p);
+    p += 4;
     return v;
 }
 int32_t GetInt(const uint8_t*& p) { return static_cast<int32_t>(GetWord(p)); }

@@ -5,16 +5,10 @@
 #include <new>
 
 #include "Platform/MemoryManager.h"
+#include "Support/LittleEndian.h"
 
 namespace {
-uint32_t U32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-int32_t S32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-void Put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+int32_t S32(const uint8_t* p) { return static_cast<int32_t>(LittleEndian_Read32(p)); }
 void Put16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
 // The sides a bitmap read from outside bytes may have.
 bool SideInRange(int side) { return side >= 1 && side <= 65535; }
@@ -79,7 +73,7 @@ uint8_t* TBitmap::GetScanLine(int row, uint8_t** rowAddress, int* rowStride) {
         if (width < 1 || height < 1) return nullptr;
         blockSize = static_cast<size_t>(stride) * height + TBitmap_HeaderSize;
         block = static_cast<uint8_t*>(MemAlloc(blockSize));
-        Put32(block + 8, TBitmap_HeaderSize);
+        LittleEndian_Write32(block + 8, TBitmap_HeaderSize);
         pixels = block + TBitmap_HeaderSize;
         ++changes;
     }
@@ -92,7 +86,7 @@ void TBitmap::AttachPixelBlock(uint8_t* newBlock, size_t size) {
     FreePixels();
     block = newBlock;
     blockSize = size;
-    pixels = block + U32(block + 8);
+    pixels = block + LittleEndian_Read32(block + 8);
     width = S32(block + 16);
     height = S32(block + 20);
     format = 7;
@@ -111,11 +105,11 @@ void TBitmap::Assign(const IBitmap* other) {
         blockSize = o->blockSize;
         // Read back from the copied header, with the stream convention of
         // an offset that counts the "BM" tag.
-        format = TBitmap_FormatOfBits(U16(block + 26));
+        format = TBitmap_FormatOfBits(LittleEndian_Read16(block + 26));
         width = S32(block + 16);
         height = S32(block + 20);
         stride = SideInRange(width) ? TBitmap_Stride(format, width) : 0;
-        uint32_t offset = U32(block + 8);
+        uint32_t offset = LittleEndian_Read32(block + 8);
         pixels = offset >= 2 && offset - 2 <= blockSize ? block + offset - 2 : block + TBitmap_HeaderSize;
         // A header that promises more than the block holds gives an empty bitmap.
         uint64_t need = SideInRange(width) && SideInRange(height) ? static_cast<uint64_t>(stride) * height : 0;
@@ -134,13 +128,13 @@ bool TBitmap::LoadFromStream(const uint8_t* data, size_t size) {
     blockSize = size - 2;
     block = static_cast<uint8_t*>(MemAlloc(blockSize));
     std::memcpy(block, data + 2, blockSize);
-    int bits = U16(block + 26);
+    int bits = LittleEndian_Read16(block + 26);
     format = TBitmap_FormatOfBits(bits);
     width = S32(block + 16);
     height = S32(block + 20);
     // The stride of a width out of range is never computed: it could overflow.
     stride = SideInRange(width) ? TBitmap_Stride(format, width) : 0;
-    uint32_t offset = U32(block + 8);
+    uint32_t offset = LittleEndian_Read32(block + 8);
     // Every size and offset is checked against the bytes read.
     uint64_t need = static_cast<uint64_t>(stride) * static_cast<uint64_t>(height > 0 ? height : 0);
     // The pixels lie after the header and inside the bytes read.
@@ -164,7 +158,7 @@ bool TBitmap::LoadFromStream(const uint8_t* data, size_t size) {
         auto* expanded = static_cast<uint8_t*>(MemAlloc(newSize));
         std::memcpy(expanded, block, TBitmap_HeaderSize);
         Put16(expanded + 26, 32);
-        Put32(expanded + 8, TBitmap_HeaderSize);
+        LittleEndian_Write32(expanded + 8, TBitmap_HeaderSize);
         uint8_t* out = expanded + TBitmap_HeaderSize;
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {

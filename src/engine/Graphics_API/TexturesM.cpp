@@ -9,6 +9,7 @@
 #include "Graphics_API/Graphics_Log.h"
 #include "Graphics_API/VertexBatch.h"
 #include "Platform/MemoryManager.h"
+#include "Support/LittleEndian.h"
 
 bool g_TexturesOnDemand = false;
 bool g_CompressTextures = false;
@@ -43,12 +44,6 @@ int RoundSide(int side) {
 }
 
 int BytesPerPixel(int kind) { return kind == 11 ? 2 : 4; }
-
-uint32_t ReadU32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
 
 DeviceTexture* NewRecord(int width, int height, int kind) {
     auto* r = static_cast<DeviceTexture*>(MemAlloc(sizeof(DeviceTexture)));
@@ -165,7 +160,8 @@ bool CreateFromPixels(DeviceTexture* r, const uint32_t* px, int w, int h) {
 // Red and blue trade places in a 32-bit RAW block; 16-bit pixels have their
 // four fields reversed. Done once, in the block itself.
 bool ConvertRaw(uint8_t* block, uint32_t size, int* kind) {
-    uint32_t w = ReadU32(block + 4), h = ReadU32(block + 8), format = ReadU32(block + 12);
+    uint32_t w = LittleEndian_Read32(block + 4), h = LittleEndian_Read32(block + 8);
+    uint32_t format = LittleEndian_Read32(block + 12);
     uint64_t count = static_cast<uint64_t>(w) * h;
     uint64_t bytes = count * (format == 1 ? 2 : 4);
     if (format > 1 || bytes > size - 16) return false;
@@ -259,8 +255,8 @@ DeviceTexture* DeviceTexture_CreateFromFileData(const uint8_t* data, uint32_t si
     TextureImageInfo local{};
     if (!info) info = &local;
     if (!data || size < 16) return nullptr;
-    if (ReadU32(data) == kRawTag) {
-        uint32_t w = ReadU32(data + 4), h = ReadU32(data + 8);
+    if (LittleEndian_Read32(data) == kRawTag) {
+        uint32_t w = LittleEndian_Read32(data + 4), h = LittleEndian_Read32(data + 8);
         if (w < 1 || h < 1 || w > Image_MaxSide || h > Image_MaxSide) return nullptr;
         int rawKind = 6;
         // The block is converted in place: it must be ours to write.
@@ -345,7 +341,7 @@ bool SetupD3DTexture(DeviceTexture* r) {
     GfxDevice* device = Graphics_Device();
     if (!r || !device) return false;
     bool ok = false;
-    if (r->fileData && ReadU32(r->fileData) == kRawTag) {
+    if (r->fileData && LittleEndian_Read32(r->fileData) == kRawTag) {
         GfxResult res = device->CreateTexture(r->width, r->height, r->mipLevels, 0, Texture_FormatOfKind(r->kind),
                                               g_Display.resourcePool, &r->texture);
         if (res != GFX_OK) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runner/Runner_Form.h"
+#include "Support/LittleEndian.h"
 
 ChunkReader::ChunkReader(const uint8_t* base, size_t size, size_t chunkStart, size_t chunkLength, const char* tag,
                          std::string* error)
@@ -22,8 +23,7 @@ bool ChunkReader::Require(size_t offset, size_t length, const char* what) {
 }
 
 uint32_t ChunkReader::U32(size_t offset) const {
-    const uint8_t* p = base_ + offset;
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+    return LittleEndian_Read32(base_ + offset);
 }
 
 float ChunkReader::F32(size_t offset) const {
@@ -45,8 +45,7 @@ bool ChunkReader::Text(uint32_t offset, std::string* out, const char* what) {
     out->clear();
     if (offset == 0) return true;
     if (offset < 4 || offset > size_) return Fail("%s text offset %u lies outside the game data", what, offset);
-    const uint8_t* p = base_ + offset - 4;
-    uint32_t length = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+    uint32_t length = LittleEndian_Read32(base_ + offset - 4);
     if (length > size_ - offset) return Fail("%s text at %u has a length of %u past the game data", what, offset, length);
     out->assign((const char*)base_ + offset, length);
     return true;

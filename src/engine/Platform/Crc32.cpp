@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Support/LittleEndian.h"
+
 namespace {
 
 // s_table[0] is the byte table; s_table[k] advances a byte through k more
@@ -9,10 +11,6 @@ namespace {
 // (map keys are 8-byte reals, hashed on every look-up).
 uint32_t s_table[8][256];
 bool s_built = false;
-
-uint32_t Load32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 }  // namespace
 
@@ -35,14 +33,14 @@ uint32_t Crc32_Update(const void* bytes, size_t length, uint32_t value) {
     if (!s_built) Crc32_InitTable();
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
     for (; length >= 8; p += 8, length -= 8) {
-        uint32_t low = Load32(p) ^ value, high = Load32(p + 4);
+        uint32_t low = LittleEndian_Read32(p) ^ value, high = LittleEndian_Read32(p + 4);
         value = s_table[7][low & 0xFF] ^ s_table[6][(low >> 8) & 0xFF] ^ s_table[5][(low >> 16) & 0xFF] ^
                 s_table[4][low >> 24] ^ s_table[3][high & 0xFF] ^ s_table[2][(high >> 8) & 0xFF] ^
                 s_table[1][(high >> 16) & 0xFF] ^ s_table[0][high >> 24];
     }
     // Four more bytes (short text keys) fold in with four independent look-ups too.
     if (length >= 4) {
-        uint32_t low = Load32(p) ^ value;
+        uint32_t low = LittleEndian_Read32(p) ^ value;
         value = s_table[3][low & 0xFF] ^ s_table[2][(low >> 8) & 0xFF] ^ s_table[1][(low >> 16) & 0xFF] ^
                 s_table[0][low >> 24];
         p += 4;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Support/LittleEndian.h"
+
 namespace {
 
 inline uint32_t Rotl(uint32_t x, int r) { return (x << r) | (x >> (32 - r)); }
@@ -20,8 +22,7 @@ uint32_t Hash_Murmur3(const void* bytes, size_t length, uint32_t seed) {
     uint32_t h = seed;
     for (size_t i = 0; i < blocks; ++i) {
         const uint8_t* b = data + i * 4;
-        // Little-endian blocks on every host.
-        const uint32_t k = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+        const uint32_t k = LittleEndian_Read32(b);  // on every host
         h ^= MixBlock(k);
         h = Rotl(h, 13);
         h = h * 5 + 0xe6546b64u;

@@ -10,6 +10,7 @@
 #include "Graphics/Graphics_Text.h"
 #include "IO/IO_Main.h"
 #include "Platform/MemoryManager.h"
+#include "Support/LittleEndian.h"
 #include "Variable/BuiltinVar_Global.h"
 
 namespace {
@@ -28,10 +29,6 @@ bool s_changed = false;
 HighscoreLook s_look;
 
 Entry* PlaceEntry(int place) { return place >= 1 && place <= kHighscorePlaces ? &s_table[place - 1] : nullptr; }
-
-uint32_t ReadWord(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 void AppendWord(std::vector<uint8_t>& out, uint32_t word) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t(word >> shift));
@@ -76,14 +73,15 @@ bool Highscore_Changed() { return s_changed; }
 // below it keep theirs.
 void Highscore_LoadBytes(const uint8_t* bytes, size_t size) {
     s_changed = false;
-    if (bytes == nullptr || size < 8 || std::memcmp(bytes, kMagic, 4) != 0 || ReadWord(bytes + 4) > size) return;
+    if (bytes == nullptr || size < 8 || std::memcmp(bytes, kMagic, 4) != 0 || LittleEndian_Read32(bytes + 4) > size)
+        return;
     size_t at = 8;
     for (Entry& e : s_table) {
         if (size - at < 4) {
             e.name.reset();
             return;
         }
-        const uint32_t n = ReadWord(bytes + at);
+        const uint32_t n = LittleEndian_Read32(bytes + at);
         const size_t padded = (size_t(n) + 3) & ~size_t(3);
         if (n > kHighscoreMaxNameLength || size - at - 4 < padded + 4) {
             e.name.reset();
@@ -96,7 +94,7 @@ void Highscore_LoadBytes(const uint8_t* bytes, size_t size) {
             e.name.emplace(reinterpret_cast<const char*>(bytes + at), n);
         }
         at += padded;
-        e.value = int32_t(ReadWord(bytes + at));
+        e.value = int32_t(LittleEndian_Read32(bytes + at));
         at += 4;
     }
 }

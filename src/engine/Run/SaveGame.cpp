@@ -23,6 +23,7 @@
 #include "Run/Run_Command.h"
 #include "Run/Run_Main.h"
 #include "Runner/Runner_Form.h"
+#include "Support/LittleEndian.h"
 #include "Variable/BuiltinVar_Global.h"
 #include "Variable/Variable_Access.h"
 
@@ -659,8 +660,8 @@ bool ReadImage(IBuffer* buffer, SavedGame& g, const char** error) {
         if (r.Left() < 8 || buffer->ReadBytes(head, 1, 8) != 8) {
             r.Fail("virtual keys");
         } else {
-            int32_t version = (int32_t)(head[0] | head[1] << 8 | head[2] << 16 | (uint32_t)head[3] << 24);
-            int32_t count = (int32_t)(head[4] | head[5] << 8 | head[6] << 16 | (uint32_t)head[7] << 24);
+            int32_t version = (int32_t)LittleEndian_Read32(head);
+            int32_t count = (int32_t)LittleEndian_Read32(head + 4);
             if (version != kSaveGameVersion || count > IO_VIRTUAL_KEYS || !r.Count(count, kVirtualKeyRecordBytes, "virtual keys"))
                 r.Fail("virtual keys");
         }

@@ -19,6 +19,7 @@
 #include "Script/Code_Class.h"
 #include "Runner/Runner_Form.h"
 #include "Script/Script_Main.h"
+#include "Support/LittleEndian.h"
 #include "Variable/BuiltinVar.h"
 #include "Variable/VariableNames.h"
 
@@ -45,13 +46,6 @@ Range CodeRange(const GameDataView& block) {
     return r;
 }
 
-uint32_t Load32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-void Store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-
 // Walks an occurrence chain: each occurrence is an instruction with a 4-byte
 // operand inside CODE; the operand holds the distance to the next one (in
 // its low `distanceBits`) until `patch` replaces it.
@@ -66,17 +60,17 @@ bool PatchChain(const GameDataView& block, const Range& code, const char* what, 
     for (uint32_t i = 0; i < count; i++) {
         if (at < code.start || uint64_t(at) + 8 > code.end)
             return GameData_Fail("%s %s: occurrence %u at offset %u lies outside the code", what, name, i, at);
-        const uint32_t word = Load32(block.At(at));
+        const uint32_t word = LittleEndian_Read32(block.At(at));
         if (!VM_HasOperandBit(word) || VM_OperandSize(VM_T1(word)) != 4)
             return GameData_Fail("%s %s: occurrence %u at offset %u is not an instruction with an operand", what,
                                  name, i, at);
         if (!seen.insert(at).second)
             return GameData_Fail("%s %s: occurrence chain loops at offset %u", what, name, at);
         uint8_t* operand = block.At(at + 4);
-        const uint32_t old = Load32(operand);
+        const uint32_t old = LittleEndian_Read32(operand);
         const int shift = 32 - distanceBits;
         const int32_t distance = int32_t(old << shift) >> shift;
-        Store32(operand, patch(old));
+        LittleEndian_Write32(operand, patch(old));
         at = uint32_t(int64_t(at) + distance);
     }
     return true;
@@ -91,12 +85,12 @@ constexpr uint8_t kOldToNew[32] = {0,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 1
 bool ConvertOldBody(uint8_t* body, uint32_t length, const char* name) {
     for (uint32_t at = 0; at < length;) {
         if (length - at < 4) return GameData_Fail("code %s: an instruction is cut off at %u", name, at);
-        uint32_t w = Load32(body + at);
+        uint32_t w = LittleEndian_Read32(body + at);
         const uint32_t o = w >> 24;
         const uint32_t n = kOldToNew[o & 0x1F];
         w = (w & 0xE0FFFFFFu) | (n << 24);
         if (n == VM_H_SET) w = (w & 0xFFFF00FFu) | ((o - 16) & 0xFF) << 8;
-        Store32(body + at, w);
+        LittleEndian_Write32(body + at, w);
         at += 4 + ((o & 0x40) ? VM_OperandSize((w >> 16) & 0xF) : 0);
     }
     return true;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Support/LittleEndian.h"
+
 namespace {
 
 inline uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
@@ -28,9 +30,7 @@ const uint32_t kSine[64] = {
 
 void Transform(uint32_t state[4], const uint8_t block[64]) {
     uint32_t x[16];
-    for (int i = 0; i < 16; ++i)
-        x[i] = uint32_t(block[i * 4]) | uint32_t(block[i * 4 + 1]) << 8 |
-               uint32_t(block[i * 4 + 2]) << 16 | uint32_t(block[i * 4 + 3]) << 24;
+    for (int i = 0; i < 16; ++i) x[i] = LittleEndian_Read32(block + i * 4);
 
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     for (int i = 0; i < 64; ++i) {

@@ -5,6 +5,7 @@
 #include "Code/BuiltinTable.h"
 #include "Platform/CProbeMap.h"
 #include "Platform/MemoryManager.h"
+#include "Support/LittleEndian.h"
 #include "Variable/BuiltinVar.h"
 
 namespace {
@@ -100,8 +101,7 @@ int32_t AddInstanceName(int32_t slot, const char* name) {
 // Reads the little-endian u32 at `offset` when it fits.
 bool ReadU32(const uint8_t* data, size_t size, size_t offset, uint32_t* out) {
     if (offset > size || size - offset < 4) return false;
-    *out = static_cast<uint32_t>(data[offset]) | static_cast<uint32_t>(data[offset + 1]) << 8 |
-           static_cast<uint32_t>(data[offset + 2]) << 16 | static_cast<uint32_t>(data[offset + 3]) << 24;
+    *out = LittleEndian_Read32(data + offset);
     return true;
 }
 
