@@ -14,12 +14,7 @@ TEST_F(GLPixelTest, ClearFillsTheViewportOnly) {
     Graphics_SetViewportRect(8, 4, 16, 10);
     Graphics_Clear(0xFFFF0000u, 1.0f, 0, 1);  // opaque blue
     s = Screen();
-    EXPECT_EQ(At(s, 8, 4), 0xFF0000FFu);
-    EXPECT_EQ(At(s, 23, 13), 0xFF0000FFu);
-    EXPECT_EQ(At(s, 7, 4), 0xFFFF0000u);
-    EXPECT_EQ(At(s, 24, 13), 0xFFFF0000u);
-    EXPECT_EQ(At(s, 8, 14), 0xFFFF0000u);
-    EXPECT_EQ(At(s, 8, 3), 0xFFFF0000u);
+    ExpectRect(s, 8, 4, 23, 13, 0xFF0000FFu, 0xFFFF0000u);
 }
 
 TEST_F(GLPixelTest, AnUnscaledTexturedQuadLandsOnWholePixels) {
@@ -66,11 +61,7 @@ TEST_F(GLPixelTest, PrimitivesCoverTheirPixelsAndFlatShadingTakesTheFirstVertex)
     Rect16(20, 20, 30, 25, 0xFF00FF00u);
     Batch_Flush();
     auto s = Screen();
-    EXPECT_EQ(At(s, 20, 20), 0xFF00FF00u);
-    EXPECT_EQ(At(s, 29, 24), 0xFF00FF00u);
-    EXPECT_EQ(At(s, 30, 24), 0xFF000000u);
-    EXPECT_EQ(At(s, 29, 25), 0xFF000000u);
-    EXPECT_EQ(At(s, 19, 20), 0xFF000000u);
+    ExpectRect(s, 20, 20, 29, 24, 0xFF00FF00u);
 
     D3D_SetShading(false);
     auto* v = static_cast<V16*>(Batch_AllocVertices(GFXPT_TRIANGLELIST, g_Display.whiteDevice, 16, 3));

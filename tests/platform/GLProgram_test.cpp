@@ -134,12 +134,7 @@ TEST_F(GLProgramTest, AProgramDrawsWithItsUniformsOnTheFixedFunctionPixels) {
     Rect16(8, 6, 24, 20, 0xFFFF00FFu);
     Batch_Flush();
     auto s = Screen();
-    EXPECT_EQ(At(s, 8, 6), 0xFF00FF00u);
-    EXPECT_EQ(At(s, 23, 19), 0xFF00FF00u);
-    EXPECT_EQ(At(s, 7, 6), 0xFF000000u);
-    EXPECT_EQ(At(s, 24, 19), 0xFF000000u);
-    EXPECT_EQ(At(s, 8, 5), 0xFF000000u);
-    EXPECT_EQ(At(s, 8, 20), 0xFF000000u);
+    ExpectRect(s, 8, 6, 23, 19, 0xFF00FF00u);
 
     // A bool register and the vertex colour; then a colour the alpha test drops.
     const int32_t on[4] = {1, 0, 0, 0};

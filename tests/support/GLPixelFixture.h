@@ -58,6 +58,20 @@ protected:
     }
     static uint32_t At(const std::vector<uint32_t>& s, int x, int y) { return s[static_cast<size_t>(y) * W + x]; }
 
+    // The rectangle x1..x2, y1..y2 (inclusive) is `inside` at its four
+    // corners, and each corner's neighbours across its two edges are `outside`.
+    static void ExpectRect(const std::vector<uint32_t>& s, int x1, int y1, int x2, int y2, uint32_t inside,
+                           uint32_t outside = 0xFF000000u) {
+        for (int x : {x1, x2}) {
+            for (int y : {y1, y2}) {
+                EXPECT_EQ(At(s, x, y), inside) << "corner " << x << "," << y;
+                const int ox = x == x1 ? x1 - 1 : x2 + 1, oy = y == y1 ? y1 - 1 : y2 + 1;
+                if (ox >= 0 && ox < W) EXPECT_EQ(At(s, ox, y), outside) << "beside " << x << "," << y;
+                if (oy >= 0 && oy < H) EXPECT_EQ(At(s, x, oy), outside) << "beside " << x << "," << y;
+            }
+        }
+    }
+
     struct V16 {
         float x, y, z;
         uint32_t c;

@@ -48,10 +48,7 @@ TEST_F(VertexPixelTest, ACustomFormatBufferDraws) {
     Do("vertex_submit", {vb, 4, -1});
     Batch_Flush();
     auto s = Screen();
-    EXPECT_EQ(At(s, 8, 6), 0xFF00FF00u);
-    EXPECT_EQ(At(s, 23, 19), 0xFF00FF00u);
-    EXPECT_EQ(At(s, 7, 6), 0xFF000000u);
-    EXPECT_EQ(At(s, 24, 19), 0xFF000000u);
+    ExpectRect(s, 8, 6, 23, 19, 0xFF00FF00u);
 
     Do("vertex_freeze", {vb});
     Graphics_Clear(0xFF000000u, 1.0f, 0, 7);
