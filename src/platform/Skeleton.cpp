@@ -113,9 +113,8 @@ void Skeleton::SetSlotsToSetupPose() {
 }
 
 Bone* Skeleton::FindBone(const std::string& name) {
-    for (Bone& bone : bones)
-        if (bone.data->name == name) return &bone;
-    return nullptr;
+    int i = data->FindBoneIndex(name);
+    return i < 0 ? nullptr : &bones[i];
 }
 
 Slot* Skeleton::FindSlot(const std::string& name) {
