@@ -59,7 +59,7 @@ bool SkeletonInstance::GetMinMax(float out[4]) {
 
 int SkeletonInstance::GetBoundsCount() {
     if (!skeleton) return 0;
-    bounds->Update(*skeleton, true);
+    RefreshBounds(false);
     return bounds->count;
 }
 
