@@ -196,8 +196,9 @@ bool CSprite::LoadSkeletonBody(ChunkReader& r, uint32_t record, uint32_t body) {
         return r.Fail("the skeleton of sprite %s (%u + %u + %u bytes) runs past the chunk", label.c_str(), J, A, P);
     if (pageWidth <= 0 || pageHeight <= 0)
         return r.Fail("the skeleton of sprite %s has a page of %d x %d", label.c_str(), pageWidth, pageHeight);
-    skeleton = SkeletonAnimationClass::Load(r.base() + body + 24, J, A, P, pageWidth, pageHeight);
-    auto* loaded = static_cast<SkeletonAnimationClass*>(skeleton);
+    SkeletonAnimationClass* loaded =
+        SkeletonAnimationClass::Load(r.base() + body + 24, J, A, P, pageWidth, pageHeight);
+    skeleton = loaded;
     if (!loaded->IsValid())
         return r.Fail("the skeleton of sprite %s does not read: %s", label.c_str(), loaded->error().c_str());
     frame_count = kSkeletalFrameCount;
