@@ -10,6 +10,7 @@
 #include "Function/Function_D3DBuiltins.h"
 #include "Function/Function_Data_Structures.h"
 #include "Function/Function_Graphics.h"
+#include "Graphics/Graphics_Support.h"
 #include "Graphics_API/Graphics_Log.h"
 #include "Graphics_API/RenderStateCache.h"
 
@@ -169,8 +170,7 @@ GFX_BUILTIN(gpu_set_fog) {
     const uint32_t enable = C(v, 0);
     RenderStateCache::SetState(RS_FOGENABLE, enable);
     if (!enable) return;
-    const uint32_t c = C(v, 1);
-    RenderStateCache::SetState(RS_FOGCOLOR, 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));
+    RenderStateCache::SetState(RS_FOGCOLOR, Colour_ToVertexARGB(C(v, 1), 0xFF));
     RenderStateCache::SetState(RS_FOGSTART, FloatBits(F(v, 2)));
     RenderStateCache::SetState(RS_FOGEND, FloatBits(F(v, 3)));
 }

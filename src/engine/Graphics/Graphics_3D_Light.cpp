@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Graphics/Graphics_Support.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/RenderStateCache.h"
 #include "Graphics_API/VertexBatch.h"
@@ -50,8 +51,7 @@ void Light_DefineAmbient(uint32_t colour) {
     material.diffuse = material.ambient = material.specular = {1.0f, 1.0f, 1.0f, 1.0f};
     material.power = 1.0f;
     device->SetMaterial(material);
-    const uint32_t argb = (colour & 0xFF00FF00u) | ((colour & 0xFF) << 16) | ((colour >> 16) & 0xFF);
-    device->SetRenderState(GFXRS_AMBIENT, argb);
+    device->SetRenderState(GFXRS_AMBIENT, Colour_ToVertexARGB(colour, colour >> 24));
 }
 
 void Light_DefineDirection(int index, float dx, float dy, float dz, uint32_t colour) {
