@@ -4,6 +4,7 @@
 #include "Function/Function_D3DBuiltins.h"
 #include "Function/Function_Graphics.h"
 #include "Graphics/Graphics_3D_Light.h"
+#include "Graphics/Graphics_Support.h"
 #include "Graphics_API/Graphics_Log.h"
 
 namespace gfx {
@@ -14,12 +15,6 @@ bool LightIndexOk(int index) {
     if (Light_IndexValid(index)) return true;
     Graphics_ReportError("Light index out of range - must be between 0 and 7 (inclusive)");
     return false;
-}
-
-// A colour component of 0..1 back to its byte.
-uint32_t Byte(float v) {
-    const float b = v * 255.0f;
-    return b <= 0.0f ? 0u : b >= 255.0f ? 255u : static_cast<uint32_t>(b);
 }
 
 }  // namespace
@@ -70,7 +65,9 @@ GFX_BUILTIN(draw_light_get) {
     const bool direction = s.direction[index][3] != 0.0f;
     const float* v = direction ? s.direction[index] : s.posRange[index];
     const float* c = s.colour[index];
-    const uint32_t colour = Byte(c[0]) | Byte(c[1]) << 8 | Byte(c[2]) << 16 | Byte(c[3]) << 24;
+    // Each component of 0..1 back to its byte.
+    const uint32_t colour = Colour_AlphaToByte(c[0]) | Colour_AlphaToByte(c[1]) << 8 | Colour_AlphaToByte(c[2]) << 16 |
+                            Colour_AlphaToByte(c[3]) << 24;
     const double out[7] = {s.enabled[index], direction ? 0.0 : 1.0, v[0], v[1], v[2], v[3],
                            static_cast<double>(colour)};
     Graphics_ReturnRealArray(result, out, 7);
