@@ -12,6 +12,7 @@
 #include "game/BuiltProgram.h"
 #include "game/SaveArea.h"
 #include "support/BuildPaths.h"
+#include "support/OwnDisplay.h"
 #include "support/TempSandbox.h"
 
 namespace {
@@ -94,8 +95,11 @@ TEST(Gorvath, AnInvalidConstantRunHeadlessWithADisplayExitsOneWithTheMessage) {
 }
 
 // With a window the same refusal opens a real box (when the desktop can
-// draw one); a request to end the program ends it even then.
+// draw one); a request to end the program ends it even then. The box goes
+// up on a display of the test's own, never on the desktop of whoever runs
+// the tests.
 TEST(Gorvath, ATerminatingSignalEndsARunWaitingInAMessageBox) {
+    if (!OnOwnDisplay("Gorvath.ATerminatingSignalEndsARunWaitingInAMessageBox")) return;
     TempSandbox box;
     const std::vector<uint8_t> bytes = runnertest::BuildGame({-1}, HeaderFields{}, {{"1bad", "0"}});
     TempSandbox::WriteFile(box.program + "game.kdat", std::string(bytes.begin(), bytes.end()));
