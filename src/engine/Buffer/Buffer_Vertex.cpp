@@ -308,15 +308,21 @@ void vertex_format_end(ScriptValue* result, CInstance*, CInstance*, int, ScriptV
     ScriptValue_SetReal(result, f->id);
 }
 
+// What points at a format about to go: buffers building under it, the
+// last-found cache and its device declaration.
+void Unhook(CVertexFormat* f) {
+    for (auto& b : g_Buffers) {
+        if (b && b->building == f) b->building = nullptr;
+    }
+    if (g_LastFound == f) g_LastFound = nullptr;
+    if (f->native) f->native->Release();
+}
+
 void vertex_format_delete(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
     Batch_Flush();
     const auto it = g_Formats.find(static_cast<uint32_t>(Arg_GetInt64(args, 0)));
     if (it == g_Formats.end()) return;
-    for (auto& b : g_Buffers) {
-        if (b && b->building == it->second.get()) b->building = nullptr;
-    }
-    if (g_LastFound == it->second.get()) g_LastFound = nullptr;
-    if (it->second->native) it->second->native->Release();
+    Unhook(it->second.get());
     g_Formats.erase(it);
 }
 
@@ -443,11 +449,15 @@ void CVertexFormat::AddElement(int type, int usage, uint32_t bit) {
     usageMask |= 1u << (static_cast<uint32_t>(usage) % 32);
 }
 
+void CVertexBuffer::ReleaseNative() {
+    if (!native) return;
+    native->Release();
+    MemFree(native);
+    native = nullptr;
+}
+
 CVertexBuffer::~CVertexBuffer() {
-    if (native) {
-        native->Release();
-        MemFree(native);
-    }
+    ReleaseNative();
 }
 
 uint32_t VertexFormat_TypeSize(int type) {
@@ -483,14 +493,8 @@ void VertexFormat_CreateNative(CVertexFormat* f) {
 
 void VertexFormat_FreeAll() {
     Batch_Flush();
-    for (auto& b : g_Buffers) {
-        if (b) b->building = nullptr;
-    }
-    for (auto& [id, f] : g_Formats) {
-        if (f->native) f->native->Release();
-    }
+    for (auto& [id, f] : g_Formats) Unhook(f.get());
     g_Formats.clear();
-    g_LastFound = nullptr;
     g_Open.reset();
 }
 
@@ -532,11 +536,7 @@ void VertexBuffer_Freeze(CVertexBuffer* b) {
 // no device buffer, and draws nothing until it is made again.
 void VertexBuffer_ReleaseNative() {
     for (auto& b : g_Buffers) {
-        if (b && b->native) {
-            b->native->Release();
-            MemFree(b->native);
-            b->native = nullptr;
-        }
+        if (b) b->ReleaseNative();
     }
 }
 

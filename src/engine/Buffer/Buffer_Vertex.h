@@ -39,6 +39,7 @@ struct CVertexBuffer {
     CVertexFormat* building = nullptr;
     int64_t contentsFormat = -1;
     DeviceVertexBuffer* native = nullptr;  // of a frozen buffer
+    void ReleaseNative();
     ~CVertexBuffer();
 };
 
