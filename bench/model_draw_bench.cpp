@@ -6,11 +6,9 @@
 
 #include "Graphics/Graphics_3D_Model.h"
 #include "Graphics/Graphics_3D_Primitive.h"
-#include "Graphics/Graphics_DrawState.h"
-#include "Graphics_API/GraphicsBackend.h"
 #include "Graphics_API/Graphics_Display.h"
-#include "Graphics_API/NullDevice.h"
 #include "Graphics_API/VertexBatch.h"
+#include "NullDeviceFrames.h"
 #include "RatioSummary.h"
 
 namespace {
@@ -56,13 +54,7 @@ void Replay(int m) {
 
 template <class Draw>
 void DrawModel(benchmark::State& state, Draw draw) {
-    Gfx_SetBackend(GFXBACKEND_NULL);
-    NullDevice_Config().keepLog = false;
-    g_DrawState = {0xFFFFFF, 1.0f, 0.0f, false};
-    if (!Graphics_Init(nullptr, 640, 480, 0)) {
-        state.SkipWithError("no device");
-        return;
-    }
+    if (!StartNullDevice(state, 640, 480)) return;
     const int m = MakeModel();
     Graphics_StartFrame();
     draw(m);  // the recording, for the recorded road

@@ -4,11 +4,10 @@
 // release mode at most 25 ns, the validating writers at most twice that.
 #include <benchmark/benchmark.h>
 
+#include "NullDeviceFrames.h"
 #include "Buffer/Buffer_Vertex.h"
 #include "Code/BuiltinTable.h"
-#include "Graphics_API/GraphicsBackend.h"
 #include "Graphics_API/Graphics_Display.h"
-#include "Graphics_API/NullDevice.h"
 
 namespace {
 
@@ -30,12 +29,7 @@ struct Call {
 };
 
 void FillVertices(benchmark::State& state, bool validating) {
-    Gfx_SetBackend(GFXBACKEND_NULL);
-    NullDevice_Config().keepLog = false;
-    if (!Graphics_Init(nullptr, 640, 480, 0)) {
-        state.SkipWithError("no device");
-        return;
-    }
+    if (!StartNullDevice(state, 640, 480)) return;
     if (Builtin_FindIndex("vertex_format_begin") < 0) {
         VertexFormat_RegisterBuiltins();
         VertexBuffer_RegisterBuiltins();
