@@ -31,10 +31,7 @@ CBackgroundClass::~CBackgroundClass() { Clear(); }
 void CBackgroundClass::Clear() {
     delete image;
     image = nullptr;
-    if (owns_entry) {
-        TexturePageEntry_ForgetHandle(entry);
-        MemFree(entry);
-    }
+    if (owns_entry) TexturePageEntry_Free(entry);
     entry = nullptr;
     owns_entry = false;
     FreeTexture();

@@ -32,8 +32,7 @@ CFontKS::CFontKS() { Reset(); }
 CFontKS::~CFontKS() {
     Reset();
     cache.Clear();
-    TexturePageEntry_ForgetHandle(m_ownEntry);
-    MemFree(m_ownEntry);
+    TexturePageEntry_Free(m_ownEntry);
 }
 
 void CFontKS::Reset() {

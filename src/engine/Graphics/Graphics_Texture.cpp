@@ -235,9 +235,11 @@ TexturePageEntry* TexturePageEntry_FromHandle(int64_t handle) {
     return i >= 0 && i < g_handleCount ? g_handles[i] : nullptr;
 }
 
-void TexturePageEntry_ForgetHandle(const TexturePageEntry* entry) {
+void TexturePageEntry_Free(TexturePageEntry* entry) {
+    if (!entry) return;
     for (int i = 0; i < g_handleCount; ++i)
         if (g_handles[i] == entry) g_handles[i] = nullptr;
+    MemFree(entry);
 }
 
 bool Texture_ResolveScriptValue(int64_t value, DeviceTexture** device, TexturePageEntry** entry) {

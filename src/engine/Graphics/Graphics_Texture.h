@@ -72,9 +72,9 @@ void GameData_FreeTextures();
 constexpr int64_t TexturePageEntry_HandleBase = 0x40000000;
 int64_t TexturePageEntry_ToHandle(TexturePageEntry* entry);
 TexturePageEntry* TexturePageEntry_FromHandle(int64_t handle);
-// Called by an owner before it frees an entry it made: the entry's handle
-// then names nothing, whatever a script kept of it.
-void TexturePageEntry_ForgetHandle(const TexturePageEntry* entry);
+// Frees an entry its owner made (null is fine); its handle then names
+// nothing, whatever a script kept of it.
+void TexturePageEntry_Free(TexturePageEntry* entry);
 // What a script's texture value draws with: false for an unknown value
 // (callers then draw untextured or report their error). A page entry also
 // gives its entry.
