@@ -162,7 +162,7 @@ template <int Kind> void WriteRelease(ScriptValue*, CInstance*, CInstance*, int,
     CVertexBuffer* b = VertexBuffer_Get(Arg_GetInt32(args, 0));
     if (!b || b->frozen || !b->building || !Grow(b, std::max<uint32_t>(b->building->stride, 16))) return;
     b->writePos += Encode(Kind, args, b->data.data() + b->writePos);
-    if (++b->elementsWritten >= b->elementsPerVertex) {
+    if (++b->elementsWritten >= static_cast<int>(b->building->elements.size())) {
         b->elementsWritten = 0;
         ++b->vertexCount;
     }
@@ -361,7 +361,6 @@ void vertex_begin(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) 
     b->writtenMask = 0;
     b->buildingFormat = f->id;
     b->building = f;
-    b->elementsPerVertex = static_cast<int>(f->elements.size());
 }
 
 void vertex_end(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
@@ -446,7 +445,6 @@ void CVertexFormat::AddElement(int type, int usage, uint32_t bit) {
     elements.push_back({stride, type, usage, bit});
     fullMask |= bit;
     stride += TypeOf(type).size;
-    usageMask |= 1u << (static_cast<uint32_t>(usage) % 32);
 }
 
 void CVertexBuffer::ReleaseNative() {

@@ -22,7 +22,7 @@ struct CVertexFormat {
     uint32_t id = 0;
     std::vector<Element> elements;
     GfxVertexDeclaration* native = nullptr;  // none when it could not be made
-    uint32_t fullMask = 0, stride = 0, usageMask = 0;
+    uint32_t fullMask = 0, stride = 0;
 
     void AddElement(int type, int usage, uint32_t bit);
 };
@@ -31,7 +31,7 @@ struct CVertexBuffer {
     std::vector<uint8_t> data;  // capacity bytes; empty once frozen
     uint32_t capacity = 0;
     uint32_t writePos = 0;      // validating: the vertex being written; release: the next element
-    int elementsWritten = 0, elementsPerVertex = 0;
+    int elementsWritten = 0;
     uint32_t writtenMask = 0;
     int vertexCount = 0;
     bool frozen = false;
