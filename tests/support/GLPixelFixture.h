@@ -66,8 +66,13 @@ protected:
             for (int y : {y1, y2}) {
                 EXPECT_EQ(At(s, x, y), inside) << "corner " << x << "," << y;
                 const int ox = x == x1 ? x1 - 1 : x2 + 1, oy = y == y1 ? y1 - 1 : y2 + 1;
-                if (ox >= 0 && ox < W) EXPECT_EQ(At(s, ox, y), outside) << "beside " << x << "," << y;
-                if (oy >= 0 && oy < H) EXPECT_EQ(At(s, x, oy), outside) << "beside " << x << "," << y;
+                // Braced: EXPECT_EQ is an if/else of its own.
+                if (ox >= 0 && ox < W) {
+                    EXPECT_EQ(At(s, ox, y), outside) << "beside " << x << "," << y;
+                }
+                if (oy >= 0 && oy < H) {
+                    EXPECT_EQ(At(s, x, oy), outside) << "beside " << x << "," << y;
+                }
             }
         }
     }
