@@ -1,12 +1,12 @@
 #include "Code/DebugHandles.h"
 
-#include <cstring>
 #include <unordered_map>
 #include <vector>
 
 #include "Code/VMBuffer.h"
 #include "Code/VM_Instruction.h"
 #include "Object/VXObjectBase.h"
+#include "Support/LittleEndian.h"
 
 namespace {
 
@@ -129,9 +129,7 @@ bool DebugHandle_ResolveInstruction(uint64_t handle, VMBuffer** buffer, int32_t*
             return true;
         }
         if (pc > at) break;
-        uint32_t word;
-        std::memcpy(&word, body->code + pc, 4);
-        pc += VM_InstructionSize(word);
+        pc += VM_InstructionSize(LittleEndian_Read32(body->code + pc));
     }
     return false;
 }
