@@ -7,11 +7,6 @@
 
 using namespace ksl;
 
-namespace {
-
-
-}  // namespace
-
 void ksl_Object_ProgressPlayer_Create_0(CInstance* self, CInstance*) {
     ScriptTraceScope trace(__func__);
     ProgressFigure_Create(self, kProgressPlayer);
