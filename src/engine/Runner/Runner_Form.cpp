@@ -8,15 +8,12 @@
 #include "Code/Console.h"
 #include "Language/Language_Manager.h"
 #include "Object/Object_Main.h"
-#include "Object/Object_Main.h"
 #include "Option/Option_Main.h"
 #include "Room/Room_Main.h"
-#include "Room/Room_Main.h"
+#include "Runner/BytecodeChunks.h"
 #include "Runner/CompiledGameLink.h"
 #include "Runner/RunFlags.h"
 #include "Runner/Runner_TexturePages.h"
-#include "Script/Script_Main.h"
-#include "Timeline/Timeline_Main.h"
 #include "Script/Script_Main.h"
 #include "Timeline/Timeline_Main.h"
 
@@ -444,6 +441,7 @@ void GameData_Release() {
     g_Header.displayName = kDefaultDisplayName;
     GameData_ReleaseTexturePages();
     Language_Free();
+    Bytecode_FreeAll();  // the bodies point into the block
 }
 
 void GameData_SetBuiltinRegistration(void (*registerAll)()) { g_RegisterBuiltins = registerAll; }

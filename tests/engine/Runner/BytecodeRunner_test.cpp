@@ -129,7 +129,7 @@ TEST(BytecodeRunner, EventsScriptsAndWithsRunInTheInterpreter) {
     std::getline(after, second);
     EXPECT_GE(std::atoi(first.c_str()), 100000) << console.text;
     EXPECT_EQ(std::atoi(second.c_str()), std::atoi(first.c_str()) + 1) << console.text;
-    Bytecode_FreeAll();
+    EXPECT_EQ(Bytecode_Count(), 0);  // the game's end released its bodies with the block
 }
 
 TEST(BytecodeRunner, ARuntimeErrorInAScriptNamesItsLine) {
