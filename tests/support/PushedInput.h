@@ -11,12 +11,29 @@
 
 namespace pushed {
 
+// Marks the mouse events a test pushes: the display's own pointer (moved by
+// other tests' windows and warps on the same display) may still reach the
+// window, and only pushed mouse events may count.
+constexpr Uint32 kPushedMouse = 0x7E57;
+
+inline int OnlyPushedMouse(void*, SDL_Event* e) {
+    switch (e->type) {
+        case SDL_MOUSEMOTION: return e->motion.which == kPushedMouse;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return e->button.which == kPushedMouse;
+        case SDL_MOUSEWHEEL: return e->wheel.which == kPushedMouse;
+        default: return 1;
+    }
+}
+
 // Once the window exists: other tests' windows on the same display move the
 // focus around and the display's own pointer may lie over the window, so
-// window events are ignored and the pointer is moved away; only pushed
-// events count. Ends with the input state started afresh.
+// window events and the display's mouse events are dropped and the pointer
+// is moved away; only pushed events count. Ends with the input state
+// started afresh.
 inline void StartInput() {
     SDL_EventState(SDL_WINDOWEVENT, SDL_IGNORE);
+    SDL_SetEventFilter(OnlyPushedMouse, nullptr);
     SDL_WarpMouseGlobal(1279, 1023);
     for (int i = 0; i < 5; ++i) {
         Win32_ProcessMessages();
@@ -63,11 +80,14 @@ inline void Mouse(Uint32 type, int x, int y, Uint8 button = 0) {
     SDL_Event e{};
     e.type = type;
     if (type == SDL_MOUSEMOTION) {
+        e.motion.which = kPushedMouse;
         e.motion.x = x;
         e.motion.y = y;
     } else if (type == SDL_MOUSEWHEEL) {
+        e.wheel.which = kPushedMouse;
         e.wheel.y = y;
     } else {
+        e.button.which = kPushedMouse;
         e.button.button = button;
         e.button.x = x;
         e.button.y = y;
