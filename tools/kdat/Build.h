@@ -100,15 +100,25 @@ struct GameSources {
     std::vector<std::vector<uint8_t>> pages;     // PNG files
     std::vector<int> entryLabels;                // where each texture page entry lands (Writer labels)
 
-    // Where CODE put the variable and function references of bytecode
-    // (Bytecode.cpp), for VARI and FUNC to chain.
+    // What CODE lays out of bytecode's references (Bytecode.cpp): the
+    // function references, for FUNC to chain, and the variables the
+    // variable references name, numbered once for VARI and FUNC (which ends
+    // with the locals' names), each with the references it chains.
     struct BytecodeRef {
         std::string name;
         int32_t scope;
         uint32_t at;
         int32_t code;  // the unit's code id
     };
-    std::vector<BytecodeRef> bytecodeVariables, bytecodeFunctions;
+    std::vector<BytecodeRef> bytecodeFunctions;
+    struct BytecodeVariable {
+        std::string name;
+        int32_t scope;
+        int32_t code;  // locals only; -1 otherwise
+        int32_t slot;
+        std::vector<uint32_t> at;
+    };
+    std::vector<BytecodeVariable> bytecodeVariables;
     int formatVersion = 16;
     uint32_t major = 1;
 };

@@ -76,23 +76,17 @@ void Chain(Writer& out, std::vector<uint32_t> at, uint32_t mask) {
     }
 }
 
-// One VARI entry: a name with its scope and slot, and the references it
-// chains. Locals are one entry per code that uses the name, numbered per
-// code; every other scope numbers its names across the game, built-in
-// variables (-6) have no slot. Entries come in first-reference order.
-struct Variable {
-    std::string name;
-    int32_t scope;
-    int32_t code;  // locals only; -1 otherwise
-    int32_t slot;
-    std::vector<uint32_t> at;
-};
+// The VARI entries of the references: locals are one entry per code that
+// uses the name, numbered per code; every other scope numbers its names
+// across the game, built-in variables (-6) have no slot. Entries come in
+// first-reference order.
+using Variable = GameSources::BytecodeVariable;
 
-std::vector<Variable> Variables(const GameSources& game) {
+std::vector<Variable> Variables(const std::vector<GameSources::BytecodeRef>& refs) {
     std::vector<Variable> list;
     std::map<std::pair<int32_t, std::string>, size_t> index;  // (code or -1, name) -> entry
     std::map<std::pair<int32_t, int32_t>, int32_t> next;      // (code or -1, scope) -> next slot
-    for (const auto& ref : game.bytecodeVariables) {
+    for (const auto& ref : refs) {
         const int32_t code = ref.scope == -7 ? ref.code : -1;
         auto found = index.find({code, ref.name});
         if (found == index.end()) {
@@ -132,6 +126,7 @@ void WriteCode(GameSources& game, Writer& out) {
     for (uint32_t i = 0; i < count; ++i) out.U32(0);
     std::vector<uint32_t> offsetFields(count);
     std::vector<std::vector<uint8_t>> bodies(count);
+    std::vector<GameSources::BytecodeRef> variableRefs;
     for (uint32_t i = 0; i < count; ++i) {
         auto found = byId.find(static_cast<int32_t>(i));
         if (found != byId.end()) bodies[i] = FromHex(found->second.Need("code"));
@@ -152,8 +147,8 @@ void WriteCode(GameSources& game, Writer& out) {
         const Node& c = found->second;
         EachRef(c.Get("variables"), bodies[i].size(), [&](const Node& ref, uint32_t at) {
             ref.AllowOnly({"name", "scope", "at"});
-            game.bytecodeVariables.push_back({ref.Need("name").AsString(), ref.Int("scope", -1), body + at,
-                                              static_cast<int32_t>(i)});
+            variableRefs.push_back(
+                {ref.Need("name").AsString(), ref.Int("scope", -1), body + at, static_cast<int32_t>(i)});
         });
         EachRef(c.Get("functions"), bodies[i].size(), [&](const Node& ref, uint32_t at) {
             ref.AllowOnly({"name", "at"});
@@ -164,11 +159,12 @@ void WriteCode(GameSources& game, Writer& out) {
             out.PatchU32(body + at + 4, out.StringIndex(ref.Need("text").AsString()));
         });
     }
+    game.bytecodeVariables = Variables(variableRefs);
 }
 
 void WriteVari(GameSources& game, Writer& out) {
     if (Codes(game).IsNull()) return;
-    const std::vector<Variable> variables = Variables(game);
+    const std::vector<Variable>& variables = game.bytecodeVariables;
     int32_t globals = 0, instances = 0, locals = Locals(game);
     for (const Variable& v : variables) {
         if (v.scope == -5) globals = std::max(globals, v.slot + 1);
@@ -202,7 +198,7 @@ void WriteFunc(GameSources& game, Writer& out) {
     }
     // Per code with locals: its name and local count, then {index, name} of each.
     std::map<int32_t, std::vector<std::string>> locals;
-    for (const Variable& v : Variables(game)) {
+    for (const Variable& v : game.bytecodeVariables) {
         if (v.scope != -7) continue;
         std::vector<std::string>& names = locals[v.code];
         if (names.size() <= static_cast<size_t>(v.slot)) names.resize(static_cast<size_t>(v.slot) + 1);
