@@ -217,11 +217,15 @@ void SoundHardware::PlayMIDI(const char* name, bool loop) {
 // ---- Start-up, frame and end --------------------------------------------------------------
 
 void LegacySound_CreateHardware() {
+    LegacySound_StartHardware();
+    Audio_Init(g_SoundHardware);
+}
+
+void LegacySound_StartHardware() {
     delete g_SoundHardware;
     g_SoundHardware = new SoundHardware;
     g_SoundHardware->Init();
     FreeRecords();
-    Audio_Init(g_SoundHardware);
 }
 
 void LegacySound_Quit() {

@@ -47,9 +47,13 @@ public:
 // The back end of the run; null before start-up.
 extern SoundHardware* g_SoundHardware;
 
-// Start-up (before the sounds are prepared): the back end made and
-// started, the hardware sound table emptied, audio's Audio_Init.
+// Start-up (before the sounds are prepared): LegacySound_StartHardware,
+// then audio's Audio_Init.
 void LegacySound_CreateHardware();
+// The back end made and started, which brings OpenAL up, and the hardware
+// sound table emptied. Audio_Init makes its sources on the context current
+// after it.
+void LegacySound_StartHardware();
 // The end of the game: SoundHardware::Quit.
 void LegacySound_Quit();
 // The audio step of every frame, before the step.

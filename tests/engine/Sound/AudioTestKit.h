@@ -217,12 +217,9 @@ public:
         loaded_ = LoadGame(block_);
         EXPECT_TRUE(loaded_) << GameData_LastError();
         if (output == Output::Loopback) {
-            // As LegacySound_CreateHardware (whose hardware table is empty
-            // at a session's start), the loopback made current once OpenAL
-            // started and before audio makes its sources.
-            delete g_SoundHardware;
-            g_SoundHardware = new SoundHardware;
-            g_SoundHardware->Init();
+            // LegacySound_CreateHardware's two halves, the loopback made
+            // current once OpenAL is up and before audio makes its sources.
+            LegacySound_StartHardware();
             loopback_ = std::make_unique<Loopback>();
             Audio_Init(g_SoundHardware);
         } else {
