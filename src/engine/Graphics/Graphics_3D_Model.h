@@ -53,7 +53,7 @@ bool Model3D_Destroy(int index);
 bool Model3D_Clear(int index);
 bool Model3D_AddCommand(int index, const Model3DCommand& command);
 Model3D* Model3D_Get(int index);
-// Frees every model (tests).
+// Frees every model: the game's end (and tests).
 void Model3D_FreeAll();
 // Releases every recording's device buffers (made again at their next
 // draw): the renderer's end, before its device goes.

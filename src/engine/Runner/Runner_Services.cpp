@@ -25,6 +25,7 @@
 #include "Function/Function_Math.h"
 #include "Function/Function_Misc.h"
 #include "Function/Function_Resource.h"
+#include "Graphics/Graphics_3D_Model.h"
 #include "Graphics/Graphics_Draw.h"
 #include "Graphics/Graphics_Frame.h"
 #include "Graphics/Graphics_Support.h"
@@ -272,6 +273,7 @@ void Runner_InstallServices() {
     Fill(h.vertexFormatRegister, VertexFormat_RegisterBuiltins);
     Fill(h.vertexBufferRegister, VertexBuffer_RegisterBuiltins);
     Fill(h.vertexFormatFreeAll, VertexFormat_FreeAll);
+    Fill(h.model3DFreeAll, Model3D_FreeAll);
     Fill(h.vertexBufferSelectWriters, VertexBuffer_SelectWriterBuiltins);
     Fill(h.particleRegister, Particle_RegisterFunctions);
     Fill(h.particleResetTables, Particle_ResetTables);

@@ -9,6 +9,7 @@
 #include "Base/LoadSave.h"
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
+#include "Graphics/Graphics_3D_Model.h"
 #include "Run/Run_Main.h"
 #include "Runner/Runner_Main.h"
 #include "engine/Runner/RunnerTestGame.h"
@@ -111,6 +112,27 @@ TEST_F(RestartTest, AnErrorInAChildGameEndsItAndTheExitGameRunsAgain) {
     ASSERT_EQ(Passes().size(), 3u);
     EXPECT_EQ(Passes()[2].code, 0);
     EXPECT_FALSE(g_ErrorAborting) << "returning to the exit game lets errors count again";
+}
+
+// What a game makes lives and dies with it: each pass's first of a kind is
+// number 0 again, and nothing is left once the last pass ends.
+TEST_F(RestartTest, AGameRunAgainFindsNothingTheLastPassMade) {
+    WriteGame(box.program + "a.kdat", 0);
+    static std::vector<std::vector<int>> firsts;  // per pass: model
+    firsts.clear();
+    Handler() = [](int code) {
+        Record(code);
+        firsts.push_back({Model3D_Create()});
+        Model3D_Create();
+        if (Passes().size() == 1) Runner_RequestGameChange("a.kdat", nullptr);
+        else PendingRoomCode = ROOM_CODE_END_GAME;
+    };
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(RunMain({"-game", box.program + "a.kdat"}), 0);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_GE(Passes().size(), 2u);
+    EXPECT_EQ(firsts, std::vector<std::vector<int>>(Passes().size(), {0}));
+    EXPECT_EQ(Model3D_Get(0), nullptr);
 }
 
 TEST_F(RestartTest, AnExitGameGivenOnTheCommandLineRunsWhenTheGameEnds) {
