@@ -273,6 +273,7 @@ void Runner_InstallServices() {
     Fill(h.vertexFormatRegister, VertexFormat_RegisterBuiltins);
     Fill(h.vertexBufferRegister, VertexBuffer_RegisterBuiltins);
     Fill(h.vertexFormatFreeAll, VertexFormat_FreeAll);
+    Fill(h.vertexBufferFreeAll, VertexBuffer_FreeAll);
     Fill(h.model3DFreeAll, Model3D_FreeAll);
     Fill(h.vertexBufferSelectWriters, VertexBuffer_SelectWriterBuiltins);
     Fill(h.particleRegister, Particle_RegisterFunctions);

@@ -115,6 +115,7 @@ struct RunnerHooks {
     RunnerStepFunction particleSystemsFreeAll = nullptr;
     RunnerStepFunction spriteShutdown = nullptr;
     RunnerStepFunction vertexFormatFreeAll = nullptr;
+    RunnerStepFunction vertexBufferFreeAll = nullptr;
     RunnerStepFunction model3DFreeAll = nullptr;
     RunnerStepFunction printFpsStats = nullptr;          // DebugOverlay_PrintFpsStats
     RunnerStepFunction backgroundShutdown = nullptr;

@@ -73,8 +73,10 @@ void Runner_Shutdown() {
     Runner_RunStep("ParticleSystems_FreeAll", h.particleSystemsFreeAll);
     Runner_RunStep("Sprite_Shutdown", h.spriteShutdown);
     Runner_RunStep("VertexFormat_FreeAll", h.vertexFormatFreeAll);
-    // Models go with the game: a game run again in this process numbers
-    // its own from 0, and their recordings go while the device is there.
+    // Vertex buffers and models go with the game: a game run again in this
+    // process numbers its own from 0, and their device buffers go while the
+    // device is there.
+    Runner_RunStep("VertexBuffer_FreeAll", h.vertexBufferFreeAll);
     Runner_RunStep("Model3D_FreeAll", h.model3DFreeAll);
     Runner_RunStep("DebugOverlay_PrintFpsStats", h.printFpsStats);
     Runner_RunStep("Background_Shutdown", h.backgroundShutdown);

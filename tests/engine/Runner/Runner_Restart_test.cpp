@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Base/LoadSave.h"
+#include "Buffer/Buffer_Vertex.h"
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
 #include "Graphics/Graphics_3D_Model.h"
@@ -118,12 +119,13 @@ TEST_F(RestartTest, AnErrorInAChildGameEndsItAndTheExitGameRunsAgain) {
 // number 0 again, and nothing is left once the last pass ends.
 TEST_F(RestartTest, AGameRunAgainFindsNothingTheLastPassMade) {
     WriteGame(box.program + "a.kdat", 0);
-    static std::vector<std::vector<int>> firsts;  // per pass: model
+    static std::vector<std::vector<int>> firsts;  // per pass: model, vertex buffer
     firsts.clear();
     Handler() = [](int code) {
         Record(code);
-        firsts.push_back({Model3D_Create()});
+        firsts.push_back({Model3D_Create(), VertexBuffer_Create(64)});
         Model3D_Create();
+        VertexBuffer_Create(64);
         if (Passes().size() == 1) Runner_RequestGameChange("a.kdat", nullptr);
         else PendingRoomCode = ROOM_CODE_END_GAME;
     };
@@ -131,8 +133,9 @@ TEST_F(RestartTest, AGameRunAgainFindsNothingTheLastPassMade) {
     ASSERT_EQ(RunMain({"-game", box.program + "a.kdat"}), 0);
     ::testing::internal::GetCapturedStdout();
     ASSERT_GE(Passes().size(), 2u);
-    EXPECT_EQ(firsts, std::vector<std::vector<int>>(Passes().size(), {0}));
+    EXPECT_EQ(firsts, std::vector<std::vector<int>>(Passes().size(), {0, 0}));
     EXPECT_EQ(Model3D_Get(0), nullptr);
+    EXPECT_EQ(VertexBuffer_Get(0), nullptr);
 }
 
 TEST_F(RestartTest, AnExitGameGivenOnTheCommandLineRunsWhenTheGameEnds) {

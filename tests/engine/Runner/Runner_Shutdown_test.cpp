@@ -34,7 +34,7 @@ TEST(Shutdown, SubsystemsGoDownInTheirFixedOrder) {
         "Platform_Shutdown", "Network_DestroyAll", "Steam_Shutdown", "Highscore_SaveIfChanged", "Constant_FreeAll",
         "Builtin_FreeTable", "MotionGrid_FreeAll", "Room_FreeAll", "Instance_FreeAll", "Instance_FreeCarried",
         "BlockTable_FreeAll", "Object_FreeAll", "ParticleSystems_FreeAll", "Sprite_Shutdown", "VertexFormat_FreeAll",
-        "Model3D_FreeAll", "DebugOverlay_PrintFpsStats", "Background_Shutdown", "Texture_Shutdown", "Script_Shutdown",
+        "VertexBuffer_FreeAll", "Model3D_FreeAll", "DebugOverlay_PrintFpsStats", "Background_Shutdown", "Texture_Shutdown", "Script_Shutdown",
         "BuiltinVar_Clear", "Font_Shutdown", "Text_Shutdown", "PointerTable_FreeAll", "File_CloseAll",
         "TimeLine_FreeAll", "GameData_Release", "Path_FreeAll", "Sound_FreeAll", "Profiler_Shutdown",
         "Graphics_Shutdown", "Window_Destroy",
