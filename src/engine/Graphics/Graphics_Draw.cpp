@@ -365,19 +365,19 @@ void Draw_PrimitiveBegin(int kind, int64_t texture) {
     g_list.kind = kind;
     g_list.entry = nullptr;
     g_list.textureIndex = -1;
-    if (texture == -1) return;
-    if (texture >= 0 && texture < INT32_MAX && Texture_IsValid(static_cast<int>(texture))) {
-        g_list.textureIndex = static_cast<int>(texture);
-        return;
-    }
-    // Anything else must be a known texture page entry handle; an unknown
-    // value is never turned into an address.
-    TexturePageEntry* e = static_cast<uint64_t>(texture) > 16384u ? TexturePageEntry_FromHandle(texture) : nullptr;
-    TextureSlot* slot = e ? Texture_GetSlot(e->page) : nullptr;
-    if (!slot) {
+    // The same values are good as for the 3D list; only this list reports a
+    // bad one, and both then draw untextured.
+    DeviceTexture* device;
+    TexturePageEntry* e;
+    if (!Texture_ResolveScriptValue(texture, &device, &e)) {
         Graphics_RuntimeError("Illegal texture supplied.");
         return;
     }
+    if (!e) {
+        g_list.textureIndex = static_cast<int>(texture);
+        return;
+    }
+    const TextureSlot* slot = Texture_GetSlot(e->page);
     g_list.entry = e;
     g_list.textureIndex = e->page;
     g_list.textureWidth = static_cast<float>(slot->width);

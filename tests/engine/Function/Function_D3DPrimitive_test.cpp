@@ -62,6 +62,56 @@ TEST_F(D3DPrimitiveBuiltins, ShapesReadClosedAndSteps) {
     EXPECT_EQ(sizes, expected);
 }
 
+// A texture value that names nothing: the 2D list says so as a fatal error,
+// the 3D list says nothing; both draw untextured.
+TEST_F(D3DPrimitiveBuiltins, BadTexturesDrawUntexturedAndOnlyThe2DListSaysSo) {
+    GraphicsBuiltins_EnsureRegistered();
+    g_D3DPrimitiveSink = nullptr;  // both lists into the batch
+    // A textured triangle through one list; the texture it went to the batch with.
+    auto draw = [](bool flat, int64_t texture) {
+        GraphicsMessages().clear();
+        Call(flat ? "draw_primitive_begin_texture" : "d3d_primitive_begin_texture", {4, static_cast<double>(texture)});
+        for (int i = 0; i < 3; ++i) {
+            if (flat) Call("draw_vertex_texture", {i, 0, 1, 1});
+            else Call("d3d_vertex_texture", {i, 0, 0, 1, 1});
+        }
+        Call(flat ? "draw_primitive_end" : "d3d_primitive_end");
+        DeviceTexture* const bound = g_VertexBatch.texture;
+        Batch_Flush();
+        return bound;
+    };
+    const int good = Texture_CreateBlank(64, 64, false, false, 0);
+    const int freed = Texture_CreateBlank(64, 64, false, false, 0);
+    const int gone = Texture_CreateBlank(64, 64, false, false, 0);
+    static TexturePageEntry onGone;
+    onGone = {0, 0, 8, 8, 0, 0, 8, 8, 8, 8, static_cast<int16_t>(gone)};
+    const int64_t onGoneHandle = TexturePageEntry_ToHandle(&onGone);
+    Texture_Free(freed);
+    Texture_Free(gone);
+    const struct {
+        const char* what;
+        int64_t value;
+    } cases[] = {
+        {"below -1", -2},
+        {"a slot never made", 77},
+        {"a freed slot", freed},
+        {"above the slots, below the handles", 16000},
+        {"a handle naming no entry", TexturePageEntry_HandleBase + 99999},
+        {"an entry whose page was freed", onGoneHandle},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(draw(true, c.value), nullptr) << c.what;
+        EXPECT_TRUE(GraphicsSaid("Illegal texture supplied.")) << c.what;
+        EXPECT_EQ(LastGraphicsLogKind(), GFXLOG_FATAL) << c.what;
+        EXPECT_EQ(draw(false, c.value), nullptr) << c.what;
+        EXPECT_TRUE(GraphicsMessages().empty()) << c.what;
+    }
+    for (const bool flat : {true, false}) {
+        EXPECT_EQ(draw(flat, good), Texture_GetDevice(good)) << flat;
+        EXPECT_TRUE(GraphicsMessages().empty()) << flat;
+    }
+}
+
 TEST_F(D3DPrimitiveBuiltins, TooFewArgumentsAddNothing) {
     Call("d3d_primitive_begin", {1});
     Call("d3d_vertex", {1, 2});
