@@ -1,6 +1,8 @@
 // Skeletal sprites: 200 instances of a 12-bone, 10-slot skeleton, each
 // mixing between two animations, posed at a new frame and drawn on the null
-// device every frame. The goal is at most 1 ms a frame.
+// device every frame. The goal is at most 1 ms a frame. Beside it, 200
+// draw_skeleton draws a frame of that skeleton with a hit box on every bone:
+// each poses a state of its own that is thrown away after.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -23,9 +25,10 @@ namespace {
 
 constexpr int kInstances = 200, kBones = 12, kSlots = 10, kWidth = 640, kHeight = 480;
 
-// A chain of bones, a region on each of the first ten, two animations that
-// turn every bone, and a body holding the texts as the game data does.
-std::vector<uint8_t> Body(uint32_t* J, uint32_t* A) {
+// A chain of bones, a region on each of the first ten (and with `boxes` a
+// bounding box on every bone), two animations that turn every bone, and a
+// body holding the texts as the game data does.
+std::vector<uint8_t> Body(bool boxes, uint32_t* J, uint32_t* A) {
     std::string bones = "{\"name\": \"b0\"}", slots, skin, walk, wave;
     std::string atlas = "page.png\n  size: 256, 256\n";
     for (int i = 1; i < kBones; ++i)
@@ -36,6 +39,12 @@ std::vector<uint8_t> Body(uint32_t* J, uint32_t* A) {
         slots += sep + "{\"name\": \"s" + n + "\", \"bone\": \"b" + n + "\", \"attachment\": \"r" + n + "\"}";
         skin += sep + "\"s" + n + "\": {\"r" + n + "\": {\"width\": 16, \"height\": 16}}";
         atlas += "r" + n + "\n  xy: " + std::to_string(i * 16) + ", 0\n  size: 16, 16\n";
+    }
+    for (int i = 0; boxes && i < kBones; ++i) {
+        std::string n = std::to_string(i);
+        slots += ", {\"name\": \"h" + n + "\", \"bone\": \"b" + n + "\", \"attachment\": \"hb" + n + "\"}";
+        skin += ", \"h" + n + "\": {\"hb" + n +
+                "\": {\"type\": \"boundingbox\", \"vertices\": [-8, -8, 8, -8, 8, 8, -8, 8]}}";
     }
     for (int i = 0; i < kBones; ++i) {
         std::string n = std::to_string(i), sep = i ? ", " : "";
@@ -55,16 +64,19 @@ std::vector<uint8_t> Body(uint32_t* J, uint32_t* A) {
     return body;
 }
 
+// The skeleton of Body; null (and the benchmark skipped) when it will not load.
+std::unique_ptr<SkeletonAnimationClass> Load(benchmark::State& state, bool boxes) {
+    uint32_t J, A;
+    std::vector<uint8_t> body = Body(boxes, &J, &A);
+    std::unique_ptr<SkeletonAnimationClass> skeleton(SkeletonAnimationClass::Load(body.data(), J, A, 0, 256, 256));
+    if (skeleton->IsValid()) return skeleton;
+    state.SkipWithError(skeleton->error().c_str());
+    return nullptr;
+}
+
 void BM_Skeletons200_MixPoseDraw_NullDevice(benchmark::State& state) {
     if (!StartNullDevice(state, kWidth, kHeight)) return;
-    {
-        uint32_t J, A;
-        std::vector<uint8_t> body = Body(&J, &A);
-        std::unique_ptr<SkeletonAnimationClass> skeleton(SkeletonAnimationClass::Load(body.data(), J, A, 0, 256, 256));
-        if (!skeleton->IsValid()) {
-            state.SkipWithError(skeleton->error().c_str());
-            return;
-        }
+    if (std::unique_ptr<SkeletonAnimationClass> skeleton = Load(state, false)) {
         std::vector<std::unique_ptr<SkeletonInstance>> instances;
         for (int i = 0; i < kInstances; ++i) {
             instances.push_back(std::make_unique<SkeletonInstance>());
@@ -89,5 +101,22 @@ void BM_Skeletons200_MixPoseDraw_NullDevice(benchmark::State& state) {
     Graphics_Shutdown();
 }
 BENCHMARK(BM_Skeletons200_MixPoseDraw_NullDevice)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawSkeleton200_WithHitBoxes_NullDevice(benchmark::State& state) {
+    if (!StartNullDevice(state, kWidth, kHeight)) return;
+    if (std::unique_ptr<SkeletonAnimationClass> skeleton = Load(state, true)) {
+        skel::SetYDown(true);
+        int frame = 0;
+        TimeFrames(state, kWidth, kHeight, kInstances, [&] {
+            ++frame;
+            for (int i = 0; i < kInstances; ++i)
+                skeleton->DrawSkeleton(i % 2 ? "wave" : "walk", "default", frame + i, static_cast<float>(i % 20) * 30,
+                                       static_cast<float>(i / 20) * 45, 1, 1, 0, 0xFFFFFF, 1, nullptr);
+        });
+    }
+    Texture_FreeAll();
+    Graphics_Shutdown();
+}
+BENCHMARK(BM_DrawSkeleton200_WithHitBoxes_NullDevice)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
