@@ -87,7 +87,9 @@ void SkeletonAnimationClass::DrawSkeleton(const char* animation, const char* ski
     if (!s.skeleton) return;
     if (!animation || std::strcmp(animation, s.GetAnimationName(0)) != 0) s.SetAnimation(animation);
     if (!skin || std::strcmp(skin, s.GetSkinName()) != 0) s.SetSkin(skin);
-    s.Pose(frame, x, y, xscale, yscale, angle, nullptr);
+    // The instance's own state keeps its bounds for its collisions; a
+    // temporary one needs none.
+    s.Pose(frame, x, y, xscale, yscale, angle, nullptr, !d.temporary);
     DrawSlots(*s.skeleton, colour, alpha);
 }
 
@@ -108,7 +110,7 @@ void SkeletonAnimationClass::DrawSkeletonTime(const char* animation, const char*
         float f = seconds / duration * static_cast<float>(n) + 0.5f;
         if (std::isfinite(f) && std::fabs(f) < 2e9f) frame = static_cast<int>(f);
     }
-    s.Pose(frame, x, y, xscale, yscale, angle, nullptr);
+    s.Pose(frame, x, y, xscale, yscale, angle, nullptr, false);
     DrawSlots(*s.skeleton, colour, alpha);
 }
 
@@ -124,7 +126,7 @@ void SkeletonAnimationClass::DrawSkeletonInstance(CSkeletonInstance* source, con
     s.SetAnimation(animation);  // even the one playing: it starts again
     s.SetSkin(skin);
     int f = std::isfinite(frame) && std::fabs(frame) < 2e9f ? static_cast<int>(frame) : 0;
-    s.Pose(f, x, y, xscale, yscale, angle, nullptr);
+    s.Pose(f, x, y, xscale, yscale, angle, nullptr, false);
     for (const skel::Slot& slot : from->skeleton->slots)
         s.SetAttachment(slot.data->name.c_str(), slot.attachment ? slot.attachment->name.c_str() : nullptr, true);
     DrawSlots(*s.skeleton, colour, alpha);

@@ -142,15 +142,16 @@ void SkeletonInstance::Release() {
 
 // ---- Posing --------------------------------------------------------------------------------------
 
-void SkeletonInstance::Pose(int frame, float x, float y, float xscale, float yscale, float angle, CInstance* inst) {
+void SkeletonInstance::Pose(int frame, float x, float y, float xscale, float yscale, float angle, CInstance* inst,
+                            bool withBounds) {
     if (!skeleton) return;
     ++posing_;
-    PoseSteps(frame, x, y, xscale, yscale, angle, inst);
+    PoseSteps(frame, x, y, xscale, yscale, angle, inst, withBounds);
     if (--posing_ == 0 && released_) delete this;
 }
 
 void SkeletonInstance::PoseSteps(int frame, float x, float y, float xscale, float yscale, float angle,
-                                 CInstance* inst) {
+                                 CInstance* inst, bool withBounds) {
     skel::Bone& root = *skeleton->root;
     float sx = std::fabs(xscale * rootScaleX), sy = std::fabs(yscale * rootScaleY);
     bool changed = dirty || frame != lastFrame || x != skeleton->x || y != skeleton->y || sx != root.scaleX ||
@@ -181,7 +182,9 @@ void SkeletonInstance::PoseSteps(int frame, float x, float y, float xscale, floa
     }
     // Scripts of the update event may move bones before the world follows.
     if (inst) Event_Perform(inst, inst, EVENT_OTHER, kOtherAnimationUpdate);
-    if (!released_) RefreshBounds(true);
+    if (released_) return;
+    if (withBounds) RefreshBounds(true);
+    else skeleton->UpdateWorldTransform();
 }
 
 void SkeletonInstance::OnAnimationEvent(skel::AnimationState* state, int track, skel::EventType type,

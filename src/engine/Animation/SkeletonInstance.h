@@ -66,8 +66,10 @@ public:
 
     // Moves and applies the animation when anything changed since the last
     // pose, places the root, runs the instance's Other event 58 (when one
-    // is given) and updates world transforms and bounds.
-    void Pose(int frame, float x, float y, float xscale, float yscale, float angle, CInstance* inst);
+    // is given) and updates world transforms and bounds. A draw that poses a
+    // state of its own, thrown away after, leaves the bounds out.
+    void Pose(int frame, float x, float y, float xscale, float yscale, float angle, CInstance* inst,
+              bool withBounds = true);
     void Pose(const SkeletonPose& p) { Pose(p.frame, p.x, p.y, p.xscale, p.yscale, p.angle, nullptr); }
 
     int GetFrameCount(int track) override;
@@ -139,7 +141,8 @@ private:
     static void OnAnimationEvent(skel::AnimationState* state, int track, skel::EventType type,
                                  const skel::Event* event, int loopCount);
     skel::TrackEntry* Track(int track) const;
-    void PoseSteps(int frame, float x, float y, float xscale, float yscale, float angle, CInstance* inst);
+    void PoseSteps(int frame, float x, float y, float xscale, float yscale, float angle, CInstance* inst,
+                   bool withBounds);
     void RefreshBounds(bool worldToo);
     skel::Bone* FindBone(const char* name) const;
 };

@@ -225,6 +225,16 @@ TEST_F(SkeletonSprites, DrawSkeletonKeepsTimeAndDrawInstanceRestarts) {
     EXPECT_NEAR(TrackTime(), 10.0f / 30, 1e-6);
 }
 
+// Drawn through the instance's own state, the skeleton's bounds go where
+// the draw put it: a collision test at that pose finds the polygon there.
+TEST_F(SkeletonSprites, DrawSkeletonOnTheInstancesStateMovesItsBounds) {
+    Frame();  // the triangle (90, 60), (110, 60), (90, 40)
+    Call("draw_skeleton", {sprite, "walk", "default", 0, 200, 50, 1, 1, 0, 0xFFFFFF, 1});
+    const SkeletonPose drawn{0, 200, 50, 1, 1, 0};
+    EXPECT_TRUE(State()->ContainsPoint(drawn, 192, 58));
+    EXPECT_FALSE(State()->ContainsPoint(drawn, 92, 58));
+}
+
 TEST_F(SkeletonSprites, DrawSkeletonTimePosesTheFrameOfTheTime) {
     SkeletonInstance temp;
     temp.Init(dynamic_cast<const SkeletonAnimationClass*>(Sprite_Get(sprite)->skeleton));
