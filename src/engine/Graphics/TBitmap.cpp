@@ -9,7 +9,6 @@
 
 namespace {
 int32_t S32(const uint8_t* p) { return static_cast<int32_t>(LittleEndian_Read32(p)); }
-void Put16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
 // The sides a bitmap read from outside bytes may have.
 bool SideInRange(int side) { return side >= 1 && side <= 65535; }
 
@@ -157,7 +156,7 @@ bool TBitmap::LoadFromStream(const uint8_t* data, size_t size) {
         size_t newSize = TBitmap_HeaderSize + static_cast<size_t>(width) * height * 4;
         auto* expanded = static_cast<uint8_t*>(MemAlloc(newSize));
         std::memcpy(expanded, block, TBitmap_HeaderSize);
-        Put16(expanded + 26, 32);
+        LittleEndian_Write16(expanded + 26, 32);
         LittleEndian_Write32(expanded + 8, TBitmap_HeaderSize);
         uint8_t* out = expanded + TBitmap_HeaderSize;
         for (int y = 0; y < height; ++y) {
