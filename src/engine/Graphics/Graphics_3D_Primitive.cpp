@@ -21,11 +21,8 @@ struct PrimitiveList {
     int limit = 0;  // vertices before the list is drawn and started again
     int count = 0;
     int texture = -1;
-    // A page entry's texture coordinates are mapped into its page. The
-    // entry's place is copied at the begin: vertices may follow after the
-    // entry itself has gone (a game's end frees its pages' entries).
-    bool mapped = false;
-    float targetWidth = 0, targetHeight = 0, sourceX = 0, sourceY = 0;
+    // A page entry's texture coordinates are mapped into its page.
+    TexturePagePlace place;
     float texelWidth = 1, texelHeight = 1;
     D3DVertex vertices[D3DPrimitive_Capacity];
 } g_list;
@@ -50,9 +47,10 @@ uint32_t DrawColour() { return Draw_GetVertexColour() & ~1u; }
 uint32_t GivenColour(uint32_t colour, float alpha) { return Colour_ToVertexARGB(colour | 1, Colour_AlphaToByte(alpha)); }
 
 void MapToPage(float& u, float& v) {
-    if (!g_list.mapped) return;
-    u = (g_list.targetWidth * u + g_list.sourceX) * g_list.texelWidth;
-    v = (g_list.targetHeight * v + g_list.sourceY) * g_list.texelHeight;
+    const TexturePagePlace& p = g_list.place;
+    if (!p.mapped) return;
+    u = (p.targetWidth * u + p.sourceX) * g_list.texelWidth;
+    v = (p.targetHeight * v + p.sourceY) * g_list.texelHeight;
 }
 
 void Add(const D3DVertex& vertex) {
@@ -74,7 +72,7 @@ void D3DPrimitive_Begin(int kind, int64_t texture) {
     g_list.limit = LimitOf(kind);
     g_list.count = 0;
     g_list.texture = -1;
-    g_list.mapped = false;
+    g_list.place = {};
     DeviceTexture* device;
     TexturePageEntry* entry;
     if (!Texture_ResolveScriptValue(texture, &device, &entry)) return;
@@ -84,11 +82,7 @@ void D3DPrimitive_Begin(int kind, int64_t texture) {
     }
     const TextureSlot* page = Texture_GetSlot(entry->page);
     g_list.texture = entry->page;
-    g_list.mapped = true;
-    g_list.targetWidth = entry->targetWidth;
-    g_list.targetHeight = entry->targetHeight;
-    g_list.sourceX = entry->sourceX;
-    g_list.sourceY = entry->sourceY;
+    g_list.place = TexturePagePlace_Of(entry);
     g_list.texelWidth = page->texelWidth;
     g_list.texelHeight = page->texelHeight;
 }

@@ -34,7 +34,7 @@ float g_cos[65], g_sin[65];
 struct PrimitiveList {
     int kind = 0;
     int textureIndex = -1;
-    TexturePageEntry* entry = nullptr;
+    TexturePagePlace place;  // a page entry's, to map texture coordinates into its page
     float textureWidth = 0, textureHeight = 0;
     int count = 0;
     TexVertex vertices[PrimitiveList_Capacity];
@@ -363,7 +363,7 @@ void Draw_Healthbar(float x1, float y1, float x2, float y2, float amount, uint32
 void Draw_PrimitiveBegin(int kind, int64_t texture) {
     g_list.count = 0;
     g_list.kind = kind;
-    g_list.entry = nullptr;
+    g_list.place = {};
     g_list.textureIndex = -1;
     // The same values are good as for the 3D list; only this list reports a
     // bad one, and both then draw untextured.
@@ -378,7 +378,7 @@ void Draw_PrimitiveBegin(int kind, int64_t texture) {
         return;
     }
     const TextureSlot* slot = Texture_GetSlot(e->page);
-    g_list.entry = e;
+    g_list.place = TexturePagePlace_Of(e);
     g_list.textureIndex = e->page;
     g_list.textureWidth = static_cast<float>(slot->width);
     g_list.textureHeight = static_cast<float>(slot->height);
@@ -390,10 +390,10 @@ static void AddVertex(float x, float y, uint32_t colour, float u, float v) {
 }
 
 static void MapUV(float& u, float& v) {
-    const TexturePageEntry* e = g_list.entry;
-    if (!e || g_list.textureWidth == 0 || g_list.textureHeight == 0) return;
-    u = static_cast<float>((static_cast<double>(u) * e->targetWidth + e->sourceX) / g_list.textureWidth);
-    v = static_cast<float>((static_cast<double>(v) * e->targetHeight + e->sourceY) / g_list.textureHeight);
+    const TexturePagePlace& p = g_list.place;
+    if (!p.mapped || g_list.textureWidth == 0 || g_list.textureHeight == 0) return;
+    u = static_cast<float>((static_cast<double>(u) * p.targetWidth + p.sourceX) / g_list.textureWidth);
+    v = static_cast<float>((static_cast<double>(v) * p.targetHeight + p.sourceY) / g_list.textureHeight);
 }
 
 void Draw_PrimitiveVertex(float x, float y) { AddVertex(x, y, Current(), 0, 0); }

@@ -75,6 +75,17 @@ TexturePageEntry* TexturePageEntry_FromHandle(int64_t handle);
 // Frees an entry its owner made (null is fine); its handle then names
 // nothing, whatever a script kept of it.
 void TexturePageEntry_Free(TexturePageEntry* entry);
+// Where an entry's image lies on its page, copied when a primitive list
+// begins: its vertices may follow after the entry itself has gone (a
+// deleted background, a game's end). Unmapped without an entry.
+struct TexturePagePlace {
+    bool mapped = false;
+    float targetWidth = 0, targetHeight = 0, sourceX = 0, sourceY = 0;
+};
+inline TexturePagePlace TexturePagePlace_Of(const TexturePageEntry* e) {
+    if (!e) return {};
+    return {true, float(e->targetWidth), float(e->targetHeight), float(e->sourceX), float(e->sourceY)};
+}
 // What a script's texture value draws with: false for an unknown value
 // (callers then draw untextured or report their error). A page entry also
 // gives its entry.

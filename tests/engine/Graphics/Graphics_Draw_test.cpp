@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "Graphics/Colour.h"
 #include "Graphics/Graphics_Support.h"
@@ -241,6 +242,24 @@ TEST_F(DrawTest, TexturedListVerticesMapIntoTheirPageEntry) {
     EXPECT_FLOAT_EQ(d[0].vertices[2].u, 20.0f / 64);
     EXPECT_FLOAT_EQ(d[0].vertices[2].v, 12.0f / 32);
     EXPECT_EQ(d[0].vertices[2].colour, 0x7FFF0000u);
+}
+
+// A background deleted between the begin and its vertices frees its entry:
+// the vertices map as the entry said at the begin.
+TEST_F(DrawTest, VerticesAfterTheEntryWentMapAsAtTheBegin) {
+    std::vector<uint32_t> px(64 * 32, 0xFFFFFFFFu);
+    int page = Texture_CreateFromPixels(64, 32, px.data(), static_cast<uint32_t>(px.size() * 4));
+    static TexturePageEntry entry;
+    entry = {16, 8, 8, 4, 0, 0, 8, 4, 8, 4, static_cast<int16_t>(page)};
+    Draw_PrimitiveBegin(GFXPT_TRIANGLELIST, TexturePageEntry_ToHandle(&entry));
+    std::memset(&entry, 0x7F, sizeof entry);  // the memory reused for something else
+    for (int i = 0; i < 3; ++i) Draw_PrimitiveVertexTexture(0, 0, 1, 1);
+    Draw_PrimitiveEnd();
+    auto d = Draws();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_FLOAT_EQ(d[0].vertices[0].u, 24.0f / 64);
+    EXPECT_FLOAT_EQ(d[0].vertices[0].v, 12.0f / 32);
+    entry.page = -1;  // names nothing for the tests after
 }
 
 TEST_F(DrawTest, AnUnknownTextureIsAnIllegalTextureAndNeverAnAddress) {
