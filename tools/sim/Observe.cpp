@@ -174,54 +174,70 @@ bool Observer::Read(const Probe& probe, ksl::Value* out) {
     return inst && Variable_GetValue(inst, probe.variable, index, &out->v);
 }
 
-void Observer::Check(int step, const std::vector<int32_t>& sounds, std::vector<std::string>* failures) const {
-    for (const Expectation& x : m_expect) {
+bool Observer::Holds(const Expectation& x, const std::vector<int32_t>& sounds, std::string* what,
+                     std::string* expected, std::string* seen) {
+    const SimExpect& e = *x.spec;
+    switch (e.kind) {
+    case SimExpect::Room:
+        if (CurrentRoomIndex == x.index) return true;
+        *what = "room";
+        *expected = RoomName(x.index);
+        *seen = RoomName(CurrentRoomIndex);
+        return false;
+    case SimExpect::Count: {
+        int count = CountInstances(x.index);
+        if (count == x.is.Real()) return true;
+        *what = "count of " + e.name;
+        *expected = Show(x.is);
+        *seen = std::to_string(count);
+        return false;
+    }
+    case SimExpect::Var: {
+        ksl::Value v;
+        const bool found = Read(x.probe, &v);
+        if (found && x.is.IsString() && v.IsString() && std::string(x.is.Text()) == v.Text()) return true;
+        if (found && x.is.IsNumber() && v.IsNumber() && std::fabs(v.Real() - x.is.Real()) <= e.within) return true;
+        *what = "var " + e.var.Text();
+        *expected = Show(x.is) + (e.within > 0 ? " within " + Number(e.within) : "");
+        if (found) {
+            *seen = Show(v);
+        } else {
+            const bool missing = x.probe.object >= 0 && !Observe_Instance(x.probe.object, e.var.instance);
+            *seen = missing ? "no such instance" : "no value";
+        }
+        return false;
+    }
+    case SimExpect::Sound: {
+        int times = 0;
+        for (int32_t sound : sounds) times += sound == x.index;
+        if (e.times < 0 ? times > 0 : times == e.times) return true;
+        *what = "sound " + e.name + " started";
+        *expected = e.times < 0 ? "at least once" : std::to_string(e.times) + " times";
+        *seen = std::to_string(times) + " times";
+        return false;
+    }
+    }
+    return true;
+}
+
+void Observer::Check(int step, const std::vector<int32_t>& sounds, std::vector<std::string>* failures,
+                     std::vector<std::string>* met) {
+    for (Expectation& x : m_expect) {
         const SimExpect& e = *x.spec;
-        if (e.step != step) continue;
+        // A "by" expectation is looked at on every step up to its last
+        // until it is met; the others on their step only.
+        if (e.by ? step > e.step || x.metAt >= 0 : step != e.step) continue;
         std::string what, expected, seen;
-        switch (e.kind) {
-        case SimExpect::Room:
-            if (CurrentRoomIndex == x.index) continue;
-            what = "room";
-            expected = RoomName(x.index);
-            seen = RoomName(CurrentRoomIndex);
-            break;
-        case SimExpect::Count: {
-            int count = CountInstances(x.index);
-            if (count == x.is.Real()) continue;
-            what = "count of " + e.name;
-            expected = Show(x.is);
-            seen = std::to_string(count);
-            break;
-        }
-        case SimExpect::Var: {
-            ksl::Value v;
-            const bool found = Read(x.probe, &v);
-            if (found && x.is.IsString() && v.IsString() && std::string(x.is.Text()) == v.Text()) continue;
-            if (found && x.is.IsNumber() && v.IsNumber() && std::fabs(v.Real() - x.is.Real()) <= e.within)
-                continue;
-            what = "var " + e.var.Text();
-            expected = Show(x.is) + (e.within > 0 ? " within " + Number(e.within) : "");
-            if (found) {
-                seen = Show(v);
-            } else {
-                const bool missing = x.probe.object >= 0 && !Observe_Instance(x.probe.object, e.var.instance);
-                seen = missing ? "no such instance" : "no value";
+        if (Holds(x, sounds, &what, &expected, &seen)) {
+            if (e.by) {
+                x.metAt = step;
+                met->push_back(e.where + " met at step " + std::to_string(step));
             }
-            break;
+            continue;
         }
-        case SimExpect::Sound: {
-            int times = 0;
-            for (int32_t sound : sounds) times += sound == x.index;
-            if (e.times < 0 ? times > 0 : times == e.times) continue;
-            what = "sound " + e.name + " started";
-            expected = e.times < 0 ? "at least once" : std::to_string(e.times) + " times";
-            seen = std::to_string(times) + " times";
-            break;
-        }
-        }
-        failures->push_back(e.where + " at step " + std::to_string(step) + ": " + what + " expected " +
-                            expected + ", seen " + seen);
+        if (step != e.step) continue;
+        failures->push_back(e.where + (e.by ? " by step " : " at step ") + std::to_string(step) + ": " + what +
+                            " expected " + expected + ", seen " + seen);
     }
 }
 

@@ -30,8 +30,10 @@ public:
     // once the game data is loaded; false with a message naming the field.
   bool Prepare(const std::vector<SimExpect>& expect, const std::vector<SimVarRef>& print, std::string* error);
   // Checks the expectations of this step; `sounds` are the sound effects
-  // started during it. Appends one message per failure.
-  void Check(int step, const std::vector<int32_t>& sounds, std::vector<std::string>* failures) const;
+  // started during it. Appends one message per failure, and one to `met`
+  // per "by" expectation first met at this step.
+  void Check(int step, const std::vector<int32_t>& sounds, std::vector<std::string>* failures,
+             std::vector<std::string>* met);
   // The printed variables, "name=value" each, separated by spaces.
   std::string Printed() const;
 
@@ -46,10 +48,15 @@ private:
         int32_t index = -1;  // the room, the counted object or the sound
         Probe probe;
         ksl::Value is;
+        int metAt = -1;  // a "by" expectation's first step that met it
     };
     bool PrepareProbe(const SimVarRef& ref, const std::string& where, Probe* probe, std::string* error) const;
     // False when there is no such instance or the variable is unset.
     static bool Read(const Probe& probe, ksl::Value* out);
+    // Whether the expectation holds now; if not, what was looked at, the
+    // value expected and the value seen.
+    static bool Holds(const Expectation& x, const std::vector<int32_t>& sounds, std::string* what,
+                      std::string* expected, std::string* seen);
 
     std::vector<Expectation> m_expect;
     std::vector<Probe> m_print;

@@ -64,12 +64,15 @@ void ReadButtons(const Node& list, double out[kSimButtons]) {
 }
 
 SimExpect ReadExpect(const Node& n, int frames) {
-    n.AllowOnly({"step", "room", "count", "var", "sound", "is", "within", "times"});
+    n.AllowOnly({"step", "by", "room", "count", "var", "sound", "is", "within", "times"});
     SimExpect e;
     e.where = n.Path();
-    e.step = static_cast<int>(n.Need("step").AsInt(0, kMaxSteps));
+    if (n.Has("step") && n.Has("by")) n.Fail("must hold \"step\" or \"by\", not both");
+    e.by = n.Has("by");
+    const char* when = e.by ? "by" : "step";
+    e.step = static_cast<int>(n.Need(when).AsInt(0, kMaxSteps));
     if (e.step >= frames) {
-        n.Get("step").Fail("is past the last step, " + std::to_string(frames - 1));
+        n.Get(when).Fail("is past the last step, " + std::to_string(frames - 1));
     }
     static const struct {
         const char* key;
@@ -101,6 +104,7 @@ SimExpect ReadExpect(const Node& n, int frames) {
     }
     if (n.Has("times")) {
         if (e.kind != SimExpect::Sound) n.Get("times").Fail("belongs to \"sound\" only");
+        if (e.by) n.Get("times").Fail("counts the starts of one step: it goes with \"step\", not \"by\"");
         e.times = static_cast<int>(n.Get("times").AsInt(0, kMaxSteps));
     }
     return e;
@@ -149,7 +153,7 @@ SimVarRef Scenario_ParseVar(const std::string& text, const std::string& where) {
 Scenario Scenario_Parse(const std::string& name, const std::string& text) {
     kdat::JsonDoc doc(name, text);
     Node root = doc.Root();
-    root.AllowOnly({"comment", "game", "room", "startMatch", "frames", "system", "instances", "input", "expect", "recordings"});
+    root.AllowOnly({"comment", "game", "room", "startMatch", "frames", "long", "system", "instances", "input", "expect", "recordings"});
     if (root.Has("comment")) root.Get("comment").AsString();
     Scenario s;
     if (root.Has("game")) {
@@ -167,6 +171,7 @@ Scenario Scenario_Parse(const std::string& name, const std::string& text) {
         if (s.startMatch && root.Has("room")) root.Get("startMatch").Fail("starts a match in its stage's room: give no \"room\"");
     }
     s.frames = static_cast<int>(root.Need("frames").AsInt(1, kMaxSteps));
+    if (root.Has("long")) s.isLong = root.Get("long").AsBool();
     s.system = ReadVariables(root.Get("system"));
     Node instances = root.Get("instances");
     for (size_t i = 0; !instances.IsNull() && i < instances.Size(); ++i) {

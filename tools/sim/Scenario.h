@@ -41,8 +41,18 @@
 // text, or an asset by name: {"sprite": "sPassBlock"}, {"object": "Man"},
 // {"room": "rPlayground"} or {"sound": "sndSnap"} stand for its index.
 //
+// "long": true marks a long run (computer against computer, a whole stage,
+// a mode): `make determinism` compares it with a window over its first
+// kSimWindowCheckSteps steps only (FULL=1 compares it whole), while its
+// runs without a window, at either optimisation level, and the tests run
+// it whole. A scenario of the game's fixtures longer than that is marked
+// long.
+//
 // Each "expect" entry is checked once, after engine step "step" (counted
-// from 0, as the runner prints them), in one of four forms:
+// from 0, as the runner prints them), or with "by": n in place of "step"
+// after every step up to n until it is met (it fails when it is still
+// unmet after step n; the runner names the first step that met it), in
+// one of four forms:
 //   {"step": s, "room": "rMenu"}                  the running room
 //   {"step": s, "count": "Man", "is": 2}          instances of an object,
 //                                                 its descendants counted
@@ -53,7 +63,8 @@
 //                                                 sound script was asked to
 //                                                 play during that step ("times"
 //                                                 omitted: at least once; 0: not
-//                                                 at all), sound on or off alike
+//                                                 at all), sound on or off alike;
+//                                                 "times" goes with "step" only
 // A variable reads Object.name, Object[n].name (the n-th instance from 0, in
 // the room's instance order, descendants counted) or global.name, with an
 // array element as name[i]: "System.flow", "MatchStats.kills[1]".
@@ -97,6 +108,10 @@ struct SimInstance {
     std::string where;
 };
 
+// The steps of a long scenario that `make determinism` compares with a
+// window (gorvath-sim --first).
+constexpr int kSimWindowCheckSteps = 600;
+
 // A player's buttons: left, right, up, down, jump, attack, back, start.
 constexpr int kSimButtons = 8;
 
@@ -116,7 +131,8 @@ struct SimInput {
 
 struct SimExpect {
     enum Kind { Room, Count, Var, Sound } kind = Room;
-    int step = 0;
+    int step = 0;      // the step it is checked after, or the last it may be met by
+    bool by = false;   // "by": met at any step up to `step`
     std::string name;  // the room, the counted object or the sound
     SimVarRef var;
     SimValue is;
@@ -131,6 +147,7 @@ struct Scenario {
     std::string roomWhere;
     bool startMatch = false;  // the game's startMatch at start-up, with the System's variables
     int frames = 1;
+    bool isLong = false;  // "long": compared with a window over its first steps only
     std::vector<SimVariable> system;
     std::vector<SimInstance> instances;
     std::vector<SimInput> input;  // by ascending step

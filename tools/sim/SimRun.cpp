@@ -276,12 +276,15 @@ std::vector<int32_t> SoundsStarted() {
 void AfterStep(bool present) {
     Run& run = *g_run;
     if (run.endFrame) run.endFrame(present);
-    run.observer.Check(run.step, SoundsStarted(), &run.failures);
+    std::vector<std::string> met;
+    run.observer.Check(run.step, SoundsStarted(), &run.failures, &met);
     if (run.options->hash && !run.hasher) run.hasher.emplace();
     SimStep s{run.step, ksl::RealOf(obj::System, kslVar_frame), run.options->hash ? run.hasher->Hash() : 0,
-              run.options->print.empty() ? std::string() : run.observer.Printed()};
+              run.options->print.empty() ? std::string() : run.observer.Printed(), std::move(met)};
     if (run.options->afterStep) run.options->afterStep(s);
-    if (++run.step >= run.scenario->frames) PendingRoomCode = ROOM_CODE_END_GAME;
+    int steps = run.scenario->frames;
+    if (run.scenario->isLong && run.options->firstSteps > 0) steps = std::min(steps, run.options->firstSteps);
+    if (++run.step >= steps) PendingRoomCode = ROOM_CODE_END_GAME;
 }
 
 // Before the first frame: the step hooks, and the window's focus (a window

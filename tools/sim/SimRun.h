@@ -18,6 +18,8 @@ struct SimStep {
     double frame;    // System.frame after the step
     uint64_t hash;   // StateHash after the step
     std::string printed;  // the values of SimOptions::print, "name=value" each
+    // The "by" expectations first met at this step, "<where> met at step n" each.
+    std::vector<std::string> met;
 };
 
 struct SimOptions {
@@ -25,6 +27,9 @@ struct SimOptions {
     // Sound on, on OpenAL Soft's null back end unless ALSOFT_DRIVERS names
     // another; the match hashes alike either way.
     bool audio = false;
+    // Above 0, a scenario marked "long" runs only its first `firstSteps`
+    // steps (expectations of later steps are not checked); others run whole.
+    int firstSteps = 0;
     bool hash = true;  // off: steps report hash 0 (benchmarks of the step itself)
     // A file that receives the input of every step as the game's "-playback"
     // reads it (one frame record per engine step), so that the game itself

@@ -6,14 +6,18 @@
 // for a person: a box the game shows goes to the standard error, as
 // without a display. --write-playback writes the input of every step to a
 // file that `gorvath -playback <file>` plays, so that one scenario drives
-// both the runner and the game in its window.
+// both the runner and the game in its window. --first n runs only the
+// first n steps of a scenario marked "long" (Scenario.h), as `make
+// determinism` does with a window; other scenarios run whole. The first
+// step that met each "by" expectation goes to the standard error.
 //   gorvath-sim [--window] [--audio] [--print Object[n].var,global.var,...]
-//               [--write-playback file] [scenario.json]
+//               [--write-playback file] [--first n] [scenario.json]
 #include <unistd.h>
 
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -35,11 +39,13 @@ int main(int argc, char** argv) {
             print += std::string(print.empty() ? "" : ",") + argv[++i];
         } else if (std::strcmp(argv[i], "--write-playback") == 0 && i + 1 < argc) {
             options.writePlayback = argv[++i];
+        } else if (std::strcmp(argv[i], "--first") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+            options.firstSteps = std::atoi(argv[++i]);
         } else if (argv[i][0] != '-' && path.empty()) {
             path = argv[i];
         } else {
             std::fprintf(stderr, "usage: gorvath-sim [--window] [--audio] [--print Object[n].var,...] "
-                                 "[--write-playback file] [scenario.json]\n");
+                                 "[--write-playback file] [--first n] [scenario.json]\n");
             return 2;
         }
     }
@@ -62,6 +68,7 @@ int main(int argc, char** argv) {
     options.afterStep = [out](const sim::SimStep& s) {
         std::fprintf(out, "%d %.17g %016" PRIx64 "%s%s\n", s.step, s.frame, s.hash,
                      s.printed.empty() ? "" : " ", s.printed.c_str());
+        for (const std::string& met : s.met) std::fprintf(stderr, "gorvath-sim: %s\n", met.c_str());
     };
     std::string error;
     int code = sim::Sim_Run(scenario, options, &error);

@@ -70,6 +70,12 @@ TEST(SimScenario, BadTextIsRefusedNamingTheField) {
          "expect[0].times belongs to \"sound\" only"},
         {"{\"frames\": 2, \"expect\": [{\"step\": 0, \"sound\": \"s\", \"times\": -1}]}", "expect[0].times"},
         {"{\"frames\": 2, \"expect\": [{\"step\": 0, \"var\": 5, \"is\": 1}]}", "expect[0].var is not a text"},
+        {"{\"frames\": 2, \"expect\": [{\"step\": 0, \"by\": 1, \"room\": \"r\"}]}",
+         "expect[0] must hold \"step\" or \"by\", not both"},
+        {"{\"frames\": 2, \"expect\": [{\"by\": 2, \"room\": \"r\"}]}", "expect[0].by is past the last step, 1"},
+        {"{\"frames\": 2, \"expect\": [{\"by\": 1, \"sound\": \"s\", \"times\": 1}]}",
+         "expect[0].times counts the starts of one step: it goes with \"step\", not \"by\""},
+        {"{\"frames\": 2, \"long\": 1}", "long"},
         {"{\"frames\": 2, \"instances\": [{\"object\": \"YellowPlayer\", \"weaponType\": 3}]}", "instances[0].weaponType"},
         {"{\"frames\": 2, \"instances\": [{\"object\": \"YellowPlayer\", \"weaponType\": \"sword\"}]}",
          "instances[0].weaponType"},
@@ -212,6 +218,25 @@ TEST(SimExpect, EachFormIsCheckedAndEveryFailureIsNamed) {
     EXPECT_EQ(run.error, all);
 }
 
+// An expectation "by" step n holds at the first step up to n that meets it,
+// which the step names; one still unmet after step n fails there, naming
+// the value then seen; one met is not looked at again.
+TEST(SimExpect, ByStepHoldsAtTheFirstStepThatMeetsIt) {
+    std::vector<std::string> met;
+    gametest::Run run = RunGame(
+        R"({"room": "rPlayground", "frames": 12,
+            "expect": [{"by": 11, "var": "System.frame", "is": 4},
+                       {"by": 5, "var": "System.frame", "is": 9},
+                       {"by": 11, "room": "rPlayground"},
+                       {"by": 2, "sound": "sndSnap"}]})",
+        [] { ksl::playSoundAtLoopEffect(gametest::System(), gametest::System(), snd::sndSnap, 0, 0, 0); },
+        [&](const sim::SimStep& s) { met.insert(met.end(), s.met.begin(), s.met.end()); });
+    EXPECT_EQ(run.code, 3);
+    EXPECT_EQ(run.error, "scenario:expect[1] by step 5: var System.frame expected 9, seen 6");
+    EXPECT_EQ(met, (std::vector<std::string>{"scenario:expect[2] met at step 0", "scenario:expect[3] met at step 0",
+                                             "scenario:expect[0] met at step 3"}));
+}
+
 // A fencer is armed or left with an empty hand.
 TEST(SimScenario, WeaponTypeArmsAFencer) {
     double yellow = 0, orange = 0;
@@ -343,6 +368,25 @@ TEST(SimProgram, PrintsVariablesAndFailsOnABrokenExpectation) {
     EXPECT_NE(err.find("--print must read Object.name"), std::string::npos) << err;
 }
 
+// --first n runs the first n steps of a scenario marked long, whose later
+// expectations go unchecked, and every step of one not marked; the first
+// step that met a "by" expectation goes to the standard error.
+TEST(SimProgram, FirstRunsTheFirstStepsOfALongScenario) {
+    TempSandbox box;
+    const std::string body = "\"room\": \"rPlayground\", \"frames\": 30, "
+                             "\"expect\": [{\"by\": 20, \"var\": \"System.frame\", \"is\": 3}, "
+                             "{\"step\": 25, \"var\": \"System.frame\", \"is\": 0}]}";
+    std::string out, err;
+    EXPECT_EQ(RunProgram(box, "{\"long\": true, " + body, &out, &err, "--first 10"), 0) << err;
+    EXPECT_EQ(Lines(out).size(), 10u);
+    EXPECT_NE(err.find("gorvath-sim: " + box.root + "/scenario.json:expect[0] met at step 2\n"), std::string::npos)
+        << err;
+    std::string whole;
+    EXPECT_EQ(RunProgram(box, "{" + body, &whole, &err, "--first 10"), 3);
+    EXPECT_EQ(Lines(whole).size(), 30u);
+    EXPECT_EQ(whole.substr(0, out.size()), out);
+}
+
 // --write-playback writes one frame record per step: the keys held at a
 // step are down in its record, pressed in the first and released in the
 // record after; a file that cannot be written refuses the run.
@@ -387,6 +431,18 @@ TEST(SimFixtures, EveryScenarioMeetsItsExpectations) {
         EXPECT_EQ(sim::Sim_Run(scenario, options, &error), 0) << entry.path() << ": " << error;
     }
     EXPECT_GT(scenarios, 0);
+}
+
+// A fixture that runs longer than the windowed check of `make determinism`
+// compares is marked long, so that its author knows the window sees only
+// its first steps.
+TEST(SimFixtures, LongRunsAreMarkedLong) {
+    for (const auto& entry : std::filesystem::directory_iterator(FixturesDir() + "/sim")) {
+        if (entry.path().extension() != ".json") continue;
+        sim::Scenario scenario = sim::Scenario_Load(entry.path().string());
+        EXPECT_TRUE(scenario.frames <= sim::kSimWindowCheckSteps || scenario.isLong)
+            << entry.path() << " runs " << scenario.frames << " steps: mark it \"long\": true";
+    }
 }
 
 }  // namespace
