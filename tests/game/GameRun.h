@@ -2,8 +2,7 @@
 // Runs the game in the test's process through the simulation runner's core:
 // the embedded game data on the null device, a scenario given as JSON
 // text, and the test's code at the start and after each engine step.
-// Stand-in calls (particle calls among them) are recorded while a run
-// lasts.
+// Stand-in calls are recorded while a run lasts.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +16,7 @@
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
 #include "Object/Object_Class.h"
-#include "Particle/Particle_Builtins.h"
+#include "Particle/Particle_Main.h"
 #include "Room/Room_Main.h"
 #include "sim/Scenario.h"
 #include "sim/SimRun.h"
@@ -26,7 +25,7 @@
 namespace gametest {
 
 struct Run {
-    std::vector<std::string> log;      // stand-in and particle calls of the whole run
+    std::vector<std::string> log;      // stand-in calls of the whole run
     std::vector<sim::SimStep> steps;
     int code = -1;
     std::string error;
@@ -50,6 +49,13 @@ inline std::vector<CInstance*> All(int32_t object) {
     }
     return all;
 }
+// The live particles of a particle system, oldest first (none for an id
+// that names no system).
+inline const std::vector<Particle>& LiveParticles(double system) {
+    static const std::vector<Particle> none;
+    const ParticleSystem* ps = ParticleSystem_Get(static_cast<int>(system));
+    return ps ? ps->particles : none;
+}
 // A new instance of the object at (x, y), made by the System; its events
 // have run.
 inline CInstance* Create(int32_t object, double x, double y) {
@@ -71,7 +77,6 @@ inline Run RunGame(const sim::Scenario& scenario, std::function<void()> start = 
                    std::function<void(const sim::SimStep&)> step = {}, Devices devices = {}) {
     Run run;
     g_StandInLog = &run.log;
-    Particle_SetCallLog(&run.log);
     sim::SimOptions options;
     options.gameFolder = BinaryDir() + "/bin";  // a scenario's "game", such as the test game
     options.window = devices.window;
@@ -83,7 +88,6 @@ inline Run RunGame(const sim::Scenario& scenario, std::function<void()> start = 
     };
     run.code = sim::Sim_Run(scenario, options, &run.error);
     g_StandInLog = nullptr;
-    Particle_SetCallLog(nullptr);
     return run;
 }
 

@@ -3,7 +3,7 @@
 // the effect action. Positions here are never relative.
 #include "Code/ErrorReport.h"
 #include "Function/Function_ActionBuiltins.h"
-#include "Particle/Particle_System.h"
+#include "Particle/Particle_Main.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ bool InRange(int n) { return n >= 0 && n < kKept; }
 
 // The actions' system, made on first use (or again when it is gone).
 int System() {
-    if (g_System < 0 || !ParticleSystem_Exists(g_System)) g_System = ParticleSystem_Create();
+    if (g_System < 0 || !ParticleSystem_Exists(g_System)) g_System = ParticleSystem_Create(-1, true);
     return g_System;
 }
 // The type kept for t, made when missing; -1 for a number out of range.
@@ -65,7 +65,7 @@ ACTION_BUILTIN(action_partsyst_destroy) {
     g_System = -1;
 }
 ACTION_BUILTIN(action_partsyst_clear) {
-    if (g_System >= 0) ParticleSystem_Clear(g_System);
+    if (g_System >= 0) ParticleSystem_ClearParticles(g_System);
 }
 
 ACTION_BUILTIN(action_parttype_create_old) {

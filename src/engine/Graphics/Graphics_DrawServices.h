@@ -27,5 +27,9 @@ struct DrawServices {
     void (*particlesDrawAtDepth)(float depth) = nullptr;
     // A particle system element of a layer: draws that system.
     void (*particleSystemDraw)(int system) = nullptr;
+    // The game data's embedded images were read, or freed: the particle
+    // shapes drawn from them are looked up again, or forgotten.
+    void (*particleShapeImagesLoaded)() = nullptr;
+    void (*particleShapeImagesFreed)() = nullptr;
 };
 extern DrawServices g_DrawServices;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Code/Console.h"
+#include "Graphics/Graphics_DrawServices.h"
 #include "Graphics/Graphics_DrawState.h"
 #include "Graphics/Graphics_Support.h"
 #include "Graphics/Graphics_Texture.h"
@@ -427,6 +428,7 @@ bool EmbeddedImages_Load(const GameDataChunk& chunk) {
     EmbeddedImages_Free();
     g_embedded = images;
     g_embeddedCount = count;
+    if (g_DrawServices.particleShapeImagesLoaded) g_DrawServices.particleShapeImagesLoaded();
     return true;
 }
 
@@ -441,6 +443,7 @@ const EmbeddedImage* EmbeddedImages_Find(const char* name, bool partial) {
 }
 
 void EmbeddedImages_Free() {
+    if (g_DrawServices.particleShapeImagesFreed) g_DrawServices.particleShapeImagesFreed();
     MemFree(g_embedded);
     g_embedded = nullptr;
     g_embeddedCount = 0;

@@ -11,6 +11,7 @@
 #include "Object/Instance_Main.h"
 #include "Object/ObjectLists.h"
 #include "Object/Object_Main.h"
+#include "Particle/Particle_Main.h"
 #include "Platform/MemoryManager.h"
 #include "Room/Room_LayerLifecycle.h"
 #include "Room/Room_Main.h"
@@ -55,6 +56,7 @@ void Room_EndCurrent(bool endingGame) {
     PendingRoomCode = saved;
     // Virtual buttons belong to the room that made them.
     VirtualKey_ClearAll();
+    Particles_RoomEnd();
 
     Instance_FreeCarried();
     for (CInstance* inst = room->instances.head; inst; inst = inst->next) {
@@ -125,6 +127,7 @@ void Room_Start(int index, bool startingGame) {
     }
     g_CarryList.Free();
     Layer_StartRoom(room);
+    Particles_RoomStart();
 
     if (isNew) {
         for (int i = 0; i < room->created_count; i++) {

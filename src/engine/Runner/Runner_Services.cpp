@@ -45,7 +45,7 @@
 #include "IO/IO_Main.h"
 #include "IO/Window_Main.h"
 #include "Motion/Motion_Grid.h"
-#include "Particle/Particle_Builtins.h"
+#include "Particle/Particle_Main.h"
 #include "Path/Path_Main.h"
 #include "Graphics_API/ShaderM.h"
 #include "Object/ObjectLists.h"
@@ -59,6 +59,7 @@
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Shutdown.h"
+#include "Runner/TimingSource.h"
 #include "Sound/Audio_Builtins.h"
 #include "Sound/Audio_Main.h"
 #include "Sound/SoundHardware.h"
@@ -277,8 +278,14 @@ void Runner_InstallServices() {
     Fill(h.model3DFreeAll, Model3D_FreeAll);
     Fill(h.vertexBufferSelectWriters, VertexBuffer_SelectWriterBuiltins);
     Fill(h.particleRegister, Particle_RegisterFunctions);
-    Fill(h.particleResetTables, Particle_ResetTables);
-    Fill(h.particleSystemsFreeAll, Particle_ResetTables);
+    Fill(h.particleResetTables, Particles_Reset);
+    Fill(h.particleCreateTextures, Particle_CreateTextures);
+    Fill(h.particleSystemsFreeAll, ParticleSystems_FreeAll);
+    Fill(g_FrameHooks.particles_update, ParticleSystems_UpdateAll);
+    Fill(g_ParticleServices.layerMode, +[] { return LayerMode; });
+    Fill(g_ParticleServices.framesPerSecond, +[]() -> int32_t { return Fps; });
+    Fill(g_ParticleServices.gameSpeed, +[] { return g_GameClock.GetSpeed(); });
+    Particle_InstallDrawServices();
     Fill(h.miscRegister, Misc_RegisterFunctions);
     Fill(h.layerRegister, Layer_RegisterFunctions);
     Fill(h.motionGridFreeAll, MotionGrid_FreeAll);

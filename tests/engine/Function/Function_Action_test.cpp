@@ -10,7 +10,7 @@
 #include "Code/ErrorReport.h"
 #include "Function/Function_Action.h"
 #include "Option/Option_Main.h"
-#include "Particle/Particle_System.h"
+#include "Particle/Particle_Main.h"
 #include "Platform/Random.h"
 #include "Runner/RunFlags.h"
 #include "Variable/BuiltinVar_Global.h"
@@ -414,13 +414,14 @@ TEST_F(Actions, QuestionsWithoutADisplayAnswerNoAndGoToStandardError) {
 // a burst or stream needs its emitter.
 TEST_F(Actions, TheParticleActionsKeepTheirIdsUntilTheSystemIsMadeAgain) {
     Begin({{0, 0, 0, 100001}});
-    ParticleSystem_FreeAll();
+    Particles_Reset();
     Act("action_partsyst_create", {0});
     Act("action_parttype_life", {0, 10, 20});
     Act("action_partemit_create", {0, 0, 0, 10, 0, 10});
     Act("action_partemit_burst", {0, 0, 5});
     Act("action_partemit_stream", {0, 0, 1});
     EXPECT_EQ(reports.Take(), "");
+    EXPECT_EQ(ParticleSystem_ParticleCount(0), 5);
     EXPECT_TRUE(ParticleType_Exists(0));
     EXPECT_FALSE(ParticleType_Exists(1));
 
@@ -440,13 +441,14 @@ TEST_F(Actions, TheParticleActionsKeepTheirIdsUntilTheSystemIsMadeAgain) {
     Act("action_partemit_burst", {16, 0, 1});
     EXPECT_EQ(reports.Take(), "The particle emitter must first be created.");
 
-    // A destroyed system is made again by the next action that needs it.
+    // A destroyed system is made again (in the freed slot) by the next
+    // action that needs it.
     Act("action_partsyst_destroy");
     EXPECT_FALSE(ParticleSystem_Exists(0));
     Act("action_partemit_create", {0, 0, 0, 10, 0, 10});
-    EXPECT_TRUE(ParticleSystem_Exists(1));
-    EXPECT_TRUE(ParticleEmitter_Exists(1, 0));
-    ParticleSystem_FreeAll();
+    EXPECT_TRUE(ParticleSystem_Exists(0));
+    EXPECT_TRUE(ParticleEmitter_Exists(0, 0));
+    Particles_Reset();
 }
 
 TEST_F(Actions, TimeLineActionsWriteTheInstancesTimeLine) {

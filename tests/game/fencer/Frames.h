@@ -6,7 +6,6 @@
 // body, its friction); Behave runs the body alone.
 
 #include <initializer_list>
-#include <sstream>
 
 #include "fencer/StateBehavior.h"
 #include "fencer/StateChange.h"
@@ -85,16 +84,15 @@ private:
 inline std::string LyingSword(double x) { return Put("PickupContainer", x, 149, "\"type\": 2"); }
 inline int LyingSwords() { return static_cast<int>(Builtin("instance_number", obj::PickupContainer).Real()); }
 
-// The middle of the newest puff of dust (its emitter region is x ± 4).
-inline double NewestDustX(const Duel& d) {
-    for (auto line = d.log->rbegin(); line != d.log->rend(); ++line) {
-        if (line->rfind("part_emitter_region ", 0) != 0) continue;
-        std::istringstream words(line->substr(20));
-        double system, emitter, x1, x2;
-        words >> system >> emitter >> x1 >> x2;
-        return (x1 + x2) / 2;
-    }
-    return -1;
+// The middle of the newest puff of dust (its emitter region is x ± 4),
+// when its grain was made since the dust was last stepped; else -1.
+inline double NewestDustX(const Duel&) {
+    const double system = ksl::RealOf(obj::Particles, kslVar_dustSystem);
+    const std::vector<Particle>& grains = LiveParticles(system);
+    if (grains.empty() || grains.back().age != 0) return -1;
+    const int emitter = static_cast<int>(ksl::RealOf(obj::Particles, kslVar_dustEmitter));
+    const ParticleEmitter& region = ParticleSystem_Get(static_cast<int>(system))->emitters.at(emitter);
+    return (region.xmin + region.xmax) / 2;
 }
 
 // Game variants in force with one permission switched off ("throws",

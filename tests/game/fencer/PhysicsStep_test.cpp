@@ -144,19 +144,17 @@ TEST(PhysicsStep, DustForASharpChangeOfSpeedOnTheGround) {
         int dust;
     } const cases[] = {{160, 0, 0.2, 1}, {160, 0, 0.1, 0}, {160, 0.3, 0.2, 0}, {160, 1, -1, 1}, {120, 0, 0.2, 0}};
     for (const Case& c : cases) {
+        size_t grains = 0;
         gametest::Run run = RunGame(Playground(1, {Floor(160), Put("YellowPlayer", 100, c.y)}), [&] {
             CInstance* man = First(obj::YellowPlayer);
             Set(man, kslVar_pHSPD, c.before);
             Set(man, kslVar_hspd, c.after);
-            StandIn_Note("begin");
+            const std::vector<Particle>& dust = LiveParticles(RealOf(obj::Particles, kslVar_dustSystem));
+            const size_t before = dust.size();
             grandmaPhysicsBeginStep(man, man);
-            StandIn_Note("end");
+            grains = dust.size() - before;
         });
-        auto begin = std::find(run.log.begin(), run.log.end(), "begin");
-        auto end = std::find(begin, run.log.end(), "end");
-        EXPECT_EQ(std::count_if(begin, end, [](const std::string& l) { return l.rfind("part_emitter_burst", 0) == 0; }),
-                  c.dust)
-            << "y " << c.y << " from " << c.before << " to " << c.after;
+        EXPECT_EQ(grains, static_cast<size_t>(c.dust)) << "y " << c.y << " from " << c.before << " to " << c.after;
     }
 }
 

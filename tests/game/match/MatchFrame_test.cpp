@@ -34,15 +34,14 @@ void Enrol(double leader = 0) {
 double FencerVar(int32_t object, const CompiledNameCell& var) { return RealOf(object, var); }
 
 // The match frames' lines, each without its argument: from the first frame
-// on, leaving out the System's own calls around them and the particles,
-// which the engine's step advances after the match frame.
+// on, leaving out the System's own calls around them.
 std::vector<std::string> Names(const std::vector<std::string>& log) {
     std::vector<std::string> names;
     bool started = false;
     for (const std::string& line : log) {
         std::string name = line.substr(0, line.find(' '));
         started = started || name == "SteamUpdateMatch";
-        if (started && name != "SteamNetworkingTest.user0" && name.rfind("part_", 0) != 0) names.push_back(name);
+        if (started && name != "SteamNetworkingTest.user0") names.push_back(name);
     }
     return names;
 }

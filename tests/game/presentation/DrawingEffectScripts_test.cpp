@@ -100,31 +100,39 @@ TEST(BleedAtPosColor, SeventySixDropsAtMost) {
 TEST(ParticleBursts, DustAndFlamesFromTheirEmitters) {
     gametest::Run run = gametest::RunGame("{\"frames\": 1}", [] {
         CInstance* self = gametest::System();
-        g_StandInLog->push_back("dust");
+        // The torch system is made first: system 0 holds the flames, 1 the dust.
+        const std::vector<Particle>& flames = gametest::LiveParticles(0);
+        const std::vector<Particle>& dust = gametest::LiveParticles(1);
+        ASSERT_TRUE(ParticleSystem_Exists(0) && ParticleSystem_Exists(1));
+        const size_t dustBefore = dust.size(), flamesBefore = flames.size();
         makeDustAt(self, self, 100, 50);
-        g_StandInLog->push_back("flames");
+        ASSERT_EQ(dust.size(), dustBefore + 1);
+        const Particle& grain = dust.back();
+        EXPECT_TRUE(grain.x >= 96 && grain.x <= 104) << grain.x;
+        EXPECT_EQ(grain.y, 50);
+        const ParticleEmitter& region = ParticleSystem_Get(1)->emitters.at(0);
+        EXPECT_EQ(std::vector<float>({region.xmin, region.xmax, region.ymin, region.ymax}),
+                  (std::vector<float>{96, 104, 50, 50}));
+        EXPECT_EQ(region.shape, PS_SHAPE_ELLIPSE);
+        EXPECT_EQ(region.distribution, PS_DISTR_LINEAR);
+
         for (int i = 0; i < 400; ++i) flameAt(self, self, 30, 40);
-        g_StandInLog->push_back("without");
+        const size_t made = flames.size() - flamesBefore;
+        EXPECT_GT(made, 400 * 0.15 - 30);
+        EXPECT_LT(made, 400 * 0.15 + 30);
+        for (size_t i = flamesBefore; i < flames.size(); ++i) {
+            const Particle& p = flames[i];
+            EXPECT_LE((p.x - 30) * (p.x - 30) + (p.y - 40) * (p.y - 40), 1.0f) << "inside the ellipse around the point";
+        }
+
         kill(self, self, obj::Particles);
+        EXPECT_FALSE(ParticleSystem_Exists(0));
+        EXPECT_FALSE(ParticleSystem_Exists(1));
         makeDustAt(self, self, 100, 50);
         flameAt(self, self, 30, 40);
+        EXPECT_FALSE(ParticleSystem_Exists(0) || ParticleSystem_Exists(1)) << "nothing made without Particles";
     });
     ASSERT_EQ(run.code, 0) << run.error;
-    auto from = [&](const char* mark) { return std::find(run.log.begin(), run.log.end(), mark); };
-    std::vector<std::string> dust(from("dust") + 1, from("flames"));
-    // The torch system is made first: system 0 holds the flames, 1 the dust.
-    EXPECT_EQ(dust, (std::vector<std::string>{"part_emitter_region 1 0 96 104 50 50 1 0", "part_emitter_burst 1 0 1 1"}));
-    int bursts = 0, regions = 0;
-    for (auto it = from("flames"); it != from("without"); ++it) {
-        bursts += *it == "part_emitter_burst 0 0 0 1";
-        regions += *it == "part_emitter_region 0 0 29 31 39 41 1 0";
-    }
-    EXPECT_EQ(bursts, regions);
-    EXPECT_GT(bursts, 400 * 0.15 - 30);
-    EXPECT_LT(bursts, 400 * 0.15 + 30);
-    EXPECT_EQ(std::count_if(from("without"), run.log.end(),
-                            [](const std::string& l) { return l.rfind("part_emitter", 0) == 0; }),
-              0);
 }
 
 // One flash at a time: a second flash_screen replaces the first. A flash
