@@ -6,14 +6,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Code/BuiltinTable.h"
+#include "Graphics/Graphics_Texture.h"
+#include "Graphics/TexturePageEntry_Draw.h"
 #include "Particle/Particle_Main.h"
 #include "Particle/Particle_Shapes.h"
 #include "Platform/Random.h"
 #include "Room/Room_Layers.h"
+#include "Runner/Runner_Form.h"
 #include "engine/Graphics/RoomFixture.h"
 #include "engine/Particle/ParticleFixture.h"
 #include "support/BuiltinCall.h"
@@ -266,6 +270,44 @@ TEST_F(ParticleDrawTest, InLayerModeEachSystemIsALayerElement) {
     EXPECT_FALSE(ParticleSystem_Exists(b)) << "made for the room alone";
     Particles_RoomStart();
     EXPECT_NE(Layer_FindElement(RunningRoom, ParticleSystem_Get(a)->elementId), nullptr);
+}
+
+// A shape image the game data embeds (by the shape's name) is drawn in
+// place of the built-in texture, about its point (32, 32); freed, the
+// built-in one comes back.
+TEST_F(ParticleDrawTest, TheGameDatasEmbeddedShapeImageWins) {
+    std::vector<uint32_t> pixels(16 * 16, 0xFFFFFFFFu);
+    const int page = Texture_CreateFromPixels(16, 16, pixels.data(), static_cast<uint32_t>(pixels.size() * 4));
+    // The block: the chunk (version 1, one image: name and entry offsets),
+    // the name with its length before it, and the entry.
+    std::vector<uint8_t> block(96, 0);
+    const char name[] = "pt_shape_disk";
+    const uint32_t words[] = {1, 1, 36, 64, sizeof name - 1};
+    std::memcpy(&block[8], words, 16);
+    std::memcpy(&block[32], &words[4], 4);
+    std::memcpy(&block[36], name, sizeof name);
+    const TexturePageEntry entry{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, static_cast<int16_t>(page)};
+    std::memcpy(&block[64], &entry, sizeof entry);
+    GameDataChunk chunk{{block.data(), static_cast<uint32_t>(block.size())}, "EMBI", 8, 88};
+    ASSERT_TRUE(EmbeddedImages_Load(chunk));
+
+    const int system = ParticleSystem_Create(-1, true), type = ParticleType_Create();
+    ParticleType_SetShape(type, PT_SHAPE_DISK);
+    Put(system, type, 100, 100);
+    ParticleSystem_DrawIt(system);
+    std::vector<CapturedDraw> draws = CaptureDraws(dev);
+    ASSERT_EQ(VertexCount(draws), 6u);
+    float left = 1e9f, right = -1e9f;
+    for (const CapturedVertex& v : draws[0].vertices) left = std::min(left, v.x), right = std::max(right, v.x);
+    EXPECT_NEAR(left, 100 - 32, 0.51);
+    EXPECT_NEAR(right, 100 - 16, 0.51) << "the 16-pixel image drawn from its point (32, 32)";
+
+    dev->ClearLog();
+    EmbeddedImages_Free();
+    ParticleSystem_DrawIt(system);
+    draws = CaptureDraws(dev);
+    ASSERT_EQ(VertexCount(draws), 6u);
+    EXPECT_EQ(draws[0].vertices[1].x - draws[0].vertices[0].x, 64) << "the built-in disk again";
 }
 
 // The fourteen images: white, the shape in the alpha channel, each its own.
