@@ -4,6 +4,8 @@
 # ThreadSanitizer in build-tsan/ (its streaming threads); the captures,
 # which play in real time, are left to the plain build.
 # Targets: run, test, build, bench, fuzz, determinism, clean.
+# FULL=1 makes `make determinism` compare long scenarios whole with a
+# window too.
 
 SANITIZE ?= 0
 ifeq ($(SANITIZE),1)
@@ -21,6 +23,7 @@ endif
 CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=Release
 ARGS ?=
 FUZZ_SECONDS ?= 60
+FULL ?= 0
 
 .PHONY: all deps configure build run test bench fuzz determinism clean
 
@@ -55,7 +58,7 @@ fuzz: deps
 
 # The match hashes alike with and without a window, at -O0 and -O2.
 determinism: build
-	@scripts/determinism
+	@FULL=$(FULL) scripts/determinism
 
 clean:
 	rm -rf build build-asan build-fuzz build-O0

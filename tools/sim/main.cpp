@@ -26,6 +26,28 @@
 #include "kdat/Json.h"
 #include "platform/MessageBox.h"
 
+namespace {
+
+// For the tests of `make determinism`, which must see a run that differs:
+// GORVATH_SIM_PERTURB="window:n" changes the hash that runs with a window
+// print from step n on, "O0:n" that of a runner built without
+// optimisation, "all:n" that of every run. -1: no change.
+int PerturbedFrom(const sim::SimOptions& options) {
+    const char* value = std::getenv("GORVATH_SIM_PERTURB");
+    const char* colon = value ? std::strchr(value, ':') : nullptr;
+    if (!colon) return -1;
+    const std::string runs(value, colon);
+#ifdef __OPTIMIZE__
+    const bool unoptimised = false;
+#else
+    const bool unoptimised = true;
+#endif
+    const bool applies = runs == "all" || (runs == "window" && options.window) || (runs == "O0" && unoptimised);
+    return applies ? std::atoi(colon + 1) : -1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     Platform_SetDialogSink([](const DialogRequest&) { return kDialogNotShown; });
     sim::SimOptions options;
@@ -65,8 +87,10 @@ int main(int argc, char** argv) {
     // the standard error.
     std::FILE* out = fdopen(dup(STDOUT_FILENO), "w");
     dup2(STDERR_FILENO, STDOUT_FILENO);
-    options.afterStep = [out](const sim::SimStep& s) {
-        std::fprintf(out, "%d %.17g %016" PRIx64 "%s%s\n", s.step, s.frame, s.hash,
+    const int perturbedFrom = PerturbedFrom(options);
+    options.afterStep = [out, perturbedFrom](const sim::SimStep& s) {
+        const uint64_t hash = perturbedFrom >= 0 && s.step >= perturbedFrom ? ~s.hash : s.hash;
+        std::fprintf(out, "%d %.17g %016" PRIx64 "%s%s\n", s.step, s.frame, hash,
                      s.printed.empty() ? "" : " ", s.printed.c_str());
         for (const std::string& met : s.met) std::fprintf(stderr, "gorvath-sim: %s\n", met.c_str());
     };
