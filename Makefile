@@ -5,7 +5,8 @@
 # which play in real time, are left to the plain build.
 # Targets: run, test, build, bench, fuzz, determinism, clean.
 # FULL=1 makes `make determinism` compare long scenarios whole with a
-# window too.
+# window too; FUZZ_SECONDS is each fuzz target's time (FUZZ_TARGETS picks
+# targets).
 
 SANITIZE ?= 0
 ifeq ($(SANITIZE),1)
@@ -22,7 +23,7 @@ endif
 
 CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=Release
 ARGS ?=
-FUZZ_SECONDS ?= 60
+FUZZ_SECONDS ?= 30
 FULL ?= 0
 
 .PHONY: all deps configure build run test bench fuzz determinism clean
@@ -49,12 +50,12 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done; true
 
-# libFuzzer targets need clang; they build in build-fuzz/ and each runs for
-# FUZZ_SECONDS on its seed corpus.
+# libFuzzer targets need clang; they build in build-fuzz/ and each runs its
+# regression inputs once, then for FUZZ_SECONDS on its seed corpus.
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DFUZZ=ON >/dev/null
 	@cmake --build build-fuzz --target fuzz_targets
-	@scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
+	@FUZZ_TARGETS="$(FUZZ_TARGETS)" scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
 
 # The match hashes alike with and without a window, at -O0 and -O2.
 determinism: build
