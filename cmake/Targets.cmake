@@ -24,6 +24,14 @@ endfunction()
 # that holds test sources, named after its path (tests/engine/Platform ->
 # engine_Platform_tests), each test registered with ctest.
 include(GoogleTest)
+# A start of the game writes some 60 MB of fresh memory (its data, a texture
+# page's pixels and their copies), and many tests start it again and again:
+# glibc backs large blocks with huge pages and keeps what is freed for the
+# next start, which makes a test three to five times cheaper in processor
+# time. The programs tests start inherit it; what the tests check is the
+# same.
+set(KESTRUNE_TEST_MALLOC
+  "GLIBC_TUNABLES=glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=1073741824")
 function(kestrune_test_dirs root)
   # The folders tests and benchmarks read: the one object that knows them.
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/support/BuildPathsConfig.h CONTENT
@@ -73,6 +81,7 @@ function(kestrune_test_dirs root)
       set(serial RUN_SERIAL TRUE)
     endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests PROPERTIES TIMEOUT 300 LABELS ${target} ${serial})
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+      PROPERTIES TIMEOUT 300 LABELS ${target} ${serial} ENVIRONMENT "${KESTRUNE_TEST_MALLOC}")
   endforeach()
 endfunction()
