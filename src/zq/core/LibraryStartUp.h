@@ -1,23 +1,51 @@
 #pragma once
 // The netplay library's start: its records (arrays whose row 0 holds the
-// fields and element [1][0] the metatype of their class), the class
-// records of the registry, and zq_init, which makes the library's global
-// state. Only what the local button layer needs is here yet; the other
-// modules add their classes and globals when they land.
+// fields and element [1][0] the metatype of their class), the registry of
+// classes and enums, the callback slots and zq_init, which makes the
+// library's whole global state with its defaults and then runs the
+// modules' initialisers.
 
 #include "GameCode.h"
 
 namespace ksl {
 
 // A new record of a class: `fields` undefined fields and the class's
-// metatype (the registry global) at [1][0].
+// metatype (the registry global, shared) at [1][0].
 Value zq_record_new(const CompiledNameCell& metatype, int fields);
-// Field i of a record; undefined when the record is not an array.
+// Field i of a record; undefined when the record is not an array or is
+// shorter.
 Value zq_field(const Value& record, int i);
+// Writes field i through this holder (a record being built: a holder that
+// does not own the array copies it first).
 void zq_set_field(Value& record, int i, const Value& value);
+// Writes field i in place, for every holder of the record (array_set).
+void zq_wset(const Value& record, int i, const Value& value);
 
-// "[zq:" category "] " text, as one debug line.
-void zq_debug_log(CInstance* self, CInstance* other, const Value& category, const Value& text);
+// A class record [id, name, undefined] with 107 at [1][0], and an enum
+// record [id, name] with 108 at [1][0].
+Value zq_trelk_class_create(double id, const Value& name);
+Value zq_trelk_enum_create(double id, const Value& name);
+
+// Whether a callback slot's value names a script: not undefined and not
+// below 0.
+bool zq_funcValid(const Value& f);
+
+// Calls the script a callback slot holds, as script_execute does, with the
+// caller's self and other; nothing (undefined) when the slot fails
+// zq_funcValid or no script has that index.
+Value zq_slot_call_args(CInstance* self, CInstance* other, const CompiledNameCell& slot, int argc,
+                        ScriptValue** args);
+template <class... A>
+Value zq_slot_call(CInstance* self, CInstance* other, const CompiledNameCell& slot, const A&... args) {
+    if constexpr (sizeof...(A) == 0) {
+        return zq_slot_call_args(self, other, slot, 0, nullptr);
+    } else {
+        Value values[] = {Value(args)...};
+        ScriptValue* pointers[sizeof...(A)];
+        for (size_t i = 0; i < sizeof...(A); ++i) pointers[i] = values[i].Raw();
+        return zq_slot_call_args(self, other, slot, static_cast<int>(sizeof...(A)), pointers);
+    }
+}
 
 void zq_init(CInstance* self, CInstance* other);
 

@@ -1,5 +1,6 @@
 #include "zq/inputs/NamedInputQueries.h"
 
+#include "zq/core/BuffersChecksumsAndDebugLog.h"
 #include "zq/core/LibraryStartUp.h"
 #include "zq/core/InputStates.h"
 #include "zq/core/PlayerSlotsAndRecords.h"

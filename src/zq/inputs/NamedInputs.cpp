@@ -5,30 +5,6 @@
 
 namespace ksl {
 
-namespace {
-
-// An empty library array.
-Value NewArray() {
-    Value a;
-    ScriptValue_Free(&a.v);
-    a.v.kind = ValueKind::Array;
-    a.v.arr = ScriptArray_Create(&a.v);
-    return a;
-}
-
-}  // namespace
-
-void zq_button_registry_init(CInstance* self, CInstance* other) {
-    ScriptTraceScope trace("ksl_Script_zq_button_registry_init");
-    SetGlobal(kslVar_g_zq_button_count, 0);
-    SetGlobal(kslVar_g_zq_button_map, Call(kslFunc_ds_map_create, self, other));
-    for (const CompiledNameCell* array : {&kslVar_g_zq_button_ids, &kslVar_g_zq_button_names,
-                                          &kslVar_g_zq_button_namesLq, &kslVar_g_zq_button_nodes,
-                                          &kslVar_g_zq_button_isAsync}) {
-        SetGlobal(*array, NewArray());
-    }
-}
-
 void zq_button_define(CInstance* self, CInstance* other, const Value& id, const Value& name, const Value& input) {
     ScriptTraceScope trace("ksl_Script_zq_button_define");
     Value map = Global(kslVar_g_zq_button_map);

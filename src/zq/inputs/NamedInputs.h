@@ -1,14 +1,13 @@
 #pragma once
 // Named inputs: the button registry (count, id map, and arrays by index of
-// ids, names, lower-case names, input nodes and asynchronous flags).
-// Axes and positions come with the rest of the input layer.
+// ids, names, lower-case names, input nodes and asynchronous flags), which
+// zq_init makes empty. Axes and positions come with the rest of the input
+// layer.
 
 #include "GameCode.h"
 
 namespace ksl {
 
-// The empty registry (zq_init).
-void zq_button_registry_init(CInstance* self, CInstance* other);
 // Defines a button; a second definition of an id is refused with
 // "A button with id '<id>' already exists!".
 void zq_button_define(CInstance* self, CInstance* other, const Value& id, const Value& name, const Value& input);

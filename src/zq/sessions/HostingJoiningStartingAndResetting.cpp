@@ -1,10 +1,23 @@
 #include "zq/sessions/HostingJoiningStartingAndResetting.h"
 
+#include "zq/core/BuffersChecksumsAndDebugLog.h"
+#include "zq/core/PlayerSlotsAndRecords.h"
+#include "zq/sessions/SteamExtensionScriptSide.h"
+
 // The game's handler of the flow's start.
 ScriptValue* ksl_Script_zq_handle_flow_start(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                              ScriptValue** args);
 
 namespace ksl {
+
+// A stand-in until the lockstep flow lands: the modules' initialisers that
+// exist, in their order (debug log, players, Steam).
+void zq_init_func(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_zq_init_func");
+    zq_debug_init(self, other);
+    zq_player_init(self, other);
+    zq_steam_init(self, other);
+}
 
 // A stand-in until netplay lands: no session exists to reset; the call is
 // noted.
@@ -32,6 +45,7 @@ void zq_start(CInstance* self, CInstance* other) {
 
 }  // namespace ksl
 
+KSL_SCRIPT(zq_init_func)
 KSL_SCRIPT(zq_reset)
 KSL_SCRIPT(zq_host)
 KSL_SCRIPT(zq_start)

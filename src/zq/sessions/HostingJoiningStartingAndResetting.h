@@ -5,6 +5,9 @@
 
 namespace ksl {
 
+// The modules' initialisers, which zq_init runs last.
+void zq_init_func(CInstance* self, CInstance* other);
+
 // Resets the whole library: players, lobby, network, hub and replay.
 void zq_reset(CInstance* self, CInstance* other);
 // Hosts a new session; a negative port opens no socket. True.

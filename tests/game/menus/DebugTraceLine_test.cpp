@@ -4,7 +4,7 @@
 #include "game/GameRun.h"
 #include "menus/DebugTraceLine.h"
 #include "support/ConsoleCapture.h"
-#include "zq/core/LibraryStartUp.h"
+#include "zq/core/BuffersChecksumsAndDebugLog.h"
 
 namespace {
 

@@ -1,0 +1,23 @@
+#pragma once
+// Where the matchmaking hub is reached: configuration, never an address
+// compiled into the program. The default is this machine (127.0.0.1) at the
+// hub's port 5394; options.ini's "Netplay" section ("HubAddress",
+// "HubPort") overrides it, and the command line's "-hub address[:port]"
+// overrides both.
+
+#include <string>
+#include <vector>
+
+class IniFile;
+
+struct ZqHubEndpoint {
+    std::string address = "127.0.0.1";
+    int port = 5394;
+};
+
+// The endpoint from the options file (may be null) and the command line's
+// tokens. A malformed value (an empty address, a port outside 1 to 65535)
+// prints one console line and is not used.
+ZqHubEndpoint ZqHubEndpoint_Configured(const IniFile* options, const std::vector<std::string>& arguments);
+// The same for the running game: its options.ini and its command line.
+ZqHubEndpoint ZqHubEndpoint_OfRunningGame();
