@@ -2,7 +2,8 @@
 # SANITIZE=1 builds with AddressSanitizer + UBSan in build-asan/;
 # SANITIZE=thread builds and runs the audio engine's tests under
 # ThreadSanitizer in build-tsan/ (its streaming threads); the captures,
-# which play in real time, are left to the plain build.
+# which play in real time, are left to the plain build. Both copy the art
+# and sounds of build/ when it is configured (GENERATED_FROM).
 # Targets: run, test, build, bench, fuzz, determinism, clean.
 # FULL=1 makes `make determinism` compare long scenarios whole with a
 # window too; FUZZ_SECONDS is each fuzz target's time (FUZZ_TARGETS picks
@@ -11,10 +12,10 @@
 SANITIZE ?= 0
 ifeq ($(SANITIZE),1)
 BUILD ?= build-asan
-CMAKE_FLAGS += -DSANITIZE=ON
+CMAKE_FLAGS += -DSANITIZE=ON -DGENERATED_FROM=$(CURDIR)/build
 else ifeq ($(SANITIZE),thread)
 BUILD ?= build-tsan
-CMAKE_FLAGS += -DSANITIZE=thread
+CMAKE_FLAGS += -DSANITIZE=thread -DGENERATED_FROM=$(CURDIR)/build
 TARGETS = engine_Sound_tests
 TEST_ARGS = -L engine_Sound_tests
 else
