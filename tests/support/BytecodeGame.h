@@ -4,6 +4,7 @@
 // and function references laid out as occurrence chains.
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,11 +64,18 @@ public:
     std::vector<std::pair<std::string, int>> scripts;      // name, code id
     HeaderFields header;
     int32_t localCount = 4;
+    // Room i runs code roomCodes[i] (-1: none) when it starts.
+    std::vector<int> roomCodes;
+    // Damaged shapes: tables ("VARI", "FUNC") left out, or written empty.
+    std::set<std::string> omitted, emptied;
 
     std::vector<uint8_t> Build() {
         FormBytes f;
         f.BeginForm();
-        WriteHeader(f, header);
+        HeaderFields h = header;
+        if (!roomCodes.empty()) h.rooms.clear();
+        for (size_t i = 0; i < roomCodes.size(); i++) h.rooms.push_back(int32_t(i));
+        WriteHeader(f, h);
 
         const uint32_t scpt = f.BeginChunk("SCPT");
         const uint32_t list = f.Size();
@@ -128,37 +136,42 @@ public:
             for (const auto& ref : bodies[i].callableRefs) functions[ref.name].push_back(bodyAt[i] + ref.at);
         }
         // The old layouts have no counts, variable entries neither scope nor slot.
-        const uint32_t vari = f.BeginChunk("VARI");
-        if (!old) {
-            f.U32(8);  // globals
-            f.U32(8);  // instance variables
-            f.U32(uint32_t(localCount));
-        }
-        std::vector<std::pair<uint32_t, std::string>> variableNames;
-        for (const auto& [name, at] : variables) {
-            const int32_t id = as.variables.at(name);
-            f.U32(0);  // the name, placed below
-            variableNames.push_back({f.Size() - 4, name});
-            if (!old) {
-                f.I32(id >= 100000 ? variableScope[name] : -6);
-                f.I32(id >= 100000 ? id - 100000 : -6);
+        std::vector<std::pair<uint32_t, std::string>> variableNames, functionNames;
+        if (Writes("VARI")) {
+            const uint32_t vari = f.BeginChunk("VARI");
+            if (!old && !emptied.count("VARI")) {
+                f.U32(8);  // globals
+                f.U32(8);  // instance variables
+                f.U32(uint32_t(localCount));
             }
-            f.U32(uint32_t(at.size()));
-            f.U32(at.front());
-            Chain(f, at, old ? 29 : 28);
+            for (const auto& [name, at] : emptied.count("VARI") ? decltype(variables){} : variables) {
+                const int32_t id = as.variables.at(name);
+                f.U32(0);  // the name, placed below
+                variableNames.push_back({f.Size() - 4, name});
+                if (!old) {
+                    f.I32(id >= 100000 ? variableScope[name] : -6);
+                    f.I32(id >= 100000 ? id - 100000 : -6);
+                }
+                f.U32(uint32_t(at.size()));
+                f.U32(at.front());
+                Chain(f, at, old ? 29 : 28);
+            }
+            f.EndChunk(vari);
         }
-        f.EndChunk(vari);
-        const uint32_t func = f.BeginChunk("FUNC");
-        if (!old) f.U32(uint32_t(functions.size()));
-        std::vector<std::pair<uint32_t, std::string>> functionNames;
-        for (const auto& [name, at] : functions) {
-            f.U32(0);
-            functionNames.push_back({f.Size() - 4, name});
-            f.U32(uint32_t(at.size()));
-            f.U32(at.front());
-            Chain(f, at, 32);
+        if (Writes("FUNC")) {
+            const uint32_t func = f.BeginChunk("FUNC");
+            if (!old && !emptied.count("FUNC")) f.U32(uint32_t(functions.size()));
+            for (const auto& [name, at] : emptied.count("FUNC") ? decltype(functions){} : functions) {
+                f.U32(0);
+                functionNames.push_back({f.Size() - 4, name});
+                f.U32(uint32_t(at.size()));
+                f.U32(at.front());
+                Chain(f, at, 32);
+            }
+            f.EndChunk(func);
         }
-        f.EndChunk(func);
+
+        if (!roomCodes.empty()) WriteRooms(f, roomCodes);
 
         // The string list, then the names of VARI and FUNC after it.
         const uint32_t strg = f.BeginChunk("STRG");
@@ -176,6 +189,7 @@ public:
     uint32_t codeEnd = 0;
 
 private:
+    bool Writes(const char* tag) const { return !omitted.count(tag); }
     static void Renumber(BytecodeAssembler::Result& body, const std::vector<uint8_t>& tops) {
         if (tops.size() != body.starts.size()) throw std::runtime_error("one old top byte per instruction");
         for (size_t k = 0; k < tops.size(); k++) {

@@ -65,6 +65,16 @@ bool Fail(std::string* error, int32_t at, const char* what, long long value) {
 
 bool Inside(int32_t index, int32_t count) { return count < 0 || (index >= 0 && index < count); }
 
+// An instruction with an operand (not a branch) that holds a callable id,
+// or a variable reference that the variable table patches.
+bool NamesCallable(uint32_t w) { return VM_HandlerIndex(w) == VM_H_CALL && VM_T1(w) == VM_TYPE_INT; }
+bool NamesVariable(uint32_t w, uint32_t size) {
+    const uint32_t index = VM_HandlerIndex(w);
+    const bool ref = (index == VM_H_PUSH && VM_T1(w) == VM_TYPE_VAR) || index == VM_H_POP ||
+                     index == VM_H_PUSH_LOCAL || index == VM_H_PUSH_GLOBAL;
+    return (ref && size == 8) || VM_TopByte(w) == VM_OP_PUSH_BUILTIN;
+}
+
 }  // namespace
 
 bool VMBuffer_Check(const uint8_t* code, int32_t length, const VMCheckLimits& limits, std::string* error) {
@@ -92,16 +102,14 @@ bool VMBuffer_Check(const uint8_t* code, int32_t length, const VMCheckLimits& li
                 return Fail(error, at, "string index outside the string table", value);
             if (t1 == VM_TYPE_DSTRING && !Inside(value, limits.debugStringCount))
                 return Fail(error, at, "string index outside the expression's strings", value);
-            if (index == VM_H_CALL && t1 == VM_TYPE_INT) {
+            if (NamesCallable(w)) {
                 const bool ok = value < VM_CALL_SCRIPT_BASE ? Inside(value, limits.builtinCount)
                                 : value < VM_CALL_SCRIPT_EXECUTE
                                     ? Inside(value - VM_CALL_SCRIPT_BASE, limits.scriptCount)
                                     : true;  // script_execute and extension functions check at the call
                 if (!ok) return Fail(error, at, "callable id outside its table", value);
             }
-            const bool varRef = (index == VM_H_PUSH && t1 == VM_TYPE_VAR) || index == VM_H_POP ||
-                                index == VM_H_PUSH_LOCAL || index == VM_H_PUSH_GLOBAL;
-            if (varRef && size == 8) {
+            if (NamesVariable(w, uint32_t(size)) && top != VM_OP_PUSH_BUILTIN) {
                 const int32_t id = int32_t(uint32_t(value) & VM_REF_ID_MASK);
                 const bool ok = id >= VM_SCOPE_INSTANCE_BASE ? Inside(id - VM_SCOPE_INSTANCE_BASE, limits.userVarCount)
                                                              : Inside(id, limits.builtinVarCount);
@@ -117,4 +125,19 @@ bool VMBuffer_Check(const uint8_t* code, int32_t length, const VMCheckLimits& li
             return Fail(error, t.at, "branch target is not an instruction of the code", t.target);
     }
     return true;
+}
+
+VMReferenceUse VMBuffer_FindReferences(const uint8_t* code, int32_t length) {
+    VMReferenceUse use;
+    for (int32_t at = 0; at >= 0 && int64_t(at) + 4 <= length;) {
+        const uint32_t w = LittleEndian_Read32(code + at);
+        const uint32_t size = VM_InstructionSize(w);
+        if (int64_t(at) + size > length) break;
+        if (size > 4 && !VM_IsBranchForm(w)) {
+            if (use.firstCall < 0 && NamesCallable(w)) use.firstCall = at;
+            if (use.firstVariable < 0 && NamesVariable(w, size)) use.firstVariable = at;
+        }
+        at += int32_t(size);
+    }
+    return use;
 }

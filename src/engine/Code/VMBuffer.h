@@ -53,3 +53,12 @@ struct VMCheckLimits {
 // and callable indices inside their tables. False with the reason in
 // `error` (offset and what is wrong).
 bool VMBuffer_Check(const uint8_t* code, int32_t length, const VMCheckLimits& limits, std::string* error);
+
+// Where a body first names a callable (a call by id) and a variable (a
+// variable or built-in variable reference): byte offsets, -1 for none. The
+// function and variable tables of the game data patch those names.
+struct VMReferenceUse {
+    int32_t firstCall = -1;
+    int32_t firstVariable = -1;
+};
+VMReferenceUse VMBuffer_FindReferences(const uint8_t* code, int32_t length);

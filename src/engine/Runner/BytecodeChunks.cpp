@@ -188,24 +188,52 @@ bool VARI_Load(const GameDataChunk& chunk) {
     return true;
 }
 
-// Checks every body once the references are in place.
-bool CheckBodies() {
+// Once the walk is over every reference is in place, whichever order the
+// chunks came in. A game with code but without a variable or function table
+// would run its names unpatched (a chain distance read as a callable id or
+// a variable), so it is refused before any body is checked.
+bool Bytecode_CheckLoaded(const GameDataView& block) {
+    if (g_Buffers.empty()) return true;
+    struct Table {
+        const char* tag;
+        const char* what;
+        bool calls;
+    };
+    for (const Table& t : {Table{"VARI", "variable", false}, Table{"FUNC", "function", true}}) {
+        GameDataChunk chunk{};
+        const bool present = GameData_FindChunk(block, t.tag, &chunk);
+        if (present && chunk.size > 0) continue;
+        // Name the first code that needs the table; else the first code.
+        size_t user = 0;
+        for (size_t i = 0; i < g_Buffers.size(); i++) {
+            const VMReferenceUse use = VMBuffer_FindReferences(g_Buffers[i]->code, g_Buffers[i]->length);
+            if ((t.calls ? use.firstCall : use.firstVariable) >= 0) {
+                user = i;
+                break;
+            }
+        }
+        GameData_SetErrorContext(t.tag);
+        return GameData_Fail("code entry %s: the game has code but its %s table (%s) is %s", g_Names[user], t.what,
+                             t.tag, present ? "empty" : "missing");
+    }
     VMCheckLimits limits;
     limits.stringCount = int32_t(GameData_State().stringCount);
     limits.builtinCount = BuiltinCount;
     limits.scriptCount = Script_Count();
     limits.builtinVarCount = BuiltinVarCount;
+    GameData_SetErrorContext("CODE");
     for (size_t i = 0; i < g_Buffers.size(); i++) {
         VMBuffer* b = g_Buffers[i];
         std::string error;
-        if (b && !VMBuffer_Check(b->code, b->length, limits, &error))
-            return GameData_Fail("code entry %zu: %s", i, error.c_str());
+        if (!VMBuffer_Check(b->code, b->length, limits, &error))
+            return GameData_Fail("code entry %s: %s", g_Names[i], error.c_str());
     }
+    GameData_SetErrorContext("");
     return true;
 }
 
 bool Func_LoadChunk(const GameDataChunk& chunk) {
-    if (chunk.size == 0) return CheckBodies();
+    if (chunk.size == 0) return true;
     const GameDataView& block = chunk.block;
     const Range code = CodeRange(block);
     uint32_t at = chunk.offset;
@@ -232,7 +260,7 @@ bool Func_LoadChunk(const GameDataChunk& chunk) {
     }
     if (newer && end < chunk.End() && !Variable_LoadLocalNames(block.base, block.size, end))
         return GameData_Fail("the local variable names do not fit the chunk");
-    return CheckBodies();
+    return true;
 }
 
 bool Code_LoadChunk(const GameDataChunk& chunk) {

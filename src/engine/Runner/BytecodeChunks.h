@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CCode;
+struct GameDataView;
 class VMBuffer;
 
 // The buffer of CODE entry `index`, or null.
@@ -15,5 +16,9 @@ int32_t Bytecode_Count();
 void Bytecode_Bind(CCode* code);
 // The global and instance variable counts that VARI gave (0 without).
 void Bytecode_VariableCounts(int32_t* globals, int32_t* instances);
+// After the chunk walk: a game with code must have its variable and
+// function tables, and every body must pass the check before any runs.
+// False (reported, naming the code entry) otherwise.
+bool Bytecode_CheckLoaded(const GameDataView& block);
 // Frees every buffer (before a load and at the end of the game).
 void Bytecode_FreeAll();

@@ -422,6 +422,7 @@ bool GameData_LoadChunks(uint8_t* block, uint32_t size) {
         return slot->reader(chunk);
     });
     if (!ok) g_State.loadResult = false;
+    if (g_State.loadResult && !Bytecode_CheckLoaded(GameDataView{block, size})) g_State.loadResult = false;
     GameData_SetErrorContext("");
     if (g_State.loadResult) CompiledGameLink_ResolveNames();
     return g_State.loadResult;

@@ -94,7 +94,8 @@ TEST_F(BytecodeLoad, MalformedEntriesFailTheLoad) {
         bad.codes[1].text = c.body;
         EXPECT_FALSE(data.Load(bad.Build())) << c.body;
         EXPECT_NE(std::string(GameData_LastError()).find(c.error), std::string::npos) << GameData_LastError();
-        EXPECT_NE(std::string(GameData_LastError()).find("code entry 1"), std::string::npos) << GameData_LastError();
+        EXPECT_NE(std::string(GameData_LastError()).find("code entry scr_add"), std::string::npos)
+            << GameData_LastError();
     }
     // A chain whose next occurrence leaves the code.
     std::vector<uint8_t> bytes = game.Build();
@@ -113,6 +114,36 @@ TEST_F(BytecodeLoad, MalformedEntriesFailTheLoad) {
     std::memcpy(bytes.data() + first + 4, &loop, 4);
     EXPECT_FALSE(data.Load(bytes));
     EXPECT_NE(std::string(GameData_LastError()).find("loops"), std::string::npos) << GameData_LastError();
+}
+
+// A game with code but without its variable or function table would run
+// unpatched names (a chain distance read as a built-in's id) and bodies no
+// check had seen; it is refused, naming the first code that needs the table.
+TEST_F(BytecodeLoad, CodeWithoutItsTablesIsRefused) {
+    game.codes[0].text = "push.d 20\nconv.d.v\ncall.i bctest_twice 1\nret.v";  // calls, no variables
+    game.codes[1].text = "push.v local.total\nb -9\nret.v";                    // a variable, a bad branch
+    struct Case {
+        const char* table;
+        bool leftOut;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"FUNC", true, "FUNC: code entry main: the game has code but its function table (FUNC) is missing"},
+        {"FUNC", false, "FUNC: code entry main: the game has code but its function table (FUNC) is empty"},
+        {"VARI", true, "VARI: code entry scr_add: the game has code but its variable table (VARI) is missing"},
+        {"VARI", false, "VARI: code entry scr_add: the game has code but its variable table (VARI) is empty"},
+    };
+    for (const Case& c : cases) {
+        BytecodeGame bad = game;
+        (c.leftOut ? bad.omitted : bad.emptied).insert(c.table);
+        EXPECT_FALSE(data.Load(bad.Build())) << c.error;
+        EXPECT_NE(std::string(GameData_LastError()).find(c.error), std::string::npos) << GameData_LastError();
+    }
+    // With both tables the bad branch is what refuses it.
+    EXPECT_FALSE(data.Load(game.Build()));
+    EXPECT_NE(std::string(GameData_LastError()).find("code entry scr_add: at offset 8: branch target"),
+              std::string::npos)
+        << GameData_LastError();
 }
 
 // Data of format version 14 and earlier: VARI entries without scope and

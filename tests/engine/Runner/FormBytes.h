@@ -116,3 +116,32 @@ inline void WriteHeader(FormBytes& f, const HeaderFields& h) {
     }
     f.EndChunk(gen8);
 }
+
+// One ROOM chunk of 320 x 200 rooms named room0, room1 ..; room i runs code
+// `creationCodes[i]` (-1: none) when it starts.
+inline void WriteRooms(FormBytes& f, const std::vector<int>& creationCodes) {
+    const uint32_t room = f.BeginChunk("ROOM");
+    const uint32_t listAt = f.Size();
+    f.U32(static_cast<uint32_t>(creationCodes.size()));
+    for (size_t i = 0; i < creationCodes.size(); ++i) f.U32(0);
+    for (size_t i = 0; i < creationCodes.size(); ++i) {
+        const uint32_t nameAt = f.Text("room" + std::to_string(i));
+        const uint32_t emptyList = f.Size();
+        f.U32(0);
+        const uint32_t record = f.Size();
+        f.PatchU32(listAt + 4 + 4 * static_cast<uint32_t>(i), record);
+        f.U32(nameAt);
+        f.U32(0);      // no caption
+        f.U32(320);    // width
+        f.U32(200);    // height
+        f.U32(60);     // speed
+        f.U32(0);      // not persistent
+        f.U32(0);      // colour
+        f.U32(1);      // show colour
+        f.I32(creationCodes[i]);
+        f.U32(0);      // flags
+        for (int l = 0; l < 4; ++l) f.U32(emptyList);  // backgrounds, views, instances, tiles
+        f.Zero(12 * 4);                                 // physics
+    }
+    f.EndChunk(room);
+}
