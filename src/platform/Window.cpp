@@ -1,10 +1,12 @@
 #include "platform/Window.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/Keys.h"
@@ -203,7 +205,34 @@ bool Translate(const SDL_Event& e, WindowEvent* out) {
     }
 }
 
+// Losing the X server (it ended, the connection broke): Xlib's own
+// handler would exit at once, under the audio device's mixer and OpenAL's
+// exit handler. The engine's handler closes what it must first; the
+// program then ends with a failure status, never returning to Xlib.
+void (*g_displayLost)() = nullptr;
+
+int OnDisplayConnectionLost(void* /*display*/) {
+    std::fprintf(stderr, "The connection to the display was lost; the game ends.\n");
+    std::fflush(stderr);
+    if (g_displayLost) g_displayLost();
+    std::fflush(nullptr);
+    _exit(1);
+}
+
+// SDL loads Xlib itself: its handler is set through the copy SDL loaded.
+void WatchDisplayConnection() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (xlib == nullptr) return;
+    using IOErrorHandler = int (*)(void*);
+    auto setHandler = reinterpret_cast<IOErrorHandler (*)(IOErrorHandler)>(dlsym(xlib, "XSetIOErrorHandler"));
+    if (setHandler != nullptr) setHandler(OnDisplayConnectionLost);
+}
+
 }  // namespace
+
+void Platform_SetDisplayLostHandler(void (*handler)()) { g_displayLost = handler; }
 
 bool Platform_InitVideo() {
     if (g_videoStarted) return true;
@@ -211,6 +240,7 @@ bool Platform_InitVideo() {
     // Closing the window is the engine's decision, not SDL's.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    WatchDisplayConnection();
     g_videoStarted = true;
     g_numLock = (SDL_GetModState() & KMOD_NUM) != 0;
     return true;

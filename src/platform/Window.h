@@ -55,6 +55,11 @@ enum : unsigned {
     WINDOW_FULLSCREEN = 4,
 };
 
+// What runs when the connection to the display is lost under a running
+// program (the X server ended): it closes what must be closed in order (the
+// audio device); the program then ends with exit status 1.
+void Platform_SetDisplayLostHandler(void (*handler)());
+
 // Starts SDL's video and event subsystems (idempotent); false with no display.
 bool Platform_InitVideo();
 void Platform_QuitVideo();

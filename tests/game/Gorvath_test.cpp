@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,8 @@
 #include "game/BuiltProgram.h"
 #include "game/SaveArea.h"
 #include "support/BuildPaths.h"
+#include "support/BytecodeGame.h"
+#include "support/DebugSymbolFile.h"
 #include "support/OwnDisplay.h"
 #include "support/TempSandbox.h"
 
@@ -28,6 +34,40 @@ Outcome RunGorvath(const TempSandbox& box, const std::vector<std::string>& args,
 std::string GameBytes() {
     const std::vector<uint8_t> bytes = runnertest::BuildGame({-1, -1});
     return std::string(bytes.begin(), bytes.end());
+}
+
+// A game of bytecode whose room i runs code roomCodes[i] when it starts;
+// the codes call built-ins by name and may read the local "half".
+BytecodeGame BytecodeTestGame(std::vector<BytecodeGameCode> codes, std::vector<int> roomCodes) {
+    BytecodeGame game;
+    game.as.variables = {{"half", 100000}};
+    for (const char* name : {"show_debug_message", "show_question", "room_goto_next", "game_end"})
+        game.as.callables[name] = 0;
+    game.codes = std::move(codes);
+    game.roomCodes = std::move(roomCodes);
+    return game;
+}
+
+std::string Bytes(BytecodeGame& game) {
+    const std::vector<uint8_t> bytes = game.Build();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Shows a line on the output console.
+std::string Say(const std::string& text) {
+    return "push.s \"" + text + "\"\nconv.s.v\ncall.i show_debug_message 1\npopz.v\n";
+}
+
+// The first room goes on to the second, whose code is `second`: it runs
+// inside a frame of the main loop.
+BytecodeGame InTheMainLoop(const std::string& second) {
+    return BytecodeTestGame({{"ksl_Room_room0_Create", "call.i room_goto_next 0\npopz.v"},
+                             {"ksl_Room_room1_Create", second}},
+                            {0, 1});
+}
+
+double MillisSince(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
 // A damaged file is refused with a message or, when the damage happens to
@@ -94,23 +134,148 @@ TEST(Gorvath, AnInvalidConstantRunHeadlessWithADisplayExitsOneWithTheMessage) {
     EXPECT_NE(o.err.find("Failed to define the constants."), std::string::npos) << o.err;
 }
 
-// With a window the same refusal opens a real box (when the desktop can
-// draw one); a request to end the program ends it even then. The box goes
-// up on a display of the test's own, never on the desktop of whoever runs
-// the tests.
-TEST(Gorvath, ATerminatingSignalEndsARunWaitingInAMessageBox) {
-    if (!OnOwnDisplay("Gorvath.ATerminatingSignalEndsARunWaitingInAMessageBox")) return;
+// With no display named and no -headless, a window of another video driver
+// (here SDL's off-screen one) is no one's to see: a question in the first
+// room is answered "no" at once, said on standard error, and the game runs on.
+TEST(Gorvath, AQuestionWithNoDisplayIsAnsweredNoAtOnce) {
     TempSandbox box;
-    const std::vector<uint8_t> bytes = runnertest::BuildGame({-1}, HeaderFields{}, {{"1bad", "0"}});
-    TempSandbox::WriteFile(box.program + "game.kdat", std::string(bytes.begin(), bytes.end()));
-    const Outcome o = RunGorvath(box, {"-game", box.program + "game.kdat"}, 2000);
-    // Ended by the signal while the box was up, or by itself when no box
-    // could be shown; never still waiting.
-    if (o.exited) {
-        EXPECT_EQ(o.code, 1) << o.err;
-    } else {
-        EXPECT_EQ(o.code, SIGTERM);
+    BytecodeGame game = BytecodeTestGame(
+        {{"ksl_Room_room0_Create", "push.s \"Go on?\"\nconv.s.v\ncall.i show_question 1\n"
+                                   "call.i show_debug_message 1\npopz.v\ncall.i game_end 0\npopz.v"}},
+        {0});
+    TempSandbox::WriteFile(box.program + "game.kdat", Bytes(game));
+    const Outcome o = gametest::RunBuilt("gorvath", box.root, {"-game", box.program + "game.kdat"},
+                                         {.environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen"}});
+    ASSERT_TRUE(o.exited) << o.err;
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.out.find("0\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.err.find("Go on?"), std::string::npos) << o.err;
+}
+
+// One request to end the program ends it promptly (it gives itself half a
+// second), whatever it is doing: starting (the signal comes before the box that a bad constant
+// opens), waiting in a question drawn in its window, or running frames.
+// Each run is caught in its phase: stopped while it shows start-up's
+// progress, or once its room said where it is; never after a fixed time.
+TEST(Gorvath, ATerminatingSignalEndsTheProgramPromptlyInEveryPhase) {
+    if (!OnOwnDisplay("Gorvath.ATerminatingSignalEndsTheProgramPromptlyInEveryPhase")) return;
+    TempSandbox box;
+    const std::vector<uint8_t> badConstant = runnertest::BuildGame({-1}, HeaderFields{}, {{"1bad", "0"}});
+    TempSandbox::WriteFile(box.program + "startup.kdat", std::string(badConstant.begin(), badConstant.end()));
+    BytecodeGame modal = InTheMainLoop(Say("asking") + "push.s \"Go on?\"\nconv.s.v\ncall.i show_question 1\npopz.v\n" +
+                                       Say("answered"));
+    TempSandbox::WriteFile(box.program + "modal.kdat", Bytes(modal));
+    BytecodeGame running = InTheMainLoop(Say("running"));
+    TempSandbox::WriteFile(box.program + "running.kdat", Bytes(running));
+    const std::string progress = box.root + "/progress.txt";
+
+    struct Phase {
+        const char* name;
+        const char* game;
+        const char* shown;  // on standard output once the phase is reached (null: start-up's progress)
+    };
+    const Phase phases[] = {
+        {"start-up", "startup.kdat", nullptr},
+        {"a modal loop", "modal.kdat", "asking\n"},
+        {"the main loop", "running.kdat", "running\n"},
+    };
+    for (const Phase& phase : phases) {
+        // Start-up is caught by stopping the program while its progress
+        // shows it loading; a run that reached the box first goes again.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            std::remove(progress.c_str());
+            std::chrono::steady_clock::time_point signalled{};
+            bool tooLate = false;
+            auto watch = [&](pid_t pid) {
+                if (signalled != std::chrono::steady_clock::time_point{} || tooLate) return;
+                if (phase.shown != nullptr) {
+                    if (TempSandbox::ReadFile(box.root + "/stdout.txt").find(phase.shown) == std::string::npos) return;
+                    kill(pid, SIGTERM);
+                    signalled = std::chrono::steady_clock::now();
+                    return;
+                }
+                if (TempSandbox::ReadFile(progress).find("Kestrune Runner") == std::string::npos) return;
+                kill(pid, SIGSTOP);
+                for (std::string state; state.find(") T") == std::string::npos;)
+                    state = TempSandbox::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+                tooLate = TempSandbox::ReadFile(progress).find("Code_Constant_Prepare") != std::string::npos;
+                kill(pid, tooLate ? SIGKILL : SIGTERM);
+                kill(pid, SIGCONT);
+                signalled = std::chrono::steady_clock::now();
+            };
+            const Outcome o = gametest::RunBuilt(
+                "gorvath", box.root, {"-game", box.program + phase.game, "-debugoutput", progress},
+                {.whileRunning = watch});
+            if (tooLate) continue;
+            ASSERT_NE(signalled, std::chrono::steady_clock::time_point{}) << phase.name << ": never reached\n" << o.err;
+            EXPECT_TRUE(o.exited ? o.code == 0 || o.code == 1 : o.code == SIGTERM)
+                << phase.name << ": ended with " << (o.exited ? "exit code " : "signal ") << o.code << "\n" << o.err;
+            // The program's own deadline is half a second after the signal;
+            // the rest is room for a loaded machine to reap it.
+            EXPECT_LT(MillisSince(signalled, o.ended), 2000.0) << phase.name;
+            break;
+        }
     }
+}
+
+// The X server goes away under a running game: the game closes its audio
+// device before it ends, with a failure status, not an abort.
+TEST(Gorvath, LosingTheDisplayEndsTheGameWithAFailureStatus) {
+    TempSandbox box;
+    BytecodeGame game = InTheMainLoop(Say("running"));
+    TempSandbox::WriteFile(box.program + "game.kdat", Bytes(game));
+    // A display of the test's own, ended by the test.
+    const std::string displayFile = box.root + "/display.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, displayFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const char* xvfb[] = {"Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr};
+    pid_t server = 0;
+    ASSERT_EQ(posix_spawnp(&server, "Xvfb", &actions, nullptr, const_cast<char**>(xvfb), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    std::string display;
+    for (int i = 0; i < 1000 && display.find('\n') == std::string::npos; ++i) {
+        display = TempSandbox::ReadFile(displayFile);
+        usleep(10000);
+    }
+    ASSERT_NE(display.find('\n'), std::string::npos) << "Xvfb did not start";
+    display = ":" + display.substr(0, display.find('\n'));
+
+    bool ended = false;
+    const Outcome o = gametest::RunBuilt(
+        "gorvath", box.root, {"-game", box.program + "game.kdat"},
+        {.whileRunning = [&](pid_t) {
+             if (ended || TempSandbox::ReadFile(box.root + "/stdout.txt").find("running\n") == std::string::npos) return;
+             kill(server, SIGTERM);
+             ended = true;
+         },
+         .environment = {"DISPLAY=" + display, "WAYLAND_DISPLAY"}});
+    if (!ended) kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    ASSERT_TRUE(ended) << "the game never ran\n" << o.err;
+    ASSERT_TRUE(o.exited) << "ended by signal " << o.code << "\n" << o.err;
+    EXPECT_EQ(o.code, 1) << o.err;
+    EXPECT_NE(o.err.find("The connection to the display was lost"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("not closed"), std::string::npos) << o.err;
+}
+
+// A fatal error in a headless run has no box to show it: it is printed on
+// standard error with the script and the line.
+TEST(Gorvath, AFatalErrorInAHeadlessRunIsPrintedWithItsScriptAndLine) {
+    TempSandbox box;
+    BytecodeGame game = BytecodeTestGame({{"ksl_Room_room0_Create", "push.v local.half\nret.v"}}, {0});
+    TempSandbox::WriteFile(box.program + "game.kdat", Bytes(game));
+    DebugSymbolFile symbols;
+    symbols.codes.resize(1);
+    symbols.codes[0].lines = {{0, 11}};
+    symbols.codes[0].source = "var x = 1;\nreturn half;\n";
+    TempSandbox::WriteFile(box.program + "game.vxdebug", symbols.Bytes());
+    const Outcome o = RunGorvath(box, {"-headless", "-game", box.program + "game.kdat"});
+    ASSERT_TRUE(o.exited) << o.err;
+    EXPECT_NE(o.code, 0);
+    EXPECT_NE(o.err.find("not set before reading it"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("at ksl_Room_room0_Create (line 2) - return half;"), std::string::npos) << o.err;
 }
 
 // Runs the game on damaged bytes; the fuzz target covers the loader densely,
@@ -148,6 +313,30 @@ TEST_F(DamagedGame, WronglySizedContainerOrChunkIsRefused) {
             const Outcome o = Run(bytes, "size field at " + std::to_string(field) + " off by " + std::to_string(delta));
             EXPECT_EQ(o.code, 1);
         }
+    }
+}
+
+// Code without its function or variable table is refused before any of it
+// runs (unchecked, a backward jump out of the code would crash), naming
+// the code that needs the table.
+TEST_F(DamagedGame, BytecodeWithoutItsTablesIsRefusedNamingTheCode) {
+    struct Shape {
+        const char* table;
+        bool leftOut;
+        const char* error;
+    };
+    const Shape shapes[] = {
+        {"FUNC", true, "FUNC: code entry ksl_Room_room0_Create: the game has code but its function table (FUNC) is missing"},
+        {"FUNC", false, "FUNC: code entry ksl_Room_room0_Create: the game has code but its function table (FUNC) is empty"},
+        {"VARI", true, "VARI: code entry ksl_Room_room0_Create: the game has code but its variable table (VARI) is missing"},
+    };
+    for (const Shape& shape : shapes) {
+        BytecodeGame game = BytecodeTestGame(
+            {{"ksl_Room_room0_Create", Say("hello") + "push.v local.half\npopz.v\nb -200"}}, {0});
+        (shape.leftOut ? game.omitted : game.emptied).insert(shape.table);
+        const Outcome o = Run(Bytes(game), shape.error);
+        EXPECT_EQ(o.code, 1) << shape.error;
+        EXPECT_NE(o.err.find(shape.error), std::string::npos) << o.err;
     }
 }
 

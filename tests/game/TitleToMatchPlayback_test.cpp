@@ -160,7 +160,7 @@ TEST(TitleToMatchPlayback, TheGameReachesAMatchBothFencersAnswerAndQuitToDesktop
     SaveArea area;
     double best = 0;
     const Outcome game = RunBuilt("gorvath", box.root, {"-playback", file},
-                                  {.killAfterMs = 120000, .whileRunning = [&] {
+                                  {.killAfterMs = 120000, .whileRunning = [&](pid_t) {
                                        best = std::max(best, Alike(still, {rect[2], rect[3], screen.Grab(rect[0], rect[1], rect[2], rect[3])}));
                                    }});
     EXPECT_TRUE(game.exited);

@@ -113,6 +113,11 @@ void Error_Show(const char* text, bool abort) {
         auto dialog = g_ErrorServices.showDialog != nullptr ? g_ErrorServices.showDialog : ShowPlainErrorBox;
         // A fatal error offers no Ignore; otherwise the user may abort.
         if (dialog(text, !abort)) abort = true;
+    } else if (g_HeadlessMode && !g_ErrorsSuppressed) {
+        // Headless, no dialog and no console shows it: the error goes where
+        // a box without a display puts its text.
+        std::fprintf(stderr, "%s\n", text);
+        std::fflush(stderr);
     }
     if (g_ErrorServices.clearInput != nullptr) g_ErrorServices.clearInput();
 

@@ -133,10 +133,12 @@ int Offer(DialogRequest& request) {
     return sink != nullptr && !g_HeadlessMode ? sink(request) : kDialogNotShown;
 }
 
-// Whether the dialog can be drawn in the game window: there is one, the
-// run is not headless and no sink answers in the person's place.
+// Whether the dialog can be drawn in the game window: there is one on a
+// desktop a person sees (a window of an off-screen video driver waits for
+// nobody), the run is not headless and no sink answers in the person's place.
 bool WindowCanShow() {
-    return !g_HeadlessMode && Platform_GetDialogSink() == nullptr && Platform_GetSDLWindow() != nullptr;
+    return !g_HeadlessMode && Platform_GetDialogSink() == nullptr && Platform_GetSDLWindow() != nullptr &&
+           Platform_HasDisplay();
 }
 
 // What the window showed last: the application surface when the room is

@@ -1,6 +1,7 @@
 #include "Runner/Runner_Main.h"
 
 #include <signal.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,7 +34,13 @@ std::string s_gameDirectory;
 bool s_firstRun = true;
 bool s_gameNamed = false;
 bool s_quitPosted = false;
+// The terminating signal that asked the game to quit (0: none yet).
 volatile sig_atomic_t s_quitSignalled = 0;
+// Set while frames run.
+bool s_framesRunning = false;
+
+// How long a game asked to quit by a signal may take to end.
+constexpr int kQuitGraceMicros = 500000;
 
 // Frame-rate samples: one per second of running, as the frame loop counts them.
 int64_t s_fpsStamp = 0;
@@ -71,17 +78,25 @@ bool ParseCommandLine() {
     return true;
 }
 
-// Taken only here, once frames run: a quit asked for during start-up
-// would otherwise be undone when the first room starts the run.
+// Taken once frames run, at every message pump (the first frame's wait,
+// modal loops inside a frame) and after each frame: a quit asked for
+// during start-up would otherwise be undone when the first room starts the
+// run, so it waits for the first pump of the frames, as a window closed
+// during start-up does.
 void TakeQuitSignal() {
-    if (s_quitSignalled == 0) return;
-    s_quitSignalled = 0;
-    Runner_InstallQuitSignals();
-    Runner_OnQuit();
+    if (s_quitSignalled != 0 && s_framesRunning) Runner_OnQuit();
+}
+
+void SetQuitDeadline(int micros) {
+    itimerval timer{};
+    timer.it_value.tv_sec = micros / 1000000;
+    timer.it_value.tv_usec = micros % 1000000;
+    setitimer(ITIMER_REAL, &timer, nullptr);
 }
 
 void MainLoop() {
     ResetFpsStats();
+    s_framesRunning = true;
     while (GameRunning) {
         if (g_RunnerHooks.copyPendingPointers != nullptr) g_RunnerHooks.copyPendingPointers();
         Frame_Run();
@@ -91,6 +106,7 @@ void MainLoop() {
         // A game change ends this game at the end of its frame.
         if (Runner_GameChangeRequested()) GameRunning = false;
     }
+    s_framesRunning = false;
 }
 
 // One complete run of one game. True when the game was started.
@@ -127,12 +143,22 @@ bool RunPass() {
 
 extern "C" void OnFatalSignal(int) { ReportCrashAndExit(); }
 
-// Ctrl+C or a terminal's end asks the game to quit as closing its window
-// does, so the game's end events and the shutdown still run. A second
-// signal ends the process at once, for a game stuck in a modal loop.
+// Ctrl+C, a terminal's end or a request to terminate asks the game to quit
+// as closing its window does, so the game's end events and the shutdown
+// still run. Whatever the program is doing then (starting, waiting in a
+// box, running frames, stuck), it ends within the grace time: the deadline
+// ends it by the same signal. A second signal ends it at once.
 extern "C" void OnQuitSignal(int signal) {
-    s_quitSignalled = 1;
     ::signal(signal, SIG_DFL);
+    if (s_quitSignalled != 0) return;
+    s_quitSignalled = signal;
+    SetQuitDeadline(kQuitGraceMicros);
+}
+
+extern "C" void OnQuitDeadline(int) {
+    const int signal = s_quitSignalled != 0 ? int(s_quitSignalled) : SIGTERM;
+    ::signal(signal, SIG_DFL);
+    raise(signal);
 }
 
 }  // namespace
@@ -157,12 +183,15 @@ int Runner_Main(int argc, char** argv) {
     do {
         started = RunPass();
         s_firstRun = false;
-    } while (Runner_RestartRequested());
+    } while (Runner_RestartRequested() && s_quitSignalled == 0);
+    // Ended in time: the deadline is called off.
+    SetQuitDeadline(0);
     return started ? 0 : 1;
 }
 
 void Runner_ProcessMessages() {
     if (g_RunnerHooks.processMessages != nullptr) g_RunnerHooks.processMessages();
+    TakeQuitSignal();
     if (s_quitPosted) {
         s_quitPosted = false;
         Runner_OnQuit();
@@ -242,6 +271,8 @@ void Runner_InstallQuitSignals() {
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    action.sa_handler = OnQuitDeadline;
+    sigaction(SIGALRM, &action, nullptr);
 }
 
 RunnerFpsStats Runner_GetFpsStats() {

@@ -24,8 +24,11 @@ void Runner_PostQuit();
 void Runner_OnQuit();
 
 // SIGINT, SIGTERM and SIGHUP ask the game to quit, as closing the window
-// does, at the end of its next frame (one that comes during start-up is
-// kept until then); a second one before that ends the process at once.
+// does, at the next message pump of its frames (also inside a modal loop)
+// or after the frame; one that comes during start-up waits for the first
+// pump of the frames. Whatever the program is doing, it ends within half a
+// second of the first signal: by then the process is ended by that signal
+// (SIGALRM carries the deadline). A second signal ends it at once.
 void Runner_InstallQuitSignals();
 
 // Full path of the running executable; cached for the process.

@@ -321,6 +321,7 @@ void Runner_InstallServices() {
     Fill(h.audioPrepareSounds, Audio_PrepareSounds);
     Fill(h.audioRegister, Audio_RegisterFunctions);
     Fill(h.legacySoundStopAll, LegacySound_Quit);
+    Platform_SetDisplayLostHandler(Runner_ShutdownWithoutDisplay);
     Fill(g_FrameHooks.audio_tick, Audio_Update);
     Fill(g_FrameHooks.before_exit, LegacySound_Quit);
 

@@ -3,6 +3,7 @@
 #include "Base/LoadSave.h"
 #include "Code/BuiltinTable.h"
 #include "Code/Console.h"
+#include "IO/IO_Record.h"
 #include "Object/Instance_Main.h"
 #include "Object/Object_Main.h"
 #include "Platform/BlockTable.h"
@@ -54,6 +55,11 @@ void Runner_DumpProfile() {
     Runner_RunStep("IO_Shutdown", g_RunnerHooks.ioShutdown);
     Runner_RunStep("LegacySound_StopAll", g_RunnerHooks.legacySoundStopAll);
     Runner_RunStep("Profiler_Dump", g_RunnerHooks.profilerDump);
+}
+
+void Runner_ShutdownWithoutDisplay() {
+    Runner_RunStep("LegacySound_StopAll", g_RunnerHooks.legacySoundStopAll);
+    Runner_RunStep("IO_RecordClose", IO_RecordClose);
 }
 
 void Runner_Shutdown() {

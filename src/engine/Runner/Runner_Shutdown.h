@@ -6,6 +6,10 @@
 
 void Runner_DumpProfile();
 void Runner_Shutdown();
+// The display went away under the running game: what can still be closed
+// without it is closed in order (the audio device, the input recording);
+// the caller then ends the process.
+void Runner_ShutdownWithoutDisplay();
 void Runner_FreeRunState();
 
 // Worker of the release-mode built-in: stores the flag and switches the

@@ -212,12 +212,15 @@ TEST_F(RestartTest, AnInterruptEndsTheRunAsClosingTheWindowDoes) {
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(Passes().size(), 1u);
 
-    // One that comes while the game starts is kept for its first frame.
+    // One that comes while the game starts is kept for the frames: the run
+    // ends at the first frame's message pump, before that frame draws, as
+    // a window closed during start-up does.
     frames = 0;
     g_RunnerHooks.ioInit = [] { raise(SIGINT); };
     g_FrameHooks.start_frame = [] { ++frames; };
     ASSERT_EQ(RunMain({"-game", box.program + "a.kdat"}), 0);
-    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(Passes().size(), 2u);
     signal(SIGTERM, SIG_DFL);
     signal(SIGINT, SIG_DFL);
 }
