@@ -61,7 +61,7 @@ uint8_t* LeaveFrame(VMExec* vm) {
     }
     ScriptArgumentValues = f.callerArgs >= 0 ? reinterpret_cast<ScriptValue*>(Top(vm) - f.callerArgs) : nullptr;
     ScriptArgumentCount = f.callerArgCount;
-    return args + int64_t(argc) * 16;
+    return args + int64_t(argc) * 16 + f.argsShift;
 }
 
 // Ends the running code at call depth 0 (the index table's spare entry).

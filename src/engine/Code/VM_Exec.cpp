@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "Code/BuiltinTable.h"
 #include "Code/Console.h"
@@ -53,6 +54,33 @@ namespace {
 // Frames take a whole number of 16-byte slots.
 constexpr int32_t kFrameBytes = (sizeof(VMCallFrame) + 15) & ~15;
 int32_t s_Nesting = 0;
+
+// The block of the last activation that ended, kept for the next one: a
+// deep recursion grows its stack once, not once per activation.
+uint8_t* s_SpareStack = nullptr;
+int32_t s_SpareSize = 0;
+
+uint8_t* TakeStack(int32_t* size) {
+    if (s_SpareStack && s_SpareSize >= *size) {
+        uint8_t* block = s_SpareStack;
+        *size = s_SpareSize;
+        s_SpareStack = nullptr;
+        s_SpareSize = 0;
+        return block;
+    }
+    return static_cast<uint8_t*>(MemAllocNoZero(size_t(*size)));
+}
+
+// Keeps the larger of the returned block and the spare one.
+void ReturnStack(uint8_t* block, int32_t size) {
+    if (size <= s_SpareSize) {
+        MemFree(block);
+        return;
+    }
+    MemFree(s_SpareStack);
+    s_SpareStack = block;
+    s_SpareSize = size;
+}
 
 uint8_t* Top(VMExec* vm) { return vm->stack + vm->stackSize; }
 int64_t Distance(VMExec* vm, const void* p) { return Top(vm) - static_cast<const uint8_t*>(p); }
@@ -142,8 +170,13 @@ void Error_RuntimeVM(VMExec* vm, const char* format, ...) {
 
 uint8_t* VM_GrowStack(uint8_t* sp, VMExec* vm, int32_t need) {
     if (sp - vm->stack >= need) return sp;
-    int32_t grown = vm->stackSize + VM_STACK_STEP;
-    while (grown - (Top(vm) - sp) < need + VM_STACK_HEADROOM) grown += VM_STACK_STEP;
+    // Doubling keeps a deep recursion to a few copies; only the used top
+    // part is copied, and nothing is cleared (every slot is written before
+    // it is read).
+    const int64_t used = Top(vm) - sp;
+    int64_t grown = int64_t(vm->stackSize) * 2;
+    while (grown - used < int64_t(need) + VM_STACK_HEADROOM) grown *= 2;
+    if (grown > VM_MAX_STACK && used + need + VM_STACK_HEADROOM <= VM_MAX_STACK) grown = VM_MAX_STACK;
     if (grown > VM_MAX_STACK) {
         // A runaway recursion: end the activation as a native overflow would.
         ShowStackOverflow(vm->name);
@@ -151,9 +184,9 @@ uint8_t* VM_GrowStack(uint8_t* sp, VMExec* vm, int32_t need) {
         vm->callDepth = 0;
         return sp;
     }
-    auto* block = static_cast<uint8_t*>(MemAlloc(size_t(grown)));  // zero-filled
+    auto* block = static_cast<uint8_t*>(MemAllocNoZero(size_t(grown)));
     const int64_t shift = grown - vm->stackSize;
-    std::memcpy(block + shift, vm->stack, size_t(vm->stackSize));
+    std::memcpy(block + grown - used, sp, size_t(used));
     auto move = [&](auto* p) { return reinterpret_cast<decltype(p)>(reinterpret_cast<uint8_t*>(p) - vm->stack + block + shift); };
     const bool argsInside = reinterpret_cast<uint8_t*>(ScriptArgumentValues) >= vm->stack &&
                             reinterpret_cast<uint8_t*>(ScriptArgumentValues) < Top(vm);
@@ -162,7 +195,7 @@ uint8_t* VM_GrowStack(uint8_t* sp, VMExec* vm, int32_t need) {
     if (argsInside) ScriptArgumentValues = move(ScriptArgumentValues);
     MemFree(vm->stack);
     vm->stack = block;
-    vm->stackSize = grown;
+    vm->stackSize = int32_t(grown);
     return sp;
 }
 
@@ -184,8 +217,11 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, ScriptValue*
     vm.stackSize = VM_STACK_STEP;
     const int64_t need = 16 + int64_t(argc) * 16 + kFrameBytes + VM_STACK_HEADROOM;
     while (vm.stackSize < need) vm.stackSize += VM_STACK_STEP;
-    vm.stack = static_cast<uint8_t*>(MemAlloc(size_t(vm.stackSize)));
+    vm.stack = TakeStack(&vm.stackSize);
     auto* argBlock = reinterpret_cast<ScriptValue*>(Top(&vm) - 16 - int64_t(argc) * 16);
+    // The activation's own frame and the slot above the arguments start
+    // cleared (a reused block holds the last activation's bytes).
+    std::memset(Top(&vm) - 16 - int64_t(argc) * 16 - kFrameBytes, 0, size_t(kFrameBytes + 16 + int64_t(argc) * 16));
     if (argc) std::memcpy(static_cast<void*>(argBlock), args, size_t(argc) * 16);
     ScriptValue* savedArgs = ScriptArgumentValues;
     const int32_t savedArgc = ScriptArgumentCount;
@@ -225,7 +261,7 @@ static void Finish(VMExec* vm, uint8_t* sp, ScriptValue* result, int32_t savedAr
         ScriptValue_Free(result);
         *result = VM_LoadValue(sp);  // the stack's reference moves to the result
     }
-    MemFree(vm->stack);
+    ReturnStack(vm->stack, vm->stackSize);
     vm->stack = nullptr;
     if (releaseLocals && vm->locals) {
         ReleaseLocals(vm->locals);
@@ -325,8 +361,16 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMExec* vm, VXObj
         return VM_PushReal(sp, 0);
     }
     if (Tracing()) g_DebugConsole.Output("script call = %s\n", script->name ? script->name : "");
-    sp = VM_GrowStack(sp, vm, kFrameBytes + VM_STACK_HEADROOM);
-    if (sp - vm->stack < kFrameBytes) return sp;  // it could not grow: the activation is ending
+    sp = VM_GrowStack(sp, vm, kFrameBytes + 16 + VM_STACK_HEADROOM);
+    if (sp - vm->stack < kFrameBytes + 16) return sp;  // it could not grow: the activation is ending
+    // Smaller elements below the arguments (an int pushed before the call)
+    // leave them off the 16-byte grid: they move down onto it, so that the
+    // arguments and the frame are read in place as whole records.
+    const int32_t shift = int32_t(reinterpret_cast<uintptr_t>(sp) & 15);
+    if (shift != 0) {
+        std::memmove(sp - shift, sp, size_t(argc) * 16);
+        sp -= shift;
+    }
     ScriptValue* callerArgs = ScriptArgumentValues;
     const bool callerArgsInside = reinterpret_cast<uint8_t*>(callerArgs) >= vm->stack &&
                                   reinterpret_cast<uint8_t*>(callerArgs) <= Top(vm);
@@ -350,6 +394,7 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMExec* vm, VXObj
     f->locals = vm->locals;
     f->codeObject = vm->codeObject;
     f->callerArgs = callerArgsInside ? Distance(vm, callerArgs) : -1;
+    f->argsShift = shift;
     vm->frame = f;
 
     UseCode(vm, code);

@@ -35,6 +35,7 @@ struct VMCallFrame {
     VXObjectBase* locals;
     int64_t callerArgs;  // -1: not in this stack
     CCode* codeObject;
+    int32_t argsShift;   // bytes the arguments were moved down to align them
 };
 
 // The run context of one activation.
