@@ -368,7 +368,6 @@ BACKGROUND_SET(layer_background_index, image_index, Arg_GetFloat)
 BACKGROUND_SET(layer_background_speed, image_speed, Arg_GetFloat)
 BACKGROUND_SET(layer_background_blend, blend, Arg_GetUInt32)
 BACKGROUND_SET(layer_background_sprite, sprite_index, Arg_GetInt32)
-BACKGROUND_SET(layer_background_change, sprite_index, Arg_GetInt32)
 BACKGROUND_GET(layer_background_get_visible, d->visible ? 1 : 0)
 BACKGROUND_GET(layer_background_get_htiled, d->htiled ? 1 : 0)
 BACKGROUND_GET(layer_background_get_vtiled, d->vtiled ? 1 : 0)
@@ -462,39 +461,44 @@ BUILTIN(instance_activate_layer) {
 
 }  // namespace layers
 
+// One table in the family's fixed order; the tilemap and tile rows come
+// between the layer instances and the instance element's getter.
+// layer_background_change is a second name of layer_background_sprite.
 void Layer_RegisterFunctions() {
 #define L(name, count) {#name, layers::name, count},
-    static const BuiltinSpec kTable[] = {
+    static const BuiltinSpec kLayers[] = {
+        L(layer_get_id, 1) L(layer_get_id_at_depth, 1) L(layer_get_depth, 1) L(layer_create, 2)
+        L(layer_destroy, 1) L(layer_destroy_instances, 1) L(layer_add_instance, 2) L(layer_has_instance, 2)
+        L(layer_set_visible, 2) L(layer_get_visible, 1) L(layer_exists, 1) L(layer_x, 2) L(layer_y, 2)
+        L(layer_get_x, 1) L(layer_get_y, 1) L(layer_hspeed, 2) L(layer_vspeed, 2) L(layer_get_hspeed, 1)
+        L(layer_get_vspeed, 1) L(layer_script_begin, 2) L(layer_script_end, 2) L(layer_shader, 2)
+        L(layer_get_script_begin, 1) L(layer_get_script_end, 1) L(layer_get_shader, 1)
         L(layer_set_target_room, 1) L(layer_get_target_room, 0) L(layer_reset_target_room, 0)
-        L(layer_force_draw_depth, 2) L(layer_is_draw_depth_forced, 0) L(layer_get_forced_depth, 0)
-        L(layer_get_id, 1) L(layer_get_id_at_depth, 1) L(layer_get_all, 0) L(layer_get_depth, 1)
-        L(layer_create, -1) L(layer_destroy, 1) L(layer_destroy_instances, 1) L(layer_add_instance, 2)
-        L(layer_has_instance, 2) L(layer_exists, 1) L(layer_set_visible, 2) L(layer_get_visible, 1)
-        L(layer_x, 2) L(layer_y, 2) L(layer_hspeed, 2) L(layer_vspeed, 2) L(layer_get_x, 1) L(layer_get_y, 1)
-        L(layer_get_hspeed, 1) L(layer_get_vspeed, 1) L(layer_script_begin, 2) L(layer_script_end, 2)
-        L(layer_shader, 2) L(layer_get_script_begin, 1) L(layer_get_script_end, 1) L(layer_get_shader, 1)
-        L(layer_get_all_elements, 1) L(layer_get_name, 1) L(layer_depth, 2)
+        L(layer_get_all, 0) L(layer_get_all_elements, 1) L(layer_get_name, 1) L(layer_depth, 2)
         L(layer_get_element_layer, 1) L(layer_get_element_type, 1) L(layer_element_move, 2)
-        L(layer_instance_get_instance, 1)
+        L(layer_force_draw_depth, 2) L(layer_is_draw_depth_forced, 0) L(layer_get_forced_depth, 0)
         L(layer_background_get_id, 1) L(layer_background_exists, 2) L(layer_background_create, 2)
         L(layer_background_destroy, 1) L(layer_background_visible, 2) L(layer_background_htiled, 2)
-        L(layer_background_vtiled, 2) L(layer_background_stretch, 2) L(layer_background_xscale, 2)
-        L(layer_background_yscale, 2) L(layer_background_alpha, 2) L(layer_background_index, 2)
-        L(layer_background_speed, 2) L(layer_background_blend, 2) L(layer_background_sprite, 2)
-        L(layer_background_change, 2) L(layer_background_get_visible, 1) L(layer_background_get_htiled, 1)
-        L(layer_background_get_vtiled, 1) L(layer_background_get_stretch, 1) L(layer_background_get_sprite, 1)
-        L(layer_background_get_xscale, 1) L(layer_background_get_yscale, 1) L(layer_background_get_alpha, 1)
-        L(layer_background_get_index, 1) L(layer_background_get_speed, 1) L(layer_background_get_blend, 1)
+        L(layer_background_vtiled, 2) L(layer_background_xscale, 2) L(layer_background_yscale, 2)
+        L(layer_background_stretch, 2) L(layer_background_blend, 2) L(layer_background_alpha, 2)
+        L(layer_background_index, 2) L(layer_background_speed, 2) L(layer_background_sprite, 2)
+        {"layer_background_change", layers::layer_background_sprite, 2},
+        L(layer_background_get_visible, 1) L(layer_background_get_sprite, 1)
+        L(layer_background_get_htiled, 1) L(layer_background_get_vtiled, 1) L(layer_background_get_xscale, 1)
+        L(layer_background_get_yscale, 1) L(layer_background_get_stretch, 1) L(layer_background_get_blend, 1)
+        L(layer_background_get_alpha, 1) L(layer_background_get_index, 1) L(layer_background_get_speed, 1)
         L(layer_sprite_get_id, 2) L(layer_sprite_exists, 2) L(layer_sprite_create, 4) L(layer_sprite_destroy, 1)
         L(layer_sprite_change, 2) L(layer_sprite_index, 2) L(layer_sprite_speed, 2) L(layer_sprite_xscale, 2)
-        L(layer_sprite_yscale, 2) L(layer_sprite_angle, 2) L(layer_sprite_alpha, 2) L(layer_sprite_x, 2)
-        L(layer_sprite_y, 2) L(layer_sprite_blend, 2) L(layer_sprite_get_sprite, 1) L(layer_sprite_get_index, 1)
+        L(layer_sprite_yscale, 2) L(layer_sprite_angle, 2) L(layer_sprite_blend, 2) L(layer_sprite_alpha, 2)
+        L(layer_sprite_x, 2) L(layer_sprite_y, 2) L(layer_sprite_get_sprite, 1) L(layer_sprite_get_index, 1)
         L(layer_sprite_get_speed, 1) L(layer_sprite_get_xscale, 1) L(layer_sprite_get_yscale, 1)
-        L(layer_sprite_get_angle, 1) L(layer_sprite_get_alpha, 1) L(layer_sprite_get_x, 1)
-        L(layer_sprite_get_y, 1) L(layer_sprite_get_blend, 1)
-        L(instance_deactivate_layer, 1) L(instance_activate_layer, 1)
+        L(layer_sprite_get_angle, 1) L(layer_sprite_get_blend, 1) L(layer_sprite_get_alpha, 1)
+        L(layer_sprite_get_x, 1) L(layer_sprite_get_y, 1)
+        L(instance_activate_layer, 1) L(instance_deactivate_layer, 1)
     };
+    static const BuiltinSpec kLast[] = {L(layer_instance_get_instance, 1)};
 #undef L
-    Builtin_RegisterTable(kTable);
+    Builtin_RegisterTable(kLayers, 1);
     Tilemap_RegisterFunctions();
+    Builtin_RegisterTable(kLast, 1);
 }

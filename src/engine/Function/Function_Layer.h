@@ -32,5 +32,6 @@ void Layer_DestroyElementArg(ScriptValue* result, int argc, ScriptValue* args, c
 
 // Registers the whole family, tilemaps and tiles included.
 void Layer_RegisterFunctions();
-// The tile value, tilemap and single-tile built-ins.
+// The tilemap, tile value and single-tile built-ins; Layer_RegisterFunctions
+// calls it at their place in the family's order.
 void Tilemap_RegisterFunctions();

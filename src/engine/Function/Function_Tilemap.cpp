@@ -413,22 +413,22 @@ BUILTIN(layer_tile_get_region) {
 void Tilemap_RegisterFunctions() {
 #define T(name, count) {#name, tilemaps::name, count},
     static const BuiltinSpec kTable[] = {
-        T(tile_set_empty, 1) T(tile_set_index, 2) T(tile_set_flip, 2) T(tile_set_mirror, 2) T(tile_set_rotate, 2)
-        T(tile_get_empty, 1) T(tile_get_index, 1) T(tile_get_flip, 1) T(tile_get_mirror, 1) T(tile_get_rotate, 1)
+        T(layer_tilemap_get_id, 1) T(layer_tilemap_exists, 2) T(layer_tilemap_create, 6)
+        T(layer_tilemap_destroy, 1) T(tilemap_tileset, 2) T(tilemap_x, 2) T(tilemap_y, 2) T(tilemap_set, 4)
+        T(tilemap_set_at_pixel, 4) T(tilemap_get_tileset, 1) T(tilemap_get_tile_width, 1)
+        T(tilemap_get_tile_height, 1) T(tilemap_get_width, 1) T(tilemap_get_height, 1) T(tilemap_get_x, 1)
+        T(tilemap_get_y, 1) T(tilemap_get, 3) T(tilemap_get_at_pixel, 3) T(tilemap_get_cell_x_at_pixel, 3)
+        T(tilemap_get_cell_y_at_pixel, 3) T(tilemap_clear, 2) T(draw_tilemap, 3) T(draw_tile, 5)
         T(tilemap_set_global_mask, 1) T(tilemap_get_global_mask, 0) T(tilemap_set_mask, 2) T(tilemap_get_mask, 1)
-        T(layer_tilemap_create, 6) T(layer_tilemap_get_id, 1) T(layer_tilemap_exists, 2)
-        T(layer_tilemap_destroy, 1) T(tilemap_tileset, 2) T(tilemap_x, 2) T(tilemap_y, 2)
-        T(tilemap_get_tileset, 1) T(tilemap_get_tile_width, 1) T(tilemap_get_tile_height, 1)
-        T(tilemap_get_width, 1) T(tilemap_get_height, 1) T(tilemap_get_x, 1) T(tilemap_get_y, 1)
-        T(tilemap_get_frame, 1) T(tilemap_set, 4) T(tilemap_set_at_pixel, 4) T(tilemap_get, 3)
-        T(tilemap_get_at_pixel, 3) T(tilemap_get_cell_x_at_pixel, 3) T(tilemap_get_cell_y_at_pixel, 3)
-        T(tilemap_clear, 2) T(draw_tilemap, 3) T(draw_tile, 5) T(layer_tile_create, 8) T(layer_tile_destroy, 1) T(layer_tile_exists, -1)
-        T(layer_tile_change, 2) T(layer_tile_xscale, 2) T(layer_tile_yscale, 2) T(layer_tile_blend, 2)
-        T(layer_tile_alpha, 2) T(layer_tile_x, 2) T(layer_tile_y, 2) T(layer_tile_visible, 2)
-        T(layer_tile_region, 5) T(layer_tile_get_sprite, 1) T(layer_tile_get_xscale, 1)
-        T(layer_tile_get_yscale, 1) T(layer_tile_get_alpha, 1) T(layer_tile_get_x, 1) T(layer_tile_get_y, 1)
-        T(layer_tile_get_blend, 1) T(layer_tile_get_visible, 1) T(layer_tile_get_region, 1)
+        T(tilemap_get_frame, 1) T(tile_set_empty, 1) T(tile_set_index, 2) T(tile_set_flip, 2)
+        T(tile_set_mirror, 2) T(tile_set_rotate, 2) T(tile_get_empty, 1) T(tile_get_index, 1) T(tile_get_flip, 1)
+        T(tile_get_mirror, 1) T(tile_get_rotate, 1) T(layer_tile_exists, 2) T(layer_tile_create, 8)
+        T(layer_tile_destroy, 1) T(layer_tile_change, 2) T(layer_tile_xscale, 2) T(layer_tile_yscale, 2)
+        T(layer_tile_blend, 2) T(layer_tile_alpha, 2) T(layer_tile_x, 2) T(layer_tile_y, 2) T(layer_tile_region, 5)
+        T(layer_tile_visible, 2) T(layer_tile_get_sprite, 1) T(layer_tile_get_xscale, 1)
+        T(layer_tile_get_yscale, 1) T(layer_tile_get_blend, 1) T(layer_tile_get_alpha, 1) T(layer_tile_get_x, 1)
+        T(layer_tile_get_y, 1) T(layer_tile_get_region, 1) T(layer_tile_get_visible, 1)
     };
 #undef T
-    Builtin_RegisterTable(kTable);
+    Builtin_RegisterTable(kTable, 1);
 }
