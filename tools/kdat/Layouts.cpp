@@ -45,6 +45,12 @@ namespace {
 
 constexpr int kCell = 8;
 constexpr int kDefaultTileDepth = 100;
+// What a placement may ask for: a number past these is a slip of the pen
+// (a scale of 10^20 makes a stand fill itself with crowd for ever).
+constexpr double kMaxScale = 1000;          // each of xscale and yscale, either sign
+constexpr double kMaxPosition = 1 << 20;    // pixels from the room's origin, either way
+constexpr double kMaxRow = 1000;            // instances one "every" row makes
+constexpr double kMaxDepth = 1 << 30;
 
 // The sheet of a family's tiles: 8 x 8 tiles in two rows. Row 0: a solid
 // cell by its open sides, column = (top open) + 2 (right) + 4 (bottom) + 8
@@ -310,6 +316,7 @@ void Compile(const GameSources& game, const std::string& file, const std::string
             } else {
                 double d = 0;
                 if (!ParseNumber(words[1].first, &d) || d != std::floor(d)) err.At(number, words[1].second, "the depth is no whole number");
+                if (std::fabs(d) > kMaxDepth) err.At(number, words[1].second, "the depth lies beyond " + std::to_string(int64_t(kMaxDepth)));
                 depth = static_cast<int>(d);
             }
             continue;
@@ -322,6 +329,10 @@ void Compile(const GameSources& game, const std::string& file, const std::string
             double* v = k == 1 ? &x : &y;
             if (!ParseNumber(words[k].first, v) || *v != std::floor(*v)) {
                 err.At(number, words[k].second, "\"" + words[k].first + "\" is no whole number");
+            }
+            if (std::fabs(*v) > kMaxPosition) {
+                err.At(number, words[k].second, "\"" + words[k].first + "\" lies beyond " + Num(kMaxPosition) +
+                                                    " pixels");
             }
         }
         double xscale = 1, yscale = 1, every = 0, last = x;
@@ -339,6 +350,14 @@ void Compile(const GameSources& game, const std::string& file, const std::string
                     !ParseNumber(words[k + 3].first, &last) || last < x) {
                     err.At(number, words[k].second, "a row reads: every dx to x, dx a whole number above 0");
                 }
+                if (std::fabs(last) > kMaxPosition) {
+                    err.At(number, words[k + 3].second, "\"" + words[k + 3].first + "\" lies beyond " +
+                                                            Num(kMaxPosition) + " pixels");
+                }
+                if ((last - x) / every + 1 > kMaxRow) {
+                    err.At(number, words[k].second, "the row makes " + Num(std::floor((last - x) / every) + 1) +
+                                                        " instances, more than " + Num(kMaxRow));
+                }
                 k += 3;
                 continue;
             }
@@ -349,6 +368,10 @@ void Compile(const GameSources& game, const std::string& file, const std::string
             double v = 0;
             if (k + 1 >= words.size() || !ParseNumber(words[k + 1].first, &v)) {
                 err.At(number, words[k].second, key + " needs a number");
+            }
+            const bool scale = key == "xscale" || key == "yscale" || key == "scale";
+            if (scale && std::fabs(v) > kMaxScale) {
+                err.At(number, words[k + 1].second, key + " " + words[k + 1].first + " lies beyond " + Num(kMaxScale));
             }
             ++k;
             if (key == "xscale" || key == "scale") xscale = v;
