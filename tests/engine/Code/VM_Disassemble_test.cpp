@@ -13,7 +13,7 @@ namespace {
 
 std::string Disassemble(const std::vector<uint8_t>& code) {
     TErrStreamConsole console;
-    VM_Disassemble("gml_Script_test", code.data(), int32_t(code.size()), &console);
+    VM_Disassemble("ksl_Script_test", code.data(), int32_t(code.size()), &console);
     return console.text ? console.text : "";
 }
 
