@@ -339,9 +339,21 @@ void vertex_create_buffer(ScriptValue* result, CInstance*, CInstance*, int argc,
 }
 
 // A negative size, read as unsigned, asks for gigabytes: no buffer (-1).
+// The size is where the buffer starts (it grows as it is filled), so a
+// larger one than kVertexBufferMaxStart starts there rather than clearing
+// gigabytes first.
+constexpr uint32_t kVertexBufferMaxStart = 1u << 22;
+
 void vertex_create_buffer_ext(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-    const uint32_t size = Arg_GetUInt32(args, 0);
-    ScriptValue_SetReal(result, size > INT32_MAX ? -1 : VertexBuffer_Create(size < 256 ? 256 : size));
+    uint32_t size = Arg_GetUInt32(args, 0);
+    if (size > INT32_MAX) return ScriptValue_SetReal(result, -1);
+    if (size > kVertexBufferMaxStart) {
+        g_OutputConsole.Output("vertex_create_buffer_ext: %u bytes asked for; the buffer starts at %u and grows as "
+                               "it is filled\n",
+                               size, kVertexBufferMaxStart);
+        size = kVertexBufferMaxStart;
+    }
+    ScriptValue_SetReal(result, VertexBuffer_Create(size < 256 ? 256 : size));
 }
 
 void vertex_delete_buffer(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args) {

@@ -158,7 +158,7 @@ void CFontKS::ConstructFromSprite(int spriteIndex, const char* characters, bool 
             }
         }
         g.offset = static_cast<int16_t>(-left);
-        g.shift = static_cast<int16_t>(right - left + separation);
+        g.shift = static_cast<int16_t>(int64_t(right) - left + separation);  // any separation a script gives
         height = std::max<int32_t>(height, s->height);
         if (g.code != 32) {
             widest = anyLetter ? std::max(widest, static_cast<int>(g.shift)) : g.shift;
@@ -167,7 +167,7 @@ void CFontKS::ConstructFromSprite(int spriteIndex, const char* characters, bool 
     }
     // The added space is as wide as the widest character; without any, as
     // wide as the sprite.
-    if (!hasSpace) m_ownGlyphs[count].shift = static_cast<int16_t>(anyLetter ? widest : s->width + separation);
+    if (!hasSpace) m_ownGlyphs[count].shift = static_cast<int16_t>(anyLetter ? widest : int64_t(s->width) + separation);
     SortGlyphs();
     first = glyph_count > 0 ? glyphs[0]->code : 32;
     last = first + glyph_count;

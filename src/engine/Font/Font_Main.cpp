@@ -141,7 +141,7 @@ int Font_Add(const char* fileName, int size, bool bold, bool italic, int first, 
 }
 
 int Font_AddSprite(int sprite, int first, bool proportional, int separation) {
-    std::string text = FrameCharacters(sprite, [&](int i) { return MapEntry(first + i); });
+    std::string text = FrameCharacters(sprite, [&](int i) { return MapEntry(int(uint32_t(first) + uint32_t(i))); });
     return g_Fonts.Append(NewSpriteFont(sprite, text.c_str(), proportional, separation));
 }
 
@@ -151,7 +151,7 @@ int Font_AddSpriteExt(int sprite, const char* characters, bool proportional, int
 
 bool Font_ReplaceSprite(int index, int sprite, int first, bool proportional, int separation) {
     if (!g_Fonts.InRange(index)) return false;
-    std::string text = FrameCharacters(sprite, [&](int i) { return static_cast<uint32_t>(first + i); });
+    std::string text = FrameCharacters(sprite, [&](int i) { return uint32_t(first) + uint32_t(i); });
     return ReplaceFont(index, NewSpriteFont(sprite, text.c_str(), proportional, separation));
 }
 

@@ -1,4 +1,5 @@
 // The list built-ins.
+#include "Code/Console.h"
 #include "Function/Function_Args.h"
 #include "Function/DS_Builtins.h"
 
@@ -91,8 +92,16 @@ DS_BUILTIN(F_ListRead) {
     Ds_Read(g_DsLists, argc, args, "ds_list_read");
 }
 
+// A set past the largest list is refused and said on the console (a
+// negative position is passed by silently).
+void SetAt(const char* name, CDS_List* list, int32_t position, const ScriptValue* value, ScriptValue* previous) {
+    if (!list->Set(position, value, previous) && position >= DS_LIST_MAX_COUNT)
+        g_OutputConsole.Output("%s: position %d is past the largest list (%d entries)\n", name, position,
+                               DS_LIST_MAX_COUNT);
+}
+
 DS_BUILTIN(F_ListSet) {
-    if (CDS_List* list = ArgList(args)) list->Set(Arg_GetInt32(args, 1), &args[2], nullptr);
+    if (CDS_List* list = ArgList(args)) SetAt("ds_list_set", list, Arg_GetInt32(args, 1), &args[2], nullptr);
 }
 
 DS_BUILTIN(F_ListSetPost) {
@@ -100,8 +109,7 @@ DS_BUILTIN(F_ListSetPost) {
     if (!list) return;
     ScriptValue previous;
     ScriptValue_InitUndefined(&previous);
-    int32_t position = Arg_GetInt32(args, 1);
-    list->Set(position, &args[2], position >= 0 ? &previous : nullptr);
+    SetAt("ds_list_set_post", list, Arg_GetInt32(args, 1), &args[2], &previous);
     ScriptValue_Assign(result, &previous);
     ScriptValue_Free(&previous);
 }
@@ -109,7 +117,7 @@ DS_BUILTIN(F_ListSetPost) {
 DS_BUILTIN(F_ListSetPre) {
     CDS_List* list = ArgList(args);
     if (!list) return;
-    list->Set(Arg_GetInt32(args, 1), &args[2], nullptr);
+    SetAt("ds_list_set_pre", list, Arg_GetInt32(args, 1), &args[2], nullptr);
     ScriptValue_Assign(result, &args[2]);
 }
 

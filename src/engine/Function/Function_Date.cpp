@@ -1,5 +1,7 @@
 #include "Function/Function_Date.h"
 
+#include <algorithm>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstring>
@@ -98,11 +100,15 @@ DATE_BUILTIN(DateCurrentDatetime) {
     SetReal(result, Date_FromUnix(Date_NowUnix()));
 }
 
+// A field worked out in 64 bits, held at the ends of an int: a script's
+// year of -2^31 is no date either way, and mktime says so.
+static int Fit(int64_t v) { return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
+
 static double CreateDate(int year, int month, int day, int hour, int minute, int second, bool clampYear) {
     struct tm tm{};
-    tm.tm_year = year - 1900;
+    tm.tm_year = Fit(int64_t(year) - 1900);
     if (clampYear && tm.tm_year < 0) tm.tm_year = 0;
-    tm.tm_mon = month - 1;
+    tm.tm_mon = Fit(int64_t(month) - 1);
     tm.tm_mday = day;
     tm.tm_hour = hour;
     tm.tm_min = minute;
@@ -158,13 +164,13 @@ static double IncDate(double date, int amount, IncField field) {
     struct tm tm;
     if (!Date_Breakdown(Date_ToUnix(date), false, &tm)) return -1;
     switch (field) {
-        case INC_YEAR: tm.tm_year += amount; break;
-        case INC_MONTH: tm.tm_mon += amount; break;
-        case INC_WEEK: tm.tm_mday += 7 * amount; break;
-        case INC_DAY: tm.tm_mday += amount; break;
-        case INC_HOUR: tm.tm_hour += amount; break;
-        case INC_MINUTE: tm.tm_min += amount; break;
-        case INC_SECOND: tm.tm_sec += amount; break;
+        case INC_YEAR: tm.tm_year = Fit(int64_t(tm.tm_year) + amount); break;
+        case INC_MONTH: tm.tm_mon = Fit(int64_t(tm.tm_mon) + amount); break;
+        case INC_WEEK: tm.tm_mday = Fit(tm.tm_mday + 7 * int64_t(amount)); break;
+        case INC_DAY: tm.tm_mday = Fit(int64_t(tm.tm_mday) + amount); break;
+        case INC_HOUR: tm.tm_hour = Fit(int64_t(tm.tm_hour) + amount); break;
+        case INC_MINUTE: tm.tm_min = Fit(int64_t(tm.tm_min) + amount); break;
+        case INC_SECOND: tm.tm_sec = Fit(int64_t(tm.tm_sec) + amount); break;
     }
     return Date_FromUnix(Date_Build(&tm, false));
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "Code/BuiltinArgs.h"
@@ -182,12 +183,18 @@ MATH_BUILTIN(F_Random) { SetReal(result, Math_Random(Arg_GetReal(arg, 0))); }
 MATH_BUILTIN(F_RandomRange) { SetReal(result, Math_RandomRange(Arg_GetReal(arg, 0), Arg_GetReal(arg, 1))); }
 
 // 0 to n inclusive (n to 0 when negative).
-int64_t IRandom(int64_t n) { return Math_RandomInt64(n < 0 ? n - 1 : n + 1); }
+// 0 to n inclusive; at the ends of the 64-bit range the bound is n itself.
+int64_t IRandom(int64_t n) {
+    if (n == INT64_MIN || n == INT64_MAX) return Math_RandomInt64(n);
+    return Math_RandomInt64(n < 0 ? n - 1 : n + 1);
+}
 
-// a to b inclusive, in either order.
+// a to b inclusive, in either order. The span is counted unsigned: ends
+// far apart (-2^63 and 2^63) stay within it.
 int64_t IRandomRange(int64_t a, int64_t b) {
-    int64_t m = (a > b ? a - b : b - a) + 1;
-    return Math_RandomInt64(m) + std::min(a, b);
+    const uint64_t span = a > b ? uint64_t(a) - uint64_t(b) : uint64_t(b) - uint64_t(a);
+    const int64_t m = span >= uint64_t(INT64_MAX) ? INT64_MAX : int64_t(span + 1);
+    return int64_t(uint64_t(std::min(a, b)) + uint64_t(Math_RandomInt64(m)));
 }
 
 MATH_BUILTIN(F_IRandom) { SetReal(result, double(IRandom(Arg_GetInt64(arg, 0)))); }

@@ -111,8 +111,8 @@ uint32_t* Texture_ReadPixels(DeviceTexture* t, int x, int y, int width, int heig
     if (!device) return nullptr;
     DeviceTexture_MakeOnUse(t);
     if (x < 0) x = 0;
-    int cw = x + width > t->width ? t->width - x : width;
-    int ch = y + height > t->height ? t->height - y : height;
+    int cw = int64_t(x) + width > t->width ? t->width - x : width;
+    int ch = int64_t(y) + height > t->height ? t->height - y : height;
     if (cw <= 0 || ch <= 0) return nullptr;
     auto* out = static_cast<uint32_t*>(MemAlloc(static_cast<size_t>(width) * height * 4));
     GfxRect rect{x, y, x + cw, y + ch};
@@ -148,8 +148,8 @@ void Texture_WritePixels(const uint32_t* pixels, DeviceTexture* t, int x, int y,
     if (!device) return;
     DeviceTexture_MakeOnUse(t);
     if (x < 0) x = 0;
-    int cw = x + width > t->width ? t->width - x : width;
-    int ch = y + height > t->height ? t->height - y : height;
+    int cw = int64_t(x) + width > t->width ? t->width - x : width;
+    int ch = int64_t(y) + height > t->height ? t->height - y : height;
     if (cw <= 0 || ch <= 0) return;
     GfxRect rect{x, y, x + cw, y + ch};
     GfxLockedRect lr;
@@ -184,17 +184,18 @@ bool Texture_CopyRegion(DeviceTexture* dest, int dx, int dy, DeviceTexture* src,
         DeviceTexture_EnsureCreated(dest);
         DeviceTexture_EnsureCreated(src);
     }
-    if (sx < 0) { width += sx; dx -= sx; sx = 0; }
-    if (sy < 0) { height += sy; dy -= sy; sy = 0; }
-    if (dx < 0) { width += dx; sx -= dx; dx = 0; }
-    if (dy < 0) { height += dy; sy -= dy; dy = 0; }
-    if (width > dest->width - dx) width = dest->width - dx;
-    if (width > src->width - sx) width = src->width - sx;
-    if (height > dest->height - dy) height = dest->height - dy;
-    if (height > src->height - sy) height = src->height - sy;
-    if (width <= 0 || height <= 0 || !src->surface || !dest->surface) return false;
+    // Clipped in 64 bits: a script's corner may be anywhere in the int range.
+    int64_t w = width, h = height, x = dx, y = dy, fromX = sx, fromY = sy;
+    if (fromX < 0) { w += fromX; x -= fromX; fromX = 0; }
+    if (fromY < 0) { h += fromY; y -= fromY; fromY = 0; }
+    if (x < 0) { w += x; fromX -= x; x = 0; }
+    if (y < 0) { h += y; fromY -= y; y = 0; }
+    w = std::min({w, dest->width - x, src->width - fromX});
+    h = std::min({h, dest->height - y, src->height - fromY});
+    if (w <= 0 || h <= 0 || !src->surface || !dest->surface) return false;
     // What was drawn into the source is in its render surface already.
-    GfxRect from{sx, sy, sx + width, sy + height}, to{dx, dy, dx + width, dy + height};
+    const GfxRect from{int(fromX), int(fromY), int(fromX + w), int(fromY + h)};
+    const GfxRect to{int(x), int(y), int(x + w), int(y + h)};
     bool ok = device->StretchRect(src->surface, &from, dest->surface, &to, GFXTEXF_LINEAR) == GFX_OK;
     dest->flags |= DeviceTexture::RENDERED;
     return ok;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Platform/MemoryManager.h"
 
@@ -370,6 +371,12 @@ GfxResult NullDevice::StretchRect(GfxSurface* src, const GfxRect* srcRect, GfxSu
     auto* md = static_cast<MemSurface*>(dst);
     const uint8_t* sp = ms->Pixels();
     uint8_t* dp = md->Pixels();
+    // A surface copied onto itself reads the pixels as they were before.
+    std::vector<uint8_t> before;
+    if (ms == md) {
+        before.assign(sp, sp + static_cast<size_t>(ms->pitch) * ms->height);
+        sp = before.data();
+    }
     int dw = d.right - d.left, dh = d.bottom - d.top, sw = s.right - s.left, sh = s.bottom - s.top;
     // Unscaled copies (a render target resolved every frame) go row by row,
     // and not again while neither side has changed since: the null device

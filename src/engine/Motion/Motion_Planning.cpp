@@ -4,6 +4,7 @@
 
 #include "Code/BuiltinArgs.h"
 #include "Code/BuiltinTable.h"
+#include "Code/Console.h"
 #include "Code/ErrorReport.h"
 #include "Motion/Motion_Grid.h"
 #include "Object/InstanceIterator.h"
@@ -106,6 +107,17 @@ CPathClass* StartPath(int path) {
     return p;
 }
 
+// A planned path stops at this many points short of its goal: a far goal
+// (1e9) would otherwise be planned a step at a time for ever, each point
+// making the path compute itself again.
+constexpr int kMaxPlannedPoints = 4096;
+
+bool PathIsFull(CPathClass* p) {
+    if (p->GetCount() < kMaxPlannedPoints) return false;
+    g_OutputConsole.Output("A planned path stops after %d points, short of its goal\n", kMaxPlannedPoints);
+    return true;
+}
+
 // Moves the instance while the path is built; puts it back afterwards.
 struct KeepPlace {
     CInstance* inst;
@@ -131,6 +143,7 @@ bool MP_LinearPath(CInstance* inst, int path, float x, float y, float stepSize, 
             return true;
         }
         if (inst->x == px && inst->y == py) return false;
+        if (PathIsFull(p)) return false;
     }
 }
 
@@ -150,7 +163,7 @@ bool MP_PotentialPath(CInstance* inst, int path, float x, float y, float stepSiz
         }
         p->AddPoint(inst->x, inst->y, 100);
         float length = p->GetLength();
-        if (length > limit) return false;
+        if (length > limit || PathIsFull(p)) return false;
         if (length == lastLength) {
             if (++idle > 100) return false;
         } else {

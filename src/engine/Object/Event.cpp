@@ -1,5 +1,7 @@
 #include "Object/Event.h"
 
+#include <cstdint>
+
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
 #include "Object/Object_Class.h"
@@ -125,6 +127,8 @@ void Event_PerformAll(int type, int subtype) {
 }
 
 void Event_PerformUser(CInstance* self, CInstance* other, int n) {
+    // A number past every event's (2^31 - 1 from a script) names none.
+    if (n > INT32_MAX - OTHER_USER0) return;
     Event_Perform(self, other, EVENT_OTHER, OTHER_USER0 + n);
 }
 

@@ -28,10 +28,21 @@ constexpr double kPi = 3.1415927f;  // the engine's single-precision pi
 inline double Radians(double degrees) { return degrees * kPi / 180.0; }
 
 // Box coordinates are truncated in the instance-tree mode (unless its
-// compatibility flag is on), rounded halves to even otherwise.
+// compatibility flag is on), rounded halves to even otherwise. They are
+// held within +-2^29 (NaN at the low end), far outside any room, so that
+// every sum and difference of two of them fits an int.
+constexpr double kBoxLimit = double(1 << 29);
+
 inline int32_t ToBoxCoordinate(double v) {
+    if (!(v > -kBoxLimit)) return -(1 << 29);
+    if (v > kBoxLimit) return 1 << 29;
     if (g_Options.fastCollision && !g_Options.fastCollisionCompat) return (int32_t)std::trunc(v);
     return (int32_t)std::nearbyint(v);
+}
+
+inline int32_t TruncatedBoxCoordinate(double v) {
+    if (!(v > -kBoxLimit)) return -(1 << 29);
+    return v > kBoxLimit ? 1 << 29 : (int32_t)std::trunc(v);
 }
 
 // The nearest integer when v lies within 0.0001 of it.
@@ -46,15 +57,17 @@ bool CInstance::ComputeBoundingBox(bool refile) {
     IntRect old{bbox_left, bbox_top, bbox_right, bbox_bottom};
     const CSprite* s = Sprite_Get(MaskSprite());
     if (!s) {
-        bbox_left = bbox_right = (int32_t)std::trunc(x);
-        bbox_top = bbox_bottom = (int32_t)std::trunc(y);
+        bbox_left = bbox_right = TruncatedBoxCoordinate(x);
+        bbox_top = bbox_bottom = TruncatedBoxCoordinate(y);
         precise = false;
     } else if (image_angle == 0) {
+        // A sprite's box and origin may be any ints (game data, vector
+        // sprites): their sums are taken in 64 bits.
         const IntRect b{s->bbox_left, s->bbox_top, s->bbox_right, s->bbox_bottom};
-        float w = (float)(b.right - b.left + 1), h = (float)(b.bottom - b.top + 1);
-        bbox_left = ToBoxCoordinate((float)(b.left - s->xorigin) * image_xscale + x);
+        float w = (float)(int64_t(b.right) - b.left + 1), h = (float)(int64_t(b.bottom) - b.top + 1);
+        bbox_left = ToBoxCoordinate((float)(int64_t(b.left) - s->xorigin) * image_xscale + x);
         bbox_right = ToBoxCoordinate(w * image_xscale + (float)bbox_left);
-        bbox_top = ToBoxCoordinate((float)(b.top - s->yorigin) * image_yscale + y);
+        bbox_top = ToBoxCoordinate((float)(int64_t(b.top) - s->yorigin) * image_yscale + y);
         bbox_bottom = ToBoxCoordinate(h * image_yscale + (float)bbox_top);
         if (bbox_left > bbox_right) std::swap(bbox_left, bbox_right);
         if (bbox_top > bbox_bottom) std::swap(bbox_top, bbox_bottom);
@@ -63,10 +76,10 @@ bool CInstance::ComputeBoundingBox(bool refile) {
         precise = s->precise;
     } else {
         const IntRect b{s->bbox_left, s->bbox_top, s->bbox_right, s->bbox_bottom};
-        double x0 = (double)(std::min(b.left, b.right) - s->xorigin) * image_xscale;
-        double x1 = (double)(std::max(b.left, b.right) - s->xorigin + 1) * image_xscale;
-        double y0 = (double)(std::min(b.top, b.bottom) - s->yorigin) * image_yscale;
-        double y1 = (double)(std::max(b.top, b.bottom) - s->yorigin + 1) * image_yscale;
+        double x0 = (double)(int64_t(std::min(b.left, b.right)) - s->xorigin) * image_xscale;
+        double x1 = (double)(int64_t(std::max(b.left, b.right)) - s->xorigin + 1) * image_xscale;
+        double y0 = (double)(int64_t(std::min(b.top, b.bottom)) - s->yorigin) * image_yscale;
+        double y1 = (double)(int64_t(std::max(b.top, b.bottom)) - s->yorigin + 1) * image_yscale;
         double a = Radians(image_angle), c = std::cos(a), sn = std::sin(a);
         bbox_left = ToBoxCoordinate(x + std::min(c * x0, c * x1) + std::min(sn * y0, sn * y1));
         bbox_right = ToBoxCoordinate(x + std::max(c * x0, c * x1) + std::max(sn * y0, sn * y1)) - 1;

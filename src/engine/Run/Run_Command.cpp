@@ -391,7 +391,20 @@ static bool FreeAt(CInstance* inst, float x, float y, bool all) {
     return all ? Command_PlaceEmpty(inst, x, y) : Command_PlaceFree(inst, x, y);
 }
 
-static int StepCount(float maxDistance) { return maxDistance <= 0 ? 1000 : (int)std::nearbyint(maxDistance); }
+// A move goes a pixel a step and stops after this many: a distance from a
+// script (1e9) would otherwise hold the frame for minutes, and past 2^24
+// pixels a float position no longer changes by a pixel anyway.
+constexpr int kMaxMoveSteps = 100000;
+
+static int StepCount(float maxDistance) {
+    if (!(maxDistance > 0)) return 1000;  // also NaN
+    if (maxDistance > kMaxMoveSteps) {
+        g_OutputConsole.Output("A move of %g pixels was asked for; it stops after %d\n", double(maxDistance),
+                               kMaxMoveSteps);
+        return kMaxMoveSteps;
+    }
+    return (int)std::nearbyint(maxDistance);
+}
 
 void Command_MoveContact(CInstance* inst, float direction, float maxDistance, bool all) {
     if (!inst || !FreeAt(inst, inst->x, inst->y, all)) return;

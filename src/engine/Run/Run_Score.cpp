@@ -209,7 +209,7 @@ void draw_highscore(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue*
         Text_Draw(float(x1), float(y), name != nullptr ? name : "", -1, -1);
         char value[16];
         std::snprintf(value, sizeof value, "%d", Highscore_GetValue(place));
-        Text_Draw(float(x2 - Text_Width(value, -1, -1)), float(y), value, -1, -1);
+        Text_Draw(float(int64_t(x2) - Text_Width(value, -1, -1)), float(y), value, -1, -1);
     }
 }
 

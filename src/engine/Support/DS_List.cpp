@@ -107,8 +107,8 @@ void CDS_List::Shuffle() {
     DsValues_FixOwners(m_values, m_count, m_values, m_values + m_capacity);
 }
 
-void CDS_List::Set(int32_t position, const ScriptValue* value, ScriptValue* previous) {
-    if (position < 0) return;
+bool CDS_List::Set(int32_t position, const ScriptValue* value, ScriptValue* previous) {
+    if (position < 0 || position >= DS_LIST_MAX_COUNT) return false;
     ScriptValue copy;
     ScriptValue_CopyNew(&copy, value);
     if (position >= m_count) m_count = position + 1;
@@ -120,6 +120,7 @@ void CDS_List::Set(int32_t position, const ScriptValue* value, ScriptValue* prev
     if (previous) ScriptValue_Assign(previous, slot);
     ScriptValue_Free(slot);
     ScriptValue_Place(slot, copy);
+    return true;
 }
 
 void CDS_List::CopyFrom(const CDS_List* source) {

@@ -45,6 +45,9 @@ using DsValueVisitor = void (*)(ScriptValue* value, void* context);
 
 // ---- Lists ------------------------------------------------------------------------
 
+// Largest list a set may extend to, in entries; a position past it is refused.
+constexpr int32_t DS_LIST_MAX_COUNT = int32_t(1) << 26;
+
 class CDS_List {
 public:
     CDS_List();
@@ -62,8 +65,9 @@ public:
     void Sort(bool ascending);
     void Shuffle();
     // Sets the entry at position, extending the list; `previous` (optional)
-    // receives what the slot held, marks included.
-    void Set(int32_t position, const ScriptValue* value, ScriptValue* previous);
+    // receives what the slot held, marks included. False, with nothing
+    // changed, for a negative position or one at DS_LIST_MAX_COUNT or past it.
+    bool Set(int32_t position, const ScriptValue* value, ScriptValue* previous);
     void CopyFrom(const CDS_List* source);
     // Releases every entry, destroying the structures marked entries name.
     void Clear();
