@@ -94,6 +94,15 @@ TEST_F(VMExecTest, ScriptCallsReturnAndRunOffTheirEnd) {
     EXPECT_EQ(Number("push.d 4\nconv.d.v\npush.d " + index + "\nconv.d.v\ncall.i script_execute 2\nret.v"), 8);
 }
 
+// An int below a call's arguments leaves them 4 bytes off the 16-byte grid
+// (damaged or hand-made bytecode): the script still reads its argument as a
+// whole value, and the int is where it was when the script returns.
+TEST_F(VMExecTest, ArgumentsOffTheGridAreReadWholeAndTheStackComesBack) {
+    run.Script("twice", "push.i 0\nconv.i.v\ncall.i arg 1\npush.d 2\nmul.d.v\nret.v");
+    EXPECT_EQ(Number("push.i 7\npush.d 21\nconv.d.v\ncall.i twice 1\nadd.v.i\nret.v"), 49);
+    EXPECT_EQ(Number("push.i 7\npush.i 8\npush.d 21\nconv.d.v\ncall.i twice 1\nadd.v.i\nadd.v.i\nret.v"), 57);
+}
+
 TEST_F(VMExecTest, DeepRecursionGrowsTheStackAndKeepsArguments) {
     // sum(n) = n + sum(n - 1), with argument_count checked at every level.
     run.as.callables["sum"] = VM_CALL_SCRIPT_BASE + Script_Count();
