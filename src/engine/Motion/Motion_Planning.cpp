@@ -108,9 +108,8 @@ CPathClass* StartPath(int path) {
 }
 
 // A planned path stops at this many points short of its goal: a far goal
-// (1e9) would otherwise be planned a step at a time for ever, each point
-// making the path compute itself again.
-constexpr int kMaxPlannedPoints = 4096;
+// (1e9) would otherwise be planned a step at a time for ever.
+constexpr int kMaxPlannedPoints = 10000;
 
 bool PathIsFull(CPathClass* p) {
     if (p->GetCount() < kMaxPlannedPoints) return false;

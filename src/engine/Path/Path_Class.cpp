@@ -51,6 +51,9 @@ void CPathClass::Clear() {
 
 void CPathClass::ReserveControl(int32_t count) {
     if (count <= m_controlCapacity) return;
+    // Half as much again: a path built a point at a time moves its points
+    // a few times, not once per point.
+    count = std::max(count, m_controlCapacity + m_controlCapacity / 2);
     m_control = (PathPoint*)MemRealloc(m_control, sizeof(PathPoint) * (size_t)count);
     m_controlCapacity = count;
 }
@@ -85,6 +88,16 @@ void CPathClass::Assign(const CPathClass* other) {
 // ---- Control points ------------------------------------------------------------------------
 
 int CPathClass::AddPoint(float x, float y, float speed) {
+    // A straight open path grows by its last piece alone: the sums a whole
+    // recompute makes, in the same order, so the length and time come out
+    // the same (motion planning adds thousands of points one by one).
+    if (m_kind != 1 && !m_closed && m_computedCount == m_count && m_count > 0) {
+        ReserveControl(m_count + 1);
+        m_control[m_count++] = {x, y, speed};
+        AppendComputed(m_control[m_count - 1]);
+        LengthStep(m_computedCount - 1);
+        return m_count - 1;
+    }
     InsertPoint(m_count, x, y, speed);
     return m_count - 1;
 }
@@ -143,7 +156,7 @@ void CPathClass::Recompute() {
 
 void CPathClass::AppendComputed(const PathPoint& p) {
     if (m_computedCount + 1 > m_computedCapacity) {
-        int32_t capacity = m_computedCount + 1 + 10;
+        int32_t capacity = std::max(m_computedCount + 1 + 10, m_computedCapacity + m_computedCapacity / 2);
         m_computed = (PathComputedPoint*)MemRealloc(m_computed, sizeof(PathComputedPoint) * (size_t)capacity);
         m_computedCapacity = capacity;
     }
@@ -194,17 +207,19 @@ void CPathClass::ComputeLength() {
     m_time = 0;
     if (m_computedCount == 0) return;
     m_computed[0].distance = 0;
-    for (int k = 1; k < m_computedCount; k++) {
-        const PathComputedPoint& a = m_computed[k - 1];
-        PathComputedPoint& b = m_computed[k];
-        const double dx = (double)b.x - a.x, dy = (double)b.y - a.y;
-        const float s = (float)std::sqrt((double)(float)(dx * dx + dy * dy));
-        m_length += s;
-        b.distance = m_length;
-        // Both end speeds 0: the segment never ends, also when it has no length.
-        const float divisor = (float)(((double)a.speed + b.speed) * 0.5 / 100);
-        m_time = divisor == 0 ? INFINITY : m_time + s / divisor;
-    }
+    for (int k = 1; k < m_computedCount; k++) LengthStep(k);
+}
+
+void CPathClass::LengthStep(int k) {
+    const PathComputedPoint& a = m_computed[k - 1];
+    PathComputedPoint& b = m_computed[k];
+    const double dx = (double)b.x - a.x, dy = (double)b.y - a.y;
+    const float s = (float)std::sqrt((double)(float)(dx * dx + dy * dy));
+    m_length += s;
+    b.distance = m_length;
+    // Both end speeds 0: the segment never ends, also when it has no length.
+    const float divisor = (float)(((double)a.speed + b.speed) * 0.5 / 100);
+    m_time = divisor == 0 ? INFINITY : m_time + s / divisor;
 }
 
 // ---- Position ------------------------------------------------------------------------------

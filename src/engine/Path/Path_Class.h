@@ -78,6 +78,8 @@ private:
     void ComputeSmooth();
     void Subdivide(const PathPoint& p1, const PathPoint& p2, const PathPoint& p3, int depth);
     void ComputeLength();
+    // Length and time up to computed point k from those up to k - 1.
+    void LengthStep(int k);
     void AppendComputed(const PathPoint& p);
     void ReserveControl(int32_t count);
     // Runs `change` on every control point with the centre as origin.

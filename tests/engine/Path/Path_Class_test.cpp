@@ -53,6 +53,24 @@ TEST(PathClass, StraightClosedSquare) {
     EXPECT_EQ(At(path, -1).y, 0);     // before the start: the first
 }
 
+// A straight open path gains each point without computing itself again:
+// its length, time and distances come out bit for bit as a whole compute
+// of the same points gives them (a copy computes whole).
+TEST(PathClass, AStraightOpenPathGrownPointByPointMatchesAWholeCompute) {
+    CPathClass grown;
+    grown.SetKind(0);
+    grown.SetClosed(false);
+    for (int i = 0; i < 2000; ++i)
+        grown.AddPoint(0.1f * float(i * i % 97), 3.3f * float(i) - 0.7f * float(i % 13), float(i % 7 == 0 ? 0 : 50 + i % 3));
+    CPathClass whole;
+    whole.Assign(&grown);
+    ASSERT_EQ(grown.GetComputedCount(), whole.GetComputedCount());
+    EXPECT_EQ(grown.GetLength(), whole.GetLength());
+    EXPECT_EQ(grown.GetTime(), whole.GetTime());
+    for (int k = 0; k < whole.GetComputedCount(); ++k)
+        ASSERT_EQ(grown.GetComputed()[k].distance, whole.GetComputed()[k].distance) << k;
+}
+
 TEST(PathClass, OpenSmoothCorner) {
     CPathClass path;
     Make(path, 1, false, 4, kCorner);
