@@ -252,6 +252,7 @@ void Runner_InstallServices() {
     Fill(h.pathResetList, Path_ResetList);
     Fill(h.vmBreakpointReset, VMBreakpoint_Reset);
     Fill(h.pathFreeAll, Path_Free);
+    Fill(h.extensionFreeAll, Extension_FreeAll);
 
     // Constants, time lines and built-in families.
     Fill(h.constantInitBuiltins, Constant_InitBuiltins);

@@ -125,6 +125,7 @@ struct RunnerHooks {
     RunnerStepFunction fileCloseAll = nullptr;
     RunnerStepFunction timeLineFreeAll = nullptr;
     RunnerStepFunction pathFreeAll = nullptr;
+    RunnerStepFunction extensionFreeAll = nullptr;      // the packages read from the game data
     RunnerStepFunction soundFreeAll = nullptr;
     RunnerStepFunction profilerShutdown = nullptr;
     RunnerStepFunction graphicsShutdown = nullptr;

@@ -27,6 +27,7 @@ bool s_releaseModeChecked = false;
 // The game data and everything read straight out of it.
 void ReleaseGameData() {
     Runner_RunStep("Path_FreeAll", g_RunnerHooks.pathFreeAll);
+    Runner_RunStep("Extension_FreeAll", g_RunnerHooks.extensionFreeAll);
     GameData_Release();
     Runner_ReleaseGame();
 }

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "Code/BuiltinTable.h"
+#include "Extension/Extension_Main.h"
 #include "Run/Run_Main.h"
 #include "Runner/Runner_Main.h"
+#include "Runner/Runner_Services.h"
 #include "engine/Runner/RunnerTestGame.h"
+#include "support/GameDataLoad.h"
 #include "support/TempSandbox.h"
 
 using namespace runnertest;
@@ -36,12 +39,25 @@ TEST(Shutdown, SubsystemsGoDownInTheirFixedOrder) {
         "BlockTable_FreeAll", "Object_FreeAll", "ParticleSystems_FreeAll", "Sprite_Shutdown", "VertexFormat_FreeAll",
         "VertexBuffer_FreeAll", "Model3D_FreeAll", "DebugOverlay_PrintFpsStats", "Background_Shutdown", "Texture_Shutdown", "Script_Shutdown",
         "BuiltinVar_Clear", "Font_Shutdown", "Text_Shutdown", "PointerTable_FreeAll", "File_CloseAll",
-        "TimeLine_FreeAll", "GameData_Release", "Path_FreeAll", "Sound_FreeAll", "Profiler_Shutdown",
+        "TimeLine_FreeAll", "GameData_Release", "Path_FreeAll", "Extension_FreeAll", "Sound_FreeAll", "Profiler_Shutdown",
         "Graphics_Shutdown", "Window_Destroy",
         // the run strings
         "FreeRunStrings", "FreePendingSaveName", "ApplicationSurface_Reset", "Variable_FreeGlobals",
         "Variable_FreeNames", "ScriptObjectPool_Free"};
     EXPECT_EQ(Steps(), expected);
+}
+
+// The packages read from the game data go with it: a game with extensions
+// left them behind at exit.
+TEST(Shutdown, TheExtensionPackagesGoWithTheGameData) {
+    RunnerTestState state;
+    Runner_InstallServices();
+    TestGameData game;
+    ASSERT_TRUE(game.LoadChunks(LoadHexFixture("extn.hex"))) << GameData_LastError();
+    ASSERT_EQ(Extension_PackageCount(), 3);
+    Runner_Shutdown();
+    EXPECT_EQ(Extension_PackageCount(), 0);
+    EXPECT_EQ(Extension_GetPackage(0), nullptr);
 }
 
 TEST(Shutdown, TheWindowIsDestroyedOnlyWhenItExists) {
