@@ -231,8 +231,9 @@ int64_t TexturePageEntry_ToHandle(TexturePageEntry* entry) {
 }
 
 TexturePageEntry* TexturePageEntry_FromHandle(int64_t handle) {
-    int64_t i = handle - TexturePageEntry_HandleBase;
-    return i >= 0 && i < g_handleCount ? g_handles[i] : nullptr;
+    // Compared before the subtraction: a script's value can be any integer.
+    if (handle < TexturePageEntry_HandleBase || handle - TexturePageEntry_HandleBase >= g_handleCount) return nullptr;
+    return g_handles[handle - TexturePageEntry_HandleBase];
 }
 
 void TexturePageEntry_Free(TexturePageEntry* entry) {
