@@ -6,6 +6,7 @@ uint32_t s_state[16];
 uint32_t s_index = 0;
 int32_t s_seed = 0;
 uint32_t s_mask = 0xDA442D24u;
+uint64_t s_draws = 0;
 
 }  // namespace
 
@@ -32,6 +33,7 @@ void Random_GetState(uint32_t state[16], uint32_t* index) {
 void Random_SelectVersion(bool oldVersion) { s_mask = oldVersion ? 0xDA442D20u : 0xDA442D24u; }
 
 uint32_t Random_NextUInt32() {
+    ++s_draws;
     uint32_t* V = s_state;
     uint32_t a = V[s_index];
     uint32_t c = V[(s_index - 3) & 15];
@@ -57,3 +59,5 @@ int32_t Random_Int(int32_t n) {
     const uint32_t magnitude = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
     return static_cast<int32_t>(Random_NextUInt32() % magnitude);
 }
+
+uint64_t Random_DrawCount() { return s_draws; }

@@ -17,3 +17,7 @@ void Random_GetState(uint32_t state[16], uint32_t* index);
 double Random_Real(double x);
 // next modulo |n|; 0 for n == 0, without drawing.
 int32_t Random_Int(int32_t n);
+// How many numbers the generator has given since the process started (a
+// draw of random, choose or prob takes one, one of irandom two). For tests
+// that count the draws a piece of game code makes; nothing else may read it.
+uint64_t Random_DrawCount();

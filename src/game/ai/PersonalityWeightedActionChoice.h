@@ -5,8 +5,9 @@
 
 namespace ksl {
 
-// Run by a Brain: the action's weight for its personality; the default
-// when the personality does not weigh it, 0 when it never takes it.
-double charBasedProbActionDefault(CInstance* self, CInstance* other, double action, double weight);
+// Run by a Brain: 1 when the action is taken, by one draw at the chance (in
+// percent) times what the brain's personality makes of the action; 0 when
+// not.
+double charBasedProbActionDefault(CInstance* self, CInstance* other, double action, double chance);
 
 }  // namespace ksl

@@ -21,11 +21,9 @@ using namespace ksl;
 
 namespace {
 
-constexpr double stWaitForControl = 108;
+using ai::stWaitForControl;
 constexpr double kEnteringScreen = 23, kState28 = 28;
 constexpr double kNoDistance = 10000;       // opponentDist without both fencers
-constexpr double kShiftingPersonality = 5646466;  // a rung whose opponent keeps changing
-constexpr double kUp = 2, kDown = 3;
 constexpr double kTutorialNoUpDown = 12;    // the tutorial's move in which up and down stay released
 
 // Whether the brain's fencer is out of its control: entering, collapsing,
@@ -95,7 +93,7 @@ void ksl_Object_Brain_Step_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     if (!Exists(self, other, obj::ArcadeMode)) return;
     Set(self, kslVar_difficulty, getArcadeModeDifficulty(self, other));
-    if (levelContainsPersonality(self, other, RealOf(obj::ArcadeMode, kslVar_level), kShiftingPersonality) &&
+    if (levelContainsPersonality(self, other, RealOf(obj::ArcadeMode, kslVar_level), ai::aiCharShifting) &&
         Eq(Mod(RealOf(obj::System, kslVar_frame), 60), 0)) {
         Set(self, kslVar_personality, Call(kslFunc_choose, self, other, 5, 6, 1, 4, 2, 9, 8));
     }
@@ -139,8 +137,8 @@ void ksl_Object_Brain_Other_10(CInstance* self, CInstance* other) {
     Add(self, kslVar_stateCounter, 1);
     Add(self, kslVar_actionCounter, 1);
     if (Exists(self, other, obj::Tutorial) && NumberIs(Of(obj::Tutorial, kslVar_currentMove), kTutorialNoUpDown)) {
-        release(self, other, playerIndex, kUp);
-        release(self, other, playerIndex, kDown);
+        release(self, other, playerIndex, ai::kUp);
+        release(self, other, playerIndex, ai::kDown);
     }
 }
 

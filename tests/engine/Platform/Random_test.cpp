@@ -48,6 +48,19 @@ TEST(Random, IntAndRealDrawFromTheSameSequence) {
     EXPECT_DOUBLE_EQ(Random_Real(10.0), 1.6127144545316696);
 }
 
+// Every number given counts once, whatever asked for it; Int(0), which
+// draws nothing, counts nothing; seeding does not reset the count.
+TEST(Random, TheDrawCounterCountsEveryNumberGiven) {
+    const uint64_t before = Random_DrawCount();
+    Random_NextUInt32();
+    Random_Real(1.0);
+    Random_Int(7);
+    Random_Int(0);
+    EXPECT_EQ(Random_DrawCount(), before + 3);
+    Random_SetSeed(5);
+    EXPECT_EQ(Random_DrawCount(), before + 3);
+}
+
 TEST(Random, IntOfZeroIsZeroAndExtremesAreDefined) {
     Random_SetSeed(2101988);
     EXPECT_EQ(Random_Int(0), 0);

@@ -47,9 +47,10 @@ std::vector<std::string> Names(const std::vector<std::string>& log) {
 }
 
 // Yellow lies below the room, so the fall check takes it (its sound)
-// before the brains and the fencers' steps (its brain picks a new
-// personality); the brain thinks (its two machines); orange's step enters the state requested of it (evaporate's
-// two sounds); the face-off ticks as its timer reaches 60.
+// before the brains and the fencers' steps; the brain thinks (the tactical
+// machine's stand-in leaves a line); orange's step enters the state
+// requested of it (evaporate's two sounds); the face-off ticks as its timer
+// reaches 60.
 TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
     std::vector<std::string> instances = {Fencer("YellowPlayer", 100, 500),
                                           Fencer("OrangePlayer", 300, 150, "{\"nextState\": 24}"),
@@ -80,8 +81,7 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
     // respawns, the right of way and the camera that end it (below).
     const std::vector<std::string> expected = {
         "SteamUpdateMatch", "Doorway.user2", "Smoosher.user2", "SpikeSmoosher.user2", "NewCloudBlock.user2",
-        "CloudPoof.user2", "FakeCloudPoof.user2", "Grass.user2", "playSoundAtLoopEffect", "pickPersonality",
-        "aiStateMachine", "actionStateMachine", "playSoundAtLoopEffect", "playSoundAtLoopEffect",
+        "CloudPoof.user2", "FakeCloudPoof.user2", "Grass.user2", "playSoundAtLoopEffect", "actionStateMachine", "playSoundAtLoopEffect", "playSoundAtLoopEffect",
         "playSoundAtLoopEffect"};
     EXPECT_EQ(Names(run.log), expected);
     // They show in the spawn timer gone down and the room's first camera

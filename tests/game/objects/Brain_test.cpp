@@ -80,11 +80,18 @@ TEST(BrainTick, TheOpponentAndItsDistance) {
     }
 }
 
+// A brain whose machines leave its buttons alone: it has a fencer, a state
+// without logic of its own, an action number without a branch, and never
+// pauses.
+const char* const kIdleBrain = "\"state\": 0, \"action\": 31, \"difficulty\": 1";
+
 // In the tutorial's move 12 the brain ends its tick holding neither up nor
 // down; in another move they stay held.
 TEST(BrainTick, TheTutorialsMoveTwelveLetsGoOfUpAndDown) {
     for (double move : {12, 11}) {
-        RunGame(Playground(1, {Put("Brain", 0, 0, "\"playerIndex\": 2"), Put("Tutorial", 0, 0, "\"currentMove\": " + Number(move))}), [&] {
+        RunGame(Playground(1, {Put("Brain", 0, 0, "\"playerIndex\": 2, " + std::string(kIdleBrain)),
+                               Put("OrangePlayer", 100, 100, "\"state\": 29"),
+                               Put("Tutorial", 0, 0, "\"currentMove\": " + Number(move))}), [&] {
             SetOf(obj::System, kslVar_frame, 5);
             CInstance* brain = TheBrain();
             for (double button : {2, 3, 4}) Builtin("ds_grid_set", Get(brain, kslVar_grid), button, 0, 1);
@@ -173,7 +180,9 @@ TEST(BrainDraw, KeyZeroShowsTheDisplay) {
 // input is read from the input map in frame N + 1.
 TEST(BrainInput, HeldAfterFrameNIsReadInFrameNPlusOne) {
     std::vector<double> frames, right;
-    RunGame(Playground(4, {Put("Brain", 0, 0, "\"playerIndex\": 1")}), {}, [&](const sim::SimStep& s) {
+    RunGame(Playground(4, {Put("Brain", 0, 0, "\"playerIndex\": 1, " + std::string(kIdleBrain)),
+                           Put("YellowPlayer", 100, 100, "\"state\": 29")}),
+            {}, [&](const sim::SimStep& s) {
         CInstance* brain = TheBrain();
         frames.push_back(s.frame);
         right.push_back(checkPlayerIndexButtonDown(brain, brain, 1, 1));

@@ -121,8 +121,15 @@ TEST(Man, DestroyTakesItsCompanions) {
             CInstance* self = System();
             CInstance* yellow = First(obj::YellowPlayer);
             double flesh = Real(yellow, kslVar_flesh), weapon = Real(yellow, kslVar_weapon);
+            // A personality outside the pool shows which brain picked anew.
+            for (CInstance* brain : All(obj::Brain)) Set(brain, kslVar_personality, 999);
             StandIn_Note("destroy");
             Builtin("instance_destroy", Id(yellow));
+            for (CInstance* brain : All(obj::Brain)) {
+                const bool yellows = Real(brain, kslVar_playerIndex) == 1;
+                EXPECT_EQ(Real(brain, kslVar_personality) != 999, yellows && c.picks == 1)
+                    << (c.extra ? c.extra : "plain") << " brain " << Real(brain, kslVar_playerIndex);
+            }
             EXPECT_FALSE(Builtin("instance_exists", flesh).True());
             EXPECT_FALSE(Builtin("instance_exists", weapon).True());
             EXPECT_TRUE(Builtin("instance_exists", Real(First(obj::OrangePlayer), kslVar_weapon)).True());
@@ -132,7 +139,6 @@ TEST(Man, DestroyTakesItsCompanions) {
         });
         auto destroy = std::find(run.log.begin(), run.log.end(), "destroy");
         std::vector<std::string> after(destroy, run.log.end());
-        EXPECT_EQ(Count(after, "pickPersonality"), c.picks) << (c.extra ? c.extra : "plain");
         EXPECT_EQ(Count(after, "challengeModeResetPointsForPlayer 1"), c.resets) << (c.extra ? c.extra : "plain");
     }
 }
