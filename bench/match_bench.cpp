@@ -16,7 +16,8 @@
 // layers. An engine step in a 960 x 200 stage room with the grain, the
 // outlines, 76 blood drops and both particle systems takes at most 1 ms,
 // and so does a whole engine step at a stage's end, with its crowd of 210,
-// the awake worm hunting and composing its face and two fencers.
+// the awake worm hunting and composing its face and two fencers. One
+// brain's tick takes at most 20 us.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -236,6 +237,29 @@ void BM_MatchFrameWithBrains(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_MatchFrameWithBrains)->Unit(benchmark::kMicrosecond);
+
+// One brain's tick (its user event 0) again and again, on the positions of
+// the idle demonstration's start (tests/fixtures/sim/cvc-strategy.json) once
+// the fencers stand: the view of the two fencers, the strategic step, the
+// personality's check and the action machine. The goal is 20 us a tick.
+void BM_BrainTick(benchmark::State& state) {
+    constexpr int kStanding = 60;  // the fencers have warped in and stand
+    sim::Scenario scenario = sim::Scenario_Load(FixturesDir() + "/sim/cvc-strategy.json");
+    scenario.frames = kStanding + 1;
+    scenario.expect.clear();
+    scenario.input.clear();
+    sim::SimOptions options;
+    options.gameFolder = BinaryDir() + "/bin";
+    options.afterStep = [&](const sim::SimStep& s) {
+        if (s.step != kStanding) return;
+        CInstance* brain = FirstOf(obj::Brain);
+        for (auto _ : state) ksl_Object_Brain_Other_10(brain, brain);
+        state.SetItemsProcessed(state.iterations());
+    };
+    std::string error;
+    if (sim::Sim_Run(scenario, options, &error) != 0) state.SkipWithError(error.c_str());
+}
+BENCHMARK(BM_BrainTick)->Unit(benchmark::kMicrosecond);
 
 // The frame in the test family's centre with yellow leading: the right of
 // way holds both fencers, the camera follows their midpoint, and 20 pieces

@@ -234,6 +234,28 @@ TEST(StrategicStateMachine, LaterRequestsWin) {
     });
 }
 
+// A cloud block under the feet more than half dissolved sends the brain
+// jumping back to safety, on the plain beat.
+TEST(StrategicStateMachine, CloudEscape) {
+    const struct {
+        double frame, dissolved;  // the match frame; the block's own frame, of 0 to 14
+        double action;
+    } cases[] = {{kPlain, 10, acJumpBackToSafety}, {kPlain, 7, acRunTowardOpponent},
+                 {kQuiet, 10, acRunTowardOpponent}};
+    InPlayground([&] {
+        for (const auto& c : cases) {
+            Scene scene(stCloseTheGap, c.frame);
+            scene.Running(acRunTowardOpponent);
+            CInstance* cloud = Create(obj::NewCloudBlock, 92, 162);
+            Set(cloud, kslVar_sprite_index, spr::sFancyCloudPlat);
+            Set(cloud, kslVar_frame, c.dissolved);
+            scene.Think();
+            EXPECT_EQ(Real(scene.brain, kslVar_action), c.action) << c.frame << " " << c.dissolved;
+            Call(kslFunc_instance_destroy, cloud, cloud);
+        }
+    });
+}
+
 // Waiting for a new player, the jump goes down at frame 240 and the next
 // step's clearing lets it go at 241. (Beat 11 keeps the pursuit rule, which
 // would send a brain without an opponent to its goal, off these frames.)

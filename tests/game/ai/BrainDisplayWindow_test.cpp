@@ -1,0 +1,105 @@
+// The brains' debug display as the window shows it, read back from the
+// display: in the demonstration's match, a band on each player's half of
+// the view with the AI state in the player's colour and the action in
+// white. (Any key ends the demonstration, so the brains are made visible
+// as their 0 key would make them.)
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "ai/BrainCore.h"
+#include "game/Level.h"
+#include "game/SurfacePixels.h"
+#include "support/OwnDisplay.h"
+
+namespace {
+
+using namespace gametest;
+
+constexpr int kShown = 104, kShot = 105;  // both brains close the gap then (cvc-strategy.json)
+
+int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+// Within 48 of the colour (0xRRGGBB) in every channel.
+bool Near(uint32_t c, uint32_t rgb) {
+    for (int shift : {16, 8, 0}) {
+        if (std::abs(Channel(c, shift) - Channel(rgb, shift)) > 48) return false;
+    }
+    return true;
+}
+
+// The box of the pixels near the colour in view rows top..top + height and
+// view columns from..to (view pixels, scaled to the window).
+std::vector<int> TextBox(const Pixels& p, double scale, double top, double height, double from, double to,
+                         uint32_t rgb) {
+    Pixels part = p;
+    for (int y = 0; y < part.height; ++y) {
+        for (int x = 0; x < part.width; ++x) {
+            const bool in = y >= top * scale && y < (top + height) * scale && x >= from * scale && x < to * scale;
+            if (!in) part.p[static_cast<size_t>(y) * part.width + x] = 0;
+        }
+    }
+    return part.Box([&](uint32_t c) { return Near(c, rgb); });
+}
+
+TEST(BrainDisplayWindow, EachBandNamesItsStateAndAction) {
+    if (!OnOwnDisplay("BrainDisplayWindow.EachBandNamesItsStateAndAction")) return;
+    ScreenGrab screen;
+    ASSERT_TRUE(screen.Open()) << "no display";
+    std::string scenario = Replaced(Unexpected(Fixture("cvc-strategy.json")), "\"frames\": 240",
+                                    "\"frames\": " + std::to_string(kShot + 1));
+    scenario = Replaced(scenario, "}}]",
+                        "}}, {\"step\": " + std::to_string(kShown) +
+                            ", \"set\": {\"Brain[0].visible\": 1, \"Brain[1].visible\": 1}}]");
+    Pixels shot;
+    double state = 0, action = 0, height = 0;
+    std::string shown[2][2];
+    gametest::Run run = RunGame(
+        scenario,
+        [&] {
+            Builtin("draw_set_font", fnt::fMenu);
+            state = Builtin("string_width", "stCloseTheGap").Real();
+            action = Builtin("string_width", "acRunTowardOpponent").Real();
+            height = Builtin("string_height", "stCloseTheGap").Real();
+        },
+        [&](const sim::SimStep& s) {
+            if (s.step != kShot) return;
+            shot = ReadWindow(screen);
+            const std::vector<CInstance*> brains = All(obj::Brain);
+            ASSERT_EQ(brains.size(), 2u);
+            for (int i = 0; i < 2; ++i) {
+                CInstance* brain = brains[i];
+                shown[i][0] = ksl::getAIStateString(brain, brain).Text();
+                shown[i][1] = ksl::getAIActionString(brain, brain).Text();
+            }
+        },
+        {.window = true});
+    ASSERT_EQ(run.code, 0) << run.error;
+    ASSERT_GT(shot.width, 0) << "the window not read";
+    for (const auto& brain : shown) {
+        EXPECT_EQ(brain[0], "stCloseTheGap");
+        EXPECT_EQ(brain[1], "acRunTowardOpponent");
+    }
+    const double scale = shot.width / 320.0;
+    const uint32_t kYellowRgb = 0xFFFF00, kOrangeRgb = 0xFFA040, kWhiteRgb = 0xFFFFFF;
+    // The state 40 view pixels below the top, the action 20 below it: on
+    // the left from the view's left edge for player 1, on the right up to
+    // its right edge for player 2 (looked for beside the edges only: the
+    // title shows over the middle).
+    const struct {
+        double top, width;
+        uint32_t yellow, orange;
+    } lines[] = {{40, state, kYellowRgb, kOrangeRgb}, {60, action, kWhiteRgb, kWhiteRgb}};
+    for (const auto& line : lines) {
+        const std::vector<int> left = TextBox(shot, scale, line.top, height, 0, line.width + 8, line.yellow);
+        const std::vector<int> right = TextBox(shot, scale, line.top, height, 312 - line.width, 320, line.orange);
+        ASSERT_GE(left[0], 0) << "player 1's line at " << line.top;
+        ASSERT_GE(right[0], 0) << "player 2's line at " << line.top;
+        EXPECT_LE(left[0], 2 * scale);
+        EXPECT_NEAR(left[2] - left[0] + 1, line.width * scale, 3 * scale) << line.top;
+        EXPECT_GE(right[2], shot.width - 1 - 2 * scale);
+        EXPECT_NEAR(right[2] - right[0] + 1, line.width * scale, 3 * scale) << line.top;
+    }
+}
+
+}  // namespace
