@@ -23,10 +23,11 @@ using namespace ksl;
 using Grid = std::array<double, 6>;
 
 // Runs the body once inside the game in the room (rPlayground: a match and
-// no floor), with the match frame at 100 so that buttons can be let go of.
-inline void InRoom(const std::string& room, const std::function<void()>& body) {
-    std::string scenario = room.rfind("rTest", 0) == 0 ? TestFamily(room.c_str(), 1, {})
-                                                       : "{\"frames\": 1, \"room\": \"" + room + "\"}";
+// no floor; a room of the test game gets a match first), with the match
+// frame at 100 so that buttons can be let go of.
+inline void InRoom(const std::string& room, const std::function<void()>& body, bool testGame = false) {
+    std::string scenario =
+        testGame ? TestFamily(room.c_str(), 1, {}) : "{\"frames\": 1, \"room\": \"" + room + "\"}";
     gametest::Run run = RunGame(scenario, [&] {
         SetOf(obj::System, kslVar_frame, 100);
         body();

@@ -29,7 +29,7 @@ TEST(ObstacleJumping, WallsPitsLogsAndTheAir) {
         {"a log's inside 64 ahead", 700, 3, st::run, {0, 1, 0, 0, 0, 0}, true, true, {0, 1, 0, 0, 1, 0}},
         {"the same log, not between", 700, 3, st::run, {0, 1, 0, 0, 0, 0}, false, false, {0, 1, 0, 0, 0, 0}},
     };
-    InRoom("rTestObstacles", [&] {
+    InRoom("rObstacleCourse", [&] {
         for (const Case& c : cases) {
             Clear();
             CInstance* brain = MakeBrain(1);
@@ -45,7 +45,7 @@ TEST(ObstacleJumping, WallsPitsLogsAndTheAir) {
             EXPECT_EQ(aiPlayerJumpOverObstaclesAndGaps(brain, brain, Id(me)), c.jumps) << c.what;
             EXPECT_EQ(Held(brain), c.after) << c.what;
         }
-    });
+    }, true);
 }
 
 }  // namespace
