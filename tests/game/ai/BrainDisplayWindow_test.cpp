@@ -18,6 +18,8 @@ namespace {
 using namespace gametest;
 
 constexpr int kShown = 104, kShot = 105;  // both brains close the gap then (cvc-strategy.json)
+// What each brain does then: the yellow one runs, the orange one pauses.
+const char* const kActions[2] = {"acRunTowardOpponent", "acPause"};
 
 int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
 // Within 48 of the colour (0xRRGGBB) in every channel.
@@ -52,14 +54,14 @@ TEST(BrainDisplayWindow, EachBandNamesItsStateAndAction) {
                         "}}, {\"step\": " + std::to_string(kShown) +
                             ", \"set\": {\"Brain[0].visible\": 1, \"Brain[1].visible\": 1}}]");
     Pixels shot;
-    double state = 0, action = 0, height = 0;
+    double state = 0, action[2] = {0, 0}, height = 0;
     std::string shown[2][2];
     gametest::Run run = RunGame(
         scenario,
         [&] {
             Builtin("draw_set_font", fnt::fMenu);
             state = Builtin("string_width", "stCloseTheGap").Real();
-            action = Builtin("string_width", "acRunTowardOpponent").Real();
+            for (int i = 0; i < 2; ++i) action[i] = Builtin("string_width", kActions[i]).Real();
             height = Builtin("string_height", "stCloseTheGap").Real();
         },
         [&](const sim::SimStep& s) {
@@ -76,9 +78,9 @@ TEST(BrainDisplayWindow, EachBandNamesItsStateAndAction) {
         {.window = true});
     ASSERT_EQ(run.code, 0) << run.error;
     ASSERT_GT(shot.width, 0) << "the window not read";
-    for (const auto& brain : shown) {
-        EXPECT_EQ(brain[0], "stCloseTheGap");
-        EXPECT_EQ(brain[1], "acRunTowardOpponent");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(shown[i][0], "stCloseTheGap");
+        EXPECT_EQ(shown[i][1], kActions[i]);
     }
     const double scale = shot.width / 320.0;
     const uint32_t kYellowRgb = 0xFFFF00, kOrangeRgb = 0xFFA040, kWhiteRgb = 0xFFFFFF;
@@ -87,18 +89,19 @@ TEST(BrainDisplayWindow, EachBandNamesItsStateAndAction) {
     // its right edge for player 2 (looked for beside the edges only: the
     // title shows over the middle).
     const struct {
-        double top, width;
+        double top, width, rightWidth;
         uint32_t yellow, orange;
-    } lines[] = {{40, state, kYellowRgb, kOrangeRgb}, {60, action, kWhiteRgb, kWhiteRgb}};
+    } lines[] = {{40, state, state, kYellowRgb, kOrangeRgb}, {60, action[0], action[1], kWhiteRgb, kWhiteRgb}};
     for (const auto& line : lines) {
         const std::vector<int> left = TextBox(shot, scale, line.top, height, 0, line.width + 8, line.yellow);
-        const std::vector<int> right = TextBox(shot, scale, line.top, height, 312 - line.width, 320, line.orange);
+        const std::vector<int> right =
+            TextBox(shot, scale, line.top, height, 312 - line.rightWidth, 320, line.orange);
         ASSERT_GE(left[0], 0) << "player 1's line at " << line.top;
         ASSERT_GE(right[0], 0) << "player 2's line at " << line.top;
         EXPECT_LE(left[0], 2 * scale);
         EXPECT_NEAR(left[2] - left[0] + 1, line.width * scale, 3 * scale) << line.top;
         EXPECT_GE(right[2], shot.width - 1 - 2 * scale);
-        EXPECT_NEAR(right[2] - right[0] + 1, line.width * scale, 3 * scale) << line.top;
+        EXPECT_NEAR(right[2] - right[0] + 1, line.rightWidth * scale, 3 * scale) << line.top;
     }
 }
 
