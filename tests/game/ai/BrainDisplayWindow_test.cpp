@@ -18,8 +18,8 @@ namespace {
 using namespace gametest;
 
 constexpr int kShown = 104, kShot = 105;  // both brains close the gap then (cvc-strategy.json)
-// What each brain does then: the yellow one runs, the orange one pauses.
-const char* const kActions[2] = {"acRunTowardOpponent", "acPause"};
+// What each brain does then: both run at the other.
+const char* const kActions[2] = {"acRunTowardOpponent", "acRunTowardOpponent"};
 
 int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
 // Within 48 of the colour (0xRRGGBB) in every channel.

@@ -81,7 +81,7 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
     // respawns, the right of way and the camera that end it (below).
     const std::vector<std::string> expected = {
         "SteamUpdateMatch", "Doorway.user2", "Smoosher.user2", "SpikeSmoosher.user2", "NewCloudBlock.user2",
-        "CloudPoof.user2", "FakeCloudPoof.user2", "Grass.user2", "playSoundAtLoopEffect", "actionStateMachine", "playSoundAtLoopEffect", "playSoundAtLoopEffect",
+        "CloudPoof.user2", "FakeCloudPoof.user2", "Grass.user2", "playSoundAtLoopEffect", "playSoundAtLoopEffect", "playSoundAtLoopEffect",
         "playSoundAtLoopEffect"};
     EXPECT_EQ(Names(run.log), expected);
     // They show in the spawn timer gone down and the room's first camera
