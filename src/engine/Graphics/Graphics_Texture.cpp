@@ -154,6 +154,13 @@ void Texture_FreeAll() {
     Surface_ClearTable();
 }
 
+void Texture_Shutdown() {
+    // A target still set would keep its texture.
+    RenderTarget_PopAll();
+    Texture_FreeAll();
+    GameData_FreeTextures();
+}
+
 void TextureList_Clear() {
     for (int i = 0; i < g_TextureCount; ++i) MemFree(g_TextureList[i]);
     MemFree(g_TextureList);

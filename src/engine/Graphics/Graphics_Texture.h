@@ -48,6 +48,9 @@ void Texture_Preload(int id);
 void Texture_SetPriority(int id, int priority);
 void Texture_Free(int id);
 void Texture_FreeAll();
+// At the game's end, while the device is there: every texture and the
+// page tables go (a game started again in this process makes its own).
+void Texture_Shutdown();
 void TextureList_Clear();
 void Texture_EvictAll();
 // Surfaces get depth with their render targets (surface_depth_disable).

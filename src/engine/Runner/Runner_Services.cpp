@@ -30,6 +30,7 @@
 #include "Graphics/Graphics_Frame.h"
 #include "Graphics/Graphics_Support.h"
 #include "Graphics/Graphics_Text.h"
+#include "Graphics/Graphics_Texture.h"
 #include "Graphics/Graphics_Window.h"
 #include "Graphics_API/GraphicsBackend.h"
 #include "Graphics_API/Graphics_Display.h"
@@ -242,6 +243,7 @@ void Runner_InstallServices() {
     Background_RegisterChunkReader();
     Fill(h.backgroundCreateAllTextures, Background_CreateAllTextures);
     Fill(h.backgroundShutdown, Background_Shutdown);
+    Fill(h.textureShutdown, Texture_Shutdown);
     Fill(h.fontCreateAllTextures, Font_CreateAllTextures);
     Fill(h.fontShutdown, Font_Shutdown);
     Fill(h.textShutdown, Text_Shutdown);

@@ -11,6 +11,8 @@
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
 #include "Graphics/Graphics_3D_Model.h"
+#include "Graphics/Graphics_Texture.h"
+#include "Graphics_API/TexturesM.h"
 #include "Run/Run_Main.h"
 #include "Runner/Runner_Main.h"
 #include "engine/Runner/RunnerTestGame.h"
@@ -116,7 +118,8 @@ TEST_F(RestartTest, AnErrorInAChildGameEndsItAndTheExitGameRunsAgain) {
 }
 
 // What a game makes lives and dies with it: each pass's first of a kind is
-// number 0 again, and nothing is left once the last pass ends.
+// number 0 again, and nothing is left once the last pass ends, its textures
+// (and their pixels) included.
 TEST_F(RestartTest, AGameRunAgainFindsNothingTheLastPassMade) {
     WriteGame(box.program + "a.kdat", 0);
     static std::vector<std::vector<int>> firsts;  // per pass: model, vertex buffer
@@ -126,6 +129,8 @@ TEST_F(RestartTest, AGameRunAgainFindsNothingTheLastPassMade) {
         firsts.push_back({Model3D_Create(), VertexBuffer_Create(64)});
         Model3D_Create();
         VertexBuffer_Create(64);
+        const uint32_t pixels[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};
+        EXPECT_GE(Texture_CreateFromPixels(2, 2, pixels, sizeof pixels), 0);
         if (Passes().size() == 1) Runner_RequestGameChange("a.kdat", nullptr);
         else PendingRoomCode = ROOM_CODE_END_GAME;
     };
@@ -136,6 +141,7 @@ TEST_F(RestartTest, AGameRunAgainFindsNothingTheLastPassMade) {
     EXPECT_EQ(firsts, std::vector<std::vector<int>>(Passes().size(), {0, 0}));
     EXPECT_EQ(Model3D_Get(0), nullptr);
     EXPECT_EQ(VertexBuffer_Get(0), nullptr);
+    EXPECT_EQ(g_DeviceTextures, nullptr) << "a texture of an ended pass is still held";
 }
 
 TEST_F(RestartTest, AnExitGameGivenOnTheCommandLineRunsWhenTheGameEnds) {
