@@ -144,8 +144,12 @@ TEST(Gorvath, AQuestionWithNoDisplayIsAnsweredNoAtOnce) {
                                    "call.i show_debug_message 1\npopz.v\ncall.i game_end 0\npopz.v"}},
         {0});
     TempSandbox::WriteFile(box.program + "game.kdat", Bytes(game));
-    const Outcome o = gametest::RunBuilt("gorvath", box.root, {"-game", box.program + "game.kdat"},
-                                         {.environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen"}});
+    // The off-screen driver's GL library is unloaded before the exit, so the
+    // sanitizer build's leak check cannot tell its own leaks from ours by
+    // name: that check is left to the runs with a display.
+    const Outcome o = gametest::RunBuilt(
+        "gorvath", box.root, {"-game", box.program + "game.kdat"},
+        {.environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen", "ASAN_OPTIONS=detect_leaks=0"}});
     ASSERT_TRUE(o.exited) << o.err;
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_NE(o.out.find("0\n"), std::string::npos) << o.out;
