@@ -2,6 +2,7 @@
 #include "Variable/CVariableList.h"
 
 #include "Object/Instance_Main.h"
+#include "Object/Instance_Services.h"
 #include "Room/Room_Layers.h"
 #include "Room/Room_Main.h"
 #include "Run/InstanceTree.h"
@@ -32,6 +33,8 @@ CInstance::CInstance(float nx, float ny, int newId, int objectIndex, bool join)
 }
 
 CInstance::~CInstance() {
+    if (physics_body && g_InstanceServices.physicsFreeBody) g_InstanceServices.physicsFreeBody(this);
+    physics_body = nullptr;
     if (skeleton_state) skeleton_state->Release();
     skeleton_state = nullptr;
     InstanceTree_Remove(this);
@@ -76,6 +79,8 @@ void CInstance::ChangeObject(int newIndex) {
     persistent = (object->flags & OBJECT_FLAG_PERSISTENT) != 0;
     SetSpriteIndex(object->sprite_index);
     DepthChangedList.AddOnce(this);
+    // Null: the running room.
+    if (physics_body || object->physics_enabled) RebuildPhysicsBody(nullptr);
     bbox_dirty = true;
     TouchBoxLists();
 }

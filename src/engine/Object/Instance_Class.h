@@ -31,6 +31,7 @@ struct InstanceTreeLink {
 };
 
 struct IntRect;
+class CPhysicsObject;
 
 class CInstance : public VXObjectBase {
 public:
@@ -47,7 +48,7 @@ public:
     int32_t id = 0;
     int32_t object_index = 0;
     CObjectClass* object = nullptr;
-    void* physics_body = nullptr;
+    CPhysicsObject* physics_body = nullptr;  // owned by the physics module
     CSkeletonInstance* skeleton_state = nullptr;  // owned; see GetSkeletonState
     int32_t sprite_index = -1;
     float image_index = 0;

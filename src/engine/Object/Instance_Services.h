@@ -44,5 +44,7 @@ struct InstanceServices {
     void (*physicsCreateBody)(void* world, CInstance* inst, const PhysicsFixtureDef& fixture, float offsetX,
                               float offsetY) = nullptr;
     void (*physicsDestroyBody)(void* world, CInstance* inst) = nullptr;
+    // Destroys and frees the instance's body wherever it lives.
+    void (*physicsFreeBody)(CInstance* inst) = nullptr;
 };
 extern InstanceServices g_InstanceServices;

@@ -37,7 +37,15 @@ void RecordList<T>::Free() {
 template struct RecordList<RoomInstanceRecord>;
 template struct RecordList<RoomTileRecord>;
 
+RoomPhysicsServices g_RoomPhysics;
+
 CRoomClass::CRoomClass() { SetDefaults(); }
+
+// After the instances: their bodies leave the world first.
+void CRoomClass::DestroyPhysicsWorld() {
+    if (physics_world && g_RoomPhysics.destroy) g_RoomPhysics.destroy(physics_world);
+    physics_world = nullptr;
+}
 
 CRoomClass::~CRoomClass() {
     // The instance operations below act on the room being destroyed.
@@ -49,6 +57,7 @@ CRoomClass::~CRoomClass() {
     MemFree(code_name);
     caption = code_name = nullptr;
     SetDefaults();
+    DestroyPhysicsWorld();
     MemFree(name);
     RunningRoom = running == this ? nullptr : running;
 }
@@ -109,6 +118,7 @@ void CRoomClass::SetCaption(const char* text) {
 
 void CRoomClass::CopyFrom(const CRoomClass* s, bool createInstances) {
     SetDefaults();
+    DestroyPhysicsWorld();
     if (!s) return;
     caption = String_Duplicate(s->caption);
     code_name = String_Duplicate(s->code_name);
@@ -123,6 +133,7 @@ void CRoomClass::CopyFrom(const CRoomClass* s, bool createInstances) {
     gravity_x = s->gravity_x;
     gravity_y = s->gravity_y;
     pixels_to_metres = s->pixels_to_metres;
+    if (s->physics_world && g_RoomPhysics.copy) physics_world = g_RoomPhysics.copy(s->physics_world);
     for (int i = 0; i < 8; i++) backgrounds[i] = s->backgrounds[i];
     views_enabled = s->views_enabled;
     clear_window = s->clear_window;
@@ -158,6 +169,7 @@ void CRoomClass::CopyFrom(const CRoomClass* s, bool createInstances) {
                 inst->bbox_dirty = true;
                 inst->TouchBoxLists();
                 CurrentEventObject = inst->object_index;
+                inst->CreatePhysicsBody(this);
                 // Onto the layer whose instance element carries its id.
                 Layer_AddInstance(this, Layer_FindById(this, Layer_InstanceLayerId(this, inst->id)), inst);
                 InstanceList_Insert(&instances, inst);
@@ -201,6 +213,7 @@ void CRoomClass::CopyFrom(const CRoomClass* s, bool createInstances) {
 CInstance* CRoomClass::NewInstance(float x, float y, int objectIndex, const float* depth, CRoomLayer* layer) {
     int id = ++NextInstanceId;
     auto* inst = new CInstance(x, y, id, objectIndex, true);
+    inst->CreatePhysicsBody(this);
     if (depth) inst->depth = *depth;
     if (layer) inst->depth = static_cast<float>(layer->depth);
     InstanceList_Insert(&instances, inst);

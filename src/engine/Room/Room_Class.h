@@ -10,6 +10,16 @@
 
 class CCode;
 class CInstance;
+class CPhysicsWorldClass;
+
+// A room's physics world belongs to the physics module, which fills these
+// at start-up; without them rooms have no worlds.
+struct RoomPhysicsServices {
+    CPhysicsWorldClass* (*create)(float scale, int32_t updateSpeed, float gravityX, float gravityY) = nullptr;
+    CPhysicsWorldClass* (*copy)(const CPhysicsWorldClass* from) = nullptr;
+    void (*destroy)(CPhysicsWorldClass* world) = nullptr;
+};
+extern RoomPhysicsServices g_RoomPhysics;
 
 struct RoomBackground {
     bool visible = false;
@@ -98,6 +108,7 @@ public:
     bool physics = false;
     int32_t gravity_x = 0, gravity_y = 0;
     float pixels_to_metres = 0;
+    CPhysicsWorldClass* physics_world = nullptr;  // owned; null without physics
     InstanceList instances;
     InstanceList deactivated_instances;
     int32_t* created_ids = nullptr;
@@ -117,6 +128,7 @@ public:
     ~CRoomClass();
 
     void SetDefaults();
+    void DestroyPhysicsWorld();
     void SetName(const char* text);
     void SetCaption(const char* text);
     void CopyFrom(const CRoomClass* source, bool createInstances);

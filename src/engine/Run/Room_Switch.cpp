@@ -120,6 +120,7 @@ void Room_Start(int index, bool startingGame) {
             InstanceList_Insert(&room->instances, target);
             InstanceIdMap_Insert(target);
         }
+        target->RebuildPhysicsBody(room);
         target->on_layer = false;
         target->layer_id = -1;
         target->carried = true;

@@ -7,6 +7,7 @@
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
 #include "Object/ObjectLists.h"
+#include "Physics/PhysicsWorld_Class.h"
 #include "Object/Object_Main.h"
 #include "Room/Room_LayerLifecycle.h"
 #include "Room/Room_Main.h"
@@ -92,8 +93,13 @@ void Instance_AdvanceImage(CInstance* inst) {
     }
 }
 
-bool Step_MoveInstances(bool) {
+bool Step_MoveInstances(bool hasPath) {
     if (!RunningRoom) return false;
+    // A room with a physics world moves by it alone.
+    if (CPhysicsWorldClass* world = RunningRoom->physics_world) {
+        world->Update(LayerMode ? (int32_t)g_GameClock.GetSpeed() : RunningRoom->speed, hasPath);
+        return true;
+    }
     uint64_t snapshot = Phase_Begin();
     for (CInstance* inst = RunningRoom->instances.head, *next; inst; inst = next) {
         next = inst->next;

@@ -24,6 +24,7 @@
 #include "Function/Function_Interaction.h"
 #include "Function/Function_Math.h"
 #include "Function/Function_Misc.h"
+#include "Function/Function_Physics.h"
 #include "Function/Function_Resource.h"
 #include "Graphics/Graphics_3D_Model.h"
 #include "Graphics/Graphics_Draw.h"
@@ -48,6 +49,8 @@
 #include "Motion/Motion_Grid.h"
 #include "Particle/Particle_Main.h"
 #include "Path/Path_Main.h"
+#include "Physics/PhysicsWorld_Class.h"
+#include "Room/Room_Main.h"
 #include "Graphics_API/ShaderM.h"
 #include "Object/ObjectLists.h"
 #include "Platform/BlockTable.h"
@@ -289,6 +292,11 @@ void Runner_InstallServices() {
     Fill(g_ParticleServices.framesPerSecond, +[]() -> int32_t { return Fps; });
     Fill(g_ParticleServices.gameSpeed, +[] { return g_GameClock.GetSpeed(); });
     Particle_InstallDrawServices();
+    Fill(h.physicsRegister, Physics_RegisterFunctions);
+    Physics_InstallServices();
+    Fill(g_PhysicsHost.gameSpeed, +[]() -> int32_t {
+        return LayerMode ? static_cast<int32_t>(g_GameClock.GetSpeed()) : (RunningRoom ? RunningRoom->speed : 0);
+    });
     Fill(h.miscRegister, Misc_RegisterFunctions);
     Fill(h.layerRegister, Layer_RegisterFunctions);
     Fill(h.motionGridFreeAll, MotionGrid_FreeAll);

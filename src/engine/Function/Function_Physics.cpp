@@ -1,0 +1,421 @@
+#include "Function/Function_Physics.h"
+
+#include <box2d/b2_body.h>
+
+#include <cstdio>
+
+#include "Code/BuiltinTable.h"
+#include "Function/Function_Shorthand.h"
+#include "Object/InstanceIterator.h"
+#include "Object/Instance_Class.h"
+#include "Physics/PhysicsFixture_Class.h"
+#include "Physics/PhysicsJoint.h"
+#include "Physics/PhysicsObject.h"
+#include "Physics/PhysicsWorld_Class.h"
+#include "Room/Room_Main.h"
+
+namespace {
+
+using namespace shorthand;
+
+constexpr const char* kNoRoom = "No room is available to create a physics world for";
+constexpr const char* kNoWorld = "The current room does not have a physics world representation";
+constexpr const char* kNoWorldToBind = "Cannot bind a fixture if no physics world exists for the current room";
+constexpr const char* kNoFixture = "The physics fixture does not exist";
+constexpr const char* kNoBody = "The instance does not have an associated physics representation";
+constexpr const char* kBadPoint =
+    "The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points";
+constexpr const char* kNoJoint = "A joint does not exist";
+constexpr float kRadians = kPhysicsPi / 180.0f;
+
+uint32_t UInt(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetUInt32(args, i) : 0; }
+
+CPhysicsWorldClass* World() { return Physics_RunningWorld(); }
+float Scale() { return World() ? World()->PixelToMetreScale : 1.0f; }
+
+// Reports a missing thing; true when missing, so the built-in returns.
+bool Lacks(bool present, const char* message) {
+    if (present) return false;
+    Error(message);
+    return true;
+}
+
+bool Live(const CInstance* inst) { return inst && !inst->destroyed && !inst->deactivated; }
+
+// Each live instance the target names, as the fixture and overlap
+// built-ins walk them.
+template <typename Fn>
+void ForEachTarget(int target, CInstance* self, CInstance* other, Fn fn) {
+    CInstanceIterator it;
+    it.Start(target, self, other, false);
+    for (CInstance* inst; (inst = it.Current()) != nullptr; it.Advance())
+        if (Live(inst)) fn(inst);
+}
+
+// ---- World --------------------------------------------------------------------------------
+
+bool RoomAndWorld() { return !Lacks(RunningRoom != nullptr, kNoRoom) && !Lacks(World() != nullptr, kNoWorld); }
+
+BUILTIN(physics_world_create) {
+    if (Lacks(RunningRoom != nullptr, kNoRoom)) return;
+    const float scale = Float(argc, args, 0);
+    const int32_t speed = Physics_GameSpeed();
+    if (CPhysicsWorldClass* w = RunningRoom->physics_world) {
+        w->PixelToMetreScale = scale;
+        w->updateSpeed = speed;
+    } else {
+        RunningRoom->physics_world = new CPhysicsWorldClass(scale, speed);
+    }
+}
+BUILTIN(physics_world_gravity) {
+    if (RoomAndWorld()) World()->SetGravity(Float(argc, args, 0), Float(argc, args, 1));
+}
+BUILTIN(physics_world_update_speed) {
+    if (RoomAndWorld()) World()->updateSpeed = Int(argc, args, 0);
+}
+BUILTIN(physics_world_update_iterations) {
+    if (RoomAndWorld()) World()->iterations = Int(argc, args, 0);
+}
+BUILTIN(physics_world_draw_debug) {
+    if (!Lacks(World() != nullptr, kNoWorld)) World()->DrawDebug(UInt(argc, args, 0));
+}
+BUILTIN(physics_pause_enable) {
+    if (!Lacks(World() != nullptr, "physics_pause_enable() The current room does not have a physics world representation"))
+        World()->paused = Bool(argc, args, 0);
+}
+
+// ---- Fixture definitions ------------------------------------------------------------------
+
+CPhysicsFixtureClass* FixtureArg(int argc, ScriptValue* args) {
+    CPhysicsFixtureClass* f = PhysicsFixture_Find(Int(argc, args, 0));
+    if (!f) Error(kNoFixture);
+    return f;
+}
+
+// The shape built-ins that take lengths need the world's scale as well.
+CPhysicsFixtureClass* ScaledFixtureArg(int argc, ScriptValue* args) {
+    CPhysicsFixtureClass* f = FixtureArg(argc, args);
+    if (f && Lacks(World() != nullptr, kNoWorld)) return nullptr;
+    return f;
+}
+
+BUILTIN(physics_fixture_create) { Real(result, PhysicsFixture_Create()->id); }
+BUILTIN(physics_fixture_set_kinematic) {
+    if (auto* f = FixtureArg(argc, args)) f->kinematic = true;
+}
+BUILTIN(physics_fixture_set_awake) {
+    if (auto* f = FixtureArg(argc, args)) f->awake = Bool(argc, args, 1);
+}
+BUILTIN(physics_fixture_set_density) {
+    if (auto* f = FixtureArg(argc, args)) f->definition.density = Float(argc, args, 1);
+}
+BUILTIN(physics_fixture_set_restitution) {
+    if (auto* f = FixtureArg(argc, args)) f->definition.restitution = Float(argc, args, 1);
+}
+BUILTIN(physics_fixture_set_friction) {
+    if (auto* f = FixtureArg(argc, args)) f->definition.friction = Float(argc, args, 1);
+}
+BUILTIN(physics_fixture_set_collision_group) {
+    if (auto* f = FixtureArg(argc, args)) f->definition.filter.groupIndex = static_cast<int16_t>(Int(argc, args, 1));
+}
+BUILTIN(physics_fixture_set_sensor) {
+    if (auto* f = FixtureArg(argc, args)) f->definition.isSensor = Bool(argc, args, 1);
+}
+BUILTIN(physics_fixture_set_linear_damping) {
+    if (auto* f = FixtureArg(argc, args)) f->linearDamping = Float(argc, args, 1);
+}
+BUILTIN(physics_fixture_set_angular_damping) {
+    if (auto* f = FixtureArg(argc, args)) f->angularDamping = Float(argc, args, 1);
+}
+BUILTIN(physics_fixture_set_circle_shape) {
+    if (auto* f = ScaledFixtureArg(argc, args)) f->SetCircleShape(Float(argc, args, 1) * Scale());
+}
+BUILTIN(physics_fixture_set_box_shape) {
+    if (auto* f = ScaledFixtureArg(argc, args)) f->SetBoxShape(Float(argc, args, 1) * Scale(), Float(argc, args, 2) * Scale());
+}
+BUILTIN(physics_fixture_set_edge_shape) {
+    auto* f = ScaledFixtureArg(argc, args);
+    if (!f) return;
+    const float s = Scale();
+    f->SetEdgeShape(Float(argc, args, 1) * s, Float(argc, args, 2) * s, Float(argc, args, 3) * s,
+                    Float(argc, args, 4) * s);
+}
+BUILTIN(physics_fixture_set_polygon_shape) {
+    if (auto* f = FixtureArg(argc, args)) f->SetPolygonShape();
+}
+BUILTIN(physics_fixture_set_chain_shape) {
+    if (auto* f = FixtureArg(argc, args)) f->SetChainShape(Bool(argc, args, 1));
+}
+BUILTIN(physics_fixture_add_point) {
+    auto* f = ScaledFixtureArg(argc, args);
+    if (f && !f->AddPoint(Float(argc, args, 1) * Scale(), Float(argc, args, 2) * Scale())) Error(kBadPoint);
+}
+
+void Bind(ScriptValue* result, CInstance* self, CInstance* other, int fixtureId, int target, float ox, float oy) {
+    Real(result, -1);
+    CPhysicsFixtureClass* f = PhysicsFixture_Find(fixtureId);
+    if (Lacks(f != nullptr, kNoFixture)) return;
+    if (Lacks(RunningRoom && World(), kNoWorldToBind)) return;
+    int32_t last = -1;
+    ForEachTarget(target, self, other, [&](CInstance* inst) { last = World()->CreateFixtureBody(f, inst, ox, oy); });
+    Real(result, last);
+}
+BUILTIN(physics_fixture_bind) { Bind(result, self, other, Int(argc, args, 0), Int(argc, args, 1), 0, 0); }
+BUILTIN(physics_fixture_bind_ext) {
+    Bind(result, self, other, Int(argc, args, 0), Int(argc, args, 1), Float(argc, args, 2), Float(argc, args, 3));
+}
+BUILTIN(physics_fixture_delete) { PhysicsFixture_Delete(Int(argc, args, 0)); }
+
+// ---- Bodies of the calling instance -------------------------------------------------------
+
+CPhysicsObject* Body(CInstance* self) {
+    CPhysicsObject* o = self ? self->physics_body : nullptr;
+    if (!o) Error(kNoBody);
+    return o;
+}
+// The body, and then the world.
+CPhysicsObject* BodyInWorld(CInstance* self) {
+    CPhysicsObject* o = Body(self);
+    if (o && Lacks(World() != nullptr, kNoWorld)) return nullptr;
+    return o;
+}
+
+using PointVector = void (CPhysicsObject::*)(float, float, float, float);
+void ApplyAt(CInstance* self, int argc, ScriptValue* args, PointVector apply) {
+    CPhysicsObject* o = BodyInWorld(self);
+    if (!o) return;
+    const float s = Scale();
+    (o->*apply)(Float(argc, args, 0) * s, Float(argc, args, 1) * s, Float(argc, args, 2), Float(argc, args, 3));
+}
+BUILTIN(physics_apply_force) { ApplyAt(self, argc, args, &CPhysicsObject::ApplyForce); }
+BUILTIN(physics_apply_impulse) { ApplyAt(self, argc, args, &CPhysicsObject::ApplyImpulse); }
+BUILTIN(physics_apply_local_force) { ApplyAt(self, argc, args, &CPhysicsObject::ApplyLocalForce); }
+BUILTIN(physics_apply_local_impulse) { ApplyAt(self, argc, args, &CPhysicsObject::ApplyLocalImpulse); }
+BUILTIN(physics_apply_torque) {
+    if (CPhysicsObject* o = Body(self)) o->ApplyTorque(Float(argc, args, 0));
+}
+BUILTIN(physics_apply_angular_impulse) {
+    if (CPhysicsObject* o = BodyInWorld(self)) o->ApplyAngularImpulse(Float(argc, args, 0));
+}
+BUILTIN(physics_mass_properties) {
+    CPhysicsObject* o = BodyInWorld(self);
+    if (o)
+        o->SetMassProperties(Float(argc, args, 0), Float(argc, args, 1) * Scale(), Float(argc, args, 2) * Scale(),
+                             Float(argc, args, 3));
+}
+BUILTIN(physics_draw_debug) {
+    if (Lacks(World() != nullptr, kNoWorld)) return;
+    if (self && self->physics_body) self->physics_body->DrawDebug(1.0f / Scale());
+}
+BUILTIN(physics_test_overlap) {
+    Real(result, 0);
+    if (!BodyInWorld(self)) return;
+    const float s = Scale();
+    const float x = Float(argc, args, 0) * s, y = Float(argc, args, 1) * s, angle = Float(argc, args, 2) * kRadians;
+    int target = Int(argc, args, 3);
+    if (target == -1) target = self->id;
+    bool hit = false;
+    ForEachTarget(target, self, other, [&](CInstance* inst) {
+        if (!hit) hit = World()->TestOverlap(self, inst, x, y, angle);
+    });
+    Real(result, hit ? 1 : 0);
+}
+BUILTIN(physics_remove_fixture) {
+    Real(result, -1);
+    if (Lacks(World() != nullptr, kNoWorldToBind)) return;
+    const int32_t id = Int(argc, args, 1);
+    ForEachTarget(Int(argc, args, 0), self, other, [&](CInstance* inst) {
+        if (inst->physics_body) Real(result, inst->physics_body->RemoveFixture(id) ? 1 : 0);
+    });
+}
+
+using FixtureGetter = float (CPhysicsObject::*)(int32_t);
+using FixtureSetter = void (CPhysicsObject::*)(int32_t, float);
+void GetFixtureValue(ScriptValue* result, CInstance* self, int argc, ScriptValue* args, FixtureGetter get) {
+    Real(result, -1);
+    if (CPhysicsObject* o = Body(self)) Real(result, (o->*get)(Int(argc, args, 0)));
+}
+void SetFixtureValue(ScriptValue* result, CInstance* self, int argc, ScriptValue* args, FixtureSetter set) {
+    Real(result, 0);
+    if (CPhysicsObject* o = Body(self)) (o->*set)(Int(argc, args, 0), Float(argc, args, 1));
+}
+BUILTIN(physics_get_friction) { GetFixtureValue(result, self, argc, args, &CPhysicsObject::GetFixtureFriction); }
+BUILTIN(physics_get_density) { GetFixtureValue(result, self, argc, args, &CPhysicsObject::GetFixtureDensity); }
+BUILTIN(physics_get_restitution) { GetFixtureValue(result, self, argc, args, &CPhysicsObject::GetFixtureRestitution); }
+BUILTIN(physics_set_friction) { SetFixtureValue(result, self, argc, args, &CPhysicsObject::SetFixtureFriction); }
+BUILTIN(physics_set_density) { SetFixtureValue(result, self, argc, args, &CPhysicsObject::SetFixtureDensity); }
+BUILTIN(physics_set_restitution) { SetFixtureValue(result, self, argc, args, &CPhysicsObject::SetFixtureRestitution); }
+
+// ---- Joints -------------------------------------------------------------------------------
+
+// -1 the calling instance, -2 the other, an object index its first
+// instance, 100000 and above an instance id.
+CInstance* JointInstance(int target, CInstance* self, CInstance* other) {
+    if (target == -1) return self;
+    if (target == -2) return other;
+    CInstanceIterator it;
+    it.Start(target, self, other, false);
+    for (CInstance* inst; (inst = it.Current()) != nullptr; it.Advance())
+        if (!inst->destroyed) return inst;
+    return nullptr;
+}
+
+// The checks every builder makes, in order; true with both bodies.
+bool JointBodies(const char* name, CInstance* self, CInstance* other, int argc, ScriptValue* args,
+                 CPhysicsObject** a, CPhysicsObject** b) {
+    char message[256];
+    CInstance* ia = JointInstance(Int(argc, args, 0), self, other);
+    if (!ia) {
+        snprintf(message, sizeof message, "Unable to find instance: %d", Int(argc, args, 0));
+        Error(message);
+        return false;
+    }
+    CInstance* ib = JointInstance(Int(argc, args, 1), self, other);
+    if (!ib) {
+        snprintf(message, sizeof message, "Unable to find instance: %d", Int(argc, args, 1));
+        Error(message);
+        return false;
+    }
+    if (!ia->physics_body || !ib->physics_body) {
+        if (World()) {
+            snprintf(message, sizeof message, "%s: An instance does not have an associated physics representation", name);
+            Error(message);
+        } else {
+            Error(kNoWorld);
+        }
+        return false;
+    }
+    *a = ia->physics_body;
+    *b = ib->physics_body;
+    return true;
+}
+
+#define JOINT_BUILDER(builtin, label, call)                                          \
+    BUILTIN(builtin) {                                                               \
+        Real(result, -1);                                                            \
+        CPhysicsObject *a, *b;                                                       \
+        if (!JointBodies(label, self, other, argc, args, &a, &b)) return;           \
+        if (Lacks(World() != nullptr, kNoWorld)) return;                             \
+        auto F = [&](int i) { return Float(argc, args, i); };                        \
+        auto B = [&](int i) { return Bool(argc, args, i); };                         \
+        (void)F;                                                                     \
+        (void)B;                                                                     \
+        Real(result, World()->call);                                                 \
+    }
+
+JOINT_BUILDER(physics_joint_distance_create, "physics_joint_distance_create",
+              CreateDistanceJoint(a, b, F(2), F(3), F(4), F(5), B(6)))
+JOINT_BUILDER(physics_joint_rope_create, "physics_rope_distance_create",
+              CreateRopeJoint(a, b, F(2), F(3), F(4), F(5), F(6), B(7)))
+JOINT_BUILDER(physics_joint_revolute_create, "physics_joint_revolute_create",
+              CreateRevoluteJoint(a, b, F(2), F(3), F(4), F(5), B(6), F(7), F(8), B(9), B(10)))
+JOINT_BUILDER(physics_joint_prismatic_create, "physics_joint_prismatic_create",
+              CreatePrismaticJoint(a, b, F(2), F(3), F(4), F(5), F(6), F(7), B(8), F(9), F(10), B(11), B(12)))
+JOINT_BUILDER(physics_joint_pulley_create, "physics_joint_pulley_create",
+              CreatePulleyJoint(a, b, F(2), F(3), F(4), F(5), F(6), F(7), F(8), F(9), F(10), B(11)))
+JOINT_BUILDER(physics_joint_wheel_create, "physics_joint_wheel_create",
+              CreateWheelJoint(a, b, F(2), F(3), F(4), F(5), B(6), F(7), F(8), F(9), F(10), B(11)))
+JOINT_BUILDER(physics_joint_weld_create, "physics_joint_weld_create",
+              CreateWeldJoint(a, b, F(2), F(3), F(4), F(5), F(6), B(7)))
+JOINT_BUILDER(physics_joint_friction_create, "physics_joint_friction_create",
+              CreateFrictionJoint(a, b, F(2), F(3), F(4), F(5), B(6)))
+
+BUILTIN(physics_joint_gear_create) {
+    Real(result, -1);
+    CPhysicsObject *a, *b;
+    if (!JointBodies("physics_joint_gear_create", self, other, argc, args, &a, &b)) return;
+    const int32_t j1 = Int(argc, args, 2), j2 = Int(argc, args, 3);
+    if (Lacks(PhysicsJoint_Find(j1) && PhysicsJoint_Find(j2), kNoJoint)) return;
+    if (Lacks(World() != nullptr, kNoWorld)) return;
+    Real(result, World()->CreateGearJoint(a, b, j1, j2, Float(argc, args, 4)));
+}
+
+CPhysicsJoint* JointArg(int argc, ScriptValue* args) {
+    CPhysicsJoint* j = PhysicsJoint_Find(Int(argc, args, 0));
+    if (!j) Error(kNoJoint);
+    return j;
+}
+BUILTIN(physics_joint_enable_motor) {
+    if (CPhysicsJoint* j = JointArg(argc, args)) j->EnableMotor(Bool(argc, args, 1));
+}
+BUILTIN(physics_joint_get_value) {
+    if (CPhysicsJoint* j = JointArg(argc, args)) Real(result, j->GetValue(Int(argc, args, 1)));
+}
+BUILTIN(physics_joint_set_value) {
+    if (CPhysicsJoint* j = JointArg(argc, args)) j->SetValue(Int(argc, args, 1), Float(argc, args, 2));
+}
+BUILTIN(physics_joint_delete) {
+    if (!Lacks(World() != nullptr, kNoWorld)) World()->DestroyJoint(Int(argc, args, 0));
+}
+
+struct Row {
+    const char* name;
+    BuiltinFunction function;
+    int argc;
+    uint8_t flag;
+};
+
+#define ROW(name, argc) {#name, name, argc, 1}
+const Row kRows[] = {
+    ROW(physics_world_create, 1),
+    ROW(physics_world_gravity, 2),
+    ROW(physics_world_update_speed, 1),
+    ROW(physics_world_update_iterations, 1),
+    ROW(physics_world_draw_debug, 1),
+    ROW(physics_pause_enable, 1),
+    ROW(physics_fixture_create, 0),
+    ROW(physics_fixture_set_kinematic, 1),
+    ROW(physics_fixture_set_awake, 2),
+    ROW(physics_fixture_set_density, 2),
+    ROW(physics_fixture_set_restitution, 2),
+    ROW(physics_fixture_set_friction, 2),
+    ROW(physics_fixture_set_collision_group, 2),
+    ROW(physics_fixture_set_sensor, 2),
+    ROW(physics_fixture_set_linear_damping, 2),
+    ROW(physics_fixture_set_angular_damping, 2),
+    ROW(physics_fixture_set_circle_shape, 2),
+    ROW(physics_fixture_set_box_shape, 3),
+    ROW(physics_fixture_set_edge_shape, 5),
+    ROW(physics_fixture_set_polygon_shape, 1),
+    ROW(physics_fixture_set_chain_shape, 2),
+    ROW(physics_fixture_add_point, 3),
+    ROW(physics_fixture_bind, 2),
+    ROW(physics_fixture_bind_ext, 4),
+    ROW(physics_fixture_delete, 1),
+    ROW(physics_apply_force, 4),
+    ROW(physics_apply_impulse, 4),
+    ROW(physics_apply_angular_impulse, 1),
+    ROW(physics_apply_local_force, 4),
+    ROW(physics_apply_local_impulse, 4),
+    ROW(physics_apply_torque, 1),
+    ROW(physics_mass_properties, 4),
+    ROW(physics_draw_debug, 0),
+    ROW(physics_test_overlap, 4),
+    ROW(physics_remove_fixture, 2),
+    ROW(physics_get_friction, 1),
+    ROW(physics_get_density, 1),
+    ROW(physics_get_restitution, 1),
+    ROW(physics_set_friction, 2),
+    ROW(physics_set_density, 2),
+    ROW(physics_set_restitution, 2),
+    ROW(physics_joint_distance_create, 7),
+    ROW(physics_joint_rope_create, 8),
+    ROW(physics_joint_revolute_create, 11),
+    ROW(physics_joint_prismatic_create, 13),
+    ROW(physics_joint_pulley_create, 12),
+    ROW(physics_joint_wheel_create, 12),
+    ROW(physics_joint_gear_create, 5),
+    ROW(physics_joint_weld_create, 8),
+    {"physics_joint_friction_create", physics_joint_friction_create, 7, 0},
+    ROW(physics_joint_enable_motor, 2),
+    ROW(physics_joint_get_value, 2),
+    ROW(physics_joint_set_value, 3),
+    ROW(physics_joint_delete, 1),
+};
+#undef ROW
+
+}  // namespace
+
+void Physics_RegisterFunctions() {
+    for (const Row& r : kRows) Builtin_Register(r.name, r.function, r.argc, r.flag);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The contacts a world's library steps report, gathered per fixture pair
+// until the collision events of the game step are raised from them.
+
+#include <box2d/b2_collision.h>
+#include <box2d/b2_world_callbacks.h>
+
+#include <cstdint>
+
+class b2Contact;
+class b2Fixture;
+class CPhysicsWorldClass;
+
+// One fixture pair: one manifold per library step it touched in, at most 8.
+struct PhysicsContactRecord {
+    static constexpr int kMaxManifolds = 8;
+    int32_t manifoldCount = 0;
+    b2Fixture* fixtureA = nullptr;  // null once the fixture is gone
+    b2Fixture* fixtureB = nullptr;
+    b2Manifold manifolds[kMaxManifolds];
+    b2WorldManifold worldManifolds[kMaxManifolds];
+
+    void AddManifold(const b2Manifold& manifold, const b2WorldManifold& world);
+    int32_t PointCount() const;
+};
+
+// Records pushed and popped at the top; the block grows by 10 records.
+class PhysicsContactStack {
+public:
+    PhysicsContactStack();
+    ~PhysicsContactStack();
+    PhysicsContactStack(const PhysicsContactStack&) = delete;
+    PhysicsContactStack& operator=(const PhysicsContactStack&) = delete;
+
+    // Appends to the pair's record, or pushes a new one.
+    void Add(b2Fixture* a, b2Fixture* b, const b2Manifold& manifold, const b2WorldManifold& world);
+    void Forget(const b2Fixture* fixture);
+    // Copies the top record out and pops it; false when empty.
+    bool Pop(PhysicsContactRecord* out);
+    int32_t Count() const { return count_; }
+    int32_t Capacity() const { return capacity_; }
+    const PhysicsContactRecord& At(int32_t i) const { return records_[i]; }
+
+private:
+    PhysicsContactRecord* records_ = nullptr;
+    int32_t count_ = 0;
+    int32_t capacity_ = 0;
+};
+
+// Hears the library's contacts: sensors when they begin to overlap, solid
+// pairs after each solve.
+class CRunnerContactListener : public b2ContactListener {
+public:
+    explicit CRunnerContactListener(CPhysicsWorldClass* world) : world_(world) {}
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact*) override {}
+    void PreSolve(b2Contact*, const b2Manifold*) override {}
+    void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override;
+
+private:
+    CPhysicsWorldClass* world_;
+};
+
+// The library's filter holds 16 bits; a fixture's 32-bit category and mask
+// ride in its user data (category low, mask high) and are tested here, with
+// the group index as the library tests it.
+class CPhysicsContactFilter : public b2ContactFilter {
+public:
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+};
+
+uintptr_t PhysicsFilter_Pack(uint32_t category, uint32_t mask);
+uint32_t PhysicsFilter_Category(const b2Fixture* fixture);
+uint32_t PhysicsFilter_Mask(const b2Fixture* fixture);

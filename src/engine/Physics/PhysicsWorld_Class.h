@@ -1,0 +1,136 @@
+#pragma once
+// A room's physics world around a library world: pixels to metres, the
+// library steps of each game step, copying bodies back into instances,
+// the 32 collision categories, the contact stack the collision events come
+// from, the debug view, and the store of physics particles drawn with
+// sprites.
+
+#include <cstdint>
+#include <vector>
+
+#include "Physics/PhysicsContactStack.h"
+
+class b2Body;
+class b2Contact;
+class b2Fixture;
+class b2World;
+class CInstance;
+class CPhysicsDebugRender;
+class CPhysicsFixtureClass;
+class CPhysicsObject;
+
+constexpr float kPhysicsPi = 3.1415927410125732f;
+
+struct CollisionCategorySlot {
+    int32_t owner = -1;  // object index, -1 free
+    uint32_t category = 0;
+    uint32_t mask = 0;
+};
+
+// A physics particle as the world keeps it for drawing.
+struct PhysicsParticle {
+    uint32_t flags = 0;
+    float x = 0, y = 0;    // metres
+    float vx = 0, vy = 0;  // metres per second
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+    int32_t category = 0;
+};
+
+class CPhysicsWorldClass {
+public:
+    PhysicsContactStack contacts;
+    PhysicsContactRecord* currentRecord = nullptr;
+    PhysicsContactRecord dispatching;  // the popped record whose events run
+    b2World* world = nullptr;
+    std::vector<PhysicsParticle> particles;
+    CPhysicsDebugRender* debugRender = nullptr;
+    CRunnerContactListener* listener = nullptr;
+    CPhysicsContactFilter* filter = nullptr;
+    int32_t updateSpeed = 0;
+    int32_t iterations = 10;
+    float PixelToMetreScale = 0.1f;
+    bool paused = false;
+    CollisionCategorySlot slots[32];
+
+    CPhysicsWorldClass(float scale, int32_t updateSpeed);
+    // A new world with the template's speed, iterations, scale and gravity.
+    explicit CPhysicsWorldClass(const CPhysicsWorldClass& from);
+    ~CPhysicsWorldClass();
+    CPhysicsWorldClass& operator=(const CPhysicsWorldClass&) = delete;
+
+    void Update(int32_t gameSpeed, bool anyPaths);
+    void SetGravity(float x, float y);
+    void DestroyBody(CPhysicsObject* object);
+
+    int32_t GetCollisionPointCount(const CInstance* inst) const;
+    bool GetCollisionPoint(const CInstance* inst, int32_t n, float* x, float* y) const;
+    bool GetCollisionNormal(const CInstance* inst, int32_t n, float* x, float* y) const;
+
+    int32_t GetCollisionCategory(int32_t objectIndex);
+    void UpdateFixtureFilters();
+
+    void AddContact(b2Contact* contact);
+    void ForgetFixture(const b2Fixture* fixture);
+    void DispatchCollisionEvents();
+
+    void DrawDebug(uint32_t scriptFlags);
+    void DrawParticles(uint32_t typeMask, int32_t key, int32_t sprite, int32_t subimage);
+    void DrawParticlesExt(uint32_t typeMask, int32_t key, int32_t sprite, int32_t subimage, float xscale,
+                          float yscale, float angle, uint32_t colour, float alpha);
+
+    int32_t CreateFixtureBody(CPhysicsFixtureClass* fixture, CInstance* inst, float offsetX, float offsetY);
+    bool TestOverlap(CInstance* inst, CInstance* other, float x, float y, float angle);
+
+    void DestroyAllJoints();
+    bool DestroyJoint(int32_t id);
+
+    // The joint builders (PhysicsJoint.cpp): the new joint's id, or -1.
+    // Points are in pixels, angles in degrees, as scripts give them.
+    int32_t CreateDistanceJoint(CPhysicsObject* a, CPhysicsObject* b, float x1, float y1, float x2, float y2,
+                                bool connect);
+    int32_t CreateRopeJoint(CPhysicsObject* a, CPhysicsObject* b, float x1, float y1, float x2, float y2,
+                            float maxLength, bool connect);
+    int32_t CreateRevoluteJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float lower, float upper,
+                                bool limit, float maxTorque, float speed, bool motor, bool connect);
+    int32_t CreatePrismaticJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float axisX, float axisY,
+                                 float lower, float upper, bool limit, float maxForce, float speed, bool motor,
+                                 bool connect);
+    int32_t CreatePulleyJoint(CPhysicsObject* a, CPhysicsObject* b, float g1x, float g1y, float g2x, float g2y,
+                              float l1x, float l1y, float l2x, float l2y, float ratio, bool connect);
+    int32_t CreateWheelJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float axisX, float axisY,
+                             bool motor, float maxTorque, float speed, float frequency, float dampingRatio,
+                             bool connect);
+    int32_t CreateWeldJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float referenceAngle,
+                            float frequency, float dampingRatio, bool connect);
+    int32_t CreateFrictionJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float maxForce,
+                                float maxTorque, bool connect);
+    int32_t CreateGearJoint(CPhysicsObject* a, CPhysicsObject* b, int32_t joint1, int32_t joint2, float ratio);
+
+private:
+    void Init();
+    void MoveNonDynamicBodies();
+    void StorePreviousPositions();
+    void CopyBodiesToInstances();
+    void DetachRoomBodies();
+    bool TakesPart(const CInstance* inst) const;
+    int32_t FindCategoryOwner(int32_t objectIndex, int32_t partnerCount) const;
+    int32_t AssignCategorySlot(int32_t owner);
+};
+
+// The lengths of the library steps one game step runs: they add up to
+// 1 / game speed, none longer than 1 / update speed.
+std::vector<float> PhysicsWorld_StepLengths(int32_t updateSpeed, int32_t gameSpeed);
+
+// What the world asks of the areas above it, installed at start-up.
+struct PhysicsHostServices {
+    // The game speed the world steps with: the frame-timing source's in the
+    // layer mode, else the running room's speed.
+    int32_t (*gameSpeed)() = nullptr;
+};
+extern PhysicsHostServices g_PhysicsHost;
+int32_t Physics_GameSpeed();
+
+// The running room's world, null without one.
+CPhysicsWorldClass* Physics_RunningWorld();
+// Fills the instance, room and variable entries the world answers.
+void Physics_InstallServices();
