@@ -78,8 +78,7 @@ bool LoadRoom(ChunkReader& r, CRoomClass* room, size_t at, int version) {
         room->pixels_to_metres = r.F32(at + 84);
         if (room->physics && g_RoomPhysics.create) {
             // Layer-mode games step at the header's frame rate.
-            const GameDataHeader& header = GameData_Header();
-            const int32_t speed = header.layerMode ? (int32_t)header.framesPerSecond : room->speed;
+            const int32_t speed = GameData_State().layerMode ? (int32_t)GameData_Header().framesPerSecond : room->speed;
             room->physics_world = g_RoomPhysics.create(room->pixels_to_metres, speed, (float)room->gravity_x,
                                                        (float)room->gravity_y);
         }

@@ -2,6 +2,8 @@
 // bodies copied back into their instances.
 #include <cmath>
 
+#include "Path/Path_Class.h"
+#include "Path/Path_Main.h"
 #include "engine/Physics/PhysicsFixture.h"
 
 namespace {
@@ -117,6 +119,29 @@ TEST_F(PhysicsWorldTest, APausedWorldAndASpeedOfZeroStepNothing) {
     CallAs(nullptr, "physics_pause_enable", {0});
     Frames(3);
     EXPECT_GT(box->y, 0);
+}
+
+TEST_F(PhysicsWorldTest, APausedWorldStillMovesBodiesThatFollowPaths) {
+    StartWorld({ObjDef("o")});
+    const int path = Path_Add();
+    Path_Get(path)->AddPoint(0, 0, 100);
+    Path_Get(path)->AddPoint(100, 0, 100);
+    CInstance* kinematic = Make(0, 0);
+    BindBox(kinematic, 2, 2, 0);
+    kinematic->PathStart(path, 5, 1, 0, false, 0);
+    CInstance* dynamic = Make(0, 20);
+    BindBox(dynamic, 2, 2, 1);
+    dynamic->PathStart(path, 5, 1, 0, true, 0);
+    CallAs(nullptr, "physics_pause_enable", {1});
+
+    World()->Update(0, true);  // a game speed of 0 moves nothing, not even along paths
+    EXPECT_EQ(kinematic->x, 0);
+    testgame::Frame();
+    EXPECT_NEAR(kinematic->x, 5, 1e-3);
+    EXPECT_NEAR(Var(kinematic, "position_x"), 5, 1e-3) << "its body follows";
+    EXPECT_NEAR(dynamic->x, 5, 1e-3);
+    EXPECT_NEAR(Var(dynamic, "position_x"), 0, 1e-3) << "a dynamic body does not";
+    Path_ResetList();
 }
 
 // ---- Categories -------------------------------------------------------------------------------

@@ -1,0 +1,59 @@
+// The physics world: 500 dynamic boxes dropped in a 25 x 20 grid onto a
+// static floor, stepped one game step (update speed 60 at game speed 30:
+// two library steps) at a time through the room's first 120 steps while
+// they fall, pile up and settle; goal at most 2 ms per game step.
+#include <benchmark/benchmark.h>
+#include <box2d/b2_world.h>
+
+#include "Object/Instance_Class.h"
+#include "Physics/PhysicsFixture_Class.h"
+#include "Physics/PhysicsWorld_Class.h"
+#include "engine/Run/TestGame.h"
+
+namespace {
+
+constexpr int kColumns = 25, kRows = 20, kSettleSteps = 120;
+constexpr float kScale = 0.1f;
+
+// A room whose boxes (object 0) collide with each other and the floor (object 1).
+void BuildRoom() {
+    testgame::Reset();
+    testgame::ObjDef box("oBox"), floor("oFloor");
+    box.events.push_back({EVENT_COLLISION, 0, 1});
+    box.events.push_back({EVENT_COLLISION, 1, 1});
+    testgame::Start(testgame::Build({box, floor}, {testgame::RoomDef("r")}));
+    Physics_InstallServices();
+    RunningRoom->physics_world = new CPhysicsWorldClass(kScale, 60);
+
+    CPhysicsFixtureClass* ground = PhysicsFixture_Create();
+    ground->SetBoxShape(400 * kScale, 10 * kScale);
+    RunningRoom->physics_world->CreateFixtureBody(ground, RunningRoom->CreateInstance(400, 600, 1), 0, 0);
+    CPhysicsFixtureClass* crate = PhysicsFixture_Create();
+    crate->SetBoxShape(6 * kScale, 6 * kScale);
+    crate->definition.density = 1;
+    for (int r = 0; r < kRows; r++)
+        for (int c = 0; c < kColumns; c++)
+            RunningRoom->physics_world->CreateFixtureBody(
+                crate, RunningRoom->CreateInstance(100 + c * 24.0f + (r % 2) * 6, 100 + r * 20.0f, 0), 0, 0);
+    PhysicsFixture_Delete(ground->id);
+    PhysicsFixture_Delete(crate->id);
+}
+
+void BM_PhysicsWorldSettling(benchmark::State& state) {
+    int step = kSettleSteps;
+    for (auto _ : state) {
+        if (step == kSettleSteps) {
+            state.PauseTiming();
+            BuildRoom();
+            step = 0;
+            state.ResumeTiming();
+        }
+        RunningRoom->physics_world->Update(30, false);
+        step++;
+    }
+    state.counters["bodies"] = RunningRoom->physics_world->world->GetBodyCount();
+    testgame::Reset();
+}
+BENCHMARK(BM_PhysicsWorldSettling)->Unit(benchmark::kMillisecond);
+
+}  // namespace
