@@ -20,21 +20,23 @@ struct CellBlock {
 
 CellBlock* g_CellBlocks = nullptr;
 ScriptValue* g_FreeCells = nullptr;  // chained through the payload
+// The newest block's cells never handed out, from the first on: they are
+// not written before they are handed out, so a block costs only the
+// memory its cells use.
+ScriptValue* g_UntouchedCells = nullptr;
+int g_UntouchedCount = 0;
 int64_t g_FreeCellCount = 0;
 int64_t g_UsedCellCount = 0;
 
 void AddCellBlock() {
     size_t bytes = sizeof(CellBlock) + 16 + (size_t)kCellsPerBlock * sizeof(ScriptValue);
     auto* block = (CellBlock*)MemAllocNoZero(bytes);
-    memset(block, 0x78, bytes);
     uintptr_t start = ((uintptr_t)(block + 1) + 15) & ~(uintptr_t)15;
     block->first = (ScriptValue*)start;
     block->next = g_CellBlocks;
     g_CellBlocks = block;
-    for (int i = kCellsPerBlock - 1; i >= 0; i--) {
-        block->first[i].ptr = g_FreeCells;
-        g_FreeCells = &block->first[i];
-    }
+    g_UntouchedCells = block->first;
+    g_UntouchedCount = kCellsPerBlock;
     g_FreeCellCount += kCellsPerBlock;
 }
 
@@ -52,9 +54,15 @@ inline void ReleaseValue(ScriptValue* v) {
 }  // namespace
 
 ScriptValue* ValueCellPool_Alloc(ValueKind kind) {
-    if (!g_FreeCells) AddCellBlock();
-    ScriptValue* cell = g_FreeCells;
-    g_FreeCells = (ScriptValue*)cell->ptr;
+    ScriptValue* cell;
+    if (g_FreeCells) {
+        cell = g_FreeCells;
+        g_FreeCells = (ScriptValue*)cell->ptr;
+    } else {
+        if (g_UntouchedCount == 0) AddCellBlock();
+        cell = g_UntouchedCells++;
+        --g_UntouchedCount;
+    }
     g_FreeCellCount--;
     g_UsedCellCount++;
     cell->i64 = 0;

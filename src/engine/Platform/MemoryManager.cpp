@@ -41,7 +41,6 @@ constexpr uint32_t kLargeMark1 = 0xdeadc0de;
 constexpr uint32_t kLargeMark2 = 0xbaadb00b;
 constexpr uint32_t kInteriorFlag = 0x80000000u;
 constexpr uint32_t kInteriorMaxOffset = 8192;
-constexpr unsigned char kPageFill = 0x78;
 
 struct PoolClass {
     size_t blockSize;
@@ -54,6 +53,10 @@ constexpr PoolClass kClasses[kPoolCount] = {
 struct Pool {
     void* pages;     // newest page; each page's first word links the one before
     void* freeList;  // a free block's first word links the next free block
+    // The newest page's blocks never handed out yet, taken from the top
+    // down: [untouchedLow, untouchedHigh). Their memory is touched only
+    // when they are handed out.
+    uintptr_t untouchedLow, untouchedHigh;
     int32_t used;
     int32_t free;
 };
@@ -138,6 +141,13 @@ void* HeapAlloc(size_t bytes) {
     return p;
 }
 
+// Zero-filled: fresh memory from the system is not written at all.
+void* HeapCalloc(size_t bytes) {
+    void* p = std::calloc(bytes, 1);
+    if (p == nullptr) Memory_OnOutOfMemory(bytes);
+    return p;
+}
+
 void* HeapRealloc(void* block, size_t bytes) {
     void* p = std::realloc(block, bytes);
     if (p == nullptr) Memory_OnOutOfMemory(bytes);
@@ -184,23 +194,21 @@ void AddPageRange(uintptr_t begin, uintptr_t end, int pool) {
     ++g_Mem.rangeCount;
 }
 
-// A new page: filled with 0x78, linked first into the pool's pages, its
-// blocks pushed in address order so the last block becomes the head.
+// A new page, linked first into the pool's pages. Its blocks are handed
+// out from the last down, as a free list pushed in address order would,
+// but none is written before it is handed out: a page costs only the
+// memory its blocks use.
 void AddPage(int index) {
     const PoolClass& c = kClasses[index];
     Pool& pool = g_Mem.pools[index];
     size_t bytes = sizeof(void*) + (c.blockCount + 2) * c.blockSize;
     auto* page = static_cast<unsigned char*>(HeapAlloc(bytes));
-    std::memset(page, kPageFill, bytes);
     std::memcpy(page, &pool.pages, sizeof(void*));
     pool.pages = page;
 
     uintptr_t first = (reinterpret_cast<uintptr_t>(page) + sizeof(void*) + c.blockSize - 1) & ~(c.blockSize - 1);
-    for (size_t i = 0; i < c.blockCount; ++i) {
-        void* block = reinterpret_cast<void*>(first + i * c.blockSize);
-        std::memcpy(block, &pool.freeList, sizeof(void*));
-        pool.freeList = block;
-    }
+    pool.untouchedLow = first;
+    pool.untouchedHigh = first + c.blockCount * c.blockSize;
     pool.free += static_cast<int32_t>(c.blockCount);
     Poison(reinterpret_cast<void*>(first), c.blockCount * c.blockSize);
     AddPageRange(first, first + c.blockCount * c.blockSize, index);
@@ -210,10 +218,17 @@ inline void* PopBlock(size_t size, bool zero) {
     int index = ClassOf(size);
     size_t blockSize = kClasses[index].blockSize;
     Pool& pool = g_Mem.pools[index];
-    if (pool.freeList == nullptr) AddPage(index);
-    void* block = pool.freeList;
-    Unpoison(block, blockSize);
-    std::memcpy(&pool.freeList, block, sizeof(void*));
+    void* block;
+    if (pool.freeList != nullptr) {
+        block = pool.freeList;
+        Unpoison(block, blockSize);
+        std::memcpy(&pool.freeList, block, sizeof(void*));
+    } else {
+        if (pool.untouchedHigh == pool.untouchedLow) AddPage(index);
+        pool.untouchedHigh -= blockSize;
+        block = reinterpret_cast<void*>(pool.untouchedHigh);
+        Unpoison(block, blockSize);
+    }
     ++pool.used;
     --pool.free;
     if (zero) std::memset(block, 0, blockSize);
@@ -257,10 +272,10 @@ void SetLargeSize(unsigned char* p, size_t size) {
     std::memcpy(p - kHeaderSize, &word, sizeof word);
 }
 
-void* AllocLarge(size_t size) {
+void* AllocLarge(size_t size, bool zero) {
     if (size > kLargestLarge) Memory_OnOutOfMemory(size);
     const size_t capacity = LargeCapacity(size);
-    auto* raw = static_cast<unsigned char*>(HeapAlloc(capacity + kHeaderSize));
+    auto* raw = static_cast<unsigned char*>(zero ? HeapCalloc(capacity + kHeaderSize) : HeapAlloc(capacity + kHeaderSize));
     const uint32_t header[4] = {static_cast<uint32_t>(size), kLargeMark1, kLargeMark2, 0};
     std::memcpy(raw, header, sizeof header);
     Poison(raw + kHeaderSize + size, capacity - size);
@@ -308,16 +323,15 @@ void MemoryManager::Init() {
 // Nothing to do: pages are never given back and the lock outlives exit code.
 void MemoryManager::Shutdown() {}
 
-void* MemoryManager::Alloc(size_t size, const char* file, int line, bool zero) {
+void* MemoryManager::Alloc(size_t size, const char*, int, bool zero) {
     if (size == 0) return nullptr;
-    void* block = AllocRaw(size, file, line, zero);
-    if (zero && size > kLargestPooled) std::memset(block, 0, size);
-    return block;
+    Guard lock(ManagerMutex());
+    return size <= kLargestPooled ? PopBlock(size, zero) : AllocLarge(size, zero);
 }
 
 void* MemoryManager::AllocRaw(size_t size, const char*, int, bool zero) {
     Guard lock(ManagerMutex());
-    return size <= kLargestPooled ? PopBlock(size, zero) : AllocLarge(size);
+    return size <= kLargestPooled ? PopBlock(size, zero) : AllocLarge(size, false);
 }
 
 void* MemoryManager::Realloc(void* block, size_t size, const char* file, int line) {
@@ -359,7 +373,7 @@ void* MemoryManager::Realloc(void* block, size_t size, const char* file, int lin
     if (size > kLargestPooled) {
         // Only the part past the old contents is cleared: an array growing
         // one element at a time would clear its whole block on every step.
-        moved = AllocLarge(size);
+        moved = AllocLarge(size, false);
         std::memcpy(moved, p, current);
         std::memset(static_cast<unsigned char*>(moved) + current, 0, size - current);
     } else {
