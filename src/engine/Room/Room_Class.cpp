@@ -13,8 +13,17 @@
 #include "Script/Code_Class.h"
 
 template <class T>
+void RecordList<T>::Reserve(int32_t n) {
+    if (n <= capacity) return;
+    // Records past the count are never read: a new block need not be cleared.
+    const size_t bytes = sizeof(T) * static_cast<size_t>(n);
+    records = (T*)(records != nullptr ? MemRealloc(records, bytes) : MemAllocNoZero(bytes));
+    capacity = n;
+}
+
+template <class T>
 void RecordList<T>::Append(const T& record) {
-    records = (T*)MemRealloc(records, sizeof(T) * (count + 1));
+    if (count == capacity) Reserve(capacity < 4 ? 4 : capacity * 2);
     records[count++] = record;
 }
 
@@ -24,14 +33,14 @@ void RecordList<T>::CopyFrom(const RecordList& other) {
     if (other.count <= 0) return;
     records = (T*)MemAlloc(sizeof(T) * other.count);
     memcpy(records, other.records, sizeof(T) * other.count);
-    count = other.count;
+    count = capacity = other.count;
 }
 
 template <class T>
 void RecordList<T>::Free() {
     MemFree(records);
     records = nullptr;
-    count = 0;
+    count = capacity = 0;
 }
 
 template struct RecordList<RoomInstanceRecord>;
@@ -47,12 +56,37 @@ void CRoomClass::DestroyPhysicsWorld() {
     physics_world = nullptr;
 }
 
+void CRoomClass::SetPendingTiles(const uint8_t* base, size_t list, int32_t count) {
+    TemplateTiles();  // records pending from before come first
+    pending_tile_base = base;
+    pending_tile_list = list;
+    pending_tile_count = count;
+}
+
+const RecordList<RoomTileRecord>& CRoomClass::TemplateTiles() const {
+    if (pending_tile_count > 0) {
+        // A record is stored as the engine holds it: 48 little-endian bytes.
+        static_assert(sizeof(RoomTileRecord) == 48);
+        template_tiles.Reserve(template_tiles.count + pending_tile_count);
+        for (int32_t i = 0; i < pending_tile_count; ++i) {
+            uint32_t at = 0;
+            memcpy(&at, pending_tile_base + pending_tile_list + 4 * static_cast<size_t>(i), 4);
+            RoomTileRecord record;
+            memcpy(&record, pending_tile_base + at, sizeof record);
+            template_tiles.Append(record);
+        }
+    }
+    pending_tile_count = 0;
+    return template_tiles;
+}
+
 CRoomClass::~CRoomClass() {
     // The instance operations below act on the room being destroyed.
     CRoomClass* running = RunningRoom;
     RunningRoom = this;
     template_instances.Free();
     template_tiles.Free();
+    pending_tile_count = 0;
     MemFree(caption);
     MemFree(code_name);
     caption = code_name = nullptr;
@@ -147,7 +181,8 @@ void CRoomClass::CopyFrom(const CRoomClass* s, bool createInstances) {
     // The records are the engine's own: a copy takes its own lists.
     has_template = s->has_template;
     template_instances.CopyFrom(s->template_instances);
-    template_tiles.CopyFrom(s->template_tiles);
+    pending_tile_count = 0;
+    template_tiles.CopyFrom(s->TemplateTiles());
     if (owns_template) tile_count = 0;
     Layer_CopyRoomLayers(this, s);
 
@@ -178,11 +213,12 @@ void CRoomClass::CopyFrom(const CRoomClass* s, bool createInstances) {
                 created_ids[created_count++] = inst->id;
             }
         }
-        if (s->template_tiles.count > 0) {
-            tiles = (RoomTile*)MemAlloc(sizeof(RoomTile) * s->template_tiles.count);
-            tile_count = tile_capacity = s->template_tiles.count;
+        const RecordList<RoomTileRecord>& sourceTiles = s->TemplateTiles();
+        if (sourceTiles.count > 0) {
+            tiles = (RoomTile*)MemAlloc(sizeof(RoomTile) * sourceTiles.count);
+            tile_count = tile_capacity = sourceTiles.count;
             for (int i = 0; i < tile_count; i++) {
-                const RoomTileRecord& r = s->template_tiles.records[i];
+                const RoomTileRecord& r = sourceTiles.records[i];
                 tiles[i] = RoomTile{(float)r.x, (float)r.y, r.background, r.left, r.top, r.width, r.height,
                                     (float)r.depth, r.id, r.xscale, r.yscale, r.colour & 0xFFFFFF,
                                     (float)((r.colour >> 24) / 255.0), true};
@@ -270,13 +306,17 @@ void CRoomClass::ClearInstances() { template_instances.Free(); }
 int CRoomClass::AddTile(int background, int left, int top, int w, int h, float x, float y, int depth, float xscale,
                         float yscale, uint32_t tileColour) {
     int id = ++NextTileId;
+    TemplateTiles();  // the data's records first
     template_tiles.Append(
         RoomTileRecord{(int32_t)x, (int32_t)y, background, left, top, w, h, depth, id, xscale, yscale, tileColour});
     has_template = true;
     return id;
 }
 
-void CRoomClass::ClearTiles() { template_tiles.Free(); }
+void CRoomClass::ClearTiles() {
+    pending_tile_count = 0;
+    template_tiles.Free();
+}
 
 // ---- Running tiles ---------------------------------------------------------
 

@@ -84,6 +84,9 @@ template <class T>
 struct RecordList {
     int32_t count = 0;
     T* records = nullptr;
+    int32_t capacity = 0;  // records the block has room for
+    // Room for n records in all, so that n appends copy nothing.
+    void Reserve(int32_t n);
     void Append(const T& record);
     void CopyFrom(const RecordList& other);
     void Free();
@@ -117,7 +120,13 @@ public:
     // made at run time do), its instance and tile records.
     bool has_template = false;
     RecordList<RoomInstanceRecord> template_instances;
-    RecordList<RoomTileRecord> template_tiles;
+    // The tile records. The game data's are copied in at the first call,
+    // left in the data at load (a game's rooms hold tens of thousands of
+    // tiles, and a run visits few of its rooms).
+    const RecordList<RoomTileRecord>& TemplateTiles() const;
+    // The game data's tile records of this room: an offset list (checked at
+    // load) in `base`, whose records are copied in at the first use.
+    void SetPendingTiles(const uint8_t* base, size_t list, int32_t count);
     int32_t tile_count = 0, tile_capacity = 0;
     RoomTile* tiles = nullptr;
     char* name = nullptr;
@@ -162,4 +171,8 @@ private:
     CInstance* NewInstance(float x, float y, int objectIndex, const float* depth, CRoomLayer* layer);
     void DeleteAllInstances(InstanceList& list);
     void FreeTiles();
+    mutable RecordList<RoomTileRecord> template_tiles;
+    mutable const uint8_t* pending_tile_base = nullptr;
+    mutable size_t pending_tile_list = 0;
+    mutable int32_t pending_tile_count = 0;
 };

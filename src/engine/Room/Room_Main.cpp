@@ -132,6 +132,8 @@ bool LoadRoom(ChunkReader& r, CRoomClass* room, size_t at, int version) {
         v.object = r.S32(e + 52);
     }
     room->has_template = true;
+    // The list's count was checked against the data: room for all at once.
+    room->template_instances.Reserve(room->template_instances.count + counts[2]);
     for (int i = 0; i < counts[2]; i++) {
         size_t e = r.U32(lists[2] + 4 + 4 * i);
         if (!r.Require(e, 40, "room instance")) return false;
@@ -144,17 +146,11 @@ bool LoadRoom(ChunkReader& r, CRoomClass* room, size_t at, int version) {
         if (pre != -1) rec.pre_creation_code = CodeList_Add(pre, false);
         room->template_instances.Append(rec);
     }
+    // The tiles' records are checked now and copied in at the room's first use.
     for (int i = 0; i < counts[3]; i++) {
-        size_t e = r.U32(lists[3] + 4 + 4 * i);
-        if (!r.Require(e, 48, "room tile")) return false;
-        RoomTileRecord rec;
-        int32_t* words = &rec.x;
-        for (int w = 0; w < 9; w++) words[w] = r.S32(e + 4 * w);
-        rec.xscale = r.F32(e + 36);
-        rec.yscale = r.F32(e + 40);
-        rec.colour = r.U32(e + 44);
-        room->template_tiles.Append(rec);
+        if (!r.Require(r.U32(lists[3] + 4 + 4 * i), 48, "room tile")) return false;
     }
+    room->SetPendingTiles(r.base(), lists[3] + 4, counts[3]);
     room->tile_count = 0;
     // Rooms of format 2 or more list their layers at offset 88.
     if (static_cast<int16_t>(flags >> 16) >= 2) {

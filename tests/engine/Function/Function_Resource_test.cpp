@@ -486,7 +486,7 @@ TEST_F(ResourceBuiltins, TilesAndInstancesGoIntoTheRoomsRecords) {
     ASSERT_TRUE(Start(Build({ObjDef("oA")}, {RoomDef("r")})));
     const int background = Background_AddEmpty();
     CRoomClass* room = Room_Get(0);
-    const int before = room->template_tiles.count;
+    const int before = room->TemplateTiles().count;
     struct Case {
         double alpha;
         uint32_t colour;
@@ -495,17 +495,17 @@ TEST_F(ResourceBuiltins, TilesAndInstancesGoIntoTheRoomsRecords) {
         std::vector<Val> args{Val(0), Val(background), Val(0), Val(0), Val(16), Val(16), Val(32), Val(48),
                               Val(100), Val(2), Val(3), Val(c.alpha)};
         const double id = CallWith("room_tile_add_ext", args).Real();
-        const RoomTileRecord& tile = room->template_tiles.records[room->template_tiles.count - 1];
+        const RoomTileRecord& tile = room->TemplateTiles().records[room->TemplateTiles().count - 1];
         EXPECT_EQ(tile.id, id);
         EXPECT_EQ(tile.colour, c.colour) << c.alpha;
         EXPECT_EQ(tile.xscale, 2.f);
         EXPECT_EQ(tile.x, 32);
     }
     Call("room_tile_add", {Val(0), Val(background), Val(0), Val(0), Val(8), Val(8), Val(0), Val(0), Val(0)});
-    EXPECT_EQ(room->template_tiles.records[room->template_tiles.count - 1].colour, 0xFFFFFFFFu);
-    EXPECT_EQ(room->template_tiles.count, before + 4);
+    EXPECT_EQ(room->TemplateTiles().records[room->TemplateTiles().count - 1].colour, 0xFFFFFFFFu);
+    EXPECT_EQ(room->TemplateTiles().count, before + 4);
     Call("room_tile_clear", {Val(0)});
-    EXPECT_EQ(room->template_tiles.count, 0);
+    EXPECT_EQ(room->TemplateTiles().count, 0);
 
     const double id = Call("room_instance_add", {Val(0), Val(12.7), Val(4), Val(0)}).Real();
     const int records = room->template_instances.count;

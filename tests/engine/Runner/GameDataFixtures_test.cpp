@@ -203,8 +203,8 @@ TEST_F(GameDataFixtureTest, ObjectAndRoomRecordsLoadToTheirValues) {
     EXPECT_EQ(inst.y, 48);
     EXPECT_EQ(inst.object_index, 0);
     EXPECT_EQ(inst.id, 100001);
-    ASSERT_EQ(room->template_tiles.count, 1);
-    const RoomTileRecord& tile = room->template_tiles.records[0];
+    ASSERT_EQ(room->TemplateTiles().count, 1);
+    const RoomTileRecord& tile = room->TemplateTiles().records[0];
     EXPECT_EQ(tile.y, 184);
     EXPECT_EQ(tile.background, 3);
     EXPECT_EQ(tile.top, 16);
