@@ -18,6 +18,7 @@
 #include "Graphics_API/VertexBatch.h"
 #include "Option/Option_Main.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ProgramImage.h"
 #include "Run/Run_Main.h"
 #include "Runner/GameDataView.h"
 #include "Runner/RunFlags.h"
@@ -204,10 +205,16 @@ bool RunnerLoadGame(const LoadRequest& request, std::string* error) {
     DebugPrint("Reading File %s\n", game.gamePath.c_str());
     if (compiledIn) {
         // A copy for this pass: the readers rewrite records in place, and a
-        // restart must read the data as it was built.
+        // restart must read the data as it was built. A private view of the
+        // program file copies only the pages that are written; where the
+        // file cannot be mapped, the bytes are copied.
         game.size = game.link.gameDataSize;
-        game.block = static_cast<uint8_t*>(MemAllocNoZero(game.size ? game.size : 1));
-        std::memcpy(game.block, game.link.gameData, game.size);
+        game.block = ProgramImage_MapCopy(game.link.gameData, game.size);
+        game.blockMapped = game.block != nullptr;
+        if (!game.blockMapped) {
+            game.block = static_cast<uint8_t*>(MemAllocNoZero(game.size ? game.size : 1));
+            std::memcpy(game.block, game.link.gameData, game.size);
+        }
     } else {
         int size = 0;
         game.block = LoadSave_ReadWholeFile(game.gamePath, &size);
@@ -228,7 +235,8 @@ bool RunnerLoadGame(const LoadRequest& request, std::string* error) {
 
 void Runner_ReleaseGame() {
     LoadedGame& game = g_LoadedGame;
-    if (game.block) MemFree(game.block);
+    if (game.blockMapped) ProgramImage_Unmap(game.block, game.size);
+    else if (game.block) MemFree(game.block);
     if (game.debugSymbols) MemFree(game.debugSymbols);
     delete game.options;
     if (CompiledGameLink_Current() == &game.link) CompiledGameLink_SetCurrent(nullptr);

@@ -23,6 +23,7 @@ struct LoadedGame {
     std::string programDirectory;   // the game's folder, ending in '/'
     uint8_t* block = nullptr;    // this pass's own copy: readers rewrite records in place
     uint32_t size = 0;
+    bool blockMapped = false;    // a private view of the program file, not a memory-manager block
     IniFile* options = nullptr;  // options.ini beside the game, or null
     uint8_t* debugSymbols = nullptr;  // the ".vxdebug" file, or null
     uint32_t debugSymbolsSize = 0;
