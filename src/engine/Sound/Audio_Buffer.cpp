@@ -156,6 +156,7 @@ int32_t Audio_CreateBufferSound(int32_t bufferId, int32_t format, int32_t rate, 
     }
     if (length == 0) length = used - offset;
 
+    Audio_Wake();
     CSoundAsset* sound = new CSoundAsset;
     const int slot = g_AudioBufferSounds.AddToFreeSlot(sound);
     ALuint al = 0;
@@ -343,6 +344,7 @@ int32_t Audio_StartRecording(int32_t device) {
         if (r != nullptr && r->deviceName != nullptr && std::strcmp(r->deviceName, name) == 0) slot = i;
     }
     if (slot < 0) {
+        Audio_Wake();
         void* opened = g_AudioCapture.open(name, kRecordRate, kCaptureSamples);
         if (opened == nullptr) {
             g_OutputConsole.Output("audio_start_recording : Unable to open recording device '%s'\n", name);

@@ -49,7 +49,7 @@ uint32_t ChannelColour(ALint state, float gain) {
 }  // namespace
 
 void Audio_DrawDebugOverlay() {
-    if (g_AudioSources == nullptr) return;
+    if (!Audio_Wake() || g_AudioSources == nullptr) return;
     const float w3 = DebugOverlay_TextWidth("MMM"), w5 = DebugOverlay_TextWidth("MMMMM");
     const float w8 = DebugOverlay_TextWidth("MMMMMMMM"), line = DebugOverlay_LineHeight();
     float y = 100.0f;

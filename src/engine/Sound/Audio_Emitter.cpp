@@ -201,7 +201,7 @@ void Audio_SetEmitterListenerMask(int32_t index, int32_t mask) {
 }
 
 int32_t Audio_PlaySoundOn(int32_t index, int32_t soundId, bool loop, double priority) {
-    if (g_AudioOff || !Audio_NewSystem()) return -1;
+    if (g_AudioOff || !Audio_NewSystem() || !Audio_Wake()) return -1;
     ALenum error = alGetError();
     if (error != AL_NO_ERROR) g_OutputConsole.Output("Error prior to playing sample 2 %d\n", error);
     if (index < 0 || index >= g_AudioEmitters.GetLength()) return -1;
@@ -266,10 +266,18 @@ void Audio_ClearEmitterVoices() {
 
 // ---- The listener ----------------------------------------------------------------------------
 
+namespace {
+ALenum s_falloffModel = AL_INVERSE_DISTANCE;
+}  // namespace
+
+void Audio_ApplyFalloffModel() { alDistanceModel(s_falloffModel); }
+
 void Audio_InitListener() {
+    s_falloffModel = AL_INVERSE_DISTANCE;
     if (g_AudioListener == nullptr) g_AudioListener = new CAudioListener;
     CAudioListener& l = *g_AudioListener;
     l.x = l.y = l.z = 0.0f;
+    l.gain = 1.0f;  // a new context's
     const float orientation[6] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
     for (int i = 0; i < 6; ++i) l.orientation[i] = orientation[i];
 }
@@ -289,7 +297,7 @@ void CAudioListener::Apply() {
 
 void CAudioListener::SetGain(float value) {
     gain = value;
-    alListenerf(AL_GAIN, gain);
+    if (Audio_IsAwake()) alListenerf(AL_GAIN, gain);  // else when audio wakes
 }
 
 void Audio_SetListenerPosition(int32_t index, double x, double y, double z) {
@@ -356,7 +364,8 @@ void Audio_SetFalloffModel(int32_t model) {
         g_OutputConsole.Output("Attempting to set audio falloff to unknown model\n");
         return;
     }
-    alDistanceModel(kModels[model]);
+    s_falloffModel = kModels[model];
+    if (Audio_IsAwake()) Audio_ApplyFalloffModel();
 }
 
 int32_t Audio_GetListenerMask() { return g_AudioListenerMask; }

@@ -253,6 +253,7 @@ float Audio_GetLength(int32_t id) {
         g_OggAudio.ReadSoundInfo(asset);
         return asset->length;
     }
+    asset->ReadyIfPending();
     if (asset->alBuffer == -1) return asset->length;
     const ALuint buffer = static_cast<ALuint>(asset->alBuffer);
     ALint size = 0, bits = 0, channels = 0, frequency = 0;

@@ -178,6 +178,9 @@ bool CAudioGroup::Load(int32_t group) {
     }
     entry->fileData = data;
     SetState(entry, 1);
+    // The loader makes OpenAL buffers: the context must exist first, and
+    // only this thread may make it.
+    Audio_Wake();
     if (entry->loader == nullptr) entry->loader = new CThread;
     entry->prepared = 0;
     {

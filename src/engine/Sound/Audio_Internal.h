@@ -141,6 +141,8 @@ void Audio_ResolveStreamPath(CSoundAsset* sound);
 void Audio_FreeAssets();
 // Makes the listener when there is none and gives it the game's start values.
 void Audio_InitListener();
+// Sends the falloff model scripts chose (inverse distance by default).
+void Audio_ApplyFalloffModel();
 
 // ---- Buffer sounds, queues and recorders (their own module) ---------------------------------
 // Where recorders capture: OpenAL's capture devices, or a test's source.

@@ -160,7 +160,7 @@ void Audio_PrepareSounds() {
     if (g_AudioOff || !Audio_NewSystem()) return;
     CAudioGroup::AssignSounds(g_AudioSounds);
     for (int i = 0; i < g_AudioSounds.GetLength(); ++i) {
-        if (CSoundAsset* asset = g_AudioSounds.GetAt(i)) asset->Prepare(0);
+        if (CSoundAsset* asset = g_AudioSounds.GetAt(i)) asset->Prepare(0, true);
     }
 }
 

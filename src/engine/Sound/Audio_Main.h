@@ -18,15 +18,22 @@ constexpr int32_t AUDIO_VOICE_BASE = 400000;
 constexpr float AUDIO_DEFAULT_MAX_DISTANCE = 100000.0f;
 
 // ---- Switches ------------------------------------------------------------------------------
-// "-noaudio", or no sound device: every audio operation does nothing.
+// "-noaudio", or no sound device: every audio operation does nothing. The
+// device is opened when audio is first needed (a sound played, decoded or
+// recorded): a machine without one is found then, and from there on the run
+// is silent as under "-noaudio".
 extern bool g_AudioOff;
+// Audio found off when the device was first needed: switched off as start-up
+// switches it under "-noaudio".
+void Audio_SwitchOff();
 // The game data's options chose the newer system (OPTN's newer-audio bit).
 bool Audio_NewSystem();
 
 // ---- Sound assets and chunks ---------------------------------------------------------------
 // Registers the SOND, AUDO and AGRP readers with the chunk walk.
 void Audio_RegisterChunkReaders();
-// Readies every sound at start-up (the game preparation, after Audio_Init).
+// Readies every sound at start-up (the game preparation, after Audio_Init);
+// what costs (decoding into OpenAL buffers) waits for each sound's first play.
 void Audio_PrepareSounds();
 bool Audio_Exists(int32_t id);
 // "<undefined>" for an id without a name; the text stays the table's.
@@ -41,8 +48,15 @@ int32_t Audio_CreateStream(const char* fileName);
 int32_t Audio_DestroyStream(int32_t id);
 
 // ---- Start-up, frame and shutdown -----------------------------------------------------------
-// `backEnd` is the legacy sound hardware, kept and not used.
+// `backEnd` is the legacy sound hardware, kept and not used. OpenAL's
+// context and the voices' sources wait for Audio_Wake.
 void Audio_Init(void* backEnd);
+// Makes OpenAL's context and the source pool, once: what plays, decodes or
+// records a sound calls it first. Until then nothing plays, and the frame
+// step runs only the fades. False, with audio switched off, when no
+// context can be made.
+bool Audio_Wake();
+bool Audio_IsAwake();
 void Audio_Tick();
 void Audio_Quit();
 void Audio_SetChannelCount(int32_t count);

@@ -216,6 +216,7 @@ COggSyncGroup* COggAudio::GetSyncGroup(int32_t group) {
 }
 
 int32_t COggAudio::CreateSyncGroup(bool loop) {
+    Audio_Wake();  // the streaming threads come with the sources
     auto* group = new COggSyncGroup(loop);
     const int32_t index = syncGroups.AddToFreeSlot(group);
     // The capacity of a streaming thread: with no threads, no channels.

@@ -11,6 +11,7 @@
 #include "Sound/Audio_Group.h"
 #include "Sound/Audio_Internal.h"
 #include "Sound/Audio_Ogg.h"
+#include "Sound/SoundHardware.h"
 
 cARRAY_CLASS<CAudioVoice> g_AudioVoices;
 ALuint* g_AudioSources = nullptr;
@@ -27,19 +28,22 @@ constexpr float kSoftStopPriority = -1000000000.0f;
 int32_t s_voiceLimit = kFirstVoiceLimit;
 int32_t s_nextVoiceId = AUDIO_VOICE_BASE + 1;
 void* s_backEnd = nullptr;
+bool s_awake = false;  // OpenAL's context and the sources exist
 
 // Voices past the last whole group of four have no Ogg channel: streamed
 // sounds stay off them.
 bool HasOggChannel(int32_t index) { return index < kOggThreads * (g_AudioSourceCount / kOggThreads); }
 
+// The pool of n sources; before audio is awake only its size is kept.
 void CreateSources(int32_t n) {
     g_AudioSourceCount = n;
+    s_voiceLimit = n;
+    if (!s_awake) return;
     g_AudioSources = static_cast<ALuint*>(MemAlloc(sizeof(ALuint) * static_cast<size_t>(n)));
     alGenSources(n, g_AudioSources);
     const ALenum error = alGetError();
     if (error != AL_NO_ERROR) g_OutputConsole.Output("Error creating audio sources %d\n", error);
     g_OggAudio.Init(kOggThreads, n);
-    s_voiceLimit = n;
     Audio_CheckALError("Audio_CreateSources");
 }
 
@@ -109,19 +113,40 @@ void Audio_CheckALError(const char* context) {
 
 void Audio_Init(void* backEnd) {
     s_backEnd = backEnd;
+    s_awake = false;
     if (g_AudioOff) {
         g_Options.newAudio = false;
         return;
     }
     if (!Audio_NewSystem()) return;
     Audio_InitListener();
-    // Sounds played before the first audio frame (a room's creation code)
-    // are placed by it already, not by OpenAL's mirrored default.
-    g_AudioListener->Apply();
     CreateSources(s_voiceLimit + 1);
-    alDistanceModel(AL_INVERSE_DISTANCE);
+}
+
+bool Audio_Wake() {
+    if (s_awake) return true;
+    if (g_AudioOff || !Audio_NewSystem()) return false;
+    if (!LegacySound_OpenContext()) {
+        g_AudioOff = true;  // a device without a context: silent from here
+        return false;
+    }
+    s_awake = true;
+    // Sounds played before the first audio frame (a room's creation code)
+    // are placed by the listener already, not by OpenAL's mirrored default.
+    g_AudioListener->Apply();
+    alListenerf(AL_GAIN, g_AudioListener->GetGain());
+    CreateSources(g_AudioSourceCount);
+    Audio_ApplyFalloffModel();
     const ALenum error = alGetError();
     if (error != AL_NO_ERROR) g_OutputConsole.Output("OpenAL error: %d (%s)\n", error, "Audio_Init");
+    return true;
+}
+
+bool Audio_IsAwake() { return s_awake; }
+
+void Audio_SwitchOff() {
+    g_AudioOff = true;
+    g_Options.newAudio = false;
 }
 
 void Audio_SetChannelCount(int32_t n) {
@@ -141,6 +166,7 @@ void Audio_SetChannelCount(int32_t n) {
 
 void Audio_Quit() {
     if (!Audio_NewSystem()) return;
+    s_awake = false;
     Audio_StopAll(true);
     g_OggAudio.Shutdown();
     CAudioGroup::Destroy();
@@ -162,7 +188,7 @@ CAudioVoice* Audio_FindVoice(int32_t voiceId) {
 }
 
 CAudioVoice* Audio_AllocVoice(int32_t soundId, float priority) {
-    if (g_AudioOff) return nullptr;
+    if (g_AudioOff || !Audio_Wake()) return nullptr;
     const CSoundAsset* asset = Audio_GetAsset(soundId);
     const bool newStreamed = asset != nullptr && asset->PlaysThroughOgg();
     if (asset != nullptr && asset->isQueue) {
@@ -222,7 +248,7 @@ bool Audio_StartVoice(CSoundAsset* asset, CAudioVoice* voice) {
         Audio_ResolveStreamPath(asset);
         started = g_OggAudio.PlaySound(voice->sourceIndex, asset, voice->loop != 0, asset->startPosition,
                                        voice->listenerMask, -1) != -1;
-    } else if (asset->alBuffer > 0) {
+    } else if (asset->ReadyIfPending(), asset->alBuffer > 0) {
         alSourcei(source, AL_BUFFER, asset->alBuffer);
         if (alGetError() != AL_NO_ERROR) g_OutputConsole.Output("Error setting sample buffer\n");
         alSourcei(source, AL_LOOPING, voice->loop ? AL_TRUE : AL_FALSE);
@@ -242,7 +268,7 @@ bool Audio_StartVoice(CSoundAsset* asset, CAudioVoice* voice) {
 }
 
 int32_t Audio_PlaySound(int32_t soundId, double priority, bool loop) {
-    if (g_AudioOff || !Audio_NewSystem()) return -1;
+    if (g_AudioOff || !Audio_NewSystem() || !Audio_Wake()) return -1;
     int32_t failure = 0;
     CSoundAsset* asset = Audio_AssetToPlay(soundId, -1, &failure);
     if (asset == nullptr) return failure;
@@ -267,7 +293,7 @@ int32_t Audio_PlaySound(int32_t soundId, double priority, bool loop) {
 
 int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double reference, double maximum,
                           double factor, bool loop, double priority) {
-    if (g_AudioOff || !Audio_NewSystem()) return -1;
+    if (g_AudioOff || !Audio_NewSystem() || !Audio_Wake()) return -1;
     int32_t failure = 0;
     CSoundAsset* asset = Audio_AssetToPlay(soundId, 0, &failure);
     if (asset == nullptr) return failure;
@@ -339,16 +365,19 @@ void Audio_StopSound(int32_t id) {
 }
 
 void Audio_StopAll(bool immediate) {
-    if (g_AudioOff || !Audio_NewSystem()) return;
+    if (g_AudioOff || !Audio_NewSystem()) return;  // nothing plays before audio is opened
     for (int i = 0; i < g_AudioVoices.GetLength(); ++i) Audio_StopVoice(g_AudioVoices.GetAt(i), immediate);
 }
 
 void Audio_Tick() {
     if (!Audio_NewSystem()) return;
     CAudioGroup::Update();
-    if (g_AudioListener != nullptr) g_AudioListener->Apply();
-    Audio_CheckALError("Audio_Tick Start");
-    g_OggAudio.Update(g_AudioVoices);
+    // Until audio wakes nothing plays: only the fades run.
+    if (s_awake) {
+        if (g_AudioListener != nullptr) g_AudioListener->Apply();
+        Audio_CheckALError("Audio_Tick Start");
+        g_OggAudio.Update(g_AudioVoices);
+    }
 
     // Sound fades, then the voices'.
     auto step = [](float& gain, float gainStep, int32_t& frames) {
@@ -362,6 +391,7 @@ void Audio_Tick() {
             if (asset != nullptr && asset->fadeFrames > 0) step(asset->gain, asset->gainStep, asset->fadeFrames);
         }
     }
+    if (!s_awake) return;
     for (int i = 0; i < g_AudioVoices.GetLength(); ++i) {
         CAudioVoice* voice = g_AudioVoices.GetAt(i);
         if (!voice->active) continue;
@@ -386,6 +416,7 @@ void Audio_Tick() {
 const char* Audio_GetDeviceName() {
     ALCcontext* context = alcGetCurrentContext();
     ALCdevice* device = context != nullptr ? alcGetContextsDevice(context) : nullptr;
-    const ALCchar* name = device != nullptr ? alcGetString(device, ALC_DEVICE_SPECIFIER) : nullptr;
+    if (device == nullptr) return g_AudioOff ? "" : LegacySound_DeviceName();  // open, not yet awake
+    const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
     return name != nullptr ? name : "";
 }

@@ -72,6 +72,7 @@ void CSoundAsset::LoadFromChunk(const SoundRecord& record) {
     audioGroup = record.audioGroup;
     audoIndex = record.audoIndex;
     alBuffer = 0;
+    pending = 0;
     gainStep = 0.0f;
     fadeFrames = 0;
     audoEntry = nullptr;
@@ -90,7 +91,8 @@ void CSoundAsset::LoadFromChunk(const SoundRecord& record) {
     resolvedPath = nullptr;
 }
 
-void CSoundAsset::Prepare(int32_t group) {
+void CSoundAsset::Prepare(int32_t group, bool later) {
+    pending = 0;
     if (g_AudioOff || audoEntry == nullptr) return;
     if (CAudioGroup::GetCount() > 0) {
         if (audioGroup != group) return;
@@ -108,10 +110,21 @@ void CSoundAsset::Prepare(int32_t group) {
     if (decompressAtLoad || compressed) {
         data = bytes;
         dataSize = static_cast<int32_t>(size);
-        if (decompressAtLoad) alBuffer = DecompressOgg(this);
+        if (!decompressAtLoad) return;
+        if (later) {
+            pending = 1;
+            return;
+        }
+        Audio_Wake();
+        alBuffer = DecompressOgg(this);
         return;
     }
     if (!Audio_SoundFileFits(bytes, size)) return;
+    if (later) {
+        pending = 1;
+        return;
+    }
+    Audio_Wake();
     const ALuint buffer = alutCreateBufferFromFileImage(bytes, static_cast<ALsizei>(size));
     const ALenum alutError = alutGetError();
     const ALenum alError = alGetError();
@@ -119,7 +132,12 @@ void CSoundAsset::Prepare(int32_t group) {
     if (alutError == ALUT_ERROR_NO_ERROR && alError == AL_NO_ERROR) alBuffer = static_cast<int32_t>(buffer);
 }
 
+void CSoundAsset::ReadyIfPending() {
+    if (pending) Prepare(audioGroup);
+}
+
 void CSoundAsset::DeleteBuffer() {
+    pending = 0;
     if (alBuffer >= 0 && alIsBuffer(static_cast<ALuint>(alBuffer))) {
         const ALuint buffer = static_cast<ALuint>(alBuffer);
         alDeleteBuffers(1, &buffer);

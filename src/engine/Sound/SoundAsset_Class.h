@@ -32,8 +32,12 @@ public:
 
     void LoadFromChunk(const SoundRecord& record);
     // Readies the asset when it belongs to `group`: an OpenAL buffer for a
-    // plain sound, its Ogg bytes for a compressed one.
-    void Prepare(int32_t group);
+    // plain sound, its Ogg bytes for a compressed one. `later`: the buffer
+    // (freealut's decoding, or a whole Ogg decoded at load) is left pending
+    // and made when the sound is first played or measured.
+    void Prepare(int32_t group, bool later = false);
+    // Makes the pending buffer, waking audio for it.
+    void ReadyIfPending();
     // Frees the texts and the OpenAL buffer.
     void Free();
     void DeleteBuffer();
@@ -66,4 +70,5 @@ public:
     int32_t queueChannels = 0;
     int32_t queueVoiceId = -1;       // a queue's voice, while it serves the queue
     uint8_t isQueue = 0;
+    uint8_t pending = 0;              // prepared with its buffer left to the first play
 };

@@ -1,6 +1,7 @@
 #include "Sound/SoundHardware.h"
 
 #include <AL/al.h>
+#include <AL/alc.h>
 #include <AL/alut.h>
 
 #include <cstring>
@@ -23,7 +24,14 @@ struct HardwareEntry {
     HardwareSound* record;
 };
 
-bool s_initialised = false;
+bool s_started = false;      // Init ran with audio on; Quit ends it
+bool s_alut = false;         // freealut started here (it decodes the sound files)
+bool s_initialised = false;  // the device is open
+bool s_deviceTried = false;
+// The output device and the context made on it, when audio is first
+// needed (LegacySound_OpenDevice, LegacySound_OpenContext).
+ALCdevice* s_device = nullptr;
+ALCcontext* s_context = nullptr;
 cARRAY_STRUCTURE<HardwareEntry> s_table;
 std::string s_musicName;
 float s_musicStep = 0.0f;
@@ -69,31 +77,31 @@ void FreeRecords() {
 int32_t SoundHardware::Init() {
     if (g_AudioOff) return 0;
     s_musicName.clear();
-    int argc = 0;
-    char empty[] = "";
-    char* argv[] = {empty, nullptr};
-    if (!alutInit(&argc, argv)) {
-        // No sound server or card: the run goes on silent.
-        g_OutputConsole.Output("ALUT Error : %s\n", alutGetErrorString(alutGetError()));
-        g_AudioOff = true;
-        return 0;
-    }
-    s_initialised = true;
-    CheckErrors();
+    s_deviceTried = false;
+    s_started = true;
     return 0;
 }
 
 void SoundHardware::Quit() {
-    if (!s_initialised) return;
+    if (!s_started) return;
     Audio_Quit();
     FreeRecords();
-    alutExit();
+    if (s_context != nullptr) {
+        if (alcGetCurrentContext() == s_context) alcMakeContextCurrent(nullptr);
+        alcDestroyContext(s_context);
+        s_context = nullptr;
+    }
+    if (s_device != nullptr) alcCloseDevice(s_device);
+    s_device = nullptr;
+    if (s_alut) alutExit();
+    s_alut = false;
     MP3_Stop();
     s_initialised = false;
+    s_started = false;
 }
 
 HardwareSound* SoundHardware::Load(const uint8_t* bytes, int32_t size, int32_t) {
-    if (g_AudioOff || bytes == nullptr || size < 0) return nullptr;
+    if (g_AudioOff || bytes == nullptr || size < 0 || !LegacySound_OpenContext()) return nullptr;
     if (!Audio_SoundFileFits(bytes, static_cast<size_t>(size))) {
         g_OutputConsole.Output("ALUT error on load: the sound file is cut short\n");
         return nullptr;
@@ -167,7 +175,7 @@ void SoundHardware::SetMusicVolume(float volume, int32_t milliseconds) {
 
 void SoundHardware::Tick() {
     if (g_AudioOff) return;
-    Audio_CheckALError("SoundHardware::Tick");
+    if (alcGetCurrentContext() != nullptr) Audio_CheckALError("SoundHardware::Tick");
     for (int i = 0; i < s_table.GetLength(); ++i) {
         const HardwareEntry& entry = s_table.GetAt(i);
         HardwareSound* sound = entry.record;
@@ -226,6 +234,63 @@ void LegacySound_StartHardware() {
     g_SoundHardware = new SoundHardware;
     g_SoundHardware->Init();
     FreeRecords();
+}
+
+namespace {
+
+// freealut, which decodes the sound files; one that another part of the
+// process started already serves as well.
+bool StartAlut() {
+    if (s_alut) return true;
+    if (alutInitWithoutContext(nullptr, nullptr)) {
+        s_alut = true;
+        return true;
+    }
+    const ALenum error = alutGetError();
+    if (error == ALUT_ERROR_INVALID_OPERATION) return true;
+    g_OutputConsole.Output("ALUT Error : %s\n", alutGetErrorString(error));
+    return false;
+}
+
+}  // namespace
+
+bool LegacySound_OpenDevice() {
+    if (g_AudioOff) return false;
+    // Without the back end (a test's own context) there is nothing to open.
+    if (s_initialised || s_deviceTried || g_SoundHardware == nullptr) return true;
+    s_deviceTried = true;
+    if (!StartAlut()) {
+        Audio_SwitchOff();
+        return false;
+    }
+    s_device = alcOpenDevice(nullptr);
+    if (s_device == nullptr) {
+        // No sound server or card: the run goes on silent.
+        g_OutputConsole.Output("ALUT Error : %s\n", alutGetErrorString(ALUT_ERROR_OPEN_DEVICE));
+        Audio_SwitchOff();
+        return false;
+    }
+    s_initialised = true;
+    return true;
+}
+
+bool LegacySound_OpenContext() {
+    if (alcGetCurrentContext() != nullptr) return StartAlut();
+    if (!LegacySound_OpenDevice() || !s_initialised) return false;
+    s_context = alcCreateContext(s_device, nullptr);
+    if (s_context == nullptr || !alcMakeContextCurrent(s_context)) {
+        g_OutputConsole.Output("ALUT Error : %s\n", alutGetErrorString(s_context == nullptr ? ALUT_ERROR_CREATE_CONTEXT
+                                                                                         : ALUT_ERROR_MAKE_CONTEXT_CURRENT));
+        if (s_context != nullptr) alcDestroyContext(s_context);
+        s_context = nullptr;
+        return false;
+    }
+    return true;
+}
+
+const char* LegacySound_DeviceName() {
+    const ALCchar* name = s_device != nullptr ? alcGetString(s_device, ALC_DEVICE_SPECIFIER) : nullptr;
+    return name != nullptr ? name : "";
 }
 
 void LegacySound_Quit() {

@@ -21,8 +21,10 @@ struct HardwareSound {
 
 class SoundHardware {
 public:
-    // Starts OpenAL through freealut. Without a sound device audio is
-    // switched off for the run, after one console line.
+    // Readies the back end. The output device is opened, and freealut
+    // started, when audio is first asked for (LegacySound_OpenDevice), and
+    // the context on it when a sound first needs one: a run that never
+    // touches audio (a headless one) never opens it.
     int32_t Init();
     // Audio's shutdown, then OpenAL's.
     void Quit();
@@ -54,6 +56,16 @@ void LegacySound_CreateHardware();
 // sound table emptied. Audio_Init makes its sources on the context current
 // after it.
 void LegacySound_StartHardware();
+// Opens the output device on the first call. Without a sound device audio
+// is switched off for the run (Audio_SwitchOff), after one console line,
+// and the answer is false; so it is with audio off from the start.
+bool LegacySound_OpenDevice();
+// OpenAL's context on that device, made and made current on the first
+// call; true at once while any context is current (a test's own). False
+// after a console line when none can be made, or with audio off.
+bool LegacySound_OpenContext();
+// The output device's name ("" without one).
+const char* LegacySound_DeviceName();
 // The end of the game: SoundHardware::Quit.
 void LegacySound_Quit();
 // The audio step of every frame, before the step.

@@ -226,6 +226,9 @@ public:
             LegacySound_CreateHardware();
         }
         Audio_PrepareSounds();
+        // Awake, as a game's first sound makes it.
+        if (Audio_NewSystem()) Audio_Wake();
+        else LegacySound_OpenContext();
         room_.speed = 60;
         RunningRoom = &room_;
     }

@@ -73,7 +73,8 @@ protected:
         RunningRoom = &room;
     }
     ~OlderSounds() override { EndAudioGame(); }
-    bool Started() const { return loaded && alcGetCurrentContext() != nullptr && !g_Options.newAudio; }
+    // OpenAL's context is made by a sound's first load; here at once.
+    bool Started() const { return loaded && LegacySound_OpenContext() && !g_Options.newAudio; }
 
     TempSandbox sandbox;
     std::vector<uint8_t> block;

@@ -171,6 +171,7 @@ protected:
         g_AudioOff = false;
         LegacySound_CreateHardware();
         Audio_PrepareSounds();
+        Audio_Wake();  // as the game's first sound does: freealut's decoding needs the context
     }
     static void TearDownTestSuite() {
         LegacySound_Quit();
@@ -230,14 +231,15 @@ TEST_F(SfxOutput, TheGameDataListsEverySoundInItsOrder) {
 
 TEST_F(SfxOutput, EveryEffectDecodesThroughFreealutLevelledAndWhole) {
     for (int32_t i = 0; i < Audio_GetAssetCount(); ++i) {
-        const CSoundAsset* asset = Audio_GetAsset(i);
+        CSoundAsset* asset = Audio_GetAsset(i);
         if (asset == nullptr || asset->streamed) continue;
         const sfx::Plan& plan = Plans().at(Audio_GetName(i));
         uint32_t size = 0;
         std::memcpy(&size, asset->audoEntry, 4);
         const Decoded d = DecodeWav(asset->audoEntry + 4, size);
         ExpectAsPlanned(plan, d, 2);
-        // The buffer the engine made of it.
+        // The buffer the engine makes of it at its first play.
+        asset->ReadyIfPending();
         ALint channels = 0, bits = 0, rate = 0, bytes = 0;
         const ALuint buffer = static_cast<ALuint>(asset->alBuffer);
         alGetBufferi(buffer, AL_CHANNELS, &channels);
