@@ -67,7 +67,8 @@ function(kestrune_test_dirs root)
     else()
       set(under_test kestrune_all)
     endif()
-    target_link_libraries(${target} PRIVATE ${under_test} GTest::gtest GTest::gmock kestrune_test_main)
+    # Tests drive SDL themselves (virtual pads, pushed events): they link it.
+    target_link_libraries(${target} PRIVATE ${under_test} GTest::gtest GTest::gmock kestrune_test_main PkgConfig::SDL2)
     # The test sources themselves compile at -Og: GoogleTest's templates make
     # them most of a clean build, and -O2 nearly doubles their cost for
     # nothing a test checks. The code under test keeps the build's -O2.

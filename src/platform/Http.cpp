@@ -1,6 +1,7 @@
 #include "platform/Http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -15,6 +16,46 @@
 bool Http_ReportErrors = false;
 
 namespace {
+
+// libcurl, and the many libraries it brings (TLS, Kerberos, LDAP ...), are
+// loaded at the first transfer rather than at every start of the program.
+struct CurlLibrary {
+    bool loaded = false;
+    CURLcode (*globalInit)(long);
+    CURL* (*easyInit)();
+    CURLcode (*setopt)(CURL*, CURLoption, ...);
+    CURLcode (*perform)(CURL*);
+    CURLcode (*getinfo)(CURL*, CURLINFO, ...);
+    const char* (*strerror)(CURLcode);
+    void (*cleanup)(CURL*);
+    curl_slist* (*slistAppend)(curl_slist*, const char*);
+    void (*slistFreeAll)(curl_slist*);
+};
+
+template <typename Function>
+bool Bind(void* library, const char* name, Function*& out) {
+    out = reinterpret_cast<Function*>(dlsym(library, name));
+    return out != nullptr;
+}
+
+CurlLibrary LoadCurl() {
+    CurlLibrary c{};
+    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return c;
+    c.loaded = Bind(library, "curl_global_init", c.globalInit) && Bind(library, "curl_easy_init", c.easyInit) &&
+               Bind(library, "curl_easy_setopt", c.setopt) && Bind(library, "curl_easy_perform", c.perform) &&
+               Bind(library, "curl_easy_getinfo", c.getinfo) && Bind(library, "curl_easy_strerror", c.strerror) &&
+               Bind(library, "curl_easy_cleanup", c.cleanup) && Bind(library, "curl_slist_append", c.slistAppend) &&
+               Bind(library, "curl_slist_free_all", c.slistFreeAll);
+    if (c.loaded) c.globalInit(CURL_GLOBAL_DEFAULT);
+    return c;
+}
+
+// Loaded once, by the first request (on the main thread).
+const CurlLibrary& Curl() {
+    static const CurlLibrary library = LoadCurl();
+    return library;
+}
 
 constexpr int kMaxWorkers = 8;
 constexpr int32_t kInitialCapacity = 131072;
@@ -58,9 +99,9 @@ void Publish(Transfer& t) {
     if (t.published) return;
     t.published = true;
     long status = 0;
-    curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &status);
+    Curl().getinfo(t.curl, CURLINFO_RESPONSE_CODE, &status);
     curl_off_t length = -1;
-    curl_easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    Curl().getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     t.request->httpStatus = int32_t(status);
     t.request->expectedLength = int64_t(length);
     HTTP_REQ_CONTEXT::ParseResponseHeaders(t.request, t.headerBlock.c_str());
@@ -106,52 +147,57 @@ int OnProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 void Run(HttpRequest* r) {
     r->state.store(ASYNC_SENT);
-    CURL* curl = curl_easy_init();
+    CURL* curl = Curl().loaded ? Curl().easyInit() : nullptr;
+    if (curl == nullptr) {
+        r->error = Curl().loaded ? "the transfer could not be set up" : "libcurl.so.4 could not be loaded";
+        r->state.store(ASYNC_FINISHED, std::memory_order_release);
+        return;
+    }
     Transfer t{r, curl, "", false};
     curl_slist* headers = nullptr;
-    for (const std::string& h : r->headers) headers = curl_slist_append(headers, h.c_str());
+    for (const std::string& h : r->headers) headers = Curl().slistAppend(headers, h.c_str());
     char error[CURL_ERROR_SIZE] = "";
 
-    curl_easy_setopt(curl, CURLOPT_URL, r->url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Kestrune HTTP");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    Curl().setopt(curl, CURLOPT_URL, r->url.c_str());
+    Curl().setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    Curl().setopt(curl, CURLOPT_USERAGENT, "Kestrune HTTP");
+    Curl().setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl().setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
     // A server that stops sending ends the transfer instead of a worker.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(s_maxDownload.load()));
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    Curl().setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    Curl().setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(s_maxDownload.load()));
+    Curl().setopt(curl, CURLOPT_ERRORBUFFER, error);
+    Curl().setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    Curl().setopt(curl, CURLOPT_HEADERDATA, &t);
+    Curl().setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
+    Curl().setopt(curl, CURLOPT_WRITEDATA, &t);
+    Curl().setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    Curl().setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    Curl().setopt(curl, CURLOPT_XFERINFODATA, &t);
+    if (headers) Curl().setopt(curl, CURLOPT_HTTPHEADER, headers);
     if (r->hasBody) {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r->body.size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, r->body.data());
+        Curl().setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r->body.size()));
+        Curl().setopt(curl, CURLOPT_POSTFIELDS, r->body.data());
     }
-    if (r->method == "GET" && !r->hasBody) curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    else if (r->method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, r->method.c_str());
+    if (r->method == "GET" && !r->hasBody) Curl().setopt(curl, CURLOPT_HTTPGET, 1L);
+    else if (r->method != "POST") Curl().setopt(curl, CURLOPT_CUSTOMREQUEST, r->method.c_str());
 
-    CURLcode code = curl_easy_perform(curl);
+    CURLcode code = Curl().perform(curl);
     if (code == CURLE_OK) {
         Publish(t);
     } else {
         long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        Curl().getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         r->httpStatus = int32_t(status);
-        if (r->error.empty()) r->error = error[0] ? error : curl_easy_strerror(code);
+        if (r->error.empty()) r->error = error[0] ? error : Curl().strerror(code);
         if (code == CURLE_FILESIZE_EXCEEDED) r->error = "download larger than the limit";
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    Curl().slistFreeAll(headers);
+    Curl().cleanup(curl);
     r->state.store(ASYNC_FINISHED, std::memory_order_release);
 }
 
@@ -187,7 +233,7 @@ HttpRequest::HttpRequest(const char* url, const char* method, std::vector<std::s
 
 int32_t Http_Start(HttpRequest* request) {
     static bool initialised = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
+        Curl();
         g_AsyncStopTransfers = StopAllTransfers;
         return true;
     }();

@@ -22,6 +22,10 @@ constexpr int kMaxDevices = 32;
 bool g_noDirectInput = false;
 bool g_functionsUsed = true;
 bool g_libraryLoaded = false;
+// The platform's pad interface is started on first need rather than when
+// the built-ins are registered: a run that never asks for a pad (a headless
+// one) never loads it. The answer is the same whenever it is asked.
+bool g_libraryTried = false;
 bool g_warned = false;
 bool g_genericStarted = false;  // the generic joystick interface is up
 
@@ -46,6 +50,14 @@ unsigned g_joystickBits = 0x10000;  // re-check pending at start
 int g_joystickEventsWanted = -1;    // decided at the first joystick phase
 
 GamepadEventPoster g_poster = nullptr;
+
+bool LibraryLoaded() {
+    if (!g_libraryTried) {
+        g_libraryTried = true;
+        g_libraryLoaded = PlatformPad_Init();
+    }
+    return g_libraryLoaded;
+}
 
 int TakeFreePad() { return g_freeCount > 0 ? g_freeStack[--g_freeCount] : -1; }
 
@@ -179,12 +191,15 @@ void Gamepad_SetNoDirectInput(bool on) { g_noDirectInput = on; }
 bool Gamepad_NoDirectInput() { return g_noDirectInput; }
 void Gamepad_SetFunctionsUsed(bool used) { g_functionsUsed = used; }
 
-bool Gamepad_IsSupported() { return g_libraryLoaded; }
+bool Gamepad_IsSupported() { return LibraryLoaded(); }
 
-void Gamepad_LoadLibrary() { g_libraryLoaded = PlatformPad_Init(); }
+void Gamepad_LoadLibrary() {
+    g_libraryTried = false;
+    g_libraryLoaded = false;
+}
 
 void Gamepad_WarnNoXInput() {
-    if (g_libraryLoaded || g_warned) return;
+    if (LibraryLoaded() || g_warned) return;
     g_warned = true;
     g_DebugConsole.Output("!!!!! %s not found. Gamepad support disabled\n", "xinput1_3.dll");
 }
@@ -229,7 +244,7 @@ void Gamepad_Shutdown() {
 }
 
 void Gamepad_CheckXInput() {
-    if (!g_libraryLoaded || !g_functionsUsed) return;
+    if (!LibraryLoaded() || !g_functionsUsed) return;
     PlatformDeviceInfo devices[kMaxDevices];
     int n = Scan(devices);
     // Pads whose device left.
@@ -385,7 +400,7 @@ unsigned ToPosition(int32_t axis) {  // -1000..1000 to 0..65535
 bool Joystick_Query(int id, JoystickInfo* info) {
     std::memset(info, 0, sizeof *info);
     PlatformDeviceInfo devices[kMaxDevices];
-    int n = g_libraryLoaded || g_genericStarted ? Scan(devices) : 0;
+    int n = LibraryLoaded() || g_genericStarted ? Scan(devices) : 0;
     int which = id == 2 ? 1 : 0;
     if (which >= n) return false;
     PlatformJoyState s;
