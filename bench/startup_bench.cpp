@@ -1,10 +1,10 @@
-// Start-up. The whole of the game's start to its first room, as the
-// executable runs it with -headless (which ends there), each run in a child
-// process forked from the benchmark so that the program's loading is left
-// out; goal: 100 ms of CPU and 120 ms wall. Then the texture pages alone:
-// what start-up does with them (measures them), and what decoding every one
-// of them costs (which start-up used to pay, and which now falls to each
-// page's first draw).
+// Start-up. The program as a user starts it, `gorvath -headless` (which
+// ends at its first room), run from its file: its loading and linking
+// included; goal: 100 ms of CPU and 120 ms wall. Then the same start run
+// in a child process forked from the benchmark, which leaves the program's
+// loading out. Then the texture pages alone: what start-up does with them
+// (measures them), and what decoding every one of them costs (which
+// start-up used to pay, and which now falls to each page's first draw).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -13,8 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "Base/FileSystem.h"
@@ -25,16 +27,26 @@
 #include "Runner/CompiledGameLink.h"
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_Main.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
 double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
 
-struct WholeStartFigures {
-    double cpuMs = 0, wallMs = 0;
-} g_whole;
+// Each run's mean figures; the summary gives the median run.
+struct StartFigures {
+    std::vector<double> cpuMs, wallMs;
+    static double Median(std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
+};
+StartFigures g_program, g_whole;
 
-void BM_WholeStart(benchmark::State& state) {
+// Runs `child` (which ends the child process) once per iteration in a
+// child with its own save area and no output; CPU from the child's usage.
+template <typename Child>
+void TimeChildren(benchmark::State& state, StartFigures* figures, Child child) {
     char home[] = "/tmp/kestrune-startup-XXXXXX";
     if (!mkdtemp(home)) return state.SkipWithError("no temporary folder");
     // Removed however the benchmark ends (the children leave by _exit).
@@ -45,20 +57,18 @@ void BM_WholeStart(benchmark::State& state) {
     double cpu = 0, wall = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const pid_t child = fork();
-        if (child == 0) {
+        const pid_t pid = fork();
+        if (pid == 0) {
             setenv("XDG_DATA_HOME", home, 1);
             const int quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, 1);
             dup2(quiet, 2);
-            CompiledGameLink_SetBuild(Game_CompiledGameLink());
-            char program[] = "gorvath", headless[] = "-headless";
-            char* argv[] = {program, headless, nullptr};
-            _exit(Runner_Main(2, argv));
+            child();
+            _exit(127);
         }
         int status = 0;
         rusage use{};
-        wait4(child, &status, 0, &use);
+        wait4(pid, &status, 0, &use);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         wall += seconds;
@@ -66,8 +76,29 @@ void BM_WholeStart(benchmark::State& state) {
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return state.SkipWithError("the start failed");
     }
     const double n = static_cast<double>(state.iterations());
-    g_whole = {cpu / n * 1e3, wall / n * 1e3};
-    state.counters["cpu_ms"] = g_whole.cpuMs;
+    figures->cpuMs.push_back(cpu / n * 1e3);
+    figures->wallMs.push_back(wall / n * 1e3);
+    state.counters["cpu_ms"] = cpu / n * 1e3;
+}
+
+void BM_ProgramStart(benchmark::State& state) {
+    static const std::string program = BinaryDir() + "/bin/gorvath";
+    if (access(program.c_str(), X_OK) != 0) return state.SkipWithError("build/bin/gorvath is not built");
+    TimeChildren(state, &g_program, [] {
+        char name[] = "gorvath", headless[] = "-headless";
+        char* argv[] = {name, headless, nullptr};
+        execv(program.c_str(), argv);
+    });
+}
+BENCHMARK(BM_ProgramStart)->Name("Startup/program")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_WholeStart(benchmark::State& state) {
+    TimeChildren(state, &g_whole, [] {
+        CompiledGameLink_SetBuild(Game_CompiledGameLink());
+        char program[] = "gorvath", headless[] = "-headless";
+        char* argv[] = {program, headless, nullptr};
+        _exit(Runner_Main(2, argv));
+    });
 }
 BENCHMARK(BM_WholeStart)->Name("Startup/whole")->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -109,10 +140,14 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_whole.wallMs > 0) {
-        const bool met = g_whole.cpuMs <= 100 && g_whole.wallMs <= 120;
-        std::printf("\nwhole start: %.1f ms CPU (goal 100), %.1f ms wall (goal 120)%s\n", g_whole.cpuMs,
-                    g_whole.wallMs, met ? "" : "  MISSED");
+    if (!g_program.wallMs.empty()) {
+        const double cpu = StartFigures::Median(g_program.cpuMs), wall = StartFigures::Median(g_program.wallMs);
+        std::printf("\nprogram start (median of %zu runs): %.1f ms CPU (goal 100), %.1f ms wall (goal 120)%s\n",
+                    g_program.cpuMs.size(), cpu, wall, cpu <= 100 && wall <= 120 ? "" : "  MISSED");
+    }
+    if (!g_whole.wallMs.empty()) {
+        std::printf("start without the program's loading (median of %zu runs): %.1f ms CPU, %.1f ms wall\n",
+                    g_whole.cpuMs.size(), StartFigures::Median(g_whole.cpuMs), StartFigures::Median(g_whole.wallMs));
     }
     return 0;
 }
