@@ -130,21 +130,32 @@ GLSurface::~GLSurface() {
 
 class GLVertexBuffer : public GfxVertexBuffer {
 public:
-    GLuint buffer = 0;
+    // A discard moves to the next of a few buffers of the same size, made
+    // once: storage that draws still read is left to them, and no new
+    // storage is asked of the driver for every frame.
+    static constexpr int kNames = 3;
+    GLuint names[kNames] = {};
+    int current = 0;
+    GLuint buffer = 0;  // names[current], the one draws read
     std::vector<uint8_t> shadow;
     uint32_t lockOffset = 0, lockSize = 0, written = 0;
     bool isLocked = false;
     void SetWrittenBytes(uint32_t bytes) override { written = bytes < lockSize ? bytes : lockSize; }
     ~GLVertexBuffer() override {
-        if (buffer) glDeleteBuffers(1, &buffer);
+        for (GLuint& name : names)
+            if (name) glDeleteBuffers(1, &name);
     }
     GfxResult Lock(uint32_t offset, uint32_t size, void** out, uint32_t flags) override {
         if (offset > sizeBytes) return GFXERR_INVALIDCALL;
         if (size == 0 || offset + size > sizeBytes) size = sizeBytes - offset;
-        // A discard lets the driver hand out fresh storage instead of waiting.
         if ((flags & GFXLOCK_DISCARD) && buffer) {
-            glBindBuffer(GL_ARRAY_BUFFER, buffer);
-            glBufferData(GL_ARRAY_BUFFER, sizeBytes, nullptr, GL_STREAM_DRAW);
+            current = (current + 1) % kNames;
+            if (!names[current]) {
+                glGenBuffers(1, &names[current]);
+                glBindBuffer(GL_ARRAY_BUFFER, names[current]);
+                glBufferData(GL_ARRAY_BUFFER, sizeBytes, nullptr, GL_STREAM_DRAW);
+            }
+            buffer = names[current];
         }
         lockOffset = offset;
         lockSize = size;
@@ -751,6 +762,7 @@ public:
         vb->pool = pool;
         vb->shadow.assign(bytes, 0);
         glGenBuffers(1, &vb->buffer);
+        vb->names[0] = vb->buffer;
         glBindBuffer(GL_ARRAY_BUFFER, vb->buffer);
         glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, (usage & GFXUSAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_STATIC_DRAW);
         *out = vb;

@@ -19,6 +19,9 @@ GfxVertexDeclaration* (*g_VertexFormatDeclaration)(uint32_t id) = nullptr;
 namespace {
 
 constexpr uint32_t kInitialBytes = 294912;
+// The ring grows to hold a whole frame up to this size (32,768 quads of
+// 24-byte vertices).
+constexpr uint32_t kLargestFrameRing = kInitialBytes * 16;
 constexpr uint32_t kFormatId = 0x1000000;
 
 int g_method = VBMETHOD_SINGLE;
@@ -26,6 +29,7 @@ DeviceVertexBuffer* g_head = nullptr;
 DeviceVertexBuffer* g_tail = nullptr;
 DeviceVertexBuffer* g_ring = nullptr;
 uint32_t g_ringCapacity = kInitialBytes;
+uint64_t g_ringFrameBytes = 0;  // what this frame's runs used of the ring
 uint8_t* g_block = nullptr;
 uint32_t g_blockSize = kInitialBytes;
 uint32_t g_buffersMade = 0;
@@ -80,6 +84,29 @@ DeviceVertexBuffer* FindPerFormat(uint32_t format, uint32_t n) {
     ++g_buffersMade;
     g_buffersBytes += bytes;
     return vb;
+}
+
+void ReleaseRing() {
+    DeviceVertexBuffer_Unlink(g_ring);
+    g_ring->Release();
+    MemFree(g_ring);
+    g_ring = nullptr;
+}
+
+// At a frame's end: a frame whose runs did not fit the ring had it wrap
+// under them, each wrap one more draw; the ring grows (as it does for a
+// large request) to hold a frame, and a frame starts at the ring's start
+// when the last one would not fit in what is left.
+void FitRingToFrame() {
+    const uint64_t used = g_ringFrameBytes;
+    g_ringFrameBytes = 0;
+    if (g_ring == nullptr) return;
+    if (used > g_ring->capacity && g_ringCapacity < kLargestFrameRing) {
+        while (g_ringCapacity < used && g_ringCapacity < kLargestFrameRing) g_ringCapacity *= 2;
+        ReleaseRing();  // made again at the next request
+    } else if (g_ring->writePos + used > g_ring->capacity) {
+        g_ring->writePos = 0;
+    }
 }
 
 void MakeRing(uint32_t bytes) {
@@ -285,10 +312,7 @@ void* Batch_AllocVertices(int type, DeviceTexture* texture, uint32_t formatArg, 
         DeviceVertexBuffer* vb;
         if (g_method == VBMETHOD_SINGLE) {
             if (g_ring && g_ring->capacity < bytes) {
-                DeviceVertexBuffer_Unlink(g_ring);
-                g_ring->Release();
-                MemFree(g_ring);
-                g_ring = nullptr;
+                ReleaseRing();
                 while (g_ringCapacity < bytes) g_ringCapacity *= 2;
             }
             if (!g_ring) {
@@ -331,6 +355,7 @@ void Batch_Flush() {
         else vertices = vb->writePos - vb->lockStart;
         DeviceTexture_SetStage(g_BatchBaseStage, B.texture);
         DrawRange(B.primitiveType, vertices);
+        if (g_method == VBMETHOD_SINGLE && vb == g_ring) g_ringFrameBytes += static_cast<uint64_t>(vertices) * B.stride;
         if (g_method == VBMETHOD_NONE) B.verticesUsed = 0;
         else if (g_Display.intelMode && !(vb->flags & DeviceVertexBuffer::BYTE_SIZED)) vb->writePos = vb->capacity;
     }
@@ -368,6 +393,7 @@ void DeviceVertexBuffer_EndFrame() {
     B.current = nullptr;
     B.primitiveType = -1;
     B.appendAllowed = false;
+    FitRingToFrame();
     if (g_Display.intelMode) g_minPerFormat = 4096;
 }
 
@@ -380,6 +406,7 @@ void DeviceVertexBuffer_FreeAll() {
     }
     g_ring = nullptr;
     g_ringCapacity = kInitialBytes;
+    g_ringFrameBytes = 0;
     MemFree(g_block);
     g_block = nullptr;
     g_blockSize = kInitialBytes;
