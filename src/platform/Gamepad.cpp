@@ -122,6 +122,11 @@ int PlatformPad_Scan(PlatformDeviceInfo* out, int max) {
         info.isController = d.controller != nullptr;
         const char* name = d.controller ? SDL_GameControllerName(d.controller) : SDL_JoystickName(j);
         std::strncpy(info.name, name ? name : "", sizeof info.name - 1);
+        info.vendor = SDL_JoystickGetVendor(j);
+        info.product = SDL_JoystickGetProduct(j);
+        const SDL_GameControllerType type =
+            d.controller ? SDL_GameControllerGetType(d.controller) : SDL_CONTROLLER_TYPE_UNKNOWN;
+        info.xboxController = type == SDL_CONTROLLER_TYPE_XBOX360 || type == SDL_CONTROLLER_TYPE_XBOXONE;
         info.kind = KindOf(SDL_JoystickGetType(j));
         info.buttonCount = SDL_JoystickNumButtons(j);
         info.axisCount = SDL_JoystickNumAxes(j);
@@ -173,7 +178,7 @@ bool PlatformPad_ReadJoystick(int id, PlatformJoyState* s) {
     SDL_Joystick* j = JoystickOf(*d);
     if (!j || !SDL_JoystickGetAttached(j)) return false;
     int axes = SDL_JoystickNumAxes(j);
-    for (int i = 0; i < axes && i < 8; ++i) {
+    for (int i = 0; i < axes && i < PLATFORM_JOY_AXES; ++i) {
         int v = SDL_JoystickGetAxis(j, i);
         int scaled = v * 1000 / 32767;
         s->axes[i] = scaled < -1000 ? -1000 : scaled;
@@ -188,10 +193,12 @@ bool PlatformPad_ReadJoystick(int id, PlatformJoyState* s) {
 
 void PlatformPad_SetRumble(int id, uint16_t left, uint16_t right) {
     OpenDevice* d = Find(id);
-    if (!d || !d->controller) return;
+    if (!d) return;
     if (d->rumbleLeft == left && d->rumbleRight == right) return;
     d->rumbleLeft = left;
     d->rumbleRight = right;
-    // Held until the next change, as the pad's own motors would be.
-    SDL_GameControllerRumble(d->controller, left, right, 0xFFFFFFFFu);
+    // Held until the next change, as the pad's own motors would be. A
+    // joystick without motors answers with an error, which changes nothing.
+    if (d->controller) SDL_GameControllerRumble(d->controller, left, right, 0xFFFFFFFFu);
+    else SDL_JoystickRumble(d->joystick, left, right, 0xFFFFFFFFu);
 }

@@ -24,10 +24,13 @@ struct PlatformPadState {
 };
 
 // A generic joystick's state: axes -1000..1000 (x, y, z, rotation x, y, z,
-// two sliders), hats in hundredths of a degree clockwise from up
-// (0xFFFFFFFF centred), and up to 128 buttons (0x80 while held).
+// two sliders, then the device's further axes in its own order, where a
+// joystick state of the Windows kind holds velocities, accelerations and
+// forces), hats in hundredths of a degree clockwise from up (0xFFFFFFFF
+// centred), and up to 128 buttons (0x80 while held).
+constexpr int PLATFORM_JOY_AXES = 32;
 struct PlatformJoyState {
-    int32_t axes[8];
+    int32_t axes[PLATFORM_JOY_AXES];
     uint32_t pov[4];
     uint8_t buttons[128];
 };
@@ -41,7 +44,11 @@ enum PlatformPadKind {
 struct PlatformDeviceInfo {
     int id;               // stable while the device stays attached
     bool isController;    // reads as a standard pad
+    // The platform names it an Xbox controller (the pads the standard
+    // interface serves on Windows), whatever it reads as.
+    bool xboxController;
     char name[128];       // product name, UTF-8
+    uint16_t vendor, product;  // USB ids, 0 when unknown
     int kind;             // PlatformPadKind (standard pads)
     int buttonCount;      // generic joysticks
     int axisCount;
@@ -55,5 +62,6 @@ void PlatformPad_Shutdown();
 int PlatformPad_Scan(PlatformDeviceInfo* out, int max);
 bool PlatformPad_ReadController(int id, PlatformPadState* state);
 bool PlatformPad_ReadJoystick(int id, PlatformJoyState* state);
-// Motor speeds 0..65535; sent only when they change.
+// Motor speeds 0..65535 of a standard pad or a plain joystick that has
+// motors; sent only when they change.
 void PlatformPad_SetRumble(int id, uint16_t left, uint16_t right);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "Code/Console.h"
@@ -140,8 +141,10 @@ void ReadStandard(CGamepadClass* pad, const PlatformPadState& s) {
 void ReadGeneric(CGamepadClass* pad, const PlatformJoyState& s, int buttonCount) {
     float buttons[kGenericButtons] = {}, axes[kGenericAxes] = {};
     for (int i = 0; i < buttonCount && i < kGenericButtons; ++i) buttons[i] = s.buttons[i] ? 1.0f : 0.0f;
-    // Axes 8..31 (velocities, accelerations, forces) have no source here and read 0.
-    for (int i = 0; i < 8; ++i) axes[i] = s.axes[i] * (1.0f / 1000.0f);
+    // Axes 0..7 are the positions; 8..31, where a joystick state of the
+    // Windows kind has its velocities, accelerations and forces, are the
+    // device's further axes in its own order (0 for those it lacks).
+    for (int i = 0; i < 32 && i < PLATFORM_JOY_AXES; ++i) axes[i] = s.axes[i] * (1.0f / 1000.0f);
     for (int h = 0; h < 4; ++h) {
         if ((s.pov[h] & 0xFFFF) == 0xFFFF) continue;
         double angle = s.pov[h] * 3.141592 / 18000.0;
@@ -167,16 +170,20 @@ void DIPoll() {
         ReadGeneric(pad, state, info->buttonCount);
         pad->deviceId = d.id;
         pad->SetConnected(true);
+        // A joystick with motors takes the pad's vibration as a standard pad does.
+        PlatformPad_SetRumble(d.id, static_cast<uint16_t>(pad->vibrationLeft * 65535.0f),
+                              static_cast<uint16_t>(pad->vibrationRight * 65535.0f));
     }
 }
 
-// The generic devices now attached (devices that read as standard pads
-// belong to the standard slots only).
+// The generic devices now attached: devices that read as standard pads
+// belong to the standard slots only, and so do the standard interface's own
+// products, never also shown as generic pads.
 int ListGeneric(GenericDevice* out) {
     PlatformDeviceInfo devices[kMaxDevices];
     int n = Scan(devices), count = 0;
     for (int i = 0; i < n; ++i) {
-        if (devices[i].isController) continue;
+        if (devices[i].isController || Gamepad_DIIsXInputDevice(devices[i])) continue;
         out[count].id = devices[i].id;
         out[count].pad = -1;
         std::snprintf(out[count].name, sizeof out[count].name, "%s", devices[i].name);
@@ -186,6 +193,16 @@ int ListGeneric(GenericDevice* out) {
 }
 
 }  // namespace
+
+bool Gamepad_DIIsXInputDevice(const PlatformDeviceInfo& device) {
+    // The product GUID's first word: product id << 16 | vendor id.
+    const uint32_t product = static_cast<uint32_t>(device.product) << 16 | device.vendor;
+    for (uint32_t known : {0x028E045Eu, 0x02A1045Eu, 0x11FF28DEu})
+        if (product == known) return true;
+    // Windows tells the standard interface's other pads by their raw-input
+    // path; SDL knows them by name and ids.
+    return device.xboxController;
+}
 
 void Gamepad_SetNoDirectInput(bool on) { g_noDirectInput = on; }
 bool Gamepad_NoDirectInput() { return g_noDirectInput; }

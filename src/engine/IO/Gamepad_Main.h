@@ -5,6 +5,7 @@
 // leave. Also the two legacy system joysticks.
 
 class CGamepadClass;
+struct PlatformDeviceInfo;
 
 constexpr int GAMEPAD_STANDARD_SLOTS = 4;
 constexpr int GAMEPAD_GENERIC_PADS = 8;
@@ -34,6 +35,10 @@ int Gamepad_GetCount();
 void Gamepad_SetCount(int count);
 CGamepadClass* Gamepad_Get(int slot);  // null outside the table or for an empty slot
 int Gamepad_SlotOf(const CGamepadClass* pad);  // -1 when absent
+
+// Whether a device is one the standard-pad interface serves (an Xbox
+// controller): such a device never takes a generic slot.
+bool Gamepad_DIIsXInputDevice(const PlatformDeviceInfo& device);
 
 // Button and axis constants (gp_face1 ...) to the index of a slot's pad.
 int Gamepad_MapButton(int slot, int button);

@@ -9,6 +9,7 @@
 #include "IO/IO_Main.h"
 #include "IO/Window_Main.h"
 #include "Option/Option_Main.h"
+#include "platform/Gamepad.h"
 #include "platform/Window.h"
 
 namespace {
@@ -112,15 +113,33 @@ protected:
         Platform_QuitVideo();
         Gamepad_SetEventPoster(nullptr);
     }
-    // Attaches a virtual device; returns its device index.
-    int Attach(SDL_JoystickType type, int axes, int buttons, int hats) {
+    // Attaches a virtual device; returns its device index. `motors` gets
+    // what its motors are told, when given.
+    struct Motors {
+        Uint16 left = 0, right = 0;
+        int calls = 0;
+    };
+    int Attach(SDL_JoystickType type, int axes, int buttons, int hats, Uint16 vendor = 0, Uint16 product = 0,
+               Motors* motors = nullptr) {
         SDL_VirtualJoystickDesc desc{};
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
         desc.type = static_cast<Uint16>(type);
         desc.naxes = static_cast<Uint16>(axes);
         desc.nbuttons = static_cast<Uint16>(buttons);
         desc.nhats = static_cast<Uint16>(hats);
+        desc.vendor_id = vendor;
+        desc.product_id = product;
         desc.name = type == SDL_JOYSTICK_TYPE_GAMECONTROLLER ? "Test Pad" : "Test Stick";
+        if (motors != nullptr) {
+            desc.userdata = motors;
+            desc.Rumble = [](void* data, Uint16 left, Uint16 right) {
+                auto* m = static_cast<Motors*>(data);
+                m->left = left;
+                m->right = right;
+                ++m->calls;
+                return 0;
+            };
+        }
         int index = SDL_JoystickAttachVirtualEx(&desc);
         EXPECT_GE(index, 0) << SDL_GetError();
         attached_.push_back(index);
@@ -221,6 +240,64 @@ TEST_F(GamepadHotPlug, OtherJoysticksTakeTheGenericSlots) {
     ASSERT_EQ(g_posted.size(), 2u);
     EXPECT_EQ(g_posted[1].type, "gamepad lost");
     EXPECT_EQ(g_posted[1].pad, 4);
+}
+
+// A joystick of more than eight axes: the further ones fill the pad's
+// axes 8 on, which a state of the Windows kind gives to velocities,
+// accelerations and forces.
+TEST_F(GamepadHotPlug, AJoysticksFurtherAxesFollowItsFirstEight) {
+    int index = Attach(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 12, 4, 0);
+    Step();
+    CGamepadClass* pad = Gamepad_Get(4);
+    ASSERT_TRUE(pad->connected);
+    SDL_Joystick* j = Handle(index);
+    SDL_JoystickSetVirtualAxis(j, 7, 32767);
+    SDL_JoystickSetVirtualAxis(j, 8, 32767);
+    SDL_JoystickSetVirtualAxis(j, 11, -32768);
+    Step();
+    EXPECT_FLOAT_EQ(pad->AxisValue(7), 1.0f);
+    EXPECT_FLOAT_EQ(pad->AxisValue(8), 1.0f);
+    EXPECT_FLOAT_EQ(pad->AxisValue(11), -1.0f);
+    EXPECT_FLOAT_EQ(pad->AxisValue(12), 0.0f);  // the device has none
+    EXPECT_EQ(pad->axisCount, 40);
+}
+
+// The pad's vibration reaches a plain joystick's motors, as a standard
+// pad's does, and is sent again only when it changes.
+TEST_F(GamepadHotPlug, APlainJoysticksMotorsTakeThePadsVibration) {
+    Motors motors;
+    Attach(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 3, 4, 0, 0x1234, 0x5678, &motors);
+    Step();
+    CGamepadClass* pad = Gamepad_Get(4);
+    ASSERT_TRUE(pad->connected);
+    pad->SetVibration(0.5f, 1.0f);
+    Step();
+    EXPECT_EQ(motors.left, 32767);
+    EXPECT_EQ(motors.right, 65535);
+    const int calls = motors.calls;
+    Step();
+    EXPECT_EQ(motors.calls, calls);
+    pad->SetVibration(0.0f, 0.0f);
+    Step();
+    EXPECT_EQ(motors.left, 0);
+    EXPECT_EQ(motors.right, 0);
+}
+
+// An Xbox 360 pad is the standard interface's: whatever it reads as, it
+// never takes a generic slot.
+TEST_F(GamepadHotPlug, AnXbox360PadNeverTakesAGenericSlot) {
+    Attach(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 6, 11, 1, 0x045E, 0x028E);
+    Step();
+    for (int i = 4; i < 12; ++i) EXPECT_FALSE(Gamepad_Get(i)->connected) << "slot " << i;
+    for (const Posted& p : g_posted) EXPECT_LT(p.pad, 4) << p.type;
+    PlatformDeviceInfo info{};
+    info.vendor = 0x28DE;
+    info.product = 0x11FF;
+    EXPECT_TRUE(Gamepad_DIIsXInputDevice(info));  // the Steam pad's stand-in
+    info.product = 0x1142;
+    EXPECT_FALSE(Gamepad_DIIsXInputDevice(info));
+    info.xboxController = true;
+    EXPECT_TRUE(Gamepad_DIIsXInputDevice(info));
 }
 
 TEST_F(GamepadHotPlug, WithoutGenericJoysticksThereAreFourSlots) {
