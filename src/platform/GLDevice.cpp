@@ -39,6 +39,7 @@ struct GLFormat {
 
 GLFormat FormatOf(GfxFormat format) {
     switch (format) {
+    case GFXFMT_DXT5: return {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_RGBA, GL_UNSIGNED_BYTE, 0};
     case GFXFMT_A4R4G4B4: return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, 2};
     case GFXFMT_R32F: return {GL_R32F, GL_RED, GL_FLOAT, 4};
     default: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, 4};
@@ -95,9 +96,10 @@ public:
         GfxRect r = rect ? *rect : GfxRect{0, 0, lw, lh};
         if (r.left < 0 || r.top < 0 || r.right > lw || r.bottom > lh || r.left > r.right || r.top > r.bottom)
             return GFXERR_INVALIDCALL;
-        int bpp = FormatOf(format).bytes;
-        out->pitch = lw * bpp;
-        out->bits = shadow[i].data() + static_cast<size_t>(r.top) * out->pitch + static_cast<size_t>(r.left) * bpp;
+        if (Gfx_IsBlockCompressed(format) && (r.left % 4 != 0 || r.top % 4 != 0)) return GFXERR_INVALIDCALL;
+        out->pitch = Gfx_LevelPitch(format, lw);
+        out->bits = shadow[i].data() + static_cast<size_t>(Gfx_LevelRows(format, r.top)) * out->pitch +
+                    static_cast<size_t>(Gfx_LevelPitch(format, r.left));
         lockRect[i] = r;
         locked[i] = true;
         return GFX_OK;
@@ -113,6 +115,14 @@ public:
         GLFormat f = FormatOf(format);
         int lw = std::max(1, width >> i);
         glBindTexture(GL_TEXTURE_2D, tex);
+        if (Gfx_IsBlockCompressed(format)) {
+            // The whole level: a block level is sent as it is kept.
+            int lh = std::max(1, height >> i);
+            glCompressedTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, lw, lh, static_cast<GLenum>(f.internal),
+                                      static_cast<GLsizei>(shadow[i].size()), shadow[i].data());
+            MarkBindingsChanged();
+            return;
+        }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, lw);
         const uint8_t* p = shadow[i].data() + (static_cast<size_t>(r.top) * lw + r.left) * f.bytes;
@@ -455,6 +465,12 @@ public:
         caps.numSimultaneousRTs = maxBuffers < 4 ? maxBuffers : 4;
         caps.vertexShaderVersion = caps.pixelShaderVersion = 0x300;
         caps.rasterCaps = 1 | 2;
+        GLint extensions = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+        for (GLint i = 0; i < extensions; ++i) {
+            const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+            if (name && std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0) caps.blockCompression = true;
+        }
 
         if (!Link(programs[0], "") || !Link(programs[1], "#define FAST 1\n")) return false;
         program = programs[0].id;
@@ -715,10 +731,18 @@ public:
         t->format = format;
         t->pool = pool;
         GLFormat f = FormatOf(format);
-        if (pool != GFXPOOL_DEFAULT) {
+        const bool blocks = Gfx_IsBlockCompressed(format);
+        // Block-compressed textures are kept in memory too: they are uploaded whole.
+        if (blocks && (!caps.blockCompression || pool == GFXPOOL_SYSTEMMEM)) {
+            t->Release();
+            return GFXERR_INVALIDCALL;
+        }
+        if (pool != GFXPOOL_DEFAULT || blocks) {
             t->shadow.resize(levels);
             for (int i = 0; i < levels; ++i)
-                t->shadow[i].assign(static_cast<size_t>(std::max(1, w >> i)) * std::max(1, h >> i) * f.bytes, 0);
+                t->shadow[i].assign(static_cast<size_t>(Gfx_LevelPitch(format, std::max(1, w >> i))) *
+                                        Gfx_LevelRows(format, std::max(1, h >> i)),
+                                    0);
         }
         if (pool != GFXPOOL_SYSTEMMEM) {
             glGenTextures(1, &t->tex);
@@ -726,6 +750,11 @@ public:
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             for (int i = 0; i < levels; ++i) {
                 const void* data = t->shadow.empty() ? nullptr : t->shadow[i].data();
+                if (blocks) {
+                    glCompressedTexImage2D(GL_TEXTURE_2D, i, static_cast<GLenum>(f.internal), std::max(1, w >> i),
+                                           std::max(1, h >> i), 0, static_cast<GLsizei>(t->shadow[i].size()), data);
+                    continue;
+                }
                 glTexImage2D(GL_TEXTURE_2D, i, f.internal, std::max(1, w >> i), std::max(1, h >> i), 0, f.format,
                              f.type, data);
             }

@@ -2,6 +2,8 @@
 // the renderer draws must land on the pixels Direct3D 9 would give.
 #include "support/GLPixelFixture.h"
 
+#include "engine/Graphics/ImageFixtures.h"
+
 namespace {
 
 TEST_F(GLPixelTest, ClearFillsTheViewportOnly) {
@@ -213,6 +215,38 @@ TEST_F(GLPixelTest, WritingAndCopyingSurfacePixels) {
     MemFree(px);
     Surface_Free(a, false);
     Surface_Free(b, false);
+}
+
+// "-compresstextures": a texture page is made of DXT5 blocks where the
+// driver has them (Mesa does) and drawn, reads back as its image: blocks of
+// one colour that 5:6:5 holds decode exactly, a clear block shows what lies
+// under it. Where the driver has no blocks the page stays plain and draws
+// the same.
+TEST_F(GLPixelTest, ACompressedPageDrawsItsImage) {
+    Graphics_Clear(0xFF000000u, 1.0f, 0, 7);
+    const uint32_t colours[8] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu,
+                                 0x00000000u, 0xFFFF00FFu, 0xFF00FFFFu, 0xFFFFFF00u};
+    std::vector<uint32_t> image(16 * 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) image[static_cast<size_t>(y) * 16 + x] = colours[y / 4 * 4 + x / 4];
+    auto png = MakeRgbaPng(16, 8, image.data());
+    g_CompressTextures = true;
+    int id = Texture_CreateFromChunk(png.data(), static_cast<uint32_t>(png.size()), 0);
+    const bool drawn = Texture_Draw(id, 10, 6);
+    ASSERT_TRUE(drawn);
+    auto s = Screen();  // the draw, and with it the page's decoding, happens here
+    DeviceTexture* page = Texture_GetDevice(id);
+    ASSERT_NE(page->texture, nullptr);
+    EXPECT_EQ(page->texture->format, g_Display.caps.blockCompression ? GFXFMT_DXT5 : GFXFMT_A8R8G8B8);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const uint32_t c = image[static_cast<size_t>(y) * 16 + x];
+            EXPECT_EQ(At(s, 10 + x, 6 + y), c >> 24 ? c : 0xFF000000u) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(At(s, 9, 6), 0xFF000000u);
+    EXPECT_EQ(At(s, 26, 13), 0xFF000000u);
+    g_CompressTextures = false;
 }
 
 }  // namespace

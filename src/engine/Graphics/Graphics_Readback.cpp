@@ -11,6 +11,7 @@
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/Graphics_Log.h"
 #include "Graphics_API/Graphics_Transforms.h"
+#include "Graphics_API/TextureCompress.h"
 #include "Graphics_API/TexturesM.h"
 #include "Graphics_API/VertexBatch.h"
 #include "Platform/MemoryManager.h"
@@ -58,6 +59,26 @@ bool ReadThroughTarget(GfxDevice* device, GfxSurface* src, const GfxRect& rect, 
     temp->Release();
     return ok;
 }
+
+// A block-compressed texture's first level as pixels: a new block, or null.
+uint32_t* DecodeLevel0(DeviceTexture* t) {
+    GfxLockedRect lr;
+    if (t->texture->LockRect(0, &lr, nullptr, GFXLOCK_READONLY) != GFX_OK) return nullptr;
+    auto* px = static_cast<uint32_t*>(MemAllocNoZero(static_cast<size_t>(t->width) * t->height * 4));
+    Dxt5_Decode(static_cast<const uint8_t*>(lr.bits), t->width, t->height, px);
+    t->texture->UnlockRect(0);
+    return px;
+}
+
+bool EncodeLevel0(DeviceTexture* t, const uint32_t* px) {
+    GfxLockedRect lr;
+    if (t->texture->LockRect(0, &lr, nullptr, 0) != GFX_OK) return false;
+    Dxt5_Encode(px, t->width, t->height, static_cast<uint8_t*>(lr.bits));
+    t->texture->UnlockRect(0);
+    return true;
+}
+
+bool Compressed(const DeviceTexture* t) { return t->texture && Gfx_IsBlockCompressed(t->texture->format); }
 
 }  // namespace
 
@@ -117,7 +138,16 @@ uint32_t* Texture_ReadPixels(DeviceTexture* t, int x, int y, int width, int heig
     auto* out = static_cast<uint32_t*>(MemAlloc(static_cast<size_t>(width) * height * 4));
     GfxRect rect{x, y, x + cw, y + ch};
     bool ok = false;
-    if ((t->flags & DeviceTexture::POOL_MANAGED) && t->texture) {
+    if ((t->flags & DeviceTexture::POOL_MANAGED) && Compressed(t)) {
+        // Blocks read back as the pixels they decode to.
+        if (uint32_t* all = DecodeLevel0(t)) {
+            for (int row = 0; row < ch; ++row)
+                std::memcpy(out + static_cast<size_t>(row) * width, all + static_cast<size_t>(y + row) * t->width + x,
+                            static_cast<size_t>(cw) * 4);
+            MemFree(all);
+            ok = true;
+        }
+    } else if ((t->flags & DeviceTexture::POOL_MANAGED) && t->texture) {
         GfxLockedRect lr;
         if (t->texture->LockRect(0, &lr, &rect, GFXLOCK_READONLY) == GFX_OK) {
             for (int row = 0; row < ch; ++row)
@@ -153,6 +183,17 @@ void Texture_WritePixels(const uint32_t* pixels, DeviceTexture* t, int x, int y,
     if (cw <= 0 || ch <= 0) return;
     GfxRect rect{x, y, x + cw, y + ch};
     GfxLockedRect lr;
+    if ((t->flags & DeviceTexture::POOL_MANAGED) && Compressed(t)) {
+        // Written into the decoded level, which is compressed again.
+        if (uint32_t* all = DecodeLevel0(t)) {
+            for (int row = 0; row < ch; ++row)
+                std::memcpy(all + static_cast<size_t>(y + row) * t->width + x, pixels + static_cast<size_t>(row) * width,
+                            static_cast<size_t>(cw) * 4);
+            EncodeLevel0(t, all);
+            MemFree(all);
+        }
+        return;
+    }
     if ((t->flags & DeviceTexture::POOL_MANAGED) && t->texture) {
         if (t->texture->LockRect(0, &lr, &rect, 0) != GFX_OK) return;
         for (int row = 0; row < ch; ++row)

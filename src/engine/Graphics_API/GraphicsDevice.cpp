@@ -19,6 +19,15 @@ uint32_t Gfx_StrideOfFVF(uint32_t fvf) {
     return stride;
 }
 
+bool Gfx_IsBlockCompressed(GfxFormat format) { return format == GFXFMT_DXT5; }
+
+int Gfx_LevelPitch(GfxFormat format, int width) {
+    if (Gfx_IsBlockCompressed(format)) return (width + 3) / 4 * 16;
+    return width * (format == GFXFMT_A4R4G4B4 ? 2 : 4);
+}
+
+int Gfx_LevelRows(GfxFormat format, int height) { return Gfx_IsBlockCompressed(format) ? (height + 3) / 4 : height; }
+
 uint32_t Gfx_VertexCount(GfxPrimitive type, uint32_t count) {
     switch (type) {
     case GFXPT_LINELIST: return count * 2;

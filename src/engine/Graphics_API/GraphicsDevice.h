@@ -100,6 +100,9 @@ enum : uint32_t {
 enum GfxFormat : uint32_t {
     GFXFMT_UNKNOWN = 0, GFXFMT_A8R8G8B8 = 21, GFXFMT_X8R8G8B8 = 22, GFXFMT_A4R4G4B4 = 26,
     GFXFMT_D32 = 71, GFXFMT_D24S8 = 75, GFXFMT_D16 = 80, GFXFMT_R16F = 111, GFXFMT_R32F = 114,
+    // Block compressed, named by its four characters: 16 bytes for each 4 x 4
+    // block; a level locks as rows of blocks.
+    GFXFMT_DXT5 = 0x35545844,
 };
 
 enum GfxPool : uint32_t { GFXPOOL_DEFAULT = 0, GFXPOOL_MANAGED = 1, GFXPOOL_SYSTEMMEM = 2 };
@@ -145,6 +148,7 @@ struct GfxCaps {
     int numSimultaneousRTs = 4;
     uint32_t vertexShaderVersion = 0, pixelShaderVersion = 0;  // major*256+minor
     uint32_t rasterCaps = 1;                                  // 1 table fog, 2 vertex fog
+    bool blockCompression = false;                            // GFXFMT_DXT5 textures can be made
 };
 
 // Direct3D-style reference counting: a new object has one reference.
@@ -344,5 +348,10 @@ public:
 
 // Bytes per vertex of a flexible vertex format code.
 uint32_t Gfx_StrideOfFVF(uint32_t fvf);
+// A level's lock layout in a format: bytes a row and rows, of pixels or,
+// for a block-compressed format, of blocks.
+bool Gfx_IsBlockCompressed(GfxFormat format);
+int Gfx_LevelPitch(GfxFormat format, int width);
+int Gfx_LevelRows(GfxFormat format, int height);
 // Vertices a primitive run of that count draws.
 uint32_t Gfx_VertexCount(GfxPrimitive type, uint32_t primitiveCount);

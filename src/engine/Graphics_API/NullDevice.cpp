@@ -9,7 +9,6 @@
 
 namespace {
 
-int BytesPerPixel(GfxFormat format) { return format == GFXFMT_A4R4G4B4 ? 2 : 4; }
 
 // Versions come from one clock, so a surface made where a freed one lay
 // never shares a version with it.
@@ -25,19 +24,21 @@ public:
         width = w;
         height = h;
         format = fmt;
-        pitch = w * BytesPerPixel(fmt);
+        pitch = Gfx_LevelPitch(fmt, w);
     }
     ~MemSurface() override { MemFree(m_pixels); }
     GfxResult LockRect(GfxLockedRect* out, const GfxRect* rect, uint32_t flags) override {
         if (!(flags & GFXLOCK_READONLY)) Touch();   // any other lock may write
         int x = rect ? rect->left : 0, y = rect ? rect->top : 0;
         out->pitch = pitch;
-        out->bits = Pixels() + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * BytesPerPixel(format);
+        // A block-compressed level is addressed by whole blocks.
+        const size_t column = static_cast<size_t>(Gfx_LevelPitch(format, x + 1) - Gfx_LevelPitch(format, 1));
+        out->bits = Pixels() + static_cast<size_t>(Gfx_LevelRows(format, y + 1) - 1) * pitch + column;
         return GFX_OK;
     }
     GfxResult UnlockRect() override { return GFX_OK; }
     uint8_t* Pixels() {
-        if (!m_pixels) m_pixels = static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(pitch) * height + 1));
+        if (!m_pixels) m_pixels = static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(pitch) * Gfx_LevelRows(format, height) + 1));
         return m_pixels;
     }
     void Touch() { version = ++g_SurfaceClock; }
@@ -282,6 +283,7 @@ GfxResult NullDevice::CreateTexture(int width, int height, int levels, uint32_t 
     *out = nullptr;
     if (width < 1 || height < 1 || width > m_caps.maxTextureWidth || height > m_caps.maxTextureHeight)
         return GFXERR_INVALIDCALL;
+    if (Gfx_IsBlockCompressed(format) && !m_caps.blockCompression) return GFXERR_INVALIDCALL;
     auto* t = new MemTexture(width, height, levels, format);
     t->pool = pool;
     t->usage = usage;

@@ -1,5 +1,6 @@
 #include "Graphics_API/TexturesM.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "Graphics/Image_Decode.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/Graphics_Log.h"
+#include "Graphics_API/TextureCompress.h"
 #include "Graphics_API/VertexBatch.h"
 #include "Platform/MemoryManager.h"
 #include "Support/LittleEndian.h"
@@ -88,9 +90,10 @@ bool CreateRenderTargetObjects(DeviceTexture* r, const char* failText) {
     return true;
 }
 
-// Copies rows of pixels into level 0 of the record's texture.
+// Copies rows of pixels into a level of the record's texture (never into
+// blocks: those are written whole, CopyBlocksToTexture).
 bool CopyToTexture(DeviceTexture* r, int level, const uint8_t* pixels, int srcStride) {
-    if (!r->texture) return false;
+    if (!r->texture || Gfx_IsBlockCompressed(r->texture->format)) return false;
     GfxLockedRect lr;
     if (r->texture->LockRect(level, &lr, nullptr, 0) != GFX_OK) return false;
     int w = r->width >> level, h = r->height >> level;
@@ -142,19 +145,76 @@ uint32_t* DecodeScaled(const uint8_t* data, uint32_t size, int* width, int* heig
 
 bool MadeOnUse(const DeviceTexture* r) { return g_TexturesOnDemand || (r->flags & DeviceTexture::DEFERRED); }
 
-// Makes the device texture of a record whose source is decoded pixels.
-bool CreateFromPixels(DeviceTexture* r, const uint32_t* px, int w, int h) {
+// "-compresstextures" where the device can make the block format: image
+// files become compressed pages.
+bool CompressImages() { return g_CompressTextures && g_Display.caps.blockCompression; }
+
+// A level of blocks copied into the record's locked texture.
+bool CopyBlocksToTexture(DeviceTexture* r, int level, const uint8_t* blocks, int w, int h) {
+    GfxLockedRect lr;
+    if (!r->texture || r->texture->LockRect(level, &lr, nullptr, 0) != GFX_OK) return false;
+    const size_t rowBytes = static_cast<size_t>(Gfx_LevelPitch(GFXFMT_DXT5, w));
+    for (int row = 0; row < Gfx_LevelRows(GFXFMT_DXT5, h); ++row)
+        std::memcpy(static_cast<uint8_t*>(lr.bits) + static_cast<size_t>(row) * lr.pitch, blocks + row * rowBytes,
+                    rowBytes);
+    r->texture->UnlockRect(level);
+    return true;
+}
+
+// One level of an image, as pixels or, compressed, as blocks.
+bool UploadLevel(DeviceTexture* r, int level, const uint32_t* px, int w, int h, bool compress) {
+    if (!compress) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(px);
+        return level == 0 ? UploadRows(r, 0, bytes, w * 4) : CopyToTexture(r, level, bytes, w * 4);
+    }
+    auto* blocks = static_cast<uint8_t*>(MemAllocNoZero(Dxt5_Size(w, h)));
+    Dxt5_Encode(px, w, h, blocks);
+    const bool ok = CopyBlocksToTexture(r, level, blocks, w, h);
+    MemFree(blocks);
+    return ok;
+}
+
+// Makes the device texture of a record whose source is decoded pixels, with
+// `levels` mip levels (0: a full chain), each the one before halved by a
+// 2 x 2 box. A compressed texture has power-of-two sides, the image
+// resampled onto them by a linear filter, as the image library made them.
+bool CreateFromPixels(DeviceTexture* r, const uint32_t* px, int w, int h, int levels) {
+    const bool compress = CompressImages();
+    uint32_t* resized = nullptr;
+    if (compress) {
+        const int max = Texture_MaxSize();
+        const int pw = std::min(Texture_PowerOfTwoAtLeast(w), max), ph = std::min(Texture_PowerOfTwoAtLeast(h), max);
+        if (pw != w || ph != h) px = resized = Pixels_ResizeLinear(px, w, h, pw, ph);
+        w = pw;
+        h = ph;
+    }
+    if (levels < 1) levels = Texture_FullMipCount(w, h);
     r->width = w;
     r->height = h;
-    GfxResult res = Graphics_Device()->CreateTexture(w, h, 1, 0, Texture_FormatOfKind(r->kind), g_Display.resourcePool,
-                                                     &r->texture);
+    r->mipLevels = levels;
+    GfxResult res = Graphics_Device()->CreateTexture(w, h, levels, 0, compress ? GFXFMT_DXT5 : Texture_FormatOfKind(r->kind),
+                                                     g_Display.resourcePool, &r->texture);
     if (res != GFX_OK) {
         Graphics_DebugOutput("SetupD3DTexture failed - %08x\n", static_cast<unsigned>(res));
         r->texture = nullptr;
+        MemFree(resized);
         return false;
     }
     DeviceTexture_SetPoolFlag(r, g_Display.resourcePool == GFXPOOL_DEFAULT ? 0 : 1);
-    return UploadRows(r, 0, reinterpret_cast<const uint8_t*>(px), w * 4);
+    bool ok = UploadLevel(r, 0, px, w, h, compress);
+    uint32_t* previous = nullptr;
+    for (int level = 1; level < levels && ok; ++level) {
+        const int lw = std::max(1, w >> level), lh = std::max(1, h >> level);
+        auto* next = static_cast<uint32_t*>(MemAllocNoZero(static_cast<size_t>(lw) * lh * 4));
+        Pixels_DownscaleBox(lw, lh, next, std::max(1, w >> (level - 1)), std::max(1, h >> (level - 1)),
+                            previous != nullptr ? previous : px);
+        MemFree(previous);
+        previous = next;
+        ok = UploadLevel(r, level, next, lw, lh, compress);
+    }
+    MemFree(previous);
+    MemFree(resized);
+    return ok;
 }
 
 // Red and blue trade places in a 32-bit RAW block; 16-bit pixels have their
@@ -297,12 +357,14 @@ DeviceTexture* DeviceTexture_CreateFromFileData(const uint8_t* data, uint32_t si
         DeviceTexture_SetPoolFlag(r, g_Display.resourcePool == GFXPOOL_DEFAULT ? 0 : 1);
         return r;
     }
+    // Made at once: a full mip chain.
     int w = 0, h = 0, iw = 0, ih = 0;
     uint32_t* px = DecodeScaled(data, size, &w, &h, &iw, &ih);
     DeviceTexture* r = NewRecord(w > 0 ? w : 1, h > 0 ? h : 1, kind == 0 ? 6 : kind);
     *info = {px ? iw : 0, px ? ih : 0, 32, 1, kind, 0, kind};
     if (px && Graphics_Device()) {
-        CreateFromPixels(r, px, w, h);
+        CreateFromPixels(r, px, w, h, 0);
+        info->mipLevels = r->mipLevels;
         if (r->texture) r->texture->GetSurfaceLevel(0, &r->surface);
     }
     MemFree(px);
@@ -354,7 +416,7 @@ bool SetupD3DTexture(DeviceTexture* r) {
         int w = 0, h = 0, iw = 0, ih = 0;
         uint32_t* px = DecodeScaled(r->fileData, r->fileSize, &w, &h, &iw, &ih,
                                     r->flags & DeviceTexture::DEFERRED ? r : nullptr);
-        if (px) ok = CreateFromPixels(r, px, w, h);
+        if (px) ok = CreateFromPixels(r, px, w, h, r->mipLevels);
         MemFree(px);
     } else if (r->systemPixels) {
         GfxResult res = device->CreateTexture(r->width, r->height, 1, 0, Texture_FormatOfKind(r->kind), g_Display.resourcePool,

@@ -39,7 +39,7 @@ struct TextureImageInfo {
 
 // Texture options.
 extern bool g_TexturesOnDemand;     // "CreateTexturesOnDemand"
-extern bool g_CompressTextures;     // "-compresstextures" (no compressed formats here: ignored)
+extern bool g_CompressTextures;     // "-compresstextures": image files become DXT5 pages where the device has the format
 extern int g_TextureGlobalScale;    // texture_global_scale: 1, 2, 4, ...
 extern uint64_t g_TextureChanges;   // texture changes on stage binds (statistics)
 extern DeviceTexture* g_DeviceTextures;  // all records, newest first

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "Graphics/Graphics_Readback.h"
 #include "Graphics/Graphics_Surface.h"
+#include "Graphics_API/TextureCompress.h"
 #include "Platform/MemoryManager.h"
 #include "engine/Graphics/ImageFixtures.h"
 #include "engine/Graphics_API/NullGraphicsFixture.h"
@@ -153,6 +155,77 @@ TEST_F(TexturesTest, TheGlobalScaleAppliesOnceToEveryImageTexture) {
         g_TextureGlobalScale = 1;
     }
     g_TexturesOnDemand = false;
+}
+
+class CompressedTexturesTest : public NullGraphicsTest {
+    void Configure() override { NullDevice_Config().caps.blockCompression = true; }
+    void TearDown() override {
+        g_CompressTextures = false;
+        NullGraphicsTest::TearDown();
+    }
+};
+
+// "-compresstextures": an image file becomes a DXT5 texture of power-of-two
+// sides, the image resampled onto them, with its mip chain (made at once, a
+// full chain; a page of the game data, the levels its data gives), each
+// level compressed; coordinates stay in the image's own pixels, and the
+// texture reads back as the pixels it decodes to.
+TEST_F(CompressedTexturesTest, ImageFilesBecomeBlocksWithTheirMipChains) {
+    g_CompressTextures = true;
+    std::vector<uint32_t> src(100 * 60, 0xFF4265FFu);
+    auto png = MakeRgbaPng(100, 60, src.data());
+    TextureImageInfo info{};
+    DeviceTexture* at = DeviceTexture_CreateFromFileData(png.data(), static_cast<uint32_t>(png.size()), &info, 6, 0);
+    ASSERT_NE(at, nullptr);
+    ASSERT_NE(at->texture, nullptr);
+    EXPECT_EQ(at->texture->format, GFXFMT_DXT5);
+    EXPECT_EQ(at->width, 128);
+    EXPECT_EQ(at->height, 64);
+    EXPECT_EQ(at->texture->levels, 8);
+    EXPECT_EQ(info.width, 100);  // the image's own size
+    GfxLockedRect lr;
+    ASSERT_EQ(at->texture->LockRect(7, &lr, nullptr, GFXLOCK_READONLY), GFX_OK);
+    uint32_t last = 0;
+    Dxt5_Decode(static_cast<const uint8_t*>(lr.bits), 1, 1, &last);
+    at->texture->UnlockRect(7);
+    EXPECT_EQ(last, 0xFF4265FFu);  // a colour 5:6:5 holds: every level keeps it
+    uint32_t* read = Texture_ReadPixels(at, 3, 3, 2, 2);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read[3], 0xFF4265FFu);
+    MemFree(read);
+    DeviceTexture_Free(at);
+
+    int id = Texture_CreateFromChunk(png.data(), static_cast<uint32_t>(png.size()), 0);
+    TextureSlot* slot = Texture_GetSlot(id);
+    ASSERT_NE(slot, nullptr);
+    DeviceTexture_EnsureCreated(slot->device);
+    ASSERT_NE(slot->device->texture, nullptr);
+    EXPECT_EQ(slot->device->texture->format, GFXFMT_DXT5);
+    EXPECT_EQ(slot->device->texture->levels, 1);
+    EXPECT_EQ(slot->device->width, 128);
+    EXPECT_FLOAT_EQ(slot->texelWidth, 1.0f / 100);
+    Texture_Free(id);
+}
+
+// Without the block format (or without "-compresstextures") the image stays
+// plain at its own size; made at once it has its full mip chain.
+TEST_F(TexturesTest, WithoutTheBlockFormatImagesStayPlain) {
+    g_CompressTextures = true;  // the null device here has no block format
+    std::vector<uint32_t> src(100 * 60, 0xFF102030u);
+    auto png = MakeRgbaPng(100, 60, src.data());
+    TextureImageInfo info{};
+    DeviceTexture* t = DeviceTexture_CreateFromFileData(png.data(), static_cast<uint32_t>(png.size()), &info, 6, 0);
+    g_CompressTextures = false;
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->texture, nullptr);
+    EXPECT_EQ(t->texture->format, GFXFMT_A8R8G8B8);
+    EXPECT_EQ(t->texture->width, 100);
+    EXPECT_EQ(t->texture->levels, 7);
+    GfxLockedRect lr;
+    ASSERT_EQ(t->texture->LockRect(6, &lr, nullptr, GFXLOCK_READONLY), GFX_OK);
+    EXPECT_EQ(*static_cast<const uint32_t*>(lr.bits), 0xFF102030u);
+    t->texture->UnlockRect(6);
+    DeviceTexture_Free(t);
 }
 
 }  // namespace
