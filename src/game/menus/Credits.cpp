@@ -8,6 +8,7 @@
 #include "input/ButtonQueries.h"
 #include "match/GeneralUtilities.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
+#include "presentation/ScreenTransition.h"
 
 using namespace ksl;
 
@@ -40,10 +41,7 @@ void ksl_Object_Credits_Create_0(CInstance* self, CInstance* other) {
 
 void ksl_Object_Credits_Step_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    if (pressedByAnyPlayer(self, other, {inputAccept, inputStart})) {
-        make(self, other, obj::StripTransition);
-        Call(kslFunc_room_goto, self, other, rm::rMainMenu);
-    }
+    if (pressedByAnyPlayer(self, other, {inputAccept, inputStart})) stripTransitionTo(self, other, rm::rMainMenu);
 }
 
 // The hue swings from 245 through 0 to 10 and back.

@@ -27,6 +27,7 @@
 #include "netplay/LegacyLobbyAndMatchmakingScripts.h"
 #include "presentation/Colours.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
+#include "presentation/ScreenTransition.h"
 #include "presentation/SoundEffectScripts.h"
 #include "stages/Levels.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
@@ -141,11 +142,6 @@ void Open(CInstance* self, CInstance* other, const Value& list) {
 
 void Toggle(const CompiledNameCell& var) { SetOf(obj::System, var, IsOf(obj::System, var) ? 0 : 1); }
 
-void ToRoom(CInstance* self, CInstance* other, double room) {
-    make(self, other, obj::StripTransition);
-    Call(kslFunc_room_goto, self, other, room);
-}
-
 // The netplay library hosts without a network port and starts at once in
 // local mode; with slot 1 occupied two local players play.
 void StartLocalGame(CInstance* self, CInstance* other, bool secondPlayer) {
@@ -194,8 +190,8 @@ void CarryOut(CInstance* self, CInstance* other) {
         startArcadeMode(self, other);
         break;
     case kBackAction: Back(self, other); break;
-    case kControls: ToRoom(self, other, rm::rControlsRoom); break;
-    case kCredits: ToRoom(self, other, rm::rCredits); break;
+    case kControls: stripTransitionTo(self, other, rm::rControlsRoom); break;
+    case kCredits: stripTransitionTo(self, other, rm::rCredits); break;
     case kMultiplayer:
         Open(self, other, Get(self, kslVar_multiPlayer));
         Set(self, kslVar_tournamentVariants, 0);
@@ -204,7 +200,7 @@ void CarryOut(CInstance* self, CInstance* other) {
     case kQuit: kill(self, other, obj::System); break;  // the System's end ends the game
     case kOfflineVersus:
         StartLocalGame(self, other, true);
-        ToRoom(self, other, rm::rLevelSelect);
+        stripTransitionTo(self, other, rm::rLevelSelect);
         break;
     case kTimeLimit: {
         double limit = Mod(RealOf(obj::System, kslVar_time_limit) + 1800, 36000);
@@ -227,7 +223,7 @@ void CarryOut(CInstance* self, CInstance* other) {
         SetGlobal(kslVar_players, GlobalReal(kslVar_players) + 1);
         if (Gt(GlobalReal(kslVar_players), 8)) SetGlobal(kslVar_players, 3);
         break;
-    case kOnlineVersus: ToRoom(self, other, rm::rMultiMenu); break;
+    case kOnlineVersus: stripTransitionTo(self, other, rm::rMultiMenu); break;
     case kStartTournament:
         StartLocalGame(self, other, true);
         make(self, other, obj::StripTransition);

@@ -14,6 +14,11 @@ void roomAdvanceTransition(CInstance* self, CInstance* other) {
     }
 }
 
+void stripTransitionTo(CInstance* self, CInstance* other, double room) {
+    make(self, other, obj::StripTransition);
+    Call(kslFunc_room_goto, self, other, room);
+}
+
 }  // namespace ksl
 
 KSL_SCRIPT(roomAdvanceTransition)
