@@ -16,7 +16,8 @@
 // Key modifiers: rot D (turn the whole figure, counter-clockwise, about the
 // pivot, by default the hip's resting place 0 -13), pivot X Y, at X Y (move
 // it), lean D (tip the upper body forward about the hip), sword D, nosword,
-// dissolve D (0..1, fade the body away), and <joint> X Y to move one joint.
+// dissolve D (0..1, fade the body away), pool W (a puddle W pixels either
+// side of the hip on the ground), and <joint> X Y to move one joint.
 #include <cmath>
 #include <cstdio>
 
@@ -33,7 +34,7 @@ constexpr double kRad = 3.14159265358979323846 / 180;
 struct Key {
     int frame = 0;
     Pose pose;
-    double rot = 0, lean = 0, sword = 0, dissolve = 0;
+    double rot = 0, lean = 0, sword = 0, dissolve = 0, pool = 0;
     Point at{0, 0}, pivot{0, -13};
     bool swordShown = true;
 };
@@ -134,7 +135,7 @@ public:
             Canvas canvas(body->width, body->height);
             FigureStyle style;
             style.scale = scale_;
-            DrawFigure(canvas, origin, pose, forward, style, k.dissolve);
+            DrawFigure(canvas, origin, pose, forward, style, k.dissolve, k.pool);
             body->frames.push_back(std::move(canvas));
             body->hands.push_back(pose.at[HandF]);
             if (!overlayName.empty()) {
@@ -188,6 +189,8 @@ private:
                 k.sword = next();
             } else if (m == "dissolve") {
                 k.dissolve = next();
+            } else if (m == "pool") {
+                k.pool = next();
             } else if (m == "at" || m == "pivot" || joint >= 0) {
                 double x = next(), y = next();
                 (m == "at" ? k.at : m == "pivot" ? k.pivot : k.pose.at[joint]) = {x, y};
@@ -216,6 +219,7 @@ private:
         k.rot = Mix(a.rot, b->rot, t);
         k.sword = Mix(a.sword, b->sword, t);
         k.dissolve = Mix(a.dissolve, b->dissolve, t);
+        k.pool = Mix(a.pool, b->pool, t);
         k.at = Mix(a.at, b->at, t);
         k.pivot = Mix(a.pivot, b->pivot, t);
         return k;

@@ -1,5 +1,6 @@
 #include "Figure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -59,7 +60,7 @@ bool SolveElbow(Point shoulder, Point hand, Point hint, Point* elbow) {
 }
 
 void DrawFigure(Canvas& canvas, Point origin, const Pose& pose, Point forward, const FigureStyle& style,
-                double dissolve) {
+                double dissolve, double pool) {
     auto at = [&](int j) { return Add(origin, pose.at[j]); };
     const double s = style.scale;
     const double limb = 0.9 * s, leg = 1.1 * s, torso = 2.1 * s, head = 2.6 * s;
@@ -100,6 +101,11 @@ void DrawFigure(Canvas& canvas, Point origin, const Pose& pose, Point forward, c
                 Random cell(HashName("dissolve") ^ (static_cast<uint64_t>(y) << 32 | static_cast<uint32_t>(x)));
                 if (cell.Uniform(0, 1) < dissolve) body.Set(x, y, Colour{});
             }
+    }
+    if (pool > 0) {
+        const Point centre{origin.x + pose.at[Hip].x, origin.y - 1};
+        Layer(canvas, [&](Canvas& c) { c.Ellipse(centre, pool, std::max(1.0, pool * 0.12), style.front); }, style.front,
+              style.ink);
     }
     canvas.Blit(body, 0, 0);
 }

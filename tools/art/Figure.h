@@ -41,9 +41,11 @@ struct FigureStyle {
 // Draws the figure with its origin at `origin`; `forward` is the unit
 // direction the figure faces after any turn (the feet and eye point there).
 // `dissolve` (0..1) removes that share of the pixels, the same ones on every
-// build, to make a body fade away.
+// build, to make a body fade away; `pool` (pixels) spreads a puddle that far
+// either side of the hip on the ground beneath it, showing where the body is
+// gone.
 void DrawFigure(Canvas& canvas, Point origin, const Pose& pose, Point forward, const FigureStyle& style,
-                double dissolve = 0);
+                double dissolve = 0, double pool = 0);
 
 // The held sword as the game's straight sword picture shows it: 18 pixels
 // from its hilt at `hilt` toward `angle` (degrees, counter-clockwise on
