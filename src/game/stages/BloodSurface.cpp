@@ -2,6 +2,10 @@
 // holds the blood stains painted into it; its scale sets the surface size.
 // For a while after each new stain (a drop sets `active` to 60) alarm 0
 // smears the surface up and down in thin strips, so the blood seems to run.
+// The strips are 2 pixels wide: 10-pixel strips, smeared pass after pass,
+// grew every stain into a solid block as wide as a strip and as high as the
+// rectangle. It is drawn behind the fencers (depth 3), so the stains lie
+// under them rather than over their feet.
 #include <algorithm>
 
 #include "GameCode.h"
@@ -12,7 +16,8 @@ using namespace ksl;
 
 namespace {
 
-constexpr double kStrip = 10;         // width of a smeared strip, and the margin of its corner's range
+constexpr double kStrip = 10;         // the margin of a strip's corner's range, and its height below the corner
+constexpr double kStripWidth = 2;     // a smeared strip's width
 constexpr int kStripsPerPass = 4;
 constexpr int kFirstPass = 4, kPassEvery = 3;  // steps
 
@@ -47,9 +52,9 @@ void SmearStrip(CInstance* self, CInstance* other, double blood) {
     }
     const double height = top + kStrip;
     const double up = Call(kslFunc_choose, self, other, 1, 2).Real();
-    CopyPart(self, other, blood, left, top, kStrip, height, left + shift, top - up);
+    CopyPart(self, other, blood, left, top, kStripWidth, height, left + shift, top - up);
     const double down = Call(kslFunc_choose, self, other, 1, 2).Real();
-    CopyPart(self, other, blood, left, top, kStrip, height, left + shift, top + down);
+    CopyPart(self, other, blood, left, top, kStripWidth, height, left + shift, top + down);
 }
 
 }  // namespace
