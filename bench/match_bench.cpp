@@ -90,6 +90,16 @@ void TwoFencerFrames(benchmark::State& state, Prepare prepare, const sim::Scenar
     if (sim::Sim_Run(scenario, options, &error) != 0) state.SkipWithError(error.c_str());
 }
 
+// A player's six buttons (left, right, up, down, jump, attack) stored in
+// the match's input map as the input of the coming frame, in place of the
+// poll, which keeps a frame stored before it.
+void StoreButtons(CInstance* match, int player, const double* buttons) {
+    const double next = ksl::RealOf(obj::System, kslVar_frame) + 1;
+    const double grid = ksl::Call(kslFunc_ds_grid_create, match, match, 6, 1).Real();
+    for (int b = 0; b < 6; ++b) ksl::Call(kslFunc_ds_grid_set, match, match, grid, b, 0, buttons[b]);
+    ksl::Call(kslFunc_ds_map_add, match, match, ksl::Of(obj::Match, kslVar_inputMap, player + 1), next, grid);
+}
+
 void BM_MatchFrame(benchmark::State& state) {
     TwoFencerFrames(state, [](CInstance*, CInstance*, CInstance*) { return [] {}; });
 }
@@ -222,7 +232,8 @@ BENCHMARK(BM_MatchFrameWithLooseSwords)->Unit(benchmark::kMicrosecond);
 
 // The frame with a brain for each player ticking inside it, and the
 // Match's step and its time text on the GUI surface besides (after the
-// face-off, with the time limit running).
+// face-off, with the time limit running). A few frames run untimed first:
+// the run's first draw of the time decodes its font's texture page.
 void BM_MatchFrameWithBrains(benchmark::State& state) {
     TwoFencerFrames(state, [](CInstance* match, CInstance*, CInstance*) {
         for (double player : {1, 2}) ksl::createBrainForPlayer(match, match, player);
@@ -230,10 +241,15 @@ void BM_MatchFrameWithBrains(benchmark::State& state) {
         ksl::Set(match, kslVar_faceoff, 0);
         ksl::Set(match, kslVar_useCountDownTimer, 1);
         ksl::Set(match, kslVar_countDownTimer, 1e9);
-        return [match] {
+        auto besides = [match] {
             ksl_Object_Match_Step_0(match, match);
             ksl_Object_Match_Draw_0(match, match);
         };
+        for (int warm = 0; warm < 10; ++warm) {
+            ksl::updateMatchFrame(match, match);
+            besides();
+        }
+        return besides;
     });
 }
 BENCHMARK(BM_MatchFrameWithBrains)->Unit(benchmark::kMicrosecond);
@@ -315,20 +331,47 @@ void BM_ModeScript(benchmark::State& state) {
 // 4 a log query, 5 the punch's pull, 6 the respawn weapon.
 BENCHMARK(BM_ModeScript)->ArgName("script")->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
-// The same frame with the two fencers on a level: standing, walking and
-// falling over the floor, a slope, platforms and a conveyor, their
-// physics step run by their own step.
+// The same frame with the two fencers on a level (the blocks of
+// playground-bodies.json: a floor, a slope, platforms, a moving platform
+// and a conveyor), their physics step run by their own step: yellow runs
+// right over the floor, the slope and the platforms with right held, and
+// orange falls onto the moving platform and rides it. Both are put back
+// (untimed) before they leave: yellow to the floor's start once past the
+// conveyor, orange to the top every 120 frames; every timed frame has both.
 void BM_MatchFrameOnALevel(benchmark::State& state) {
-    sim::SimOptions options;
-    options.beforeFirstStep = [&] {
-        CInstance* match = FirstOf(obj::Match);
-        for (auto _ : state) ksl::updateMatchFrame(match, match);
-        state.SetItemsProcessed(state.iterations());
-    };
-    std::string error;
     sim::Scenario level = sim::Scenario_Load(FixturesDir() + "/sim/playground-bodies.json");
     level.frames = 1;
-    if (sim::Sim_Run(level, options, &error) != 0) state.SkipWithError(error.c_str());
+    level.expect.clear();
+    for (sim::SimInstance& instance : level.instances) {
+        const bool yellow = instance.object == "YellowPlayer";
+        if (!yellow && instance.object != "OrangePlayer") continue;
+        instance.x = yellow ? 20 : 230;
+        instance.y = yellow ? 184 : 20;
+        instance.variables.clear();
+    }
+    TwoFencerFrames(
+        state,
+        [&state](CInstance* match, CInstance* yellow, CInstance* orange) {
+            static const double kRight[6] = {0, 1, 0, 0, 0, 0}, kNone[6] = {};
+            return [&state, match, yellow, orange, frame = 0]() mutable {
+                if (!FirstOf(obj::YellowPlayer) || !FirstOf(obj::OrangePlayer)) {
+                    state.SkipWithError("a fencer left the level");
+                    return;
+                }
+                const bool yellowPast = ksl::Real(yellow, kslVar_x) > 290, orangeBack = ++frame % 120 == 0;
+                if (yellowPast || orangeBack) {
+                    state.PauseTiming();
+                    CInstance* fencer = yellowPast ? yellow : orange;
+                    for (const CompiledNameCell* var : {&kslVar_hspd, &kslVar_vspd}) ksl::Set(fencer, *var, 0);
+                    ksl::Set(fencer, kslVar_x, yellowPast ? 20 : 230);
+                    ksl::Set(fencer, kslVar_y, yellowPast ? 184 : 20);
+                    state.ResumeTiming();
+                }
+                StoreButtons(match, 0, kRight);
+                StoreButtons(match, 1, kNone);
+            };
+        },
+        level);
 }
 BENCHMARK(BM_MatchFrameOnALevel)->Unit(benchmark::kMicrosecond);
 
@@ -395,8 +438,9 @@ BENCHMARK(BM_MatchFrameWalkingAndFalling)->Unit(benchmark::kMicrosecond);
 // frame, every value from 0 to 95 in turn, so that every entry effect and
 // every friction recipe runs (a ledge and the match statistics in the
 // room). Goal: at most 100 us per match frame. Once a round of values the
-// fencers are put back on the floor and their dropped swords and blood are
-// swept away, untimed.
+// fencers are put back on the floor and their dropped swords, the swords
+// lying on the floor and the blood are swept away, untimed, so that the
+// frame's work does not grow with the run.
 void BM_MatchFrameEveryState(benchmark::State& state) {
     TwoFencerFrames(state, [&state](CInstance* match, CInstance* yellow, CInstance* orange) {
         ksl::make(match, match, obj::MatchStats);
@@ -408,7 +452,9 @@ void BM_MatchFrameEveryState(benchmark::State& state) {
             value = (value + 1) % kValues;
             if (value == 0) {
                 state.PauseTiming();
-                for (int32_t loose : {obj::DroppedWeapon, obj::o_blood}) ksl::killEvery(match, match, loose);
+                for (int32_t loose : {obj::DroppedWeapon, obj::PickupContainer, obj::o_blood}) {
+                    ksl::killEvery(match, match, loose);
+                }
                 for (int i = 0; i < 2; ++i) {
                     for (const CompiledNameCell* var : {&kslVar_hspd, &kslVar_vspd}) ksl::Set(fencers[i], *var, 0);
                     ksl::Set(fencers[i], kslVar_x, 150 + 100 * i);
@@ -456,16 +502,6 @@ void BM_MatchFrameWithBleedingAndDust(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_MatchFrameWithBleedingAndDust)->Unit(benchmark::kMicrosecond);
-
-// A player's six buttons (left, right, up, down, jump, attack) stored in
-// the match's input map as the input of the coming frame, in place of the
-// poll, which keeps a frame stored before it.
-void StoreButtons(CInstance* match, int player, const double* buttons) {
-    const double next = ksl::RealOf(obj::System, kslVar_frame) + 1;
-    const double grid = ksl::Call(kslFunc_ds_grid_create, match, match, 6, 1).Real();
-    for (int b = 0; b < 6; ++b) ksl::Call(kslFunc_ds_grid_set, match, match, grid, b, 0, buttons[b]);
-    ksl::Call(kslFunc_ds_map_add, match, match, ksl::Of(obj::Match, kslVar_inputMap, player + 1), next, grid);
-}
 
 // The duel of tests/fixtures/sim/fencers-duel.json, frame by frame: each
 // frame's buttons of both players stored in the match's input map before
@@ -659,11 +695,12 @@ BENCHMARK(BM_MatchFrameStabInProgress)->Unit(benchmark::kMicrosecond);
 
 // Whole engine steps in the castle's left end (210 crowd members, the
 // worm, the room's scenery) with a match and two fencers, the worm awake
-// from the start. A fencer the head comes near is put back at the room's far side,
-// so that the worm hunts and composes its face to the end.
+// from the start. A fencer the head comes near is put back on the floor at
+// the room's far side (x 60 or 800: right of 832 the floor rises to the
+// entrance), so that the worm hunts and composes its face to the end.
 void BM_EngineStepAtTheWorm(benchmark::State& state) {
     constexpr int kSteps = 1500;
-    constexpr double kFloor = 352, kNear = 120;
+    constexpr double kFloor = 352, kNear = 120, kLeftSide = 60, kRightSide = 800;
     const std::string text = "{\"room\": \"rCastleLeftEnd\", \"frames\": " + std::to_string(kSteps) +
                              ", \"instances\": [{\"object\": \"Match\"},"
                              " {\"object\": \"YellowPlayer\", \"x\": 640, \"y\": 352},"
@@ -685,8 +722,15 @@ void BM_EngineStepAtTheWorm(benchmark::State& state) {
             for (int32_t fencer : {obj::YellowPlayer, obj::OrangePlayer}) {
                 CInstance* man = FirstOf(fencer);
                 if (!man || std::hypot(man->x - headX, man->y - headY) > kNear) continue;
-                ksl::Set(man, kslVar_x, headX < 480 ? 900 : 60);
+                ksl::Set(man, kslVar_x, headX < 480 ? kRightSide : kLeftSide);
                 ksl::Set(man, kslVar_y, kFloor);
+                // Standing on the floor, not in it: the point above the
+                // feet is free and the one below them solid.
+                auto solid = [man](double y) {
+                    return ksl::Call(kslFunc_collision_point, man, man, man->x, y, obj::Block, 0, 1).Real() !=
+                           ksl::kNoone;
+                };
+                if (solid(kFloor - 1) || !solid(kFloor + 1)) state.SkipWithError("a fencer was put back inside the ground");
             }
         };
         std::string error;
