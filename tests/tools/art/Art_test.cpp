@@ -281,6 +281,22 @@ TEST(Art, TheDoorIsSolidOnlyAtItsPostWithinItsBox) {
         }
 }
 
+// A background that is the whole picture of its room, over the room's
+// black, shows a black hole wherever it leaves a pixel empty.
+TEST(Art, RoomFillingBackgroundsLeaveNoPixelEmpty) {
+    for (const char* name : {"bLevelSelect"}) {
+        const kdat::Image image = kdat::ReadPng(kBuilt + "/backgrounds/" + name + ".png");
+        ASSERT_GT(image.width * image.height, 0) << name;
+        int empty = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                if (image.rgba[(static_cast<size_t>(y) * image.width + x) * 4 + 3] == 255) continue;
+                if (empty++ == 0) firstX = x, firstY = y;
+            }
+        EXPECT_EQ(empty, 0) << name << ": the first at " << firstX << "," << firstY;
+    }
+}
+
 // Nothing in the art depends on the clock or the run: drawing it again in
 // this process writes the very bytes the build wrote.
 TEST(Art, TwoRunsWriteTheSameBytes) {
