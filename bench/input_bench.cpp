@@ -4,7 +4,9 @@
 // such queries; the goal is at most 2 µs for one whose entry lies 59
 // frames back, the worst case the storing rule allows. updateMatchInput
 // runs once in every match frame: it should take well under a tenth of the
-// 166 µs that 6,000 match frames per second leave. Every button query goes
+// 166 µs that 6,000 match frames per second leave. The netplay library's
+// step polls the game's nine buttons, each bound to a game-defined input
+// function, for the two local players: at most 5 µs. Every button query goes
 // through the variants' gate first: with throws only, baby and skippy mode
 // on in a local match (its longest road) a query takes at most 0.5 µs.
 #include <benchmark/benchmark.h>
@@ -19,6 +21,7 @@
 #include "modes/GameVariants.h"
 #include "sim/Scenario.h"
 #include "sim/SimRun.h"
+#include "zq/inputs/InputLayerStartUpAndUpdate.h"
 
 namespace {
 
@@ -104,5 +107,16 @@ void BM_ButtonDownThroughTheVariants(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ButtonDownThroughTheVariants)->ArgName("button")->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// The netplay library's input step in a match: both asynchronous players
+// polled (nine buttons each, every one a call of the game's input
+// handler through its expression), their states copied.
+void BM_ZqInputStep(benchmark::State& state) {
+    InMatch(state, [&](CInstance* system, CInstance*) {
+        for (auto _ : state) ksl::zq_input_update(system, system);
+        state.SetItemsProcessed(state.iterations());
+    });
+}
+BENCHMARK(BM_ZqInputStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

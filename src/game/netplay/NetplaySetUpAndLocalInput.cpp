@@ -7,7 +7,7 @@
 #include "zq/core/LibraryStartUp.h"
 #include "zq/core/PlayerQueries.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
-#include "zq/expressions/InputNodes.h"
+#include "zq/expressions/FunctionTable.h"
 #include "zq/inputs/NamedInputs.h"
 
 namespace ksl {

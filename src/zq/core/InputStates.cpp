@@ -1,5 +1,7 @@
 #include "zq/core/InputStates.h"
 
+#include <algorithm>
+
 #include "zq/core/LibraryStartUp.h"
 #include "zq/expressions/InputNodes.h"
 
@@ -31,15 +33,26 @@ void SetCell(CInstance* self, CInstance* other, const Value& grid, double i, dou
     if (!grid.IsNumber() || !Ds_GridSetReal(grid.Real(), i, 0, value)) Call(kslFunc_ds_grid_set, self, other, grid, i, 0, value);
 }
 
+// The three kinds of input a state holds.
+struct Kind {
+    int field;
+    const CompiledNameCell& count;
+    const CompiledNameCell& nodes;
+};
+const Kind kKinds[] = {{kStateButtons, kslVar_g_zq_button_count, kslVar_g_zq_button_nodes},
+                       {kStateAxes, kslVar_g_zq_axis_count, kslVar_g_zq_axis_nodes},
+                       {kStatePositions, kslVar_g_zq_pos_count, kslVar_g_zq_pos_nodes}};
+
 }  // namespace
 
 Value zq_state_create(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_zq_state_create");
     Value state = zq_record_new(kslVar_mt_zq_state, kStateFields);
     zq_set_field(state, kStateButtons, Vector(self, other, GlobalReal(kslVar_g_zq_button_count)));
-    for (int field : {kStateAxes, kStatePositions, kStateNetAxes, kStateNetPositions}) {
-        zq_set_field(state, field, Vector(self, other, 0));
-    }
+    zq_set_field(state, kStateAxes, Vector(self, other, GlobalReal(kslVar_g_zq_axis_count)));
+    zq_set_field(state, kStatePositions, Vector(self, other, GlobalReal(kslVar_g_zq_pos_count)));
+    zq_set_field(state, kStateNetAxes, Vector(self, other, GlobalReal(kslVar_g_zq_axis_count)));
+    zq_set_field(state, kStateNetPositions, Vector(self, other, GlobalReal(kslVar_g_zq_pos_count)));
     zq_set_field(state, kStateText, "");
     zq_set_field(state, kStateSeq, Call(kslFunc_ds_list_create, self, other));
     zq_set_field(state, kStateEvents, Call(kslFunc_ds_list_create, self, other));
@@ -59,21 +72,40 @@ void zq_state_destroy(CInstance* self, CInstance* other, const Value& state) {
 
 void zq_state_setTo(CInstance* self, CInstance* other, const Value& destination, const Value& source, bool) {
     ScriptTraceScope trace("ksl_Script_zq_state_setTo");
-    Value to = zq_field(destination, kStateButtons), from = zq_field(source, kStateButtons);
-    for (double i = 0, n = GlobalReal(kslVar_g_zq_button_count); i < n; ++i) {
-        double value;
-        if (ReadReal(from, i, &value)) SetCell(self, other, to, i, value);
-        else Call(kslFunc_ds_grid_set, self, other, to, i, 0, Call(kslFunc_ds_grid_get, self, other, from, i, 0));
+    for (const Kind& kind : kKinds) {
+        Value to = zq_field(destination, kind.field), from = zq_field(source, kind.field);
+        for (double i = 0, n = GlobalReal(kind.count); i < n; ++i) {
+            double value;
+            if (ReadReal(from, i, &value)) SetCell(self, other, to, i, value);
+            else Call(kslFunc_ds_grid_set, self, other, to, i, 0, Call(kslFunc_ds_grid_get, self, other, from, i, 0));
+        }
     }
 }
 
+// Buttons, then axes, then positions: each defined input's node evaluated
+// for the player with the input's present value as current. A button
+// stores 1 above 0.5, an axis the value clamped to -1..1, a position its
+// present value plus the result, clamped to its range.
 void zq_state_poll(CInstance* self, CInstance* other, const Value& state, const Value&, double slot) {
     ScriptTraceScope trace("ksl_Script_zq_state_poll");
-    Value buttons = zq_field(state, kStateButtons);
-    for (double i = 0, n = GlobalReal(kslVar_g_zq_button_count); i < n; ++i) {
-        double current = CellReal(self, other, buttons, i);
-        double value = zq_input_node_exec(self, other, Global(kslVar_g_zq_button_nodes, At(i)), current, slot);
-        SetCell(self, other, buttons, i, value > 0.5 ? 1 : 0);
+    for (const Kind& kind : kKinds) {
+        Value cells = zq_field(state, kind.field);
+        for (double i = 0, n = GlobalReal(kind.count); i < n; ++i) {
+            Value node = Global(kind.nodes, At(i));
+            if (node.IsUndefined()) continue;
+            double present = CellReal(self, other, cells, i);
+            if (kind.field == kStateButtons) present = present > 0.5 ? 1 : 0;
+            double value = zq_input_node_exec(self, other, node, present, slot).Real();
+            if (kind.field == kStateButtons) {
+                value = value > 0.5 ? 1 : 0;
+            } else if (kind.field == kStateAxes) {
+                value = std::clamp(value, -1.0, 1.0);
+            } else {
+                double low = Global(kslVar_g_zq_pos_min, At(i)).Real(), high = Global(kslVar_g_zq_pos_max, At(i)).Real();
+                value = std::max(low, std::min(present + value, high));
+            }
+            SetCell(self, other, cells, i, value);
+        }
     }
 }
 

@@ -5,6 +5,9 @@
 #include "zq/core/BuffersChecksumsAndDebugLog.h"
 #include "zq/core/HubEndpoint.h"
 #include "zq/core/StateEvents.h"
+#include "zq/expressions/ExpressionTree.h"
+#include "zq/expressions/InputNodes.h"
+#include "zq/inputs/InputLayerStartUpAndUpdate.h"
 #include "zq/sessions/HostingJoiningStartingAndResetting.h"
 
 namespace ksl {
@@ -63,11 +66,13 @@ GlobalDefault A(const CompiledNameCell& g) { return {g, Make::Array}; }
 GlobalDefault B(const CompiledNameCell& g) { return {g, Make::Buffer}; }
 GlobalDefault C(const CompiledNameCell& g, Maker maker) { return {g, Make::Call, 0, nullptr, maker}; }
 
-// Records whose constructors come with their own modules: the switching
-// transport adapter (with the link layer), the input adapter (with the
-// input schemes), the expression language's leaves and node. Until those
-// land their globals hold undefined.
+// The switching transport adapter comes with the link layer: until it
+// lands its global holds undefined.
 Value NotYetBuilt(CInstance*, CInstance*) { return Value(); }
+
+Value InCurrentLeaf(CInstance*, CInstance*) { return zq_input_leaf_InCurrent_new(); }
+Value ZeroLeaf(CInstance*, CInstance*) { return zq_input_leaf_InConst(0); }
+Value ScratchNode(CInstance* self, CInstance* other) { return zq_input_node_create(self, other); }
 
 Value HubAddress(CInstance*, CInstance*) {
     ZqHubEndpoint hub = ZqHubEndpoint_OfRunningGame();
@@ -137,7 +142,7 @@ std::vector<GlobalDefault> Defaults() {
         A(kslVar_g_zq_pos_max), A(kslVar_g_zq_pos_isAsync), A(kslVar_g_zq_pos_delta),
         // Devices, the input adapter and the library's mouse.
         N(kslVar_g_zq_gamepad_is_enabled, 1), N(kslVar_g_zq_keyboard_is_enabled, 1), U(kslVar_g_zq_input_error),
-        C(kslVar_g_zq_input_adapter, NotYetBuilt), N(kslVar_g_zq_input_longNames, 0), N(kslVar_g_zq_mouse_is_enabled, 1),
+        C(kslVar_g_zq_input_adapter, zq_input_adapter_create), N(kslVar_g_zq_input_longNames, 0), N(kslVar_g_zq_mouse_is_enabled, 1),
         N(kslVar_g_zq_mouse_pos_x, 0), N(kslVar_g_zq_mouse_pos_y, 0), U(kslVar_g_zq_mouse_on_vec_x),
         U(kslVar_g_zq_mouse_on_vec_y), N(kslVar_g_zq_mouse_moved, 0), N(kslVar_g_zq_mouse_wheelDelta, 0),
         N(kslVar_g_zq_mouse_wheelDeltaNext, 0),
@@ -152,8 +157,8 @@ std::vector<GlobalDefault> Defaults() {
         // The expression language.
         M(kslVar_g_zq_input_ast_InFuncDef_map1), M(kslVar_g_zq_input_ast_InFuncDef_map2),
         M(kslVar_g_zq_input_ast_InFuncDef_map3), M(kslVar_g_zq_input_ast_InFuncDef_mapx),
-        C(kslVar_g_zq_input_leaf_InCurrent, NotYetBuilt), C(kslVar_g_zq_input_node_zeroLeaf, NotYetBuilt),
-        C(kslVar_g_zq_input_node_usesInput_node, NotYetBuilt), U(kslVar_g_zq_input_parse_error_text),
+        C(kslVar_g_zq_input_leaf_InCurrent, InCurrentLeaf), C(kslVar_g_zq_input_node_zeroLeaf, ZeroLeaf),
+        C(kslVar_g_zq_input_node_usesInput_node, ScratchNode), U(kslVar_g_zq_input_parse_error_text),
         // Links, the server's start offset, Steam.
         U(kslVar_g_zq_link_list), U(kslVar_g_zq_link_map), U(kslVar_g_zq_link_on_ping), N(kslVar_g_zq_net_netlink_ATT_MAX, 10),
         N(kslVar_g_zq_net_netlink_CTR_NONE, 0), N(kslVar_g_zq_net_netlink_CTR_CURRENT, 1),
@@ -165,6 +170,11 @@ std::vector<GlobalDefault> Defaults() {
         N(kslVar_g_zq_steam_SteamLobby_lobbyType, 0),
         // The address caches.
         M(kslVar_g_zq_type_url_u2i), M(kslVar_g_zq_type_url_i2u),
+        // The input layer's tables, which its start builds, and the parser's
+        // cursor, which each parse sets.
+        U(kslVar_g_zq_input_key_names), U(kslVar_g_zq_input_key_codes), U(kslVar_g_zq_input_key_listLq),
+        U(kslVar_g_zq_input_parse_inputMap), T(kslVar_g_zq_input_parse_string, ""), N(kslVar_g_zq_input_parse_length, 0),
+        N(kslVar_g_zq_input_parse_offset, 0),
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "zq/core/BuffersChecksumsAndDebugLog.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
+#include "zq/inputs/InputLayerStartUpAndUpdate.h"
 #include "zq/sessions/SteamExtensionScriptSide.h"
 
 // The game's handler of the flow's start.
@@ -11,11 +12,12 @@ ScriptValue* ksl_Script_zq_handle_flow_start(CInstance* self, CInstance* other, 
 namespace ksl {
 
 // A stand-in until the lockstep flow lands: the modules' initialisers that
-// exist, in their order (debug log, players, Steam).
+// exist, in their order (debug log, players, input, Steam).
 void zq_init_func(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_zq_init_func");
     zq_debug_init(self, other);
     zq_player_init(self, other);
+    zq_input_init(self, other);
     zq_steam_init(self, other);
 }
 

@@ -132,6 +132,19 @@ TEST(ZqStartUp, EveryGlobalHasItsDefault) {
             }
         }
         EXPECT_NE(GlobalReal(kslVar_g_zq_out), GlobalReal(kslVar_g_zq_printBufferBuffer));
+        // The expression language's shared leaves and scratch node, and the
+        // input adapter.
+        Value current = Global(kslVar_g_zq_input_leaf_InCurrent), zero = Global(kslVar_g_zq_input_node_zeroLeaf);
+        EXPECT_TRUE(Tagged(current, kslVar_mt_zq_input_leaf));
+        EXPECT_EQ(zq_field(current, 0).Real(), 0);
+        EXPECT_TRUE(Tagged(zero, kslVar_mt_zq_input_leaf));
+        EXPECT_EQ(zq_field(zero, 0).Real(), 1);
+        EXPECT_EQ(zq_field(zero, 1).Real(), 0);
+        Value scratch = Global(kslVar_g_zq_input_node_usesInput_node);
+        EXPECT_TRUE(Tagged(scratch, kslVar_mt_zq_input_node));
+        EXPECT_EQ(zq_field(scratch, 0).v.arr, zero.v.arr);
+        EXPECT_STREQ(zq_field(scratch, 1).Text(), "");
+        EXPECT_TRUE(Tagged(Global(kslVar_g_zq_input_adapter), kslVar_mt_zq_input_adapter));
         Value user = Global(kslVar_g_zq_steam_localUser);
         EXPECT_TRUE(Tagged(user, kslVar_mt_zq_array));
         EXPECT_EQ(zq_array_length(user), 2);
