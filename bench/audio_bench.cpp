@@ -12,8 +12,8 @@
 #include <iterator>
 #include <vector>
 
+#include "Core/RunFlags.h"
 #include "Option/Option_Main.h"
-#include "Runner/RunFlags.h"
 #include "Sound/Audio_Internal.h"
 #include "Sound/Audio_Ogg.h"
 #include "Sound/SoundHardware.h"

@@ -8,17 +8,17 @@
 
 #include <vector>
 
-#include "NullDeviceFrames.h"
 #include "Code/BuiltinTable.h"
 #include "Function/Function_Graphics.h"
 #include "Graphics/Graphics_DrawState.h"
-#include "Graphics/Graphics_Support.h"
 #include "Graphics/Graphics_Text.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics_API/GraphicsBackend.h"
 #include "Graphics_API/Graphics_Display.h"
+#include "Graphics_API/Graphics_Support.h"
 #include "Graphics_API/Graphics_Transforms.h"
 #include "Graphics_API/NullDevice.h"
+#include "NullDeviceFrames.h"
 #include "support/TestSprites.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/engine/Run/TestGame.h"
-#include "Runner/RunFlags.h"
+#include "Core/RunFlags.h"
 #include "Variable/BuiltinVar.h"
 
 using namespace testgame;

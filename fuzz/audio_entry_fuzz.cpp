@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Runner/RunFlags.h"
+#include "Core/RunFlags.h"
 #include "Sound/Audio_Main.h"
 #include "Sound/Audio_Ogg.h"
 #include "Sound/SoundAsset_Class.h"

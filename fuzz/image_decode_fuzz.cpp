@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Graphics/Image_Decode.h"
+#include "Graphics_API/Image_Decode.h"
 #include "Platform/MemoryManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,9 +8,9 @@
 #include "Buffer/IBuffer.h"
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
+#include "Core/RunFlags.h"
 #include "Object/Instance_Class.h"
 #include "Run/SaveGame.h"
-#include "Runner/RunFlags.h"
 #include "Variable/Variable_Access.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "Code/Console.h"
-#include "Function/Function_Data_Structures.h"
 #include "Graphics/AssetImage.h"
 #include "Graphics/Graphics_Texture.h"
-#include "Graphics/Image_Decode.h"
+#include "Graphics_API/Image_Decode.h"
 #include "Platform/MemoryManager.h"
+#include "Support/DS_Registry.h"
 #include "platform/SkelAtlas.h"
 #include "platform/SkelJson.h"
 #include "platform/SkelScramble.h"

@@ -4,15 +4,15 @@
 #include <cstring>
 
 #include "Code/Console.h"
+#include "Core/GameDataView.h"
 #include "Graphics/AssetImage.h"
 #include "Graphics/Graphics_Bitmap32.h"
 #include "Graphics/Graphics_Texture.h"
-#include "Graphics/Image_Decode.h"
 #include "Graphics/TBitmap.h"
 #include "Graphics/TexturePageEntry_Draw.h"
+#include "Graphics_API/Image_Decode.h"
 #include "Graphics_API/TexturesM.h"
 #include "Platform/MemoryManager.h"
-#include "Runner/GameDataView.h"
 
 namespace {
 

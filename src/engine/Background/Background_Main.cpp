@@ -5,13 +5,13 @@
 
 #include "Background/Background_Class.h"
 #include "Code/Console.h"
-#include "Function/Function_Data_Structures.h"
+#include "Core/AssetSlots.h"
+#include "Core/GameData.h"
+#include "Core/TexturePages.h"
 #include "Graphics/AssetImage.h"
 #include "Graphics/Graphics_DrawServices.h"
-#include "Runner/AssetSlots.h"
-#include "Runner/Runner_Form.h"
-#include "Runner/Runner_TexturePages.h"
 #include "Support/Async_Request.h"
+#include "Support/DS_Registry.h"
 
 namespace {
 

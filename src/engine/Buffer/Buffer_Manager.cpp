@@ -12,9 +12,9 @@
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
 #include "Function/Function_Args.h"
-#include "Function/Function_Data_Structures.h"
 #include "Platform/MemoryManager.h"
 #include "Support/Async_Request.h"
+#include "Support/DS_Registry.h"
 
 BufferVertexServices g_BufferVertexServices;
 

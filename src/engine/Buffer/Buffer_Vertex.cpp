@@ -594,3 +594,11 @@ void VertexBuffer_RegisterBuiltins() {
 void VertexBuffer_SelectWriterBuiltins(bool validating) {
     for (const Swappable& s : kSwappable) Builtin_Replace(s.name, validating ? s.validating : s.release);
 }
+
+namespace {
+// The device manager releases the frozen buffers from the start of the program.
+[[maybe_unused]] const bool s_displayServices = [] {
+    g_DisplayServices.vertexBuffersReleaseNative = VertexBuffer_ReleaseNative;
+    return true;
+}();
+}  // namespace

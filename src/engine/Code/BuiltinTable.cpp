@@ -171,26 +171,3 @@ void ScriptValue_MakeNewObject(ScriptValue* v) {
 
 // ---- Texts --------------------------------------------------------------------------------
 
-char* String_Duplicate(const char* text) {
-    if (!text) return nullptr;
-    size_t n = std::strlen(text);
-    char* copy = static_cast<char*>(MemAllocNoZero(n + 1));
-    std::memcpy(copy, text, n + 1);
-    return copy;
-}
-
-char* String_Concat(const char* a, const char* b) {
-    if (!a) return String_Duplicate(b);
-    if (!b) return String_Duplicate(a);
-    size_t la = std::strlen(a), lb = std::strlen(b);
-    char* joined = static_cast<char*>(MemAllocNoZero(la + lb + 1));
-    std::memcpy(joined, a, la);
-    std::memcpy(joined + la, b, lb + 1);
-    return joined;
-}
-
-int32_t Text_LengthWithin(const char* text, int32_t n) {
-    int32_t i = 0;
-    while (i < n && text[i]) ++i;
-    return i;
-}

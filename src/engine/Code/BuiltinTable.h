@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "Code/ScriptValue.h"
+#include "Platform/Text.h"  // the texts of results and messages
 
 class CInstance;
 
@@ -147,9 +148,3 @@ inline ScriptValue* Builtin_CallById(CInstance* self, CInstance* other, ScriptVa
 // object with one unset slot per instance variable name.
 void ScriptValue_MakeNewObject(ScriptValue* v);
 
-// ---- Texts for results and messages --------------------------------------------------------
-// Blocks come from the memory manager.
-
-char* String_Duplicate(const char* text);                 // null for null
-char* String_Concat(const char* a, const char* b);       // copy of the other when one is null
-int32_t Text_LengthWithin(const char* text, int32_t n);  // bytes before a zero among the first n

@@ -5,20 +5,20 @@
 #include <strings.h>
 
 #include "Background/Background_Main.h"
+#include "Core/ErrorSink.h"
+#include "Core/GameData.h"
+#include "Core/RunFlags.h"
 #include "Font/Font_Main.h"
+#include "Function/Function_External.h"
 #include "Graphics_API/ShaderM.h"
 #include "Object/Object_Main.h"
 #include "Option/Option_Main.h"
 #include "Path/Path_Main.h"
 #include "Platform/MemoryManager.h"
 #include "Room/Room_Main.h"
-#include "Runner/RunFlags.h"
-#include "Runner/Runner_Form.h"
 #include "Script/Script_Main.h"
 #include "Sprite/Sprite_Main.h"
 #include "Timeline/Timeline_Main.h"
-#include "Function/Function_External.h"
-#include "Runner/ErrorDialog.h"
 
 ConstantAssetFinders g_ConstantAssetFinders = [] {
     ConstantAssetFinders f;

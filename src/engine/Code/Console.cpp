@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Core/RunFlags.h"
 #include "Platform/MemoryManager.h"
-#include "Runner/RunFlags.h"
 
 constinit TConsole g_OutputConsole(false);
 constinit TConsole g_DebugConsole(true);

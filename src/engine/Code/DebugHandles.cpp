@@ -6,7 +6,7 @@
 #include "Code/VMBuffer.h"
 #include "Code/VM_Instruction.h"
 #include "Object/VXObjectBase.h"
-#include "Support/LittleEndian.h"
+#include "Platform/LittleEndian.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "Code/Console.h"
 #include "Code/Error.h"
 #include "Code/ScriptTraceFrame.h"
+#include "Core/ErrorSink.h"
+#include "Core/RunFlags.h"
 #include "Platform/MemoryManager.h"
-#include "Runner/RunFlags.h"
-#include "Runner/ErrorDialog.h"
 
 ErrorServices g_ErrorServices;
 bool g_ErrorAborting = false;

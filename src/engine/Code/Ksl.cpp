@@ -1,6 +1,6 @@
 #include "Code/Ksl.h"
 
-#include "Function/Function_Data_Structures.h"
+#include "Support/DS_Registry.h"
 
 namespace ksl {
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "Code/DebugHandles.h"
-#include "Code/VM_Instruction.h"
 #include "Code/VM_Exec.h"
+#include "Code/VM_Instruction.h"
+#include "Platform/LittleEndian.h"
 #include "Platform/MemoryManager.h"
-#include "Support/LittleEndian.h"
 
 VMBuffer::VMBuffer(uint8_t* codeBytes, int32_t codeLength, bool owns)
     : length(codeLength), code(codeBytes), m_owns(owns) {}

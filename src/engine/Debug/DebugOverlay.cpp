@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "Function/Function_Misc.h"
-#include "Graphics/Graphics_Support.h"
 #include "Graphics/Graphics_Texture.h"
+#include "Graphics/TexturePageEntry_Draw.h"
 #include "Graphics_API/Graphics_Display.h"
+#include "Graphics_API/Graphics_Support.h"
 #include "Graphics_API/Graphics_Transforms.h"
 #include "Graphics_API/RenderStateCache.h"
 #include "Graphics_API/VertexBatch.h"
-#include "Graphics/TexturePageEntry_Draw.h"
 #include "Sound/Audio_Main.h"
 
 int32_t FrameCounter = 0;
@@ -163,3 +163,12 @@ void DebugOverlay_PrintOutlined(float x, float y, const char* text, uint32_t out
 void DebugOverlay_DrawRect(float x1, float y1, float x2, float y2, uint32_t colour) {
     Quad(nullptr, x1, y1, x2, y2, 0, 0, 0, 0, colour);
 }
+
+namespace {
+// The device manager draws the overlay over every frame from the start of the
+// program.
+[[maybe_unused]] const bool s_displayServices = [] {
+    g_DisplayServices.drawOverlay = DebugOverlay_Draw;
+    return true;
+}();
+}  // namespace

@@ -1,6 +1,6 @@
 #include "Debug/DebugSetElement.h"
 
-#include "Function/Function_Data_Structures.h"
+#include "Support/DS_Registry.h"
 
 namespace {
 bool Replace(ScriptValue* values, int32_t count, int32_t position, const ScriptValue* value) {

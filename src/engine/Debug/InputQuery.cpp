@@ -6,21 +6,21 @@
 #include <cstring>
 
 #include "Code/Console.h"
+#include "Core/RunFlags.h"
 #include "Debug/DialogView.h"
-#include "Graphics/Graphics_Surface.h"
-#include "Graphics/Graphics_Frame.h"
-#include "Graphics_API/Graphics_Display.h"
 #include "Graphics/Graphics_Draw.h"
+#include "Graphics/Graphics_Frame.h"
+#include "Graphics/Graphics_Surface.h"
+#include "Graphics_API/Graphics_Display.h"
 #include "IO/Window_Main.h"
+#include "Platform/MemoryManager.h"
 #include "Run/Run_Main.h"
 #include "Runner/Runner_Main.h"
-#include "platform/Window.h"
-#include "Function/Function_Data_Structures.h"
-#include "Platform/MemoryManager.h"
-#include "Runner/RunFlags.h"
 #include "Runner/Runner_Services.h"
 #include "Support/Async_Request.h"
+#include "Support/DS_Registry.h"
 #include "platform/MessageBox.h"
+#include "platform/Window.h"
 
 namespace {
 

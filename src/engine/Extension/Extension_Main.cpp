@@ -7,10 +7,10 @@
 #include "Code/BuiltinTable.h"
 #include "Code/ErrorReport.h"
 #include "Code/ScriptValue.h"
+#include "Core/GameData.h"
 #include "Extension/Extension_Class.h"
 #include "Function/Function_External.h"
 #include "Object/Instance_Class.h"
-#include "Runner/Runner_Form.h"
 #include "Script/Script_Main.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Code/BuiltinTable.h"
+#include "Core/GameDataView.h"
 #include "Debug/DebugOverlay.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Platform/MemoryManager.h"
-#include "Runner/GameDataView.h"
 #include "Sprite/Sprite_Class.h"
 #include "Sprite/Sprite_Main.h"
 #include "Support/UTF8.h"

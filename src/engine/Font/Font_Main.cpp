@@ -8,10 +8,10 @@
 #include <string>
 
 #include "Code/Console.h"
+#include "Core/AssetSlots.h"
+#include "Core/GameData.h"
+#include "Core/TexturePages.h"
 #include "Font/Font_Class.h"
-#include "Runner/AssetSlots.h"
-#include "Runner/Runner_Form.h"
-#include "Runner/Runner_TexturePages.h"
 #include "Sprite/Sprite_Class.h"
 #include "Sprite/Sprite_Main.h"
 #include "Support/UTF8.h"

@@ -11,8 +11,6 @@
     void name([[maybe_unused]] ScriptValue* result, [[maybe_unused]] CInstance* self,                  \
               [[maybe_unused]] CInstance* other, [[maybe_unused]] int argc, [[maybe_unused]] ScriptValue* args)
 
-// Reports "Data structure with index does not exist." (non-fatal).
-void Ds_ReportBadId();
 // A corrupt text form given to a read built-in.
 void Ds_ReportCorrupt(const char* builtin);
 

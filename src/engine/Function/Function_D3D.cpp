@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "Core/RunFlags.h"
 #include "Debug/DebugLink.h"
 #include "Function/Function_D3DBuiltins.h"
 #include "Function/Function_Graphics.h"
@@ -13,7 +14,6 @@
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics_API/RenderStateCache.h"
 #include "Graphics_API/VertexBatch.h"
-#include "Runner/RunFlags.h"
 
 void D3D_RegisterBuiltins() {
     struct Entry {

@@ -3,9 +3,9 @@
 // d3d_light_* names and their draw_light_* twins share one function each.
 #include "Function/Function_D3DBuiltins.h"
 #include "Function/Function_Graphics.h"
-#include "Graphics/Graphics_3D_Light.h"
-#include "Graphics/Graphics_Support.h"
+#include "Graphics_API/Graphics_3D_Light.h"
 #include "Graphics_API/Graphics_Log.h"
+#include "Graphics_API/Graphics_Support.h"
 
 namespace gfx {
 

@@ -7,8 +7,8 @@
 #include "Function/Function_Graphics.h"
 #include "Function/Function_GraphicsBuiltins.h"
 #include "Graphics/Graphics_3D_Matrix.h"
-#include "Graphics/Graphics_Support.h"
 #include "Graphics_API/Graphics_Log.h"
+#include "Graphics_API/Graphics_Support.h"
 #include "Graphics_API/Graphics_Transforms.h"
 
 namespace gfx {

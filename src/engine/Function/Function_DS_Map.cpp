@@ -195,58 +195,10 @@ void CallMap(Builtin builtin, int32_t id, const char* key, ScriptValue* value) {
 
 } // namespace
 
-int32_t DsMap_CreateFromPairs(int32_t count, const DsMapPair* pairs) {
-    CDS_Map* map = new CDS_Map();
-    for (int32_t i = 0; i < count; ++i) map->AddNamed(pairs[i].key, pairs[i].real, pairs[i].text);
-    return DsMap_Register(map);
-}
-
-bool DsMap_AddRealById(int32_t id, const char* key, double real) {
-    if (!key) return false;
-    CDS_Map* map = DsMap_Get(id);
-    if (!map) return false;
-    DsMutexScope lock;
-    map->AddNamed(key, real, nullptr);
-    return true;
-}
-
-void DsMap_AddInt(int32_t id, const char* key, int32_t value) { DsMap_AddReal(id, key, value); }
-
-void DsMap_AddReal(int32_t id, const char* key, double value) {
-    ScriptValue v;
-    ScriptValue_InitReal(&v, value);
-    CallMap(F_MapAdd, id, key, &v);
-}
-
-void DsMap_AddInt64(int32_t id, const char* key, int64_t value) {
-    ScriptValue v;
-    ScriptValue_InitInt64(&v, value);
-    CallMap(F_MapAdd, id, key, &v);
-}
-
-void DsMap_AddString(int32_t id, const char* key, const char* text) {
-    ScriptValue v;
-    ScriptValue_InitUndefined(&v);
-    ScriptValue_SetString(&v, text);
-    CallMap(F_MapAdd, id, key, &v);
-}
-
 void DsMap_AddList(int32_t id, const char* key, int32_t listId) {
     ScriptValue v;
     ScriptValue_InitReal(&v, listId);
     CallMap(F_MapAddList, id, key, &v);
-}
-
-bool DsMap_AddRealLocked(int32_t id, const char* key, double real) {
-    DsMutexScope lock;
-    CDS_Map* map = g_DsMaps.Get(id);
-    return map && map->AddNamed(key, real, nullptr);
-}
-
-bool DsMap_AddStringLocked(int32_t id, const char* key, const char* text) {
-    DsMutexScope lock;
-    CDS_Map* map = g_DsMaps.Get(id);
-    return map && map->AddNamed(key, 0, text ? text : "");
 }
 
 void DS_RegisterMapFunctions() {

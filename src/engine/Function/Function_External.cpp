@@ -17,9 +17,9 @@
 #include "Code/Console.h"
 #include "Code/ErrorReport.h"
 #include "Code/ScriptValue.h"
+#include "Core/GameData.h"
 #include "Extension/Extension_Provider.h"
 #include "Function/Function_Data_Structures.h"
-#include "Runner/Runner_Form.h"
 #include "Support/Async_Request.h"
 #include "platform/ExternalLibrary.h"
 

@@ -10,8 +10,8 @@
 #include "Function/Function_D3DBuiltins.h"
 #include "Function/Function_Data_Structures.h"
 #include "Function/Function_Graphics.h"
-#include "Graphics/Graphics_Support.h"
 #include "Graphics_API/Graphics_Log.h"
+#include "Graphics_API/Graphics_Support.h"
 #include "Graphics_API/RenderStateCache.h"
 
 namespace gfx {

@@ -11,10 +11,10 @@
 
 #include "Base/LoadSave.h"
 #include "Code/Console.h"
+#include "Core/RunFlags.h"
 #include "Function/Function_Args.h"
 #include "Function/Function_File.h"
 #include "Platform/Thread.h"
-#include "Runner/RunFlags.h"
 #include "Runner/Runner_Main.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"

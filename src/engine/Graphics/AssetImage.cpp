@@ -5,12 +5,12 @@
 
 #include "Base/LoadSave.h"
 #include "Code/Console.h"
-#include "Function/Function_Data_Structures.h"
 #include "Graphics/Graphics_Bitmap32.h"
 #include "Graphics/Graphics_Readback.h"
 #include "Graphics/Graphics_Texture.h"
-#include "Graphics/Image_Decode.h"
+#include "Graphics_API/Image_Decode.h"
 #include "Platform/MemoryManager.h"
+#include "Support/DS_Registry.h"
 #include "platform/Http.h"
 
 bool AssetImage_IsUrl(const char* name) {

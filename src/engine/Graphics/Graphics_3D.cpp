@@ -4,8 +4,8 @@
 
 #include "Graphics/Graphics_DrawState.h"
 #include "Graphics/Graphics_Surface.h"
-#include "Graphics/Graphics_Support.h"
 #include "Graphics_API/Graphics_Display.h"
+#include "Graphics_API/Graphics_Support.h"
 #include "Graphics_API/Graphics_Transforms.h"
 #include "Graphics_API/RenderStateCache.h"
 #include "Graphics_API/VertexBatch.h"

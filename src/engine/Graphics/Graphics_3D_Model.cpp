@@ -14,6 +14,7 @@
 #include "Graphics/Graphics_Draw.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics_API/GraphicsRecorder.h"
+#include "Graphics_API/Graphics_Display.h"
 #include "Platform/MemoryManager.h"
 
 namespace {
@@ -322,3 +323,11 @@ bool Model3D_Draw(int index, float x, float y, float z, int64_t texture) {
     recorder->Draw(x, y, z);
     return true;
 }
+
+namespace {
+// The device manager releases the models' buffers from the start of the program.
+[[maybe_unused]] const bool s_displayServices = [] {
+    g_DisplayServices.modelsReleaseBuffers = Model3D_ReleaseBuffers;
+    return true;
+}();
+}  // namespace

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "Graphics/Graphics_Draw.h"
-#include "Graphics/Graphics_Support.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics_API/GraphicsDevice.h"
+#include "Graphics_API/Graphics_Support.h"
 #include "Graphics_API/RenderStateCache.h"
 #include "Graphics_API/VertexBatch.h"
 

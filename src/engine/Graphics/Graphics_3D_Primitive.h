@@ -9,13 +9,7 @@
 
 #include <cstdint>
 
-struct D3DVertex {
-    float x, y, z;
-    float nx, ny, nz;
-    uint32_t colour;  // 0xAARRGGBB
-    float u, v;
-};
-static_assert(sizeof(D3DVertex) == 36, "3D vertices are 36 bytes");
+#include "Graphics_API/VertexBatch.h"
 
 constexpr int D3DPrimitive_Capacity = 1000;
 

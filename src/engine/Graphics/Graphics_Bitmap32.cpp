@@ -6,7 +6,7 @@
 
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics/TBitmap.h"
-#include "Graphics/Image_Decode.h"
+#include "Graphics_API/Image_Decode.h"
 #include "Platform/MemoryManager.h"
 
 namespace {

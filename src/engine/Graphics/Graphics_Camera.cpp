@@ -6,17 +6,17 @@
 
 #include "Buffer/IBuffer.h"
 #include "Code/ScriptValue.h"
-#include "Graphics/Graphics_Support.h"
+#include "Graphics_API/Graphics_Support.h"
 #include "Graphics_API/Graphics_Transforms.h"
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
 #include "Object/Object_Class.h"
 #include "Object/Object_Main.h"
+#include "Platform/LittleEndian.h"
 #include "Platform/MemoryManager.h"
 #include "Room/Room_Main.h"
 #include "Script/Script_Main.h"
-#include "Support/LittleEndian.h"
 
 CCameraManager g_CameraManager;
 int g_DefaultCamera = -1;

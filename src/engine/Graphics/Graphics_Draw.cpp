@@ -5,12 +5,12 @@
 
 #include "Graphics/Colour.h"
 #include "Graphics/Graphics_DrawState.h"
-#include "Graphics/Graphics_Support.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics/TexturePageEntry_Draw.h"
 #include "Graphics_API/GraphicsDevice.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/Graphics_Log.h"
+#include "Graphics_API/Graphics_Support.h"
 #include "Graphics_API/Graphics_Transforms.h"
 #include "Graphics_API/VertexBatch.h"
 

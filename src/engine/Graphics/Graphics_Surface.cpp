@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "Code/Console.h"
-#include "Graphics/TexturePageEntry_Draw.h"
 #include "Graphics/Graphics_Texture.h"
-#include "Graphics/Image_Decode.h"
+#include "Graphics/TexturePageEntry_Draw.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/Graphics_Log.h"
 #include "Graphics_API/Graphics_Transforms.h"
+#include "Graphics_API/Image_Decode.h"
 #include "Graphics_API/TexturesM.h"
 #include "Graphics_API/VertexBatch.h"
 #include "Platform/Hash.h"
@@ -267,3 +267,12 @@ bool Surface_DrawTiledExt(int id, float x, float y, float xscale, float yscale, 
     return s && Texture_DrawTiled(s->texture, 0, 0, x, y, xscale, yscale, tileH, tileV, left, top, width, height, colour,
                                   alpha);
 }
+
+namespace {
+// The device manager forgets and frees surfaces from the start of the program.
+[[maybe_unused]] const bool s_displayServices = [] {
+    g_DisplayServices.surfacesForgetTargets = Surface_ForgetTargets;
+    g_DisplayServices.surfacesFreeAll = Surface_FreeAll;
+    return true;
+}();
+}  // namespace

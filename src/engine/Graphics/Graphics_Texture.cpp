@@ -2,13 +2,14 @@
 
 #include <cstring>
 
+#include "Core/GameData.h"
+#include "Core/TexturePages.h"
 #include "Graphics/Graphics_Surface.h"
+#include "Graphics/TexturePageEntry_Draw.h"
+#include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/Graphics_Log.h"
 #include "Graphics_API/TexturesM.h"
-#include "Graphics/TexturePageEntry_Draw.h"
 #include "Platform/MemoryManager.h"
-#include "Runner/Runner_Form.h"
-#include "Runner/Runner_TexturePages.h"
 
 TextureSlot** g_TextureList = nullptr;
 int g_TextureCount = 0;
@@ -265,3 +266,16 @@ bool Texture_ResolveScriptValue(int64_t value, DeviceTexture** device, TexturePa
     *device = Texture_GetDevice(e->page);
     return true;
 }
+
+namespace {
+// A starting device reads the texture chunks into the texture list, empties
+// it, and makes its white texture there, from the start of the program.
+[[maybe_unused]] const bool s_displayServices = [] {
+    g_DisplayServices.textureRegisterChunkReaders = Graphics_RegisterChunkReaders;
+    g_DisplayServices.texturesClear = TextureList_Clear;
+    g_DisplayServices.textureFromPixels = Texture_CreateFromPixels;
+    g_DisplayServices.textureDevice = Texture_GetDevice;
+    g_DisplayServices.textureFree = Texture_Free;
+    return true;
+}();
+}  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Code/Console.h"
+#include "Core/ErrorSink.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "IO/IO_Main.h"
 #include "Option/Option_Main.h"
@@ -487,3 +488,11 @@ int Window_ViewMouseY(int view) {
 
 int Window_GetMouseX() { return IO_DeviceX[0]; }
 int Window_GetMouseY() { return IO_DeviceY[0]; }
+
+namespace {
+// Message boxes take the window's caption from the start of the program.
+[[maybe_unused]] const bool s_errorSinkServices = [] {
+    g_ErrorSinkServices.windowCaption = Window_GetCaption;
+    return true;
+}();
+}  // namespace

@@ -4,8 +4,8 @@
 #include <utility>
 #include <new>
 
+#include "Platform/LittleEndian.h"
 #include "Platform/MemoryManager.h"
-#include "Support/LittleEndian.h"
 
 namespace {
 int32_t S32(const uint8_t* p) { return static_cast<int32_t>(LittleEndian_Read32(p)); }

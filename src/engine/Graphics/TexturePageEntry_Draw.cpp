@@ -5,16 +5,16 @@
 #include <cstring>
 
 #include "Code/Console.h"
+#include "Core/GameData.h"
 #include "Graphics/Graphics_DrawServices.h"
 #include "Graphics/Graphics_DrawState.h"
-#include "Graphics/Graphics_Support.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics_API/GraphicsDevice.h"
 #include "Graphics_API/Graphics_Display.h"
+#include "Graphics_API/Graphics_Support.h"
 #include "Graphics_API/Graphics_Transforms.h"
 #include "Graphics_API/VertexBatch.h"
 #include "Platform/MemoryManager.h"
-#include "Runner/Runner_Form.h"
 
 DrawState g_DrawState = {0xFFFFFF, 1.0f, 0.0f, false};
 bool (*g_ActiveCameraIsNot2D)() = nullptr;

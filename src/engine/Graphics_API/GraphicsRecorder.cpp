@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "Graphics/Graphics_Support.h"
 #include "Graphics_API/GraphicsDevice.h"
 #include "Graphics_API/Graphics_Display.h"
+#include "Graphics_API/Graphics_Support.h"
 #include "Graphics_API/Graphics_Transforms.h"
 #include "Graphics_API/RenderStateCache.h"
 #include "Graphics_API/TexturesM.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Graphics/Graphics_3D_Primitive.h"
+#include "Graphics_API/VertexBatch.h"
 
 struct DeviceTexture;
 class GfxVertexBuffer;

@@ -67,6 +67,27 @@ struct DisplayState {
 };
 extern DisplayState g_Display;
 
+// What the device manager asks of the areas above it: the texture list (its
+// chunk readers and its clearing when a device starts), the surfaces, models
+// and vertex buffers that hold device resources, the white texture of
+// untextured draws, and the debug overlay drawn over every frame. Each owner
+// fills its entries when the program starts; an unset entry is skipped (no
+// such resources exist, no overlay is drawn, no white texture is made).
+struct DisplayServices {
+    void (*textureRegisterChunkReaders)() = nullptr;
+    void (*texturesClear)() = nullptr;
+    void (*surfacesForgetTargets)() = nullptr;  // at a scene's begin and end
+    void (*surfacesFreeAll)() = nullptr;        // before a device reset, and at shutdown
+    void (*modelsReleaseBuffers)() = nullptr;
+    void (*vertexBuffersReleaseNative)() = nullptr;
+    // A texture of the texture list from raw pixels; -1 when none is made.
+    int (*textureFromPixels)(int width, int height, const void* data, uint32_t size) = nullptr;
+    DeviceTexture* (*textureDevice)(int id) = nullptr;
+    void (*textureFree)(int id) = nullptr;
+    void (*drawOverlay)() = nullptr;
+};
+extern DisplayServices g_DisplayServices;
+
 inline GfxDevice* Graphics_Device() { return g_Display.device; }
 
 // Initialisation flags.

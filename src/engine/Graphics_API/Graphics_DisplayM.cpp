@@ -5,11 +5,6 @@
 #include <cstring>
 #include <thread>
 
-#include "Buffer/Buffer_Vertex.h"
-#include "Debug/DebugOverlay.h"
-#include "Graphics/Graphics_3D_Model.h"
-#include "Graphics/Graphics_Surface.h"
-#include "Graphics/Graphics_Texture.h"
 #include "Graphics_API/GraphicsBackend.h"
 #include "Graphics_API/Graphics_Log.h"
 #include "Graphics_API/Graphics_Transforms.h"
@@ -17,6 +12,7 @@
 #include "Graphics_API/TexturesM.h"
 #include "Graphics_API/VertexBatch.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ServiceTable.h"
 #include "platform/GraphicsWindow.h"
 
 DisplayState g_Display = [] {
@@ -31,6 +27,7 @@ DisplayState g_Display = [] {
     d.whiteTexture = -1;
     return d;
 }();
+constinit DisplayServices g_DisplayServices;
 
 namespace {
 
@@ -76,11 +73,11 @@ bool Graphics_Init(GraphicsWindow* window, int width, int height, uint32_t flags
     }
     bool ok = Display_CreateDevice(window, D.screenWidth, D.screenHeight, flags);
     if (!ok) return false;
-    Graphics_RegisterChunkReaders();
+    Service_Do(g_DisplayServices.textureRegisterChunkReaders);
     Graphics_ResetTransforms();
     float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     Graphics_SetMatrix(2, identity);
-    TextureList_Clear();
+    Service_Do(g_DisplayServices.texturesClear);
     Graphics_ResetStateDefaults();
     Graphics_RestoreDeviceState();
     Graphics_Clear(0, 1.0f, 0, 7);
@@ -88,8 +85,9 @@ bool Graphics_Init(GraphicsWindow* window, int width, int height, uint32_t flags
     Graphics_SetView2D(0, 0, static_cast<float>(D.backBufferWidth), static_cast<float>(D.backBufferHeight), 0);
     if (D.whiteTexture < 0) {
         uint32_t white = 0xFFFFFFFFu;
-        D.whiteTexture = Texture_CreateFromPixels(1, 1, &white, 4);
-        D.whiteDevice = Texture_GetDevice(D.whiteTexture);
+        DeviceTexture* const none = nullptr;
+        D.whiteTexture = Service_Ask(g_DisplayServices.textureFromPixels, -1, 1, 1, &white, 4u);
+        D.whiteDevice = Service_Ask(g_DisplayServices.textureDevice, none, D.whiteTexture);
     }
     return ok;
 }
@@ -256,7 +254,7 @@ void Graphics_BeginScene() {
     if (level == GFXERR_DEVICENOTRESET || (level == GFXERR_DEVICELOST && !D.plainD3D9)) Display_RecoverDevice();
     D.device->BeginScene();
     RenderTarget_PopAll();
-    Surface_ForgetTargets();
+    Service_Do(g_DisplayServices.surfacesForgetTargets);
     GraphicsWindow_GetClientSize(D.window, &D.clientWidth, &D.clientHeight);
     D.sceneDepth = 1;
 }
@@ -264,7 +262,7 @@ void Graphics_BeginScene() {
 void Graphics_EndScene() {
     if (!D.device || D.sceneDepth != 1) return;
     Batch_Flush();
-    DebugOverlay_Draw();
+    Service_Do(g_DisplayServices.drawOverlay);
     D.sceneDepth = 0;
     Batch_Flush();
     RenderTarget_PopAll();
@@ -274,7 +272,7 @@ void Graphics_EndScene() {
     RenderTarget_PopAll();
     // A frame that left targets set (an unbalanced surface stack) must not
     // leave their saved views behind for the next one.
-    Surface_ForgetTargets();
+    Service_Do(g_DisplayServices.surfacesForgetTargets);
 }
 
 void Graphics_StartFrame() { Graphics_BeginScene(); }
@@ -442,7 +440,7 @@ bool Display_ResetDevice() {
 bool g_GameDataVersion2 = false;
 
 bool Display_RecoverDevice() {
-    Surface_FreeAll();
+    Service_Do(g_DisplayServices.surfacesFreeAll);
     if (!Display_ResetDevice()) return false;
     int depth = D.sceneDepth;
     D.sceneDepth = 1;
@@ -497,13 +495,13 @@ bool Graphics_ShadersSupported() {
 void Graphics_PostLoadHook() {}
 
 void Graphics_Shutdown() {
-    if (D.whiteTexture >= 0) Texture_Free(D.whiteTexture);
+    if (D.whiteTexture >= 0) Service_Do(g_DisplayServices.textureFree, D.whiteTexture);
     D.whiteTexture = -1;
     D.whiteDevice = nullptr;
-    Surface_FreeAll();
-    VertexBuffer_ReleaseNative();
+    Service_Do(g_DisplayServices.surfacesFreeAll);
+    Service_Do(g_DisplayServices.vertexBuffersReleaseNative);
     DeviceVertexBuffer_FreeAll();
-    Model3D_ReleaseBuffers();
+    Service_Do(g_DisplayServices.modelsReleaseBuffers);
     if (D.device) {
         RenderTarget_PopAll();
         D.device->Release();

@@ -7,7 +7,7 @@
 #include "Code/Console.h"
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
-#include "IO/Window_Main.h"
+#include "Core/ErrorSink.h"
 
 static GraphicsLogSink g_sink = nullptr;
 

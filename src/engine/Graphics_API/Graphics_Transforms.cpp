@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "Graphics/Graphics_Support.h"
 #include "Graphics_API/GraphicsDevice.h"
 #include "Graphics_API/Graphics_Display.h"
+#include "Graphics_API/Graphics_Support.h"
 #include "Graphics_API/RenderStateCache.h"
 #include "Graphics_API/ShaderM.h"
 #include "Graphics_API/TexturesM.h"

@@ -5,12 +5,12 @@
 
 #include "Code/Console.h"
 #include "Code/ErrorReport.h"
-#include "Graphics/Graphics_3D_Light.h"
+#include "Core/ChunkReader.h"
+#include "Core/GameData.h"
+#include "Graphics_API/Graphics_3D_Light.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/Graphics_Transforms.h"
 #include "Graphics_API/VertexBatch.h"
-#include "Object/ChunkReader.h"
-#include "Runner/Runner_Form.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <cstring>
 #include <utility>
 
-#include "Graphics/Graphics_Support.h"
-#include "Graphics/Image_Decode.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/Graphics_Log.h"
 #include "Graphics_API/TextureCompress.h"
+#include "Graphics_API/Graphics_Support.h"
+#include "Graphics_API/Image_Decode.h"
 #include "Graphics_API/VertexBatch.h"
+#include "Platform/LittleEndian.h"
 #include "Platform/MemoryManager.h"
-#include "Support/LittleEndian.h"
 
 bool g_TexturesOnDemand = false;
 bool g_CompressTextures = false;

@@ -10,6 +10,16 @@ struct DeviceTexture;
 class GfxVertexBuffer;
 class GfxVertexDeclaration;
 
+// The vertex of 3D primitives and models: position, normal, colour and one
+// texture coordinate pair.
+struct D3DVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    uint32_t colour;  // 0xAARRGGBB
+    float u, v;
+};
+static_assert(sizeof(D3DVertex) == 36, "3D vertices are 36 bytes");
+
 constexpr int Batch_MaxVertices = 65536;
 constexpr int Batch_MaxBytes = 0x240000;
 

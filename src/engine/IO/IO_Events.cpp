@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Code/ErrorReport.h"
+#include "Core/RunFlags.h"
 #include "Graphics/Graphics_Window.h"
 #include "IO/Gamepad_Main.h"
 #include "IO/IO_Gesture.h"
@@ -14,7 +15,6 @@
 #include "Object/ObjectLists.h"
 #include "Object/Object_Main.h"
 #include "Run/Run_Main.h"
-#include "Runner/RunFlags.h"
 
 namespace {
 

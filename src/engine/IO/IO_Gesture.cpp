@@ -10,7 +10,7 @@
 
 #include "Code/BuiltinArgs.h"
 #include "Code/BuiltinTable.h"
-#include "Function/Function_Data_Structures.h"
+#include "Core/RunFlags.h"
 #include "Graphics/Graphics_Window.h"
 #include "IO/IO_Main.h"
 #include "Object/Event.h"
@@ -20,7 +20,7 @@
 #include "Object/Object_Class.h"
 #include "Object/Object_Main.h"
 #include "Platform/Timing.h"
-#include "Runner/RunFlags.h"
+#include "Support/DS_Registry.h"
 #include "Variable/BuiltinVar_Instance.h"
 
 #include "Function/Vexo_Functions.h"

@@ -10,8 +10,8 @@
 #include "Base/FileSystem.h"
 #include "Base/LoadSave.h"
 #include "Code/Console.h"
+#include "Core/RunOptions.h"
 #include "IO/IO_Main.h"
-#include "Runner/Startup_Options.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "IO/Window_Main.h"
 
 #include "Code/Console.h"
+#include "Core/ErrorSink.h"
 #include "Graphics/Graphics_Window.h"
 #include "IO/Gamepad_Main.h"
 #include "IO/IO_Main.h"
 #include "Option/Option_Main.h"
 #include "Platform/Timing.h"
 #include "Run/Run_Main.h"
-#include "Runner/ErrorDialog.h"
 #include "platform/Keys.h"
 #include "platform/Window.h"
 
@@ -285,6 +285,3 @@ void Display_SetMousePosition(int x, int y) {
     if (g_WindowFocus) PlatformCursor_SetScreenPosition(x, y);
 }
 
-void Win32_ShowInfoMessage(const char* text) {
-    Runner_ShowMessageBox(Window_GetCaption(), text, MessageBoxKind::Info);
-}

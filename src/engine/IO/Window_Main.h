@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "Core/ErrorSink.h"  // the information box of the window
+
 struct WindowEvent;
 
 // Game-data info flags the window reads.
@@ -88,4 +90,3 @@ bool Display_SetColourDepth(int bits);
 int Display_GetMouseX();
 int Display_GetMouseY();
 void Display_SetMousePosition(int x, int y);
-void Win32_ShowInfoMessage(const char* text);

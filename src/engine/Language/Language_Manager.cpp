@@ -1,7 +1,7 @@
 #include "Language/Language_Manager.h"
 
+#include "Core/GameData.h"
 #include "Platform/MemoryManager.h"
-#include "Runner/Runner_Form.h"
 
 LanguageTables g_Languages = {0, 0, -1, nullptr, nullptr};
 

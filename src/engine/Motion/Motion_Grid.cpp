@@ -6,13 +6,13 @@
 #include "Code/Console.h"
 #include "Code/ErrorReport.h"
 #include "Code/ScriptValue.h"
-#include "Function/Function_Data_Structures.h"
-#include "Support/Support_Data_Structures.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Services.h"
 #include "Path/Path_Class.h"
 #include "Path/Path_Main.h"
 #include "Platform/MemoryManager.h"
+#include "Support/DS_Registry.h"
+#include "Support/Support_Data_Structures.h"
 
 MotionGridServices g_MotionGridServices;
 

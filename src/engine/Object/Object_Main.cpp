@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Object/ChunkReader.h"
-#include "Runner/Runner_Form.h"
+#include "Code/Console.h"
+#include "Code/Error.h"
+#include "Core/ChunkReader.h"
+#include "Core/GameData.h"
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
 #include "Platform/MemoryManager.h"
-#include "Script/Code_Class.h"
-#include "Code/Console.h"
-#include "Code/Error.h"
 #include "Platform/Timing.h"
+#include "Script/Code_Class.h"
 
 bool ObjectDataFlag = false;
 

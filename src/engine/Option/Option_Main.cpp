@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Code/BuiltinTable.h"
 #include "Code/ErrorReport.h"
+#include "Core/GameData.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/Text.h"
 #include "Platform/Timing.h"
-#include "Runner/Runner_Form.h"
 
 namespace {
 

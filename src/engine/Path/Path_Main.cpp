@@ -3,10 +3,10 @@
 #include <string>
 
 #include "Code/ErrorReport.h"
-#include "Object/ChunkReader.h"
+#include "Core/AssetSlots.h"
+#include "Core/ChunkReader.h"
+#include "Core/GameData.h"
 #include "Path/Path_Class.h"
-#include "Runner/AssetSlots.h"
-#include "Runner/Runner_Form.h"
 
 namespace {
 

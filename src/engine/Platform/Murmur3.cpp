@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Support/LittleEndian.h"
+#include "Platform/LittleEndian.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "Core/ErrorSink.h"
 #include "Platform/MemoryManager.h"
-#include "Runner/ErrorDialog.h"
 
 namespace {
 

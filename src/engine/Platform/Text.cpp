@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "Core/RunFlags.h"
 #include "Platform/MemoryManager.h"
-#include "Runner/RunFlags.h"
 
 namespace {
 
@@ -101,4 +101,28 @@ void Text_TrimCopy(char** address, const char* text) {
     // Copy before freeing: the text may be the old one itself.
     if (*address != nullptr) MemFree(*address);
     *address = copy;
+}
+
+char* String_Duplicate(const char* text) {
+    if (!text) return nullptr;
+    size_t n = std::strlen(text);
+    char* copy = static_cast<char*>(MemAllocNoZero(n + 1));
+    std::memcpy(copy, text, n + 1);
+    return copy;
+}
+
+char* String_Concat(const char* a, const char* b) {
+    if (!a) return String_Duplicate(b);
+    if (!b) return String_Duplicate(a);
+    size_t la = std::strlen(a), lb = std::strlen(b);
+    char* joined = static_cast<char*>(MemAllocNoZero(la + lb + 1));
+    std::memcpy(joined, a, la);
+    std::memcpy(joined + la, b, lb + 1);
+    return joined;
+}
+
+int32_t Text_LengthWithin(const char* text, int32_t n) {
+    int32_t i = 0;
+    while (i < n && text[i]) ++i;
+    return i;
 }

@@ -19,3 +19,8 @@ int32_t Text_ConvertHashNewlines(char* text);
 // Replaces the text at *address (freed) with a new copy of text without its
 // leading and trailing blanks (bytes up to 0x20). text may be *address.
 void Text_TrimCopy(char** address, const char* text);
+
+// Texts for results and messages, in blocks of the memory manager.
+char* String_Duplicate(const char* text);                 // null for null
+char* String_Concat(const char* a, const char* b);       // copy of the other when one is null
+int32_t Text_LengthWithin(const char* text, int32_t n);  // bytes before a zero among the first n

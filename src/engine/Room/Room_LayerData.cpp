@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Object/ChunkReader.h"
+#include "Core/ChunkReader.h"
 #include "Platform/MemoryManager.h"
 #include "Room/Room_Class.h"
 #include "Room/Room_Layers.h"

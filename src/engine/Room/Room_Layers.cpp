@@ -7,12 +7,12 @@
 
 #include "Code/BuiltinTable.h"
 #include "Code/Console.h"
+#include "Core/RunFlags.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
 #include "Platform/MemoryManager.h"
 #include "Room/Room_Class.h"
 #include "Room/Room_Main.h"
-#include "Runner/RunFlags.h"
 #include "Support/UTF8.h"
 
 int32_t TargetRoomIndex = -1;

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Runner/TimingSource.h"
+#include "Core/TimingSource.h"
 
 class CRoomClass;
 class CInstance;

@@ -9,8 +9,8 @@
 
 #include "Code/BuiltinTable.h"
 #include "Code/ScriptValue.h"
-#include "Object/ChunkReader.h"
-#include "Runner/Runner_Form.h"
+#include "Core/ChunkReader.h"
+#include "Core/GameData.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Services.h"
 #include "Object/Object_Main.h"

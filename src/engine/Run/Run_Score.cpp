@@ -9,8 +9,8 @@
 #include "Code/ScriptValue.h"
 #include "Graphics/Graphics_Text.h"
 #include "IO/IO_Main.h"
+#include "Platform/LittleEndian.h"
 #include "Platform/MemoryManager.h"
-#include "Support/LittleEndian.h"
 #include "Variable/BuiltinVar_Global.h"
 
 namespace {

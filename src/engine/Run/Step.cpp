@@ -3,25 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Code/Console.h"
+#include "Code/Error.h"
+#include "Core/RunFlags.h"
+#include "Core/TimingSource.h"
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
 #include "Object/ObjectLists.h"
 #include "Physics/PhysicsWorld_Class.h"
 #include "Object/Object_Main.h"
+#include "Platform/Timing.h"
 #include "Room/Room_LayerLifecycle.h"
 #include "Room/Room_Main.h"
 #include "Run/Collision_Pass.h"
 #include "Run/Run_Main.h"
 #include "Run/SaveGame.h"
-#include "Timeline/Timeline_Main.h"
-#include "Code/Console.h"
-#include "Code/Error.h"
-#include "Platform/Timing.h"
-#include "Runner/RunFlags.h"
-#include "Runner/TimingSource.h"
 #include "Sprite/Sprite_Class.h"
 #include "Sprite/Sprite_Main.h"
+#include "Timeline/Timeline_Main.h"
 
 constexpr double kPi = 3.14159265358979323846;
 

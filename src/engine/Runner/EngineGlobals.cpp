@@ -1,7 +1,7 @@
 #include "Runner/EngineGlobals.h"
 
+#include "Core/TimingSource.h"
 #include "Platform/Random.h"
-#include "Runner/TimingSource.h"
 #include "platform/DisplayAdapter.h"
 
 void EngineGlobals_Init() {

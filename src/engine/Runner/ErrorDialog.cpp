@@ -7,8 +7,6 @@
 #include "Code/ErrorReport.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/Thread.h"
-#include "Runner/RunFlags.h"
-#include "Runner/Runner_Form.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Services.h"
 
@@ -18,11 +16,6 @@ void (*g_ErrorClipboardSetText)(const char* text) = nullptr;
 void (*g_PhysicsAssertionHook)(bool, const wchar_t*) = nullptr;
 
 namespace {
-
-const char* GameCaption() {
-    const char* name = GameData_Header().gameName;
-    return name != nullptr && name[0] != '\0' ? name : "Kestrune";
-}
 
 void SetFormText(const char* text) {
     MemFree(g_ErrorForm.text);
@@ -113,19 +106,3 @@ void Error_DebugCallback(bool holds, const wchar_t* condition) {
 }
 
 void Error_InstallDebugCallback() { g_PhysicsAssertionHook = Error_DebugCallback; }
-
-void Runner_ShowMessageBox(const char* caption, const char* text, MessageBoxKind kind) {
-    if (caption == nullptr) caption = "";
-    if (text == nullptr) text = "";
-    if (g_HeadlessMode) {
-        std::fprintf(stderr, "%s: %s\n", caption, text);
-        std::fflush(stderr);
-        return;
-    }
-    Platform_ShowMessageBox(caption, text, kind);
-}
-
-void Win32_ShowMessageBox(const char* text) {
-    if (!g_HeadlessMode) ApplyPendingDisplayReset();
-    Runner_ShowMessageBox(GameCaption(), text, MessageBoxKind::Error);
-}

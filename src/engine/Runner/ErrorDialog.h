@@ -1,11 +1,11 @@
 #pragma once
 // The error dialog ("Code Error": the report with Abort, Ignore, Copy and
-// Clear) through which Error_Show asks whether an error stops the game,
-// the engine's message box for fatal messages, and the physics library's
-// assertion hook of debug mode.
+// Clear) through which Error_Show asks whether an error stops the game, and
+// the physics library's assertion hook of debug mode. The engine's message
+// box for fatal messages stands beneath them, in Core/ErrorSink.h.
 
+#include "Core/ErrorSink.h"
 #include "platform/ErrorDialog.h"
-#include "platform/MessageBox.h"
 
 // The dialog's content: its text (null after Clear) and whether Ignore is
 // offered. One record for the process.
@@ -39,11 +39,3 @@ extern void (*g_PhysicsAssertionHook)(bool holds, const wchar_t* condition);
 // A failed assertion becomes a run-time error that is not fatal.
 void Error_DebugCallback(bool holds, const wchar_t* condition);
 void Error_InstallDebugCallback();
-
-// The one road of every message box of the engine: in headless mode
-// ("-headless") the text goes to the standard error stream as
-// "caption: text" instead, so that no box waits on a person there.
-void Runner_ShowMessageBox(const char* caption, const char* text, MessageBoxKind kind);
-// A modal error box captioned with the game's name, shown once a pending
-// display change has been applied.
-void Win32_ShowMessageBox(const char* text);

@@ -6,39 +6,28 @@
 
 #include "Code/BuiltinTable.h"
 #include "Code/Console.h"
+#include "Core/RunFlags.h"
+#include "Core/TexturePages.h"
 #include "Language/Language_Manager.h"
 #include "Object/Object_Main.h"
 #include "Option/Option_Main.h"
 #include "Room/Room_Main.h"
 #include "Runner/BytecodeChunks.h"
 #include "Runner/CompiledGameLink.h"
-#include "Runner/RunFlags.h"
-#include "Runner/Runner_TexturePages.h"
 #include "Script/Script_Main.h"
 #include "Timeline/Timeline_Main.h"
 
 namespace {
 
-struct ChunkSlot {
-    char tag[5];
-    GameDataChunkReader reader;  // null: known tag whose subsystem has no reader yet
-    GameDataChunkInit init;
-};
-
 bool IgnoreChunk(const GameDataChunk&) { return true; }
 bool ReadGlob(const GameDataChunk& chunk);
 bool ReadHeader700(const GameDataChunk& chunk);
 
-// The walk's dispatch table. The order of the entries is the order in which
-// their table resets run before a walk (sounds, sprites, backgrounds, paths,
-// scripts, fonts, time lines, objects, rooms, then the options).
-const ChunkSlot kDefaultSlots[] = {
-    {"SOND", nullptr, nullptr},
-    {"SPRT", nullptr, nullptr},
-    {"BGND", nullptr, nullptr},
-    {"PATH", nullptr, nullptr},
+// The loader's own readers, put into the chunk registry before its first
+// walk; a reader (or table reset) an area registered first for one of these
+// tags stays.
+const GameDataChunkSlot kOwnReaders[] = {
     {"SCPT", Script_LoadChunk, Script_FreeAll},
-    {"FONT", nullptr, nullptr},
     {"TMLN", TimeLine_LoadChunk, TimeLine_InitTables},
     {"OBJT", Object_LoadChunk, Object_InitTable},
     {"ROOM", Room_LoadChunk, Room_InitTables},
@@ -47,14 +36,9 @@ const ChunkSlot kDefaultSlots[] = {
     {"GEN7", ReadHeader700, nullptr},
     {"GENL", ReadHeader700, nullptr},
     {"LANG", Language_LoadChunk, Language_Free},
-    {"EXTN", nullptr, nullptr},
-    {"AGRP", nullptr, nullptr},
     {"GLOB", ReadGlob, nullptr},
-    {"SHDR", nullptr, nullptr},
     {"TPAG", GameData_ReadTexturePageEntries, GameData_ReleaseTexturePages},
     {"TXTR", GameData_ReadTexturePages, nullptr},
-    {"AUDO", nullptr, nullptr},
-    {"EMBI", nullptr, nullptr},
     {"CODE", Code_LoadChunk, nullptr},
     {"FUNC", Func_LoadChunk, nullptr},
     {"STRG", IgnoreChunk, nullptr},
@@ -65,26 +49,20 @@ const ChunkSlot kDefaultSlots[] = {
     {"PSPS", IgnoreChunk, nullptr},
     {"STAT", IgnoreChunk, nullptr},
 };
+bool g_OwnReadersIn = false;
 
-constexpr int kMaxSlots = 64;
-ChunkSlot g_Slots[kMaxSlots];
-int g_SlotCount = 0;
-
-void EnsureTable() {
-    if (g_SlotCount != 0) return;
-    for (const ChunkSlot& slot : kDefaultSlots) g_Slots[g_SlotCount++] = slot;
-}
-
-ChunkSlot* FindSlot(const char* tag) {
-    EnsureTable();
-    for (int i = 0; i < g_SlotCount; ++i) {
-        if (std::memcmp(g_Slots[i].tag, tag, 4) == 0) return &g_Slots[i];
+void EnsureOwnReaders() {
+    if (g_OwnReadersIn) return;
+    g_OwnReadersIn = true;
+    for (const GameDataChunkSlot& own : kOwnReaders) {
+        const GameDataChunkSlot* slot = GameData_FindChunkSlot(own.tag);
+        GameData_RegisterChunk(own.tag, slot != nullptr && slot->reader != nullptr ? slot->reader : own.reader,
+                               slot != nullptr && slot->init != nullptr ? slot->init : own.init);
     }
-    return nullptr;
 }
 
-GameDataState g_State;
-GameDataHeader g_Header;
+GameDataState& g_State = GameData_EditState();
+GameDataHeader& g_Header = GameData_EditHeader();
 void (*g_RegisterBuiltins)() = nullptr;
 bool g_InAWindow = false;
 bool g_ChildGame = false;
@@ -308,67 +286,10 @@ bool PreScanChunk(const GameDataChunk& chunk, bool* sawHeader) {
 
 }  // namespace
 
-bool GameData_RegisterChunk(const char* tag, GameDataChunkReader reader, GameDataChunkInit init) {
-    if (tag == nullptr || std::strlen(tag) != 4) return false;
-    ChunkSlot* slot = FindSlot(tag);
-    if (slot == nullptr) {
-        if (g_SlotCount == kMaxSlots) return false;
-        slot = &g_Slots[g_SlotCount++];
-        std::memcpy(slot->tag, tag, 5);
-        slot->init = nullptr;
-    }
-    slot->reader = reader;
-    if (init != nullptr) slot->init = init;
-    return true;
-}
-
-bool GameData_FindChunk(const GameDataView& block, const char* tag, GameDataChunk* out) {
-    if (block.base == nullptr || tag == nullptr || std::strlen(tag) != 4) return false;
-    for (uint32_t pos = 8; block.size >= 8 && pos <= block.size - 8;) {
-        uint32_t length = 0;
-        std::memcpy(&length, block.base + pos + 4, 4);
-        if (length > block.size - pos - 8) return false;
-        if (std::memcmp(block.base + pos, tag, 4) == 0) {
-            out->block = block;
-            std::memcpy(out->tag, tag, 5);
-            out->offset = pos + 8;
-            out->size = length;
-            return true;
-        }
-        pos += 8 + length;
-    }
-    return false;
-}
-
 void GameData_ResetChunkReaders() {
-    g_SlotCount = 0;
-    EnsureTable();
-}
-
-const GameDataState& GameData_State() { return g_State; }
-const GameDataHeader& GameData_Header() { return g_Header; }
-
-uint32_t GameData_RoomOrderCount() { return g_Header.roomOrderCount; }
-
-int32_t GameData_RoomOrderEntry(uint32_t index) {
-    if (index >= g_Header.roomOrderCount || g_State.block == nullptr) return -1;
-    int32_t room = -1;
-    std::memcpy(&room, g_State.block + g_Header.roomOrderOffset + 4 * index, 4);
-    return room;
-}
-
-int32_t GameData_GlobEntry(uint32_t index) {
-    if (index >= g_State.globCount || g_State.block == nullptr) return -1;
-    int32_t id = -1;
-    std::memcpy(&id, g_State.block + g_State.globListOffset + 4 * index, 4);
-    return id;
-}
-
-const char* GameData_String(uint32_t index) {
-    if (index >= g_State.stringCount || g_State.block == nullptr) return nullptr;
-    GameDataView view{g_State.block, g_State.size};
-    uint32_t record = view.Entry(g_State.stringListOffset, index);
-    return record == 0 ? nullptr : reinterpret_cast<const char*>(g_State.block + record + 4);
+    GameData_ClearChunkReaders();
+    g_OwnReadersIn = false;
+    EnsureOwnReaders();
 }
 
 bool GameData_PreScan(uint8_t* block, uint32_t size) {
@@ -393,9 +314,9 @@ bool GameData_PreScan(uint8_t* block, uint32_t size) {
 bool GameData_LoadChunks(uint8_t* block, uint32_t size) {
     GameData_ClearError();
     DebugPrint("initialise everything!\n");
-    EnsureTable();
-    for (int i = 0; i < g_SlotCount; ++i) {
-        if (g_Slots[i].init) g_Slots[i].init();
+    EnsureOwnReaders();
+    for (int i = 0; i < GameData_ChunkSlotCount(); ++i) {
+        if (GameData_ChunkSlot(i)->init) GameData_ChunkSlot(i)->init();
     }
     CompiledGameLink_PrepareVariables();
 
@@ -405,7 +326,7 @@ bool GameData_LoadChunks(uint8_t* block, uint32_t size) {
     bool ok = WalkChunks(block, size, [](const GameDataChunk& chunk) {
         DebugPrint("Process Chunk: %s   %u\n", chunk.tag, chunk.size);
         if (chunk.size == 0) return true;
-        ChunkSlot* slot = FindSlot(chunk.tag);
+        const GameDataChunkSlot* slot = GameData_FindChunkSlot(chunk.tag);
         if (slot == nullptr) {
             // Keep walking so that every unknown tag is named; the load fails at the end.
             int32_t word = 0;

@@ -12,6 +12,8 @@
 #include "Base/IniFile.h"
 #include "Base/LoadSave.h"
 #include "Code/Console.h"
+#include "Core/GameDataView.h"
+#include "Core/RunFlags.h"
 #include "Function/Function_Shell.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/TexturesM.h"
@@ -20,8 +22,6 @@
 #include "Platform/MemoryManager.h"
 #include "Platform/ProgramImage.h"
 #include "Run/Run_Main.h"
-#include "Runner/GameDataView.h"
-#include "Runner/RunFlags.h"
 #include "Runner/Startup_Options.h"
 #include "Variable/BuiltinVar_Global.h"
 

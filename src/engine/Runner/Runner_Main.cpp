@@ -11,11 +11,11 @@
 
 #include "Base/LoadSave.h"
 #include "Code/Error.h"
+#include "Core/RunFlags.h"
 #include "Run/Room_Switch.h"
 #include "Run/Run_Main.h"
 #include "Runner/EngineGlobals.h"
 #include "Runner/ErrorDialog.h"
-#include "Runner/RunFlags.h"
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_Load.h"
 #include "Runner/Runner_Restart.h"

@@ -9,6 +9,7 @@
 
 #include "Base/LoadSave.h"
 #include "Code/Console.h"
+#include "Core/RunFlags.h"
 #include "Function/Function_Misc.h"
 #include "Function/Function_Shell.h"
 #include "IO/Gamepad_Main.h"
@@ -24,7 +25,6 @@
 #include "Run/Run_Main.h"
 #include "Runner/Banner.h"
 #include "Runner/ErrorDialog.h"
-#include "Runner/RunFlags.h"
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_Load.h"
 #include "Runner/Runner_Main.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Code/Error.h"
+#include "Core/RunFlags.h"
 #include "Function/Function_External.h"
 #include "Function/Function_File.h"
 #include "Graphics_API/Graphics_Display.h"
@@ -12,12 +13,9 @@
 #include "IO/Gamepad_Main.h"
 #include "Option/Option_Main.h"
 #include "Run/Run_Main.h"
-#include "Runner/RunFlags.h"
 #include "Runner/Runner_Form.h"
 #include "Script/Code_Class.h"
 #include "Sound/Audio_Main.h"
-
-RunOptions g_RunOptions;
 
 namespace {
 

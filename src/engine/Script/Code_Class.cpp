@@ -1,13 +1,13 @@
 #include "Script/Code_Class.h"
 
-#include "Platform/MemoryManager.h"
+#include "Code/BuiltinTable.h"
 #include "Code/Console.h"
 #include "Code/Error.h"
-#include "Code/BuiltinTable.h"
 #include "Code/VM_Exec.h"
-#include "Runner/BytecodeChunks.h"
-#include "Runner/Runner_Form.h"
+#include "Core/GameData.h"
+#include "Platform/MemoryManager.h"
 #include "Platform/Timing.h"
+#include "Runner/BytecodeChunks.h"
 
 bool CodeExecutionDisabled = false;
 

@@ -9,14 +9,14 @@
 #include "Code/ErrorReport.h"
 #include "Code/VM_Exec.h"
 
-#include "Object/ChunkReader.h"
-#include "Runner/Runner_Form.h"
-#include "Platform/MemoryManager.h"
-#include "Script/Code_Class.h"
-#include "Script/Script_Class.h"
 #include "Code/Console.h"
 #include "Code/Error.h"
+#include "Core/ChunkReader.h"
+#include "Core/GameData.h"
+#include "Platform/MemoryManager.h"
 #include "Platform/Timing.h"
+#include "Script/Code_Class.h"
+#include "Script/Script_Class.h"
 #include "Variable/Variable_Access.h"
 
 ScriptValue* ScriptArgumentValues = nullptr;

@@ -12,10 +12,10 @@
 #include "Code/BuiltinTable.h"
 #include "Code/Console.h"
 #include "Code/ErrorReport.h"
-#include "Function/Function_Data_Structures.h"
 #include "Platform/MemoryManager.h"
 #include "Sound/Audio_Internal.h"
 #include "Support/Async_Request.h"
+#include "Support/DS_Registry.h"
 
 cARRAY_CLASS<CSoundAsset> g_AudioBufferSounds{16};
 cARRAY_CLASS<CSoundAsset> g_AudioQueues;

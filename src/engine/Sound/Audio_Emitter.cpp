@@ -4,8 +4,8 @@
 #include <AL/alc.h>
 
 #include "Code/Console.h"
-#include "Function/Function_Data_Structures.h"
 #include "Sound/Audio_Internal.h"
+#include "Support/DS_Registry.h"
 
 cARRAY_CLASS<CAudioEmitter> g_AudioEmitters;
 CAudioListener* g_AudioListener = nullptr;

@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "Code/Console.h"
+#include "Core/RunFlags.h"
+#include "Core/TimingSource.h"
 #include "Room/Room_Class.h"
 #include "Room/Room_Main.h"
-#include "Runner/RunFlags.h"
-#include "Runner/TimingSource.h"
 #include "Sound/Audio_Internal.h"
 #include "Sound/Audio_Ogg.h"
 

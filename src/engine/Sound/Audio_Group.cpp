@@ -6,14 +6,14 @@
 #include "Base/LoadSave.h"
 #include "Code/BuiltinTable.h"
 #include "Code/Console.h"
-#include "Function/Function_Data_Structures.h"
+#include "Core/GameDataView.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/Thread.h"
 #include "Platform/cARRAY_CLASS.h"
-#include "Runner/GameDataView.h"
 #include "Sound/Audio_Internal.h"
 #include "Sound/SoundAsset_Class.h"
 #include "Support/Async_Request.h"
+#include "Support/DS_Registry.h"
 
 namespace {
 

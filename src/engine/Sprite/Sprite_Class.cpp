@@ -12,14 +12,14 @@
 #include "Animation/SkeletonAnimation_Class.h"
 #include "Code/Console.h"
 #include "Code/ErrorReport.h"
+#include "Core/ChunkReader.h"
+#include "Core/GameData.h"
 #include "Graphics/AssetImage.h"
 #include "Graphics/Graphics_Bitmap32.h"
 #include "Graphics/Graphics_Texture.h"
-#include "Graphics/Image_Decode.h"
 #include "Graphics/TBitmap.h"
-#include "Object/ChunkReader.h"
+#include "Graphics_API/Image_Decode.h"
 #include "Platform/MemoryManager.h"
-#include "Runner/Runner_Form.h"
 #include "Sprite/Sprite_Vector.h"
 
 bool SpriteEntryOffsets::Contains(uint32_t offset) const {

@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "Code/Console.h"
-#include "Function/Function_Data_Structures.h"
+#include "Core/AssetSlots.h"
+#include "Core/ChunkReader.h"
+#include "Core/GameData.h"
+#include "Core/TexturePages.h"
 #include "Graphics/AssetImage.h"
 #include "Graphics/Graphics_Texture.h"
-#include "Object/ChunkReader.h"
 #include "Platform/CProbeMap.h"
 #include "Platform/MemoryManager.h"
-#include "Runner/AssetSlots.h"
-#include "Runner/Runner_Form.h"
-#include "Runner/Runner_TexturePages.h"
 #include "Sprite/Sprite_Class.h"
 #include "Support/Async_Request.h"
+#include "Support/DS_Registry.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "Graphics/Graphics_Texture.h"
-#include "Graphics/Image_Decode.h"
+#include "Graphics_API/Image_Decode.h"
 #include "Platform/MemoryManager.h"
 #include "Sprite/Sprite_Class.h"
 

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "Buffer/Buffer_Manager.h"
-#include "Function/Function_Data_Structures.h"
 #include "Object/Event.h"
 #include "Platform/MemoryManager.h"
+#include "Support/DS_Registry.h"
 #include "Variable/BuiltinVar_Instance.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Lists: ordered, growable sequences of values.
 #include <cstring>
 
-#include "Function/Function_Data_Structures.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/Random.h"
 #include "Support/DS_Common.h"
+#include "Support/DS_Registry.h"
 
 CDS_List::CDS_List() = default;
 

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "Function/Function_Data_Structures.h"
 #include "Platform/Crc32.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/ShortBytes.h"
 #include "Support/DS_Common.h"
+#include "Support/DS_Registry.h"
 
 namespace {
 

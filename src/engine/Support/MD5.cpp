@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Support/LittleEndian.h"
+#include "Platform/LittleEndian.h"
 
 namespace {
 

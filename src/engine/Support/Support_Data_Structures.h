@@ -1,7 +1,7 @@
 #pragma once
 // The six kinds of script data structure: lists, maps, grids, stacks,
 // queues and priority queues, each addressed by an id of its kind
-// (Function/Function_Data_Structures.h holds the id tables). Values are
+// (Support/DS_Registry.h holds the id tables). Values are
 // ScriptValue copies: strings and arrays shared by reference count.
 //
 // A value in a list or map may carry a nested-structure mark in the top

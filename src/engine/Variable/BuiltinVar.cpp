@@ -5,13 +5,13 @@
 
 #include <cstring>
 
-#include "Object/Instance_Class.h"
-#include "Platform/MemoryManager.h"
-#include "Runner/Runner_Form.h"
-#include "Runner/ErrorDialog.h"
-#include "Platform/CProbeMap.h"
 #include "Code/Console.h"
 #include "Code/Error.h"
+#include "Core/ErrorSink.h"
+#include "Core/GameData.h"
+#include "Object/Instance_Class.h"
+#include "Platform/CProbeMap.h"
+#include "Platform/MemoryManager.h"
 #include "Platform/Timing.h"
 
 BuiltinVarEntry BuiltinVarTable[BUILTIN_VAR_MAX];

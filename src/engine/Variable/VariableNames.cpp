@@ -4,8 +4,8 @@
 
 #include "Code/BuiltinTable.h"
 #include "Platform/CProbeMap.h"
+#include "Platform/LittleEndian.h"
 #include "Platform/MemoryManager.h"
-#include "Support/LittleEndian.h"
 #include "Variable/BuiltinVar.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "Code/Code_Constant.h"
+#include "Core/RunFlags.h"
 #include "Object/Object_Class.h"
 #include "Object/Object_Main.h"
 #include "Option/Option_Main.h"
-#include "Runner/RunFlags.h"
 #include "support/DialogCapture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "support/TempPath.h"
 #include "Code/Console.h"
-#include "Runner/RunFlags.h"
+#include "Core/RunFlags.h"
+#include "support/TempPath.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
 #include "Code/ScriptTraceFrame.h"
-#include "Runner/RunFlags.h"
+#include "Core/RunFlags.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "Base/FileSystem.h"
 #include "Base/LoadSave.h"
 #include "Function/Function_Action.h"
-#include "Graphics/Graphics_Support.h"
+#include "Graphics_API/Graphics_Support.h"
 #include "Variable/BuiltinVar_Global.h"
 #include "engine/Function/ActionCall.h"
 #include "engine/Graphics/DrawCapture.h"

@@ -8,11 +8,11 @@
 
 #include "Code/BuiltinTable.h"
 #include "Code/ErrorReport.h"
+#include "Core/RunFlags.h"
 #include "Function/Function_Action.h"
 #include "Option/Option_Main.h"
 #include "Particle/Particle_Main.h"
 #include "Platform/Random.h"
-#include "Runner/RunFlags.h"
 #include "Variable/BuiltinVar_Global.h"
 #include "engine/Function/ActionCall.h"
 #include "engine/Run/TestGame.h"

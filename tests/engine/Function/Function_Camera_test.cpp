@@ -6,7 +6,7 @@
 
 #include "Code/ErrorReport.h"
 #include "Graphics/Graphics_Camera.h"
-#include "Graphics/Graphics_Support.h"
+#include "Graphics_API/Graphics_Support.h"
 #include "Room/Room_Class.h"
 #include "Room/Room_Main.h"
 #include "Variable/BuiltinVar.h"

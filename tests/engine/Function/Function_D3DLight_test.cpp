@@ -2,7 +2,7 @@
 // what the getters read back, and the reports of bad indices and counts.
 #include <string>
 
-#include "Graphics/Graphics_3D_Light.h"
+#include "Graphics_API/Graphics_3D_Light.h"
 #include "engine/Function/GraphicsBuiltinsFixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Graphics/Graphics_3D_Matrix.h"
-#include "Graphics/Graphics_Support.h"
+#include "Graphics_API/Graphics_Support.h"
 #include "Graphics_API/Graphics_Transforms.h"
 #include "engine/Function/GraphicsBuiltinsFixture.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Code/BuiltinTable.h"
+#include "Core/RunFlags.h"
 #include "Function/Function_D3D.h"
-#include "Runner/RunFlags.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "Core/RunFlags.h"
 #include "Function/Function_D3D.h"
 #include "Function/Function_Data_Structures.h"
-#include "Runner/RunFlags.h"
 #include "engine/Function/GraphicsBuiltinsFixture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "Function/Function_ResourceAssets.h"
 #include "Graphics/Graphics_Text.h"
 #include "Graphics/Graphics_Texture.h"
-#include "Graphics/Image_Decode.h"
+#include "Graphics_API/Image_Decode.h"
 #include "Graphics_API/TexturesM.h"
 #include "Object/Instance_Class.h"
 #include "Platform/MemoryManager.h"

@@ -10,12 +10,12 @@
 
 #include "Base/LoadSave.h"
 #include "Code/BuiltinTable.h"
+#include "Core/RunFlags.h"
 #include "Debug/InputQuery.h"
 #include "Function/Function_File.h"
 #include "Function/Function_Interaction.h"
 #include "Graphics/Graphics_Window.h"
 #include "IO/IO_Main.h"
-#include "Runner/RunFlags.h"
 #include "Support/Async_Request.h"
 #include "support/AsyncEvents.h"
 #include "support/ConsoleCapture.h"

@@ -13,7 +13,7 @@
 #include "Font/Font_Main.h"
 #include "Function/Function_ResourceAssets.h"
 #include "Graphics/Graphics_Bitmap32.h"
-#include "Graphics/Image_Decode.h"
+#include "Graphics_API/Image_Decode.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
 #include "Platform/MemoryManager.h"

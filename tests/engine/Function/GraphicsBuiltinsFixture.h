@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Code/BuiltinTable.h"
+#include "Core/RunFlags.h"
 #include "Function/Function_D3D.h"
 #include "Function/Function_Graphics.h"
-#include "Runner/RunFlags.h"
 #include "engine/Graphics_API/NullGraphicsFixture.h"
 #include "support/BuiltinCall.h"
 #include "support/ScriptCall.h"

@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "Graphics/Graphics_3D.h"
-#include "Graphics/Graphics_3D_Light.h"
 #include "Graphics/Graphics_3D_Primitive.h"
 #include "Graphics/Graphics_Draw.h"
+#include "Graphics_API/Graphics_3D_Light.h"
 #include "support/GLPixelFixture.h"
 
 namespace {

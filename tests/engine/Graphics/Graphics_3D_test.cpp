@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Graphics/Graphics_Draw.h"
-#include "Graphics/Graphics_Support.h"
+#include "Graphics_API/Graphics_Support.h"
 #include "Graphics_API/Graphics_Transforms.h"
 #include "engine/Graphics/DrawCapture.h"
 #include "engine/Graphics_API/NullGraphicsFixture.h"

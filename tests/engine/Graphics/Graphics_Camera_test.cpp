@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "Buffer/IBuffer.h"
-#include "Graphics/Graphics_Support.h"
+#include "Graphics_API/Graphics_Support.h"
 #include "Graphics_API/Graphics_Transforms.h"
 #include "Room/Room_Class.h"
 #include "engine/Graphics_API/NullGraphicsFixture.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "Graphics/Colour.h"
-#include "Graphics/Graphics_Support.h"
 #include "Graphics/Graphics_Texture.h"
+#include "Graphics_API/Graphics_Support.h"
 #include "Graphics_API/RenderStateCache.h"
 #include "engine/Graphics/DrawCapture.h"
 #include "engine/Graphics_API/NullGraphicsFixture.h"

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Core/RunFlags.h"
 #include "Room/Room_LayerLifecycle.h"
 #include "Room/Room_Layers.h"
-#include "Runner/RunFlags.h"
 #include "Script/Script_Class.h"
 #include "engine/Graphics/RoomFixture.h"
 

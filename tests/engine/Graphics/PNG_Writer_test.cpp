@@ -6,8 +6,8 @@
 
 #include "Base/FileSystem.h"
 #include "Base/LoadSave.h"
-#include "Graphics/Image_Decode.h"
 #include "Graphics/PNG_Writer.h"
+#include "Graphics_API/Image_Decode.h"
 #include "Platform/MemoryManager.h"
 #include "support/KillMidWrite.h"
 #include "support/TempSandbox.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Graphics/Image_Decode.h"
+#include "Graphics_API/Image_Decode.h"
 #include "Platform/MemoryManager.h"
 
 struct Picture {

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
+#include "Core/TexturePages.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics/TexturePageEntry_Draw.h"
 #include "Graphics_API/Graphics_Transforms.h"
 #include "Runner/Runner_Form.h"
-#include "Runner/Runner_TexturePages.h"
 #include "engine/Graphics/ImageFixtures.h"
 #include "engine/Graphics_API/NullGraphicsFixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Graphics/Graphics_Support.h"
+#include "Graphics_API/Graphics_Support.h"
 #include "Graphics_API/Graphics_Transforms.h"
 #include "engine/Graphics_API/NullGraphicsFixture.h"
 

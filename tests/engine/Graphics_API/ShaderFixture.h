@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Core/GameDataView.h"
 #include "Graphics_API/ShaderM.h"
-#include "Runner/GameDataView.h"
 #include "Runner/Runner_Form.h"
 #include "engine/Graphics_API/NullGraphicsFixture.h"
 #include "support/GameDataLoad.h"

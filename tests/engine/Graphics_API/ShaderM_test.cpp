@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Runner/GameDataView.h"
+#include "Core/GameDataView.h"
 #include "Runner/Runner_Form.h"
 #include "support/BuildPaths.h"
 #include "support/GameDataLoad.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Graphics/Graphics_3D_Light.h"
 #include "Graphics/Graphics_ShaderSelect.h"
+#include "Graphics_API/Graphics_3D_Light.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/Graphics_Transforms.h"
 #include "engine/Graphics_API/ShaderFixture.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "Core/RunFlags.h"
 #include "Graphics/Graphics_Window.h"
 #include "IO/IO_Main.h"
 #include "IO/Window_Main.h"
-#include "Option/Option_Main.h"
-#include "Runner/RunFlags.h"
 #include "Object/Instance_Services.h"
+#include "Option/Option_Main.h"
 #include "engine/Run/TestGame.h"
 #include "platform/Window.h"
 #include "support/FakeInstanceServices.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "Core/RunFlags.h"
 #include "Function/Function_Data_Structures.h"
 #include "IO/IO_Gesture.h"
-#include "Runner/RunFlags.h"
 #include "Support/Support_Data_Structures.h"
 #include "support/ScriptCall.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Code/ErrorReport.h"
+#include "Core/GameDataView.h"
 #include "Path/Path_Class.h"
 #include "Path/Path_Main.h"
-#include "Runner/GameDataView.h"
 #include "Runner/Runner_Form.h"
 #include "support/BuildPaths.h"
 #include "support/GameDataLoad.h"

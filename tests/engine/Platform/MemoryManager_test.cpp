@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Runner/RunFlags.h"
+#include "Core/RunFlags.h"
 #include "support/ConsoleCapture.h"
 #include "support/TempPath.h"
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <unistd.h>
 
-#include "Runner/RunFlags.h"
+#include "Core/RunFlags.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TEST_ASAN 1

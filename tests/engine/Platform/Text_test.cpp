@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "Core/RunFlags.h"
 #include "Platform/Env.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/Text.h"
-#include "Runner/RunFlags.h"
 
 namespace {
 

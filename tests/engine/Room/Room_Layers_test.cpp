@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "Code/Console.h"
-#include "Platform/MemoryManager.h"
+#include "Core/RunFlags.h"
+#include "Core/TimingSource.h"
 #include "Object/Instance_Class.h"
+#include "Platform/MemoryManager.h"
 #include "Room/Room_Class.h"
+#include "Room/Room_LayerLifecycle.h"
 #include "Room/Room_Layers.h"
-#include "Runner/RunFlags.h"
+#include "Sprite/Sprite_Main.h"
 #include "engine/Run/TestGame.h"
 #include "engine/Variable/BuiltinVarTestHelpers.h"
-#include "Room/Room_LayerLifecycle.h"
-#include "Runner/TimingSource.h"
-#include "Sprite/Sprite_Main.h"
 #include "support/TestSprites.h"
 
 using namespace testgame;

@@ -10,7 +10,7 @@
 #include "Base/FileSystem.h"
 #include "Base/LoadSave.h"
 #include "Graphics/Graphics_Texture.h"
-#include "Graphics/Image_Decode.h"
+#include "Graphics_API/Image_Decode.h"
 #include "Object/Instance_Services.h"
 #include "Option/Option_Main.h"
 #include "Platform/MemoryManager.h"

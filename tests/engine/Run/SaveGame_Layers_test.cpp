@@ -6,10 +6,10 @@
 
 #include "Base/LoadSave.h"
 #include "Buffer/IBuffer.h"
+#include "Core/RunFlags.h"
 #include "Platform/MemoryManager.h"
 #include "Room/Room_Layers.h"
 #include "Run/SaveGame.h"
-#include "Runner/RunFlags.h"
 #include "Variable/BuiltinVar_Global.h"
 #include "engine/Run/TestGame.h"
 #include "support/ConsoleCapture.h"

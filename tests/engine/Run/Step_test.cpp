@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Runner/RunFlags.h"
+#include "Core/RunFlags.h"
 #include "engine/Run/TestGame.h"
 #include "support/FakeInstanceServices.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "Core/TexturePages.h"
 #include "Language/Language_Manager.h"
 #include "Option/Option_Main.h"
 #include "Platform/Timing.h"
 #include "Runner/Runner_Form.h"
-#include "Runner/Runner_TexturePages.h"
 #include "support/BuildPaths.h"
 #include "support/GameDataLoad.h"
 

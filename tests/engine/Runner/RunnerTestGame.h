@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "Code/Console.h"
-#include "Graphics_API/GraphicsBackend.h"
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
+#include "Core/RunFlags.h"
+#include "Graphics_API/GraphicsBackend.h"
 #include "Platform/Timing.h"
 #include "Run/Run_Main.h"
 #include "Runner/CompiledGameLink.h"
 #include "Runner/ErrorDialog.h"
-#include "Runner/RunFlags.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Restart.h"
 #include "Runner/Runner_Services.h"

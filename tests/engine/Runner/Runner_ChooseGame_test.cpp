@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "Runner/RunFlags.h"
+#include "Core/RunFlags.h"
 #include "Runner/Runner_Load.h"
 #include "Variable/BuiltinVar_Global.h"
 #include "platform/MessageBox.h"

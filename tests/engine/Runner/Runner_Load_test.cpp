@@ -11,10 +11,10 @@
 
 #include "Base/IniFile.h"
 #include "Code/DebugInfo.h"
+#include "Core/RunFlags.h"
 #include "Option/Option_Main.h"
 #include "Platform/Timing.h"
 #include "Runner/DebugSymbols.h"
-#include "Runner/RunFlags.h"
 #include "Runner/Runner_Load.h"
 #include "Runner/Startup_Options.h"
 #include "Variable/BuiltinVar_Global.h"

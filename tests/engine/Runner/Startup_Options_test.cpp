@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "Core/RunFlags.h"
 #include "Function/Function_External.h"
 #include "Function/Function_File.h"
 #include "Platform/Timing.h"
-#include "Runner/RunFlags.h"
 #include "Runner/Startup_Options.h"
 #include "support/ScriptCall.h"
 

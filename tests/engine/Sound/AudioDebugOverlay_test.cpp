@@ -12,7 +12,7 @@
 
 #include "Debug/DebugOverlay.h"
 #include "Function/Function_Misc.h"
-#include "Graphics/Graphics_Support.h"
+#include "Graphics_API/Graphics_Support.h"
 #include "Sound/Audio_Ogg.h"
 #include "engine/Graphics/DrawCapture.h"
 #include "engine/Graphics_API/NullGraphicsFixture.h"

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "Core/RunFlags.h"
+#include "Core/TimingSource.h"
 #include "Graphics/Graphics_Bitmap32.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics/TBitmap.h"
@@ -12,8 +14,6 @@
 #include "Object/Object_Class.h"
 #include "Object/Object_Main.h"
 #include "Run/Step.h"
-#include "Runner/RunFlags.h"
-#include "Runner/TimingSource.h"
 #include "engine/Graphics/ImageFixtures.h"
 #include "engine/Sprite/SpriteFixture.h"
 #include "support/RuntimeErrorCapture.h"

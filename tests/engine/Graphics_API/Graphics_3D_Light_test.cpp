@@ -1,6 +1,6 @@
 // The light state on the null device: what each definition keeps for the
 // shaders and what it hands the device's fixed-function lighting.
-#include "Graphics/Graphics_3D_Light.h"
+#include "Graphics_API/Graphics_3D_Light.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include <zlib.h>
 
+#include "Core/TexturePages.h"
 #include "Runner/Runner_Form.h"
-#include "Runner/Runner_TexturePages.h"
 #include "engine/Runner/FormBytes.h"
 #include "support/GameDataLoad.h"
 

@@ -1,4 +1,4 @@
-#include "Graphics/Graphics_Support.h"
+#include "Graphics_API/Graphics_Support.h"
 
 #include <cmath>
 #include <cstring>

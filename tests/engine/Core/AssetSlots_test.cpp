@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Runner/AssetSlots.h"
+#include "Core/AssetSlots.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "Runner/Runner_TexturePages.h"
+#include "Core/TexturePages.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "Core/GameData.h"
 #include "Platform/MemoryManager.h"
-#include "Runner/Runner_Form.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Runner/TimingSource.h"
+#include "Core/TimingSource.h"
 
 #include <gtest/gtest.h>
 

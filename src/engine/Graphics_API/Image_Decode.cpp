@@ -1,4 +1,4 @@
-#include "Graphics/Image_Decode.h"
+#include "Graphics_API/Image_Decode.h"
 
 #include <csetjmp>
 #include <cstdio>

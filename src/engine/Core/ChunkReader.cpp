@@ -1,11 +1,11 @@
-#include "Object/ChunkReader.h"
+#include "Core/ChunkReader.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "Runner/Runner_Form.h"
-#include "Support/LittleEndian.h"
+#include "Core/GameData.h"
+#include "Platform/LittleEndian.h"
 
 ChunkReader::ChunkReader(const uint8_t* base, size_t size, size_t chunkStart, size_t chunkLength, const char* tag,
                          std::string* error)

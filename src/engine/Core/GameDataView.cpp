@@ -1,4 +1,4 @@
-#include "Runner/GameDataView.h"
+#include "Core/GameDataView.h"
 
 #include <cstdarg>
 #include <cstdio>

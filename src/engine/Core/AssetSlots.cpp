@@ -1,10 +1,10 @@
-#include "Runner/AssetSlots.h"
+#include "Core/AssetSlots.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "Code/BuiltinTable.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/Text.h"
 
 const char* AssetSlots::NameOrUndefined(int index) const {
     return Exists(index) && m_names[index] ? m_names[index] : "<undefined>";

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "Graphics/Graphics_Support.h"
+#include "Graphics_API/Graphics_Support.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "Graphics/Graphics_3D_Light.h"
+#include "Graphics_API/Graphics_3D_Light.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "Graphics/Graphics_Support.h"
 #include "Graphics_API/Graphics_Display.h"
+#include "Graphics_API/Graphics_Support.h"
 #include "Graphics_API/RenderStateCache.h"
 #include "Graphics_API/VertexBatch.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Graphics/Image_Decode.h"
+#include "Graphics_API/Image_Decode.h"
 #include "Graphics_API/TexturesM.h"
 #include "Platform/MemoryManager.h"
 #include "engine/Graphics/ImageFixtures.h"

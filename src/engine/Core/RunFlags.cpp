@@ -1,4 +1,4 @@
-#include "Runner/RunFlags.h"
+#include "Core/RunFlags.h"
 
 bool g_HeadlessMode = false;
 const char* g_OutputFileName = nullptr;

@@ -1,0 +1,3 @@
+#include "Core/RunOptions.h"
+
+RunOptions g_RunOptions;
