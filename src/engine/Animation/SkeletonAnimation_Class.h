@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "Animation/Skeleton_Kit.h"
+#include "Object/Skeleton_Kit.h"
 
 namespace skel {
 class Atlas;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Animation/Skeleton_Kit.h"
+#include "Object/Skeleton_Kit.h"
 #include "platform/SkelAnimation.h"
 
 namespace skel {

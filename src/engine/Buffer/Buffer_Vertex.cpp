@@ -20,6 +20,7 @@
 #include "Graphics_API/Graphics_Log.h"
 #include "Graphics_API/VertexBatch.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ServiceTable.h"
 
 namespace {
 
@@ -597,8 +598,7 @@ void VertexBuffer_SelectWriterBuiltins(bool validating) {
 
 namespace {
 // The device manager releases the frozen buffers from the start of the program.
-[[maybe_unused]] const bool s_displayServices = [] {
+const ServiceInstaller s_services([] {
     g_DisplayServices.vertexBuffersReleaseNative = VertexBuffer_ReleaseNative;
-    return true;
-}();
+});
 }  // namespace

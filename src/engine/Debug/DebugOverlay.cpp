@@ -10,6 +10,7 @@
 #include "Graphics_API/Graphics_Transforms.h"
 #include "Graphics_API/RenderStateCache.h"
 #include "Graphics_API/VertexBatch.h"
+#include "Platform/ServiceTable.h"
 #include "Sound/Audio_Main.h"
 
 int32_t FrameCounter = 0;
@@ -167,8 +168,7 @@ void DebugOverlay_DrawRect(float x1, float y1, float x2, float y2, uint32_t colo
 namespace {
 // The device manager draws the overlay over every frame from the start of the
 // program.
-[[maybe_unused]] const bool s_displayServices = [] {
+const ServiceInstaller s_services([] {
     g_DisplayServices.drawOverlay = DebugOverlay_Draw;
-    return true;
-}();
+});
 }  // namespace

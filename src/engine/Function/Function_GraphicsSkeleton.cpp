@@ -5,17 +5,24 @@
 // result for that case.
 #include <vector>
 
-#include "Animation/Skeleton_Kit.h"
 #include "Function/DS_Builtins.h"
 #include "Function/Function_Graphics.h"
 #include "Function/Function_GraphicsBuiltins.h"
 #include "Graphics_API/Graphics_Log.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
+#include "Object/Skeleton_Kit.h"
 #include "Sprite/Sprite_Class.h"
 #include "Sprite/Sprite_Main.h"
 
 namespace {
+
+// The skeleton data of a sprite index; null when no skeleton sprite has it.
+CSkeletonAnimationClass* Skeleton_OfSprite(int sprite) {
+    const CSprite* s = Sprite_Exists(sprite) ? Sprite_Get(sprite) : nullptr;
+    if (!s || s->kind != SPRITE_SKELETAL || !g_SkeletonKit.animationOf) return nullptr;
+    return g_SkeletonKit.animationOf(s);
+}
 
 CSkeletonInstance* StateOf(CInstance* self) { return self ? self->GetSkeletonState() : nullptr; }
 

@@ -16,6 +16,7 @@
 #include "Graphics_API/GraphicsRecorder.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ServiceTable.h"
 
 namespace {
 
@@ -326,8 +327,7 @@ bool Model3D_Draw(int index, float x, float y, float z, int64_t texture) {
 
 namespace {
 // The device manager releases the models' buffers from the start of the program.
-[[maybe_unused]] const bool s_displayServices = [] {
+const ServiceInstaller s_services([] {
     g_DisplayServices.modelsReleaseBuffers = Model3D_ReleaseBuffers;
-    return true;
-}();
+});
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Graphics_API/VertexBatch.h"
 #include "Platform/Hash.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ServiceTable.h"
 
 int g_ApplicationSurface = Surface_NoApplicationSurface;
 int g_ApplicationSurfaceWidth = 1, g_ApplicationSurfaceHeight = 1;
@@ -270,9 +271,8 @@ bool Surface_DrawTiledExt(int id, float x, float y, float xscale, float yscale, 
 
 namespace {
 // The device manager forgets and frees surfaces from the start of the program.
-[[maybe_unused]] const bool s_displayServices = [] {
+const ServiceInstaller s_services([] {
     g_DisplayServices.surfacesForgetTargets = Surface_ForgetTargets;
     g_DisplayServices.surfacesFreeAll = Surface_FreeAll;
-    return true;
-}();
+});
 }  // namespace

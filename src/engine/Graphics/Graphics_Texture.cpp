@@ -10,6 +10,7 @@
 #include "Graphics_API/Graphics_Log.h"
 #include "Graphics_API/TexturesM.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ServiceTable.h"
 
 TextureSlot** g_TextureList = nullptr;
 int g_TextureCount = 0;
@@ -270,12 +271,11 @@ bool Texture_ResolveScriptValue(int64_t value, DeviceTexture** device, TexturePa
 namespace {
 // A starting device reads the texture chunks into the texture list, empties
 // it, and makes its white texture there, from the start of the program.
-[[maybe_unused]] const bool s_displayServices = [] {
+const ServiceInstaller s_services([] {
     g_DisplayServices.textureRegisterChunkReaders = Graphics_RegisterChunkReaders;
     g_DisplayServices.texturesClear = TextureList_Clear;
     g_DisplayServices.textureFromPixels = Texture_CreateFromPixels;
     g_DisplayServices.textureDevice = Texture_GetDevice;
     g_DisplayServices.textureFree = Texture_Free;
-    return true;
-}();
+});
 }  // namespace

@@ -10,6 +10,7 @@
 #include "Option/Option_Main.h"
 #include "IO/Window_Main.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ServiceTable.h"
 #include "Room/Room_Class.h"
 #include "Room/Room_Main.h"
 #include "platform/Window.h"
@@ -491,8 +492,7 @@ int Window_GetMouseY() { return IO_DeviceY[0]; }
 
 namespace {
 // Message boxes take the window's caption from the start of the program.
-[[maybe_unused]] const bool s_errorSinkServices = [] {
+const ServiceInstaller s_services([] {
     g_ErrorSinkServices.windowCaption = Window_GetCaption;
-    return true;
-}();
+});
 }  // namespace

@@ -6,8 +6,9 @@
 #include "Object/Instance_Main.h"
 #include "Object/Object_Class.h"
 #include "Object/Object_Main.h"
-#include "Room/Room_Main.h"
-#include "Run/Run_Main.h"
+#include "Core/PendingRoom.h"
+#include "Object/Instance_Services.h"
+#include "Platform/ServiceTable.h"
 #include "Script/Code_Class.h"
 #include "Code/Console.h"
 #include "Code/Error.h"
@@ -47,8 +48,7 @@ void Event_PerformChecked(CInstance* self, CInstance* other, int objectIndex, in
     if (type == EVENT_CLEANUP) {
         if (g_ErrorOccurred) return;
     } else if (PendingRoomCode != -1) {
-        CRoomClass* room = RunningRoom;
-        bool keeps = (self && self->persistent) || (room && room->persistent);
+        bool keeps = (self && self->persistent) || Service_Ask(g_InstanceServices.roomPersistent, false);
         bool gated = type == EVENT_CREATE || type == EVENT_DESTROY || type == EVENT_ALARM ||
                      type == EVENT_OTHER || type == EVENT_PRECREATE;
         // Instances that outlive the change keep every event; the others
@@ -118,8 +118,9 @@ CEvent* Event_FindInherited(int objectIndex, int type, int subtype, int* foundOb
 }
 
 void Event_PerformAll(int type, int subtype) {
-    if (PendingRoomCode != -1 || !RunningRoom) return;
-    for (CInstance* inst = RunningRoom->instances.head, *next; inst; inst = next) {
+    InstanceList* live = RunningRoomInstances();
+    if (PendingRoomCode != -1 || !live) return;
+    for (CInstance* inst = live->head, *next; inst; inst = next) {
         next = inst->next;
         if (inst->destroyed || inst->deactivated) continue;
         Event_PerformChecked(inst, inst, inst->object_index, type, subtype);

@@ -3,7 +3,8 @@
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
 #include "Object/Object_Main.h"
-#include "Room/Room_Main.h"
+#include "Object/Instance_Services.h"
+#include "Platform/ServiceTable.h"
 
 void CInstanceIterator::Start(int target, CInstance* self, CInstance* other, bool includeDeactivated) {
     target_ = target;
@@ -13,7 +14,8 @@ void CInstanceIterator::Start(int target, CInstance* self, CInstance* other, boo
         single_ = target == -1 ? self : other;
         stage_ = single_ ? SINGLE : DONE;
     } else if (target == -3) {
-        instance_ = RunningRoom ? RunningRoom->instances.head : nullptr;
+        InstanceList* live = RunningRoomInstances();
+        instance_ = live ? live->head : nullptr;
         stage_ = ALL;
     } else if (target >= 100000) {
         single_ = Instance_FindById(target);
@@ -72,14 +74,17 @@ void CInstanceIterator::NextStage() {
     switch (stage_) {
     case OBJECT_LIST: stage_ = CHANGED; break;
     case CHANGED: stage_ = ACTIVATION; break;
-    case ACTIVATION:
-        if (includeDeactivated_ && RunningRoom) {
+    case ACTIVATION: {
+        InstanceList* deactivated =
+            includeDeactivated_ ? Service_Ask(g_InstanceServices.roomInstances, (InstanceList*)nullptr, true) : nullptr;
+        if (deactivated) {
             stage_ = DEACTIVATED;
-            instance_ = RunningRoom->deactivated_instances.head;
+            instance_ = deactivated->head;
         } else {
             stage_ = DONE;
         }
         break;
+    }
     default: stage_ = DONE; break;
     }
 }

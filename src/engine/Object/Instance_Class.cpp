@@ -3,19 +3,20 @@
 
 #include "Object/Instance_Main.h"
 #include "Object/Instance_Services.h"
-#include "Room/Room_Layers.h"
-#include "Room/Room_Main.h"
-#include "Run/InstanceTree.h"
 #include "Object/Object_Main.h"
-#include "Sprite/Sprite_Class.h"
-#include "Animation/Skeleton_Kit.h"
-#include "Sprite/Sprite_Main.h"
+#include "Object/Skeleton_Kit.h"
+#include "Platform/ServiceTable.h"
 
 int CInstance::s_VariableCount = 0;
 
+// False (the info untouched) when the sprite does not exist.
+static bool SpriteInfo(int sprite, SpriteMaskInfo* out) {
+    return Service_Ask(g_InstanceServices.spriteMask, false, sprite, out);
+}
+
 static int SpriteFrames(int sprite) {
-    const CSprite* s = Sprite_Get(sprite);
-    return s ? s->frame_count : 0;
+    SpriteMaskInfo s;
+    return SpriteInfo(sprite, &s) ? s.frames : 0;
 }
 
 CInstance::CInstance(float nx, float ny, int newId, int objectIndex, bool join)
@@ -37,7 +38,7 @@ CInstance::~CInstance() {
     physics_body = nullptr;
     if (skeleton_state) skeleton_state->Release();
     skeleton_state = nullptr;
-    InstanceTree_Remove(this);
+    Service_Do(g_InstanceServices.treeRemove, this);
     if (object) Object_RemoveInstance(object, this);
     object = nullptr;
     ObjectTable_Remove(table_index);
@@ -172,12 +173,13 @@ void CInstance::CopyFrom(const CInstance* s, bool join) {
 
 void CInstance::SetDeactivated(bool flag) {
     deactivated = flag;
-    Layer_ResortInstance(RunningRoom, this);
+    Service_Do(g_InstanceServices.layerResortInstance, this);
 }
 
 void CInstance::SetSpriteIndex(int sprite) {
     sprite_index = sprite;
-    if (Sprite_Exists(sprite)) {
+    SpriteMaskInfo exists;
+    if (SpriteInfo(sprite, &exists)) {
         // A fresh state for the sprite, even the same one.
         if (skeleton_state) skeleton_state->Release();
         skeleton_state = nullptr;
@@ -187,13 +189,13 @@ void CInstance::SetSpriteIndex(int sprite) {
     if ((int)image_index >= frames) image_index = 0;
     bbox_dirty = true;
     TouchBoxLists();
-    InstanceTree_SetDirty(this);
+    Service_Do(g_InstanceServices.treeSetDirty, this);
 }
 
 int CInstance::GetImageNumber() const {
-    const CSprite* s = Sprite_Get(sprite_index);
-    if (!s) return 0;
-    if (s->kind != SPRITE_SKELETAL) return s->frame_count;
+    SpriteMaskInfo s;
+    if (!SpriteInfo(sprite_index, &s)) return 0;
+    if (!s.skeletal) return s.frames;
     // A skeleton's frames are those of the animation it plays.
     CSkeletonInstance* state = const_cast<CInstance*>(this)->GetSkeletonState();
     return state ? state->GetFrameCount(0) : 0;

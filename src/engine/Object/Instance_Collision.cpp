@@ -7,18 +7,26 @@
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Services.h"
 #include "Option/Option_Main.h"
-#include "Sprite/Sprite_Class.h"
-#include "Sprite/Sprite_Main.h"
 
 namespace {
 
 inline int Round(double v) { return (int)std::nearbyint(v); }
 
-// The mask sprite when it exists with frames.
-CSprite* MaskWithFrames(const CInstance* inst) {
-    CSprite* s = Sprite_Get(inst->MaskSprite());
-    return s && s->frame_count > 0 ? s : nullptr;
+// The mask sprite when it exists with frames: its index and facts.
+struct Mask {
+    int sprite = -1;
+    SpriteMaskInfo info{};
+    explicit operator bool() const { return sprite >= 0; }
+};
+
+Mask SpriteMask(int sprite) {
+    Mask m;
+    const InstanceServices& sv = g_InstanceServices;
+    if (sv.spriteMask && sv.spriteMask(sprite, &m.info) && m.info.frames > 0) m.sprite = sprite;
+    return m;
 }
+
+Mask MaskWithFrames(const CInstance* inst) { return SpriteMask(inst->MaskSprite()); }
 
 inline IntRect BoxOf(const CInstance* inst) {
     return IntRect{inst->bbox_left, inst->bbox_top, inst->bbox_right, inst->bbox_bottom};
@@ -48,13 +56,13 @@ bool CInstance::CollisionPoint(float px, float py, bool wantPrecise) {
     if (destroyed) return false;
     if (!((float)bbox_left <= px && px < (float)bbox_right + 1 && (float)bbox_top <= py && py < (float)bbox_bottom + 1))
         return false;
-    CSprite* s = MaskWithFrames(this);
+    const Mask s = MaskWithFrames(this);
     if (!s) return false;
-    if (!wantPrecise || !s->precise) return true;
+    if (!wantPrecise || !s.info.precise) return true;
     const InstanceServices& sv = g_InstanceServices;
     if (skeleton_state) return sv.skeletonContainsPoint && sv.skeletonContainsPoint(this, px, py);
-    return s->CollidePoint((int)image_index, BoxOf(this), Round(x), Round(y), image_xscale, image_yscale, image_angle,
-                           Round(px), Round(py));
+    return sv.maskCollidePoint(s.sprite, (int)image_index, BoxOf(this), Round(x), Round(y), image_xscale,
+                               image_yscale, image_angle, Round(px), Round(py));
 }
 
 bool CInstance::CollisionRectangle(float x1, float y1, float x2, float y2, bool wantPrecise) {
@@ -62,13 +70,13 @@ bool CInstance::CollisionRectangle(float x1, float y1, float x2, float y2, bool 
     float minx = std::min(x1, x2), maxx = std::max(x1, x2), miny = std::min(y1, y2), maxy = std::max(y1, y2);
     if (!Overlaps(this, minx, miny, maxx, maxy) || destroyed) return false;
     if (!wantPrecise || !precise) return true;
-    CSprite* s = MaskWithFrames(this);
+    const Mask s = MaskWithFrames(this);
     if (!s) return false;
     IntRect r{Round(minx), Round(miny), Round(maxx), Round(maxy)};
     const InstanceServices& sv = g_InstanceServices;
     if (skeleton_state) return sv.skeletonIntersectsRect && sv.skeletonIntersectsRect(this, r);
-    return s->CollideRect((int)image_index, BoxOf(this), Round(x), Round(y), image_xscale, image_yscale, image_angle,
-                          r);
+    return sv.maskCollideRect(s.sprite, (int)image_index, BoxOf(this), Round(x), Round(y), image_xscale,
+                              image_yscale, image_angle, r);
 }
 
 bool CInstance::CollisionEllipse(float x1, float y1, float x2, float y2, bool wantPrecise) {
@@ -85,12 +93,12 @@ bool CInstance::CollisionEllipse(float x1, float y1, float x2, float y2, bool wa
         !Ellipse_ContainsPoint(e, (float)bbox_right, (float)bbox_bottom))
         return false;
     if (!wantPrecise || !precise) return true;
-    CSprite* s = MaskWithFrames(this);
+    const Mask s = MaskWithFrames(this);
     if (!s) return false;
     const InstanceServices& sv = g_InstanceServices;
     if (skeleton_state) return sv.skeletonIntersectsEllipse && sv.skeletonIntersectsEllipse(this, e);
-    return s->CollideEllipse((int)image_index, BoxOf(this), Round(x), Round(y), image_xscale, image_yscale,
-                             image_angle, e);
+    return sv.maskCollideEllipse(s.sprite, (int)image_index, BoxOf(this), Round(x), Round(y), image_xscale,
+                                 image_yscale, image_angle, e);
 }
 
 bool CInstance::CollisionLine(float x1, float y1, float x2, float y2, bool wantPrecise) {
@@ -118,14 +126,14 @@ bool CInstance::CollisionLine(float x1, float y1, float x2, float y2, bool wantP
     double bottom = (double)bbox_bottom + 1;
     if ((cy1 < bbox_top && cy2 < bbox_top) || (cy1 >= bottom && cy2 >= bottom)) return false;
     if (!wantPrecise || !precise) return true;
-    CSprite* s = MaskWithFrames(this);
+    const Mask s = MaskWithFrames(this);
     if (!s) return false;
     const InstanceServices& sv = g_InstanceServices;
     if (skeleton_state)
         return sv.skeletonIntersectsLine &&
                sv.skeletonIntersectsLine(this, (float)cx1, (float)cy1, (float)cx2, (float)cy2);
-    return s->CollideLine((int)image_index, BoxOf(this), Round(x), Round(y), image_xscale, image_yscale, image_angle,
-                          Round(cx1), Round(cy1), Round(cx2), Round(cy2));
+    return sv.maskCollideLine(s.sprite, (int)image_index, BoxOf(this), Round(x), Round(y), image_xscale,
+                              image_yscale, image_angle, Round(cx1), Round(cy1), Round(cx2), Round(cy2));
 }
 
 bool CInstance::CollisionInstance(CInstance* other, bool wantPrecise) {
@@ -137,15 +145,16 @@ bool CInstance::CollisionInstance(CInstance* other, bool wantPrecise) {
     if (!(bbox_left < other->bbox_right + 1 && other->bbox_left < bbox_right + 1 &&
           bbox_top < other->bbox_bottom + 1 && other->bbox_top < bbox_bottom + 1))
         return false;
-    CSprite* a = MaskWithFrames(this);
-    CSprite* b = MaskWithFrames(other);
+    const Mask a = MaskWithFrames(this);
+    const Mask b = MaskWithFrames(other);
     if (!a || !b) return false;
-    if (!wantPrecise || (!a->precise && !b->precise)) return true;
+    if (!wantPrecise || (!a.info.precise && !b.info.precise)) return true;
     bool tree = g_Options.fastCollision;
-    return a->CollideSprite((int)image_index, BoxOf(this), InstanceCoordinate(x, tree), InstanceCoordinate(y, tree),
-                            image_xscale, image_yscale, image_angle, b, (int)other->image_index, BoxOf(other),
-                            InstanceCoordinate(other->x, tree), InstanceCoordinate(other->y, tree),
-                            other->image_xscale, other->image_yscale, other->image_angle);
+    return g_InstanceServices.maskCollideMask(a.sprite, (int)image_index, BoxOf(this), InstanceCoordinate(x, tree),
+                                              InstanceCoordinate(y, tree), image_xscale, image_yscale, image_angle,
+                                              b.sprite, (int)other->image_index, BoxOf(other),
+                                              InstanceCoordinate(other->x, tree), InstanceCoordinate(other->y, tree),
+                                              other->image_xscale, other->image_yscale, other->image_angle);
 }
 
 bool CInstance::CollisionInstanceSkeleton(CInstance* other, bool wantPrecise) {
@@ -154,12 +163,12 @@ bool CInstance::CollisionInstanceSkeleton(CInstance* other, bool wantPrecise) {
     if (!(bbox_left < other->bbox_right + 1 && other->bbox_left < bbox_right + 1 &&
           bbox_top < other->bbox_bottom + 1 && other->bbox_top < bbox_bottom + 1))
         return false;
-    CSprite* theirs = MaskWithFrames(other);
+    const Mask theirs = MaskWithFrames(other);
     if (!theirs) return false;
-    CSprite* mine = Sprite_Get(sprite_index);
-    bool minePrecise = mine && mine->precise;
-    if (!wantPrecise || (!minePrecise && !theirs->precise)) return true;
+    SpriteMaskInfo mine{};
     const InstanceServices& sv = g_InstanceServices;
+    bool minePrecise = sv.spriteMask && sv.spriteMask(sprite_index, &mine) && mine.precise;
+    if (!wantPrecise || (!minePrecise && !theirs.info.precise)) return true;
     if (other->skeleton_state) return sv.skeletonCollideSkeleton && sv.skeletonCollideSkeleton(this, other);
     return sv.skeletonCollideSprite && sv.skeletonCollideSprite(this, other, other->MaskSprite());
 }

@@ -8,19 +8,14 @@
 #include "Object/Instance_Services.h"
 #include "Object/Object_Class.h"
 #include "Option/Option_Main.h"
-#include "Path/Path_Class.h"
-#include "Path/Path_Main.h"
-#include "Room/Room_Class.h"
-#include "Run/InstanceTree.h"
-#include "Sprite/Sprite_Class.h"
-#include "Sprite/Sprite_Main.h"
 #include "Code/ErrorReport.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ServiceTable.h"
 
 #include <cstdio>
 #include <initializer_list>
 
-InstanceServices g_InstanceServices;
+constinit InstanceServices g_InstanceServices;
 
 namespace {
 
@@ -55,7 +50,8 @@ inline double Snap(double v) {
 
 bool CInstance::ComputeBoundingBox(bool refile) {
     IntRect old{bbox_left, bbox_top, bbox_right, bbox_bottom};
-    const CSprite* s = Sprite_Get(MaskSprite());
+    SpriteMaskInfo mask;
+    const SpriteMaskInfo* s = Service_Ask(g_InstanceServices.spriteMask, false, MaskSprite(), &mask) ? &mask : nullptr;
     if (!s) {
         bbox_left = bbox_right = TruncatedBoxCoordinate(x);
         bbox_top = bbox_bottom = TruncatedBoxCoordinate(y);
@@ -63,7 +59,7 @@ bool CInstance::ComputeBoundingBox(bool refile) {
     } else if (image_angle == 0) {
         // A sprite's box and origin may be any ints (game data, vector
         // sprites): their sums are taken in 64 bits.
-        const IntRect b{s->bbox_left, s->bbox_top, s->bbox_right, s->bbox_bottom};
+        const IntRect b = s->bbox;
         float w = (float)(int64_t(b.right) - b.left + 1), h = (float)(int64_t(b.bottom) - b.top + 1);
         bbox_left = ToBoxCoordinate((float)(int64_t(b.left) - s->xorigin) * image_xscale + x);
         bbox_right = ToBoxCoordinate(w * image_xscale + (float)bbox_left);
@@ -75,7 +71,7 @@ bool CInstance::ComputeBoundingBox(bool refile) {
         bbox_bottom -= 1;
         precise = s->precise;
     } else {
-        const IntRect b{s->bbox_left, s->bbox_top, s->bbox_right, s->bbox_bottom};
+        const IntRect b = s->bbox;
         double x0 = (double)(int64_t(std::min(b.left, b.right)) - s->xorigin) * image_xscale;
         double x1 = (double)(int64_t(std::max(b.left, b.right)) - s->xorigin + 1) * image_xscale;
         double y0 = (double)(int64_t(std::min(b.top, b.bottom)) - s->yorigin) * image_yscale;
@@ -89,7 +85,7 @@ bool CInstance::ComputeBoundingBox(bool refile) {
     }
     bbox_dirty = false;
     TouchBoxLists();
-    if (refile) InstanceTree_Update(this, old);
+    if (refile) Service_Do(g_InstanceServices.treeUpdate, this, old);
     return true;
 }
 
@@ -105,7 +101,7 @@ void CInstance::RefreshBoundingBox() {
             bbox_dirty = false;
             precise = true;
             TouchBoxLists();
-            InstanceTree_Update(this, old);
+            Service_Do(g_InstanceServices.treeUpdate, this, old);
             return;
         }
     }
@@ -129,7 +125,7 @@ IntRect CInstance::GetBoundingBox() {
 void Instance_MarkBoxChanged(CInstance* inst) {
     inst->bbox_dirty = true;
     inst->TouchBoxLists();
-    InstanceTree_SetDirty(inst);
+    Service_Do(g_InstanceServices.treeSetDirty, inst);
 }
 
 void CInstance::SetPosition(float nx, float ny) {
@@ -242,15 +238,13 @@ void CInstance::ApplyFrictionAndGravity() {
 // ---- Paths ----------------------------------------------------------------------------------
 
 static bool PathUsable(int path, float* length) {
-    const CPathClass* p = Path_Get(path);
-    if (!p) return false;
-    *length = p->GetLength();
+    *length = Service_Ask(g_InstanceServices.pathLength, 0.0f, path);
     return *length > 0;
 }
 
 static void PathPoint(int path, float f, float* px, float* py, float* speed = nullptr) {
     float sp;
-    Path_Get(path)->GetPosition(f, px, py, &sp);
+    g_InstanceServices.pathPosition(path, f, px, py, &sp);
     if (speed) *speed = sp;
 }
 
@@ -351,7 +345,7 @@ bool CInstance::StepPath() {
 
 void CInstance::SetPathPosition(float v) {
     path_position = v < 0 ? 0 : (v > 1 ? 1 : v);
-    InstanceTree_SetDirty(this);
+    Service_Do(g_InstanceServices.treeSetDirty, this);
 }
 
 void CInstance::SetPathPositionPrevious(float v) { path_positionprevious = v < 0 ? 0 : (v > 1 ? 1 : v); }
@@ -362,7 +356,9 @@ void CInstance::SetPathSpeed(float v) { path_speed = v; }
 
 void CInstance::CreatePhysicsBody(CRoomClass* room) {
     const InstanceServices& sv = g_InstanceServices;
-    if (!object || !object->physics_enabled || !Sprite_Exists(sprite_index)) return;
+    SpriteMaskInfo sprite;
+    if (!object || !object->physics_enabled || !Service_Ask(g_InstanceServices.spriteMask, false, sprite_index, &sprite))
+        return;
     float k = 0;
     void* world = sv.physicsWorld ? sv.physicsWorld(room, &k) : nullptr;
     if (!world) return;

@@ -2,7 +2,9 @@
 
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
+#include "Object/Instance_Services.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ServiceTable.h"
 
 PointerArray ChangedObjectList;
 PointerArray DepthChangedList;
@@ -185,4 +187,8 @@ void Instance_FreeAll() {
         b.first = b.last = nullptr;
     }
     g_IdCount = 0;
+}
+
+InstanceList* RunningRoomInstances() {
+    return Service_Ask(g_InstanceServices.roomInstances, static_cast<InstanceList*>(nullptr), false);
 }

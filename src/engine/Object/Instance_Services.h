@@ -1,14 +1,17 @@
 #pragma once
-// What instance geometry asks of skeletons and the physics world (sprites,
-// backgrounds and paths it asks directly). The skeleton and physics modules
-// fill these entries when they start; until then an unset entry answers as
-// an asset that is not there.
+// What instances ask of the areas above the runtime: the sprites that give
+// them their frames and masks, the running room with its instance lists and
+// layers, the instance tree, paths, skeletons and the physics world. The
+// owners fill their entries (sprites, rooms, the tree and paths when the
+// program starts, skeletons and physics when their modules start); an unset
+// entry answers as an asset that is not there: no sprite, no room, no path.
 
 #include <cstdint>
 
 class CInstance;
 class CRoomClass;
 class CObjectClass;
+struct InstanceList;
 
 // An integer rectangle, edges inclusive.
 struct IntRect {
@@ -28,7 +31,51 @@ struct PhysicsFixtureDef {
     bool awake, kinematic;
 };
 
+// What a sprite gives the instances that show it or take it as their mask.
+struct SpriteMaskInfo {
+    int32_t frames;
+    IntRect bbox;  // inclusive frame pixels
+    int32_t xorigin, yorigin;
+    bool precise;
+    bool skeletal;
+};
+
 struct InstanceServices {
+    // ---- Sprites ----
+    // False (the info untouched) when the sprite does not exist.
+    bool (*spriteMask)(int sprite, SpriteMaskInfo* out) = nullptr;
+    // The pixel tests of an existing sprite with frames, placed as an instance
+    // is: its frame, box, whole-pixel position, scale and angle.
+    bool (*maskCollidePoint)(int sprite, int frame, const IntRect& box, int x, int y, float xscale, float yscale,
+                             float angle, int px, int py) = nullptr;
+    bool (*maskCollideRect)(int sprite, int frame, const IntRect& box, int x, int y, float xscale, float yscale,
+                            float angle, const IntRect& r) = nullptr;
+    bool (*maskCollideEllipse)(int sprite, int frame, const IntRect& box, int x, int y, float xscale, float yscale,
+                               float angle, const IntRect& r) = nullptr;
+    bool (*maskCollideLine)(int sprite, int frame, const IntRect& box, int x, int y, float xscale, float yscale,
+                            float angle, int x1, int y1, int x2, int y2) = nullptr;
+    bool (*maskCollideMask)(int sprite, int frame, const IntRect& box, int x, int y, float xscale, float yscale,
+                            float angle, int other, int otherFrame, const IntRect& otherBox, int ox, int oy,
+                            float oxscale, float oyscale, float oangle) = nullptr;
+
+    // ---- The running room ----
+    // Its live or deactivated instances; null while no room runs.
+    InstanceList* (*roomInstances)(bool deactivated) = nullptr;
+    bool (*roomPersistent)() = nullptr;
+    // Puts the instance where its depth and activation place it on its layer.
+    void (*layerResortInstance)(CInstance* inst) = nullptr;
+
+    // ---- The instance tree ----
+    void (*treeUpdate)(CInstance* inst, const IntRect& oldBox) = nullptr;
+    void (*treeRemove)(CInstance* inst) = nullptr;
+    void (*treeSetDirty)(CInstance* inst) = nullptr;
+
+    // ---- Paths ----
+    // The path's length; 0 for a path that does not exist.
+    float (*pathLength)(int path) = nullptr;
+    // The position (and speed factor) at fraction f of an existing path.
+    void (*pathPosition)(int path, float f, float* x, float* y, float* speed) = nullptr;
+
     // ---- Skeletons (instances whose skeleton_state is set) ----
     bool (*skeletonBox)(CInstance* inst, IntRect* out) = nullptr;
     bool (*skeletonContainsPoint)(CInstance* inst, float x, float y) = nullptr;

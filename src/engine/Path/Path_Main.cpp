@@ -6,7 +6,9 @@
 #include "Core/AssetSlots.h"
 #include "Core/ChunkReader.h"
 #include "Core/GameData.h"
+#include "Object/Instance_Services.h"
 #include "Path/Path_Class.h"
+#include "Platform/ServiceTable.h"
 
 namespace {
 
@@ -88,3 +90,16 @@ bool Path_Assign(int target, int source) {
 bool Path_Delete(int index) { return g_Paths.Delete(index); }
 
 void Path_RegisterChunkReader() { GameData_RegisterChunk("PATH", Path_LoadChunk, Path_Free); }
+
+namespace {
+// Instances follow paths from the start of the program.
+const ServiceInstaller s_services([] {
+    g_InstanceServices.pathLength = [](int path) {
+        const CPathClass* p = Path_Get(path);
+        return p ? p->GetLength() : 0.0f;
+    };
+    g_InstanceServices.pathPosition = [](int path, float f, float* x, float* y, float* speed) {
+        Path_Get(path)->GetPosition(f, x, y, speed);
+    };
+});
+}  // namespace

@@ -15,3 +15,13 @@ template <typename R, typename F, typename... Args>
 inline R Service_Ask(F entry, R fallback, Args&&... args) {
     return entry != nullptr ? entry(std::forward<Args>(args)...) : fallback;
 }
+
+// Fills entries when the program starts, from the file of the area that owns
+// the answers, so that every entry is in place before main runs:
+//
+//     namespace {
+//     const ServiceInstaller s_services([] { g_DisplayServices.surfacesFreeAll = Surface_FreeAll; });
+//     }
+struct ServiceInstaller {
+    explicit ServiceInstaller(void (*install)()) { install(); }
+};

@@ -10,7 +10,9 @@
 #include "Core/RunFlags.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
+#include "Object/Instance_Services.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ServiceTable.h"
 #include "Room/Room_Class.h"
 #include "Room/Room_Main.h"
 #include "Support/UTF8.h"
@@ -578,3 +580,9 @@ void Layer_MoveDeactivatedToEnd(CRoomLayer* layer) {
     }
 }
 
+namespace {
+// Instances find their place on their layer from the start of the program.
+const ServiceInstaller s_services([] {
+    g_InstanceServices.layerResortInstance = [](CInstance* inst) { Layer_ResortInstance(RunningRoom, inst); };
+});
+}  // namespace

@@ -1,5 +1,6 @@
 #include "Background/Background_Class.h"
 #include "Background/Background_Main.h"
+#include "Platform/ServiceTable.h"
 #include "Room/Room_LayerData.h"
 #include "Room/Room_Main.h"
 #include "Run/InstanceTree.h"
@@ -352,8 +353,6 @@ void Room_ScrollBackgrounds(CRoomClass* room) {
     }
 }
 
-InstanceList* RunningRoomInstances() { return RunningRoom ? &RunningRoom->instances : nullptr; }
-
 bool Room_LoadChunk(const GameDataChunk& chunk) {
     std::string error;
     if (!Room_Load(chunk.block.base, chunk.block.size, chunk.offset, chunk.size, GameData_Header().formatVersion,
@@ -368,3 +367,14 @@ bool Room_LoadChunk(const GameDataChunk& chunk) {
     Room_SetNextTileId((int32_t)GameData_Header().lastTileId);
     return true;
 }
+
+namespace {
+// Instances find the running room's lists from the start of the program.
+const ServiceInstaller s_services([] {
+    g_InstanceServices.roomInstances = [](bool deactivated) -> InstanceList* {
+        if (!RunningRoom) return nullptr;
+        return deactivated ? &RunningRoom->deactivated_instances : &RunningRoom->instances;
+    };
+    g_InstanceServices.roomPersistent = [] { return RunningRoom && RunningRoom->persistent; };
+});
+}  // namespace

@@ -4,6 +4,7 @@
 #include "Object/Instance_Services.h"
 #include "Object/Object_Class.h"
 #include "Option/Option_Main.h"
+#include "Platform/ServiceTable.h"
 #include "Room/Room_Main.h"
 #include "Run/InstanceTree_Lists.h"
 #include "Run/RTree.h"
@@ -147,3 +148,12 @@ int InstanceTree_QuerySegment(float x1, float y1, float x2, float y2, bool (*vis
 bool InstanceTree_IsDirty(const CInstance* inst) { return inst->tree_dirty_link.list == &DirtyList; }
 bool InstanceTree_IsMoved(const CInstance* inst) { return inst->tree_link_a.list == &MovedList; }
 int InstanceTree_MovedCount() { return MovedList.count; }
+
+namespace {
+// Instances re-file themselves in the tree from the start of the program.
+const ServiceInstaller s_services([] {
+    g_InstanceServices.treeUpdate = InstanceTree_Update;
+    g_InstanceServices.treeRemove = InstanceTree_Remove;
+    g_InstanceServices.treeSetDirty = InstanceTree_SetDirty;
+});
+}  // namespace

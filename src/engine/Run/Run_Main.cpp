@@ -15,7 +15,6 @@
 #include "Code/Error.h"
 #include "Platform/Timing.h"
 
-int32_t PendingRoomCode = ROOM_CODE_NONE;
 bool GameRunning = false;
 bool WaitingForDebugger = false;
 int32_t StepCounter = 0;

@@ -4,15 +4,8 @@
 
 #include <cstdint>
 
-// What to do at the end of the frame.
-enum : int32_t {
-    ROOM_CODE_NONE = -1,
-    ROOM_CODE_END_GAME = -100,
-    ROOM_CODE_RESTART = -200,
-    ROOM_CODE_ABORT = -400,
-};
+#include "Core/PendingRoom.h"  // what to do at the end of the frame
 
-extern int32_t PendingRoomCode;
 extern bool GameRunning;
 extern bool WaitingForDebugger;
 extern int32_t StepCounter;

@@ -5,7 +5,6 @@
 // skeleton of a skeletal sprite.
 #include <cmath>
 
-#include "Animation/Skeleton_Kit.h"
 #include "Code/Console.h"
 #include "Graphics/Graphics_3D.h"
 #include "Graphics/Graphics_Surface.h"
@@ -13,6 +12,7 @@
 #include "Graphics/TexturePageEntry_Draw.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/Graphics_Transforms.h"
+#include "Object/Skeleton_Kit.h"
 #include "Sprite/Sprite_Class.h"
 
 namespace {

@@ -14,8 +14,10 @@
 #include "Core/TexturePages.h"
 #include "Graphics/AssetImage.h"
 #include "Graphics/Graphics_Texture.h"
+#include "Object/Instance_Services.h"
 #include "Platform/CProbeMap.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ServiceTable.h"
 #include "Sprite/Sprite_Class.h"
 #include "Support/Async_Request.h"
 #include "Support/DS_Registry.h"
@@ -252,3 +254,58 @@ void Sprite_Shutdown() {
     });
     Sprite_DeleteAll();
 }
+
+namespace {
+
+bool MaskInfo(int sprite, SpriteMaskInfo* out) {
+    const CSprite* s = Sprite_Get(sprite);
+    if (!s) return false;
+    out->frames = s->frame_count;
+    out->bbox = IntRect{s->bbox_left, s->bbox_top, s->bbox_right, s->bbox_bottom};
+    out->xorigin = s->xorigin;
+    out->yorigin = s->yorigin;
+    out->precise = s->precise;
+    out->skeletal = s->kind == SPRITE_SKELETAL;
+    return true;
+}
+
+bool CollidePoint(int sprite, int frame, const IntRect& box, int x, int y, float xscale, float yscale, float angle,
+                  int px, int py) {
+    return Sprite_Get(sprite)->CollidePoint(frame, box, x, y, xscale, yscale, angle, px, py);
+}
+
+bool CollideRect(int sprite, int frame, const IntRect& box, int x, int y, float xscale, float yscale, float angle,
+                 const IntRect& r) {
+    return Sprite_Get(sprite)->CollideRect(frame, box, x, y, xscale, yscale, angle, r);
+}
+
+bool CollideEllipse(int sprite, int frame, const IntRect& box, int x, int y, float xscale, float yscale, float angle,
+                    const IntRect& r) {
+    return Sprite_Get(sprite)->CollideEllipse(frame, box, x, y, xscale, yscale, angle, r);
+}
+
+bool CollideLine(int sprite, int frame, const IntRect& box, int x, int y, float xscale, float yscale, float angle,
+                 int x1, int y1, int x2, int y2) {
+    return Sprite_Get(sprite)->CollideLine(frame, box, x, y, xscale, yscale, angle, x1, y1, x2, y2);
+}
+
+bool CollideMask(int sprite, int frame, const IntRect& box, int x, int y, float xscale, float yscale, float angle,
+                 int other, int otherFrame, const IntRect& otherBox, int ox, int oy, float oxscale, float oyscale,
+                 float oangle) {
+    return Sprite_Get(sprite)->CollideSprite(frame, box, x, y, xscale, yscale, angle, Sprite_Get(other), otherFrame,
+                                             otherBox, ox, oy, oxscale, oyscale, oangle);
+}
+
+// Instances take their frames, boxes and masks from the sprites from the
+// start of the program.
+const ServiceInstaller s_services([] {
+    InstanceServices& sv = g_InstanceServices;
+    sv.spriteMask = MaskInfo;
+    sv.maskCollidePoint = CollidePoint;
+    sv.maskCollideRect = CollideRect;
+    sv.maskCollideEllipse = CollideEllipse;
+    sv.maskCollideLine = CollideLine;
+    sv.maskCollideMask = CollideMask;
+});
+
+}  // namespace

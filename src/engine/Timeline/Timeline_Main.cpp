@@ -10,8 +10,8 @@
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
 #include "Platform/MemoryManager.h"
-#include "Room/Room_Main.h"
-#include "Run/Run_Main.h"
+#include "Core/PendingRoom.h"
+#include "Object/Instance_Main.h"
 #include "Script/Code_Class.h"
 #include "Script/Script_Main.h"
 #include "Timeline/Timeline_Class.h"
@@ -238,9 +238,10 @@ static void StepInstance(CInstance* inst) {
 }
 
 void Event_StepTimelines() {
-    if (!RunningRoom) return;
+    InstanceList* live = RunningRoomInstances();
+    if (!live) return;
     uint64_t snapshot = StepStampCounter++;
-    for (CInstance* inst = RunningRoom->instances.head, *next; inst; inst = next) {
+    for (CInstance* inst = live->head, *next; inst; inst = next) {
         next = inst->next;
         if (inst->destroyed || inst->deactivated || inst->creation_stamp > snapshot) continue;
         if (!inst->timeline_running || inst->timeline_index < 0) continue;

@@ -4,7 +4,6 @@
 #include "Object/Instance_Main.h"
 #include "Object/Object_Main.h"
 #include "Platform/MemoryManager.h"
-#include "Room/Room_Main.h"
 #include "Code/Console.h"
 #include "Code/Error.h"
 #include "Platform/Timing.h"
@@ -19,6 +18,12 @@ uint8_t* g_GlobalVarFlags = nullptr;
 int g_GlobalVarFlagCount = 0;
 
 inline bool Live(const CInstance* inst) { return inst && !inst->destroyed && !inst->deactivated; }
+
+// The first of the running room's instances; null while no room runs.
+CInstance* LiveHead() {
+    InstanceList* live = RunningRoomInstances();
+    return live ? live->head : nullptr;
+}
 
 // Whether an instance of the pending lists counts for the object index:
 // exactly that object, or (withDescendants) one that descends from it.
@@ -47,8 +52,7 @@ void ForObjectInstances(int objectIndex, bool withDescendants, bool visitActivat
 }
 
 CInstance* FirstActive() {
-    if (!RunningRoom) return nullptr;
-    for (CInstance* inst = RunningRoom->instances.head; inst; inst = inst->next)
+    for (CInstance* inst = LiveHead(); inst; inst = inst->next)
         if (Live(inst)) return inst;
     return nullptr;
 }
@@ -137,7 +141,7 @@ bool Variable_GetSlotOfTarget(int target, int slot, int32_t index, ScriptValue* 
 void Variable_SetOfTarget(int target, int id, int32_t index, const ScriptValue* value) {
     bool any = false;
     if (target == -3) {
-        for (CInstance* inst = RunningRoom ? RunningRoom->instances.head : nullptr; inst; inst = inst->next)
+        for (CInstance* inst = LiveHead(); inst; inst = inst->next)
             if (Live(inst)) {
                 Variable_SetValue(inst, id, index, value);
                 any = true;
@@ -168,7 +172,7 @@ void Variable_SetOfTarget(int target, int id, int32_t index, const ScriptValue* 
 bool Variable_SetSlotOfTarget(int target, int slot, int32_t index, const ScriptValue* value) {
     if (slot < 0) return true;
     if (target == -3) {
-        for (CInstance* inst = RunningRoom ? RunningRoom->instances.head : nullptr; inst; inst = inst->next)
+        for (CInstance* inst = LiveHead(); inst; inst = inst->next)
             if (Live(inst)) ScriptValue_SetIndexed(inst->GetSlot(slot), value, index);
     } else if (target >= 100000) {
         if (CInstance* inst = ById(target)) ScriptValue_SetIndexed(inst->GetSlot(slot), value, index);

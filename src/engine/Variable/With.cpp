@@ -4,7 +4,6 @@
 #include "Object/Instance_Main.h"
 #include "Object/Object_Main.h"
 #include "Platform/MemoryManager.h"
-#include "Room/Room_Main.h"
 
 namespace {
 // Circular list through each instance's embedded with link.
@@ -110,7 +109,8 @@ int32_t With_Begin(WithIterator* it, CInstance** self, CInstance** other, int ta
         return 1;
     case -3: {
         int count = 0;
-        CInstance* head = RunningRoom ? RunningRoom->instances.head : nullptr;
+        InstanceList* live = RunningRoomInstances();
+        CInstance* head = live ? live->head : nullptr;
         for (CInstance* inst = head; inst; inst = inst->next)
             if (Live(inst)) count++;
         if (count == 0) return 0;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Animation/Skeleton_Kit.h"
 #include "Code/ErrorReport.h"
 #include "Function/Function_Data_Structures.h"
+#include "Object/Skeleton_Kit.h"
 #include "engine/Function/GraphicsBuiltinsFixture.h"
 #include "engine/Graphics/RoomFixture.h"
 #include "engine/Runner/HexFixture.h"

@@ -93,6 +93,3 @@ struct SkeletonKit {
     CSkeletonAnimationClass* (*animationOf)(const CSprite* sprite) = nullptr;
 };
 extern SkeletonKit g_SkeletonKit;
-
-// The skeleton data of a sprite index; null when no skeleton sprite has it.
-CSkeletonAnimationClass* Skeleton_OfSprite(int sprite);

@@ -1,0 +1,3 @@
+#include "Core/PendingRoom.h"
+
+int32_t PendingRoomCode = ROOM_CODE_NONE;
