@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "Core/RunFlags.h"
 #include "Particle/Particle_Main.h"
 #include "Platform/Random.h"
-#include "Runner/RunFlags.h"
 
 // Layer mode for the rooms and the particles alike.
 inline void UseLayerMode(bool on) {
