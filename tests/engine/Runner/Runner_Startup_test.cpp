@@ -7,7 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "Buffer/Buffer_Manager.h"
 #include "Code/BuiltinTable.h"
+#include "Code/ErrorReport.h"
+#include "Core/ErrorSink.h"
+#include "Graphics/Graphics_DrawServices.h"
+#include "Graphics_API/Graphics_Display.h"
+#include "Object/Instance_Services.h"
+#include "Platform/CsvLoad.h"
 #include "Run/Run_Main.h"
 #include "Platform/Random.h"
 #include "Runner/Banner.h"
@@ -143,6 +150,65 @@ TEST_F(StartupTest, TheGameAndMiscFamiliesAreRegistered) {
     const std::string game = WriteGame(box.program + "game.kdat", {0});
     ASSERT_EQ(RunMain({"-game", game}), 0);
     EXPECT_TRUE(missing.empty()) << missing.front();
+}
+
+// Lower areas reach up through service tables that the areas above fill as
+// the program starts; an entry still unset when the first room runs would
+// quietly answer "nothing there" (no mask, nothing drawn).
+TEST_F(StartupTest, TheServiceTablesAreFilledBeforeTheFirstRoomStarts) {
+    static std::vector<std::string> unset;
+    unset.clear();
+    Handler() = [](int) {
+#define KESTRUNE_ENTRY(table, entry) {#table "." #entry, table.entry != nullptr}
+        const std::pair<const char*, bool> entries[] = {
+            KESTRUNE_ENTRY(g_DisplayServices, textureRegisterChunkReaders),
+            KESTRUNE_ENTRY(g_DisplayServices, texturesClear),
+            KESTRUNE_ENTRY(g_DisplayServices, surfacesForgetTargets),
+            KESTRUNE_ENTRY(g_DisplayServices, surfacesFreeAll),
+            KESTRUNE_ENTRY(g_DisplayServices, modelsReleaseBuffers),
+            KESTRUNE_ENTRY(g_DisplayServices, vertexBuffersReleaseNative),
+            KESTRUNE_ENTRY(g_DisplayServices, textureFromPixels),
+            KESTRUNE_ENTRY(g_DisplayServices, textureDevice),
+            KESTRUNE_ENTRY(g_DisplayServices, textureFree),
+            KESTRUNE_ENTRY(g_DisplayServices, drawOverlay),
+            KESTRUNE_ENTRY(g_InstanceServices, spriteMask),
+            KESTRUNE_ENTRY(g_InstanceServices, maskCollidePoint),
+            KESTRUNE_ENTRY(g_InstanceServices, maskCollideRect),
+            KESTRUNE_ENTRY(g_InstanceServices, maskCollideEllipse),
+            KESTRUNE_ENTRY(g_InstanceServices, maskCollideLine),
+            KESTRUNE_ENTRY(g_InstanceServices, maskCollideMask),
+            KESTRUNE_ENTRY(g_InstanceServices, roomInstances),
+            KESTRUNE_ENTRY(g_InstanceServices, roomPersistent),
+            KESTRUNE_ENTRY(g_InstanceServices, layerResortInstance),
+            KESTRUNE_ENTRY(g_InstanceServices, treeUpdate),
+            KESTRUNE_ENTRY(g_InstanceServices, treeRemove),
+            KESTRUNE_ENTRY(g_InstanceServices, treeSetDirty),
+            KESTRUNE_ENTRY(g_InstanceServices, pathLength),
+            KESTRUNE_ENTRY(g_InstanceServices, pathPosition),
+            KESTRUNE_ENTRY(g_InstanceServices, skeletonBox),
+            KESTRUNE_ENTRY(g_InstanceServices, skeletonCollideSprite),
+            KESTRUNE_ENTRY(g_DrawServices, particlesMaxDepth),
+            KESTRUNE_ENTRY(g_DrawServices, particlesDrawAtDepth),
+            KESTRUNE_ENTRY(g_DrawServices, particleSystemDraw),
+            KESTRUNE_ENTRY(g_BufferVertexServices, get),
+            KESTRUNE_ENTRY(g_CsvGridServices, create),
+            KESTRUNE_ENTRY(g_CsvGridServices, setString),
+            KESTRUNE_ENTRY(g_CsvGridServices, destroy),
+            KESTRUNE_ENTRY(g_ErrorServices, describeRunningCode),
+            KESTRUNE_ENTRY(g_ErrorServices, clearInput),
+            KESTRUNE_ENTRY(g_ErrorServices, setPendingRoomCode),
+            KESTRUNE_ENTRY(g_ErrorServices, postQuit),
+            KESTRUNE_ENTRY(g_ErrorSinkServices, applyPendingDisplayReset),
+            KESTRUNE_ENTRY(g_ErrorSinkServices, windowCaption),
+        };
+#undef KESTRUNE_ENTRY
+        for (const auto& [name, set] : entries)
+            if (!set) unset.push_back(name);
+        PendingRoomCode = ROOM_CODE_END_GAME;
+    };
+    const std::string game = WriteGame(box.program + "game.kdat", {0});
+    ASSERT_EQ(RunMain({"-game", game}), 0);
+    EXPECT_EQ(unset, std::vector<std::string>{});
 }
 
 TEST_F(StartupTest, AFailingPreparationStepShowsItsTextAndTheGameDoesNotStart) {
