@@ -17,13 +17,14 @@
 #include "Core/ErrorSink.h"
 #include "Core/GameData.h"
 #include "Core/RunOptions.h"
+#include "Core/ShellServices.h"
 #include "Debug/DebugLink.h"
 #include "Object/Instance_Class.h"
 #include "Object/VXObjectBase.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ServiceTable.h"
 #include "Platform/Timing.h"
 #include "Runner/BytecodeChunks.h"
-#include "Runner/Runner_Main.h"
 #include "Script/Code_Class.h"
 #include "Script/Script_Class.h"
 #include "Script/Script_Main.h"
@@ -35,7 +36,7 @@ bool g_VMDisassemble = false;
 int64_t g_VMActivations = 0;
 int64_t g_VMFramesPopped = 0;
 uint32_t g_VMBranchCount = 0;
-void (*g_VMMessagePump)() = Runner_ProcessMessages;
+void (*g_VMMessagePump)() = [] { Service_Do(g_ShellServices.processMessages); };
 int32_t g_VMLocalCount = 0;
 const char* const* g_VMStrings = nullptr;
 int32_t g_VMStringCount = 0;

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "Code/Console.h"
+#include "Core/ErrorSink.h"
 #include "Core/RunFlags.h"
+#include "Core/ShellServices.h"
 #include "Debug/DialogView.h"
 #include "Graphics/Graphics_Draw.h"
 #include "Graphics/Graphics_Frame.h"
@@ -14,9 +16,8 @@
 #include "Graphics_API/Graphics_Display.h"
 #include "IO/Window_Main.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ServiceTable.h"
 #include "Run/Run_Main.h"
-#include "Runner/Runner_Main.h"
-#include "Runner/Runner_Services.h"
 #include "Support/Async_Request.h"
 #include "Support/DS_Registry.h"
 #include "platform/MessageBox.h"
@@ -163,7 +164,7 @@ int RunModal(DialogRequestKind kind, const char* caption, const char* prompt, co
     // (a room's creation code) it is not.
     const bool sceneOpen = g_Display.sceneDepth != 0;
     while (s_modalView.Answer() < 0 && GameRunning) {
-        Runner_ProcessMessages();
+        Service_Do(g_ShellServices.processMessages);
         if (s_modalView.Answer() >= 0 || !GameRunning) break;
         if (!sceneOpen) Graphics_StartFrame();
         DrawBackdrop();
@@ -192,8 +193,7 @@ void ReportFinished(bool ok) {
 }
 
 void ApplyPendingDisplayReset() {
-    if (!g_HeadlessMode && g_RunnerHooks.displayApplyPendingReset != nullptr)
-        g_RunnerHooks.displayApplyPendingReset();
+    if (!g_HeadlessMode) Service_Do(g_ErrorSinkServices.applyPendingDisplayReset);
 }
 
 DIALOG_REQ_CONTEXT* Oldest() {

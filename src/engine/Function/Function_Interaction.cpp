@@ -10,6 +10,7 @@
 #include "Core/ErrorSink.h"
 #include "Core/GameData.h"
 #include "Core/RunFlags.h"
+#include "Core/ShellServices.h"
 #include "Debug/InputQuery.h"
 #include "Function/Function_Args.h"
 #include "Function/Function_Graphics.h"
@@ -18,10 +19,9 @@
 #include "IO/IO_Gesture.h"
 #include "IO/IO_Main.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ServiceTable.h"
 #include "Platform/Text.h"
 #include "Run/Run_Score.h"
-#include "Runner/Runner_Main.h"
-#include "Runner/Runner_Services.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 
@@ -67,12 +67,12 @@ const char* Caption() { return Window_GetCaption(); }
 class ModalScope {
 public:
     ModalScope() {
-        const RunnerHooks& h = g_RunnerHooks;
-        connected = h.debuggerConnected != nullptr && h.debuggerConnected();
-        if (connected && h.debuggerBeginModalDialog != nullptr) h.debuggerBeginModalDialog();
+        const ShellServices& sv = g_ShellServices;
+        connected = Service_Ask(sv.debuggerConnected, false);
+        if (connected) Service_Do(sv.debuggerBeginModalDialog);
     }
     ~ModalScope() {
-        if (connected && g_RunnerHooks.debuggerEndModalDialog != nullptr) g_RunnerHooks.debuggerEndModalDialog();
+        if (connected) Service_Do(g_ShellServices.debuggerEndModalDialog);
         IO_Clear();
     }
     ModalScope(const ModalScope&) = delete;
@@ -277,7 +277,7 @@ void Nothing(ScriptValue*, CInstance*, CInstance*, int, Args) {}
 
 // ---- The file chooser ------------------------------------------------------------------------
 
-void PumpWhileChoosing() { Runner_ProcessMessages(); }
+void PumpWhileChoosing() { Service_Do(g_ShellServices.processMessages); }
 
 // "name|pattern|name|pattern" as the chooser's filters; ';' between
 // patterns becomes its blank.

@@ -12,10 +12,11 @@
 #include "Base/LoadSave.h"
 #include "Code/Console.h"
 #include "Core/RunFlags.h"
+#include "Core/ShellServices.h"
 #include "Function/Function_Args.h"
 #include "Function/Function_File.h"
+#include "Platform/ServiceTable.h"
 #include "Platform/Thread.h"
-#include "Runner/Runner_Main.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 
@@ -89,7 +90,7 @@ bool File_ExecuteProgram(const char* program, const char* arguments, bool wait) 
     // The game does not step meanwhile; the window stays responsive.
     int exitCode = 0;
     while (wait && !Process_HasEnded(pid, &exitCode)) {
-        Runner_ProcessMessages();
+        Service_Do(g_ShellServices.processMessages);
         Thread_SleepMillis(kWaitPollMillis);
     }
     return true;

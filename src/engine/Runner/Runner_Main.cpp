@@ -12,6 +12,8 @@
 #include "Base/LoadSave.h"
 #include "Code/Error.h"
 #include "Core/RunFlags.h"
+#include "Core/ShellServices.h"
+#include "Platform/ServiceTable.h"
 #include "Run/Room_Switch.h"
 #include "Run/Run_Main.h"
 #include "Runner/EngineGlobals.h"
@@ -26,6 +28,17 @@
 #include "Runner/Startup_Unflatten.h"
 
 namespace {
+
+// The areas below reach the message pump and the debugger's part of a
+// modal dialog through g_ShellServices; the debugger's entries read the
+// hooks when called, as the link fills them when it connects.
+const ServiceInstaller s_shellServices([] {
+    ShellServices& sv = g_ShellServices;
+    sv.processMessages = Runner_ProcessMessages;
+    sv.debuggerConnected = [] { return Service_Ask(g_RunnerHooks.debuggerConnected, false); };
+    sv.debuggerBeginModalDialog = [] { Service_Do(g_RunnerHooks.debuggerBeginModalDialog); };
+    sv.debuggerEndModalDialog = [] { Service_Do(g_RunnerHooks.debuggerEndModalDialog); };
+});
 
 std::string s_executablePath;
 std::string s_gameFilePath;

@@ -9,6 +9,7 @@
 
 #include "Base/LoadSave.h"
 #include "Code/Console.h"
+#include "Core/ProgressConsole.h"
 #include "Core/RunFlags.h"
 #include "Function/Function_Misc.h"
 #include "Function/Function_Shell.h"
@@ -41,7 +42,6 @@ namespace {
 constexpr uint32_t kMaxWindowSide = 16384;
 constexpr uint64_t kGamepadFunctions = 4;  // bit of the header's function classifications
 
-tagIConsole* s_progressConsole = nullptr;
 RunnerGameData s_gameData;
 int64_t s_startTime = 0;
 
@@ -132,14 +132,6 @@ bool PrepareRooms() {
 }
 
 }  // namespace
-
-tagIConsole& Runner_ProgressConsole() {
-    if (s_progressConsole != nullptr) return *s_progressConsole;
-    if (g_DebugOutputFileName != nullptr) return g_DebugConsole;
-    return g_SilentConsole;
-}
-
-void Runner_SetProgressConsole(tagIConsole* console) { s_progressConsole = console; }
 
 const RunnerGameData& Runner_GameData() { return s_gameData; }
 int64_t Runner_StartTime() { return s_startTime; }

@@ -23,11 +23,6 @@ bool Startup_PrepareAndRun();
 bool LoadGameData();
 bool PrepareGame();
 
-// The console that the progress texts go to: the debug console when
-// "-debugoutput" asked for it, else the silent one. Tests set their own.
-tagIConsole& Runner_ProgressConsole();
-void Runner_SetProgressConsole(tagIConsole* console);
-
 // The game data of the pass, as the loader left it.
 const RunnerGameData& Runner_GameData();
 // Seconds since 1970 when the game data was loaded.

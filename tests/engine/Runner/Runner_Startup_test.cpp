@@ -11,6 +11,7 @@
 #include "Code/BuiltinTable.h"
 #include "Code/ErrorReport.h"
 #include "Core/ErrorSink.h"
+#include "Core/ProgressConsole.h"
 #include "Graphics/Graphics_DrawServices.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Object/Instance_Services.h"

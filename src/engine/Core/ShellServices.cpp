@@ -1,0 +1,3 @@
+#include "Core/ShellServices.h"
+
+ShellServices g_ShellServices;
