@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Platform/CsvLoad.h"
+#include "Support/CsvLoad.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<char> text(data, data + size);

@@ -2,6 +2,7 @@
 // order. Each action is a thin wrapper over an operation of the instance,
 // room, sound, drawing, particle, window or file code; the families live
 // in Function_Action*.cpp.
+#include "Core/RunFlags.h"
 #include "Function/Function_Action.h"
 
 #include "Function/Function_ActionBuiltins.h"
@@ -14,7 +15,7 @@ namespace act {
 ActionText::ActionText(int argc, ScriptValue* args, int i) {
     if (i >= argc) return;
     m_text = Graphics_ValueToText(&args[i]);
-    if (m_text != nullptr) Text_ConvertHashNewlines(m_text);
+    if (m_text != nullptr) Text_ConvertHashNewlines(m_text, LayerMode);
 }
 ActionText::~ActionText() {
     if (m_text != nullptr) MemFree(m_text);

@@ -8,7 +8,7 @@
 #include "Code/ErrorReport.h"
 #include "Function/DS_Builtins.h"
 #include "Platform/Crc32.h"
-#include "Platform/CsvLoad.h"
+#include "Support/CsvLoad.h"
 
 namespace {
 

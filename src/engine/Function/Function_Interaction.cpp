@@ -42,7 +42,7 @@ SplashSettings s_splash;
 class ValueText {
 public:
     explicit ValueText(ScriptValue* value) : text(Graphics_ValueToText(value)) {
-        if (text != nullptr) Text_ConvertHashNewlines(text);
+        if (text != nullptr) Text_ConvertHashNewlines(text, LayerMode);
     }
     ~ValueText() { MemFree(text); }
     ValueText(const ValueText&) = delete;

@@ -14,7 +14,7 @@
 #include "Function/Function_File.h"
 #include "Function/Function_String.h"
 #include "Function/Function_Zip.h"
-#include "Platform/CsvLoad.h"
+#include "Support/CsvLoad.h"
 
 namespace {
 

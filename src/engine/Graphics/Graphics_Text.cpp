@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Core/RunFlags.h"
 #include "Debug/DebugOverlay.h"
 #include "Font/Font_Class.h"
 #include "Font/Font_Main.h"
@@ -234,7 +235,7 @@ void Text_SplitLines(const char* text, int wrapWidth, TextLineList* list) {
     int bytes = static_cast<int>(std::strlen(text));
     Grow(list->source, list->sourceCapacity, bytes + 1);
     std::memcpy(list->source, text, static_cast<size_t>(bytes) + 1);
-    int n = Text_ConvertHashNewlines(list->source);
+    int n = Text_ConvertHashNewlines(list->source, LayerMode);
     list->textCapacity = n + 1;
     list->text = static_cast<uint16_t*>(MemAllocNoZero(sizeof(uint16_t) * list->textCapacity));
     const char* p = list->source;

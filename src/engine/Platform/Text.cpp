@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "Core/RunFlags.h"
 #include "Platform/MemoryManager.h"
 
 namespace {
@@ -60,10 +59,10 @@ char* Text_NarrowUTF16(const char16_t* text) {
     return result;
 }
 
-int32_t Text_ConvertHashNewlines(char* text) {
+int32_t Text_ConvertHashNewlines(char* text, bool layerMode) {
     if (text == nullptr) return 0;
     int32_t codePoints = 0;
-    if (LayerMode) {
+    if (layerMode) {
         for (const char* p = text; *p != '\0'; ++p) {
             if (!IsContinuationByte(static_cast<unsigned char>(*p))) ++codePoints;
         }

@@ -12,9 +12,10 @@ char* Text_PutUTF8(char* out, uint32_t codePoint);
 char* Text_NarrowUTF16(const char16_t* text);
 
 // The legacy line-break rule of drawn and shown texts, in place: "#"
-// becomes a carriage return and "\#" a plain "#". In the layer mode the
-// text is left alone. Returns the number of code points of the result.
-int32_t Text_ConvertHashNewlines(char* text);
+// becomes a carriage return and "\#" a plain "#". In the layer mode (the
+// game's LayerMode) the text is left alone. Returns the number of code
+// points of the result.
+int32_t Text_ConvertHashNewlines(char* text, bool layerMode);
 
 // Replaces the text at *address (freed) with a new copy of text without its
 // leading and trailing blanks (bytes up to 0x20). text may be *address.

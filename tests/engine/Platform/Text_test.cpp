@@ -40,14 +40,12 @@ TEST(Text, HashNewlines) {
     };
     for (const Case& c : cases) {
         std::string text = c.in;
-        EXPECT_EQ(Text_ConvertHashNewlines(text.data()), c.codePoints) << c.in;
+        EXPECT_EQ(Text_ConvertHashNewlines(text.data(), false), c.codePoints) << c.in;
         EXPECT_STREQ(text.c_str(), c.out) << c.in;
     }
-    LayerMode = true;
     std::string text = "a#\xc3\xa9";
-    EXPECT_EQ(Text_ConvertHashNewlines(text.data()), 3);
+    EXPECT_EQ(Text_ConvertHashNewlines(text.data(), true), 3);
     EXPECT_EQ(text, "a#\xc3\xa9");
-    LayerMode = false;
 }
 
 TEST(Text, TrimRemovesOnlyControlBytesAndSpaces) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Base/LoadSave.h"
-#include "Platform/CsvLoad.h"
+#include "Support/CsvLoad.h"
 
 namespace {
 

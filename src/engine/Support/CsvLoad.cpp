@@ -1,4 +1,4 @@
-#include "Platform/CsvLoad.h"
+#include "Support/CsvLoad.h"
 
 #include <cstring>
 
