@@ -10,6 +10,8 @@
 #include <cstdio>
 
 #include "Code/ErrorReport.h"
+#include "Core/RunFlags.h"
+#include "Core/TimingSource.h"
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
 #include "Object/ObjectLists.h"
@@ -22,10 +24,8 @@
 #include "Room/Room_Class.h"
 #include "Room/Room_Main.h"
 
-PhysicsHostServices g_PhysicsHost;
-
 int32_t Physics_GameSpeed() {
-    if (g_PhysicsHost.gameSpeed) return g_PhysicsHost.gameSpeed();
+    if (LayerMode) return static_cast<int32_t>(g_GameClock.GetSpeed());
     return RunningRoom ? RunningRoom->speed : 0;
 }
 

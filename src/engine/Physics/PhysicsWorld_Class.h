@@ -121,13 +121,8 @@ private:
 // 1 / game speed, none longer than 1 / update speed.
 std::vector<float> PhysicsWorld_StepLengths(int32_t updateSpeed, int32_t gameSpeed);
 
-// What the world asks of the areas above it, installed at start-up.
-struct PhysicsHostServices {
-    // The game speed the world steps with: the frame-timing source's in the
-    // layer mode, else the running room's speed.
-    int32_t (*gameSpeed)() = nullptr;
-};
-extern PhysicsHostServices g_PhysicsHost;
+// The game speed the world steps with: the game clock's, truncated, in the
+// layer mode, else the running room's speed.
 int32_t Physics_GameSpeed();
 
 // The running room's world, null without one.

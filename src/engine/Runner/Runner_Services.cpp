@@ -54,7 +54,6 @@
 #include "Particle/Particle_Main.h"
 #include "Path/Path_Main.h"
 #include "Physics/PhysicsWorld_Class.h"
-#include "Room/Room_Main.h"
 #include "Platform/BlockTable.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/Timing.h"
@@ -294,9 +293,6 @@ void Runner_InstallServices() {
     Particle_InstallDrawServices();
     Fill(h.physicsRegister, Physics_RegisterFunctions);
     Physics_InstallServices();
-    Fill(g_PhysicsHost.gameSpeed, +[]() -> int32_t {
-        return LayerMode ? static_cast<int32_t>(g_GameClock.GetSpeed()) : (RunningRoom ? RunningRoom->speed : 0);
-    });
     Fill(h.miscRegister, Misc_RegisterFunctions);
     Fill(h.layerRegister, Layer_RegisterFunctions);
     Fill(h.motionGridFreeAll, MotionGrid_FreeAll);
