@@ -34,7 +34,7 @@ CInstance::CInstance(float nx, float ny, int newId, int objectIndex, bool join)
 }
 
 CInstance::~CInstance() {
-    if (physics_body && g_InstanceServices.physicsFreeBody) g_InstanceServices.physicsFreeBody(this);
+    if (physics_body) Service_Do(g_InstanceServices.physicsDestroyBody, nullptr, this);
     physics_body = nullptr;
     if (skeleton_state) skeleton_state->Release();
     skeleton_state = nullptr;

@@ -90,8 +90,8 @@ struct InstanceServices {
     void* (*physicsWorld)(CRoomClass* room, float* scale) = nullptr;
     void (*physicsCreateBody)(void* world, CInstance* inst, const PhysicsFixtureDef& fixture, float offsetX,
                               float offsetY) = nullptr;
+    // Destroys and frees the instance's body in the world it lives in (the
+    // world given may be null).
     void (*physicsDestroyBody)(void* world, CInstance* inst) = nullptr;
-    // Destroys and frees the instance's body wherever it lives.
-    void (*physicsFreeBody)(CInstance* inst) = nullptr;
 };
 extern InstanceServices g_InstanceServices;

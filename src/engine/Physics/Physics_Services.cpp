@@ -43,15 +43,14 @@ void CreateBody(void* w, CInstance* inst, const PhysicsFixtureDef& d, float offs
     PhysicsFixture_Delete(f->id);
 }
 
-void FreeBody(CInstance* inst) {
+// The body goes from the world it lives in, whichever world is named.
+void DestroyBody(void*, CInstance* inst) {
     CPhysicsObject* object = inst->physics_body;
     if (!object) return;
     object->Destroy();
     delete object;
     inst->physics_body = nullptr;
 }
-
-void DestroyBody(void*, CInstance* inst) { FreeBody(inst); }
 
 CPhysicsWorldClass* CreateWorld(float scale, int32_t speed, float gx, float gy) {
     auto* world = new CPhysicsWorldClass(scale, speed);
@@ -66,7 +65,6 @@ void Physics_InstallServices() {
     sv.physicsWorld = WorldOf;
     sv.physicsCreateBody = CreateBody;
     sv.physicsDestroyBody = DestroyBody;
-    sv.physicsFreeBody = FreeBody;
     g_RoomPhysics.create = CreateWorld;
     g_RoomPhysics.copy = [](const CPhysicsWorldClass* from) { return new CPhysicsWorldClass(*from); };
     g_RoomPhysics.destroy = [](CPhysicsWorldClass* world) { delete world; };
