@@ -31,6 +31,8 @@
 #include "Object/Instance_Main.h"
 #include "Room/Room_Main.h"
 #include "ai/BrainCore.h"
+#include "fencer/FencerStatesAndStances.h"
+#include "fencer/StatePredicatesAndStateRequests.h"
 #include "match/AttackOverlapTests.h"
 #include "match/GeneralUtilities.h"
 #include "match/MatchFrame.h"
@@ -230,26 +232,80 @@ void BM_MatchFrameWithLooseSwords(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFrameWithLooseSwords)->Unit(benchmark::kMicrosecond);
 
+// The fight of the two fencers in rPlayground, as the frames that this file
+// times can keep it: a death's end and the room change come with whole
+// engine steps, which these frames do not run.
+struct Fight {
+    CInstance* match;
+    std::array<CInstance*, 2> fencers;
+
+    // Both stand on the floor, neither is dying and nobody holds the right
+    // of way (the leader runs for the room's edge, where each frame would
+    // ask afresh for the room change, with a new screen transition).
+    bool GoesOn() const {
+        if (ksl::Real(match, kslVar_leadingPlayerIndex) != 0) return false;
+        for (CInstance* fencer : fencers) {
+            const double id = ksl::Id(fencer), state = ksl::Real(fencer, kslVar_state);
+            if (ksl::isAlreadyCollapsing(match, match, id) || ksl::isAlreadyStabbed(match, match, id))
+                return false;
+            for (double end : {ksl::st::evaporate, ksl::st::fallingDead, ksl::st::killWithNoCorpse}) {
+                if (state == end) return false;
+            }
+            if (fencer->x < 24 || fencer->x > 376 || fencer->y > 150) return false;
+        }
+        return true;
+    }
+
+    // The swords and blood swept away and both fencers made afresh in their
+    // first places, as TwoFencers makes them.
+    void Restart() {
+        for (int32_t loose : {obj::DroppedWeapon, obj::PickupContainer, obj::o_blood}) {
+            ksl::killEvery(match, match, loose);
+        }
+        const int32_t objects[2] = {obj::YellowPlayer, obj::OrangePlayer};
+        for (int i = 0; i < 2; ++i) {
+            ksl::Call(kslFunc_instance_destroy, fencers[i], fencers[i]);
+            const double made =
+                ksl::Call(kslFunc_instance_create, match, match, 150 + 100 * i, 150, objects[i]).Real();
+            fencers[i] = Instance_FindById(ksl::Int(made));
+            ksl::Set(fencers[i], kslVar_state, ksl::st::fencing);
+        }
+        ksl::Set(match, kslVar_leadingPlayerIndex, 0);
+        Room_RemoveDestroyed(RunningRoom);
+    }
+};
+
 // The frame with a brain for each player ticking inside it, and the
 // Match's step and its time text on the GUI surface besides (after the
-// face-off, with the time limit running). A few frames run untimed first:
-// the run's first draw of the time decodes its font's texture page.
+// face-off, with the time limit running): the brains fight with their
+// actions. A few frames run untimed first: the run's first draw of the
+// time decodes its font's texture page. When a fight is over (a fencer
+// dies, leaves the floor or takes the right of way) it starts again,
+// untimed.
 void BM_MatchFrameWithBrains(benchmark::State& state) {
-    TwoFencerFrames(state, [](CInstance* match, CInstance*, CInstance*) {
+    TwoFencerFrames(state, [&state](CInstance* match, CInstance* yellow, CInstance* orange) {
         for (double player : {1, 2}) ksl::createBrainForPlayer(match, match, player);
         ksl::SetOf(obj::System, kslVar_gui, ksl::surface_create_and_clear(320, 200));
         ksl::Set(match, kslVar_faceoff, 0);
         ksl::Set(match, kslVar_useCountDownTimer, 1);
         ksl::Set(match, kslVar_countDownTimer, 1e9);
-        auto besides = [match] {
+        Fight fight{match, {yellow, orange}};
+        auto matchStep = [match] {
             ksl_Object_Match_Step_0(match, match);
             ksl_Object_Match_Draw_0(match, match);
         };
         for (int warm = 0; warm < 10; ++warm) {
             ksl::updateMatchFrame(match, match);
-            besides();
+            matchStep();
+            if (!fight.GoesOn()) fight.Restart();
         }
-        return besides;
+        return [&state, matchStep, fight]() mutable {
+            matchStep();
+            if (fight.GoesOn()) return;
+            state.PauseTiming();
+            fight.Restart();
+            state.ResumeTiming();
+        };
     });
 }
 BENCHMARK(BM_MatchFrameWithBrains)->Unit(benchmark::kMicrosecond);
