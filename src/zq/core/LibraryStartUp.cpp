@@ -235,14 +235,19 @@ Value zq_trelk_enum_create(double id, const Value& name) {
 
 bool zq_funcValid(const Value& f) { return !f.IsUndefined() && !Lt(f.Real(), 0); }
 
+Value zq_script_call_args(CInstance* self, CInstance* other, int32_t index, int argc, ScriptValue** args) {
+    // An index that names no script calls nothing (the plain call would
+    // index past the script table).
+    if (!Script_Exists(index)) return Value();
+    Value result;
+    Script_CallByIndex(self, other, result.Raw(), argc, index, args);
+    return result;
+}
+
 Value zq_slot_call_args(CInstance* self, CInstance* other, const CompiledNameCell& slot, int argc, ScriptValue** args) {
     Value f = Global(slot);
-    // A slot whose number names no script calls nothing (the plain call
-    // would index past the script table).
-    if (!zq_funcValid(f) || !Script_Exists(f.Int())) return Value();
-    Value result;
-    Script_CallByIndex(self, other, result.Raw(), argc, f.Int(), args);
-    return result;
+    if (!zq_funcValid(f)) return Value();
+    return zq_script_call_args(self, other, f.Int(), argc, args);
 }
 
 // The registry, every global with its default, then the modules'

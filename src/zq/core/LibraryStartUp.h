@@ -30,21 +30,36 @@ Value zq_trelk_enum_create(double id, const Value& name);
 // below 0.
 bool zq_funcValid(const Value& f);
 
-// Calls the script a callback slot holds, as script_execute does, with the
-// caller's self and other; nothing (undefined) when the slot fails
-// zq_funcValid or no script has that index.
+// Calls the script with that index, as script_execute does, with the
+// caller's self and other; nothing (undefined) when no script has it.
+Value zq_script_call_args(CInstance* self, CInstance* other, int32_t index, int argc, ScriptValue** args);
+// Calls the script a callback slot holds the same way; nothing when the
+// slot fails zq_funcValid.
 Value zq_slot_call_args(CInstance* self, CInstance* other, const CompiledNameCell& slot, int argc,
                         ScriptValue** args);
-template <class... A>
-Value zq_slot_call(CInstance* self, CInstance* other, const CompiledNameCell& slot, const A&... args) {
+
+// Hands the values to call(argc, args) as the runtime's argument array,
+// held on the stack: the input evaluator calls scripts on every poll.
+template <class F, class... A>
+Value zq_with_args(const F& call, const A&... args) {
     if constexpr (sizeof...(A) == 0) {
-        return zq_slot_call_args(self, other, slot, 0, nullptr);
+        return call(0, nullptr);
     } else {
         Value values[] = {Value(args)...};
         ScriptValue* pointers[sizeof...(A)];
         for (size_t i = 0; i < sizeof...(A); ++i) pointers[i] = values[i].Raw();
-        return zq_slot_call_args(self, other, slot, static_cast<int>(sizeof...(A)), pointers);
+        return call(static_cast<int>(sizeof...(A)), pointers);
     }
+}
+template <class... A>
+Value zq_script_call(CInstance* self, CInstance* other, int32_t index, const A&... args) {
+    return zq_with_args([&](int argc, ScriptValue** values) { return zq_script_call_args(self, other, index, argc, values); },
+                        args...);
+}
+template <class... A>
+Value zq_slot_call(CInstance* self, CInstance* other, const CompiledNameCell& slot, const A&... args) {
+    return zq_with_args([&](int argc, ScriptValue** values) { return zq_slot_call_args(self, other, slot, argc, values); },
+                        args...);
 }
 
 void zq_init(CInstance* self, CInstance* other);

@@ -23,14 +23,10 @@ constexpr int kNestingLimit = 40;
 bool IsSet(double v) { return std::fabs(v) - 0.5 >= -kEpsilon; }
 
 // A game script by index; 0 when no script has the index.
-Value CallScript(CInstance* self, CInstance* other, const Value& index, std::initializer_list<Value> args) {
+template <class... A>
+Value CallScript(CInstance* self, CInstance* other, const Value& index, const A&... args) {
     if (!index.IsNumber() || !Script_Exists(index.Int())) return Value(0);
-    std::vector<Value> values(args);
-    std::vector<ScriptValue*> pointers;
-    for (Value& v : values) pointers.push_back(v.Raw());
-    Value result;
-    Script_CallByIndex(self, other, result.Raw(), static_cast<int>(pointers.size()), index.Int(), pointers.data());
-    return result;
+    return zq_script_call(self, other, index.Int(), args...);
 }
 
 struct Evaluation {
@@ -96,7 +92,7 @@ Value Evaluation::Leaf(const ScriptValue* leaf, int depth) {
         case kInFunc: {
             const ScriptValue* data = zq_leaf_slot(leaf, 2);
             const ScriptValue* script = zq_leaf_slot(leaf, 1);
-            return CallScript(self, other, script ? Value(script) : Value(), {current, player, data ? Value(data) : Value()});
+            return CallScript(self, other, script ? Value(script) : Value(), current, player, data ? Value(data) : Value());
         }
         case kInFunc1: return zq_input_ast_InFuncDef_call1(Arg(leaf, 1), Real(zq_leaf_slot(leaf, 2), next));
         case kInFunc2: {
@@ -195,7 +191,7 @@ double Evaluation::MouseAxis(int axis) {
         case 3:
         case 4: {
             Value hook = Global(axis == 3 ? kslVar_g_zq_mouse_on_vec_x : kslVar_g_zq_mouse_on_vec_y);
-            if (!hook.IsUndefined()) return CallScript(self, other, hook, {player}).Real();
+            if (!hook.IsUndefined()) return CallScript(self, other, hook, player).Real();
             return axis == 3 ? (GlobalReal(kslVar_g_zq_mouse_pos_x) - w) / m : (GlobalReal(kslVar_g_zq_mouse_pos_y) - h) / m;
         }
         default: return 0;
