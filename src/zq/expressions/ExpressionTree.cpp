@@ -23,25 +23,6 @@ bool SameValue(const ScriptValue* a, const ScriptValue* b) {
     return ScriptValue_Compare(a ? a : undefined.Raw(), b ? b : undefined.Raw(), kEpsilon) == 0;
 }
 
-// How many of a leaf's slots after the index are plain values compared
-// as values, and how many after those are leaves compared as trees.
-struct Shape {
-    int values, leaves;
-};
-Shape ShapeOf(int kind) {
-    switch (kind) {
-        case kInCurrent: return {0, 0};
-        case kInConst: case kInKey: case kInMouseButton: case kInMouseAxis: return {1, 0};
-        case kInJoyButton: case kInJoyAxis: case kInFunc: return {2, 0};
-        case kInTernary: return {0, 3};
-        case kInUnop: case kInFunc1: return {1, 1};
-        case kInBinop: case kInFunc2: return {1, 2};
-        case kInFunc3: return {1, 3};
-        case kInFuncX: return {1, 0};  // and its argument array
-        default: return {-1, 0};
-    }
-}
-
 int ArrayLength(const ScriptValue* a) {
     return a && a->kind == ValueKind::Array && a->arr && a->arr->rowCount > 0 ? a->arr->rows[0].length : 0;
 }
@@ -49,7 +30,7 @@ int ArrayLength(const ScriptValue* a) {
 bool Equals(const ScriptValue* a, const ScriptValue* b) {
     int kind = zq_leaf_kind(a);
     if (kind != zq_leaf_kind(b)) return false;
-    Shape shape = ShapeOf(kind);
+    ZqLeafShape shape = zq_leaf_shape(kind);
     if (shape.values < 0) return false;
     int i = 1;
     for (; i <= shape.values; ++i) {
@@ -69,25 +50,23 @@ bool Equals(const ScriptValue* a, const ScriptValue* b) {
     return true;
 }
 
-bool Contains(const ScriptValue* tree, const ScriptValue* leaf) {
-    if (Equals(tree, leaf)) return true;
-    int kind = zq_leaf_kind(tree);
-    Shape shape = ShapeOf(kind);
-    for (int i = 1 + shape.values, end = i + shape.leaves; i < end; ++i) {
-        if (Contains(zq_leaf_slot(tree, i), leaf)) return true;
-    }
-    if (kind == kInFuncX) {
-        const ScriptValue* args = zq_leaf_slot(tree, 2);
-        for (int k = 0, n = ArrayLength(args); k < n; ++k) {
-            if (Contains(ScriptArray_ExistingElement(args->arr, k), leaf)) return true;
-        }
-    }
-    return false;
-}
-
 Value Slot(const Value& leaf, int i) { return zq_field(leaf, i); }
 
 }  // namespace
+
+ZqLeafShape zq_leaf_shape(int kind) {
+    switch (kind) {
+        case kInCurrent: return {0, 0};
+        case kInConst: case kInKey: case kInMouseButton: case kInMouseAxis: return {1, 0};
+        case kInJoyButton: case kInJoyAxis: case kInFunc: return {2, 0};
+        case kInTernary: return {0, 3};
+        case kInUnop: case kInFunc1: return {1, 1};
+        case kInBinop: case kInFunc2: return {1, 2};
+        case kInFunc3: return {1, 3};
+        case kInFuncX: return {1, 0};  // and its argument array
+        default: return {-1, 0};
+    }
+}
 
 Value zq_input_leaf_InCurrent_new() { return Leaf(kInCurrent, {}); }
 Value zq_input_leaf_InConst(const Value& value) { return Leaf(kInConst, {&value}); }
@@ -118,7 +97,7 @@ bool zq_input_leaf_equals(const Value& a, const Value& b) {
 
 bool zq_input_leaf_contains(const Value& tree, const Value& leaf) {
     ScriptTraceScope trace("ksl_Script_zq_input_leaf_contains");
-    return Contains(tree.Raw(), leaf.Raw());
+    return zq_leaf_any(tree.Raw(), [&](const ScriptValue* l) { return Equals(l, leaf.Raw()); });
 }
 
 Value zq_input_leaf_print(CInstance* self, CInstance* other, const Value& leaf) {

@@ -36,6 +36,36 @@ inline int zq_leaf_kind(const ScriptValue* leaf) {
                : -1;
 }
 
+// How many of a leaf's slots after the index are plain values compared
+// as values, and how many after those are subtrees; kInFuncX keeps its
+// subtrees in the argument array of slot 2 instead. values is -1 for
+// anything that is not a leaf.
+struct ZqLeafShape {
+    int values, leaves;
+};
+ZqLeafShape zq_leaf_shape(int kind);
+
+// Whether the tree or one of its subtrees answers the test: the tree
+// first, then each subtree in slot order (never the data value of a
+// game-defined function).
+template <class Test>
+bool zq_leaf_any(const ScriptValue* leaf, const Test& test) {
+    if (test(leaf)) return true;
+    const int kind = zq_leaf_kind(leaf);
+    const ZqLeafShape shape = zq_leaf_shape(kind);
+    for (int i = 1 + shape.values, end = i + shape.leaves; i < end; ++i) {
+        if (zq_leaf_any(zq_leaf_slot(leaf, i), test)) return true;
+    }
+    if (kind == kInFuncX) {
+        const ScriptValue* args = zq_leaf_slot(leaf, 2);
+        if (!args || args->kind != ValueKind::Array || !args->arr || args->arr->rowCount < 1) return false;
+        for (int32_t k = 0, n = args->arr->rows[0].length; k < n; ++k) {
+            if (zq_leaf_any(ScriptArray_ExistingElement(args->arr, k), test)) return true;
+        }
+    }
+    return false;
+}
+
 Value zq_input_leaf_InCurrent_new();
 Value zq_input_leaf_InConst(const Value& value);
 Value zq_input_leaf_InTernary(const Value& condition, const Value& then, const Value& otherwise);

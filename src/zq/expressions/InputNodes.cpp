@@ -198,33 +198,6 @@ double Evaluation::MouseAxis(int axis) {
     }
 }
 
-// Whether any leaf of the tree answers the test; children in their order.
-template <class Test>
-bool AnyLeaf(const ScriptValue* leaf, Test test) {
-    if (test(leaf)) return true;
-    const int kind = zq_leaf_kind(leaf);
-    int from = 0, to = -1;
-    switch (kind) {
-        case kInTernary: from = 1, to = 3; break;
-        case kInUnop: case kInFunc1: from = to = 2; break;
-        case kInBinop: case kInFunc2: from = 2, to = 3; break;
-        case kInFunc3: from = 2, to = 4; break;
-        case kInFuncX: {
-            const ScriptValue* list = zq_leaf_slot(leaf, 2);
-            if (!list || list->kind != ValueKind::Array || !list->arr || list->arr->rowCount == 0) return false;
-            for (int32_t i = 0, n = list->arr->rows[0].length; i < n; ++i) {
-                if (AnyLeaf(ScriptArray_ExistingElement(list->arr, i), test)) return true;
-            }
-            return false;
-        }
-        default: return false;
-    }
-    for (int i = from; i <= to; ++i) {
-        if (AnyLeaf(zq_leaf_slot(leaf, i), test)) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 Value zq_input_node_create(CInstance* self, CInstance* other, const Value& text) {
@@ -291,14 +264,14 @@ bool zq_input_node_uses_node(const Value& node, const Value& other) {
 }
 
 bool zq_input_node_leafUsesGamepad(const Value& leaf) {
-    return AnyLeaf(leaf.Raw(), [](const ScriptValue* l) {
+    return zq_leaf_any(leaf.Raw(), [](const ScriptValue* l) {
         int kind = zq_leaf_kind(l);
         return kind == kInJoyButton || kind == kInJoyAxis;
     });
 }
 
 bool zq_input_node_leafUsesMousePos(const Value& leaf) {
-    return AnyLeaf(leaf.Raw(), [](const ScriptValue* l) {
+    return zq_leaf_any(leaf.Raw(), [](const ScriptValue* l) {
         if (zq_leaf_kind(l) != kInMouseAxis) return false;
         const ScriptValue* a = zq_leaf_slot(l, 1);
         int axis = a ? Int(Num(a)) : -1;
