@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Text.h"
 #include "zq/core/ArraysVectorsAndIterators.h"
 #include "zq/expressions/ExpressionTree.h"
 #include "zq/expressions/InputNames.h"
@@ -18,23 +19,8 @@ bool Digit(int c) { return c >= '0' && c <= '9'; }
 
 // One character's UTF-8 bytes.
 std::string Utf8(int c) {
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
+    char bytes[4];
+    return std::string(bytes, Text_PutUTF8(bytes, static_cast<uint32_t>(c)));
 }
 
 // The parser over the shared cursor: it takes the text and the offset
