@@ -214,9 +214,8 @@ void CarryOut(CInstance* self, CInstance* other) {
         break;
     case kVariants: Open(self, other, Get(self, kslVar_variants)); break;
     case kHowToPlay:
-        make(self, other, obj::StripTransition);
         SetOf(obj::System, kslVar_flow, kTutorialFlow);
-        Call(kslFunc_room_goto, self, other, rm::rTutorial);
+        stripTransitionTo(self, other, rm::rTutorial);
         break;
     case kMap: SetOf(obj::System, kslVar_level, nextLevel(RealOf(obj::System, kslVar_level))); break;
     case kPlayers:
@@ -226,9 +225,8 @@ void CarryOut(CInstance* self, CInstance* other) {
     case kOnlineVersus: stripTransitionTo(self, other, rm::rMultiMenu); break;
     case kStartTournament:
         StartLocalGame(self, other, true);
-        make(self, other, obj::StripTransition);
         SetOf(obj::System, kslVar_flow, kLadderFlow);
-        Call(kslFunc_room_goto, self, other, rm::rTournamentIntro);
+        stripTransitionTo(self, other, rm::rTournamentIntro);
         break;
     case kFullscreen:
         Toggle(kslVar_windowed);

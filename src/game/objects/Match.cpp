@@ -22,6 +22,7 @@
 #include "netplay/LegacyStateSnapshotsAndRollback.h"
 #include "presentation/Colours.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
+#include "presentation/ScreenTransition.h"
 
 using namespace ksl;
 
@@ -154,14 +155,8 @@ void GoOn(CInstance* self, CInstance* other) {
         break;
     case kLadderFlow: go(rm::rShowLadder); break;
     case kLocalFlow: go(rm::rMatchStats); break;
-    case kLobbyFlow:
-        make(self, other, obj::StripTransition);
-        go(rm::rShowLobbies);
-        break;
-    case kTutorialFlow:
-        make(self, other, obj::StripTransition);
-        go(rm::rMainMenu);
-        break;
+    case kLobbyFlow: stripTransitionTo(self, other, rm::rShowLobbies); break;
+    case kTutorialFlow: stripTransitionTo(self, other, rm::rMainMenu); break;
     default: break;
     }
 }

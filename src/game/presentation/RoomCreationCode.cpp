@@ -8,6 +8,7 @@
 #include "GameCode.h"
 #include "match/GeneralUtilities.h"
 #include "presentation/Colours.h"
+#include "presentation/ScreenTransition.h"
 
 using namespace ksl;
 
@@ -96,8 +97,7 @@ KSL_ALPHA(rShowLobbies, 1120, 0.1)
 void ksl_Room_rForceStartLevel_Create(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     make(self, other, obj::Match);
-    make(self, other, obj::StripTransition);
-    Call(kslFunc_room_goto, self, other, rm::rCastleBCenter);
+    stripTransitionTo(self, other, rm::rCastleBCenter);
 }
 
 KSL_ROOM_CODE(rCastleBCenter, 1, true)
