@@ -19,6 +19,7 @@ namespace ksl {
 namespace {
 
 constexpr double kSeekStart = 0;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr int64_t kPolynomial = -306674912;  // 0xEDB88320 read as a signed 32-bit number
 
 // The eight bit steps of one byte, with sign-propagating shifts, from each
@@ -126,8 +127,7 @@ Value zq_printBuffer(CInstance* self, CInstance* other, const Value& buffer, con
     for (double i = 0, n = size.Real(); Lt(i, n); ++i) {
         int64_t byte = Integer(Call(kslFunc_buffer_read, self, other, buffer, buffer_u8).Real());
         for (int shift : {4, 0}) {
-            int64_t nibble = (byte >> shift) & 15;
-            Call(kslFunc_buffer_write, self, other, scratch, buffer_u8, double(nibble < 10 ? 48 + nibble : 55 + nibble));
+            Call(kslFunc_buffer_write, self, other, scratch, buffer_u8, double(kHexDigits[(byte >> shift) & 15]));
         }
         Call(kslFunc_buffer_write, self, other, scratch, buffer_u8, ' ');
     }
@@ -146,14 +146,13 @@ Value zq_printPacket(CInstance* self, CInstance* other, const Value& buffer, con
         !FindAuthPassword(b->GetData(), from, to, &first, &end)) {
         return zq_printBuffer(self, other, buffer, count, start);
     }
-    static const char kDigits[] = "0123456789ABCDEF";
     std::string text = "[" + std::string(Call(kslFunc_string, self, other, size).Text()) + "]";
     for (int64_t i = from; i < to; ++i) {
         if (i == first) text += "*** ";
         if (i >= first && i < end) continue;
         uint8_t byte = b->GetData()[i];
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 15];
+        text += kHexDigits[byte >> 4];
+        text += kHexDigits[byte & 15];
         text += ' ';
     }
     return Value(text.c_str());
@@ -226,11 +225,10 @@ int64_t zq_crc16(CInstance* self, CInstance* other, double buffer, double offset
 
 Value zq_string_hex(double v, double digits) {
     ScriptTraceScope trace("ksl_Script_zq_string_hex");
-    static const char kDigits[] = "0123456789ABCDEF";
     uint64_t value = uint64_t(Integer(v));
     if (Integer(v) < 0) value &= 0xFFFFFFFFu;
     std::string text;
-    for (; value > 0; value >>= 4) text.insert(text.begin(), kDigits[value & 15]);
+    for (; value > 0; value >>= 4) text.insert(text.begin(), kHexDigits[value & 15]);
     int64_t pad = Integer(digits) - int64_t(text.size());
     if (pad > 0) text.insert(0, size_t(std::min<int64_t>(pad, 64)), '0');
     return Value(text.c_str());
