@@ -61,7 +61,9 @@ TEST(ZqCheckValues, PinnedValues) {
         int64_t n = int64_t(std::strlen(c.text));
         EXPECT_EQ(zq_crc32(nullptr, nullptr, at0.id, 0, double(n)), c.crc32) << c.text;
         EXPECT_EQ(zq_crc32(nullptr, nullptr, at2.id, 2, double(n)), c.crc32) << "the same bytes at offset 2";
-        if (c.crc16 >= 0) EXPECT_EQ(zq_crc16(nullptr, nullptr, at0.id, 0, double(n)), c.crc16) << c.text;
+        if (c.crc16 >= 0) {
+            EXPECT_EQ(zq_crc16(nullptr, nullptr, at0.id, 0, double(n)), c.crc16) << c.text;
+        }
     }
     EXPECT_EQ(uint32_t(zq_crc32_bytes(reinterpret_cast<const uint8_t*>("123456789"), 9)), 0xF273791Bu);
 }
@@ -79,7 +81,9 @@ TEST(ZqCheckValues, RandomBuffersFollowTheStepsAndDifferFromThePlainCrc) {
         EXPECT_GE(value, INT32_MIN);
         EXPECT_LE(value, INT32_MAX);
         uint32_t plain = ~Crc32_Buffer(bytes.data(), bytes.size());
-        if (bytes.size() >= 4) EXPECT_NE(uint32_t(value), plain) << round;
+        if (bytes.size() >= 4) {
+            EXPECT_NE(uint32_t(value), plain) << round;
+        }
         uint32_t c = uint32_t(value);
         EXPECT_EQ(zq_crc16(nullptr, nullptr, buffer.id, 0, double(bytes.size())), int64_t((c >> 16) ^ (c & 0xFFFF)));
     }

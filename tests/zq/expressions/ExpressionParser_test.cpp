@@ -242,7 +242,7 @@ TEST(ZqInputNames, SpellingsResolveToTheSharedLeaves) {
 // The name map holds every key alias, 28 mouse names and 86 names for
 // each of the 13 pad prefixes.
 TEST(ZqInputNames, TheMapHoldsEveryName) {
-    gametest::InGame("", [](CInstance* self) {
+    gametest::InGame("", [](CInstance*) {
         double map = GlobalReal(kslVar_g_zq_input_parse_inputMap);
         double aliases = gametest::Builtin("ds_map_size", Global(kslVar_g_zq_input_key_codes)).Real();
         EXPECT_EQ(aliases, 479);
