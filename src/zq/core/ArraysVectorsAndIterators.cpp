@@ -56,10 +56,7 @@ Value zq_array_copy(const Value& a) {
     return r;
 }
 
-double zq_array_length(const Value& a) {
-    if (a.v.kind != ValueKind::Array || !a.v.arr || a.v.arr->rowCount < 1) return 0;
-    return a.v.arr->rows[0].length;
-}
+double zq_array_length(const Value& a) { return zq_array_count(a.Raw()); }
 
 double zq_type_vector__new(CInstance* self, CInstance* other, double n, const Value& v) {
     Value grid = Call(kslFunc_ds_grid_create, self, other, Int(n), 1);

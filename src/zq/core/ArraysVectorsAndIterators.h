@@ -22,8 +22,12 @@ void zq_array_wset(CInstance* self, CInstance* other, const Value& a, double i, 
 double zq_array_push(CInstance* self, CInstance* other, const Value& a, const Value& v);
 // A copy one level deep, with the same tag.
 Value zq_array_copy(const Value& a);
-// The number of elements.
+// The number of elements; the same read in place, 0 for anything that is
+// not an array.
 double zq_array_length(const Value& a);
+inline int32_t zq_array_count(const ScriptValue* a) {
+    return a && a->kind == ValueKind::Array && a->arr && a->arr->rowCount > 0 ? a->arr->rows[0].length : 0;
+}
 
 // A ds_grid n wide (truncated) and 1 high, every cell v.
 double zq_type_vector__new(CInstance* self, CInstance* other, double n, const Value& v);

@@ -23,10 +23,6 @@ bool SameValue(const ScriptValue* a, const ScriptValue* b) {
     return ScriptValue_Compare(a ? a : undefined.Raw(), b ? b : undefined.Raw(), kEpsilon) == 0;
 }
 
-int ArrayLength(const ScriptValue* a) {
-    return a && a->kind == ValueKind::Array && a->arr && a->arr->rowCount > 0 ? a->arr->rows[0].length : 0;
-}
-
 bool Equals(const ScriptValue* a, const ScriptValue* b) {
     int kind = zq_leaf_kind(a);
     if (kind != zq_leaf_kind(b)) return false;
@@ -41,8 +37,8 @@ bool Equals(const ScriptValue* a, const ScriptValue* b) {
     }
     if (kind == kInFuncX) {
         const ScriptValue *x = zq_leaf_slot(a, 2), *y = zq_leaf_slot(b, 2);
-        int n = ArrayLength(x);
-        if (n != ArrayLength(y)) return false;
+        int n = zq_array_count(x);
+        if (n != zq_array_count(y)) return false;
         for (int k = 0; k < n; ++k) {
             if (!Equals(ScriptArray_ExistingElement(x->arr, k), ScriptArray_ExistingElement(y->arr, k))) return false;
         }

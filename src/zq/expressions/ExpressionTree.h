@@ -5,6 +5,7 @@
 // and the text form.
 
 #include "GameCode.h"
+#include "zq/core/ArraysVectorsAndIterators.h"
 
 namespace ksl {
 
@@ -58,8 +59,7 @@ bool zq_leaf_any(const ScriptValue* leaf, const Test& test) {
     }
     if (kind == kInFuncX) {
         const ScriptValue* args = zq_leaf_slot(leaf, 2);
-        if (!args || args->kind != ValueKind::Array || !args->arr || args->arr->rowCount < 1) return false;
-        for (int32_t k = 0, n = args->arr->rows[0].length; k < n; ++k) {
+        for (int32_t k = 0, n = zq_array_count(args); k < n; ++k) {
             if (zq_leaf_any(ScriptArray_ExistingElement(args->arr, k), test)) return true;
         }
     }

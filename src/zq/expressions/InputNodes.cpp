@@ -110,10 +110,8 @@ Value Evaluation::Leaf(const ScriptValue* leaf, int depth) {
         case kInFuncX: {
             const ScriptValue* list = zq_leaf_slot(leaf, 2);
             std::vector<double> values;
-            if (list && list->kind == ValueKind::Array && list->arr && list->arr->rowCount > 0) {
-                for (int32_t i = 0, n = list->arr->rows[0].length; i < n; ++i) {
-                    values.push_back(Real(ScriptArray_ExistingElement(list->arr, i), next));
-                }
+            for (int32_t i = 0, n = zq_array_count(list); i < n; ++i) {
+                values.push_back(Real(ScriptArray_ExistingElement(list->arr, i), next));
             }
             return zq_input_ast_InFuncDef_callx(Arg(leaf, 1), values.data(), values.size());
         }
