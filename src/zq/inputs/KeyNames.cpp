@@ -7,10 +7,11 @@ namespace ksl {
 
 namespace {
 
+// A key's code, its display name (empty: none) and its lower-case aliases.
 struct Key {
     int code;
-    const char* name;
-    std::vector<const char*> aliases;
+    std::string name;
+    std::vector<std::string> aliases;
 };
 
 // The named keys before the runs of letters, digits and function keys.
@@ -81,15 +82,11 @@ std::string Lower(std::string s) {
 
 // Every key in registration order: a later alias replaces an earlier one
 // in the map, and the list keeps both.
-std::vector<std::pair<int, std::pair<std::string, std::vector<std::string>>>> Registrations() {
-    std::vector<std::pair<int, std::pair<std::string, std::vector<std::string>>>> out;
+std::vector<Key> Registrations() {
+    std::vector<Key> out = NamedKeys();
     auto add = [&](int code, std::string name, std::vector<std::string> aliases) {
-        out.push_back({code, {std::move(name), std::move(aliases)}});
+        out.push_back({code, std::move(name), std::move(aliases)});
     };
-    auto addAll = [&](const std::vector<Key>& keys) {
-        for (const Key& k : keys) add(k.code, k.name, std::vector<std::string>(k.aliases.begin(), k.aliases.end()));
-    };
-    addAll(NamedKeys());
     for (int code = 65; code <= 90; ++code) {
         std::string letter(1, static_cast<char>(code));
         add(code, letter, {Lower(letter)});
@@ -102,7 +99,7 @@ std::vector<std::pair<int, std::pair<std::string, std::vector<std::string>>>> Re
         std::string name = "F" + std::to_string(code - 111);
         add(code, name, {Lower(name)});
     }
-    addAll(PadKeys());
+    out.insert(out.end(), PadKeys().begin(), PadKeys().end());
     for (int code = 96; code <= 105; ++code) {
         std::string d = std::to_string(code - 96);
         add(code, "Numpad" + d, {"numpad" + d, "num" + d});
@@ -110,7 +107,7 @@ std::vector<std::pair<int, std::pair<std::string, std::vector<std::string>>>> Re
     // Every code answers to "key" and its number; codes without a name
     // yet take "Key" and the number as theirs.
     std::vector<bool> named(256, false);
-    for (const auto& r : out) named[r.first] = true;
+    for (const Key& key : out) named[key.code] = true;
     for (int code = 0; code <= 255; ++code) {
         std::string number = std::to_string(code);
         add(code, named[code] ? std::string() : "Key" + number, {"key" + number});
@@ -134,10 +131,10 @@ void zq_input_key_init(CInstance* self, CInstance* other) {
     SetGlobal(kslVar_g_zq_input_key_names, names);
     SetGlobal(kslVar_g_zq_input_key_codes, codes);
     SetGlobal(kslVar_g_zq_input_key_listLq, list);
-    for (const auto& [code, key] : Registrations()) {
-        if (!key.first.empty()) Call(kslFunc_ds_map_set, self, other, names, code, key.first.c_str());
-        for (const std::string& alias : key.second) {
-            Call(kslFunc_ds_map_set, self, other, codes, alias.c_str(), code);
+    for (const Key& key : Registrations()) {
+        if (!key.name.empty()) Call(kslFunc_ds_map_set, self, other, names, key.code, key.name.c_str());
+        for (const std::string& alias : key.aliases) {
+            Call(kslFunc_ds_map_set, self, other, codes, alias.c_str(), key.code);
             Call(kslFunc_ds_list_add, self, other, list, alias.c_str());
         }
     }
