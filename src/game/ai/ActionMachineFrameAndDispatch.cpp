@@ -32,7 +32,7 @@ void ActionStep::Release(double button) const { release(self, other, index, butt
 void ActionStep::Release(std::initializer_list<double> buttons) const {
     for (double button : buttons) Release(button);
 }
-void ActionStep::ReleaseAll() const { Release({kLeft, kRight, kUp, kDown, kAttack, kJump}); }
+void ActionStep::ReleaseAll() const { ai::ReleaseAll(self, other, index); }
 bool ActionStep::Down(double button) const { return checkPlayerIndexButtonDown(self, other, index, button); }
 void ActionStep::Tap(double button) const {
     if (Down(button)) Release(button);
@@ -49,6 +49,7 @@ bool ActionStep::Roll(double percent) const { return True(prob(percent)); }
 
 double ActionStep::Toward() const { return Lt(Theirs(kslVar_x), Mine(kslVar_x)) ? kLeft : kRight; }
 double ActionStep::Away() const { return Lt(Theirs(kslVar_x), Mine(kslVar_x)) ? kRight : kLeft; }
+double ActionStep::TowardTieLeft() const { return Gt(Theirs(kslVar_x), Mine(kslVar_x)) ? kRight : kLeft; }
 void ActionStep::JumpObstacles() const { aiPlayerJumpOverObstaclesAndGaps(self, other, player); }
 
 namespace {

@@ -62,6 +62,9 @@ struct ActionStep {
     // mirror.
     double Toward() const;
     double Away() const;
+    // Toward the opponent with a tie going left: right only when it stands
+    // right of the fencer.
+    double TowardTieLeft() const;
     // Jumps over what lies in the way the fencer goes.
     void JumpObstacles() const;
 };

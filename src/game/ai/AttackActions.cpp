@@ -45,7 +45,7 @@ void SweepKick(const ActionStep& s) {
     if (Eq(s.Mine(kslVar_state), st::sweepKick) || !s.HasOpponent()) return s.Succeed();
     if (!True(s.Theirs(kslVar_onGround))) s.Fail();
     if (Armed(s.opponent) && Eq(s.Theirs(kslVar_stance), st::loStance)) return s.Fail();
-    s.Press(Gt(s.Theirs(kslVar_x), s.Mine(kslVar_x)) ? kRight : kLeft);
+    s.Press(s.TowardTieLeft());
     if (Lt(s.dist, 54)) {
         s.Press(kDown);
         if (Lt(s.dist, 32)) s.Tap(kAttack);

@@ -140,8 +140,7 @@ void clearAction(CInstance* self, CInstance* other) {
     Set(self, kslVar_actionCompleted, 0);
     Set(self, kslVar_actionSuggestion, -1);
     Set(self, kslVar_actionFailed, 0);
-    const double player = Real(self, kslVar_playerIndex);
-    for (double button : {kLeft, kRight, kUp, kDown, kAttack, kJump}) release(self, other, player, button);
+    ReleaseAll(self, other, Real(self, kslVar_playerIndex));
 }
 
 void set_nextAIState(CInstance* self, CInstance*, double state) {
@@ -214,6 +213,14 @@ void setAction(CInstance* self, CInstance* other, double action) {
 }
 
 }  // namespace ksl
+
+namespace ksl::ai {
+
+void ReleaseAll(CInstance* self, CInstance* other, double playerIndex) {
+    for (double button : {kLeft, kRight, kUp, kDown, kAttack, kJump}) release(self, other, playerIndex, button);
+}
+
+}  // namespace ksl::ai
 
 KSL_SCRIPT(createBrainForPlayer)
 KSL_SCRIPT(clearAction)

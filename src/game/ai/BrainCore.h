@@ -96,3 +96,10 @@ void setAction(CInstance* self, CInstance* other, double action);
 void pickPersonality(CInstance* self, CInstance* other);
 
 }  // namespace ksl
+
+namespace ksl::ai {
+
+// Run by a Brain: lets go of all six buttons.
+void ReleaseAll(CInstance* self, CInstance* other, double playerIndex);
+
+}  // namespace ksl::ai

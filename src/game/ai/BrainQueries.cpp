@@ -85,7 +85,7 @@ double playerFindClosestWeaponSafeFrom(CInstance* self, CInstance* other, double
     const double left = cameraLeft(self, other), right = cameraRight(self, other), width = screenWidth(self, other);
     const double roomWidth = Real(self, kslVar_room_width);
     const double ex = Field(enemy, kslVar_x), enemyWeapon = Field(enemy, kslVar_weapon);
-    const bool enemyArmed = Eq(Field(enemyWeapon, kslVar_type), 2);
+    const bool enemyArmed = Armed(enemy);
     const double facing = Field(enemy, kslVar_facingXScale);
     const double pointX = Field(enemyWeapon, kslVar_x) + 12 * facing, pointY = Field(enemyWeapon, kslVar_y) + 12 * facing;
     double found = kNoone;

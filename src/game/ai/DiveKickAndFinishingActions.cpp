@@ -63,7 +63,7 @@ void DiveKick(const ActionStep& s) {
     }
     if (kick) {
         s.Press(kAttack);
-        s.Press(Gt(ox, x) ? kRight : kLeft);
+        s.Press(s.TowardTieLeft());
     }
 }
 

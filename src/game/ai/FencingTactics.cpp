@@ -44,7 +44,7 @@ bool footwork(CInstance* self, CInstance* other) {
 void idealStance(CInstance* self, CInstance* other, double fencer, double stance) {
     ScriptTraceScope trace("ksl_Script_idealStance");
     if (!Eq(Field(fencer, kslVar_state), st::fencing)) {
-        for (double button : {kUp, kDown, kLeft, kRight, kJump, kAttack}) Release(self, other, button);
+        ReleaseAll(self, other, Real(self, kslVar_playerIndex));
         return;
     }
     const double now = Field(fencer, kslVar_stance);

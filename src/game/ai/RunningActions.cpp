@@ -8,9 +8,6 @@ namespace ksl::ai {
 
 namespace {
 
-// Of two ties, these runs go left.
-double TowardTieLeft(const ActionStep& s) { return Gt(s.Theirs(kslVar_x), s.Mine(kslVar_x)) ? kRight : kLeft; }
-
 double GoalSide(const ActionStep& s) { return Eq(s.index, 1) ? kRight : kLeft; }
 
 // The log interior at a point, or noone.
@@ -42,7 +39,7 @@ void RunTowardOpponent(const ActionStep& s) {
     s.ReleaseAll();
     if (Lt(s.dist, 90)) return s.Succeed();
     if (!s.HasOpponent() || Gt(s.counter, 180)) return s.Fail();
-    s.Press(TowardTieLeft(s));
+    s.Press(s.TowardTieLeft());
     s.JumpObstacles();
 }
 
@@ -52,7 +49,7 @@ void RunAtWall(const ActionStep& s) {
     if (!s.HasOpponent() || Gt(s.counter, 240)) return s.Fail();
     if (True(s.Theirs(kslVar_onLog))) return s.Fail();
     if (Lt(std::fabs(s.Theirs(kslVar_y) - s.Mine(kslVar_y)), 4)) return s.Fail();
-    s.Press(TowardTieLeft(s));
+    s.Press(s.TowardTieLeft());
 }
 
 // In another log than the opponent's it runs toward the opponent; in the
@@ -65,7 +62,7 @@ void RunOutOfLog(const ActionStep& s) {
     if (Eq(theirs, kNoone)) return s.Fail();
     const double mine = LogAt(s, s.Mine(kslVar_x), s.Mine(kslVar_y) - 16);
     if (Eq(mine, kNoone)) return s.Fail();
-    s.Press(Eq(theirs, mine) ? s.Away() : TowardTieLeft(s));
+    s.Press(Eq(theirs, mine) ? s.Away() : s.TowardTieLeft());
 }
 
 // The jump is pressed on the AI state's beat, for that one step.
