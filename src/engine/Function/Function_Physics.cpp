@@ -26,12 +26,10 @@ constexpr const char* kNoBody = "The instance does not have an associated physic
 constexpr const char* kBadPoint =
     "The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points";
 constexpr const char* kNoJoint = "A joint does not exist";
-constexpr float kRadians = kPhysicsPi / 180.0f;
 
 uint32_t UInt(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetUInt32(args, i) : 0; }
 
 CPhysicsWorldClass* World() { return Physics_RunningWorld(); }
-float Scale() { return World() ? World()->PixelToMetreScale : 1.0f; }
 
 // Reports a missing thing; true when missing, so the built-in returns.
 bool Lacks(bool present, const char* message) {
@@ -128,15 +126,18 @@ BUILTIN(physics_fixture_set_angular_damping) {
     if (auto* f = FixtureArg(argc, args)) f->angularDamping = Float(argc, args, 1);
 }
 BUILTIN(physics_fixture_set_circle_shape) {
-    if (auto* f = ScaledFixtureArg(argc, args)) f->SetCircleShape(Float(argc, args, 1) * Scale());
+    if (auto* f = ScaledFixtureArg(argc, args)) f->SetCircleShape(Float(argc, args, 1) * Physics_RunningScale());
 }
 BUILTIN(physics_fixture_set_box_shape) {
-    if (auto* f = ScaledFixtureArg(argc, args)) f->SetBoxShape(Float(argc, args, 1) * Scale(), Float(argc, args, 2) * Scale());
+    auto* f = ScaledFixtureArg(argc, args);
+    if (!f) return;
+    const float s = Physics_RunningScale();
+    f->SetBoxShape(Float(argc, args, 1) * s, Float(argc, args, 2) * s);
 }
 BUILTIN(physics_fixture_set_edge_shape) {
     auto* f = ScaledFixtureArg(argc, args);
     if (!f) return;
-    const float s = Scale();
+    const float s = Physics_RunningScale();
     f->SetEdgeShape(Float(argc, args, 1) * s, Float(argc, args, 2) * s, Float(argc, args, 3) * s,
                     Float(argc, args, 4) * s);
 }
@@ -148,7 +149,9 @@ BUILTIN(physics_fixture_set_chain_shape) {
 }
 BUILTIN(physics_fixture_add_point) {
     auto* f = ScaledFixtureArg(argc, args);
-    if (f && !f->AddPoint(Float(argc, args, 1) * Scale(), Float(argc, args, 2) * Scale())) Error(kBadPoint);
+    if (!f) return;
+    const float s = Physics_RunningScale();
+    if (!f->AddPoint(Float(argc, args, 1) * s, Float(argc, args, 2) * s)) Error(kBadPoint);
 }
 
 void Bind(ScriptValue* result, CInstance* self, CInstance* other, int fixtureId, int target, float ox, float oy) {
@@ -184,7 +187,7 @@ using PointVector = void (CPhysicsObject::*)(float, float, float, float);
 void ApplyAt(CInstance* self, int argc, ScriptValue* args, PointVector apply) {
     CPhysicsObject* o = BodyInWorld(self);
     if (!o) return;
-    const float s = Scale();
+    const float s = Physics_RunningScale();
     (o->*apply)(Float(argc, args, 0) * s, Float(argc, args, 1) * s, Float(argc, args, 2), Float(argc, args, 3));
 }
 BUILTIN(physics_apply_force) { ApplyAt(self, argc, args, &CPhysicsObject::ApplyForce); }
@@ -199,19 +202,20 @@ BUILTIN(physics_apply_angular_impulse) {
 }
 BUILTIN(physics_mass_properties) {
     CPhysicsObject* o = BodyInWorld(self);
-    if (o)
-        o->SetMassProperties(Float(argc, args, 0), Float(argc, args, 1) * Scale(), Float(argc, args, 2) * Scale(),
-                             Float(argc, args, 3));
+    if (!o) return;
+    const float s = Physics_RunningScale();
+    o->SetMassProperties(Float(argc, args, 0), Float(argc, args, 1) * s, Float(argc, args, 2) * s, Float(argc, args, 3));
 }
 BUILTIN(physics_draw_debug) {
     if (Lacks(World() != nullptr, kNoWorld)) return;
-    if (self && self->physics_body) self->physics_body->DrawDebug(1.0f / Scale());
+    if (self && self->physics_body) self->physics_body->DrawDebug(1.0f / Physics_RunningScale());
 }
 BUILTIN(physics_test_overlap) {
     Real(result, 0);
     if (!BodyInWorld(self)) return;
-    const float s = Scale();
-    const float x = Float(argc, args, 0) * s, y = Float(argc, args, 1) * s, angle = Float(argc, args, 2) * kRadians;
+    const float s = Physics_RunningScale();
+    const float x = Float(argc, args, 0) * s, y = Float(argc, args, 1) * s;
+    const float angle = Float(argc, args, 2) * kPhysicsRadians;
     int target = Int(argc, args, 3);
     if (target == -1) target = self->id;
     bool hit = false;

@@ -24,14 +24,6 @@ namespace {
 std::map<int32_t, CPhysicsJoint*> g_Joints;
 int32_t g_JointCounter = 0;
 
-constexpr float kRadians = kPhysicsPi / 180.0f;
-constexpr float kDegrees = 180.0f / kPhysicsPi;
-
-float Scale() {
-    CPhysicsWorldClass* w = Physics_RunningWorld();
-    return w ? w->PixelToMetreScale : 1.0f;
-}
-
 // A distance joint is rigid at its length without a spring, and a spring
 // without limits with one; a rope only limits the length from above.
 void SetDistanceLimits(b2DistanceJoint* d, bool spring) {
@@ -192,8 +184,8 @@ int32_t CPhysicsWorldClass::CreateRevoluteJoint(CPhysicsObject* a, CPhysicsObjec
     b2RevoluteJointDef def;
     def.Initialize(a->body, b->body, Metres(this, x, y));
     // The library requires lower <= upper; the range is the same either way.
-    def.lowerAngle = std::min(lower, upper) * kRadians;
-    def.upperAngle = std::max(lower, upper) * kRadians;
+    def.lowerAngle = std::min(lower, upper) * kPhysicsRadians;
+    def.upperAngle = std::max(lower, upper) * kPhysicsRadians;
     def.enableLimit = limit;
     def.maxMotorTorque = maxTorque;
     def.motorSpeed = speed;
@@ -253,7 +245,7 @@ int32_t CPhysicsWorldClass::CreateWeldJoint(CPhysicsObject* a, CPhysicsObject* b
     Wake(a, b);
     b2WeldJointDef def;
     def.Initialize(a->body, b->body, Metres(this, x, y));
-    def.referenceAngle = -referenceAngle * kRadians;
+    def.referenceAngle = -referenceAngle * kPhysicsRadians;
     def.collideConnected = connect;
     return RegisterSpring(this, def, PJ_WELD, frequency, dampingRatio);
 }
@@ -327,7 +319,7 @@ void CPhysicsJoint::EnableMotor(bool on) {
 }
 
 float CPhysicsJoint::GetValue(int32_t field) const {
-    const float s = Scale();
+    const float s = Physics_RunningScale();
     // The library's reaction and motor getters take the time step here.
     const float h = world->updateSpeed != 0 ? static_cast<float>(1.0 / world->updateSpeed) : 0.0f;
     auto* rev = kind == PJ_REVOLUTE ? static_cast<b2RevoluteJoint*>(joint) : nullptr;
@@ -357,8 +349,8 @@ float CPhysicsJoint::GetValue(int32_t field) const {
     case 16: return pul ? pul->GetLengthB() / s : 0;
     case 17: return kind == PJ_DISTANCE || whe || wel ? dampingRatio : 0;
     case 18: return kind == PJ_DISTANCE || whe || wel ? frequency : 0;
-    case 19: return rev ? rev->GetLowerLimit() * kDegrees : 0;
-    case 20: return rev ? rev->GetUpperLimit() * kDegrees : 0;
+    case 19: return rev ? rev->GetLowerLimit() * kPhysicsDegrees : 0;
+    case 20: return rev ? rev->GetUpperLimit() * kPhysicsDegrees : 0;
     case 21: return rev ? (rev->IsLimitEnabled() ? 1.0f : 0.0f) : 0;
     case 22: return kind == PJ_ROPE ? dis->GetMaxLength() / s : 0;
     case 23: return fri ? fri->GetMaxTorque() : 0;
@@ -405,8 +397,8 @@ void CPhysicsJoint::SetValue(int32_t field, float value) {
         // A range whose lower end passes its upper one is not taken (the
         // library requires lower <= upper).
         if (rev) {
-            const float lower = field == 19 ? value * kRadians : rev->GetLowerLimit();
-            const float upper = field == 20 ? value * kRadians : rev->GetUpperLimit();
+            const float lower = field == 19 ? value * kPhysicsRadians : rev->GetLowerLimit();
+            const float upper = field == 20 ? value * kPhysicsRadians : rev->GetUpperLimit();
             if (lower <= upper) rev->SetLimits(lower, upper);
         }
         break;

@@ -17,11 +17,6 @@
 #include "Physics/PhysicsJoint.h"
 #include "Physics/PhysicsWorld_Class.h"
 
-namespace {
-constexpr float kRadians = kPhysicsPi / 180.0f;
-constexpr float kDegrees = 180.0f / kPhysicsPi;
-}  // namespace
-
 CPhysicsObject::CPhysicsObject(CPhysicsWorldClass* world, b2Body* b, int32_t slot, float ox, float oy)
     : owner(world), body(b), offsetX(ox), offsetY(oy), categorySlot(slot) {
     previousX = b->GetPosition().x;
@@ -53,7 +48,7 @@ void CPhysicsObject::SetPosition(float x, float y) {
 }
 
 void CPhysicsObject::SetRotation(float degrees) {
-    body->SetTransform(body->GetPosition(), degrees * kRadians);
+    body->SetTransform(body->GetPosition(), degrees * kPhysicsRadians);
     Wake();
 }
 
@@ -68,7 +63,7 @@ void CPhysicsObject::SetLinearVelocity(float vx, float vy) {
 }
 
 void CPhysicsObject::SetAngularVelocity(float degreesPerSecond) {
-    const float w = degreesPerSecond * kRadians;
+    const float w = degreesPerSecond * kPhysicsRadians;
     if (body->GetType() != b2_staticBody) {
         if (w * w > 0) Wake();
         body->SetAngularVelocity(w);
@@ -243,12 +238,12 @@ double SpeedX(const b2Body* b, float s, float g) { return g != 0 ? b->GetLinearV
 double SpeedY(const b2Body* b, float s, float g) { return g != 0 ? b->GetLinearVelocity().y / s / g : 0; }
 
 const Reader kReaders[] = {
-    {"rotation", BODY, [](const b2Body* b, const CPhysicsObject*, float, float) -> double { return b->GetAngle() * kDegrees; }},
+    {"rotation", BODY, [](const b2Body* b, const CPhysicsObject*, float, float) -> double { return b->GetAngle() * kPhysicsDegrees; }},
     {"position_x", BODY_AND_WORLD, [](const b2Body* b, const CPhysicsObject*, float s, float) -> double { return b->GetPosition().x / s; }},
     {"position_y", BODY_AND_WORLD, [](const b2Body* b, const CPhysicsObject*, float s, float) -> double { return b->GetPosition().y / s; }},
     {"position_xprevious", BODY_AND_WORLD, [](const b2Body*, const CPhysicsObject* o, float s, float) -> double { return o->previousX / s; }},
     {"position_yprevious", BODY_AND_WORLD, [](const b2Body*, const CPhysicsObject* o, float s, float) -> double { return o->previousY / s; }},
-    {"angular_velocity", BODY, [](const b2Body* b, const CPhysicsObject*, float, float) -> double { return b->GetAngularVelocity() * kDegrees; }},
+    {"angular_velocity", BODY, [](const b2Body* b, const CPhysicsObject*, float, float) -> double { return b->GetAngularVelocity() * kPhysicsDegrees; }},
     {"linear_velocity_x", BODY_AND_WORLD, [](const b2Body* b, const CPhysicsObject*, float s, float) -> double { return b->GetLinearVelocity().x / s; }},
     {"linear_velocity_y", BODY_AND_WORLD, [](const b2Body* b, const CPhysicsObject*, float s, float) -> double { return b->GetLinearVelocity().y / s; }},
     {"speed_x", BODY_AND_WORLD, [](const b2Body* b, const CPhysicsObject*, float s, float g) -> double { return SpeedX(b, s, g); }},
@@ -298,7 +293,7 @@ bool PhysicsObject_GetVariable(CInstance* inst, const char* variable, int32_t in
     for (const Reader& r : kReaders) {
         if (strcmp(r.name, variable) != 0) continue;
         if (r.needs == BODY_AND_WORLD && !world) return false;
-        const float s = world ? world->PixelToMetreScale : 1.0f;
+        const float s = Physics_RunningScale();
         ScriptValue_SetReal(out, r.read(object->body, object, s, static_cast<float>(Physics_GameSpeed())));
         return true;
     }
@@ -309,8 +304,7 @@ void PhysicsObject_SetVariable(CInstance* inst, const char* variable, double val
     CPhysicsObject* object = inst ? inst->physics_body : nullptr;
     if (!object || !object->body) return;
     b2Body* b = object->body;
-    CPhysicsWorldClass* world = Physics_RunningWorld();
-    const float s = world ? world->PixelToMetreScale : 1.0f;
+    const float s = Physics_RunningScale();
     const float v = static_cast<float>(value);
     const float g = static_cast<float>(Physics_GameSpeed());
     const std::string name = variable;

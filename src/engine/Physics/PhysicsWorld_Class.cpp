@@ -31,6 +31,11 @@ int32_t Physics_GameSpeed() {
 
 CPhysicsWorldClass* Physics_RunningWorld() { return RunningRoom ? RunningRoom->physics_world : nullptr; }
 
+float Physics_RunningScale() {
+    const CPhysicsWorldClass* world = Physics_RunningWorld();
+    return world ? world->PixelToMetreScale : 1.0f;
+}
+
 namespace {
 
 CInstance* InstanceOf(const b2Body* body) {

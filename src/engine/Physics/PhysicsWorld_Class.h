@@ -20,6 +20,8 @@ class CPhysicsFixtureClass;
 class CPhysicsObject;
 
 constexpr float kPhysicsPi = 3.1415927410125732f;
+constexpr float kPhysicsRadians = kPhysicsPi / 180.0f;  // one degree
+constexpr float kPhysicsDegrees = 180.0f / kPhysicsPi;  // one radian
 
 struct CollisionCategorySlot {
     int32_t owner = -1;  // object index, -1 free
@@ -127,5 +129,7 @@ int32_t Physics_GameSpeed();
 
 // The running room's world, null without one.
 CPhysicsWorldClass* Physics_RunningWorld();
+// Its pixels-to-metres scale; 1 without a world.
+float Physics_RunningScale();
 // Fills the instance, room and variable entries the world answers.
 void Physics_InstallServices();
