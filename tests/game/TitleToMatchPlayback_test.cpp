@@ -70,12 +70,6 @@ void WatchFrames() {
     g_FrameHooks.end_frame = EndFrame;
 }
 
-// The fencer's body as the frame shows it, down to where it stands.
-Overlap Drawn(const Frame& frame, CInstance* fencer) {
-    CInstance* body = Instance_FindById(ksl::Int(ksl::Real(fencer, kslVar_flesh)));
-    return body ? Compare(frame, body, static_cast<int>(body->y) + 2) : Overlap{};
-}
-
 int RunGameOnPlayback(const std::string& file, std::function<void(int)> afterStep) {
     g_afterStep = std::move(afterStep);
     g_step = 0;
@@ -137,8 +131,8 @@ TEST(TitleToMatchPlayback, TheGameReachesAMatchBothFencersAnswerAndQuitToDesktop
             }
             if (step == kStill && y && o) {
                 const Frame frame = ReadApplicationSurface();
-                yellowDrawn = Drawn(frame, y);
-                orangeDrawn = Drawn(frame, o);
+                yellowDrawn = DrawnBody(frame, y);
+                orangeDrawn = DrawnBody(frame, o);
             }
         });
     }

@@ -1,8 +1,9 @@
 // The brains' debug display as the window shows it, read back from the
 // display: in the demonstration's match, a band on each player's half of
 // the view with the AI state in the player's colour and the action in
-// white. (Any key ends the demonstration, so the brains are made visible
-// as their 0 key would make them.)
+// white, over the two fencers the brains steer, both drawn in view. (Any
+// key ends the demonstration, so the brains are made visible as their 0
+// key would make them.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "ai/BrainCore.h"
 #include "game/Level.h"
 #include "game/SurfacePixels.h"
+#include "game/fencer/BodyOnScreen.h"
 #include "support/OwnDisplay.h"
 
 namespace {
@@ -56,6 +58,7 @@ TEST(BrainDisplayWindow, EachBandNamesItsStateAndAction) {
     Pixels shot;
     double state = 0, action[2] = {0, 0}, height = 0;
     std::string shown[2][2];
+    Overlap fencers[2];
     gametest::Run run = RunGame(
         scenario,
         [&] {
@@ -67,6 +70,11 @@ TEST(BrainDisplayWindow, EachBandNamesItsStateAndAction) {
         [&](const sim::SimStep& s) {
             if (s.step != kShot) return;
             shot = ReadWindow(screen);
+            const Frame frame = ReadApplicationSurface();
+            const int32_t colours[2] = {obj::YellowPlayer, obj::OrangePlayer};
+            for (int i = 0; i < 2; ++i) {
+                if (CInstance* fencer = First(colours[i])) fencers[i] = DrawnBody(frame, fencer);
+            }
             const std::vector<CInstance*> brains = All(obj::Brain);
             ASSERT_EQ(brains.size(), 2u);
             for (int i = 0; i < 2; ++i) {
@@ -81,6 +89,7 @@ TEST(BrainDisplayWindow, EachBandNamesItsStateAndAction) {
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(shown[i][0], "stCloseTheGap");
         EXPECT_EQ(shown[i][1], kActions[i]);
+        EXPECT_GT(fencers[i].Covered(), 0.75) << "player " << i + 1 << "'s fencer in view";
     }
     const double scale = shot.width / 320.0;
     const uint32_t kYellowRgb = 0xFFFF00, kOrangeRgb = 0xFFA040, kWhiteRgb = 0xFFFFFF;

@@ -130,6 +130,13 @@ inline Overlap Compare(const Frame& frame, CInstance* body, int floorTop = 150) 
     return o;
 }
 
+// A fencer's body (its flesh) as the frame shows it, down to where it
+// stands; nothing when it has none.
+inline Overlap DrawnBody(const Frame& frame, CInstance* fencer) {
+    CInstance* body = Instance_FindById(ksl::Int(ksl::Real(fencer, kslVar_flesh)));
+    return body ? Compare(frame, body, static_cast<int>(body->y) + 2) : Overlap{};
+}
+
 // The body as shown, and turned the other way.
 struct Facings {
     Overlap shown, turned;
