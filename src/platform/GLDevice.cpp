@@ -98,8 +98,7 @@ public:
             return GFXERR_INVALIDCALL;
         if (Gfx_IsBlockCompressed(format) && (r.left % 4 != 0 || r.top % 4 != 0)) return GFXERR_INVALIDCALL;
         out->pitch = Gfx_LevelPitch(format, lw);
-        out->bits = shadow[i].data() + static_cast<size_t>(Gfx_LevelRows(format, r.top)) * out->pitch +
-                    static_cast<size_t>(Gfx_LevelPitch(format, r.left));
+        out->bits = shadow[i].data() + Gfx_LockOffset(format, out->pitch, r.left, r.top);
         lockRect[i] = r;
         locked[i] = true;
         return GFX_OK;

@@ -28,6 +28,14 @@ int Gfx_LevelPitch(GfxFormat format, int width) {
 
 int Gfx_LevelRows(GfxFormat format, int height) { return Gfx_IsBlockCompressed(format) ? (height + 3) / 4 : height; }
 
+size_t Gfx_LockOffset(GfxFormat format, int pitch, int x, int y) {
+    if (Gfx_IsBlockCompressed(format)) {
+        x -= x % 4;  // the block that holds the pixel
+        y -= y % 4;
+    }
+    return static_cast<size_t>(Gfx_LevelRows(format, y)) * pitch + static_cast<size_t>(Gfx_LevelPitch(format, x));
+}
+
 uint32_t Gfx_VertexCount(GfxPrimitive type, uint32_t count) {
     switch (type) {
     case GFXPT_LINELIST: return count * 2;

@@ -8,6 +8,7 @@
 // Enumeration values follow Direct3D 9's numbering, so the state cache's
 // conversions produce the same numbers the renderer was designed around.
 
+#include <cstddef>
 #include <cstdint>
 
 // Render states (the subset the state cache maps).
@@ -353,5 +354,8 @@ uint32_t Gfx_StrideOfFVF(uint32_t fvf);
 bool Gfx_IsBlockCompressed(GfxFormat format);
 int Gfx_LevelPitch(GfxFormat format, int width);
 int Gfx_LevelRows(GfxFormat format, int height);
+// Bytes from a locked level's start to the pixel (x, y), rows `pitch` bytes
+// apart; in a block-compressed level, to the block that holds it.
+size_t Gfx_LockOffset(GfxFormat format, int pitch, int x, int y);
 // Vertices a primitive run of that count draws.
 uint32_t Gfx_VertexCount(GfxPrimitive type, uint32_t primitiveCount);

@@ -31,9 +31,7 @@ public:
         if (!(flags & GFXLOCK_READONLY)) Touch();   // any other lock may write
         int x = rect ? rect->left : 0, y = rect ? rect->top : 0;
         out->pitch = pitch;
-        // A block-compressed level is addressed by whole blocks.
-        const size_t column = static_cast<size_t>(Gfx_LevelPitch(format, x + 1) - Gfx_LevelPitch(format, 1));
-        out->bits = Pixels() + static_cast<size_t>(Gfx_LevelRows(format, y + 1) - 1) * pitch + column;
+        out->bits = Pixels() + Gfx_LockOffset(format, pitch, x, y);
         return GFX_OK;
     }
     GfxResult UnlockRect() override { return GFX_OK; }
