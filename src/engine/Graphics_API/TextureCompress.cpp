@@ -221,7 +221,7 @@ uint32_t* Pixels_ResizeLinear(const uint32_t* src, int srcWidth, int srcHeight, 
 
 int Texture_PowerOfTwoAtLeast(int side) {
     int p = 1;
-    while (p < side) p *= 2;
+    while (p < side && p < (1 << 30)) p *= 2;  // a script's side may be any int
     return p;
 }
 

@@ -22,7 +22,7 @@ void Dxt5_Decode(const uint8_t* blocks, int width, int height, uint32_t* pixels)
 // centres matched; a new memory-manager block.
 uint32_t* Pixels_ResizeLinear(const uint32_t* src, int srcWidth, int srcHeight, int width, int height);
 
-// The smallest power of two at or above a side.
+// The smallest power of two at or above a side; 2^30 for a side past it.
 int Texture_PowerOfTwoAtLeast(int side);
 // Levels of a full mip chain: halving both sides (never below 1) until 1 x 1.
 int Texture_FullMipCount(int width, int height);

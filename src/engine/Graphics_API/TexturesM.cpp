@@ -35,15 +35,10 @@ int g_rtDepth = 0;
 
 int UsableSlots() { return g_Display.simultaneousRTs > 0 ? (g_Display.simultaneousRTs < 4 ? g_Display.simultaneousRTs : 4) : 1; }
 
-int RoundSide(int side) {
-    if (g_TexturesOnDemand) return side;
-    int max = Texture_MaxSize(), p = 1;
-    while (p < side) {
-        if (p * 2 > max) return max;
-        p *= 2;
-    }
-    return p;
-}
+// The power of two at or above a side, within the device's largest texture.
+int PowerOfTwoSide(int side) { return std::min(Texture_PowerOfTwoAtLeast(side), Texture_MaxSize()); }
+
+int RoundSide(int side) { return g_TexturesOnDemand ? side : PowerOfTwoSide(side); }
 
 int BytesPerPixel(int kind) { return kind == 11 ? 2 : 4; }
 
@@ -182,8 +177,7 @@ bool CreateFromPixels(DeviceTexture* r, const uint32_t* px, int w, int h, int le
     const bool compress = CompressImages();
     uint32_t* resized = nullptr;
     if (compress) {
-        const int max = Texture_MaxSize();
-        const int pw = std::min(Texture_PowerOfTwoAtLeast(w), max), ph = std::min(Texture_PowerOfTwoAtLeast(h), max);
+        const int pw = PowerOfTwoSide(w), ph = PowerOfTwoSide(h);
         if (pw != w || ph != h) px = resized = Pixels_ResizeLinear(px, w, h, pw, ph);
         w = pw;
         h = ph;

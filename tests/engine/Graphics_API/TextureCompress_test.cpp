@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -63,6 +64,7 @@ TEST(TextureSizes, PowersOfTwoAndFullChains) {
     EXPECT_EQ(Texture_PowerOfTwoAtLeast(1), 1);
     EXPECT_EQ(Texture_PowerOfTwoAtLeast(100), 128);
     EXPECT_EQ(Texture_PowerOfTwoAtLeast(128), 128);
+    EXPECT_EQ(Texture_PowerOfTwoAtLeast(INT_MAX), 1 << 30);  // never past an int
     EXPECT_EQ(Texture_FullMipCount(1, 1), 1);
     EXPECT_EQ(Texture_FullMipCount(128, 64), 8);
     EXPECT_EQ(Texture_FullMipCount(100, 3), 7);
