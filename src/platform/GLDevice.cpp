@@ -145,7 +145,7 @@ public:
     static constexpr int kNames = 3;
     GLuint names[kNames] = {};
     int current = 0;
-    GLuint buffer = 0;  // names[current], the one draws read
+    GLuint Buffer() const { return names[current]; }  // the one draws read
     std::vector<uint8_t> shadow;
     uint32_t lockOffset = 0, lockSize = 0, written = 0;
     bool isLocked = false;
@@ -157,14 +157,13 @@ public:
     GfxResult Lock(uint32_t offset, uint32_t size, void** out, uint32_t flags) override {
         if (offset > sizeBytes) return GFXERR_INVALIDCALL;
         if (size == 0 || offset + size > sizeBytes) size = sizeBytes - offset;
-        if ((flags & GFXLOCK_DISCARD) && buffer) {
+        if ((flags & GFXLOCK_DISCARD) && Buffer()) {
             current = (current + 1) % kNames;
             if (!names[current]) {
                 glGenBuffers(1, &names[current]);
                 glBindBuffer(GL_ARRAY_BUFFER, names[current]);
                 glBufferData(GL_ARRAY_BUFFER, sizeBytes, nullptr, GL_STREAM_DRAW);
             }
-            buffer = names[current];
         }
         lockOffset = offset;
         lockSize = size;
@@ -176,8 +175,8 @@ public:
     GfxResult Unlock() override {
         if (!isLocked) return GFXERR_INVALIDCALL;
         isLocked = false;
-        if (buffer && written) {
-            glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        if (Buffer() && written) {
+            glBindBuffer(GL_ARRAY_BUFFER, Buffer());
             glBufferSubData(GL_ARRAY_BUFFER, lockOffset, written, shadow.data() + lockOffset);
         }
         return GFX_OK;
@@ -789,9 +788,8 @@ public:
         vb->fvf = code;
         vb->pool = pool;
         vb->shadow.assign(bytes, 0);
-        glGenBuffers(1, &vb->buffer);
-        vb->names[0] = vb->buffer;
-        glBindBuffer(GL_ARRAY_BUFFER, vb->buffer);
+        glGenBuffers(1, &vb->names[0]);
+        glBindBuffer(GL_ARRAY_BUFFER, vb->Buffer());
         glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, (usage & GFXUSAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_STATIC_DRAW);
         *out = vb;
         return GFX_OK;
@@ -1176,7 +1174,7 @@ public:
     void DrawPrimitive(GfxPrimitive type, uint32_t startVertex, uint32_t count) override {
         if (!stream || !count) return;
         ApplyState();
-        SetupAttributes(stream->buffer, streamOffset, streamStride);
+        SetupAttributes(stream->Buffer(), streamOffset, streamStride);
         glDrawArrays(ModeOf(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(Gfx_VertexCount(type, count)));
     }
 
