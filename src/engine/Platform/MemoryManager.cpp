@@ -323,15 +323,13 @@ void MemoryManager::Init() {
 // Nothing to do: pages are never given back and the lock outlives exit code.
 void MemoryManager::Shutdown() {}
 
-void* MemoryManager::Alloc(size_t size, const char*, int, bool zero) {
-    if (size == 0) return nullptr;
-    Guard lock(ManagerMutex());
-    return size <= kLargestPooled ? PopBlock(size, zero) : AllocLarge(size, zero);
+void* MemoryManager::Alloc(size_t size, const char* file, int line, bool zero) {
+    return size == 0 ? nullptr : AllocRaw(size, file, line, zero);
 }
 
 void* MemoryManager::AllocRaw(size_t size, const char*, int, bool zero) {
     Guard lock(ManagerMutex());
-    return size <= kLargestPooled ? PopBlock(size, zero) : AllocLarge(size, false);
+    return size <= kLargestPooled ? PopBlock(size, zero) : AllocLarge(size, zero);
 }
 
 void* MemoryManager::Realloc(void* block, size_t size, const char* file, int line) {

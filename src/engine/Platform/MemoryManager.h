@@ -18,7 +18,8 @@ public:
     // is the out-of-memory path, which ends the process.
     static void* Alloc(size_t size, const char* file, int line, bool zero);
     // The core: a pooled block for sizes up to 256 (cleared to its class
-    // size when `zero` is set), else a large block (not cleared here).
+    // size when `zero` is set), else a large block (zero-filled when `zero`
+    // is set, by the system's calloc).
     static void* AllocRaw(size_t size, const char* file, int line, bool zero);
     // Null gives a new zero-filled block (null for size 0). Blocks never
     // shrink; growth zero-fills everything past the old contents, and stays
