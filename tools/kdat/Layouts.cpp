@@ -324,16 +324,20 @@ void Compile(const GameSources& game, const std::string& file, const std::string
         // A placement: object x y [key value | outside]...
         if (!HasResource(game.objects, head)) err.At(number, words[0].second, "\"" + head + "\" is no object of the game");
         if (words.size() < 3) err.At(number, words[0].second, "a placement reads: object x y");
+        // A coordinate (x, y, a row's last x) within reach of the room's origin.
+        auto checkPosition = [&](size_t k, double v) {
+            if (std::fabs(v) > kMaxPosition) {
+                err.At(number, words[k].second, "\"" + words[k].first + "\" lies beyond " + Num(kMaxPosition) +
+                                                    " pixels");
+            }
+        };
         double x = 0, y = 0;
         for (int k : {1, 2}) {
             double* v = k == 1 ? &x : &y;
             if (!ParseNumber(words[k].first, v) || *v != std::floor(*v)) {
                 err.At(number, words[k].second, "\"" + words[k].first + "\" is no whole number");
             }
-            if (std::fabs(*v) > kMaxPosition) {
-                err.At(number, words[k].second, "\"" + words[k].first + "\" lies beyond " + Num(kMaxPosition) +
-                                                    " pixels");
-            }
+            checkPosition(size_t(k), *v);
         }
         double xscale = 1, yscale = 1, every = 0, last = x;
         std::string more;
@@ -350,10 +354,7 @@ void Compile(const GameSources& game, const std::string& file, const std::string
                     !ParseNumber(words[k + 3].first, &last) || last < x) {
                     err.At(number, words[k].second, "a row reads: every dx to x, dx a whole number above 0");
                 }
-                if (std::fabs(last) > kMaxPosition) {
-                    err.At(number, words[k + 3].second, "\"" + words[k + 3].first + "\" lies beyond " +
-                                                            Num(kMaxPosition) + " pixels");
-                }
+                checkPosition(k + 3, last);
                 if ((last - x) / every + 1 > kMaxRow) {
                     err.At(number, words[k].second, "the row makes " + Num(std::floor((last - x) / every) + 1) +
                                                         " instances, more than " + Num(kMaxRow));
