@@ -18,10 +18,10 @@ GfxVertexDeclaration* (*g_VertexFormatDeclaration)(uint32_t id) = nullptr;
 
 namespace {
 
+// The ring grows only for a single request larger than it: a frame that
+// wraps it a few times draws faster under a software renderer than one
+// whole-frame run (the graphics bench's quad frames, under llvmpipe).
 constexpr uint32_t kInitialBytes = 294912;
-// The ring grows to hold a whole frame up to this size (32,768 quads of
-// 24-byte vertices).
-constexpr uint32_t kLargestFrameRing = kInitialBytes * 16;
 constexpr uint32_t kFormatId = 0x1000000;
 
 int g_method = VBMETHOD_SINGLE;
@@ -93,20 +93,12 @@ void ReleaseRing() {
     g_ring = nullptr;
 }
 
-// At a frame's end: a frame whose runs did not fit the ring had it wrap
-// under them, each wrap one more draw; the ring grows (as it does for a
-// large request) to hold a frame, and a frame starts at the ring's start
-// when the last one would not fit in what is left.
+// At a frame's end: a frame starts at the ring's start when the last one
+// would not fit in what is left.
 void FitRingToFrame() {
     const uint64_t used = g_ringFrameBytes;
     g_ringFrameBytes = 0;
-    if (g_ring == nullptr) return;
-    if (used > g_ring->capacity && g_ringCapacity < kLargestFrameRing) {
-        while (g_ringCapacity < used && g_ringCapacity < kLargestFrameRing) g_ringCapacity *= 2;
-        ReleaseRing();  // made again at the next request
-    } else if (g_ring->writePos + used > g_ring->capacity) {
-        g_ring->writePos = 0;
-    }
+    if (g_ring != nullptr && g_ring->writePos + used > g_ring->capacity) g_ring->writePos = 0;
 }
 
 void MakeRing(uint32_t bytes) {
