@@ -6,6 +6,7 @@
 #include "Particle/Particle_Shapes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -61,39 +62,75 @@ float Noise(float x, float y, float cell, int salt) {
     return total / weight;
 }
 
-// Inside a five-pointed star of outer radius 30: the even-odd rule over
-// its ten corners, softened by the distance to the nearest edge.
+// The shapes' fixed geometry (a star's corners, a snowflake's strokes, a
+// spark's rays and specks) is worked out once, not again for each pixel.
+struct Point {
+    float x, y;
+};
+struct Segment {
+    float ax, ay, bx, by, halfWidth;
+};
+
+// A five-pointed star of outer radius 30: its ten corners.
+const std::array<Point, 10>& StarCorners() {
+    static const std::array<Point, 10> corners = [] {
+        std::array<Point, 10> c{};
+        for (int i = 0; i < 10; ++i) {
+            const float r = i % 2 == 0 ? 30.0f : 12.0f, a = -kPi / 2 + i * kPi / 5;
+            c[i] = {r * std::cos(a), r * std::sin(a)};
+        }
+        return c;
+    }();
+    return corners;
+}
+
+// Inside the star: the even-odd rule over its corners, softened by the
+// distance to the nearest edge.
 float Star(float dx, float dy) {
-    float cx[10], cy[10];
-    for (int i = 0; i < 10; ++i) {
-        const float r = i % 2 == 0 ? 30.0f : 12.0f, a = -kPi / 2 + i * kPi / 5;
-        cx[i] = r * std::cos(a);
-        cy[i] = r * std::sin(a);
-    }
+    const std::array<Point, 10>& c = StarCorners();
     bool inside = false;
     float nearest = 1e9f;
     for (int i = 0, j = 9; i < 10; j = i++) {
-        if ((cy[i] > dy) != (cy[j] > dy) && dx < (cx[j] - cx[i]) * (dy - cy[i]) / (cy[j] - cy[i]) + cx[i])
+        if ((c[i].y > dy) != (c[j].y > dy) && dx < (c[j].x - c[i].x) * (dy - c[i].y) / (c[j].y - c[i].y) + c[i].x)
             inside = !inside;
-        nearest = std::min(nearest, SegmentDistance(dx, dy, cx[i], cy[i], cx[j], cy[j]));
+        nearest = std::min(nearest, SegmentDistance(dx, dy, c[i].x, c[i].y, c[j].x, c[j].y));
     }
     return Clamp01(0.5f + (inside ? nearest : -nearest));
 }
 
+// A spark: four short rays and four shorter diagonal ones (their ends
+// and lengths), and specks thrown about the centre.
+struct SparkGeometry {
+    std::array<Point, 8> rayEnds;
+    std::array<float, 8> rayLengths;
+    std::array<Point, 12> specks;
+};
+
+const SparkGeometry& SparkShape() {
+    static const SparkGeometry spark = [] {
+        SparkGeometry g{};
+        for (int i = 0; i < 8; ++i) {
+            const float angle = i * kPi / 4, length = i % 2 == 0 ? 22.0f : 13.0f;
+            g.rayEnds[i] = {length * std::cos(angle), length * std::sin(angle)};
+            g.rayLengths[i] = length;
+        }
+        for (int i = 0; i < 12; ++i) {
+            const float angle = Hash(i, 1, 7) * 2 * kPi, distance = 8 + Hash(i, 2, 7) * 18;
+            g.specks[i] = {distance * std::cos(angle), distance * std::sin(angle)};
+        }
+        return g;
+    }();
+    return spark;
+}
+
 float Spark(float dx, float dy, float r) {
+    const SparkGeometry& g = SparkShape();
     float a = std::exp(-r * r / 10.0f);
-    // Four short rays and four shorter diagonal ones.
     for (int i = 0; i < 8; ++i) {
-        const float angle = i * kPi / 4, length = i % 2 == 0 ? 22.0f : 13.0f;
-        const float ray = Stroke(dx, dy, 0, 0, length * std::cos(angle), length * std::sin(angle), 0.4f);
-        a = std::max(a, ray * Clamp01(1 - r / length));
+        const float ray = Stroke(dx, dy, 0, 0, g.rayEnds[i].x, g.rayEnds[i].y, 0.4f);
+        a = std::max(a, ray * Clamp01(1 - r / g.rayLengths[i]));
     }
-    // Specks thrown about the centre.
-    for (int i = 0; i < 12; ++i) {
-        const float angle = Hash(i, 1, 7) * 2 * kPi, distance = 8 + Hash(i, 2, 7) * 18;
-        const float sx = distance * std::cos(angle), sy = distance * std::sin(angle);
-        a = std::max(a, Clamp01(1.3f - std::hypot(dx - sx, dy - sy)) * 0.9f);
-    }
+    for (const Point& speck : g.specks) a = std::max(a, Clamp01(1.3f - std::hypot(dx - speck.x, dy - speck.y)) * 0.9f);
     return a;
 }
 
@@ -110,21 +147,32 @@ float Cloud(float dx, float dy, float r) {
     return 0.45f * Clamp01(1 - r / 31) * Clamp01((wisps - 0.35f) * 2.2f);
 }
 
-float Snowflake(float dx, float dy) {
-    float a = 0;
-    for (int i = 0; i < 6; ++i) {
-        const float angle = i * kPi / 3, c = std::cos(angle), s = std::sin(angle);
-        a = std::max(a, Stroke(dx, dy, 0, 0, 28 * c, 28 * s, 1.0f));
-        // Two twigs on each arm, at half and three quarters of its length.
-        for (float at : {14.0f, 21.0f}) {
-            const float bx = at * c, by = at * s, twig = 28 - at;
-            for (float side : {-1.0f, 1.0f}) {
-                const float ta = angle + side * kPi / 4;
-                a = std::max(a, Stroke(dx, dy, bx, by, bx + twig * 0.5f * std::cos(ta), by + twig * 0.5f * std::sin(ta),
-                                       0.8f));
+// A snowflake's strokes: six arms, each with two twigs on either side.
+const std::array<Segment, 30>& SnowflakeStrokes() {
+    static const std::array<Segment, 30> strokes = [] {
+        std::array<Segment, 30> list{};
+        size_t n = 0;
+        for (int i = 0; i < 6; ++i) {
+            const float angle = i * kPi / 3, c = std::cos(angle), s = std::sin(angle);
+            list[n++] = {0, 0, 28 * c, 28 * s, 1.0f};
+            // Two twigs on each arm, at half and three quarters of its length.
+            for (float at : {14.0f, 21.0f}) {
+                const float bx = at * c, by = at * s, twig = 28 - at;
+                for (float side : {-1.0f, 1.0f}) {
+                    const float ta = angle + side * kPi / 4;
+                    list[n++] = {bx, by, bx + twig * 0.5f * std::cos(ta), by + twig * 0.5f * std::sin(ta), 0.8f};
+                }
             }
         }
-    }
+        return list;
+    }();
+    return strokes;
+}
+
+float Snowflake(float dx, float dy) {
+    float a = 0;
+    for (const Segment& stroke : SnowflakeStrokes())
+        a = std::max(a, Stroke(dx, dy, stroke.ax, stroke.ay, stroke.bx, stroke.by, stroke.halfWidth));
     return a;
 }
 
