@@ -18,6 +18,14 @@
 
 namespace {
 
+// Copies `rows` rows of `columns` pixels between blocks whose rows lie
+// `toPitch` and `fromPitch` bytes apart.
+void CopyRows(void* to, size_t toPitch, const void* from, size_t fromPitch, int columns, int rows) {
+    for (int row = 0; row < rows; ++row)
+        std::memcpy(static_cast<uint8_t*>(to) + static_cast<size_t>(row) * toPitch,
+                    static_cast<const uint8_t*>(from) + static_cast<size_t>(row) * fromPitch, static_cast<size_t>(columns) * 4);
+}
+
 // Reading and writing need a device that answers.
 GfxDevice* LiveDevice() {
     GfxDevice* device = Graphics_Device();
@@ -49,9 +57,7 @@ bool ReadThroughTarget(GfxDevice* device, GfxSurface* src, const GfxRect& rect, 
     bool ok = device->StretchRect(src, &rect, temp, &to, GFXTEXF_LINEAR) == GFX_OK;
     GfxLockedRect lr;
     if (ok && temp->LockRect(&lr, &to, GFXLOCK_READONLY) == GFX_OK) {
-        for (int y = 0; y < h; ++y)
-            std::memcpy(out + static_cast<size_t>(y) * outStride, static_cast<uint8_t*>(lr.bits) + static_cast<size_t>(y) * lr.pitch,
-                        static_cast<size_t>(w) * 4);
+        CopyRows(out, static_cast<size_t>(outStride) * 4, lr.bits, static_cast<size_t>(lr.pitch), w, h);
         temp->UnlockRect();
     } else {
         ok = false;
@@ -141,18 +147,15 @@ uint32_t* Texture_ReadPixels(DeviceTexture* t, int x, int y, int width, int heig
     if ((t->flags & DeviceTexture::POOL_MANAGED) && Compressed(t)) {
         // Blocks read back as the pixels they decode to.
         if (uint32_t* all = DecodeLevel0(t)) {
-            for (int row = 0; row < ch; ++row)
-                std::memcpy(out + static_cast<size_t>(row) * width, all + static_cast<size_t>(y + row) * t->width + x,
-                            static_cast<size_t>(cw) * 4);
+            CopyRows(out, static_cast<size_t>(width) * 4, all + static_cast<size_t>(y) * t->width + x,
+                     static_cast<size_t>(t->width) * 4, cw, ch);
             MemFree(all);
             ok = true;
         }
     } else if ((t->flags & DeviceTexture::POOL_MANAGED) && t->texture) {
         GfxLockedRect lr;
         if (t->texture->LockRect(0, &lr, &rect, GFXLOCK_READONLY) == GFX_OK) {
-            for (int row = 0; row < ch; ++row)
-                std::memcpy(out + static_cast<size_t>(row) * width, static_cast<uint8_t*>(lr.bits) + static_cast<size_t>(row) * lr.pitch,
-                            static_cast<size_t>(cw) * 4);
+            CopyRows(out, static_cast<size_t>(width) * 4, lr.bits, static_cast<size_t>(lr.pitch), cw, ch);
             t->texture->UnlockRect(0);
             ok = true;
         }
@@ -186,9 +189,8 @@ void Texture_WritePixels(const uint32_t* pixels, DeviceTexture* t, int x, int y,
     if ((t->flags & DeviceTexture::POOL_MANAGED) && Compressed(t)) {
         // Written into the decoded level, which is compressed again.
         if (uint32_t* all = DecodeLevel0(t)) {
-            for (int row = 0; row < ch; ++row)
-                std::memcpy(all + static_cast<size_t>(y + row) * t->width + x, pixels + static_cast<size_t>(row) * width,
-                            static_cast<size_t>(cw) * 4);
+            CopyRows(all + static_cast<size_t>(y) * t->width + x, static_cast<size_t>(t->width) * 4, pixels,
+                     static_cast<size_t>(width) * 4, cw, ch);
             EncodeLevel0(t, all);
             MemFree(all);
         }
@@ -196,9 +198,7 @@ void Texture_WritePixels(const uint32_t* pixels, DeviceTexture* t, int x, int y,
     }
     if ((t->flags & DeviceTexture::POOL_MANAGED) && t->texture) {
         if (t->texture->LockRect(0, &lr, &rect, 0) != GFX_OK) return;
-        for (int row = 0; row < ch; ++row)
-            std::memcpy(static_cast<uint8_t*>(lr.bits) + static_cast<size_t>(row) * lr.pitch, pixels + static_cast<size_t>(row) * width,
-                        static_cast<size_t>(cw) * 4);
+        CopyRows(lr.bits, static_cast<size_t>(lr.pitch), pixels, static_cast<size_t>(width) * 4, cw, ch);
         t->texture->UnlockRect(0);
         return;
     }
@@ -206,9 +206,7 @@ void Texture_WritePixels(const uint32_t* pixels, DeviceTexture* t, int x, int y,
     GfxSurface* temp = nullptr;
     if (device->CreateRenderTarget(width, height, GFXFMT_A8R8G8B8, 0, true, &temp) != GFX_OK) return;
     if (temp->LockRect(&lr, nullptr, 0) == GFX_OK) {
-        for (int row = 0; row < height; ++row)
-            std::memcpy(static_cast<uint8_t*>(lr.bits) + static_cast<size_t>(row) * lr.pitch, pixels + static_cast<size_t>(row) * width,
-                        static_cast<size_t>(width) * 4);
+        CopyRows(lr.bits, static_cast<size_t>(lr.pitch), pixels, static_cast<size_t>(width) * 4, width, height);
         temp->UnlockRect();
         GfxRect from{0, 0, cw, ch};
         device->StretchRect(temp, &from, t->surface, &rect, GFXTEXF_LINEAR);
@@ -264,9 +262,8 @@ TBitmap* Surface_GrabBitmap(int id, int x, int y, int width, int height) {
         if (x1 > x0 && y1 > y0) {
             uint32_t* part = Texture_ReadPixels(t, x0, y0, x1 - x0, y1 - y0);
             if (part) {
-                for (int row = 0; row < y1 - y0; ++row)
-                    std::memcpy(block + static_cast<size_t>(row + y0 - y) * width + (x0 - x), part + static_cast<size_t>(row) * (x1 - x0),
-                                static_cast<size_t>(x1 - x0) * 4);
+                CopyRows(block + static_cast<size_t>(y0 - y) * width + (x0 - x), static_cast<size_t>(width) * 4, part,
+                         static_cast<size_t>(x1 - x0) * 4, x1 - x0, y1 - y0);
                 MemFree(part);
             }
         }
