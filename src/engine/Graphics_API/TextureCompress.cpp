@@ -1,8 +1,8 @@
 #include "Graphics_API/TextureCompress.h"
 
 #include <cmath>
-#include <cstring>
 
+#include "Platform/LittleEndian.h"
 #include "Platform/MemoryManager.h"
 
 namespace {
@@ -138,11 +138,9 @@ void EncodeColour(const uint32_t block[16], uint8_t out[8]) {
             if (Distance(palette[k], c) < Distance(palette[best], c)) best = k;
         bits |= static_cast<uint32_t>(best) << (2 * i);
     }
-    const uint8_t bytes[8] = {static_cast<uint8_t>(c0),         static_cast<uint8_t>(c0 >> 8),
-                              static_cast<uint8_t>(c1),         static_cast<uint8_t>(c1 >> 8),
-                              static_cast<uint8_t>(bits),       static_cast<uint8_t>(bits >> 8),
-                              static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
-    std::memcpy(out, bytes, 8);
+    LittleEndian_Write16(out, c0);
+    LittleEndian_Write16(out + 2, c1);
+    LittleEndian_Write32(out + 4, bits);
 }
 
 int Blocks(int side) { return (side + 3) / 4; }
@@ -176,10 +174,8 @@ void Dxt5_Decode(const uint8_t* blocks, int width, int height, uint32_t* pixels)
             uint64_t alphaBits = 0;
             for (int i = 0; i < 6; ++i) alphaBits |= static_cast<uint64_t>(blocks[2 + i]) << (8 * i);
             Rgb colours[4];
-            ColourPalette(static_cast<uint16_t>(blocks[8] | blocks[9] << 8),
-                          static_cast<uint16_t>(blocks[10] | blocks[11] << 8), colours);
-            const uint32_t colourBits = static_cast<uint32_t>(blocks[12]) | static_cast<uint32_t>(blocks[13]) << 8 |
-                                        static_cast<uint32_t>(blocks[14]) << 16 | static_cast<uint32_t>(blocks[15]) << 24;
+            ColourPalette(LittleEndian_Read16(blocks + 8), LittleEndian_Read16(blocks + 10), colours);
+            const uint32_t colourBits = LittleEndian_Read32(blocks + 12);
             for (int i = 0; i < 16; ++i) {
                 const int x = bx * 4 + (i & 3), y = by * 4 + (i >> 2);
                 if (x >= width || y >= height) continue;
