@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Code/ErrorReport.h"
+#include "Core/PendingRoom.h"
 
 bool g_ErrorsSuppressed = false;
 bool g_ErrorOccurred = false;
@@ -25,7 +26,7 @@ void Error_Runtime(const char* format, ...) {
     if (g_ExitGamePending) {
         // The game ends at the end of this step and the runner returns to
         // the exit game; the running code goes on meanwhile.
-        if (g_ErrorServices.setPendingRoomCode != nullptr) g_ErrorServices.setPendingRoomCode(-100);
+        PendingRoomCode = ROOM_CODE_END_GAME;
         return;
     }
     // The step is in an unknown state: leave without running the static

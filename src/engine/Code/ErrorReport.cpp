@@ -9,6 +9,7 @@
 #include "Code/Error.h"
 #include "Code/ScriptTraceFrame.h"
 #include "Core/ErrorSink.h"
+#include "Core/PendingRoom.h"
 #include "Core/RunFlags.h"
 #include "Platform/MemoryManager.h"
 
@@ -131,7 +132,7 @@ void Error_Show(const char* text, bool abort) {
 
     if (abort) {
         g_ErrorAborting = true;
-        if (g_ErrorServices.setPendingRoomCode != nullptr) g_ErrorServices.setPendingRoomCode(-400);
+        PendingRoomCode = ROOM_CODE_ABORT;
         if (g_ErrorServices.postQuit != nullptr) g_ErrorServices.postQuit();
     }
 }

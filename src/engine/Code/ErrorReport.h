@@ -30,7 +30,6 @@ struct ErrorServices {
     // plain message box, which cannot turn an error into an abort.
     bool (*showDialog)(const char* text, bool allowIgnore) = nullptr;
     void (*clearInput)() = nullptr;               // keyboard and mouse state
-    void (*setPendingRoomCode)(int32_t code) = nullptr;
     void (*postQuit)() = nullptr;                 // asks the window to quit
 };
 extern ErrorServices g_ErrorServices;

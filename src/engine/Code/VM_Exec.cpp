@@ -16,6 +16,7 @@
 #include "Code/VM_Internal.h"
 #include "Core/ErrorSink.h"
 #include "Core/GameData.h"
+#include "Core/PendingRoom.h"
 #include "Core/RunOptions.h"
 #include "Core/ShellServices.h"
 #include "Debug/DebugLink.h"
@@ -162,7 +163,7 @@ void Error_RuntimeVM(VMExec* vm, const char* format, ...) {
     g_ErrorBytecodeLocation = saved;
     if (g_ExitGamePending) {
         // The game ends at the end of this step; the interpreter goes on.
-        if (g_ErrorServices.setPendingRoomCode != nullptr) g_ErrorServices.setPendingRoomCode(-100);
+        PendingRoomCode = ROOM_CODE_END_GAME;
         return;
     }
     std::fflush(nullptr);

@@ -34,8 +34,6 @@ FrameHooks g_FrameHooks;
         if (g_FrameHooks.name) g_FrameHooks.name(__VA_ARGS__); \
     } while (0)
 
-static void SetPendingRoomCode(int32_t code) { PendingRoomCode = code; }
-
 bool Run_DescribeRunningCode(ErrorLocation* out) {
     if (g_ScriptTraceHead != nullptr) out->codeName = g_ScriptTraceHead->name;
     if (CurrentEventType == EVENT_TYPE_TIMELINE) {
@@ -52,7 +50,6 @@ bool Run_DescribeRunningCode(ErrorLocation* out) {
 }
 
 void Run_Start() {
-    g_ErrorServices.setPendingRoomCode = SetPendingRoomCode;
     if (!g_ErrorServices.describeRunningCode) g_ErrorServices.describeRunningCode = Run_DescribeRunningCode;
     // A quit met while the first room starts (a dialog there pumps the
     // window's messages) still ends the game.

@@ -89,8 +89,6 @@ void ClearInput() {
     if (g_RunnerHooks.ioClear != nullptr) g_RunnerHooks.ioClear();
 }
 
-void SetPendingRoomCode(int32_t code) { PendingRoomCode = code; }
-
 void ResetPendingPointers() { std::memset(IO_PendingPointers, 0, sizeof IO_PendingPointers); }
 
 // The window takes its caption and style from the game data's header. A
@@ -317,7 +315,6 @@ void Runner_InstallServices() {
     Fill(g_ErrorServices.showDialog, Error_FormatAndShowDialog);
     Fill(g_ErrorClipboardSetText, PlatformClipboard_SetText);
     Fill(g_ErrorServices.clearInput, ClearInput);
-    Fill(g_ErrorServices.setPendingRoomCode, SetPendingRoomCode);
     Fill(g_ErrorServices.describeRunningCode, Run_DescribeRunningCode);
     // A message box applies a pending display change first.
     Fill(g_ErrorSinkServices.applyPendingDisplayReset, +[] {

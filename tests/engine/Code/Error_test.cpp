@@ -5,11 +5,11 @@
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
 #include "Code/ScriptTraceFrame.h"
+#include "Core/PendingRoom.h"
 #include "Core/RunFlags.h"
 
 namespace {
 
-int pendingRoomCode = -1;
 int quitRequests = 0;
 int inputClears = 0;
 ErrorLocation runningCode;
@@ -29,7 +29,7 @@ protected:
         g_ErrorsSuppressed = false;
         g_ErrorOccurred = false;
         g_ExitGamePending = false;
-        pendingRoomCode = -1;
+        PendingRoomCode = ROOM_CODE_NONE;
         quitRequests = 0;
         inputClears = 0;
         runningCode = ErrorLocation{};
@@ -38,11 +38,11 @@ protected:
         runningCode.codeName = "ksl_Object_oFencer_Step_0";
         g_ErrorServices = ErrorServices{};
         g_ErrorServices.describeRunningCode = DescribeRunningCode;
-        g_ErrorServices.setPendingRoomCode = [](int32_t code) { pendingRoomCode = code; };
         g_ErrorServices.postQuit = [] { ++quitRequests; };
         g_ErrorServices.clearInput = [] { ++inputClears; };
     }
     void TearDown() override {
+        PendingRoomCode = ROOM_CODE_NONE;
         g_ErrorServices = ErrorServices{};
         g_ErrorDialogsEnabled = true;
         g_ErrorAborting = false;
@@ -82,7 +82,7 @@ TEST_F(ErrorTest, ReportNamesEventObjectAndEveryFrameInnermostFirst) {
     EXPECT_TRUE(g_ErrorOccurred);
     EXPECT_EQ(inputClears, 1);
     EXPECT_FALSE(g_ErrorAborting);  // not fatal, no dialog: the game goes on
-    EXPECT_EQ(pendingRoomCode, -1);
+    EXPECT_EQ(PendingRoomCode, -1);
 }
 
 TEST_F(ErrorTest, TimeLineAndSourceLineForms) {
@@ -117,7 +117,7 @@ TEST_F(ErrorTest, AbortStopsTheGameAndDropsLaterErrors) {
     g_HeadlessMode = true;
     Error_Show("first", true);
     EXPECT_TRUE(g_ErrorAborting);
-    EXPECT_EQ(pendingRoomCode, -400);
+    EXPECT_EQ(PendingRoomCode, -400);
     EXPECT_EQ(quitRequests, 1);
     Error_Show("second", false);
     Error_ReportRuntime("third", true);
@@ -132,7 +132,7 @@ TEST_F(ErrorTest, OptionMakesEveryErrorAbort) {
     Error_Show("minor", false);
     g_HeadlessMode = false;
     EXPECT_TRUE(g_ErrorAborting);
-    EXPECT_EQ(pendingRoomCode, -400);
+    EXPECT_EQ(PendingRoomCode, -400);
 }
 
 TEST_F(ErrorTest, DialogChoiceCanTurnAnErrorIntoAnAbort) {
@@ -158,7 +158,7 @@ TEST_F(ErrorTest, SuppressedErrorOnlyRaisesTheFlag) {
     EXPECT_EQ(printed, "");
     EXPECT_TRUE(g_ErrorOccurred);
     EXPECT_FALSE(g_ErrorAborting);
-    EXPECT_EQ(pendingRoomCode, -1);
+    EXPECT_EQ(PendingRoomCode, -1);
 }
 
 TEST_F(ErrorTest, WithAnExitGamePendingTheCallerGoesOnAndTheGameEnds) {
@@ -169,7 +169,7 @@ TEST_F(ErrorTest, WithAnExitGamePendingTheCallerGoesOnAndTheGameEnds) {
     wentOn = true;
     g_HeadlessMode = false;
     EXPECT_TRUE(wentOn);
-    EXPECT_EQ(pendingRoomCode, -100);
+    EXPECT_EQ(PendingRoomCode, -100);
     EXPECT_NE(std::string(Error_LastText()).find("FATAL ERROR in"), std::string::npos);
     EXPECT_NE(std::string(Error_LastText()).find("array_get :: Index [5,0] out of range [2,1]"), std::string::npos);
 }

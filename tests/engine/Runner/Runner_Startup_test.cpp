@@ -197,7 +197,6 @@ TEST_F(StartupTest, TheServiceTablesAreFilledBeforeTheFirstRoomStarts) {
             KESTRUNE_ENTRY(g_CsvGridServices, destroy),
             KESTRUNE_ENTRY(g_ErrorServices, describeRunningCode),
             KESTRUNE_ENTRY(g_ErrorServices, clearInput),
-            KESTRUNE_ENTRY(g_ErrorServices, setPendingRoomCode),
             KESTRUNE_ENTRY(g_ErrorServices, postQuit),
             KESTRUNE_ENTRY(g_ErrorSinkServices, applyPendingDisplayReset),
             KESTRUNE_ENTRY(g_ErrorSinkServices, windowCaption),
