@@ -5,7 +5,9 @@
 #include <cwchar>
 
 #include "Code/ErrorReport.h"
+#include "Core/ShellServices.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ServiceTable.h"
 #include "Platform/Thread.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Services.h"
@@ -66,7 +68,7 @@ bool Error_FormatAndShowDialog(const char* text, bool allowIgnore) {
     MemFree(dialogText);
     g_ErrorForm.allowIgnore = allowIgnore;
     // A connected debugger shows the error itself and keeps the game paused.
-    if (g_RunnerHooks.debuggerConnected != nullptr && g_RunnerHooks.debuggerConnected()) return false;
+    if (Service_Ask(g_ShellServices.debuggerConnected, false)) return false;
     return Error_ShowErrorDialog(&g_ErrorForm) == 1;
 }
 

@@ -29,16 +29,8 @@
 
 namespace {
 
-// The areas below reach the message pump and the debugger's part of a
-// modal dialog through g_ShellServices; the debugger's entries read the
-// hooks when called, as the link fills them when it connects.
-const ServiceInstaller s_shellServices([] {
-    ShellServices& sv = g_ShellServices;
-    sv.processMessages = Runner_ProcessMessages;
-    sv.debuggerConnected = [] { return Service_Ask(g_RunnerHooks.debuggerConnected, false); };
-    sv.debuggerBeginModalDialog = [] { Service_Do(g_RunnerHooks.debuggerBeginModalDialog); };
-    sv.debuggerEndModalDialog = [] { Service_Do(g_RunnerHooks.debuggerEndModalDialog); };
-});
+// The areas below reach the message pump through g_ShellServices.
+const ServiceInstaller s_shellServices([] { g_ShellServices.processMessages = Runner_ProcessMessages; });
 
 std::string s_executablePath;
 std::string s_gameFilePath;

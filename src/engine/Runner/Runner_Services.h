@@ -135,11 +135,6 @@ struct RunnerHooks {
     // ---- Release mode and the error dialog -------------------------------------------------
     void (*dsGridSelectAccessors)(bool checked) = nullptr;
     void (*vertexBufferSelectWriters)(bool checked) = nullptr;
-    bool (*debuggerConnected)() = nullptr;
-    // Around a modal dialog while the debugger is connected: its link is
-    // served while the main thread waits on the player.
-    RunnerStepFunction debuggerBeginModalDialog = nullptr;
-    RunnerStepFunction debuggerEndModalDialog = nullptr;
 };
 
 extern RunnerHooks g_RunnerHooks;
