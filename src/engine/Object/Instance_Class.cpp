@@ -9,14 +9,9 @@
 
 int CInstance::s_VariableCount = 0;
 
-// False (the info untouched) when the sprite does not exist.
-static bool SpriteInfo(int sprite, SpriteMaskInfo* out) {
-    return Service_Ask(g_InstanceServices.spriteMask, false, sprite, out);
-}
-
 static int SpriteFrames(int sprite) {
     SpriteMaskInfo s;
-    return SpriteInfo(sprite, &s) ? s.frames : 0;
+    return Instance_SpriteInfo(sprite, &s) ? s.frames : 0;
 }
 
 CInstance::CInstance(float nx, float ny, int newId, int objectIndex, bool join)
@@ -179,7 +174,7 @@ void CInstance::SetDeactivated(bool flag) {
 void CInstance::SetSpriteIndex(int sprite) {
     sprite_index = sprite;
     SpriteMaskInfo exists;
-    if (SpriteInfo(sprite, &exists)) {
+    if (Instance_SpriteInfo(sprite, &exists)) {
         // A fresh state for the sprite, even the same one.
         if (skeleton_state) skeleton_state->Release();
         skeleton_state = nullptr;
@@ -194,7 +189,7 @@ void CInstance::SetSpriteIndex(int sprite) {
 
 int CInstance::GetImageNumber() const {
     SpriteMaskInfo s;
-    if (!SpriteInfo(sprite_index, &s)) return 0;
+    if (!Instance_SpriteInfo(sprite_index, &s)) return 0;
     if (!s.skeletal) return s.frames;
     // A skeleton's frames are those of the animation it plays.
     CSkeletonInstance* state = const_cast<CInstance*>(this)->GetSkeletonState();

@@ -21,8 +21,7 @@ struct Mask {
 
 Mask SpriteMask(int sprite) {
     Mask m;
-    const InstanceServices& sv = g_InstanceServices;
-    if (sv.spriteMask && sv.spriteMask(sprite, &m.info) && m.info.frames > 0) m.sprite = sprite;
+    if (Instance_SpriteInfo(sprite, &m.info) && m.info.frames > 0) m.sprite = sprite;
     return m;
 }
 
@@ -167,7 +166,7 @@ bool CInstance::CollisionInstanceSkeleton(CInstance* other, bool wantPrecise) {
     if (!theirs) return false;
     SpriteMaskInfo mine{};
     const InstanceServices& sv = g_InstanceServices;
-    bool minePrecise = sv.spriteMask && sv.spriteMask(sprite_index, &mine) && mine.precise;
+    bool minePrecise = Instance_SpriteInfo(sprite_index, &mine) && mine.precise;
     if (!wantPrecise || (!minePrecise && !theirs.info.precise)) return true;
     if (other->skeleton_state) return sv.skeletonCollideSkeleton && sv.skeletonCollideSkeleton(this, other);
     return sv.skeletonCollideSprite && sv.skeletonCollideSprite(this, other, other->MaskSprite());

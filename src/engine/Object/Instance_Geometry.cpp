@@ -51,7 +51,7 @@ inline double Snap(double v) {
 bool CInstance::ComputeBoundingBox(bool refile) {
     IntRect old{bbox_left, bbox_top, bbox_right, bbox_bottom};
     SpriteMaskInfo mask;
-    const SpriteMaskInfo* s = Service_Ask(g_InstanceServices.spriteMask, false, MaskSprite(), &mask) ? &mask : nullptr;
+    const SpriteMaskInfo* s = Instance_SpriteInfo(MaskSprite(), &mask) ? &mask : nullptr;
     if (!s) {
         bbox_left = bbox_right = TruncatedBoxCoordinate(x);
         bbox_top = bbox_bottom = TruncatedBoxCoordinate(y);
@@ -357,8 +357,7 @@ void CInstance::SetPathSpeed(float v) { path_speed = v; }
 void CInstance::CreatePhysicsBody(CRoomClass* room) {
     const InstanceServices& sv = g_InstanceServices;
     SpriteMaskInfo sprite;
-    if (!object || !object->physics_enabled || !Service_Ask(g_InstanceServices.spriteMask, false, sprite_index, &sprite))
-        return;
+    if (!object || !object->physics_enabled || !Instance_SpriteInfo(sprite_index, &sprite)) return;
     float k = 0;
     void* world = sv.physicsWorld ? sv.physicsWorld(room, &k) : nullptr;
     if (!world) return;

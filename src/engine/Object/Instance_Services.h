@@ -95,3 +95,8 @@ struct InstanceServices {
     void (*physicsDestroyBody)(void* world, CInstance* inst) = nullptr;
 };
 extern InstanceServices g_InstanceServices;
+
+// The sprite's facts; false (the info untouched) when it does not exist.
+inline bool Instance_SpriteInfo(int sprite, SpriteMaskInfo* out) {
+    return g_InstanceServices.spriteMask != nullptr && g_InstanceServices.spriteMask(sprite, out);
+}
