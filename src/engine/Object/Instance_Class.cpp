@@ -87,9 +87,10 @@ void CInstance::ApplyObjectChange() {
         previous_object = nullptr;
     }
     if (object) Object_AddInstance(object, this);
-    if (!deactivated && RunningRoomInstances()) {
-        InstanceList_Unlink(RunningRoomInstances(), this);
-        InstanceList_Insert(RunningRoomInstances(), this);
+    InstanceList* live = deactivated ? nullptr : RunningRoomInstances();
+    if (live) {
+        InstanceList_Unlink(live, this);
+        InstanceList_Insert(live, this);
     }
 }
 

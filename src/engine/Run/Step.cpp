@@ -282,8 +282,8 @@ void Step_ProcessPending() {
         ChangedObjectList.Clear();
     }
     if (DepthChangedList.count > 0) {
-        InstanceList* list = RunningRoomInstances();
-        if (list) {
+        if (RunningRoom) {
+            InstanceList* list = &RunningRoom->instances;
             for (int i = 0; i < DepthChangedList.count; i++)
                 if (!DepthChangedList.items[i]->deactivated) InstanceList_Unlink(list, DepthChangedList.items[i]);
             for (int i = 0; i < DepthChangedList.count; i++)
