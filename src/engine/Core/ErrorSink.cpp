@@ -19,8 +19,12 @@ void Runner_ShowMessageBox(const char* caption, const char* text, MessageBoxKind
     Platform_ShowMessageBox(caption, text, kind);
 }
 
-void Win32_ShowMessageBox(const char* text) {
+void ErrorSink_ApplyPendingDisplayReset() {
     if (!g_HeadlessMode) Service_Do(g_ErrorSinkServices.applyPendingDisplayReset);
+}
+
+void Win32_ShowMessageBox(const char* text) {
+    ErrorSink_ApplyPendingDisplayReset();
     const char* name = GameData_Header().gameName;
     Runner_ShowMessageBox(name != nullptr && name[0] != '\0' ? name : "Kestrune", text, MessageBoxKind::Error);
 }

@@ -14,6 +14,10 @@ void Win32_ShowMessageBox(const char* text);
 // An information box captioned with the window's caption.
 void Win32_ShowInfoMessage(const char* text);
 
+// Applies a pending display change (a full-screen switch), as every box
+// does before it shows; nothing in headless mode.
+void ErrorSink_ApplyPendingDisplayReset();
+
 // What the boxes ask of the areas above, installed at start-up: the runner
 // applies a pending display change (unset: nothing to apply), the window
 // names its caption (unset: no caption, "").

@@ -192,10 +192,6 @@ void ReportFinished(bool ok) {
     g_DebugConsole.Output(ok ? "Finished dialog - IDOK\n" : "Finished dialog - IDCANCEL\n");
 }
 
-void ApplyPendingDisplayReset() {
-    if (!g_HeadlessMode) Service_Do(g_ErrorSinkServices.applyPendingDisplayReset);
-}
-
 DIALOG_REQ_CONTEXT* Oldest() {
     DIALOG_REQ_CONTEXT* r = s_queue;
     while (r != nullptr && r->queueNext != nullptr) r = r->queueNext;
@@ -288,7 +284,7 @@ AsyncCompletion CompletionOf(DialogRequestKind kind) {
 }
 
 int32_t Request(DialogRequestKind kind, const char* first, const char* second, const char* defaultText) {
-    ApplyPendingDisplayReset();
+    ErrorSink_ApplyPendingDisplayReset();
     auto* r = new DIALOG_REQ_CONTEXT(kind, CompletionOf(kind), first, second, defaultText);
     const bool wasEmpty = s_queue == nullptr;
     r->queueNext = s_queue;
@@ -344,7 +340,7 @@ DIALOG_REQ_CONTEXT* Shown() {
 }  // namespace
 
 bool Dialog_ShowQuestion(const char* caption, const char* text) {
-    ApplyPendingDisplayReset();
+    ErrorSink_ApplyPendingDisplayReset();
     if (caption == nullptr) caption = "";
     if (text == nullptr) text = "";
     DialogRequest request{DialogKind::Question, MessageBoxKind::Info, caption, text, false};
@@ -357,7 +353,7 @@ bool Dialog_ShowQuestion(const char* caption, const char* text) {
 }
 
 bool Dialog_InputQuery(const char* caption, const char* prompt, const char* defaultText, std::string* result) {
-    ApplyPendingDisplayReset();
+    ErrorSink_ApplyPendingDisplayReset();
     if (caption == nullptr) caption = "";
     if (prompt == nullptr) prompt = "";
     std::string initial = defaultText != nullptr ? defaultText : "";

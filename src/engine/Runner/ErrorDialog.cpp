@@ -10,7 +10,6 @@
 #include "Platform/ServiceTable.h"
 #include "Platform/Thread.h"
 #include "Runner/Runner_Main.h"
-#include "Runner/Runner_Services.h"
 
 ErrorForm g_ErrorForm = {nullptr, false};
 ErrorDialogChoice (*g_ErrorDialogPresenter)(const char*, const char*, bool) = PlatformErrorDialog_Show;
@@ -26,10 +25,6 @@ void SetFormText(const char* text) {
     const size_t length = std::strlen(text);
     g_ErrorForm.text = static_cast<char*>(MemAllocNoZero(length + 1));
     std::memcpy(g_ErrorForm.text, text, length + 1);
-}
-
-void ApplyPendingDisplayReset() {
-    if (g_RunnerHooks.displayApplyPendingReset != nullptr) g_RunnerHooks.displayApplyPendingReset();
 }
 
 }  // namespace
@@ -62,7 +57,7 @@ char* Error_BuildDialogText(const char* text) {
 }
 
 bool Error_FormatAndShowDialog(const char* text, bool allowIgnore) {
-    ApplyPendingDisplayReset();
+    ErrorSink_ApplyPendingDisplayReset();
     char* dialogText = Error_BuildDialogText(text);
     SetFormText(dialogText);
     MemFree(dialogText);

@@ -317,9 +317,7 @@ void Runner_InstallServices() {
     Fill(g_ErrorServices.clearInput, ClearInput);
     Fill(g_ErrorServices.describeRunningCode, Run_DescribeRunningCode);
     // A message box applies a pending display change first.
-    Fill(g_ErrorSinkServices.applyPendingDisplayReset, +[] {
-        if (g_RunnerHooks.displayApplyPendingReset != nullptr) g_RunnerHooks.displayApplyPendingReset();
-    });
+    Fill(g_ErrorSinkServices.applyPendingDisplayReset, Display_ApplyPendingReset);
 
     // Audio: the sound chunks, start-up and end, and the frame's audio step
     // before the game step.
