@@ -12,16 +12,20 @@
 #include "Code/ErrorReport.h"
 #include "Core/ErrorSink.h"
 #include "Core/ProgressConsole.h"
+#include "Core/ShellServices.h"
 #include "Graphics/Graphics_DrawServices.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Object/Instance_Services.h"
+#include "Object/Skeleton_Kit.h"
 #include "Platform/Random.h"
+#include "Room/Room_Class.h"
 #include "Run/Run_Main.h"
 #include "Runner/Banner.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Services.h"
 #include "Support/CsvLoad.h"
 #include "Variable/BuiltinVar_Global.h"
+#include "Variable/BuiltinVar_Instance.h"
 #include "engine/Runner/RunnerTestGame.h"
 #include "support/ScriptCall.h"
 #include "support/TempSandbox.h"
@@ -188,6 +192,17 @@ TEST_F(StartupTest, TheServiceTablesAreFilledBeforeTheFirstRoomStarts) {
             KESTRUNE_ENTRY(g_InstanceServices, pathPosition),
             KESTRUNE_ENTRY(g_InstanceServices, skeletonBox),
             KESTRUNE_ENTRY(g_InstanceServices, skeletonCollideSprite),
+            KESTRUNE_ENTRY(g_InstanceServices, physicsWorld),
+            KESTRUNE_ENTRY(g_InstanceServices, physicsCreateBody),
+            KESTRUNE_ENTRY(g_InstanceServices, physicsDestroyBody),
+            KESTRUNE_ENTRY(g_RoomPhysics, create),
+            KESTRUNE_ENTRY(g_RoomPhysics, copy),
+            KESTRUNE_ENTRY(g_RoomPhysics, destroy),
+            KESTRUNE_ENTRY(g_PhysicsVariables, get),
+            KESTRUNE_ENTRY(g_PhysicsVariables, set),
+            KESTRUNE_ENTRY(g_PhysicsVariables, roomHasWorld),
+            KESTRUNE_ENTRY(g_SkeletonKit, stateOf),
+            KESTRUNE_ENTRY(g_SkeletonKit, animationOf),
             KESTRUNE_ENTRY(g_DrawServices, particlesMaxDepth),
             KESTRUNE_ENTRY(g_DrawServices, particlesDrawAtDepth),
             KESTRUNE_ENTRY(g_DrawServices, particleSystemDraw),
@@ -200,6 +215,7 @@ TEST_F(StartupTest, TheServiceTablesAreFilledBeforeTheFirstRoomStarts) {
             KESTRUNE_ENTRY(g_ErrorServices, postQuit),
             KESTRUNE_ENTRY(g_ErrorSinkServices, applyPendingDisplayReset),
             KESTRUNE_ENTRY(g_ErrorSinkServices, windowCaption),
+            KESTRUNE_ENTRY(g_ShellServices, processMessages),
         };
 #undef KESTRUNE_ENTRY
         for (const auto& [name, set] : entries)
