@@ -3,8 +3,6 @@
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
 #include "Object/Object_Main.h"
-#include "Object/Instance_Services.h"
-#include "Platform/ServiceTable.h"
 
 void CInstanceIterator::Start(int target, CInstance* self, CInstance* other, bool includeDeactivated) {
     target_ = target;
@@ -75,8 +73,7 @@ void CInstanceIterator::NextStage() {
     case OBJECT_LIST: stage_ = CHANGED; break;
     case CHANGED: stage_ = ACTIVATION; break;
     case ACTIVATION: {
-        InstanceList* deactivated =
-            includeDeactivated_ ? Service_Ask(g_InstanceServices.roomInstances, (InstanceList*)nullptr, true) : nullptr;
+        InstanceList* deactivated = includeDeactivated_ ? RunningRoomInstances(true) : nullptr;
         if (deactivated) {
             stage_ = DEACTIVATED;
             instance_ = deactivated->head;

@@ -189,6 +189,6 @@ void Instance_FreeAll() {
     g_IdCount = 0;
 }
 
-InstanceList* RunningRoomInstances() {
-    return Service_Ask(g_InstanceServices.roomInstances, static_cast<InstanceList*>(nullptr), false);
+InstanceList* RunningRoomInstances(bool deactivated) {
+    return Service_Ask(g_InstanceServices.roomInstances, static_cast<InstanceList*>(nullptr), deactivated);
 }

@@ -47,8 +47,9 @@ void InstanceList_Unlink(InstanceList* list, CInstance* inst);
 // Unlinks and deletes the instance.
 void InstanceList_Remove(InstanceList* list, CInstance* inst);
 
-// The running room's active list, null without a room.
-InstanceList* RunningRoomInstances();
+// The running room's active list (or its deactivated one), null without a
+// room.
+InstanceList* RunningRoomInstances(bool deactivated = false);
 
 // Instance id -> instance: 512 buckets by id & 511, each a chain in
 // insertion order.
