@@ -9,11 +9,6 @@
 
 int CInstance::s_VariableCount = 0;
 
-static int SpriteFrames(int sprite) {
-    SpriteMaskInfo s;
-    return Instance_SpriteInfo(sprite, &s) ? s.frames : 0;
-}
-
 CInstance::CInstance(float nx, float ny, int newId, int objectIndex, bool join)
     : VXObjectBase(s_VariableCount, ValueKind::Unset) {
     creation_stamp = StepStampCounter;
@@ -174,14 +169,15 @@ void CInstance::SetDeactivated(bool flag) {
 
 void CInstance::SetSpriteIndex(int sprite) {
     sprite_index = sprite;
-    SpriteMaskInfo exists;
-    if (Instance_SpriteInfo(sprite, &exists)) {
+    SpriteMaskInfo info;
+    const bool exists = Instance_SpriteInfo(sprite, &info);
+    if (exists) {
         // A fresh state for the sprite, even the same one.
         if (skeleton_state) skeleton_state->Release();
         skeleton_state = nullptr;
         GetSkeletonState();
     }
-    int frames = SpriteFrames(sprite);
+    const int frames = exists ? info.frames : 0;
     if ((int)image_index >= frames) image_index = 0;
     bbox_dirty = true;
     TouchBoxLists();
