@@ -127,9 +127,10 @@ int32_t DsMap_CreateFromPairs(int32_t count, const DsMapPair* pairs) {
 
 bool DsMap_AddRealById(int32_t id, const char* key, double real) {
     if (!key) return false;
-    CDS_Map* map = DsMap_Get(id);
-    if (!map) return false;
+    // Found and filled under one hold of the lock: another thread may free it between.
     DsMutexScope lock;
+    CDS_Map* map = g_DsMaps.Get(id);
+    if (!map) return false;
     map->AddNamed(key, real, nullptr);
     return true;
 }
