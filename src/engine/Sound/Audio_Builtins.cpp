@@ -463,7 +463,7 @@ void Sound_PlayOlder(CSound* sound, bool loop) {
 }
 
 int32_t Audio_PlayInSyncGroup(int32_t group, int32_t soundId) {
-    if (g_AudioOff || !Audio_NewSystem() || !Audio_Wake()) return -1;
+    if (!Audio_ReadyToPlay()) return -1;
     CSoundAsset* asset = Audio_GetAsset(soundId);
     if (asset == nullptr) {
         g_OutputConsole.Output("Error: no sound exists for soundid %d\n", soundId);

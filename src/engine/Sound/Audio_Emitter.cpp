@@ -201,7 +201,7 @@ void Audio_SetEmitterListenerMask(int32_t index, int32_t mask) {
 }
 
 int32_t Audio_PlaySoundOn(int32_t index, int32_t soundId, bool loop, double priority) {
-    if (g_AudioOff || !Audio_NewSystem() || !Audio_Wake()) return -1;
+    if (!Audio_ReadyToPlay()) return -1;
     ALenum error = alGetError();
     if (error != AL_NO_ERROR) g_OutputConsole.Output("Error prior to playing sample 2 %d\n", error);
     if (index < 0 || index >= g_AudioEmitters.GetLength()) return -1;

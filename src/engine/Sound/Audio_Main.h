@@ -57,6 +57,9 @@ void Audio_Init(void* backEnd);
 // context can be made.
 bool Audio_Wake();
 bool Audio_IsAwake();
+// Audio is on, the new system runs it, and it is awake (woken here): what
+// starts a voice asks this first.
+bool Audio_ReadyToPlay();
 void Audio_Tick();
 void Audio_Quit();
 void Audio_SetChannelCount(int32_t count);

@@ -144,6 +144,8 @@ bool Audio_Wake() {
 
 bool Audio_IsAwake() { return s_awake; }
 
+bool Audio_ReadyToPlay() { return !g_AudioOff && Audio_NewSystem() && Audio_Wake(); }
+
 void Audio_SwitchOff() {
     g_AudioOff = true;
     g_Options.newAudio = false;
@@ -268,7 +270,7 @@ bool Audio_StartVoice(CSoundAsset* asset, CAudioVoice* voice) {
 }
 
 int32_t Audio_PlaySound(int32_t soundId, double priority, bool loop) {
-    if (g_AudioOff || !Audio_NewSystem() || !Audio_Wake()) return -1;
+    if (!Audio_ReadyToPlay()) return -1;
     int32_t failure = 0;
     CSoundAsset* asset = Audio_AssetToPlay(soundId, -1, &failure);
     if (asset == nullptr) return failure;
@@ -293,7 +295,7 @@ int32_t Audio_PlaySound(int32_t soundId, double priority, bool loop) {
 
 int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double reference, double maximum,
                           double factor, bool loop, double priority) {
-    if (g_AudioOff || !Audio_NewSystem() || !Audio_Wake()) return -1;
+    if (!Audio_ReadyToPlay()) return -1;
     int32_t failure = 0;
     CSoundAsset* asset = Audio_AssetToPlay(soundId, 0, &failure);
     if (asset == nullptr) return failure;
