@@ -46,19 +46,22 @@ std::vector<std::string> Names(const std::vector<std::string>& log) {
     return names;
 }
 
-// Yellow lies below the room, so the fall check takes it (its sound)
-// before the brains and the fencers' steps; the brain thinks (the tactical
-// machine's stand-in leaves a line); orange's step enters the state
-// requested of it (evaporate's two sounds); the face-off ticks as its timer
-// reaches 60.
+// The door steps first and shuts (its snap). Yellow lies below the room,
+// so the fall check takes it (its sound) before the brains and the
+// fencers' steps; the brain thinks (the tactical machine's stand-in leaves
+// a line); orange's step enters the state requested of it (evaporate's two
+// sounds); the face-off ticks as its timer reaches 60.
 TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
     std::vector<std::string> instances = {Fencer("YellowPlayer", 100, 500),
                                           Fencer("OrangePlayer", 300, 150, "{\"nextState\": 24}"),
                                           Fencer("Brain", 0, 0, "{\"playerIndex\": 1}")};
     for (const char* object : {"Grass", "FakeCloudPoof", "CloudPoof", "NewCloudBlock", "SpikeSmoosher", "Smoosher",
-                               "DroppedWeapon", "PickupContainer", "Doorway", "FlyingWeapon"}) {
+                               "DroppedWeapon", "PickupContainer", "FlyingWeapon"}) {
         instances.push_back(Fencer(object, 0, 0));
     }
+    // A door, away from the sword, a step from shut: its step shuts it with
+    // a snap, before every other stage object's.
+    instances.push_back(Fencer("Doorway", 200, 40, "{\"opening\": -1, \"frame\": 6.2}"));
     // The held swords step before their fencers place them: orange's tip is
     // still where its sword was made (its x plus the empty hand's width,
     // not yet turned to face left), its hand 8 pixels ahead.
@@ -80,7 +83,7 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
     // the thrown-sword tests see their place in the frame. Nor do the
     // respawns, the right of way and the camera that end it (below).
     const std::vector<std::string> expected = {
-        "SteamUpdateMatch", "Doorway.user2", "Smoosher.user2", "SpikeSmoosher.user2", "NewCloudBlock.user2",
+        "SteamUpdateMatch", "playSoundAtLoopEffect", "Smoosher.user2", "SpikeSmoosher.user2", "NewCloudBlock.user2",
         "CloudPoof.user2", "FakeCloudPoof.user2", "Grass.user2", "playSoundAtLoopEffect", "playSoundAtLoopEffect", "playSoundAtLoopEffect",
         "playSoundAtLoopEffect"};
     EXPECT_EQ(Names(run.log), expected);
