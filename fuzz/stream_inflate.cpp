@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Base/LoadSaveFile.h"
+#include "Buffer/LoadSaveFile.h"
 #include "Support/Support_Stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -266,6 +266,12 @@ std::string LoadSave_ResolveSavePath(const char* path) {
     return resolved;
 }
 
+std::string File_ExistingPath(const char* name) {
+    if (LoadSave_SaveFileExists(name)) return LoadSave_ResolveSavePath(name);
+    if (LoadSave_BundleFileExists(name)) return LoadSave_ResolveBundlePath(name);
+    return "";
+}
+
 uint8_t* LoadSave_ReadSaveFile(const char* name, int* size) {
     std::string path = LoadSave_ResolveSavePath(name);
     return path.empty() ? nullptr : LoadSave_ReadWholeFile(path, size);

@@ -71,6 +71,9 @@ uint8_t* LoadSave_ReadSaveFile(const char* name, int* size);
 uint8_t* LoadSave_ReadBundleFile(const char* name, int* size);
 bool LoadSave_SaveFileExists(const char* name);
 bool LoadSave_BundleFileExists(const char* name);
+// Where a name is read from: the save-area path when the file is in the save
+// area, else the program path when it is there, else empty.
+std::string File_ExistingPath(const char* name);
 // Creates the folders of the resolved path and replaces the file whole
 // (temporary file renamed over the target). A failure prints a console line.
 bool LoadSave_WriteSaveFile(const char* name, const void* data, int size);

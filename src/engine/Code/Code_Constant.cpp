@@ -9,7 +9,6 @@
 #include "Core/GameData.h"
 #include "Core/RunFlags.h"
 #include "Font/Font_Main.h"
-#include "Function/Function_External.h"
 #include "Graphics_API/ShaderM.h"
 #include "Object/Object_Main.h"
 #include "Option/Option_Main.h"

@@ -6,11 +6,20 @@
 
 #include "Core/RunFlags.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/MemoryServices.h"
+#include "Platform/ServiceTable.h"
 
 constinit TConsole g_OutputConsole(false);
 constinit TConsole g_DebugConsole(true);
 constinit DummyConsole g_SilentConsole;
 void (*g_ConsoleDebuggerSink)(const char* text) = nullptr;
+
+namespace {
+// The memory manager's lines go to the debug console.
+const ServiceInstaller s_memoryServices([] {
+    g_MemoryServices.consoleOutput = [](const char* text) { g_DebugConsole.Output("%s", text); };
+});
+}  // namespace
 
 namespace {
 

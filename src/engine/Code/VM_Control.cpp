@@ -7,12 +7,13 @@
 #include "Code/Error.h"
 #include "Code/ScriptTraceFrame.h"
 #include "Code/VMBreakpoint.h"
+#include "Code/VM_Debugger.h"
 #include "Code/VM_Internal.h"
-#include "Debug/DebugLink.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Object/Instance_Class.h"
 #include "Object/VXObjectBase.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ServiceTable.h"
 #include "Script/Code_Class.h"
 #include "Script/Script_Class.h"
 #include "Script/Script_Main.h"
@@ -356,13 +357,14 @@ uint8_t* VM_DoBreak(uint32_t w, uint8_t* sp, const uint8_t*, VMExec* vm) {
     const VMBreakpoint* bp = g_GameDataVersion2 ? VMBreakpoint_Find(address) : nullptr;
     if (bp && bp->condition) {
         Buffer_Standard condition(bp->condition, bp->conditionLength, buffer_fixed, 1, false);
-        const DebugExpressionResult r = Debug_RunVMExpression(&condition);
+        const DebugExpressionResult r =
+            Service_Ask(g_DebuggerServices.runExpression, DebugExpressionResult{1}, &condition);
         stop = g_ErrorOccurred || r.value > 0.5;
         g_ErrorOccurred = false;
     }
     vm->pc = vm->current;
     VMBreakpoint_DisarmAll();
-    if (stop && g_Debugger.connected) Debug_WaitWhilePaused();
+    if (stop && g_Debugger.connected) Service_Do(g_DebuggerServices.waitWhilePaused);
     // Run the instruction the break stood for.
     const uint32_t real = VM_Load<uint32_t>(vm->code + vm->pc);
     vm->pc += int32_t(VM_InstructionSize(real));

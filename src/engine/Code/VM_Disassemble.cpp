@@ -4,9 +4,9 @@
 
 #include "Code/BuiltinTable.h"
 #include "Code/Console.h"
+#include "Code/VM_Debugger.h"
 #include "Code/VM_Instruction.h"
 #include "Code/VM_Internal.h"
-#include "Debug/DebugLink.h"
 #include "Variable/VariableNames.h"
 
 namespace {
@@ -50,7 +50,8 @@ void PrintOperand(const char* codeName, uint32_t word, const uint8_t* at, tagICo
     case VM_TYPE_STRING:
     case VM_TYPE_DSTRING: {
         uint32_t index = Operand<uint32_t>(at);
-        const char* text = VM_T1(word) == VM_TYPE_STRING ? VM_String(int32_t(index)) : Debug_WatchString(int32_t(index));
+        const char* text =
+            VM_T1(word) == VM_TYPE_STRING ? VM_String(int32_t(index)) : Debugger_WatchString(int32_t(index));
         console->Output("\"%s\"", text ? text : "");
         break;
     }

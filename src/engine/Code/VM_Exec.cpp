@@ -12,6 +12,7 @@
 #include "Code/ErrorReport.h"
 #include "Code/ScriptTraceFrame.h"
 #include "Code/VMBreakpoint.h"
+#include "Code/VM_Debugger.h"
 #include "Code/VM_Disassemble.h"
 #include "Code/VM_Internal.h"
 #include "Core/ErrorSink.h"
@@ -19,7 +20,6 @@
 #include "Core/PendingRoom.h"
 #include "Core/RunOptions.h"
 #include "Core/ShellServices.h"
-#include "Debug/DebugLink.h"
 #include "Object/Instance_Class.h"
 #include "Object/VXObjectBase.h"
 #include "Platform/MemoryManager.h"
@@ -312,7 +312,7 @@ void VM_Run(VMExec* vm, ScriptValue* result, bool release) {
                 if (++s_Counted > 20000) {
                     s_Counted = 0;
                     const int64_t now = Timing_NowMicros();
-                    if (now - g_Debugger.lastServiceMicros > 500000) Debug_UpdateFrame();
+                    if (now - g_Debugger.lastServiceMicros > 500000) Service_Do(g_DebuggerServices.updateFrame);
                 }
                 bool stop = false;
                 if (g_Debugger.stepMode >= 0 && vm->source) {

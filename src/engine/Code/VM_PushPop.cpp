@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "Code/Error.h"
+#include "Code/VM_Debugger.h"
 #include "Code/VM_Internal.h"
-#include "Debug/DebugLink.h"
 #include "Object/Instance_Class.h"
 #include "Object/Object_Main.h"
 #include "Object/VXObjectBase.h"
@@ -190,7 +190,7 @@ uint8_t* VM_Push(uint32_t w, uint8_t* sp, const uint8_t* op, VMExec* vm) {
         return VM_PushString(sp, text ? SharedString_New(text) : nullptr);
     }
     case VM_TYPE_DSTRING: {
-        const char* text = Debug_WatchString(VM_Load<int32_t>(op));
+        const char* text = Debugger_WatchString(VM_Load<int32_t>(op));
         return VM_PushString(sp, text ? SharedString_New(text) : nullptr);
     }
     case VM_TYPE_VAR: return PushVariable(w, sp, op, vm);

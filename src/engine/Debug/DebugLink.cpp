@@ -1,10 +1,9 @@
 #include "Debug/DebugLink.h"
 
 #include "Debug/DebugWrite.h"
+#include "Platform/ServiceTable.h"
 
 // Stand-in until the developer tools' debugger link lands (see the header).
-
-DebuggerState g_Debugger;
 
 void Debug_UpdateFrame() {}
 
@@ -30,3 +29,12 @@ void Debug_WriteCallStack(IBuffer* buffer, bool) { DebugWrite_U32(buffer, 0); }
 
 // No message: an empty text.
 void Debug_WriteLastMessage(IBuffer* buffer) { DebugPacket_WriteString(buffer, ""); }
+
+namespace {
+const ServiceInstaller s_services([] {
+    g_DebuggerServices.updateFrame = Debug_UpdateFrame;
+    g_DebuggerServices.waitWhilePaused = Debug_WaitWhilePaused;
+    g_DebuggerServices.runExpression = Debug_RunVMExpression;
+    g_DebuggerServices.watchString = Debug_WatchString;
+});
+}  // namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Debug/DebugOverlay.h"
+#include "Graphics/DebugOverlay.h"
 #include "Platform/Text.h"
 #include "platform/Keys.h"
 #include "platform/Window.h"

@@ -9,7 +9,7 @@
 #include "Code/ScriptValue.h"
 #include "Core/GameData.h"
 #include "Extension/Extension_Class.h"
-#include "Function/Function_External.h"
+#include "Extension/ExternalCalls.h"
 #include "Object/Instance_Class.h"
 #include "Script/Script_Main.h"
 

@@ -6,7 +6,7 @@
 
 #include "Code/BuiltinTable.h"
 #include "Core/GameDataView.h"
-#include "Debug/DebugOverlay.h"
+#include "Graphics/DebugOverlay.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Platform/MemoryManager.h"
 #include "Sprite/Sprite_Class.h"

@@ -8,13 +8,13 @@
 
 #include "Base/FileSystem.h"
 #include "Base/LoadSave.h"
-#include "Base/LoadSaveFile.h"
 #include "Buffer/IBuffer.h"
+#include "Buffer/LoadSaveFile.h"
+#include "Code/Console.h"
+#include "Code/ErrorReport.h"
 #include "Function/Function_Args.h"
 #include "Function/Function_Shell.h"
 #include "Function/Function_String.h"
-#include "Code/Console.h"
-#include "Code/ErrorReport.h"
 #include "Platform/MemoryManager.h"
 #include "Support/Async_Request.h"
 
@@ -390,12 +390,6 @@ FILE_BUILTIN(F_FileWriteln) {
 
 
 } // namespace
-
-std::string File_ExistingPath(const char* name) {
-    if (LoadSave_SaveFileExists(name)) return LoadSave_ResolveSavePath(name);
-    if (LoadSave_BundleFileExists(name)) return LoadSave_ResolveBundlePath(name);
-    return "";
-}
 
 void File_CloseAll() {
     for (BinarySlot& s : s_binary) {

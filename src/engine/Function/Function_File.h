@@ -16,10 +16,6 @@ void File_RegisterFunctions();
 // file, and empties the asynchronous request list; run at game end.
 void File_CloseAll();
 
-// Where a name is read from: the save-area path when the file is in the save
-// area, else the program path when it is there, else empty.
-std::string File_ExistingPath(const char* name);
-
 // The families File_RegisterFunctions registers, in its order.
 void File_RegisterFileSystemFunctions();   // file_exists ... filename_change_ext
 void File_RegisterParameterFunctions();    // parameter_count ... environment_get_variable

@@ -24,6 +24,7 @@
 #include "Run/SaveGame.h"
 #include "Sprite/Sprite_Class.h"
 #include "Sprite/Sprite_Main.h"
+#include "Sprite/Sprite_Vector.h"
 #include "Variable/BuiltinVar.h"
 
 namespace {
@@ -757,15 +758,6 @@ void Instance_MotionSet(CInstance* self, float direction, float speed) {
     if (!self) return;
     self->SetDirection(direction);
     self->SetSpeed(speed);
-}
-
-bool Geometry_PointInTriangle(float px, float py, float x1, float y1, float x2, float y2, float x3, float y3) {
-    float e1x = x2 - x1, e1y = y2 - y1, e2x = x3 - x1, e2y = y3 - y1, qx = px - x1, qy = py - y1;
-    float d11 = e1x * e1x + e1y * e1y, d12 = e1x * e2x + e1y * e2y, d1q = e1x * qx + e1y * qy;
-    float d22 = e2x * e2x + e2y * e2y, d2q = e2x * qx + e2y * qy;
-    float k = 1.0f / (d11 * d22 - d12 * d12);
-    float u = (d11 * d2q - d1q * d12) * k, w = (d22 * d1q - d12 * d2q) * k;
-    return u >= 0 && w >= 0 && u + w < 1;
 }
 
 void Game_RegisterFunctions() {

@@ -25,6 +25,3 @@ bool Instance_PlaceSnapped(CInstance* self, double hsnap, double vsnap);
 // path_start: an absolute path or one relative to the position.
 void Instance_PathStart(CInstance* self, int path, float speed, int endAction, bool absolute);
 void Instance_MotionSet(CInstance* self, float direction, float speed);
-
-// The point-in-triangle test of point_in_triangle, shared with the sprite code.
-bool Geometry_PointInTriangle(float px, float py, float x1, float y1, float x2, float y2, float x3, float y3);

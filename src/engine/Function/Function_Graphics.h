@@ -36,8 +36,3 @@ void Graphics_ReturnRealArray(ScriptValue* result, const double* values, int cou
 // The text form of any value ("5", "2.50", strings as they are); the caller
 // frees it with MemFree.
 char* Graphics_ValueToText(ScriptValue* value);
-
-// Vector-sprite anti-aliasing (draw_enable_swf_aa, draw_set_swf_aa_level),
-// read by vector sprite drawing. The level stays within 0..1.
-extern bool SwfAA_Enabled;
-extern float SwfAA_Level;

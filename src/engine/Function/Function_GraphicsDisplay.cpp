@@ -15,9 +15,7 @@
 #include "IO/Window_Main.h"
 #include "Platform/MemoryManager.h"
 #include "Run/Run_Main.h"
-
-bool SwfAA_Enabled = false;
-float SwfAA_Level = 1.0f;
+#include "Sprite/Sprite_Vector.h"
 
 void Window_SetCaption(const char* text) { Window_ApplyCaption(text); }
 void Draw_SetBlendMode(int mode) { GPU_SetBlendMode(mode); }

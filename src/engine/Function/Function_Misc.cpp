@@ -9,6 +9,7 @@
 #include "Code/ErrorReport.h"
 #include "Code/ScriptTraceFrame.h"
 #include "Code/ScriptValue.h"
+#include "Core/RunFlags.h"
 #include "Core/TimingSource.h"
 #include "Function/Function_Date.h"
 #include "Function/Function_External.h"
@@ -22,8 +23,6 @@
 #include "Variable/CVariableList.h"
 #include "Variable/VariableNames.h"
 #include "Variable/Variable_Access.h"
-
-int32_t DebugFlagWord = 0;
 
 void Debug_ShowMessage(ScriptValue* value) {
     if (value->kind == ValueKind::String) {

@@ -13,6 +13,3 @@ void Misc_RegisterFunctions();
 // show_debug_message for compiled code.
 void Debug_ShowMessage(ScriptValue* value);
 
-// The runner's debug flag word; bit value 2 shows the debug overlay.
-extern int32_t DebugFlagWord;
-

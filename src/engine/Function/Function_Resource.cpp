@@ -12,6 +12,7 @@
 #include "Code/ScriptValue.h"
 #include "Core/RunFlags.h"
 #include "Function/Function_Graphics.h"
+#include "Function/Function_Path.h"
 #include "Function/Function_ResourceAssets.h"
 #include "Function/Function_Shorthand.h"
 #include "Object/Event.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "Core/RunFlags.h"
-#include "Debug/DebugOverlay.h"
 #include "Font/Font_Class.h"
 #include "Font/Font_Main.h"
+#include "Graphics/DebugOverlay.h"
 #include "Graphics/Graphics_Draw.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Platform/MemoryManager.h"

@@ -23,7 +23,7 @@
 #include "Support/DS_Registry.h"
 #include "Variable/BuiltinVar_Instance.h"
 
-#include "Function/Vexo_Functions.h"
+#include "IO/Display_Dpi.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "Base/IniFile.h"
 #include "Buffer/IBuffer.h"
 #include "Code/Code_Constant.h"
-#include "Debug/DebugOverlay.h"
+#include "Graphics/DebugOverlay.h"
 #include "Graphics/Graphics_Frame.h"
 #include "Graphics/Graphics_Window.h"
 #include "Graphics/TexturePageEntry_Draw.h"

@@ -10,6 +10,8 @@
 #include "Object/Instance_Services.h"
 #include "Platform/ServiceTable.h"
 #include "Script/Code_Class.h"
+#include "Support/Async_Request.h"
+#include "Variable/BuiltinVar_Instance.h"
 #include "Code/Console.h"
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
@@ -126,6 +128,20 @@ void Event_PerformAll(int type, int subtype) {
         Event_PerformChecked(inst, inst, inst->object_index, type, subtype);
     }
 }
+
+namespace {
+// An asynchronous event is an Other event (type 7) of the kind's number,
+// performed on every instance whose object has it, with async_load naming
+// the map meanwhile.
+const ServiceInstaller s_asyncEvents([] {
+    g_AsyncEventRaiser = [](int32_t kind, int32_t mapId) {
+        int32_t previous = AsyncLoadMapId;
+        AsyncLoadMapId = mapId;
+        Event_PerformAll(7, kind);
+        AsyncLoadMapId = previous;
+    };
+});
+}  // namespace
 
 void Event_PerformUser(CInstance* self, CInstance* other, int n) {
     // A number past every event's (2^31 - 1 from a script) names none.

@@ -36,6 +36,3 @@ int Path_Duplicate(int index);
 // the same (reported); an empty target slot gets a new path without a name.
 bool Path_Assign(int target, int source);
 bool Path_Delete(int index);
-
-// The 34 path built-ins, in their registration order.
-void Path_RegisterBuiltins();

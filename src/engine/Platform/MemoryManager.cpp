@@ -16,9 +16,10 @@
 #include <cstring>
 #include <mutex>
 
-#include "Code/Console.h"
 #include "Platform/BiasedLock.h"
+#include "Platform/MemoryServices.h"
 #include "Platform/OutOfMemory.h"
+#include "Platform/ServiceTable.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KESTRUNE_ASAN 1
@@ -357,7 +358,7 @@ void* MemoryManager::Realloc(void* block, size_t size, const char* file, int lin
         current = whole > offset ? whole - offset : 0;
     } else {
         const char* message = "Why are we reallocing a block that we didn't alloc?!\n";
-        g_DebugConsole.Output("%s", message);
+        Service_Do(g_MemoryServices.consoleOutput, message);
         std::fputs(message, stderr);
         std::abort();
     }
@@ -426,8 +427,10 @@ void* MemoryManager::AllocPooled(size_t size, bool zero) {
 
 void MemoryManager::DumpTotal() {
     int64_t total = TotalLarge();
-    g_DebugConsole.Output("Total memory used = %lld(0x%08llx) bytes\n", static_cast<long long>(total),
-               static_cast<unsigned long long>(total));
+    char line[80];
+    std::snprintf(line, sizeof line, "Total memory used = %lld(0x%08llx) bytes\n", static_cast<long long>(total),
+                  static_cast<unsigned long long>(total));
+    Service_Do(g_MemoryServices.consoleOutput, line);
 }
 
 int64_t MemoryManager::TotalLarge() {
@@ -441,6 +444,8 @@ void MemoryManager::CountFrame() { ++g_Mem.frames; }
 
 void MemRelease(void* block) { MemoryManager::Free(block); }
 void MemFree(void* block) { MemoryManager::Free(block); }
+
+constinit MemoryServices g_MemoryServices;
 
 // ---- Event log ----
 

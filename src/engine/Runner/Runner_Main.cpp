@@ -33,9 +33,6 @@ namespace {
 const ServiceInstaller s_shellServices([] { g_ShellServices.processMessages = Runner_ProcessMessages; });
 
 std::string s_executablePath;
-std::string s_gameFilePath;
-bool s_hasGameFilePath = false;
-std::string s_gameDirectory;
 bool s_firstRun = true;
 bool s_gameNamed = false;
 bool s_quitPosted = false;
@@ -220,28 +217,10 @@ const char* Win32_GetExecutablePath() {
     return s_executablePath.c_str();
 }
 
-const char* Win32_GetGameDirectory() {
-    if (s_gameDirectory.empty()) {
-        const std::string path = s_hasGameFilePath ? s_gameFilePath : std::string();
-        size_t cut = path.find_last_of('/');
-        if (cut == std::string::npos) cut = path.find_last_of('\\');
-        s_gameDirectory = cut == std::string::npos ? std::string("/") : path.substr(0, cut) + "/";
-    }
-    return s_gameDirectory.c_str();
-}
-
 const char* Win32_GetSaveDirectory() {
     const char* name = GameData_Header().gameName;
     if (name == nullptr || name[0] == '\0') return "";
     return LoadSave_GetSaveDirectory().c_str();
-}
-
-const char* Runner_GetGameFilePath() { return s_hasGameFilePath ? s_gameFilePath.c_str() : nullptr; }
-
-void Runner_SetGameFilePath(const char* path) {
-    s_hasGameFilePath = path != nullptr;
-    s_gameFilePath = path != nullptr ? path : "";
-    s_gameDirectory.clear();
 }
 
 bool Runner_IsFirstRun() { return s_firstRun; }

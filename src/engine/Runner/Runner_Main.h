@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "Core/GameFilePath.h"  // the game file and its folder
+
 // The entry: argv as main() got it. 0 after a normal end; 1 when the last
 // game could not be found, loaded or started.
 int Runner_Main(int argc, char** argv);
@@ -33,16 +35,8 @@ void Runner_InstallQuitSignals();
 
 // Full path of the running executable; cached for the process.
 const char* Win32_GetExecutablePath();
-// The game file's folder, with a trailing separator; "/" when the path has
-// none. Cached until the end of the pass.
-const char* Win32_GetGameDirectory();
 // The save area of the game ("" when the game has no name yet).
 const char* Win32_GetSaveDirectory();
-
-// The game file of the pass: from "game.kdat" beside the executable, the
-// command line, or the loader. Null when none is known.
-const char* Runner_GetGameFilePath();
-void Runner_SetGameFilePath(const char* path);
 
 // Whether this pass's command line named the game file ("-game"), which
 // then wins over the game data built into the program.

@@ -9,7 +9,7 @@
 
 #include "Base/LoadSave.h"
 #include "Code/Console.h"
-#include "Core/ProgressConsole.h"
+#include "Code/ProgressConsole.h"
 #include "Core/RunFlags.h"
 #include "Function/Function_Misc.h"
 #include "Function/Function_Shell.h"

@@ -395,6 +395,6 @@ void Audio_UpdateRecorders() {
         DsMap_AddReal(map, "buffer_id", bufferId);
         DsMap_AddReal(map, "channel_index", i);
         DsMap_AddReal(map, "data_len", bytes);
-        AsyncEvent_PostWithData(map, bufferId, kEventRecording);
+        AsyncEvent_PostWithData(map, bufferId, kEventRecording, Buffer_Delete);
     }
 }

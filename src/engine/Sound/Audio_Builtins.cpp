@@ -14,7 +14,7 @@
 #include "Code/BuiltinTable.h"
 #include "Code/Console.h"
 #include "Code/ErrorReport.h"
-#include "Function/Function_Misc.h"
+#include "Core/RunFlags.h"
 #include "Sound/Audio_Group.h"
 #include "Sound/Audio_Internal.h"
 #include "Sound/Audio_Ogg.h"

@@ -3,7 +3,7 @@
 // channels.
 #include <cstdio>
 
-#include "Debug/DebugOverlay.h"
+#include "Graphics/DebugOverlay.h"
 #include "Sound/Audio_Internal.h"
 #include "Sound/Audio_Main.h"
 #include "Sound/Audio_Ogg.h"

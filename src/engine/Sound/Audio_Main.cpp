@@ -9,10 +9,13 @@
 #include "Code/BuiltinTable.h"
 #include "Code/Code_Constant.h"
 #include "Code/Console.h"
+#include "Code/ProgressConsole.h"
 #include "Core/GameData.h"
-#include "Core/ProgressConsole.h"
+#include "Core/RunFlags.h"
+#include "Graphics/DebugOverlay.h"
 #include "Option/Option_Main.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ServiceTable.h"
 #include "Sound/Audio_Group.h"
 #include "Sound/Audio_Internal.h"
 #include "Sound/Sound_Main.h"
@@ -23,6 +26,17 @@ cARRAY_MEMORY<char> g_AudioNames;
 cARRAY_CLASS<CSoundAsset> g_AudioStreams;
 
 namespace {
+// The debug overlay draws the audio views that the debug flag word switches on.
+const ServiceInstaller s_overlayViews([] {
+    g_DebugOverlayServices.viewsOn = [] {
+        return (DebugFlagWord & (AUDIO_DEBUG_SOURCES | AUDIO_DEBUG_SYNC_GROUPS)) != 0;
+    };
+    g_DebugOverlayServices.drawViews = [] {
+        if (DebugFlagWord & AUDIO_DEBUG_SOURCES) Audio_DrawDebugOverlay();
+        if (DebugFlagWord & AUDIO_DEBUG_SYNC_GROUPS) Audio_DebugSyncGroups();
+    };
+});
+
 
 constexpr uint32_t kSoundRecordSize = 36;
 const char* const kUndefined = "<undefined>";

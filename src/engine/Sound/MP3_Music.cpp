@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Code/Console.h"
-#include "Runner/Runner_Main.h"
+#include "Core/GameFilePath.h"
 #include "platform/Mci.h"
 
 float g_MusicVolume = 1.0f;

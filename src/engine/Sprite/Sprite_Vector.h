@@ -170,5 +170,13 @@ int32_t Vector_TruncToInt(float v);
 // bounding box, truncated: a vector sprite's cull radius.
 int32_t Vector_CullRadius(const CSprite* sprite);
 
+// Vector-sprite anti-aliasing (draw_enable_swf_aa, draw_set_swf_aa_level),
+// read by vector sprite drawing. The level stays within 0..1.
+extern bool SwfAA_Enabled;
+extern float SwfAA_Level;
+
+// The point-in-triangle test of vector shapes, shared with point_in_triangle.
+bool Geometry_PointInTriangle(float px, float py, float x1, float y1, float x2, float y2, float x3, float y3);
+
 // Sets the sprite's bounding box to the timeline's bounds, cut toward zero.
 void Vector_TimelineBox(const VectorTimeline& timeline, CSprite* sprite);

@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "Code/Console.h"
-#include "Function/Function_Game.h"
-#include "Function/Function_Graphics.h"
 #include "Graphics/Graphics_DrawState.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics/TexturePageEntry_Draw.h"
@@ -27,6 +25,18 @@
 #include "Graphics_API/VertexBatch.h"
 #include "Sprite/Sprite_Class.h"
 #include "Sprite/Sprite_Vector.h"
+
+bool SwfAA_Enabled = false;
+float SwfAA_Level = 1.0f;
+
+bool Geometry_PointInTriangle(float px, float py, float x1, float y1, float x2, float y2, float x3, float y3) {
+    float e1x = x2 - x1, e1y = y2 - y1, e2x = x3 - x1, e2y = y3 - y1, qx = px - x1, qy = py - y1;
+    float d11 = e1x * e1x + e1y * e1y, d12 = e1x * e2x + e1y * e2y, d1q = e1x * qx + e1y * qy;
+    float d22 = e2x * e2x + e2y * e2y, d2q = e2x * qx + e2y * qy;
+    float k = 1.0f / (d11 * d22 - d12 * d12);
+    float u = (d11 * d2q - d1q * d12) * k, w = (d22 * d1q - d12 * d2q) * k;
+    return u >= 0 && w >= 0 && u + w < 1;
+}
 
 namespace {
 

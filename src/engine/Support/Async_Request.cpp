@@ -2,29 +2,12 @@
 
 #include <cstring>
 
-#include "Buffer/Buffer_Manager.h"
-#include "Object/Event.h"
 #include "Platform/MemoryManager.h"
 #include "Support/DS_Registry.h"
-#include "Variable/BuiltinVar_Instance.h"
-
-namespace {
-
-// The asynchronous event is an Other event (type 7) of the kind's number,
-// performed on every instance whose object has it, with async_load naming
-// the map meanwhile.
-void RaiseOnInstances(int32_t kind, int32_t mapId) {
-    int32_t previous = AsyncLoadMapId;
-    AsyncLoadMapId = mapId;
-    Event_PerformAll(7, kind);
-    AsyncLoadMapId = previous;
-}
-
-} // namespace
 
 HTTP_REQ_CONTEXT* g_AsyncRequests = nullptr;
 int32_t g_AsyncRequestCounter = 0;
-void (*g_AsyncEventRaiser)(int32_t kind, int32_t mapId) = RaiseOnInstances;
+void (*g_AsyncEventRaiser)(int32_t kind, int32_t mapId) = nullptr;
 void (*g_AsyncStopTransfers)() = nullptr;
 
 namespace {
@@ -32,7 +15,8 @@ namespace {
 struct AsyncEventUserData {
     int32_t mapId;
     int32_t kind;
-    int32_t bufferId;
+    int32_t dataId;
+    void (*release)(int32_t id);
 };
 
 int32_t AsyncEvent_Complete(HTTP_REQ_CONTEXT*, void* userData, int32_t* mapId) {
@@ -45,7 +29,7 @@ int32_t AsyncEvent_Complete(HTTP_REQ_CONTEXT*, void* userData, int32_t* mapId) {
 void AsyncEvent_Cleanup(HTTP_REQ_CONTEXT* record) {
     AsyncEventUserData* d = static_cast<AsyncEventUserData*>(record->userData);
     if (d->mapId >= 0 && DsMap_Get(d->mapId)) DsMap_DestroyById(d->mapId);
-    if (d->bufferId >= 0) Buffer_Delete(d->bufferId);
+    if (d->dataId >= 0 && d->release != nullptr) d->release(d->dataId);
     delete d;
     record->userData = nullptr;
 }
@@ -159,10 +143,10 @@ void Async_ClearRequests() {
     }
 }
 
-void AsyncEvent_PostWithData(int32_t mapId, int32_t bufferId, int32_t kind) {
-    auto* d = new AsyncEventUserData{mapId, kind, bufferId};
+void AsyncEvent_PostWithData(int32_t mapId, int32_t dataId, int32_t kind, void (*release)(int32_t id)) {
+    auto* d = new AsyncEventUserData{mapId, kind, dataId, release};
     HTTP_REQ_CONTEXT* record = new HTTP_REQ_CONTEXT(nullptr, 0, AsyncEvent_Complete, AsyncEvent_Cleanup, d, true);
     record->state.store(ASYNC_FINISHED, std::memory_order_release);
 }
 
-void AsyncEvent_Post(int32_t mapId, int32_t kind) { AsyncEvent_PostWithData(mapId, -1, kind); }
+void AsyncEvent_Post(int32_t mapId, int32_t kind) { AsyncEvent_PostWithData(mapId, -1, kind, nullptr); }

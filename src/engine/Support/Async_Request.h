@@ -77,7 +77,7 @@ extern int32_t g_AsyncRequestCounter;
 
 // Raises an asynchronous event of `kind` with the map as async_load: by
 // default on every instance of the running room whose object has the event.
-// Null raises nothing.
+// Null raises nothing; the instances fill it when the program starts.
 extern void (*g_AsyncEventRaiser)(int32_t kind, int32_t mapId);
 
 // The per-step pass over the request list.
@@ -87,10 +87,10 @@ void Async_ProcessRequests();
 void Async_ClearRequests();
 
 // Posts a ready-made event: raised at the next pass, after the events posted
-// before it; the map (and a buffer, when its id is 0 or more) is destroyed
-// afterwards.
+// before it; the map is destroyed afterwards, and the data (a buffer, when
+// its id is 0 or more) is handed to `release`.
 void AsyncEvent_Post(int32_t mapId, int32_t kind);
-void AsyncEvent_PostWithData(int32_t mapId, int32_t bufferId, int32_t kind);
+void AsyncEvent_PostWithData(int32_t mapId, int32_t dataId, int32_t kind, void (*release)(int32_t id));
 
 // Set by the HTTP layer: stops every running transfer and waits until no
 // worker thread holds a record.

@@ -7,6 +7,7 @@
 
 #include "Base/LoadSave.h"
 #include "Code/BuiltinTable.h"
+#include "Core/RunFlags.h"
 #include "Extension/Extension_Class.h"
 #include "Extension/Extension_Main.h"
 #include "Function/Function_External.h"

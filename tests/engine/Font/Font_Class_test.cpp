@@ -2,7 +2,7 @@
 // font.
 #include <algorithm>
 
-#include "Debug/DebugOverlay.h"
+#include "Graphics/DebugOverlay.h"
 #include "Sprite/Sprite_Class.h"
 #include "engine/Font/FontFixture.h"
 #include "support/BuildPaths.h"

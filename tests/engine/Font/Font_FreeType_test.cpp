@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "Debug/DebugOverlay.h"
+#include "Graphics/DebugOverlay.h"
 #include "Graphics_API/TexturesM.h"
 #include "Variable/BuiltinVar_Global.h"
 #include "engine/Font/FontFixture.h"

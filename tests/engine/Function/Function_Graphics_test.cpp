@@ -19,6 +19,7 @@
 #include "Graphics_API/TexturesM.h"
 #include "Graphics_API/VertexBatch.h"
 #include "Platform/MemoryManager.h"
+#include "Sprite/Sprite_Vector.h"
 #include "engine/Function/GraphicsBuiltinsFixture.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "Base/LoadSave.h"
 #include "Code/BuiltinTable.h"
 #include "Code/ScriptTraceFrame.h"
+#include "Core/RunFlags.h"
 #include "Core/TimingSource.h"
 #include "Function/Function_External.h"
 #include "Function/Function_Misc.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Code/BuiltinTable.h"
+#include "Function/Function_Path.h"
 #include "Path/Path_Class.h"
 #include "Path/Path_Main.h"
 #include "support/ScriptCall.h"

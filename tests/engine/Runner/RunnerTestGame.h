@@ -15,7 +15,7 @@
 #include "Code/Console.h"
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
-#include "Core/ProgressConsole.h"
+#include "Code/ProgressConsole.h"
 #include "Core/RunFlags.h"
 #include "Graphics_API/GraphicsBackend.h"
 #include "Platform/Timing.h"

@@ -10,19 +10,23 @@
 #include "Buffer/Buffer_Manager.h"
 #include "Code/BuiltinTable.h"
 #include "Code/ErrorReport.h"
+#include "Code/ProgressConsole.h"
+#include "Code/VM_Debugger.h"
 #include "Core/ErrorSink.h"
-#include "Core/ProgressConsole.h"
 #include "Core/ShellServices.h"
+#include "Graphics/DebugOverlay.h"
 #include "Graphics/Graphics_DrawServices.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Object/Instance_Services.h"
 #include "Object/Skeleton_Kit.h"
+#include "Platform/MemoryServices.h"
 #include "Platform/Random.h"
 #include "Room/Room_Class.h"
 #include "Run/Run_Main.h"
 #include "Runner/Banner.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Services.h"
+#include "Support/Async_Request.h"
 #include "Support/CsvLoad.h"
 #include "Variable/BuiltinVar_Global.h"
 #include "Variable/BuiltinVar_Instance.h"
@@ -216,6 +220,14 @@ TEST_F(StartupTest, TheServiceTablesAreFilledBeforeTheFirstRoomStarts) {
             KESTRUNE_ENTRY(g_ErrorSinkServices, applyPendingDisplayReset),
             KESTRUNE_ENTRY(g_ErrorSinkServices, windowCaption),
             KESTRUNE_ENTRY(g_ShellServices, processMessages),
+            KESTRUNE_ENTRY(g_MemoryServices, consoleOutput),
+            {"g_AsyncEventRaiser", g_AsyncEventRaiser != nullptr},
+            KESTRUNE_ENTRY(g_DebuggerServices, updateFrame),
+            KESTRUNE_ENTRY(g_DebuggerServices, waitWhilePaused),
+            KESTRUNE_ENTRY(g_DebuggerServices, runExpression),
+            KESTRUNE_ENTRY(g_DebuggerServices, watchString),
+            KESTRUNE_ENTRY(g_DebugOverlayServices, viewsOn),
+            KESTRUNE_ENTRY(g_DebugOverlayServices, drawViews),
         };
 #undef KESTRUNE_ENTRY
         for (const auto& [name, set] : entries)

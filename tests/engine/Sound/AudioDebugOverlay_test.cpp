@@ -10,8 +10,9 @@
 #include <set>
 #include <thread>
 
-#include "Debug/DebugOverlay.h"
+#include "Core/RunFlags.h"
 #include "Function/Function_Misc.h"
+#include "Graphics/DebugOverlay.h"
 #include "Graphics_API/Graphics_Support.h"
 #include "Sound/Audio_Ogg.h"
 #include "engine/Graphics/DrawCapture.h"

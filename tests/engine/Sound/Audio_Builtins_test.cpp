@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "Core/RunFlags.h"
 #include "Function/Function_Misc.h"
 #include "Sound/Audio_Builtins.h"
 #include "engine/Sound/AudioTestKit.h"

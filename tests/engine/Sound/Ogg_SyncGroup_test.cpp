@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "Core/RunFlags.h"
 #include "Function/Function_Misc.h"
 #include "Sound/Audio_Builtins.h"
 #include "Sound/Audio_Ogg.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Debug/DebugOverlay.h"
+#include "Graphics/DebugOverlay.h"
 #include "engine/Graphics/GameFrameCapture.h"
 #include "support/BuildPaths.h"
 #include "support/OneUnitLink.h"

@@ -13,8 +13,17 @@
 extern int32_t FrameCounter;
 
 // Runs once at the end of every drawn frame, after the batch was flushed:
-// the audio views that the debug flag word (16, 32) has switched on.
+// the views of the areas above that are switched on, then the counter.
 void DebugOverlay_Draw();
+
+// The views the overlay draws, filled by their areas when the program
+// starts: the audio views that the debug flag word (16, 32) switches on.
+// Unset: no views.
+struct DebugOverlayServices {
+    bool (*viewsOn)() = nullptr;
+    void (*drawViews)() = nullptr;  // between BeginDraw and EndDraw
+};
+extern DebugOverlayServices g_DebugOverlayServices;
 
 // Timing spans of the frame. The overlay that shows them is not built yet,
 // so they record nothing; callers bracket their work all the same.

@@ -1,4 +1,4 @@
-#include "Base/LoadSaveFile.h"
+#include "Buffer/LoadSaveFile.h"
 
 #include <charconv>
 #include <cstring>

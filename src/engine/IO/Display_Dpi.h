@@ -1,5 +1,5 @@
 #pragma once
-// The display queries of the platform family that other areas read.
+// The display queries that input and the platform family read.
 
 // Dots per inch of the display, 96 when it gives none.
 float Display_GetDpiX();

@@ -1,5 +1,5 @@
-// The path built-ins. Queries of an index that names no path give their
-// neutral value; editors then do nothing.
+#include "Function/Function_Path.h"
+
 #include "Code/BuiltinArgs.h"
 #include "Code/BuiltinTable.h"
 #include "Code/ErrorReport.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "Base/LoadSaveFile.h"
+#include "Buffer/LoadSaveFile.h"
 #include "support/ConsoleCapture.h"
 #include "support/TempSandbox.h"
 

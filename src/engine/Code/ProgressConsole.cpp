@@ -1,4 +1,4 @@
-#include "Core/ProgressConsole.h"
+#include "Code/ProgressConsole.h"
 
 #include "Code/Console.h"
 #include "Core/RunFlags.h"

@@ -1,8 +1,7 @@
-#include "Debug/DebugOverlay.h"
+#include "Graphics/DebugOverlay.h"
 
 #include <cstring>
 
-#include "Function/Function_Misc.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics/TexturePageEntry_Draw.h"
 #include "Graphics_API/Graphics_Display.h"
@@ -11,9 +10,9 @@
 #include "Graphics_API/RenderStateCache.h"
 #include "Graphics_API/VertexBatch.h"
 #include "Platform/ServiceTable.h"
-#include "Sound/Audio_Main.h"
 
 int32_t FrameCounter = 0;
+constinit DebugOverlayServices g_DebugOverlayServices;
 
 namespace {
 
@@ -33,10 +32,9 @@ struct Saved {
 }  // namespace
 
 void DebugOverlay_Draw() {
-    if ((DebugFlagWord & (AUDIO_DEBUG_SOURCES | AUDIO_DEBUG_SYNC_GROUPS)) != 0 && Graphics_Device()) {
+    if (Service_Ask(g_DebugOverlayServices.viewsOn, false) && Graphics_Device()) {
         DebugOverlay_BeginDraw();
-        if (DebugFlagWord & AUDIO_DEBUG_SOURCES) Audio_DrawDebugOverlay();
-        if (DebugFlagWord & AUDIO_DEBUG_SYNC_GROUPS) Audio_DebugSyncGroups();
+        Service_Do(g_DebugOverlayServices.drawViews);
         DebugOverlay_EndDraw();
     }
     ++FrameCounter;

@@ -1,4 +1,4 @@
-#include "Function/Vexo_Functions.h"
+#include "IO/Display_Dpi.h"
 
 #include "platform/Window.h"
 

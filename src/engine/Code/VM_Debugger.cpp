@@ -1,0 +1,4 @@
+#include "Code/VM_Debugger.h"
+
+DebuggerState g_Debugger;
+constinit DebuggerServices g_DebuggerServices;
