@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Code/BuiltinTable.h"
+#include "Function/Function_Path.h"
 #include "Path/Path_Class.h"
 #include "Path/Path_Main.h"
 

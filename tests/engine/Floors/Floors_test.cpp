@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <iostream>
+#include <iterator>
+#include <set>
 
 #include "engine/Floors/FloorPlan.h"
 #include "support/BuildPaths.h"
@@ -8,6 +9,40 @@
 namespace {
 
 constexpr size_t kMaxExceptions = 10;
+
+// What the report holds beyond the lists, and what of the lists it no longer
+// holds, one line each.
+std::string Floors_BeyondTheLists(const FloorPlan& plan, FloorsReport report, const std::set<std::string>& climbs,
+                                  const std::set<std::string>& circles) {
+    std::set<std::string> climbsSeen, circlesSeen;
+    std::vector<UpwardInclude> upward;
+    for (const UpwardInclude& u : report.upward) {
+        const std::string key = u.file + " -> " + u.include;
+        if (climbs.count(key) != 0) {
+            climbsSeen.insert(key);
+        } else {
+            upward.push_back(u);
+        }
+    }
+    report.upward = upward;
+    std::vector<std::vector<std::string>> unlisted;
+    for (const std::vector<std::string>& circle : report.circles) {
+        std::string key;
+        for (const std::string& n : circle) key += (key.empty() ? "" : " ") + n;
+        if (circles.count(key) != 0) {
+            circlesSeen.insert(key);
+        } else {
+            unlisted.push_back(circle);
+        }
+    }
+    report.circles = unlisted;
+    std::string text = Floors_Describe(plan, report);
+    for (const std::string& c : climbs)
+        if (climbsSeen.count(c) == 0) text += c + ": climbs no more, strike it from the list\n";
+    for (const std::string& c : circles)
+        if (circlesSeen.count(c) == 0) text += "circle " + c + ": gone, strike it from the list\n";
+    return text;
+}
 
 TEST(Floors, TheCheckNamesEveryFaultOfItsFixture) {
     const std::string dir = FixturesDir() + "/floors";
@@ -30,6 +65,18 @@ TEST(Floors, TheCheckNamesEveryFaultOfItsFixture) {
     ASSERT_EQ(report.circles.size(), 1u) << text;
     EXPECT_EQ(report.circles[0], (std::vector<std::string>{"Mid/@2", "Side/@2"}));
     EXPECT_FALSE(report.Clean());
+
+    // The engine's list of climbs still to go: a listed climb or circle is
+    // passed over, an unlisted one is named, and a listed one that is gone
+    // asks to be struck from the list.
+    const std::string listed = Floors_BeyondTheLists(
+        plan, report, {"Low/Climbs.cpp -> Mid/Mid.h", "Low/Gone.cpp -> Top/Top.h"}, {"Mid/@2 Side/@2"});
+    EXPECT_EQ(listed.find("Low/Climbs.cpp:3"), std::string::npos) << listed;
+    EXPECT_EQ(listed.find("circle of folders"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("Low/Gone.cpp -> Top/Top.h: climbs no more, strike it from the list"), std::string::npos)
+        << listed;
+    EXPECT_NE(Floors_BeyondTheLists(plan, report, {}, {}).find("Low/Climbs.cpp:3: includes Mid/Mid.h"),
+              std::string::npos);
 }
 
 TEST(Floors, FaultyPlansAreRefusedWithTheirLine) {
@@ -55,6 +102,75 @@ TEST(Floors, FaultyPlansAreRefusedWithTheirLine) {
     }
 }
 
+// The climbing includes and circles of the engine still to go, as
+// "file -> include" and as the circle's folders: a stand-in, until each
+// moves to its floor or reaches up through a service table. A climb or
+// circle not listed fails the test, and so does a listed one that is gone,
+// so that the list only shrinks.
+const char* const kClimbsToGo[] = {
+    "Buffer/Buffer_Manager.cpp -> Code/BuiltinTable.h",
+    "Buffer/Buffer_Manager.cpp -> Function/Function_Args.h",
+    "Buffer/Buffer_Vertex.cpp -> Code/BuiltinArgs.h",
+    "Buffer/Buffer_Vertex.cpp -> Code/BuiltinTable.h",
+    "Buffer/Buffer_Vertex.cpp -> Graphics/Graphics_Texture.h",
+    "Buffer/IBuffer.cpp -> Code/BuiltinArgs.h",
+    "Code/Code_Constant.cpp -> Background/Background_Main.h",
+    "Code/Code_Constant.cpp -> Font/Font_Main.h",
+    "Code/Code_Constant.cpp -> Path/Path_Main.h",
+    "Code/Code_Constant.cpp -> Room/Room_Main.h",
+    "Code/Code_Constant.cpp -> Sprite/Sprite_Main.h",
+    "Code/Ksl.h -> Runner/CompiledGameLink.h",
+    "Code/VM_Exec.cpp -> Runner/BytecodeChunks.h",
+    "Graphics/Graphics_Frame.cpp -> IO/IO_Main.h",
+    "Graphics/Graphics_Frame.cpp -> Run/Run_Main.h",
+    "Graphics/Graphics_Frame.cpp -> Run/SaveGame.h",
+    "Graphics/Graphics_Frame.cpp -> Sprite/Sprite_Class.h",
+    "Graphics/Graphics_Frame.cpp -> Sprite/Sprite_Main.h",
+    "Graphics/Graphics_LayerDraw.cpp -> Sprite/Sprite_Class.h",
+    "Graphics/Graphics_LayerDraw.cpp -> Sprite/Sprite_Main.h",
+    "Graphics/Graphics_RoomDraw.cpp -> Animation/SkeletonInstance.h",
+    "Graphics/Graphics_RoomDraw.cpp -> Background/Background_Class.h",
+    "Graphics/Graphics_RoomDraw.cpp -> Background/Background_Main.h",
+    "Graphics/Graphics_RoomDraw.cpp -> Sprite/Sprite_Class.h",
+    "Graphics/Graphics_RoomDraw.cpp -> Sprite/Sprite_Main.h",
+    "Graphics/Graphics_Text.cpp -> Font/Font_Class.h",
+    "Graphics/Graphics_Text.cpp -> Font/Font_Main.h",
+    "Graphics/Graphics_Tilemap.cpp -> Background/Background_Class.h",
+    "Graphics/Graphics_Tilemap.cpp -> Background/Background_Main.h",
+    "Graphics/Graphics_Window.cpp -> IO/IO_Main.h",
+    "Graphics/Graphics_Window.cpp -> IO/Window_Main.h",
+    "Room/Room_Class.cpp -> Run/InstanceTree.h",
+    "Room/Room_LayerLifecycle.cpp -> Background/Background_Class.h",
+    "Room/Room_LayerLifecycle.cpp -> Background/Background_Main.h",
+    "Room/Room_LayerLifecycle.cpp -> Sprite/Sprite_Class.h",
+    "Room/Room_LayerLifecycle.cpp -> Sprite/Sprite_Main.h",
+    "Room/Room_Main.cpp -> Background/Background_Class.h",
+    "Room/Room_Main.cpp -> Background/Background_Main.h",
+    "Room/Room_Main.cpp -> Run/InstanceTree.h",
+    "Script/Code_Class.cpp -> Runner/BytecodeChunks.h",
+    "Script/Code_Class.h -> Runner/CompiledGameLink.h",
+    "Script/Script_Class.h -> Runner/CompiledGameLink.h",
+    "Support/DS_Grid.cpp -> Code/BuiltinArgs.h",
+    "Variable/BuiltinVar_Global.cpp -> Background/Background_Class.h",
+    "Variable/BuiltinVar_Global.cpp -> Background/Background_Main.h",
+    "Variable/BuiltinVar_Global.cpp -> Function/Function_Date.h",
+    "Variable/BuiltinVar_Global.cpp -> Function/Function_Shell.h",
+    "Variable/BuiltinVar_Global.cpp -> Graphics/Graphics_Surface.h",
+    "Variable/BuiltinVar_Global.cpp -> IO/IO_Builtins.h",
+    "Variable/BuiltinVar_Global.cpp -> Room/Room_Main.h",
+    "Variable/BuiltinVar_Global.cpp -> Run/Run_Command.h",
+    "Variable/BuiltinVar_Global.cpp -> Run/Run_Main.h",
+    "Variable/BuiltinVar_Instance.cpp -> Sprite/Sprite_Class.h",
+    "Variable/BuiltinVar_Instance.cpp -> Sprite/Sprite_Main.h",
+    "Variable/BuiltinVar_Instance.cpp -> Room/Room_Layers.h",
+    "Variable/BuiltinVar_Instance.cpp -> Room/Room_Main.h",
+    "Variable/BuiltinVar_Instance.cpp -> Run/Run_Main.h",
+};
+const char* const kCirclesToGo[] = {
+    "Animation/@6 Sprite/@6",
+    "IO/@7 Run/@7",
+};
+
 TEST(Floors, TheEngineStandsOnItsFloors) {
     const std::string src = SourceDir() + "/src";
     FloorPlan plan;
@@ -62,11 +178,10 @@ TEST(Floors, TheEngineStandsOnItsFloors) {
     ASSERT_TRUE(FloorPlan_Read(src + "/engine/Floors.txt", &plan, &error)) << error;
     const FloorsReport report = Floors_Check(plan, {{src + "/engine", ""}, {src + "/platform", "platform/"}});
     EXPECT_LE(report.exceptionCount, kMaxExceptions) << "an exception is a last resort: reach up through a service table";
-    // Until the engine stands on its floors, the climbing includes are
-    // reported and counted rather than failed.
-    std::cout << Floors_Describe(plan, report) << report.upward.size() << " upward includes, "
-              << report.circles.size() << " circles\n";
-    EXPECT_TRUE(report.unplaced.empty()) << Floors_Describe(plan, report);
+    const std::string beyond = Floors_BeyondTheLists(plan, report, {std::begin(kClimbsToGo), std::end(kClimbsToGo)},
+                                                     {std::begin(kCirclesToGo), std::end(kCirclesToGo)});
+    EXPECT_EQ(beyond, "") << "an area includes only its own floor and those below; a lower area reaches up through "
+                             "a service table the upper area installs at start-up";
 }
 
 }  // namespace
