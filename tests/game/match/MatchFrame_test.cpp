@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Room/Room_Main.h"
+#include "ai/BrainCore.h"
 #include "game/GameRun.h"
 #include "game/Level.h"
 
@@ -48,13 +49,14 @@ std::vector<std::string> Names(const std::vector<std::string>& log) {
 
 // The door steps first and shuts (its snap). Yellow lies below the room,
 // so the fall check takes it (its sound) before the brains and the
-// fencers' steps; the brain thinks (the tactical machine's stand-in leaves
-// a line); orange's step enters the state requested of it (evaporate's two
-// sounds); the face-off ticks as its timer reaches 60.
+// fencers' steps: its brain picks a new personality, then thinks once
+// without a fencer and waits for control; orange's step enters the state
+// requested of it (evaporate's two sounds); the face-off ticks as its
+// timer reaches 60.
 TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
     std::vector<std::string> instances = {Fencer("YellowPlayer", 100, 500),
                                           Fencer("OrangePlayer", 300, 150, "{\"nextState\": 24}"),
-                                          Fencer("Brain", 0, 0, "{\"playerIndex\": 1}")};
+                                          Fencer("Brain", 0, 0, "{\"playerIndex\": 1, \"personality\": 999}")};
     for (const char* object : {"Grass", "FakeCloudPoof", "CloudPoof", "NewCloudBlock", "SpikeSmoosher", "Smoosher",
                                "DroppedWeapon", "PickupContainer", "FlyingWeapon"}) {
         instances.push_back(Fencer(object, 0, 0));
@@ -66,6 +68,7 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
     // still where its sword was made (its x plus the empty hand's width,
     // not yet turned to face left), its hand 8 pixels ahead.
     double tipX = 0, handX = 0, spawnTimer = 0, spawnDelay = 0, firstCameraFrame = -1;
+    double personality = 999, brainsFencer = 0, brainState = 0, brainStateCounter = -1;
     gametest::Run run = RunGame(Playground(1, instances), [] {
         Enrol();
         Set(gametest::First(obj::Match), kslVar_faceoffTimer, 61);
@@ -75,6 +78,10 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
         handX = RealOf(weapon, kslVar_x);
         spawnTimer = MatchVar(kslVar_spawnTimer), spawnDelay = MatchVar(kslVar_spawnDelay);
         firstCameraFrame = MatchVar(kslVar_firstFrameOfRoom);
+        personality = RealOf(obj::Brain, kslVar_personality);
+        brainsFencer = RealOf(obj::Brain, kslVar_player);
+        brainState = RealOf(obj::Brain, kslVar_state);
+        brainStateCounter = RealOf(obj::Brain, kslVar_stateCounter);
     });
     ASSERT_EQ(run.code, 0) << run.error;
     EXPECT_EQ(tipX, 304);
@@ -87,6 +94,10 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
         "CloudPoof.user2", "FakeCloudPoof.user2", "Grass.user2", "playSoundAtLoopEffect", "playSoundAtLoopEffect", "playSoundAtLoopEffect",
         "playSoundAtLoopEffect"};
     EXPECT_EQ(Names(run.log), expected);
+    EXPECT_NE(personality, 999) << "yellow's brain picks anew when the fall check takes yellow";
+    EXPECT_EQ(brainsFencer, kNoone) << "the brain thinks after the fall check";
+    EXPECT_EQ(brainState, ai::stWaitForControl);
+    EXPECT_EQ(brainStateCounter, 1) << "one tick in the frame";
     // They show in the spawn timer gone down and the room's first camera
     // frame being over.
     EXPECT_EQ(spawnTimer, spawnDelay - 1);
