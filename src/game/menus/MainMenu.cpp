@@ -243,10 +243,9 @@ void CabinetStart(CInstance* self, CInstance* other) {
     clearWins(self, other);
     Call(kslFunc_ds_list_clear, self, other, Of(obj::System, kslVar_winningPlayerHistory));
     SetOf(obj::System, kslVar_time_limit, 36000);
-    make(self, other, obj::StripTransition);
     SetOf(obj::System, kslVar_flow, kLocalFlow);
     StartLocalGame(self, other, true);
-    Call(kslFunc_room_goto, self, other, rm::rLevelSelect);
+    stripTransitionTo(self, other, rm::rLevelSelect);
 }
 
 // Asked once Steam is ready; without it, again in every step.
