@@ -232,6 +232,12 @@ void BM_MatchFrameWithLooseSwords(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFrameWithLooseSwords)->Unit(benchmark::kMicrosecond);
 
+// The swords dropped and lying on the floor and the blood swept away, so
+// that a frame's work does not grow with the run.
+void SweepLoose(CInstance* match) {
+    for (int32_t loose : {obj::DroppedWeapon, obj::PickupContainer, obj::o_blood}) ksl::killEvery(match, match, loose);
+}
+
 // The fight of the two fencers in rPlayground, as the frames that this file
 // times can keep it: a death's end and the room change come with whole
 // engine steps, which these frames do not run.
@@ -259,9 +265,7 @@ struct Fight {
     // The swords and blood swept away and both fencers made afresh in their
     // first places, as TwoFencers makes them.
     void Restart() {
-        for (int32_t loose : {obj::DroppedWeapon, obj::PickupContainer, obj::o_blood}) {
-            ksl::killEvery(match, match, loose);
-        }
+        SweepLoose(match);
         const int32_t objects[2] = {obj::YellowPlayer, obj::OrangePlayer};
         for (int i = 0; i < 2; ++i) {
             ksl::Call(kslFunc_instance_destroy, fencers[i], fencers[i]);
@@ -508,9 +512,7 @@ void BM_MatchFrameEveryState(benchmark::State& state) {
             value = (value + 1) % kValues;
             if (value == 0) {
                 state.PauseTiming();
-                for (int32_t loose : {obj::DroppedWeapon, obj::PickupContainer, obj::o_blood}) {
-                    ksl::killEvery(match, match, loose);
-                }
+                SweepLoose(match);
                 for (int i = 0; i < 2; ++i) {
                     for (const CompiledNameCell* var : {&kslVar_hspd, &kslVar_vspd}) ksl::Set(fencers[i], *var, 0);
                     ksl::Set(fencers[i], kslVar_x, 150 + 100 * i);
