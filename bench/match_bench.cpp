@@ -252,8 +252,7 @@ struct Fight {
         if (ksl::Real(match, kslVar_leadingPlayerIndex) != 0) return false;
         for (CInstance* fencer : fencers) {
             const double id = ksl::Id(fencer), state = ksl::Real(fencer, kslVar_state);
-            if (ksl::isAlreadyCollapsing(match, match, id) || ksl::isAlreadyStabbed(match, match, id))
-                return false;
+            if (ksl::AlreadyStabbedOrCollapsing(match, match, id)) return false;
             for (double end : {ksl::st::evaporate, ksl::st::fallingDead, ksl::st::killWithNoCorpse}) {
                 if (state == end) return false;
             }
