@@ -102,7 +102,7 @@ void RunToGoal(CInstance* self, CInstance* other) {
         return;
     }
     const double player = Real(self, kslVar_player), opponent = Real(self, kslVar_opponent);
-    if (True(opponent) && !isAlreadyCollapsing(self, other, opponent) && !isAlreadyStabbed(self, other, opponent)) {
+    if (True(opponent) && !AlreadyStabbedOrCollapsing(self, other, opponent)) {
         if (manInFrontOfMan(self, other, opponent, player) && !menSeparatedByLog(self, other, opponent, player)) {
             Request(self, other, FenceOrBrawl(self));
             return;

@@ -28,9 +28,7 @@ struct Tick {
 
     // The remainder of (frame + stateCounter + offset) by round(beat * k) is zero.
     bool Beat(double k = 1, double offset = 0) const { return OnBeat(frame + stateCounter + offset, beat * k); }
-    bool Gone(double fencer) const {
-        return isAlreadyCollapsing(self, other, fencer) || isAlreadyStabbed(self, other, fencer);
-    }
+    bool Gone(double fencer) const { return AlreadyStabbedOrCollapsing(self, other, fencer); }
 };
 
 // The goal and pursuit rules, in the beat of 1.75.
