@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "IO/IO_Main.h"
 #include "IO/IO_Record.h"
@@ -417,21 +419,34 @@ TEST(SimProgram, WritesTheInputOfEveryStepAsAPlaybackFile) {
 
 // Every scenario of the game's fixtures asserts what a player sees, and
 // sees it.
-TEST(SimFixtures, EveryScenarioMeetsItsExpectations) {
-    const std::string dir = FixturesDir() + "/sim";
-    int scenarios = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        if (entry.path().extension() != ".json") continue;
-        ++scenarios;
-        sim::Scenario scenario = sim::Scenario_Load(entry.path().string());
-        EXPECT_FALSE(scenario.expect.empty()) << entry.path() << " expects nothing";
-        sim::SimOptions options;
-        options.gameFolder = BinaryDir() + "/bin";
-        std::string error;
-        EXPECT_EQ(sim::Sim_Run(scenario, options, &error), 0) << entry.path() << ": " << error;
+// The scenarios of the game's fixtures by name, each run as a test of its
+// own: a long one takes minutes by itself.
+std::vector<std::string> FixtureScenarios() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(FixturesDir() + "/sim")) {
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
     }
-    EXPECT_GT(scenarios, 0);
+    std::sort(names.begin(), names.end());
+    return names;
 }
+
+class SimFixture : public testing::TestWithParam<std::string> {};
+
+TEST_P(SimFixture, MeetsItsExpectations) {
+    const std::string path = FixturesDir() + "/sim/" + GetParam() + ".json";
+    sim::Scenario scenario = sim::Scenario_Load(path);
+    EXPECT_FALSE(scenario.expect.empty()) << path << " expects nothing";
+    sim::SimOptions options;
+    options.gameFolder = BinaryDir() + "/bin";
+    std::string error;
+    EXPECT_EQ(sim::Sim_Run(scenario, options, &error), 0) << path << ": " << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(SimFixtures, SimFixture, testing::ValuesIn(FixtureScenarios()), [](const auto& info) {
+    std::string name = info.param;
+    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+});
 
 // A fixture that runs longer than the windowed check of `make determinism`
 // compares is marked long, so that its author knows the window sees only
