@@ -23,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,14 @@ void ksl_Object_ArcadeMode_Step_0(CInstance* self, CInstance* other);
 void ksl_Object_LayeredMusic_Step_2(CInstance* self, CInstance* other);
 
 namespace {
+
+// The main thread's processor time: on a shared machine the wall clock
+// measures the neighbours too.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // Two fencers standing on the floor of rPlayground, with the System's
 // variables given.
@@ -335,6 +344,64 @@ void BM_BrainTick(benchmark::State& state) {
     if (sim::Sim_Run(scenario, options, &error) != 0) state.SkipWithError(error.c_str());
 }
 BENCHMARK(BM_BrainTick)->Unit(benchmark::kMicrosecond);
+
+// The brains' ticks of the castle row, timed apart (main thread's processor
+// time) by putting this in place of the game's own tick.
+double g_brainSeconds = 0;
+void TimedBrainTick(CInstance* self, CInstance* other) {
+    const double start = ThreadSeconds();
+    ksl_Object_Brain_Other_10(self, other);
+    g_brainSeconds += ThreadSeconds() - start;
+}
+
+// The castle row of the computer players (tests/fixtures/sim/cvc-castle.json)
+// whole on the null device, as whole engine steps: the time of a step, the
+// brains' share of it ("brains", a fraction) and, per action, the share of
+// brain ticks that ended with it as the brain's action ("ac..."), so that
+// actions the stage never gives a chance show up as 0.
+void BM_CastleRow(benchmark::State& state) {
+    const sim::Scenario row = sim::Scenario_Load(FixturesDir() + "/sim/cvc-castle.json");
+    std::map<double, double> ticks;  // brain ticks by the action they ended with
+    double steps = 0, brainTicks = 0, seconds = 0, brainSeconds = 0;
+    for (auto _ : state) {
+        double first = 0;
+        g_brainSeconds = 0;
+        sim::SimOptions options;
+        options.hash = false;
+        options.replace = {{"ksl_Object_Brain_Other_10", reinterpret_cast<void (*)()>(&TimedBrainTick)}};
+        options.afterStep = [&](const sim::SimStep& s) {
+            if (s.step == 0) {
+                first = ThreadSeconds();
+                g_brainSeconds = 0;
+                return;
+            }
+            for (CInstance* i = RunningRoom->instances.head; i; i = i->next) {
+                if (i->object_index != obj::Brain) continue;
+                ++ticks[ksl::Real(i, kslVar_action)];
+                ++brainTicks;
+            }
+        };
+        std::string error;
+        if (sim::Sim_Run(row, options, &error) != 0) state.SkipWithError(error.c_str());
+        const double spent = ThreadSeconds() - first;
+        state.SetIterationTime(spent);
+        seconds += spent;
+        brainSeconds += g_brainSeconds;
+        steps += row.frames - 1;
+    }
+    state.counters["brains"] = seconds > 0 ? brainSeconds / seconds : 0;
+    state.counters["us/step"] = steps > 0 ? seconds / steps * 1e6 : 0;
+    // Every action by its name, as the brains' debug display shows it (the
+    // nameless action 3 by its number); ticks without an action as "none".
+    std::vector<double> actions = {ksl::ai::acNone, ksl::ai::acJumpBackToSafety};
+    for (double action = ksl::ai::acApproachEdge; action <= ksl::ai::acWaitUntilOnGround; ++action) actions.push_back(action);
+    for (double action : actions) {
+        const char* name = ksl::aiActionName(action);
+        const std::string counter = action == ksl::ai::acNone ? "none" : name ? name : "ac" + std::to_string(int(action));
+        state.counters[counter] = brainTicks > 0 ? ticks[action] / brainTicks : 0;
+    }
+}
+BENCHMARK(BM_CastleRow)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The frame in the test family's centre with yellow leading: the right of
 // way holds both fencers, the camera follows their midpoint, and 20 pieces
@@ -637,14 +704,6 @@ void BM_MatchFrameSplitsAndSlide(benchmark::State& state) {
         sim::Scenario_Parse("bench", level));
 }
 BENCHMARK(BM_MatchFrameSplitsAndSlide)->Unit(benchmark::kMicrosecond);
-
-// The main thread's processor time: on a shared machine the wall clock
-// measures the neighbours too.
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // Whole engine steps: the System's frame driver, the match frame, the other
 // events and the drawing on the null device, timed (main thread's processor

@@ -313,7 +313,8 @@ std::string ProgramFolder() {
     return exe.substr(0, exe.rfind('/'));
 }
 
-// The game's compiled code with the start-up room's creation code replaced.
+// The game's compiled code with the start-up room's creation code and the
+// options' functions replaced.
 struct Link {
     CompiledGameLink link;
     std::vector<CompiledScriptEntry> scripts;
@@ -324,9 +325,13 @@ void MakeLink(Link* out) {
     out->link = *game;
     out->scripts.assign(game->scripts, game->scripts + game->compiledFunctionCount);
     for (CompiledScriptEntry& e : out->scripts) {
-        if (e.name && std::string(e.name) == "ksl_Room___Setup_Create") {
+        if (!e.name) continue;
+        if (std::string(e.name) == "ksl_Room___Setup_Create") {
             g_run->setup = reinterpret_cast<CompiledEventFunction>(e.function);
             e.function = reinterpret_cast<CompiledFunction>(&Setup);
+        }
+        for (const auto& [name, function] : g_run->options->replace) {
+            if (name == e.name) e.function = function;
         }
     }
     out->link.scripts = out->scripts.data();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Scenario.h"
@@ -43,6 +44,9 @@ struct SimOptions {
     std::function<void()> beforeFirstStep;
     // After every engine step.
     std::function<void(const SimStep&)> afterStep;
+    // Compiled functions of the game put in place of its own, by name
+    // ("ksl_Object_Brain_Other_10"): a benchmark times one by wrapping it.
+    std::vector<std::pair<std::string, void (*)()>> replace;
 };
 
 // 0 after the scenario's steps; 3 when expectations failed (`error` holds

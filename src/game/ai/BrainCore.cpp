@@ -200,6 +200,13 @@ Value getAIActionString(CInstance* self, CInstance* other) {
     return NameOf(self, other, kActions, action, "action_");
 }
 
+const char* aiActionName(double action) {
+    for (const Name& n : kActions) {
+        if (Eq(action, n.value)) return n.name;
+    }
+    return nullptr;
+}
+
 Value getPersonalityString(CInstance* self, CInstance* other, double personality) {
     ScriptTraceScope trace("ksl_Script_getPersonalityString");
     return NameOf(self, other, kPersonalities, personality, "??? ");

@@ -90,6 +90,8 @@ void release(CInstance* self, CInstance* other, double playerIndex, double butto
 Value getAIStateString(CInstance* self, CInstance* other);
 Value getAIActionString(CInstance* self, CInstance* other);
 Value getPersonalityString(CInstance* self, CInstance* other, double personality);
+// An action's name as that display shows it; null for a number without one.
+const char* aiActionName(double action);
 // Run by a Brain: makes the action current, clearing first when it differs.
 void setAction(CInstance* self, CInstance* other, double action);
 // Sets the calling brain's personality.
