@@ -8,8 +8,6 @@
 
 #include "Animation/SkeletonAnimation_Class.h"
 #include "Code/Console.h"
-#include "Core/RunFlags.h"
-#include "Core/TimingSource.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
@@ -46,10 +44,7 @@ int FramesOf(const skel::Animation* animation, int fps) {
 
 }  // namespace
 
-int Skeleton_GameSpeed() {
-    if (LayerMode) return static_cast<int>(g_GameClock.GetSpeed());
-    return RunningRoom ? RunningRoom->speed : 30;
-}
+int Skeleton_GameSpeed() { return Room_GameSpeed(30); }
 
 // ---- Creation, copies and release --------------------------------------------------------------
 

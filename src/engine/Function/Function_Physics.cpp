@@ -57,7 +57,7 @@ bool RoomAndWorld() { return !Lacks(RunningRoom != nullptr, kNoRoom) && !Lacks(W
 BUILTIN(physics_world_create) {
     if (Lacks(RunningRoom != nullptr, kNoRoom)) return;
     const float scale = Float(argc, args, 0);
-    const int32_t speed = Physics_GameSpeed();
+    const int32_t speed = Room_GameSpeed(0);
     if (CPhysicsWorldClass* w = RunningRoom->physics_world) {
         w->PixelToMetreScale = scale;
         w->updateSpeed = speed;

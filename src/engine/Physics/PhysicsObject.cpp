@@ -16,6 +16,7 @@
 #include "Object/Instance_Class.h"
 #include "Physics/PhysicsJoint.h"
 #include "Physics/PhysicsWorld_Class.h"
+#include "Room/Room_Main.h"
 
 CPhysicsObject::CPhysicsObject(CPhysicsWorldClass* world, b2Body* b, int32_t slot, float ox, float oy)
     : owner(world), body(b), offsetX(ox), offsetY(oy), categorySlot(slot) {
@@ -294,7 +295,7 @@ bool PhysicsObject_GetVariable(CInstance* inst, const char* variable, int32_t in
         if (strcmp(r.name, variable) != 0) continue;
         if (r.needs == BODY_AND_WORLD && !world) return false;
         const float s = Physics_RunningScale();
-        ScriptValue_SetReal(out, r.read(object->body, object, s, static_cast<float>(Physics_GameSpeed())));
+        ScriptValue_SetReal(out, r.read(object->body, object, s, static_cast<float>(Room_GameSpeed(0))));
         return true;
     }
     return false;
@@ -306,7 +307,7 @@ void PhysicsObject_SetVariable(CInstance* inst, const char* variable, double val
     b2Body* b = object->body;
     const float s = Physics_RunningScale();
     const float v = static_cast<float>(value);
-    const float g = static_cast<float>(Physics_GameSpeed());
+    const float g = static_cast<float>(Room_GameSpeed(0));
     const std::string name = variable;
     if (name == "rotation") object->SetRotation(v);
     else if (name == "position_x") object->SetPosition(v * s, b->GetPosition().y);

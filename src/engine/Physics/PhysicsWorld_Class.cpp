@@ -10,8 +10,6 @@
 #include <cstdio>
 
 #include "Code/ErrorReport.h"
-#include "Core/RunFlags.h"
-#include "Core/TimingSource.h"
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
 #include "Object/ObjectLists.h"
@@ -23,11 +21,6 @@
 #include "Physics/PhysicsObject.h"
 #include "Room/Room_Class.h"
 #include "Room/Room_Main.h"
-
-int32_t Physics_GameSpeed() {
-    if (LayerMode) return static_cast<int32_t>(g_GameClock.GetSpeed());
-    return RunningRoom ? RunningRoom->speed : 0;
-}
 
 CPhysicsWorldClass* Physics_RunningWorld() { return RunningRoom ? RunningRoom->physics_world : nullptr; }
 

@@ -123,10 +123,6 @@ private:
 // 1 / game speed, none longer than 1 / update speed.
 std::vector<float> PhysicsWorld_StepLengths(int32_t updateSpeed, int32_t gameSpeed);
 
-// The game speed the world steps with: the game clock's, truncated, in the
-// layer mode, else the running room's speed.
-int32_t Physics_GameSpeed();
-
 // The running room's world, null without one.
 CPhysicsWorldClass* Physics_RunningWorld();
 // Its pixels-to-metres scale; 1 without a world.

@@ -12,6 +12,8 @@
 #include "Code/ScriptValue.h"
 #include "Core/ChunkReader.h"
 #include "Core/GameData.h"
+#include "Core/RunFlags.h"
+#include "Core/TimingSource.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Services.h"
 #include "Object/Object_Main.h"
@@ -351,6 +353,11 @@ void Room_ScrollBackgrounds(CRoomClass* room) {
         b.x += b.hspeed;
         b.y += b.vspeed;
     }
+}
+
+int32_t Room_GameSpeed(int32_t noRoom) {
+    if (LayerMode) return static_cast<int32_t>(g_GameClock.GetSpeed());
+    return RunningRoom ? RunningRoom->speed : noRoom;
 }
 
 bool Room_LoadChunk(const GameDataChunk& chunk) {

@@ -55,6 +55,9 @@ void RoomStates_Reset(int count);  // every slot empty (kept rooms deleted)
 void Room_RemoveDestroyed(CRoomClass* room);
 void Room_ApplyActivation(CRoomClass* room);
 void Room_ScrollBackgrounds(CRoomClass* room);
+// The frames a second the game steps at: the game clock's, in whole frames,
+// in the layer mode, else the running room's speed, else `noRoom`.
+int32_t Room_GameSpeed(int32_t noRoom);
 
 struct GameDataChunk;
 // The ROOM reader of the game data walk; it also takes the room order and

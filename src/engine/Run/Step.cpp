@@ -97,7 +97,7 @@ bool Step_MoveInstances(bool hasPath) {
     if (!RunningRoom) return false;
     // A room with a physics world moves by it alone.
     if (CPhysicsWorldClass* world = RunningRoom->physics_world) {
-        world->Update(Physics_GameSpeed(), hasPath);
+        world->Update(Room_GameSpeed(0), hasPath);
         return true;
     }
     uint64_t snapshot = Phase_Begin();

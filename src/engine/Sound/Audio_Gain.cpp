@@ -6,8 +6,6 @@
 #include <cmath>
 
 #include "Code/Console.h"
-#include "Core/RunFlags.h"
-#include "Core/TimingSource.h"
 #include "Room/Room_Class.h"
 #include "Room/Room_Main.h"
 #include "Sound/Audio_Internal.h"
@@ -69,12 +67,7 @@ float StreamedTrackPos(const CAudioVoice* voice, CSoundAsset* asset) {
 }  // namespace
 
 int32_t Audio_FadeFrames(int32_t milliseconds) {
-    int32_t fps = 30;
-    if (LayerMode) {
-        fps = static_cast<int32_t>(g_GameClock.GetSpeed());
-    } else if (RunningRoom != nullptr) {
-        fps = RunningRoom->speed;
-    }
+    int32_t fps = Room_GameSpeed(30);
     if (fps < 1) fps = 1;  // a speed below 1 would divide by 0
     int32_t msPerFrame = 1000 / fps;
     if (msPerFrame < 1) msPerFrame = 1;
