@@ -6,7 +6,6 @@
 #include <box2d/b2_polygon_shape.h>
 
 #include <cmath>
-#include <cstdio>
 #include <unordered_map>
 
 #include "Code/Error.h"
@@ -46,6 +45,21 @@ bool PointsDistinct(const PhysicsPointF* p, int32_t n, bool loop) {
         }
     }
     return true;
+}
+
+// Every point on the inner side of every edge of the clockwise outline, or on it.
+bool Convex(const PhysicsPointF* p, int32_t n) {
+    for (int32_t i = 0; i < n; i++) {
+        const int32_t k = (i + 1) % n;
+        const float dx = p[k].x - p[i].x, dy = p[k].y - p[i].y;
+        for (int32_t j = 0; j < n; j++)
+            if (j != i && j != k && (p[j].y - p[i].y) * dx - (p[j].x - p[i].x) * dy <= -0.00001f) return false;
+    }
+    return true;
+}
+
+void ReportConcave(int32_t id) {
+    Error_Runtime("ERROR: The polygon shape for fixture %d is concave or ordered anti-clockwise", id);
 }
 
 const char* ObjectNameOf(const CInstance* inst) {
@@ -154,46 +168,21 @@ bool CPhysicsFixtureClass::AddPoint(float x, float y) {
 }
 
 bool CPhysicsFixtureClass::CheckConvex() {
-    if (pointCount <= 2) return true;
-    for (int32_t i = 0; i < pointCount; i++) {
-        const int32_t k = (i + 1) % pointCount;
-        const float dx = points[k].x - points[i].x, dy = points[k].y - points[i].y;
-        for (int32_t j = 0; j < pointCount; j++) {
-            if (j == i || j == k) continue;
-            const float c = (points[j].y - points[i].y) * dx - (points[j].x - points[i].x) * dy;
-            if (c <= -0.00001f) {
-                Error_Runtime("ERROR: The polygon shape for fixture %d is concave or ordered anti-clockwise", id);
-                return false;
-            }
-        }
-    }
-    return true;
+    if (pointCount <= 2 || Convex(points, pointCount)) return true;
+    ReportConcave(id);
+    return false;
 }
 
 bool CPhysicsFixtureClass::FinaliseShape(CInstance* instance) {
-    char message[1024];
     if (kind == PHYSICS_SHAPE_POLYGON) {
         // Checked again here: a failed point stays in the list, and the
         // library must never meet a list it cannot make a polygon of.
-        bool valid = pointCount > 2 && pointCount <= kPolygonPoints && PointsDistinct(points, pointCount, true) &&
-                     DoubleArea(points, pointCount) > 4 * b2_epsilon;
-        if (valid) {
-            for (int32_t i = 0; i < pointCount && valid; i++) {
-                const int32_t k = (i + 1) % pointCount;
-                const float dx = points[k].x - points[i].x, dy = points[k].y - points[i].y;
-                for (int32_t j = 0; j < pointCount && valid; j++)
-                    if (j != i && j != k &&
-                        (points[j].y - points[i].y) * dx - (points[j].x - points[i].x) * dy <= -0.00001f)
-                        valid = false;
-            }
-        }
+        const bool valid = pointCount > 2 && pointCount <= kPolygonPoints &&
+                           PointsDistinct(points, pointCount, true) && DoubleArea(points, pointCount) > 4 * b2_epsilon &&
+                           Convex(points, pointCount);
         if (!valid) {
-            if (pointCount < 3) {
-                snprintf(message, sizeof message, "Too few vertices in polygon shape fixture for %s", ObjectNameOf(instance));
-                Error_Runtime("%s", message);
-            } else {
-                Error_Runtime("ERROR: The polygon shape for fixture %d is concave or ordered anti-clockwise", id);
-            }
+            if (pointCount < 3) Error_Runtime("Too few vertices in polygon shape fixture for %s", ObjectNameOf(instance));
+            else ReportConcave(id);
             return false;
         }
         b2Vec2 vertices[kPolygonPoints];
