@@ -88,6 +88,11 @@ CPhysicsJoint* PhysicsJoint_FindByLibraryJoint(const b2Joint* joint) {
     return nullptr;
 }
 
+void PhysicsJoint_Destroy(CPhysicsWorldClass* world, b2Joint* joint) {
+    if (CPhysicsJoint* record = PhysicsJoint_FindByLibraryJoint(joint)) PhysicsJoint_Delete(world, record->id);
+    else world->world->DestroyJoint(joint);
+}
+
 void PhysicsJoint_BodyMassChanged(b2Body* body) {
     for (b2JointEdge* e = body->GetJointList(); e; e = e->next)
         if (CPhysicsJoint* record = PhysicsJoint_FindByLibraryJoint(e->joint)) record->ApplySpring();
@@ -112,10 +117,7 @@ void PhysicsJoint_FreeAll(bool restartIds) {
 
 void CPhysicsWorldClass::DestroyAllJoints() {
     // From the head each time: deleting a joint may take a gear with it.
-    while (b2Joint* j = world->GetJointList()) {
-        if (CPhysicsJoint* record = PhysicsJoint_FindByLibraryJoint(j)) PhysicsJoint_Delete(this, record->id);
-        else world->DestroyJoint(j);
-    }
+    while (b2Joint* j = world->GetJointList()) PhysicsJoint_Destroy(this, j);
 }
 
 bool CPhysicsWorldClass::DestroyJoint(int32_t id) { return PhysicsJoint_Delete(this, id); }

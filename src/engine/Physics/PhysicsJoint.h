@@ -37,6 +37,9 @@ CPhysicsJoint* PhysicsJoint_Register(CPhysicsWorldClass* world, const b2JointDef
 CPhysicsJoint* PhysicsJoint_Find(int32_t id);
 bool PhysicsJoint_Delete(CPhysicsWorldClass* world, int32_t id);
 CPhysicsJoint* PhysicsJoint_FindByLibraryJoint(const b2Joint* joint);
+// Destroys a library joint of the world, with its record and the gears
+// built on it when it has one.
+void PhysicsJoint_Destroy(CPhysicsWorldClass* world, b2Joint* joint);
 // A body's mass changed: its springs are derived again.
 void PhysicsJoint_BodyMassChanged(b2Body* body);
 // Drops the records of a world whose library world goes away whole.

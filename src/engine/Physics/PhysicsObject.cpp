@@ -213,10 +213,7 @@ void CPhysicsObject::DrawJoints(float k) {
 void CPhysicsObject::Destroy() {
     if (owner && body) {
         // From the head each time: deleting a joint may take a gear with it.
-        while (b2JointEdge* e = body->GetJointList()) {
-            if (CPhysicsJoint* record = PhysicsJoint_FindByLibraryJoint(e->joint)) PhysicsJoint_Delete(owner, record->id);
-            else owner->world->DestroyJoint(e->joint);
-        }
+        while (b2JointEdge* e = body->GetJointList()) PhysicsJoint_Destroy(owner, e->joint);
         owner->DestroyBody(this);
     }
     body = nullptr;
