@@ -9,7 +9,11 @@
 
 namespace {
 constexpr int32_t kGrowth = 10;
+
+std::pair<const b2Fixture*, const b2Fixture*> PairOf(const b2Fixture* a, const b2Fixture* b) {
+    return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
 }
+}  // namespace
 
 void PhysicsContactRecord::AddManifold(const b2Manifold& manifold, const b2WorldManifold& world) {
     if (manifoldCount >= kMaxManifolds) {
@@ -35,17 +39,16 @@ PhysicsContactStack::PhysicsContactStack() {
 PhysicsContactStack::~PhysicsContactStack() { MemFree(records_); }
 
 void PhysicsContactStack::Add(b2Fixture* a, b2Fixture* b, const b2Manifold& manifold, const b2WorldManifold& world) {
-    for (int32_t i = 0; i < count_; i++) {
-        PhysicsContactRecord& r = records_[i];
-        if ((r.fixtureA == a && r.fixtureB == b) || (r.fixtureA == b && r.fixtureB == a)) {
-            r.AddManifold(manifold, world);
-            return;
-        }
+    auto found = index_.find(PairOf(a, b));
+    if (found != index_.end()) {
+        records_[found->second].AddManifold(manifold, world);
+        return;
     }
     if (count_ == capacity_) {
         capacity_ += kGrowth;
         records_ = static_cast<PhysicsContactRecord*>(MemRealloc(records_, sizeof(PhysicsContactRecord) * capacity_));
     }
+    index_[PairOf(a, b)] = count_;
     PhysicsContactRecord& r = records_[count_++];
     r.manifoldCount = 0;
     r.fixtureA = a;
@@ -54,6 +57,10 @@ void PhysicsContactStack::Add(b2Fixture* a, b2Fixture* b, const b2Manifold& mani
 }
 
 void PhysicsContactStack::Forget(const b2Fixture* fixture) {
+    for (auto it = index_.begin(); it != index_.end();) {
+        if (it->first.first == fixture || it->first.second == fixture) it = index_.erase(it);
+        else ++it;
+    }
     for (int32_t i = 0; i < count_; i++) {
         if (records_[i].fixtureA == fixture) records_[i].fixtureA = nullptr;
         if (records_[i].fixtureB == fixture) records_[i].fixtureB = nullptr;
@@ -63,6 +70,7 @@ void PhysicsContactStack::Forget(const b2Fixture* fixture) {
 bool PhysicsContactStack::Pop(PhysicsContactRecord* out) {
     if (count_ == 0) return false;
     *out = records_[--count_];
+    if (out->fixtureA && out->fixtureB) index_.erase(PairOf(out->fixtureA, out->fixtureB));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <box2d/b2_world_callbacks.h>
 
 #include <cstdint>
+#include <unordered_map>
 
 class b2Contact;
 class b2Fixture;
@@ -24,7 +25,9 @@ struct PhysicsContactRecord {
     int32_t PointCount() const;
 };
 
-// Records pushed and popped at the top; the block grows by 10 records.
+// Records pushed and popped at the top; the block grows by 10 records. Each
+// pair's record is found through an index, since every contact of every
+// library step looks its pair up.
 class PhysicsContactStack {
 public:
     PhysicsContactStack();
@@ -42,6 +45,13 @@ public:
     const PhysicsContactRecord& At(int32_t i) const { return records_[i]; }
 
 private:
+    struct PairHash {
+        size_t operator()(const std::pair<const b2Fixture*, const b2Fixture*>& p) const {
+            return std::hash<const void*>()(p.first) * 31 + std::hash<const void*>()(p.second);
+        }
+    };
+    // The pair (lower address first) of every record whose fixtures both remain, by record.
+    std::unordered_map<std::pair<const b2Fixture*, const b2Fixture*>, int32_t, PairHash> index_;
     PhysicsContactRecord* records_ = nullptr;
     int32_t count_ = 0;
     int32_t capacity_ = 0;
