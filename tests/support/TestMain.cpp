@@ -7,6 +7,10 @@
 
 #include "support/DialogCapture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 std::mutex s_lock;
 }  // namespace
@@ -40,5 +44,13 @@ int TestDialogSink(const DialogRequest& request) {
 int main(int argc, char** argv) {
     Platform_SetDialogSink(TestDialogSink);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#if defined(__SANITIZE_ADDRESS__)
+    // Leaks are looked for now, while the threads the GL driver and the
+    // window libraries started still stand. At exit those libraries end them
+    // just as the leak check stops every thread, which can crash the check
+    // itself ("Tracer caught signal 11") on a machine with another driver.
+    __lsan_do_leak_check();
+#endif
+    return result;
 }
