@@ -43,6 +43,10 @@ bool s_framesRunning = false;
 
 // How long a game asked to quit by a signal may take to end.
 constexpr int kQuitGraceMicros = 500000;
+// SIGALRM is claimed only while a quit deadline runs: until then it stays
+// whoever hosts the engine's (a fuzzing driver times its inputs with it).
+struct sigaction s_hostAlarm {};
+volatile sig_atomic_t s_alarmClaimed = 0;
 
 // Frame-rate samples: one per second of running, as the frame loop counts them.
 int64_t s_fpsStamp = 0;
@@ -150,10 +154,17 @@ extern "C" void OnFatalSignal(int) { ReportCrashAndExit(); }
 // still run. Whatever the program is doing then (starting, waiting in a
 // box, running frames, stuck), it ends within the grace time: the deadline
 // ends it by the same signal. A second signal ends it at once.
+extern "C" void OnQuitDeadline(int);
+
 extern "C" void OnQuitSignal(int signal) {
     ::signal(signal, SIG_DFL);
     if (s_quitSignalled != 0) return;
     s_quitSignalled = signal;
+    struct sigaction deadline {};
+    deadline.sa_handler = OnQuitDeadline;
+    sigemptyset(&deadline.sa_mask);
+    sigaction(SIGALRM, &deadline, &s_hostAlarm);
+    s_alarmClaimed = 1;
     SetQuitDeadline(kQuitGraceMicros);
 }
 
@@ -186,8 +197,12 @@ int Runner_Main(int argc, char** argv) {
         started = RunPass();
         s_firstRun = false;
     } while (Runner_RestartRequested() && s_quitSignalled == 0);
-    // Ended in time: the deadline is called off.
+    // Ended in time: the deadline is called off and the alarm given back.
     SetQuitDeadline(0);
+    if (s_alarmClaimed != 0) {
+        sigaction(SIGALRM, &s_hostAlarm, nullptr);
+        s_alarmClaimed = 0;
+    }
     return started ? 0 : 1;
 }
 
@@ -255,8 +270,6 @@ void Runner_InstallQuitSignals() {
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
-    action.sa_handler = OnQuitDeadline;
-    sigaction(SIGALRM, &action, nullptr);
 }
 
 RunnerFpsStats Runner_GetFpsStats() {

@@ -30,7 +30,8 @@ void Runner_OnQuit();
 // or after the frame; one that comes during start-up waits for the first
 // pump of the frames. Whatever the program is doing, it ends within half a
 // second of the first signal: by then the process is ended by that signal
-// (SIGALRM carries the deadline). A second signal ends it at once.
+// (SIGALRM carries the deadline; it is taken only then and given back when
+// the run ends). A second signal ends it at once.
 void Runner_InstallQuitSignals();
 
 // Full path of the running executable; cached for the process.

@@ -231,4 +231,38 @@ TEST_F(RestartTest, AnInterruptEndsTheRunAsClosingTheWindowDoes) {
     signal(SIGINT, SIG_DFL);
 }
 
+// The alarm signal stays the host's (a fuzzing driver times its inputs with
+// it) until a quit signal arms the deadline, and is given back as the run
+// ends.
+extern "C" void HostAlarm(int) {}
+
+void (*AlarmHandler())(int) {
+    struct sigaction now {};
+    sigaction(SIGALRM, nullptr, &now);
+    return now.sa_handler;
+}
+
+TEST_F(RestartTest, TheAlarmSignalIsTheHostsUnlessAQuitDeadlineRuns) {
+    WriteGame(box.program + "a.kdat", 0);
+    signal(SIGALRM, HostAlarm);
+    static int frames;
+    static void (*duringRun)(int);
+    static void (*afterSignal)(int);
+    frames = 0;
+    g_FrameHooks.start_frame = [] {
+        if (++frames == 2) duringRun = AlarmHandler();
+        if (frames == 3) {
+            raise(SIGTERM);
+            afterSignal = AlarmHandler();
+        }
+    };
+    Handler() = Record;
+    ASSERT_EQ(RunMain({"-game", box.program + "a.kdat"}), 0);
+    EXPECT_EQ(duringRun, &HostAlarm);
+    EXPECT_NE(afterSignal, &HostAlarm);
+    EXPECT_EQ(AlarmHandler(), &HostAlarm);
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGALRM, SIG_DFL);
+}
+
 }  // namespace
