@@ -50,6 +50,7 @@
 #include "IO/IO_Main.h"
 #include "IO/Window_Main.h"
 #include "Motion/Motion_Grid.h"
+#include "Networking/Network_Table.h"
 #include "Object/ObjectLists.h"
 #include "Particle/Particle_Main.h"
 #include "Path/Path_Main.h"
@@ -299,6 +300,11 @@ void Runner_InstallServices() {
     Fill(h.resourceRegister, Resource_RegisterBuiltins);
     Fill(h.dsRegister, DS_RegisterFunctions);
     Fill(h.bufferRegister, Buffer_RegisterFunctions);
+    // Sockets: their built-ins, the step's poll after Begin Step, and the
+    // clean-up at exit.
+    Fill(h.networkRegister, Network_RegisterFunctions);
+    Fill(h.networkDestroyAll, Network_DestroyAll);
+    Fill(g_FrameHooks.network_poll, Network_Poll);
     Fill(h.fileCloseAll, File_CloseAll);
     Fill(h.dsGridSelectAccessors, DsGrid_SelectAccessors);
     Fill(g_FrameHooks.async_requests, Async_ProcessRequests);

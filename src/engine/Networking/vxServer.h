@@ -1,0 +1,71 @@
+#pragma once
+// A listening server of the socket layer: TCP servers accept connections up
+// to a maximum, greet them and check their login block (raw servers skip
+// both); UDP servers receive datagrams on one socket. Polled once per step
+// without blocking.
+
+#include <cstdint>
+#include <vector>
+
+class vxSocket;
+class IBuffer;
+
+// The sockets a server serves: the listening socket and its connections.
+class vxSocketSet {
+public:
+    static constexpr int kCapacity = 1024;
+    bool Add(vxSocket* socket);
+    bool Remove(vxSocket* socket);
+    bool Contains(const vxSocket* socket) const;
+    const std::vector<vxSocket*>& Sockets() const { return m_sockets; }
+
+private:
+    std::vector<vxSocket*> m_sockets;
+};
+
+// What the remote debugger link does with its own server's connections;
+// unset entries do nothing.
+struct NetworkDebuggerHooks {
+    void (*onLogin)(vxSocket* connection) = nullptr;
+    void (*onDisconnect)(vxSocket* connection) = nullptr;
+    void (*onPacket)(vxSocket* connection, IBuffer* packetBuffer, const uint8_t* data, int n) = nullptr;
+};
+extern NetworkDebuggerHooks g_NetworkDebuggerHooks;
+
+class vxServer {
+public:
+    static constexpr int kPlatformMaxClients = 1014;
+    explicit vxServer(bool raw);
+    ~vxServer();
+    vxServer(const vxServer&) = delete;
+    vxServer& operator=(const vxServer&) = delete;
+
+    int Start(int type, int port, int maximumClients, bool debugger);
+    void SetSlot(int slot);
+    void Poll();
+    void HandleClientData(vxSocket* socket, const uint8_t* data, int n);
+    bool RemoveClient(vxSocket* socket);
+    void Shutdown();
+
+    vxSocket* listening = nullptr;
+    vxSocketSet clients;
+    std::vector<uint8_t> receive;
+    int packetBufferSize = 131072;
+    int id = -1;
+    bool raw = false;
+    int type = 0;
+    int maximumClients = kPlatformMaxClients;
+    int clientCount = 0;
+    int busy = 0;          // as vxSocket's: a poll is raising events
+    bool doomed = false;
+
+private:
+    void PollTcp();
+    void PollUdp();
+    void Accept();
+    void Refuse(vxSocket* connection);
+};
+
+void vxServer_Destroy(vxServer* server);
+// vxServer::Poll on every server of the slot table.
+void Network_PollServers();
