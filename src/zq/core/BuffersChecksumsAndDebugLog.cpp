@@ -13,6 +13,7 @@
 #include "Platform/Env.h"
 #include "Platform/MemoryManager.h"
 #include "Script/Script_Main.h"
+#include "zq/core/Crc.h"
 
 namespace ksl {
 
@@ -20,42 +21,6 @@ namespace {
 
 constexpr double kSeekStart = 0;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
-constexpr int64_t kPolynomial = -306674912;  // 0xEDB88320 read as a signed 32-bit number
-
-// The eight bit steps of one byte, with sign-propagating shifts, from each
-// of the 256 values they can start at: the same result as stepping, byte
-// by byte, at a table look-up's cost.
-constexpr std::array<int64_t, 256> MakeSteps() {
-    std::array<int64_t, 256> steps{};
-    for (int64_t start = 0; start < 256; ++start) {
-        int64_t x = start;
-        for (int bit = 0; bit < 8; ++bit) x = (x & 1) ? ((x >> 1) ^ kPolynomial) : (x >> 1);
-        steps[size_t(start)] = x;
-    }
-    return steps;
-}
-constexpr std::array<int64_t, 256> kSteps = MakeSteps();
-
-inline int64_t Crc32Byte(int64_t crc, uint8_t byte) { return (crc >> 8) ^ kSteps[size_t((crc ^ byte) & 255)]; }
-
-// Four bytes at once. Every step is linear over the bits (the shifts copy
-// bits, the table is the XOR of the polynomials its bits select), so four
-// steps over c with the bytes b0..b3 give F(c XOR b) for the linear F of
-// four steps over zero bytes, corrected by the sign fill that b's top bit
-// leaves after four shifts. F is the XOR of its values on each byte.
-constexpr std::array<std::array<int64_t, 256>, 4> MakeWordSteps() {
-    std::array<std::array<int64_t, 256>, 4> tables{};
-    for (int lane = 0; lane < 4; ++lane) {
-        for (int64_t byte = 0; byte < 256; ++byte) {
-            int64_t crc = int64_t(int32_t(uint32_t(byte) << (8 * lane)));  // sign-extended, as the crc is held
-            for (int step = 0; step < 4; ++step) crc = (crc >> 8) ^ kSteps[size_t(crc & 255)];
-            tables[size_t(lane)][size_t(byte)] = crc;
-        }
-    }
-    return tables;
-}
-constexpr std::array<std::array<int64_t, 256>, 4> kWordSteps = MakeWordSteps();
-
 // A script result of the runtime's 64-bit integer kind.
 ScriptValue* ReturnInt64(ScriptValue* result, int64_t value) {
     ScriptValue_SetInt64(result, value);
@@ -179,20 +144,6 @@ void zq_buffer_writeBuffer(CInstance* self, CInstance* other, double target, dou
     Call(kslFunc_buffer_seek, self, other, target, kSeekStart, position + n);
 }
 
-int64_t zq_crc32_bytes(const uint8_t* bytes, size_t n) {
-    int64_t crc = -1;
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        uint32_t word = uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 | uint32_t(bytes[i + 2]) << 16 |
-                        uint32_t(bytes[i + 3]) << 24;
-        uint32_t v = uint32_t(crc) ^ word;
-        crc = kWordSteps[0][v & 255] ^ kWordSteps[1][(v >> 8) & 255] ^ kWordSteps[2][(v >> 16) & 255] ^
-              kWordSteps[3][v >> 24] ^ (bytes[i + 3] & 0x80 ? -1 : 0);
-    }
-    for (; i < n; ++i) crc = Crc32Byte(crc, bytes[i]);
-    return crc ^ -1;
-}
-
 // The buffer's bytes in place; a byte outside them is what buffer_peek
 // gives there (0, or the wrapped byte), and a bad id is reported once.
 int64_t zq_crc32(CInstance* self, CInstance* other, double buffer, double offset, double n) {
@@ -202,7 +153,7 @@ int64_t zq_crc32(CInstance* self, CInstance* other, double buffer, double offset
     if (!b) {
         if (from < end) Call(kslFunc_buffer_peek, self, other, buffer, offset, buffer_u8);
         int64_t crc = -1;
-        for (int64_t i = from; i < end; ++i) crc = Crc32Byte(crc, 0);
+        for (int64_t i = from; i < end; ++i) crc = zq_crc32_step(crc, 0);
         return crc ^ -1;
     }
     if (from >= 0 && end <= b->GetSize()) return zq_crc32_bytes(b->GetData() + from, size_t(end - from));
@@ -211,7 +162,7 @@ int64_t zq_crc32(CInstance* self, CInstance* other, double buffer, double offset
     ScriptValue_InitUndefined(&byte);
     for (int64_t i = from; i < end; ++i) {
         b->Peek(int32_t(i), buffer_u8, &byte);
-        crc = Crc32Byte(crc, uint8_t(Integer(byte.real)));
+        crc = zq_crc32_step(crc, uint8_t(Integer(byte.real)));
     }
     ScriptValue_Free(&byte);
     return crc ^ -1;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "GameCode.h"
+#include "zq/core/Crc.h"
 
 namespace ksl {
 
@@ -35,7 +36,6 @@ void zq_buffer_writeBuffer(CInstance* self, CInstance* other, double target, dou
 // it read as buffer_peek gives them), and over raw bytes.
 int64_t zq_crc32(CInstance* self, CInstance* other, double buffer, double offset, double n);
 int64_t zq_crc16(CInstance* self, CInstance* other, double buffer, double offset, double n);
-int64_t zq_crc32_bytes(const uint8_t* bytes, size_t n);
 
 // Upper-case hexadecimal digits of the integer value, at least `digits` of
 // them; a negative number gives its 32-bit pattern.

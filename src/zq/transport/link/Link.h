@@ -1,0 +1,162 @@
+#pragma once
+// A link: everything the netplay library knows of one remote endpoint (a
+// peer or the matchmaking hub) and its reliable data channel. Messages are
+// cut into numbered link data packets (id 171) with a 16-bit header check
+// and a 32-bit data check; the receiver puts them back in order, holds early
+// ones, asks for missing ones (172, 174), acknowledges what it has (173),
+// and hands each whole message to the handler its controller names.
+//
+// Plain C++ over bytes: no engine types, a transport and a clock it is
+// given, so the matchmaking hub's server links the same code.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zqlink {
+
+using Bytes = std::vector<uint8_t>;
+
+enum PacketId : uint8_t {
+    kData = 171,
+    kResendFrom = 172,
+    kAck = 173,
+    kResendRange = 174,
+    kHolepunch = 181,
+    kHello = 211,
+    kHelloReply = 212,
+    kLeaving = 244,
+};
+
+enum Controller { kControllerNone = 0, kControllerCurrent = 1, kControllerHub = 2, kControllerPre = 3 };
+
+constexpr size_t kFragment = 1024;             // data bytes per packet
+constexpr size_t kPacketOverhead = 15;         // id, seq, length, header check, data check
+constexpr uint32_t kHoldAhead = 256;           // packets held at most this far ahead
+constexpr size_t kHoldBytes = 256 * 1024;      // held bytes per link
+constexpr size_t kMessageLimit = 1024 * 1024;  // a message under way
+constexpr uint32_t kAnswerBurst = 64;          // packets one resend request draws
+constexpr int kResendsPerSecond = 256;
+constexpr int64_t kAckIntervalMs = 100;
+constexpr int kAttMax = 10;
+
+// The checks both peers compute: the complement-free reflected CRC-32 as a
+// signed 32-bit number ("abc" gives -347100478), and its 16-bit fold.
+int32_t Crc32(const uint8_t* bytes, size_t n);
+uint16_t Crc16(const uint8_t* bytes, size_t n);
+
+class Link;
+
+// What a link stands on: the datagram road, the clock (milliseconds), the
+// handlers of whole messages and the debug lines with their switches.
+struct LinkServices {
+    // Hands one datagram to the transport; true when it went.
+    std::function<bool(int socket, const std::string& url, int port, const uint8_t* data, size_t n)> send;
+    std::function<int64_t()> now;
+    // A whole message of a link whose controller is 1, 2 or 3.
+    std::function<void(Link& link, const uint8_t* message, size_t n)> onMessage;
+    // The round-trip packet a hello or its reply starts on a link that wants it.
+    std::function<Bytes(Link& link)> roundTripPacket;
+    std::function<void(const char* category, const std::string& text)> log;
+    bool debugState = true, debugWarnings = true, debugRel = false, debugPackets = false;
+};
+
+class Link {
+public:
+    // Without a socket the link cannot send; a missing url is "", a missing port -1.
+    Link(LinkServices& services, bool hasSocket, int socket, std::string url, int port);
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
+
+    // Sends a whole message: true when every packet was handed over (the
+    // others wait in the send queue).
+    bool Send(const uint8_t* message, size_t n);
+    // One datagram as it stands (data packets and control packets).
+    bool SendRaw(const uint8_t* data, size_t n);
+    // One received datagram, its first byte the packet id; `from` names its
+    // sender's address when known (control packets count only from the
+    // link's own endpoint). False for a destroyed link, an unknown id, and
+    // a data packet that was rejected or only held.
+    bool Handle(const uint8_t* data, size_t n, const std::string* fromUrl = nullptr, const int* fromPort = nullptr);
+    // The upkeep, once per library update.
+    void Update();
+    // Releases everything the link holds; with `sendLeaving` the leaving
+    // packet (244, frame) goes out first.
+    void Destroy(bool sendLeaving, uint32_t frame);
+    bool Is(const std::string& otherUrl, int otherPort) const { return url == otherUrl && port == otherPort; }
+    // "[u<uid> @<url>:<port>]"
+    std::string Print() const;
+
+    // The record's fields.
+    double uid = -5;
+    std::string alias;
+    double replayView = 0;
+    bool hasSocket = false;
+    int socket = -1;
+    std::string url;
+    int port = -1;
+    double rtt = -1;
+    double remoteRtt = 0;
+    double att = 0;
+    double attSamples[kAttMax + 1] = {};
+    int attCount = 0;
+    int64_t rttStamp = 0;
+    double startDelay = -1;
+    bool connecting = false;
+    bool wantsRtt = false;
+    uint32_t recvSeq = 0;
+    uint32_t sendSeq = 0;
+    bool receiving = false;        // a message is under way in recvBuffer
+    Bytes recvBuffer;
+    size_t recvOffset = 0;
+    // Every packet numbered from firstSentSeq on, in sequence order, until
+    // acknowledged; the send queue names those whose hand-over failed.
+    std::deque<Bytes> sentPackets;
+    uint32_t firstSentSeq = 0;
+    std::deque<uint32_t> sendQueue;
+    int64_t lastGapRequestSeq = -1;   // so that a lost packet 0 is asked for
+    int64_t lastGapRequestTime = 0;
+    int64_t lastReceiveTime = 0;
+    bool requestResends = true;
+    int64_t lastResendRequestTime = 0;
+    std::map<uint32_t, Bytes> heldPackets;   // the held sequence numbers are its keys
+    size_t heldBytes = 0;
+    int controller = kControllerNone;
+    bool destroyed = false;
+
+    // Acknowledgements sent and resends answered.
+    bool ackDue = false;
+    int64_t lastAckTime = 0;
+    int64_t resendWindowStart = 0;
+    int resendsInWindow = 0;
+    uint32_t resendNext = 0, resendEnd = 0;   // answers the budget held back
+
+private:
+    bool ReadData(const uint8_t* data, size_t n, bool held);
+    void TakeHeld();
+    void Hold(uint32_t seq, const uint8_t* data, size_t n);
+    void Deliver(const uint8_t* data, size_t length, bool more);
+    void AnswerResend(uint32_t from, uint32_t count);
+    void ContinueResends();
+    void Acknowledged(uint32_t upTo);
+    void SendControl(uint8_t id, const uint32_t* words, int count);
+    void Log(const char* category, bool on, const std::string& text) const;
+    int64_t Now() const { return services.now(); }
+
+    LinkServices& services;
+    bool discarding = false;   // the rest of an overlong message is skipped
+};
+
+// Little-endian reads and writes of the wire.
+inline uint32_t Read32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline void Write32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+}  // namespace zqlink

@@ -1,0 +1,327 @@
+// Links over an in-memory datagram road with a simulated clock: the wire
+// bytes, and two links exchanging messages through drops, copies, reorder,
+// damage and delay.
+#include "zq/transport/link/Link.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zqlink::Bytes;
+using zqlink::Link;
+using zqlink::LinkServices;
+
+Bytes Of(std::initializer_list<int> bytes) {
+    Bytes out;
+    for (int b : bytes) out.push_back(uint8_t(b));
+    return out;
+}
+
+// What a link hands to its transport, kept for the test to read.
+struct Recorder {
+    std::vector<Bytes> sent;
+    bool accept = true;
+    int64_t now = 0;
+    std::vector<Bytes> messages;
+    std::vector<std::string> lines;
+    LinkServices services;
+    Recorder() {
+        services.send = [this](int, const std::string&, int, const uint8_t* d, size_t n) {
+            if (accept) sent.emplace_back(d, d + n);
+            return accept;
+        };
+        services.now = [this] { return now; };
+        services.onMessage = [this](Link&, const uint8_t* m, size_t n) { messages.emplace_back(m, m + n); };
+        services.log = [this](const char* c, const std::string& t) { lines.push_back(std::string(c) + ": " + t); };
+        services.debugRel = true;
+    }
+    bool Logged(const std::string& part) const {
+        for (const std::string& l : lines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST(LinkWire, Checks) {
+    const uint8_t abc[] = {'a', 'b', 'c'};
+    EXPECT_EQ(zqlink::Crc32(abc, 3), -347100478);
+    uint32_t c = uint32_t(-347100478);
+    EXPECT_EQ(zqlink::Crc16(abc, 3), uint16_t((c >> 16) ^ (c & 0xFFFF)));
+}
+
+TEST(LinkWire, DataPacketsOfZeroOneThousandTwentyFourAndMore) {
+    Recorder r;
+    Link link(r.services, true, 0, "127.0.0.1", 9);
+    EXPECT_TRUE(link.Send(nullptr, 0));
+    EXPECT_TRUE(r.sent.empty());
+    EXPECT_EQ(link.sendSeq, 0u);
+
+    Bytes one = {0x5A};
+    link.Send(one.data(), 1);
+    // 171, seq 0, length 1, header check over those 9 bytes, data, data check.
+    Bytes head = Of({171, 0, 0, 0, 0, 1, 0, 0, 0});
+    uint16_t h = zqlink::Crc16(head.data(), 9);
+    int32_t d = zqlink::Crc32(one.data(), 1);
+    Bytes expected = head;
+    expected.push_back(uint8_t(h));
+    expected.push_back(uint8_t(h >> 8));
+    expected.push_back(0x5A);
+    for (int i = 0; i < 4; ++i) expected.push_back(uint8_t(uint32_t(d) >> (8 * i)));
+    EXPECT_EQ(r.sent.at(0), expected);
+
+    Bytes big(1025, 7);
+    r.sent.clear();
+    link.Send(big.data(), 1024);
+    ASSERT_EQ(r.sent.size(), 1u);
+    EXPECT_EQ(r.sent[0].size(), 1039u);
+    EXPECT_EQ(zqlink::Read32(&r.sent[0][5]), 1024u);
+    r.sent.clear();
+    link.Send(big.data(), 1025);
+    ASSERT_EQ(r.sent.size(), 2u);
+    EXPECT_EQ(int32_t(zqlink::Read32(&r.sent[0][5])), -2147482624);
+    EXPECT_EQ(zqlink::Read32(&r.sent[0][1]), 2u);
+    EXPECT_EQ(zqlink::Read32(&r.sent[1][1]), 3u);
+    EXPECT_EQ(zqlink::Read32(&r.sent[1][5]), 1u);
+    EXPECT_EQ(r.sent[1].size(), 16u);
+    EXPECT_EQ(link.sentPackets.size(), 4u);
+}
+
+TEST(LinkWire, ControlPackets) {
+    Recorder r;
+    Link link(r.services, true, 0, "h", 1);
+    link.controller = zqlink::kControllerCurrent;
+    // A hello draws the one-byte reply.
+    EXPECT_TRUE(link.Handle(Of({211}).data(), 1));
+    EXPECT_EQ(r.sent.back(), Of({212}));
+    // Damaged data draws the resend-range request for that packet alone.
+    Recorder peer;
+    Link sender(peer.services, true, 0, "h", 1);
+    Bytes m = {1, 2, 3};
+    sender.Send(m.data(), 3);
+    sender.Send(m.data(), 3);
+    Bytes damaged = peer.sent[1];
+    damaged[12] ^= 0xFF;
+    EXPECT_FALSE(link.Handle(damaged.data(), damaged.size()));
+    EXPECT_EQ(r.sent.back(), Of({174, 1, 0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_TRUE(r.Logged("Data checksum mismatch"));
+    // A length that does not match the datagram takes the same road.
+    Bytes cut(peer.sent[0].begin(), peer.sent[0].end() - 1);
+    EXPECT_FALSE(link.Handle(cut.data(), cut.size()));
+    EXPECT_EQ(r.sent.back(), Of({174, 0, 0, 0, 0, 1, 0, 0, 0}));
+    // A damaged header is dropped without a word to the peer.
+    size_t before = r.sent.size();
+    Bytes header = peer.sent[0];
+    header[5] ^= 1;
+    EXPECT_FALSE(link.Handle(header.data(), header.size()));
+    EXPECT_EQ(r.sent.size(), before);
+    // Leaving: 244 and the frame, as a message.
+    r.sent.clear();
+    link.Destroy(true, 77);
+    ASSERT_EQ(r.sent.size(), 1u);
+    EXPECT_EQ(r.sent[0][11], 244);
+    EXPECT_EQ(zqlink::Read32(&r.sent[0][12]), 77u);
+    EXPECT_FALSE(link.Handle(Of({211}).data(), 1));
+    EXPECT_EQ(link.Print(), "[u-5 @h:1]");
+}
+
+TEST(LinkWire, OutOfOrderPacketsAndTheUpkeepsRequests) {
+    Recorder peer, r;
+    Link sender(peer.services, true, 0, "h", 1);
+    Link link(r.services, true, 0, "h", 1);
+    link.controller = zqlink::kControllerCurrent;
+    Bytes m = {9};
+    for (int i = 0; i < 10; ++i) sender.Send(m.data(), 1);
+    // 0 lost; 9 and 7 held, largest first; the gap request asks from 0.
+    link.Handle(peer.sent[9].data(), peer.sent[9].size());
+    link.Handle(peer.sent[7].data(), peer.sent[7].size());
+    link.Handle(peer.sent[7].data(), peer.sent[7].size());
+    EXPECT_EQ(link.heldPackets.size(), 2u);
+    link.Update();
+    EXPECT_EQ(r.sent.back(), Of({174, 0, 0, 0, 0, 9, 0, 0, 0}));
+    EXPECT_TRUE(r.Logged("to send packets #0-8."));
+    size_t before = r.sent.size();
+    link.Update();
+    EXPECT_EQ(r.sent.size(), before);   // once per value of recvSeq
+    // The sender answers from its kept copies, at most its burst.
+    sender.Handle(r.sent.back().data(), r.sent.back().size());
+    EXPECT_EQ(peer.sent.size(), 19u);
+    for (size_t i = 10; i < 19; ++i) link.Handle(peer.sent[i].data(), peer.sent[i].size());
+    EXPECT_EQ(link.recvSeq, 10u);
+    EXPECT_TRUE(link.heldPackets.empty());
+    EXPECT_EQ(r.messages.size(), 10u);
+    // Silence: after 500 ms the resend-from request, and an acknowledgement.
+    r.now = 501;
+    link.Update();
+    EXPECT_EQ(r.sent.back(), Of({172, 10, 0, 0, 0}));
+    EXPECT_EQ(r.sent[r.sent.size() - 2], Of({173, 9, 0, 0, 0}));
+    sender.Handle(Of({173, 4, 0, 0, 0}).data(), 5);
+    EXPECT_EQ(sender.firstSentSeq, 5u);
+    EXPECT_EQ(sender.sentPackets.size(), 5u);
+    // Control packets from another endpoint are ignored.
+    std::string other = "x";
+    int port = 1;
+    sender.Handle(Of({173, 9, 0, 0, 0}).data(), 5, &other, &port);
+    EXPECT_EQ(sender.sentPackets.size(), 5u);
+}
+
+TEST(LinkWire, FailedHandOversWaitAndKeepTheirPlace) {
+    Recorder r;
+    Link link(r.services, true, 0, "h", 1);
+    Bytes m(10, 1);
+    r.accept = false;
+    EXPECT_FALSE(link.Send(m.data(), 10));
+    r.accept = true;
+    link.Send(m.data(), 10);
+    EXPECT_EQ(link.sendQueue.size(), 1u);
+    link.Update();
+    EXPECT_TRUE(link.sendQueue.empty());
+    EXPECT_EQ(link.sentPackets.size(), 2u);
+    EXPECT_EQ(zqlink::Read32(&link.sentPackets[0][1]), 0u);
+    EXPECT_EQ(zqlink::Read32(&r.sent.back()[1]), 0u);
+    Link nowhere(r.services, false, -1, "", -1);
+    EXPECT_FALSE(nowhere.Send(m.data(), 10));
+    EXPECT_TRUE(r.Logged("Sending to nowhere ([u-5 @:-1])"));
+}
+
+TEST(LinkWire, ASpoofedResendRequestDrawsOneBoundedBurst) {
+    Recorder r;
+    Link link(r.services, true, 0, "h", 1);
+    Bytes m(1000, 3);
+    for (int i = 0; i < 1000; ++i) link.Send(m.data(), 1000);
+    r.sent.clear();
+    for (int i = 0; i < 20; ++i) link.Handle(Of({172, 0, 0, 0, 0}).data(), 5);
+    EXPECT_LE(r.sent.size(), 256u);
+    r.sent.clear();
+    link.Handle(Of({174, 0, 0, 0, 0, 255, 255, 255, 255}).data(), 9);
+    link.Update();
+    EXPECT_EQ(r.sent.size(), 0u);   // the second's budget is spent
+    r.now = 1000;
+    link.Update();
+    EXPECT_LE(r.sent.size(), 256u);
+}
+
+// Two links over a road that drops, copies, reorders, damages and delays.
+struct Road {
+    struct InFlight {
+        int64_t due;
+        int to;
+        Bytes bytes;
+    };
+    std::mt19937 random;
+    double drop, copy, damage;
+    int64_t delay, jitter;
+    int64_t now = 0;
+    std::vector<InFlight> flying;
+    std::unique_ptr<Recorder> side[2];
+    std::unique_ptr<Link> link[2];
+    bool dropNextFirstPacket = false;
+
+    Road(uint32_t seed, double d, double c, double bad, int64_t base, int64_t spread)
+        : random(seed), drop(d), copy(c), damage(bad), delay(base), jitter(spread) {
+        for (int i = 0; i < 2; ++i) {
+            side[i] = std::make_unique<Recorder>();
+            side[i]->services.debugRel = false;
+            side[i]->services.now = [this] { return now; };
+            side[i]->services.send = [this, i](int, const std::string&, int, const uint8_t* d, size_t n) {
+                Launch(1 - i, Bytes(d, d + n));
+                return true;
+            };
+            link[i] = std::make_unique<Link>(side[i]->services, true, 0, "peer", i);
+            link[i]->controller = zqlink::kControllerCurrent;
+        }
+    }
+    double Roll() { return std::uniform_real_distribution<double>(0, 1)(random); }
+    void Launch(int to, Bytes bytes) {
+        if (dropNextFirstPacket && bytes[0] == zqlink::kData && zqlink::Read32(&bytes[1]) == 0) {
+            dropNextFirstPacket = false;
+            return;
+        }
+        if (Roll() < drop) return;
+        // Damage hits the link data packets' header or data (the control
+        // packets carry no check of their own).
+        if (bytes[0] == zqlink::kData && Roll() < damage) bytes[std::uniform_int_distribution<size_t>(0, bytes.size() - 1)(random)] ^= 0x10;
+        int copies = Roll() < copy ? 2 : 1;
+        for (int k = 0; k < copies; ++k)
+            flying.push_back({now + delay + std::uniform_int_distribution<int64_t>(0, jitter)(random), to, bytes});
+    }
+    // Advances the clock by `ms`, delivering what is due and running the upkeep.
+    void Run(int64_t ms) {
+        for (int64_t end = now + ms; now < end; now += 5) {
+            std::vector<InFlight> due;
+            for (size_t i = 0; i < flying.size();) {
+                if (flying[i].due <= now) {
+                    due.push_back(std::move(flying[i]));
+                    flying[i] = std::move(flying.back());
+                    flying.pop_back();
+                } else {
+                    ++i;
+                }
+            }
+            for (InFlight& f : due) link[f.to]->Handle(f.bytes.data(), f.bytes.size());
+            link[0]->Update();
+            link[1]->Update();
+        }
+    }
+};
+
+TEST(LinkRoad, MessagesArriveOnceAndInOrderThroughImpairment) {
+    const size_t sizes[] = {0, 1, 1024, 1025, 100000};
+    struct Case {
+        const char* name;
+        double drop, copy, damage;
+        int64_t delay, jitter;
+    } cases[] = {
+        {"clean", 0, 0, 0, 10, 0},
+        {"drops", 0.2, 0, 0, 20, 5},
+        {"copies and reorder", 0, 0.3, 0, 5, 80},
+        {"damage", 0.02, 0, 0.2, 15, 10},
+        {"all at once", 0.15, 0.15, 0.1, 30, 60},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t seed : {1u, 2u, 3u}) {
+            Road road(seed, c.drop, c.copy, c.damage, c.delay, c.jitter);
+            std::vector<Bytes> sent;
+            for (size_t n : sizes) {
+                Bytes m(n);
+                for (size_t i = 0; i < n; ++i) m[i] = uint8_t(i * 31 + n);
+                road.link[0]->Send(m.data(), m.size());
+                if (n > 0) sent.push_back(m);   // an empty message sends nothing
+                road.Run(20);
+            }
+            road.Run(60000);
+            EXPECT_EQ(road.side[1]->messages, sent) << c.name << " seed " << seed;
+        }
+    }
+}
+
+TEST(LinkRoad, TheLossOfPacketZeroRecovers) {
+    Road road(4, 0, 0, 0, 10, 0);
+    road.dropNextFirstPacket = true;
+    Bytes m = {1, 2, 3};
+    road.link[0]->Send(m.data(), 3);
+    road.link[0]->Send(m.data(), 3);
+    road.Run(2000);
+    EXPECT_EQ(road.side[1]->messages.size(), 2u);
+}
+
+TEST(LinkRoad, KeptPacketsStayBoundedOverTenMinutes) {
+    Road road(5, 0.1, 0.05, 0.02, 20, 30);
+    size_t most = 0;
+    Bytes m(200, 1);
+    for (int step = 0; step < 10 * 60 * 60; ++step) {   // one message a frame each way
+        road.link[0]->Send(m.data(), m.size());
+        road.link[1]->Send(m.data(), m.size());
+        road.Run(15);
+        most = std::max({most, road.link[0]->sentPackets.size(), road.link[1]->sentPackets.size()});
+    }
+    EXPECT_LT(most, 200u);
+    road.Run(5000);
+    EXPECT_EQ(road.side[1]->messages.size(), size_t(10 * 60 * 60));
+}
+
+}  // namespace
