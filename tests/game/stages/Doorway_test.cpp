@@ -4,6 +4,7 @@
 // what holds it open, and a shut state restored from outside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,6 @@
 #include "Object/Instance_Class.h"
 #include "Room/Room_Class.h"
 #include "Room/Room_Main.h"
-#include "game/BuiltinSpy.h"
 #include "game/GameRun.h"
 #include "game/Level.h"
 #include "game/stages/Placed.h"
@@ -19,7 +19,6 @@
 namespace {
 
 using gametest::Builtin;
-using gametest::BuiltinSpy;
 using gametest::InGame;
 using gametest::Placed;
 using namespace ksl;
@@ -47,24 +46,14 @@ void Touch(CInstance* door, CInstance* toucher) {
     if (toucher->object_index == obj::FlyingWeapon) ksl_Object_Doorway_Collision_9(door, toucher);
 }
 
-// The snaps played so far: sndSnap's plays through the sound built-ins.
+// The snaps asked for since this was made, as the sound effect script
+// notes them.
 struct Snaps {
-    BuiltinSpy spy{{"audio_play_sound_at", "audio_play_sound_on"}};
+    size_t from = g_StandInLog->size();
     int Count() const {
-        int n = 0;
-        for (const std::string& call : spy.calls) {
-            // audio_play_sound_at's first argument is the sound;
-            // audio_play_sound_on's second, after the emitter.
-            std::vector<double> args;
-            size_t at = call.find(' ');
-            while (at != std::string::npos) {
-                args.push_back(std::stod(call.substr(at + 1)));
-                at = call.find(' ', at + 1);
-            }
-            const bool on = call.rfind("audio_play_sound_on", 0) == 0;
-            n += args.size() > (on ? 1u : 0u) && args[on ? 1 : 0] == snd::sndSnap;
-        }
-        return n;
+        const std::string snap = "playSoundAtLoopEffect " + gametest::Number(snd::sndSnap);
+        const auto begin = g_StandInLog->begin() + static_cast<std::ptrdiff_t>(from);
+        return static_cast<int>(std::count(begin, g_StandInLog->end(), snap));
     }
 };
 
@@ -88,7 +77,6 @@ TEST(Doorway, ATouchOpensAShutDoorAwayFromTheToucher) {
     InGame("rPlayground", [&](CInstance*) {
         for (const Case& c : cases) {
             Snaps snaps;
-            snaps.spy.Install();
             CInstance* door = Placed(obj::Doorway, kDoorX, kDoorY);
             EXPECT_EQ(Real(door, kslVar_frame), 6) << c.what;
             CInstance* toucher = Bare(c.object, c.x, c.visible);
@@ -109,7 +97,6 @@ TEST(Doorway, ATouchOpensAShutDoorAwayFromTheToucher) {
 TEST(Doorway, SwingsOpenWaitsAndShutsWithASnap) {
     InGame("rPlayground", [&](CInstance*) {
         Snaps snaps;
-        snaps.spy.Install();
         CInstance* door = Placed(obj::Doorway, kDoorX, kDoorY);
         CInstance* sword = Bare(obj::FlyingWeapon, kDoorX - 5);
         Touch(door, sword);
