@@ -4,6 +4,7 @@
 // 0xAARRGGBB, rows top to bottom.
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "Graphics/Graphics_Readback.h"
@@ -22,6 +23,19 @@ struct Pixels {
     uint32_t At(int x, int y) const { return p[static_cast<size_t>(y) * width + x]; }
     static uint32_t Alpha(uint32_t c) { return c >> 24; }
     static uint32_t Rgb(uint32_t c) { return c & 0xFFFFFF; }
+    // A colour channel: shift 16 red, 8 green, 0 blue.
+    static int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+    // Within `tolerance` of the colour (0xRRGGBB) in every channel.
+    static bool Near(uint32_t c, uint32_t want, int tolerance) {
+        for (int shift : {16, 8, 0}) {
+            if (std::abs(Channel(c, shift) - Channel(want, shift)) > tolerance) return false;
+        }
+        return true;
+    }
+    // The yellow fencer's colours.
+    static bool Yellow(uint32_t c) {
+        return Channel(c, 16) > 150 && Channel(c, 8) > 150 && Channel(c, 0) < 60;
+    }
 
     // The smallest box (left, top, right, bottom; inclusive) around the
     // pixels that pass; all -1 when none does.

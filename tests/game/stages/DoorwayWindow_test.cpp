@@ -5,51 +5,29 @@
 // behind him he is right of the post and the leaf is gone.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 #include <string>
 
-#include "fencer/Camera.h"
 #include "game/GameRun.h"
 #include "game/Level.h"
 #include "game/SurfacePixels.h"
+#include "game/stages/ViewShot.h"
 
 namespace {
 
 using gametest::Pixels;
+using gametest::ReadView;
+using gametest::ViewShot;
 using namespace ksl;
 
 constexpr double kDoorX = 408, kDoorY = 160;  // Doorway[1] of rCastleLeftA: its post's foot
 
-int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
-bool Near(uint32_t c, uint32_t want, int tolerance) {
-    for (int shift : {0, 8, 16}) {
-        if (std::abs(Channel(c, shift) - Channel(want, shift)) > tolerance) return false;
-    }
-    return true;
-}
-// The leaf's wood, and the yellow fencer.
-bool Wood(uint32_t c) { return Near(c, 0x7a5232, 24); }
-bool Yellow(uint32_t c) { return Channel(c, 16) > 150 && Channel(c, 8) > 150 && Channel(c, 0) < 60; }
-
-// A picture with the view it shows, mapping room pixels to the picture's.
-struct Shot {
-    Pixels p;
-    double left = 0, top = 0, scale = 0;
-    int X(double roomX) const { return static_cast<int>((roomX - left) * scale); }
-    int Y(double roomY) const { return static_cast<int>((roomY - top) * scale); }
-};
-
-Shot Picture() {
-    CInstance* self = gametest::System();
-    Shot s{gametest::ReadSurface(g_ApplicationSurface), cameraLeft(self, self), cameraTop(self, self)};
-    s.scale = s.p.width / 320.0;
-    return s;
-}
+// The leaf's wood.
+bool Wood(uint32_t c) { return Pixels::Near(c, 0x7a5232, 24); }
 
 // The share of wood in the room's columns 411 to 418 (just right of the
 // post, where the open leaf stands) over the door's height.
-double LeafShare(const Shot& s) {
+double LeafShare(const ViewShot& s) {
     int n = 0, wood = 0;
     for (int y = s.Y(kDoorY - 30); y < s.Y(kDoorY - 2); ++y) {
         for (int x = s.X(kDoorX + 3); x < s.X(kDoorX + 11); ++x) {
@@ -61,18 +39,18 @@ double LeafShare(const Shot& s) {
 }
 
 // Yellow's extent across the picture, in room columns.
-std::pair<double, double> YellowColumns(const Shot& s) {
-    const std::vector<int> box = s.p.Box(Yellow);
+std::pair<double, double> YellowColumns(const ViewShot& s) {
+    const std::vector<int> box = s.p.Box(Pixels::Yellow);
     return {box[0] / s.scale + s.left, box[2] / s.scale + s.left};
 }
 
 TEST(DoorwayWindow, TheFencerPassesTheDoorItSwingsOpenAndShutsBehindHim) {
     // Before the touch (step 36), fully open (51), shut again (75).
-    std::map<int, Shot> seen;
+    std::map<int, ViewShot> seen;
     gametest::Run run = gametest::RunGame(
         gametest::Fixture("castle-door.json"), {},
         [&](const sim::SimStep& s) {
-            if (s.step == 36 || s.step == 51 || s.step == 75) seen[s.step] = Picture();
+            if (s.step == 36 || s.step == 51 || s.step == 75) seen[s.step] = ReadView();
         },
         {.window = true});
     ASSERT_EQ(run.code, 0) << run.error;

@@ -3,22 +3,12 @@
 // a row higher up shows the background layers, not the ground.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "game/GameRun.h"
 #include "game/SurfacePixels.h"
 
 namespace {
 
 using namespace gametest;
-
-bool Near(uint32_t c, uint32_t want, int tolerance = 24) {
-    for (int shift : {0, 8, 16}) {
-        if (std::abs(static_cast<int>((c >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > tolerance)
-            return false;
-    }
-    return true;
-}
 
 // The share of the pixels of picture rows first to last that pass.
 template <class Test>
@@ -62,11 +52,14 @@ TEST(StageWindow, EachCentreShowsItsGroundTilesAndBackgrounds) {
         const int floorRow = static_cast<int>((c.floor + 12 - c.viewY) * scale);
         const int top = static_cast<int>((c.upperTop - c.viewY) * scale);
         const int bottom = static_cast<int>((c.upperBottom - c.viewY) * scale);
-        EXPECT_GT(Share(picture, floorRow, floorRow, [&](uint32_t p) { return Near(p, c.ground); }), 0.6)
+        EXPECT_GT(
+            Share(picture, floorRow, floorRow, [&](uint32_t p) { return Pixels::Near(p, c.ground, 24); }),
+            0.6)
             << c.room << ": the ground's tiles";
-        EXPECT_LT(Share(picture, top, bottom, [&](uint32_t p) { return Near(p, c.ground, 8); }), 0.2)
+        EXPECT_LT(Share(picture, top, bottom, [&](uint32_t p) { return Pixels::Near(p, c.ground, 8); }), 0.2)
             << c.room << ": no ground up there";
-        EXPECT_GE(Share(picture, top, bottom, [&](uint32_t p) { return !Near(p, c.backdrop, 4); }), c.layers)
+        EXPECT_GE(Share(picture, top, bottom, [&](uint32_t p) { return !Pixels::Near(p, c.backdrop, 4); }),
+                  c.layers)
             << c.room << ": the background layers";
     }
 }

@@ -14,13 +14,16 @@
 #include "game/GameRun.h"
 #include "game/Level.h"
 #include "game/SurfacePixels.h"
+#include "game/stages/ViewShot.h"
 #include "match/GeneralUtilities.h"
 
 namespace {
 
 using gametest::First;
 using gametest::Pixels;
+using gametest::ReadView;
 using gametest::RunGame;
+using gametest::ViewShot;
 using namespace ksl;
 
 constexpr double kStandsDepth = 105;  // the crowd's; its tiles lie 1 behind and before, 2 behind
@@ -57,36 +60,13 @@ void RunInView(const std::string& scenario, Room room, std::function<void(const 
     EXPECT_EQ(run.code, 0) << run.error;
 }
 
-// A picture with the view it shows, mapping room pixels to the picture's.
-struct Shot {
-    Pixels p;
-    double left = 0, top = 0, scale = 0;
-    int X(double roomX) const { return static_cast<int>((roomX - left) * scale); }
-    int Y(double roomY) const { return static_cast<int>((roomY - top) * scale); }
-    // The room's columns from x0 to x1 that the view shows.
-    double From(double x0) const { return std::max(x0, left); }
-    double To(double x1) const { return std::min(x1, left + 320); }
-    bool Shows(double x, double y, double margin) const {
-        return x > left + margin && x < left + 320 - margin && y > top + margin && y < top + 200 - margin;
-    }
-};
-
-Shot Picture() {
-    CInstance* self = gametest::System();
-    Shot s{gametest::ReadSurface(g_ApplicationSurface), cameraLeft(self, self), cameraTop(self, self)};
-    s.scale = s.p.width / 320.0;
-    return s;
-}
-
-int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
 // Unlike, past the faint grain the background lays over the view, which
 // differs in every run and step.
 bool Differ(uint32_t a, uint32_t b) {
     int d = 0;
-    for (int shift : {16, 8, 0}) d += std::abs(Channel(a, shift) - Channel(b, shift));
+    for (int shift : {16, 8, 0}) d += std::abs(Pixels::Channel(a, shift) - Pixels::Channel(b, shift));
     return d > 40;
 }
-bool Yellow(uint32_t c) { return Channel(c, 16) > 150 && Channel(c, 8) > 150 && Channel(c, 0) < 60; }
 
 TEST(WormWindow, WhatThePlayerSees) {
     const std::string scenario = gametest::Fixture("worm-hunt.json");
@@ -95,31 +75,31 @@ TEST(WormWindow, WhatThePlayerSees) {
     // well inside the view, and the view 50 steps after the bite (the head
     // 400 pixels on), without the statistics screen.
     constexpr int kStanding = 120;
-    std::map<std::string, Shot> seen;
+    std::map<std::string, ViewShot> seen;
     double headX = 0, headY = 0;
     int bite = -1;
     RunInView(scenario, Room::AsPlaced, [&](const sim::SimStep& s) {
-        if (s.step == 1) seen["seated"] = Picture();
-        if (s.step == kStanding) seen["standing"] = Picture();
+        if (s.step == 1) seen["seated"] = ReadView();
+        if (s.step == kStanding) seen["standing"] = ReadView();
         const double x = RealOf(obj::GorvathHead, kslVar_x), y = RealOf(obj::GorvathHead, kslVar_y);
-        if (s.step > kStanding && !seen.count("face") && Picture().Shows(x, y, 24)) {
-            seen["face"] = Picture();
+        if (s.step > kStanding && !seen.count("face") && ReadView().Shows(x, y, 24)) {
+            seen["face"] = ReadView();
             headX = x;
             headY = y;
         }
-        if (bite >= 0 && s.step == bite + 50) seen["after"] = Picture();
+        if (bite >= 0 && s.step == bite + 50) seen["after"] = ReadView();
         if (bite < 0 && Is(First(obj::GorvathHead), kslVar_eaten)) bite = s.step;
         // The statistics screen the win brings up writes the winner's record
         // in his colour; hidden, the room shows whether yellow is still in it.
         if (First(obj::ShowMatchStats)) SetOf(obj::ShowMatchStats, kslVar_visible, 0);
     });
     // The same views without the crowd, and without crowd and stands.
-    std::map<int, Shot> noCrowd, noStands;
+    std::map<int, ViewShot> noCrowd, noStands;
     RunInView(Unchecked(scenario, kStanding + 1), Room::NoCrowd, [&](const sim::SimStep& s) {
-        if (s.step == 1 || s.step == kStanding) noCrowd[s.step] = Picture();
+        if (s.step == 1 || s.step == kStanding) noCrowd[s.step] = ReadView();
     });
     RunInView(Unchecked(scenario, 2), Room::NoStands, [&](const sim::SimStep& s) {
-        if (s.step == 1) noStands[s.step] = Picture();
+        if (s.step == 1) noStands[s.step] = ReadView();
     });
     ASSERT_EQ(seen.size(), 4u) << "the face never came into view, or nobody was eaten";
     ASSERT_EQ(noCrowd.size(), 2u);
@@ -134,7 +114,7 @@ TEST(WormWindow, WhatThePlayerSees) {
 
     // The stands' tiles cover the crowd's area (432 to 640, 240 to 336) as
     // far as the view shows it.
-    const Shot& bare = noStands[1];
+    const ViewShot& bare = noStands[1];
     ASSERT_LT(bare.From(432) + 32, bare.To(640)) << "the view shows too little of the stands";
     int covered = 0, area = 0;
     for (int y = bare.Y(240); y < bare.Y(336); ++y) {
@@ -148,7 +128,7 @@ TEST(WormWindow, WhatThePlayerSees) {
     // The crowd: what differs from the empty stands in the same view over
     // their left part (432 to 600, 200 to 336); standing, its top is higher
     // than seated.
-    auto crowdTop = [&](const Shot& with, const Shot& without) {
+    auto crowdTop = [&](const ViewShot& with, const ViewShot& without) {
         for (int y = with.Y(200); y < with.Y(336); ++y) {
             for (int x = with.X(with.From(432)); x < with.X(with.To(600)); ++x) {
                 if (Differ(with.p.At(x, y), without.p.At(x, y))) return y / with.scale + with.top;
@@ -164,8 +144,8 @@ TEST(WormWindow, WhatThePlayerSees) {
 
     // The face at the head: the picture around it differs from the same
     // view before the worm came there.
-    const Shot& face = seen["face"];
-    const Shot& before = seen["standing"];
+    const ViewShot& face = seen["face"];
+    const ViewShot& before = seen["standing"];
     ASSERT_EQ(face.left, before.left) << "the view moved between the pictures";
     int drawn = 0, disc = 0;
     for (int dy = -12; dy <= 12; ++dy) {
@@ -179,8 +159,8 @@ TEST(WormWindow, WhatThePlayerSees) {
     EXPECT_GT(drawn, disc * 3 / 4) << "no face at the head";
 
     // Yellow before the bite, and none anywhere after it.
-    EXPECT_GE(seen["standing"].p.Box(Yellow)[0], 0) << "yellow not seen before the bite";
-    EXPECT_EQ(seen["after"].p.Box(Yellow)[0], -1) << "yellow still seen after the bite";
+    EXPECT_GE(seen["standing"].p.Box(Pixels::Yellow)[0], 0) << "yellow not seen before the bite";
+    EXPECT_EQ(seen["after"].p.Box(Pixels::Yellow)[0], -1) << "yellow still seen after the bite";
 }
 
 }  // namespace
