@@ -9,6 +9,9 @@ void Debug_UpdateFrame() {}
 
 void Debug_WaitWhilePaused() {}
 
+void Debug_BeginModalDialog() {}
+void Debug_EndModalDialog() {}
+
 void Debug_AppendOutput(const char*) {}
 
 void Debug_AddFrameEvent(int32_t, const char*, ...) {}

@@ -20,6 +20,11 @@ void Debug_WaitWhilePaused();
 DebugExpressionResult Debug_RunVMExpression(IBuffer* expression);
 const char* Debug_WatchString(int32_t index);
 
+// Around a modal dialog of the game while the debugger is connected: the
+// link keeps itself served until the dialog ends.
+void Debug_BeginModalDialog();
+void Debug_EndModalDialog();
+
 // Appends console output for the connected debugger.
 void Debug_AppendOutput(const char* text);
 // While the debugger is connected, appends a text of a kind to the frame's

@@ -11,6 +11,7 @@
 #include "Core/GameData.h"
 #include "Core/RunFlags.h"
 #include "Core/ShellServices.h"
+#include "Debug/DebugLink.h"
 #include "Debug/InputQuery.h"
 #include "Function/Function_Args.h"
 #include "Function/Function_Graphics.h"
@@ -66,13 +67,11 @@ const char* Caption() { return Window_GetCaption(); }
 // dropped.
 class ModalScope {
 public:
-    ModalScope() {
-        const ShellServices& sv = g_ShellServices;
-        connected = Service_Ask(sv.debuggerConnected, false);
-        if (connected) Service_Do(sv.debuggerBeginModalDialog);
+    ModalScope() : connected(g_Debugger.connected) {
+        if (connected) Debug_BeginModalDialog();
     }
     ~ModalScope() {
-        if (connected) Service_Do(g_ShellServices.debuggerEndModalDialog);
+        if (connected) Debug_EndModalDialog();
         IO_Clear();
     }
     ModalScope(const ModalScope&) = delete;

@@ -5,9 +5,8 @@
 #include <cwchar>
 
 #include "Code/ErrorReport.h"
-#include "Core/ShellServices.h"
+#include "Code/VM_Debugger.h"
 #include "Platform/MemoryManager.h"
-#include "Platform/ServiceTable.h"
 #include "Platform/Thread.h"
 #include "Runner/Runner_Main.h"
 
@@ -63,7 +62,7 @@ bool Error_FormatAndShowDialog(const char* text, bool allowIgnore) {
     MemFree(dialogText);
     g_ErrorForm.allowIgnore = allowIgnore;
     // A connected debugger shows the error itself and keeps the game paused.
-    if (Service_Ask(g_ShellServices.debuggerConnected, false)) return false;
+    if (g_Debugger.connected) return false;
     return Error_ShowErrorDialog(&g_ErrorForm) == 1;
 }
 
