@@ -63,8 +63,7 @@ bool IniFile::Parse() {
     if (m_text.empty() && m_hasName) {
         const char* name = m_fileName.c_str();
         int size = 0;
-        uint8_t* bytes = LoadSave_SaveFileExists(name) ? LoadSave_ReadSaveFile(name, &size)
-                                                       : LoadSave_ReadBundleFile(name, &size);
+        uint8_t* bytes = LoadSave_ReadSaveOrBundleFile(name, &size);
         if (!bytes) return false;
         m_text.assign(reinterpret_cast<const char*>(bytes), size_t(size));
         MemFree(bytes);

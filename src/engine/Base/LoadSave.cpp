@@ -282,6 +282,10 @@ uint8_t* LoadSave_ReadBundleFile(const char* name, int* size) {
     return path.empty() ? nullptr : LoadSave_ReadWholeFile(path, size);
 }
 
+uint8_t* LoadSave_ReadSaveOrBundleFile(const char* name, int* size) {
+    return LoadSave_SaveFileExists(name) ? LoadSave_ReadSaveFile(name, size) : LoadSave_ReadBundleFile(name, size);
+}
+
 bool LoadSave_SaveFileExists(const char* name) {
     std::string path = LoadSave_ResolveSavePath(name);
     return !path.empty() && LoadSave_CanOpen(path);

@@ -74,6 +74,9 @@ bool LoadSave_BundleFileExists(const char* name);
 // Where a name is read from: the save-area path when the file is in the save
 // area, else the program path when it is there, else empty.
 std::string File_ExistingPath(const char* name);
+// The file as a game reads it: the save area's copy when there is one, else
+// the program folder's; null when neither can be read.
+uint8_t* LoadSave_ReadSaveOrBundleFile(const char* name, int* size);
 // Creates the folders of the resolved path and replaces the file whole
 // (temporary file renamed over the target). A failure prints a console line.
 bool LoadSave_WriteSaveFile(const char* name, const void* data, int size);

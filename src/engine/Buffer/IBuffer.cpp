@@ -465,8 +465,7 @@ bool IBuffer::Save(const char* file, int32_t offset, int32_t size) {
 bool IBuffer::Load(const char* file, int32_t sourceOffset, int32_t sourceSize, int32_t destinationOffset) {
     if (!file || strncmp(file, "http://", 7) == 0 || strncmp(file, "https://", 8) == 0) return false;
     int size = 0;
-    uint8_t* bytes = LoadSave_SaveFileExists(file) ? LoadSave_ReadSaveFile(file, &size)
-                                                   : LoadSave_ReadBundleFile(file, &size);
+    uint8_t* bytes = LoadSave_ReadSaveOrBundleFile(file, &size);
     if (!bytes) return false;
     CopyIn(bytes, size, sourceOffset, sourceSize, destinationOffset);
     MemFree(bytes);

@@ -172,10 +172,8 @@ void CFontKS::ConstructFreeType(const char* fileName, int pointSize, bool isBold
 }
 
 void CFontKS::OpenFreeType() {
-    uint8_t* data = nullptr;
     int length = 0;
-    if (LoadSave_SaveFileExists(name)) data = LoadSave_ReadSaveFile(name, &length);
-    else if (LoadSave_BundleFileExists(name)) data = LoadSave_ReadBundleFile(name, &length);
+    uint8_t* data = LoadSave_ReadSaveOrBundleFile(name, &length);
     if (!data) {
         g_OutputConsole.Output("FreeType :: unable to find font file %s\n", name);
         return;

@@ -24,9 +24,7 @@ bool AssetImage_FileExists(const char* name) {
 uint8_t* AssetImage_ReadFile(const char* name, int* size) {
     *size = 0;
     if (!name) return nullptr;
-    if (LoadSave_SaveFileExists(name)) return LoadSave_ReadSaveFile(name, size);
-    if (LoadSave_BundleFileExists(name)) return LoadSave_ReadBundleFile(name, size);
-    return nullptr;
+    return LoadSave_ReadSaveOrBundleFile(name, size);
 }
 
 AssetImageKind AssetImage_KindOf(const uint8_t* data, size_t size) {

@@ -889,11 +889,7 @@ void SaveGame_LoadFile(const char* name) {
     }
     // Names go through the sandbox: the save area first, then the program folder.
     int size = 0;
-    uint8_t* data = nullptr;
-    if (LoadSave_SaveFileExists(name))
-        data = LoadSave_ReadSaveFile(name, &size);
-    else if (LoadSave_BundleFileExists(name))
-        data = LoadSave_ReadBundleFile(name, &size);
+    uint8_t* data = LoadSave_ReadSaveOrBundleFile(name, &size);
     if (!data) {
         g_DebugConsole.Output("WARNING: Game load failed, %s not found\n", name);
         return;

@@ -99,8 +99,7 @@ int32_t Grid_LoadCsv(const char* fileName) {
     const CsvGridServices& grids = g_CsvGridServices;
     if (fileName == nullptr || grids.create == nullptr || grids.setString == nullptr) return -1;
     int size = 0;
-    uint8_t* bytes = LoadSave_SaveFileExists(fileName) ? LoadSave_ReadSaveFile(fileName, &size)
-                                                       : LoadSave_ReadBundleFile(fileName, &size);
+    uint8_t* bytes = LoadSave_ReadSaveOrBundleFile(fileName, &size);
     if (bytes == nullptr) return -1;
     char* text = reinterpret_cast<char*>(bytes);
     int32_t grid = -1;

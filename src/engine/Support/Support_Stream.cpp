@@ -195,8 +195,7 @@ void CStream::CopyFrom(CStream* source, uint64_t count, bool share) {
 void CStream::LoadFile(const char* name, uint64_t skip) {
     Release();
     int size = 0;
-    uint8_t* bytes = LoadSave_SaveFileExists(name) ? LoadSave_ReadSaveFile(name, &size)
-                                                   : LoadSave_ReadBundleFile(name, &size);
+    uint8_t* bytes = LoadSave_ReadSaveOrBundleFile(name, &size);
     if (!bytes) return;
     uint64_t length = uint64_t(size);
     if (skip > length) skip = length;
