@@ -27,34 +27,12 @@ const uint8_t* BufferBytes(int id, int size) {
     return b->GetData();
 }
 
-int CreateSocket(int type, bool bind, int port) {
-    if (type == 2) RuntimeError("Error: Bluetooth not yet implemented");
-    int id = Network_AllocSlot();
-    if (id < 0) {
-        RuntimeError("Cannot allocate any more sockets");
-        return -1;
-    }
-    auto* s = new vxSocket(type);
-    g_NetworkSlots[id].socket = s;
-    s->id = id;
-    s->AllocReceiveBuffer(65536);
-    if (!bind) {
-        if (type == 1 || type == 4) s->CreateForType();
-        return id;
-    }
-    if (s->CreateForType() != 0 || (type != 3 && s->Bind(port) != 0)) {
-        Network_DestroySlot(id);
-        return -1;
-    }
-    return id;
-}
-
 NETWORK_BUILTIN(F_NetworkCreateSocket) {
-    ScriptValue_SetReal(result, CreateSocket(Arg_GetInt32(argc, arg, 0), false, 0));
+    ScriptValue_SetReal(result, Network_CreateSocket(Arg_GetInt32(argc, arg, 0), false, 0));
 }
 
 NETWORK_BUILTIN(F_NetworkCreateSocketExt) {
-    ScriptValue_SetReal(result, CreateSocket(Arg_GetInt32(argc, arg, 0), true, Arg_GetInt32(argc, arg, 1)));
+    ScriptValue_SetReal(result, Network_CreateSocket(Arg_GetInt32(argc, arg, 0), true, Arg_GetInt32(argc, arg, 1)));
 }
 
 int CreateServer(int argc, ScriptValue* arg, bool raw) {

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "Code/Console.h"
+#include "Code/ErrorReport.h"
 #include "Networking/ReliableUdp.h"
 #include "Networking/vxServer.h"
 #include "Networking/vxSocket.h"
@@ -82,6 +83,33 @@ void Network_DestroySlot(int id) {
         socket->state = 3;
         vxSocket_Destroy(socket);
     }
+}
+
+int Network_CreateSocket(int type, bool bind, int port) {
+    if (type == 2) Error_ReportRuntime("Error: Bluetooth not yet implemented", false);
+    int id = Network_AllocSlot();
+    if (id < 0) {
+        Error_ReportRuntime("Cannot allocate any more sockets", false);
+        return -1;
+    }
+    auto* s = new vxSocket(type);
+    g_NetworkSlots[id].socket = s;
+    s->id = id;
+    s->AllocReceiveBuffer(65536);
+    if (!bind) {
+        if (type == 1 || type == 4) s->CreateForType();
+        return id;
+    }
+    if (s->CreateForType() != 0 || (type != 3 && s->Bind(port) != 0)) {
+        Network_DestroySlot(id);
+        return -1;
+    }
+    return id;
+}
+
+int Network_SendDatagram(int id, const char* host, int port, const uint8_t* data, int n) {
+    vxSocket* s = Network_SlotSocket(id);
+    return s ? s->SendTo(host, port, data, n, false) : -1;
 }
 
 void Network_PrepareEventMap() {
@@ -162,6 +190,11 @@ int Network_SocketDescriptor(int id) {
 
 void Network_SetLibraryOwned(int id, bool owned) {
     if (vxSocket* s = Network_SlotSocket(id)) s->libraryOwned = owned;
+}
+
+bool Network_IsLibraryOwned(int id) {
+    vxSocket* s = Network_SlotSocket(id);
+    return s && s->libraryOwned && s->descriptor >= 0;
 }
 
 long Network_ReadDatagram(int id, uint8_t* out, long capacity, char ip[16], int* port) {

@@ -30,6 +30,12 @@ extern NetworkConfig g_NetworkConfig;
 int Network_AllocSlot();
 int Network_FreeSlotOfSocket(vxSocket* socket);
 void Network_DestroySlot(int id);
+// A socket in a new slot (network_create_socket and, bound to the port,
+// network_create_socket_ext): its id, or -1.
+int Network_CreateSocket(int type, bool bind, int port);
+// One datagram without the packet header (network_send_udp_raw): the bytes
+// handed over, or -1 (no socket), -2 (failed), -3 (sent short).
+int Network_SendDatagram(int id, const char* host, int port, const uint8_t* data, int n);
 // The socket of a used slot: its own, or the listening socket of a server.
 vxSocket* Network_SlotSocket(int id);
 
@@ -50,6 +56,7 @@ void Network_RegisterFunctions();
 // none), marking a socket as the library's, and taking one datagram.
 int Network_SocketDescriptor(int id);
 void Network_SetLibraryOwned(int id, bool owned);
+bool Network_IsLibraryOwned(int id);
 // Bytes of the datagram (0 for an empty one), -1 when none waits; a datagram
 // longer than `capacity` is cut.
 long Network_ReadDatagram(int id, uint8_t* out, long capacity, char ip[16], int* port);

@@ -9,6 +9,7 @@
 #include "zq/expressions/InputNodes.h"
 #include "zq/inputs/InputLayerStartUpAndUpdate.h"
 #include "zq/sessions/HostingJoiningStartingAndResetting.h"
+#include "zq/transport/adapters/AdpSteamWrap.h"
 
 namespace ksl {
 
@@ -66,10 +67,6 @@ GlobalDefault A(const CompiledNameCell& g) { return {g, Make::Array}; }
 GlobalDefault B(const CompiledNameCell& g) { return {g, Make::Buffer}; }
 GlobalDefault C(const CompiledNameCell& g, Maker maker) { return {g, Make::Call, 0, nullptr, maker}; }
 
-// The switching transport adapter comes with the link layer: until it
-// lands its global holds undefined.
-Value NotYetBuilt(CInstance*, CInstance*) { return Value(); }
-
 Value InCurrentLeaf(CInstance*, CInstance*) { return zq_input_leaf_InCurrent_new(); }
 Value ZeroLeaf(CInstance*, CInstance*) { return zq_input_leaf_InConst(0); }
 Value ScratchNode(CInstance* self, CInstance* other) { return zq_input_node_create(self, other); }
@@ -94,7 +91,7 @@ std::vector<GlobalDefault> Defaults() {
         // The debug switches.
         N(kslVar_g_zq_debug_packets, 0), N(kslVar_g_zq_debug_warnings, 1), N(kslVar_g_zq_debug_state, 1),
         N(kslVar_g_zq_debug_frames, 0), N(kslVar_g_zq_debug_rel, 0), N(kslVar_g_zq_debug_steam, 0),
-        C(kslVar_g_zq_adapter, NotYetBuilt),
+        C(kslVar_g_zq_adapter, zq_net_adapters_AdpSteamWrap_create),
         B(kslVar_g_zq_out), B(kslVar_g_zq_printBufferBuffer), N(kslVar_g_zq_timeOffset, 0),
         // The flow.
         N(kslVar_g_zq_flow_is_active, 0), N(kslVar_g_zq_flow_delay, 3), N(kslVar_g_zq_flow_detect_desyncs, 0),
