@@ -26,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vxSocket* s = new vxSocket(pair[0], 0, true);
     if (mode == 0) {
         size_t first = size * cut / 255;
-        if (write(pair[1], data, first) >= 0) s->ReceiveStream(nullptr);
-        if (write(pair[1], data + first, size - first) >= 0) s->ReceiveStream(nullptr);
+        // The reader may close its end (a packet over the limit): no SIGPIPE.
+        if (send(pair[1], data, first, MSG_NOSIGNAL) >= 0) s->ReceiveStream(nullptr);
+        if (send(pair[1], data + first, size - first, MSG_NOSIGNAL) >= 0) s->ReceiveStream(nullptr);
     } else {
         vxServer server(false);
         s->state = 1;
