@@ -6,6 +6,7 @@
 #include "Code/Console.h"
 #include "Code/ErrorReport.h"
 #include "Code/ScriptValue.h"
+#include "Graphics/Graphics_Draw.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Services.h"
 #include "Path/Path_Class.h"
@@ -14,7 +15,6 @@
 #include "Support/DS_Registry.h"
 #include "Support/Support_Data_Structures.h"
 
-MotionGridServices g_MotionGridServices;
 
 namespace {
 
@@ -103,13 +103,13 @@ void CGrid::AddInstance(CInstance* inst, bool precise) {
 }
 
 void CGrid::Draw() {
-    if (!g_MotionGridServices.drawRectangle) return;
     for (int i = 0; i < hcells; i++)
-        for (int j = 0; j < vcells; j++)
-            g_MotionGridServices.drawRectangle((float)(left + i * cell_width), (float)(top + j * cell_height),
-                                               (float)(left + (i + 1) * cell_width),
-                                               (float)(top + (j + 1) * cell_height),
-                                               Cell(i, j) == -1 ? 0x0000FFu : 0x008000u);
+        for (int j = 0; j < vcells; j++) {
+            const uint32_t colour = Cell(i, j) == -1 ? 0x0000FFu : 0x008000u;
+            Draw_RectangleColour((float)(left + i * cell_width), (float)(top + j * cell_height),
+                                 (float)(left + (i + 1) * cell_width), (float)(top + (j + 1) * cell_height), colour,
+                                 colour, colour, colour, false);
+        }
 }
 
 bool CGrid::FindPath(int path, int xs, int ys, int xg, int yg, bool diagonal) {

@@ -35,8 +35,3 @@ void MotionGrid_Destroy(int id);
 void MotionGrid_FreeAll();
 void MotionGrid_ToDsGrid(int source, int destination);
 
-// What the grids need of the renderer; unset, mp_grid_draw draws nothing.
-struct MotionGridServices {
-    void (*drawRectangle)(float x1, float y1, float x2, float y2, uint32_t colour) = nullptr;
-};
-extern MotionGridServices g_MotionGridServices;

@@ -8,6 +8,8 @@
 #include "Motion/Motion_Grid.h"
 #include "Motion/Motion_Planning.h"
 #include "Function/Function_Data_Structures.h"
+#include "engine/Graphics/DrawCapture.h"
+#include "engine/Graphics_API/NullGraphicsFixture.h"
 #include "support/FakeInstanceServices.h"
 #include "support/RuntimeErrorCapture.h"
 
@@ -137,6 +139,36 @@ TEST_F(Grids, ToDsGridChecksSizes) {
     EXPECT_FALSE(errors.Raised());
     EXPECT_EQ(DsGrid_GetCell(right, 2, 1)->real, -1);
     EXPECT_EQ(DsGrid_GetCell(right, 0, 0)->real, 0);
+}
+
+// Every cell is a filled rectangle, red where forbidden, green where free,
+// columns outer and rows inner.
+struct GridDrawing : NullGraphicsTest {
+    void SetUp() override {
+        NullGraphicsTest::SetUp();
+        Draw_Init();
+        Draw_SetAlpha(1);
+    }
+    void TearDown() override {
+        MotionGrid_FreeAll();
+        NullGraphicsTest::TearDown();
+    }
+};
+
+TEST_F(GridDrawing, CellsAreRedWhenForbiddenAndGreenWhenFree) {
+    CGrid* g = MotionGrid_Get(MotionGrid_Create(100, 50, 2, 2, 10, 8));
+    g->Cell(1, 0) = -1;
+    g->Draw();
+    const std::vector<CapturedDraw> d = CaptureDraws(dev);
+    ASSERT_EQ(d.size(), 4u);
+    const uint32_t red = 0xFFFF0000u, green = 0xFF008000u;  // as the device takes them: 0xAARRGGBB
+    const struct { float x, y; uint32_t colour; } cells[] = {
+        {100, 50, green}, {100, 58, green}, {110, 50, red}, {110, 58, green}};
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_FLOAT_EQ(d[k].vertices[0].x, cells[k].x) << k;
+        EXPECT_FLOAT_EQ(d[k].vertices[0].y, cells[k].y) << k;
+        for (const auto& v : d[k].vertices) EXPECT_EQ(v.colour, cells[k].colour) << k;
+    }
 }
 
 TEST(MotionGeometry, DirectionsAndAngles) {
