@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Buffer/IBuffer.h"
 #include "Code/Console.h"
 #include "Graphics/Graphics_Surface.h"
 #include "Graphics/Graphics_Texture.h"
@@ -15,6 +16,7 @@
 #include "Graphics_API/TexturesM.h"
 #include "Graphics_API/VertexBatch.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ServiceTable.h"
 
 namespace {
 
@@ -296,3 +298,31 @@ TBitmap* Display_GrabBitmap(int x, int y, int width, int height) {
     if (!block) return nullptr;
     return BitmapFromBlock(block, width, height);
 }
+
+namespace {
+
+DeviceTexture* SurfaceTexture(int32_t surface) {
+    CSurface* s = Surface_Find(surface);
+    return s ? Texture_GetDevice(s->texture) : nullptr;
+}
+
+// Byte buffers read and write whole surfaces (buffer_get_surface and
+// buffer_set_surface) through these.
+const ServiceInstaller s_bufferSurfaces([] {
+    g_BufferSurfaceServices.getSize = [](int32_t surface, int32_t* width, int32_t* height) {
+        if (!Surface_Exists(surface)) return false;
+        *width = Surface_GetWidth(surface);
+        *height = Surface_GetHeight(surface);
+        return true;
+    };
+    g_BufferSurfaceServices.readPixels = [](int32_t surface) -> uint32_t* {
+        DeviceTexture* t = SurfaceTexture(surface);
+        return t ? Texture_ReadPixels(t, 0, 0, Surface_GetWidth(surface), Surface_GetHeight(surface)) : nullptr;
+    };
+    g_BufferSurfaceServices.writePixels = [](int32_t surface, const uint32_t* pixels) {
+        if (DeviceTexture* t = SurfaceTexture(surface))
+            Texture_WritePixels(pixels, t, 0, 0, Surface_GetWidth(surface), Surface_GetHeight(surface));
+    };
+});
+
+}  // namespace

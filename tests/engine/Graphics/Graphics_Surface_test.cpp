@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "Buffer/Buffer_Manager.h"
+#include "Buffer/IBuffer.h"
 #include "Graphics/Graphics_Readback.h"
 #include "Graphics/Graphics_Surface.h"
 #include "Graphics/TBitmap.h"
@@ -108,6 +110,39 @@ TEST_F(SurfaceTest, ReadingPartlyOutsideASurfaceZeroFillsTheRest) {
     EXPECT_EQ(first, 0u);
     EXPECT_EQ(second, 0xFF445566u);
     delete b;
+}
+
+// A byte buffer reads a whole surface row by row, with a gap after each
+// row, and writes one back from contiguous pixels; a missing surface or one
+// that does not fit leaves the buffer alone.
+TEST_F(SurfaceTest, ByteBuffersReadAndWriteWholeSurfaces) {
+    const int s = Surface_Create(4, 2, -1);
+    DeviceTexture* t = Texture_GetDevice(Surface_GetTexture(s));
+    const std::vector<uint32_t> pixels = {1, 2, 3, 4, 5, 6, 7, 8};
+    Texture_WritePixels(pixels.data(), t, 0, 0, 4, 2);
+
+    IBuffer* b = Buffer_Get(Buffer_Create(4 + 16 + 8 + 16, buffer_fixed, 1));
+    ASSERT_NE(b, nullptr);
+    b->GetSurface(s, 4, 8);
+    uint32_t at[2];
+    std::memcpy(at, b->GetData() + 4 + 12, 4);           // first row's last pixel
+    std::memcpy(at + 1, b->GetData() + 4 + 16 + 8, 4);   // second row's first, past the gap
+    EXPECT_EQ(at[0], 4u);
+    EXPECT_EQ(at[1], 5u);
+
+    const std::vector<uint32_t> other = {11, 12, 13, 14, 15, 16, 17, 18};
+    std::memcpy(b->GetData(), other.data(), 32);
+    b->SetSurface(s, 0);
+    uint32_t* back = Texture_ReadPixels(t, 0, 0, 4, 2);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(back, back + 8), other);
+    MemFree(back);
+
+    std::memset(b->GetData(), 0xAB, 44);
+    b->GetSurface(s, 40, 0);           // does not fit
+    b->GetSurface(s + 100, 0, 0);      // no such surface
+    EXPECT_EQ(b->GetData()[0], 0xAB);
+    EXPECT_EQ(b->GetData()[43], 0xAB);
 }
 
 TEST_F(SurfaceTest, ScreenReadsClipNegativeOrigins) {
