@@ -404,6 +404,32 @@ TEST_F(Networking, ReliableUdpDeliversOnceAndDropsDamage) {
     EXPECT_TRUE(errors.console.Contains("RELY: malformed packet from 127.0.0.1"));
 }
 
+// More reliable datagrams from one peer than its ring of received numbers
+// holds: each arrives once, and the acknowledgements release the sender's.
+TEST_F(Networking, ReliableUdpAcknowledgesBeforeTheRingWraps) {
+    ReliableUdp_Reset();
+    int a = int(Call("network_create_socket_ext", {1, 0}).Real());
+    int b = int(Call("network_create_socket_ext", {1, 0}).Real());
+    Call("network_set_config", {2, a});
+    Call("network_set_config", {2, b});
+    int buffer = Buffer(Words({}, "n"));
+    for (int i = 0; i < 600; ++i) {
+        Call("network_send_udp", {a, "127.0.0.1", PortOf(b), buffer, 1});
+        if (i % 50 == 0) Network_Poll();
+    }
+    ASSERT_TRUE(PollFor(600));
+    for (int i = 0; i < 20; ++i) {
+        Network_Poll();
+        usleep(1000);
+    }
+    EXPECT_EQ(events.size(), 600u);
+    EXPECT_FALSE(errors.console.Contains("Already received"));
+    // Each full ring was acknowledged at once; only what came after the
+    // last (and the acknowledgements' own datagrams) waits for the next
+    // acknowledgement interval.
+    EXPECT_LE(ReliableUdp_PendingResends(), 600 - 2 * 254 + 2);
+}
+
 TEST_F(Networking, BuiltinLimitsAndBadArguments) {
     EXPECT_EQ(Call("network_create_server", {0, 0, 1015}).Real(), -1);
     EXPECT_TRUE(errors.Reported("Maximum number of clients for server must be less than 1014 on this platform"));

@@ -46,6 +46,8 @@ Link::Link(LinkServices& s, bool withSocket, int sock, std::string address, int 
 
 std::string Link::Print() const { return "[u" + Text(uid) + " @" + url + ":" + Text(port) + "]"; }
 
+std::string Link::Dump(const uint8_t* data, size_t n) const { return services.dump ? services.dump(data, n) : Hex(data, n); }
+
 void Link::Log(const char* category, bool on, const std::string& text) const {
     if (on && services.log) services.log(category, text);
 }
@@ -58,7 +60,7 @@ bool Link::SendRaw(const uint8_t* data, size_t n) {
         return false;
     }
     bool ok = services.send && services.send(socket, url, port, data, n);
-    if (services.debugPackets) Log("Packet", true, Print() + (ok ? " > " : " % ") + Hex(data, n));
+    if (services.debugPackets) Log("Packet", true, Print() + (ok ? " > " : " % ") + Dump(data, n));
     return ok;
 }
 
@@ -78,7 +80,7 @@ bool Link::Send(const uint8_t* message, size_t size) {
         Write32(&packet[11 + n], uint32_t(Crc32(message + offset, n)));
         if (destroyed) {
             Log("Warning", services.debugWarnings,
-                "Sent " + Hex(message + offset, n) + " to a destroyed socket " + Print());
+                "Sent " + Dump(message + offset, n) + " to a destroyed socket " + Print());
             if (!SendRaw(packet.data(), packet.size())) result = false;
         } else {
             bool ok = SendRaw(packet.data(), packet.size());

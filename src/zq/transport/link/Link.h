@@ -62,6 +62,9 @@ struct LinkServices {
     // The round-trip packet a hello or its reply starts on a link that wants it.
     std::function<Bytes(Link& link)> roundTripPacket;
     std::function<void(const char* category, const std::string& text)> log;
+    // The bytes as the "Packet" and "Sent" lines show them (secrets hidden);
+    // unset: "[n]" and two hex digits a byte.
+    std::function<std::string(const uint8_t* data, size_t n)> dump;
     bool debugState = true, debugWarnings = true, debugRel = false, debugPackets = false;
 };
 
@@ -145,6 +148,7 @@ private:
     void Acknowledged(uint32_t upTo);
     void SendControl(uint8_t id, const uint32_t* words, int count);
     void Log(const char* category, bool on, const std::string& text) const;
+    std::string Dump(const uint8_t* data, size_t n) const;
     int64_t Now() const { return services.now(); }
 
     LinkServices& services;

@@ -90,6 +90,14 @@ zqlink::LinkServices& Services() {
             if (b) out.assign(b->GetData(), b->GetData() + b->GetPosition());
             return out;
         };
+        // Through the library's packet dump, which hides an auth packet's password.
+        s_services.dump = [](const uint8_t* data, size_t n) {
+            double scratch = zq_makeBuffer(nullptr, nullptr, double(n > 0 ? n : 1));
+            if (n > 0) memcpy(Buffer_Get(int32_t(scratch))->GetData(), data, n);
+            std::string text = zq_printPacket(nullptr, nullptr, Value(scratch), Value(double(n)), 0).Text();
+            Buffer_Delete(int32_t(scratch));
+            return text;
+        };
         s_services.log = [](const char* category, const std::string& text) {
             zq_debug_log(nullptr, nullptr, Value(category), Value(text.c_str()));
         };

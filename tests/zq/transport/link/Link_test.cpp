@@ -205,6 +205,34 @@ TEST(LinkWire, ASpoofedResendRequestDrawsOneBoundedBurst) {
     EXPECT_LE(r.sent.size(), 256u);
 }
 
+// What a peer can make a link hold: packets only so far ahead and so many
+// bytes, and a message only so long.
+TEST(LinkWire, HeldPacketsAndMessagesAreBounded) {
+    Recorder peer, r;
+    Link sender(peer.services, true, 0, "h", 1);
+    Link link(r.services, true, 0, "h", 1);
+    link.controller = zqlink::kControllerCurrent;
+    Bytes packet(1024, 4);
+    for (int i = 0; i < 400; ++i) sender.Send(packet.data(), packet.size());
+    for (int i = 1; i < 400; ++i) link.Handle(peer.sent[size_t(i)].data(), peer.sent[size_t(i)].size());
+    EXPECT_LE(link.heldBytes, zqlink::kHoldBytes);
+    EXPECT_LE(link.heldPackets.rbegin()->first, zqlink::kHoldAhead);
+    link.Handle(peer.sent[0].data(), peer.sent[0].size());
+    EXPECT_GT(link.recvSeq, 200u);
+
+    // A message over the limit is dropped whole; the next arrives intact.
+    Recorder p2, r2;
+    Link from(p2.services, true, 0, "h", 1), to(r2.services, true, 0, "h", 1);
+    to.controller = zqlink::kControllerCurrent;
+    Bytes huge(zqlink::kMessageLimit + 5000, 1), small = {7, 7};
+    from.Send(huge.data(), huge.size());
+    from.Send(small.data(), small.size());
+    for (const Bytes& d : p2.sent) to.Handle(d.data(), d.size());
+    ASSERT_EQ(r2.messages.size(), 1u);
+    EXPECT_EQ(r2.messages[0], small);
+    EXPECT_TRUE(to.recvBuffer.empty());
+}
+
 // Two links over a road that drops, copies, reorders, damages and delays.
 struct Road {
     struct InFlight {
