@@ -98,21 +98,17 @@ NETWORK_BUILTIN(F_NetworkConnectRaw) {
     ScriptValue_SetReal(result, s->ConnectRaw(Arg_GetString(argc, arg, 1), Arg_GetInt32(argc, arg, 2)));
 }
 
-NETWORK_BUILTIN(F_NetworkSendPacket) {
+// network_send_packet (framed) and network_send_raw: bytes accepted, or -1.
+int SendOnStream(int argc, ScriptValue* arg, bool framed) {
     vxSocket* s = Network_SlotSocket(Arg_GetInt32(argc, arg, 0));
     int size = Arg_GetInt32(argc, arg, 2);
     const uint8_t* bytes = BufferBytes(Arg_GetInt32(argc, arg, 1), size);
-    int r = s && bytes ? s->SendPacket(bytes, size) : -1;
-    ScriptValue_SetReal(result, r < 0 ? -1 : r);
+    int r = s && bytes ? (framed ? s->SendPacket(bytes, size) : s->Send(bytes, size)) : -1;
+    return r < 0 ? -1 : r;
 }
 
-NETWORK_BUILTIN(F_NetworkSendRaw) {
-    vxSocket* s = Network_SlotSocket(Arg_GetInt32(argc, arg, 0));
-    int size = Arg_GetInt32(argc, arg, 2);
-    const uint8_t* bytes = BufferBytes(Arg_GetInt32(argc, arg, 1), size);
-    int r = s && bytes ? s->Send(bytes, size) : -1;
-    ScriptValue_SetReal(result, r < 0 ? -1 : r);
-}
+NETWORK_BUILTIN(F_NetworkSendPacket) { ScriptValue_SetReal(result, SendOnStream(argc, arg, true)); }
+NETWORK_BUILTIN(F_NetworkSendRaw) { ScriptValue_SetReal(result, SendOnStream(argc, arg, false)); }
 
 NETWORK_BUILTIN(F_NetworkSendBroadcast) {
     int size = Arg_GetInt32(argc, arg, 3);

@@ -126,26 +126,29 @@ zqlink::Link* zq_link_core(const Value& link) {
     return it == s_links.end() ? nullptr : it->second.get();
 }
 
-bool zq_net_netlink_send(CInstance*, CInstance*, const Value& link, double buffer, const Value& size) {
-    ScriptTraceScope trace("ksl_Script_zq_net_netlink_send");
+namespace {
+// The link and the bytes a send names (the buffer's up to size, or to its
+// position); false when either is missing.
+template <class Use>
+bool WithBytes(const Value& link, double buffer, const Value& size, Use use) {
     zqlink::Link* l = zq_link_core(link);
     double n = SizeOr(size, buffer);
     const uint8_t* bytes = BufferBytes(buffer, n);
     if (!l || !bytes) return false;
     Services();
     InLink in;
-    return l->Send(bytes, size_t(n));
+    return use(*l, bytes, size_t(n));
+}
+}  // namespace
+
+bool zq_net_netlink_send(CInstance*, CInstance*, const Value& link, double buffer, const Value& size) {
+    ScriptTraceScope trace("ksl_Script_zq_net_netlink_send");
+    return WithBytes(link, buffer, size, [](zqlink::Link& l, const uint8_t* b, size_t n) { return l.Send(b, n); });
 }
 
 bool zq_net_netlink_sendRaw(CInstance*, CInstance*, const Value& link, double buffer, const Value& size) {
     ScriptTraceScope trace("ksl_Script_zq_net_netlink_sendRaw");
-    zqlink::Link* l = zq_link_core(link);
-    double n = SizeOr(size, buffer);
-    const uint8_t* bytes = BufferBytes(buffer, n);
-    if (!l || !bytes) return false;
-    Services();
-    InLink in;
-    return l->SendRaw(bytes, size_t(n));
+    return WithBytes(link, buffer, size, [](zqlink::Link& l, const uint8_t* b, size_t n) { return l.SendRaw(b, n); });
 }
 
 bool zq_net_netlink_handle(CInstance*, CInstance*, const Value& link, double buffer, double size) {
