@@ -51,11 +51,11 @@ TEST(MainMenu, CreationEndsTheRunningModesAndBuildsTheLists) {
     BuiltinSpy spy({"room_goto"});
     InGame("", [&](CInstance* self) {
         spy.Install();
+        SetGlobal(kslVar_players, 6);
         Create(obj::Tournament, 0, 0);
         Create(obj::ArcadeMode, 0, 0);
         Create(obj::Match, 0, 0);
         SetOf(obj::System, kslVar_flow, 2);
-        SetGlobal(kslVar_players, 6);
         SetGlobal(kslVar_g_zq_flow_is_active, 1);
         spy.calls.clear();
         CInstance* menu = Create(obj::MainMenu, 304, 184);

@@ -118,6 +118,7 @@ TEST(PauseMenu, ChangeLevelAndQuitLeaveTheMatch) {
             PausedMatch(50, c.presses),
             [] {
                 // A tournament's entrants 0 and 1 in yellow and orange.
+                SetGlobal(kslVar_players, 3);
                 CInstance* t = Instance_FindById(Int(make(System(), System(), obj::Tournament)));
                 Set(t, kslVar_currentPlayer, 0, At(1));
                 Set(t, kslVar_currentPlayer, 1, At(2));

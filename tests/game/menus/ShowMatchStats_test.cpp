@@ -90,6 +90,7 @@ TEST(StatisticsScreen, OnlyTheBannerInTheMatchRoomAndTheEntrantsColour) {
     EXPECT_NE(inMatch[0].find(" " + orange + " 1"), std::string::npos) << inMatch[0];
 
     std::vector<std::string> tournament = sprites(LastFrame("rMatchStats", 2, [&] {
+        SetGlobal(kslVar_players, 4);
         CInstance* t = Instance_FindById(Int(make(System(), System(), obj::Tournament)));
         Set(t, kslVar_currentPlayer, 0, At(1));
         Set(t, kslVar_currentPlayer, 3, At(2));

@@ -108,12 +108,10 @@ TEST(PlayerIcon, UndecidedSlotsByesAndFlashing) {
             EXPECT_EQ(icon.glyphs, 1u) << "\"1\"";
         }
 
-        // A tournament: its byes show "X" on black even while flashing; a
-        // busy tournament stops the flash.
+        // A tournament of three, whose entrant 3 is a bye: its byes show "X"
+        // on black even while flashing; a busy tournament stops the flash.
+        SetGlobal(kslVar_players, 3);
         double tournament = make(self, self, obj::Tournament);
-        Value byes = Builtin("ds_list_create");
-        Builtin("ds_list_add", byes, 3);
-        SetOf(tournament, kslVar_byes, byes);
         SetOf(tournament, kslVar_busyTimer, 0);
         const float plain = DrawIcon(self, 3, false, 3).width;
         Icon bye = DrawIcon(self, 3, true, 3);

@@ -118,6 +118,7 @@ TEST(HitBoxDrawing, TheColourOfATournamentOrTheArcadeOpponent) {
         EXPECT_EQ(colourDrawn(orange), getPlayerColor(system, system, 123456));
         EXPECT_EQ(colourDrawn(yellow), getPlayerColor(system, system, 1)) << "no brain steers yellow";
 
+        SetGlobal(kslVar_players, 8);
         double tournament = Call(kslFunc_instance_create, system, system, 0, 0, obj::Tournament).Real();
         SetOf(tournament, kslVar_currentPlayer, 6, At(1));
         SetOf(tournament, kslVar_currentPlayer, 2, At(2));

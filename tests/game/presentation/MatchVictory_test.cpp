@@ -50,6 +50,7 @@ TEST(MatchVictory, RecordsTheWinOnceAndPrintsIt) {
     int history = -1, screens = -1, historyAfter = -1;
     std::vector<std::string> lines = InAMatch([&] {
         SetOf(obj::Match, kslVar_comeback, 1, At(1));
+        SetGlobal(kslVar_players, 8);
         CInstance* t = Instance_FindById(Int(make(System(), System(), obj::Tournament)));
         Set(t, kslVar_currentPlayer, 6, At(1));
         const Value list = Of(obj::System, kslVar_winningPlayerHistory);
@@ -71,10 +72,11 @@ TEST(MatchVictory, RecordsTheWinOnceAndPrintsIt) {
     EXPECT_EQ(screens, 1);
     EXPECT_EQ(historyAfter, history + 1);
     EXPECT_EQ(castleWins, 1);
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "yellowPlayer wins match!");
-    EXPECT_EQ(lines[1], "yellow comeback 1");
-    EXPECT_EQ(lines[2], "orange comeback 0");
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "tournament start");
+    EXPECT_EQ(lines[1], "yellowPlayer wins match!");
+    EXPECT_EQ(lines[2], "yellow comeback 1");
+    EXPECT_EQ(lines[3], "orange comeback 0");
     EXPECT_EQ(Achieved(lines), (std::vector<std::string>{"comeback", "playedLevel", "kills"}));
 }
 

@@ -1,0 +1,16 @@
+// PreMatchOrange: player 2's entrant in a fencing stance with a sword and
+// its icon beneath. No room places it.
+#include "GameCode.h"
+#include "modes/PreMatchFencer.h"
+
+using namespace ksl;
+
+void ksl_Object_PreMatchOrange_Create_0(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace(__func__);
+    preMatchFencer(self, other, obj::OrangePlayer);
+}
+
+void ksl_Object_PreMatchOrange_Draw_0(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace(__func__);
+    preMatchIcon(self, other, 2);
+}
