@@ -2,51 +2,47 @@
 
 namespace ksl {
 
-namespace {
-
-double Size(CInstance* self, CInstance* other, double list) {
+double listSize(CInstance* self, CInstance* other, double list) {
     return Call(kslFunc_ds_list_size, self, other, list).Real();
 }
-Value Entry(CInstance* self, CInstance* other, double list, double position) {
+Value listValue(CInstance* self, CInstance* other, double list, double position) {
     return Call(kslFunc_ds_list_find_value, self, other, list, position);
 }
-double Place(CInstance* self, CInstance* other, double list, const Value& value) {
+double listIndex(CInstance* self, CInstance* other, double list, const Value& value) {
     return Call(kslFunc_ds_list_find_index, self, other, list, value).Real();
 }
 
-}  // namespace
-
 Value ds_list_next_value(CInstance* self, CInstance* other, double list, const Value& value) {
     ScriptTraceScope trace("ksl_Script_ds_list_next_value");
-    double p = Place(self, other, list, value) + 1;
-    if (Gt(p, Size(self, other, list) - 1)) p = 0;
-    return Entry(self, other, list, p);
+    double p = listIndex(self, other, list, value) + 1;
+    if (Gt(p, listSize(self, other, list) - 1)) p = 0;
+    return listValue(self, other, list, p);
 }
 
 Value ds_list_prev_value(CInstance* self, CInstance* other, double list, const Value& value) {
     ScriptTraceScope trace("ksl_Script_ds_list_prev_value");
-    double p = Place(self, other, list, value) - 1;
-    if (Lt(p, 0)) p = Size(self, other, list) - 1;
-    return Entry(self, other, list, p);
+    double p = listIndex(self, other, list, value) - 1;
+    if (Lt(p, 0)) p = listSize(self, other, list) - 1;
+    return listValue(self, other, list, p);
 }
 
 Value ds_list_last_value(CInstance* self, CInstance* other, double list) {
     ScriptTraceScope trace("ksl_Script_ds_list_last_value");
-    return Entry(self, other, list, Size(self, other, list) - 1);
+    return listValue(self, other, list, listSize(self, other, list) - 1);
 }
 
 Value ds_list_find_random_value(CInstance* self, CInstance* other, double list) {
     ScriptTraceScope trace("ksl_Script_ds_list_find_random_value");
-    double size = Size(self, other, list);
+    double size = listSize(self, other, list);
     if (!Gt(size, 0)) return Value();
-    return Entry(self, other, list, Call(kslFunc_irandom, self, other, size - 1).Real());
+    return listValue(self, other, list, Call(kslFunc_irandom, self, other, size - 1).Real());
 }
 
 Value ds_list_pop(CInstance* self, CInstance* other, double list) {
     ScriptTraceScope trace("ksl_Script_ds_list_pop");
-    double last = Size(self, other, list) - 1;
+    double last = listSize(self, other, list) - 1;
     if (Lt(last, 0)) return Value();
-    Value value = Entry(self, other, list, last);
+    Value value = listValue(self, other, list, last);
     Call(kslFunc_ds_list_delete, self, other, list, last);
     return value;
 }

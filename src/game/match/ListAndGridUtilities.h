@@ -6,6 +6,12 @@
 
 namespace ksl {
 
+// The list built-ins as game code calls them most: the size, the value at a
+// position (undefined outside the list) and a value's position (-1: absent).
+double listSize(CInstance* self, CInstance* other, double list);
+Value listValue(CInstance* self, CInstance* other, double list, double position);
+double listIndex(CInstance* self, CInstance* other, double list, const Value& value);
+
 Value ds_list_next_value(CInstance* self, CInstance* other, double list, const Value& value);
 Value ds_list_prev_value(CInstance* self, CInstance* other, double list, const Value& value);
 Value ds_list_last_value(CInstance* self, CInstance* other, double list);

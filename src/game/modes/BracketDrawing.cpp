@@ -17,12 +17,6 @@ enum SegmentColumn { kX1, kY1, kX2, kY2, kType, kSegmentColumns };
 enum IconColumn { kIconX, kIconY, kEntrant, kFlash, kIconColumns };
 constexpr double kUndecided = 0, kLost = -1;
 
-double Size(CInstance* self, CInstance* other, double list) {
-    return Call(kslFunc_ds_list_size, self, other, list).Real();
-}
-Value Slot(CInstance* self, CInstance* other, double list, double slot) {
-    return Call(kslFunc_ds_list_find_value, self, other, list, slot);
-}
 double Cell(double grid, double column, double row) {
     const ScriptValue* v = Ds_GridCell(grid, column, row);
     return v ? Num(v) : 0;
@@ -89,31 +83,31 @@ void drawBracketsListXYWH(CInstance* self, CInstance* other, double history, dou
     const double icons = Call(kslFunc_ds_grid_create, self, other, kIconColumns, kRows).Real();
     double segmentCount = 0, iconCount = 0;
 
-    const double rounds = Size(self, other, history);
+    const double rounds = listSize(self, other, history);
     const Layout at{x, y, w, h, rounds};
-    const double firstRound = Slot(self, other, history, 0).Real();
+    const double firstRound = listValue(self, other, history, 0).Real();
     // The pair to play next flashes while the tournament is not over.
     const double current = Real(self, kslVar_currentBracket);
     const double ownHistory = Real(self, kslVar_bracketHistory);
     const bool playing =
-        Gt(Size(self, other, current), 1) &&
-        NumberIs(Slot(self, other, ds_list_last_value(self, other, ownHistory).Real(), 0), -1);
+        Gt(listSize(self, other, current), 1) &&
+        NumberIs(listValue(self, other, ds_list_last_value(self, other, ownHistory).Real(), 0), -1);
     const Value first = Get(self, kslVar_currentPlayer, At(1)), second = Get(self, kslVar_currentPlayer, At(2));
 
     for (double i = 0; Lt(i, rounds); ++i) {
-        const double round = Slot(self, other, history, i).Real();
-        const double slots = Size(self, other, round);
+        const double round = listValue(self, other, history, i).Real();
+        const double slots = listSize(self, other, round);
         const double next = ds_list_next_value(self, other, history, round).Real();
         const bool last = Eq(next, firstRound);
-        const double nextSlots = last ? 0 : Size(self, other, next);
+        const double nextSlots = last ? 0 : listSize(self, other, next);
         for (double j = 0; Lt(j, slots); ++j) {
-            const Value entrant = Slot(self, other, round, j);
+            const Value entrant = listValue(self, other, round, j);
             const double px = at.X(j, slots), py = at.Y(i);
             if (!last) {
                 const double q = std::floor(j / 2);
                 const double nx = at.X(q, nextSlots), ny = at.Y(i + 1);
                 const double elbowY = py - std::fabs(ny - py) * 0.66;
-                const Value above = Slot(self, other, next, q);
+                const Value above = listValue(self, other, next, q);
                 double type = kLost;
                 if (NumberIs(above, -1)) {
                     type = kUndecided;

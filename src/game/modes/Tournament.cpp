@@ -37,7 +37,7 @@ bool KeyHeld(CInstance* self, CInstance* other, int key) {
 // The champion's slot: the only one of the last round.
 Value Champion(CInstance* self, CInstance* other) {
     const double last = ds_list_last_value(self, other, Real(self, kslVar_bracketHistory)).Real();
-    return Call(kslFunc_ds_list_find_value, self, other, last, 0);
+    return listValue(self, other, last, 0);
 }
 
 // The ladder once its busy time is over: the waiting winner moves up, then

@@ -8,15 +8,6 @@ namespace ksl {
 
 namespace {
 
-double Size(CInstance* self, CInstance* other, double list) {
-    return Call(kslFunc_ds_list_size, self, other, list).Real();
-}
-Value Slot(CInstance* self, CInstance* other, double list, double slot) {
-    return Call(kslFunc_ds_list_find_value, self, other, list, slot);
-}
-double IndexIn(CInstance* self, CInstance* other, double list, const Value& value) {
-    return Call(kslFunc_ds_list_find_index, self, other, list, value).Real();
-}
 double NewList(CInstance* self, CInstance* other) { return Call(kslFunc_ds_list_create, self, other).Real(); }
 void Debug(CInstance* self, CInstance* other, const Value& line) {
     Call(kslFunc_show_debug_message, self, other, line);
@@ -30,8 +21,8 @@ double RoundAfter(CInstance* self, CInstance* other, double history, double roun
 // The pair at bracketPosition of the current round plays next.
 void SeatCurrentPair(CInstance* self, CInstance* other) {
     const double round = Real(self, kslVar_currentBracket), at = Real(self, kslVar_bracketPosition);
-    Set(self, kslVar_currentPlayer, Slot(self, other, round, at), At(1));
-    Set(self, kslVar_currentPlayer, Slot(self, other, round, at + 1), At(2));
+    Set(self, kslVar_currentPlayer, listValue(self, other, round, at), At(1));
+    Set(self, kslVar_currentPlayer, listValue(self, other, round, at + 1), At(2));
 }
 
 }  // namespace
@@ -51,16 +42,16 @@ void tournamentInitPlayers(CInstance* self, CInstance* other, double count) {
     // The byes take the second slot of the last pairs, so each meets a real
     // entrant; both groups come in random order.
     const double byeList = NewList(self, other), entrantList = NewList(self, other);
-    for (double i = 0; Lt(i, Size(self, other, seeding)); ++i) {
-        const bool bye = !Eq(IndexIn(self, other, byes, i), -1);
+    for (double i = 0; Lt(i, listSize(self, other, seeding)); ++i) {
+        const bool bye = !Eq(listIndex(self, other, byes, i), -1);
         Call(kslFunc_ds_list_add, self, other, bye ? byeList : entrantList, i);
     }
     Call(kslFunc_ds_list_shuffle, self, other, entrantList);
     Call(kslFunc_ds_list_shuffle, self, other, byeList);
     for (double i = 0; Lt(i, size); ++i) {
-        const bool takeBye = Eq(Mod(i, 2), 0) && Gt(Size(self, other, byeList), 0);
+        const bool takeBye = Eq(Mod(i, 2), 0) && Gt(listSize(self, other, byeList), 0);
         const double from = takeBye ? byeList : entrantList;
-        Call(kslFunc_ds_list_replace, self, other, seeding, size - 1 - i, Slot(self, other, from, 0));
+        Call(kslFunc_ds_list_replace, self, other, seeding, size - 1 - i, listValue(self, other, from, 0));
         Call(kslFunc_ds_list_delete, self, other, from, 0);
     }
     Call(kslFunc_ds_list_destroy, self, other, byeList);
@@ -73,7 +64,7 @@ void tournamentInitPlayers(CInstance* self, CInstance* other, double count) {
         for (double i = 0; Lt(i, slots); ++i) Call(kslFunc_ds_list_add, self, other, round, -1);
         Call(kslFunc_ds_list_add, self, other, history, round);
     }
-    const Value first = Slot(self, other, history, 0);
+    const Value first = listValue(self, other, history, 0);
     Set(self, kslVar_currentBracket, first);
     Call(kslFunc_ds_list_copy, self, other, first, seeding);
     Set(self, kslVar_bracketPosition, 0);
@@ -117,16 +108,16 @@ void byesLoseMatch(CInstance* self, CInstance* other, double round) {
     const double next = RoundAfter(self, other, tournamentFindBracketHistory(self, other, round), round);
     // Taken before anything moves: an entrant already in the next round is
     // never moved again, so a finished bracket stays as it is.
-    const double firstAt = IndexIn(self, other, next, first), secondAt = IndexIn(self, other, next, second);
+    const double firstAt = listIndex(self, other, next, first), secondAt = listIndex(self, other, next, second);
     const double byes = Real(self, kslVar_byes);
-    if (Eq(firstAt, -1) && !Eq(IndexIn(self, other, byes, first), -1)) tournament_match_winner(self, other, second);
-    if (Eq(secondAt, -1) && !Eq(IndexIn(self, other, byes, second), -1)) tournament_match_winner(self, other, first);
+    if (Eq(firstAt, -1) && !Eq(listIndex(self, other, byes, first), -1)) tournament_match_winner(self, other, second);
+    if (Eq(secondAt, -1) && !Eq(listIndex(self, other, byes, second), -1)) tournament_match_winner(self, other, first);
 }
 
 void tournamentSendPlayerToNextRound(CInstance* self, CInstance* other, const Value& entrant) {
     ScriptTraceScope trace("ksl_Script_tournamentSendPlayerToNextRound");
     const double round = Real(self, kslVar_currentBracket);
-    const double at = IndexIn(self, other, round, entrant);
+    const double at = listIndex(self, other, round, entrant);
     const double next = RoundAfter(self, other, Real(self, kslVar_bracketHistory), round);
     Call(kslFunc_ds_list_replace, self, other, next, std::floor(at / 2), entrant);
 }
@@ -135,18 +126,18 @@ Value tournamentFindOtherPlayer(CInstance* self, CInstance* other, const Value& 
     ScriptTraceScope trace("ksl_Script_tournamentFindOtherPlayer");
     for (With w(self, other, obj::Tournament); w.Next();) {
         const double round = Real(self, kslVar_currentBracket);
-        const double at = IndexIn(self, other, round, entrant);
+        const double at = listIndex(self, other, round, entrant);
         // Not in the round: slot -2, which reads as undefined.
         const double partner = Eq(Mod(at, 2), 0) ? at + 1 : at - 1;
-        return Slot(self, other, round, partner);
+        return listValue(self, other, round, partner);
     }
     return Value(-1);
 }
 
 double tournamentFindFirstFreeSlotInBracket(CInstance* self, CInstance* other, double round) {
     ScriptTraceScope trace("ksl_Script_tournamentFindFirstFreeSlotInBracket");
-    for (double i = 0; Lt(i, Size(self, other, round)); ++i) {
-        if (NumberIs(Slot(self, other, round, i), -1)) return i;
+    for (double i = 0; Lt(i, listSize(self, other, round)); ++i) {
+        if (NumberIs(listValue(self, other, round, i), -1)) return i;
     }
     Debug(self, other, "no slots found");
     return -1;
@@ -155,7 +146,7 @@ double tournamentFindFirstFreeSlotInBracket(CInstance* self, CInstance* other, d
 double tournamentFindBracketHistory(CInstance* self, CInstance* other, double round) {
     ScriptTraceScope trace("ksl_Script_tournamentFindBracketHistory");
     const double history = Real(self, kslVar_bracketHistory);
-    if (!Eq(IndexIn(self, other, history, round), -1)) return history;
+    if (!Eq(listIndex(self, other, history, round), -1)) return history;
     Debug(self, other, "bracket history not found");
     return -1;
 }
@@ -165,8 +156,8 @@ void tournamentFree(CInstance* self, CInstance* other) {
     Call(kslFunc_ds_list_destroy, self, other, Get(self, kslVar_seeding));
     Call(kslFunc_ds_list_destroy, self, other, Get(self, kslVar_byes));
     const double history = Real(self, kslVar_bracketHistory);
-    for (double i = 0; Lt(i, Size(self, other, history)); ++i) {
-        Call(kslFunc_ds_list_destroy, self, other, Slot(self, other, history, i));
+    for (double i = 0; Lt(i, listSize(self, other, history)); ++i) {
+        Call(kslFunc_ds_list_destroy, self, other, listValue(self, other, history, i));
     }
     Call(kslFunc_ds_list_destroy, self, other, history);
 }

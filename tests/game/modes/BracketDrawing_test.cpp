@@ -56,7 +56,15 @@ Drawing Draw(CInstance* t) {
     return d;
 }
 
-int Lists() {
+// A tournament of `entrants` shuffled from `seed`, drawn at frame 0.
+CInstance* Seeded(int entrants, double seed) {
+    SetOf(obj::System, kslVar_frame, 0);
+    Builtin("random_set_seed", seed);
+    SetGlobal(kslVar_players, entrants);
+    return Create(obj::Tournament, 0, 0);
+}
+
+int Grids() {
     int live = 0;
     for (int id = 0; id < 2000; ++id) live += Builtin("ds_exists", id, 5).True();
     return live;
@@ -64,12 +72,9 @@ int Lists() {
 
 TEST(BracketDrawing, ConnectorsIconsAndTheFlashingPair) {
     InGame("rPlayground", [](CInstance*) {
-        SetOf(obj::System, kslVar_frame, 0);
-        Builtin("random_set_seed", 3);
-        SetGlobal(kslVar_players, 8);
-        CInstance* t = Create(obj::Tournament, 0, 0);
+        CInstance* t = Seeded(8, 3);
         ASSERT_NE(t, nullptr);
-        const int grids = Lists();
+        const int grids = Grids();
 
         // Before the first match: 42 segments, all undecided, drawn in all
         // three passes; 15 icons, the 7 above the first round undecided
@@ -87,7 +92,7 @@ TEST(BracketDrawing, ConnectorsIconsAndTheFlashingPair) {
         EXPECT_EQ(d.textScale[0], 1.25);
         EXPECT_EQ(d.textScale[1], 1.25);
         for (int i = 2; i < 15; ++i) EXPECT_EQ(d.textScale[i], 1) << i;
-        EXPECT_EQ(Lists(), grids) << "both grids destroyed";
+        EXPECT_EQ(Grids(), grids) << "both grids destroyed";
 
         // The first seat wins: its connector takes its colour, the loser's
         // is only the black line; the next pair flashes.
@@ -115,10 +120,7 @@ TEST(BracketDrawing, ConnectorsIconsAndTheFlashingPair) {
 // settled and every bye's connector is only the black line.
 TEST(BracketDrawing, AByesConnectorTurnsBlack) {
     InGame("rPlayground", [](CInstance*) {
-        SetOf(obj::System, kslVar_frame, 0);
-        Builtin("random_set_seed", 9);
-        SetGlobal(kslVar_players, 5);
-        CInstance* t = Create(obj::Tournament, 0, 0);
+        CInstance* t = Seeded(5, 9);
         ASSERT_NE(t, nullptr);
         Drawing before = Draw(t);
         EXPECT_EQ(before.lines, 42 * 3) << "no bye is out before its partner moves up";
