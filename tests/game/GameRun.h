@@ -122,6 +122,9 @@ inline std::vector<double> SpriteBox(int32_t sprite, double x, double y) {
             top + Builtin("sprite_get_height", sprite).Real() - 1};
 }
 
+// The number of instances of `object` and of the objects that inherit it.
+inline int InstanceCount(int32_t object) { return Builtin("instance_number", object).Int(); }
+
 // Counts the lines of a log (stand-in or built-in calls) whose text starts
 // with `name`.
 inline int Count(const std::vector<std::string>& log, const std::string& name) {

@@ -23,14 +23,14 @@ protected:
     RuntimeErrorCapture errors;
 };
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kQuietNaN = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace
 
 TEST_F(BuiltinArgsTest, NumbersByKind) {
     Slot text12("12"), textAbc("abc"), textHex(" 0x10 ");
     ScriptValue args[] = {
-        RealValue(2.7), RealValue(-2.7), RealValue(kNaN), text12.v, textAbc.v, Int32Value(-5),
+        RealValue(2.7), RealValue(-2.7), RealValue(kQuietNaN), text12.v, textAbc.v, Int32Value(-5),
         Int64Value(0x100000007LL), BoolValue(1), RealValue(3000000000.0), RealValue(-1), RealValue(HUGE_VAL),
         textHex.v, RealValue(1e300),
     };
@@ -55,7 +55,8 @@ TEST_F(BuiltinArgsTest, NumbersByKind) {
 }
 
 TEST_F(BuiltinArgsTest, TruthValues) {
-    ScriptValue args[] = {RealValue(0.5), RealValue(0.51), Int32Value(-1), BoolValue(kNaN), Int64Value(2), BoolValue(0)};
+    ScriptValue args[] = {RealValue(0.5),       RealValue(0.51), Int32Value(-1),
+                          BoolValue(kQuietNaN), Int64Value(2),   BoolValue(0)};
     const bool expected[] = {false, true, false, true, true, false};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(Arg_GetBool(args, i), expected[i]) << i;
     EXPECT_FALSE(errors.Raised());

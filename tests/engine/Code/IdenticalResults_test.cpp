@@ -70,13 +70,13 @@ std::string Describe(const ScriptValue& v) {
 std::string DescribeReal(double d) { return std::to_string(Bits(d)); }
 
 // One operand slot, a copy of a table value with the flags of a variable.
-struct Operand {
+struct FlaggedOperand {
     Slot slot;
-    Operand(const ScriptValue& v, uint32_t flags) {
+    FlaggedOperand(const ScriptValue& v, uint32_t flags) {
         slot.v = v;
         slot.v.flags = flags;
     }
-    Operand(const char* text, uint32_t flags) : slot(text) { slot.v.flags = flags; }
+    FlaggedOperand(const char* text, uint32_t flags) : slot(text) { slot.v.flags = flags; }
 };
 
 // What one path did: the values it left and the error it raised.
@@ -98,8 +98,8 @@ std::string TakeError() {
 
 // Runs an operation on fresh copies of the operands and records the result.
 Outcome Run(const Operation& op, const ScriptValue& l, const char* lText, const ScriptValue& r, const char* rText) {
-    Operand left = lText ? Operand(lText, 7) : Operand(l, 7);
-    Operand right = rText ? Operand(rText, 0) : Operand(r, 0);
+    FlaggedOperand left = lText ? FlaggedOperand(lText, 7) : FlaggedOperand(l, 7);
+    FlaggedOperand right = rText ? FlaggedOperand(rText, 0) : FlaggedOperand(r, 0);
     TakeError();
     Outcome out;
     out.values = op(left.slot.p(), right.slot.p()) + " left=" + Describe(left.slot.v) + " right=" + Describe(right.slot.v);

@@ -22,13 +22,13 @@ struct Case {
     std::string message = "";  // reported instead
 };
 
-std::string Describe(const ScriptValue& v) {
+std::string DescribeResult(const ScriptValue& v) {
     if (v.kind == ValueKind::String) return std::string("String ") + (v.str && v.str->text ? v.str->text : "(null)");
     double n = v.kind == ValueKind::Int32 ? v.i32 : v.kind == ValueKind::Int64 ? double(v.i64) : v.real;
     return "kind " + std::to_string(int(v.kind)) + " " + std::to_string(n);
 }
 
-void Check(const std::vector<Case>& cases) {
+void CheckCases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         BytecodeRun run;
         if (c.code.find("undef") != std::string::npos) run.Script("undef", "ret.e");  // gives Undefined
@@ -46,7 +46,7 @@ void Check(const std::vector<Case>& cases) {
             EXPECT_EQ(message, c.message) << c.code;
         } else {
             EXPECT_EQ(message, "") << c.code;
-            EXPECT_EQ(v.kind, c.kind) << c.code << ": " << Describe(v);
+            EXPECT_EQ(v.kind, c.kind) << c.code << ": " << DescribeResult(v);
             if (c.text) {
                 EXPECT_STREQ(ScriptValue_GetText(&v), c.text) << c.code;
             } else {
@@ -67,12 +67,12 @@ const std::string kTwoArrays = "push.d 1\nconv.d.v\npush.i 0\npop.v.v local.a[]\
 
 constexpr ValueKind R = ValueKind::Real, I = ValueKind::Int32, L = ValueKind::Int64, B = ValueKind::Bool,
                     S = ValueKind::String;
-const double kInf = std::numeric_limits<double>::infinity();
+const double kInfinity = std::numeric_limits<double>::infinity();
 
 }  // namespace
 
 TEST(VMOperators, Arithmetic) {
-    Check({
+    CheckCases({
         // Int32 sums wrap; whole Int32 operands give an Int32 value.
         {"push.i 2147483647\npush.i 1\nadd.i.i", "ret.i", R, -2147483648.0},
         {"push.i 2\nconv.i.l\nconv.l.v\npush.i 3\nconv.i.l\nconv.l.v\nadd.v.v", "ret.v", L, 5},
@@ -87,7 +87,7 @@ TEST(VMOperators, Arithmetic) {
         {"push.d 0\npush.s \"ab\"\nconv.s.v\nmul.v.d", "ret.v", S, 0, ""},
         {"push.d -2\npush.s \"ab\"\nconv.s.v\nmul.v.d", "ret.v", S, 0, ""},
         {"push.i 65536\npush.i 65536\nmul.i.i", "ret.i", R, 0},
-        {"push.d 1\npush.d 0\ndiv.d.d", "ret.d", R, kInf},
+        {"push.d 1\npush.d 0\ndiv.d.d", "ret.d", R, kInfinity},
         {"push.i 1\npush.i 0\ndiv.i.i", "ret.e", R, 0, nullptr, "DoDiv :: Divide by zero"},
         {"push.i -7\npush.i 2\ndiv.i.i", "ret.i", R, -3},
         {"push.d 7.9\npush.d 0.5\nrem.d.d", "ret.e", R, 0, nullptr, "DoRem :: Divide by zero"},
@@ -99,7 +99,7 @@ TEST(VMOperators, Arithmetic) {
 }
 
 TEST(VMOperators, BitsAndShifts) {
-    Check({
+    CheckCases({
         {"push.d 6.9\npush.i 3\nand.i.d", "ret.d", R, 2},
         {"push.i 12\npush.i 10\nxor.i.i", "ret.i", R, 6},
         {"push.b true\npush.b false\nor.b.b\nconv.b.v", "ret.v", B, 1},
@@ -114,7 +114,7 @@ TEST(VMOperators, BitsAndShifts) {
 }
 
 TEST(VMOperators, UnaryAndConversions) {
-    Check({
+    CheckCases({
         {"push.b true\nconv.b.v\nneg.v", "ret.v", B, -1},
         {"push.i 5\nnot.i", "ret.i", R, -6},
         {"push.b true\nnot.b\nconv.b.v", "ret.v", B, 0},
@@ -135,7 +135,7 @@ TEST(VMOperators, UnaryAndConversions) {
 }
 
 TEST(VMOperators, Comparisons) {
-    Check({
+    CheckCases({
         {"push.d 0.1\npush.d 0.2\nadd.d.d\npush.d 0.3\nset.d.d ==\nconv.b.v", "ret.v", B, 1},
         {"push.d 1\npush.d 1.00000000000001\nset.d.d <\nconv.b.v", "ret.v", B, 0},
         {"push.i 2\npush.d 1.5\nset.d.i >\nconv.b.v", "ret.v", B, 1},
@@ -153,7 +153,7 @@ TEST(VMOperators, Comparisons) {
 
 // Push, pop and dup forms.
 TEST(VMStackForms, PushPopDupAndDiscard) {
-    Check({
+    CheckCases({
         // dup with bit 15: a copy of the element at depth n; without: the top n + 1 in their order.
         {"push.i 5\npush.i 7\ndup.i 32768\nadd.i.i\nadd.i.i", "ret.i", R, 19},
         {"push.i 5\npush.i 7\ndup.i 32769\nsub.i.i\nadd.i.i", "ret.i", R, 5 + (7 - 5)},

@@ -31,7 +31,7 @@ protected:
     bool LoadGame(const char* dir) { return Load(kdat::BuildGameData(kFixtures + "/games/" + dir)); }
 };
 
-std::string Text(const char* text) { return text != nullptr ? "\"" + std::string(text) + "\"" : "none"; }
+std::string Quoted(const char* text) { return text != nullptr ? "\"" + std::string(text) + "\"" : "none"; }
 
 // The whole package table as text, so that two loads compare at once.
 std::string Describe() {
@@ -42,17 +42,17 @@ std::string Describe() {
             out += "[" + std::to_string(i) + "] empty\n";
             continue;
         }
-        out += "[" + std::to_string(i) + "] " + Text(p->GetName()) + " folder " + Text(p->GetFolder()) + " class " +
-               Text(p->GetClassName()) + "\n";
+        out += "[" + std::to_string(i) + "] " + Quoted(p->GetName()) + " folder " + Quoted(p->GetFolder()) + " class " +
+               Quoted(p->GetClassName()) + "\n";
         for (int32_t j = 0; j < p->GetFileCount(); ++j) {
             const CExtensionFile* f = p->GetFile(j);
-            out += "  file " + Text(f->GetFileName()) + " kind " + std::to_string(f->GetKind()) + " init " +
-                   Text(f->GetInitFunction()) + " final " + Text(f->GetFinalFunction()) + " constants " +
+            out += "  file " + Quoted(f->GetFileName()) + " kind " + std::to_string(f->GetKind()) + " init " +
+                   Quoted(f->GetInitFunction()) + " final " + Quoted(f->GetFinalFunction()) + " constants " +
                    std::to_string(f->GetConstantCount()) + "\n";
             for (int32_t k = 0; k < f->GetFunctionCount(); ++k) {
                 const CExtensionFunction* fn = f->GetFunction(k);
-                out += "    " + Text(fn->GetName()) + " id " + std::to_string(fn->GetId()) + " kind " +
-                       std::to_string(fn->GetKind()) + " external " + Text(fn->GetExternalName()) + " returns " +
+                out += "    " + Quoted(fn->GetName()) + " id " + std::to_string(fn->GetId()) + " kind " +
+                       std::to_string(fn->GetKind()) + " external " + Quoted(fn->GetExternalName()) + " returns " +
                        std::to_string(fn->GetReturnType()) + " args " + std::to_string(fn->GetArgCount()) + ":";
                 for (int a = 0; a < 18; ++a) out += " " + std::to_string(fn->GetArgType(a));
                 out += "\n";

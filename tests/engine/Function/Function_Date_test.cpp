@@ -10,9 +10,9 @@
 
 namespace {
 
-using Builtin = void (*)(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*);
+using BuiltinFn = void (*)(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*);
 
-double Call(Builtin f, std::initializer_list<double> values) {
+double CallDate(BuiltinFn f, std::initializer_list<double> values) {
     ScriptValue args[8];
     int n = 0;
     for (double d : values) ScriptValue_InitReal(&args[n++], d);
@@ -23,7 +23,7 @@ double Call(Builtin f, std::initializer_list<double> values) {
     return result.real;
 }
 
-std::string CallText(Builtin f, double date) {
+std::string CallText(BuiltinFn f, double date) {
     ScriptValue arg, result;
     ScriptValue_InitReal(&arg, date);
     ScriptValue_InitUndefined(&result);
@@ -41,69 +41,69 @@ struct Dates : ::testing::Test {
         Date_NowUnix = [] { return (int64_t)time(nullptr); };
     }
     static double Make(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-        return Call(F_DateCreateDatetime, {(double)y, (double)mo, (double)d, (double)h, (double)mi, (double)s});
+        return CallDate(F_DateCreateDatetime, {(double)y, (double)mo, (double)d, (double)h, (double)mi, (double)s});
     }
 };
 
 TEST_F(Dates, TheEpochAndItsParts) {
     double epoch = Make(1970, 1, 1);
     EXPECT_EQ(epoch, 25569 + 0.5 / 86400);
-    EXPECT_EQ(Call(F_DateGetYear, {epoch}), 1970);
-    EXPECT_EQ(Call(F_DateGetSecond, {epoch}), 0);
-    EXPECT_EQ(Call(F_DateGetWeekday, {epoch}), 4);  // a Thursday
+    EXPECT_EQ(CallDate(F_DateGetYear, {epoch}), 1970);
+    EXPECT_EQ(CallDate(F_DateGetSecond, {epoch}), 0);
+    EXPECT_EQ(CallDate(F_DateGetWeekday, {epoch}), 4);  // a Thursday
     // Within 0.0001 days of the epoch still converts.
-    EXPECT_EQ(Call(F_DateGetYear, {25569.00005}), 1970);
+    EXPECT_EQ(CallDate(F_DateGetYear, {25569.00005}), 1970);
 }
 
 TEST_F(Dates, DaysHoursAndWeeksOfTheYear) {
-    EXPECT_EQ(Call(F_DateGetDayOfYear, {Make(2015, 1, 1)}), 1);
-    EXPECT_EQ(Call(F_DateGetDayOfYear, {Make(2016, 12, 31)}), 366);
-    EXPECT_EQ(Call(F_DateGetHourOfYear, {Make(2015, 1, 1, 0, 30)}), 0);
-    EXPECT_EQ(Call(F_DateGetMinuteOfYear, {Make(2015, 1, 1, 1, 30)}), 90);
-    EXPECT_EQ(Call(F_DateGetSecondOfYear, {Make(2015, 1, 2)}), 86400);
-    EXPECT_EQ(Call(F_DateGetWeek, {Make(2015, 1, 6)}), 0);
-    EXPECT_EQ(Call(F_DateGetWeek, {Make(2015, 1, 7)}), 1);
+    EXPECT_EQ(CallDate(F_DateGetDayOfYear, {Make(2015, 1, 1)}), 1);
+    EXPECT_EQ(CallDate(F_DateGetDayOfYear, {Make(2016, 12, 31)}), 366);
+    EXPECT_EQ(CallDate(F_DateGetHourOfYear, {Make(2015, 1, 1, 0, 30)}), 0);
+    EXPECT_EQ(CallDate(F_DateGetMinuteOfYear, {Make(2015, 1, 1, 1, 30)}), 90);
+    EXPECT_EQ(CallDate(F_DateGetSecondOfYear, {Make(2015, 1, 2)}), 86400);
+    EXPECT_EQ(CallDate(F_DateGetWeek, {Make(2015, 1, 6)}), 0);
+    EXPECT_EQ(CallDate(F_DateGetWeek, {Make(2015, 1, 7)}), 1);
 }
 
 TEST_F(Dates, IncrementsNormaliseInUtc) {
     auto check = [](double date, int y, int m, int d, int h) {
-        EXPECT_EQ(Call(F_DateGetYear, {date}), y);
-        EXPECT_EQ(Call(F_DateGetMonth, {date}), m);
-        EXPECT_EQ(Call(F_DateGetDay, {date}), d);
-        EXPECT_EQ(Call(F_DateGetHour, {date}), h);
+        EXPECT_EQ(CallDate(F_DateGetYear, {date}), y);
+        EXPECT_EQ(CallDate(F_DateGetMonth, {date}), m);
+        EXPECT_EQ(CallDate(F_DateGetDay, {date}), d);
+        EXPECT_EQ(CallDate(F_DateGetHour, {date}), h);
     };
-    check(Call(F_DateIncMonth, {Make(2015, 1, 31), 1}), 2015, 3, 3, 0);
-    check(Call(F_DateIncMonth, {Make(2016, 1, 31), 1}), 2016, 3, 2, 0);
-    check(Call(F_DateIncHour, {Make(2016, 5, 5, 23), 2}), 2016, 5, 6, 1);
-    check(Call(F_DateIncWeek, {Make(2016, 5, 5), 2}), 2016, 5, 19, 0);
-    check(Call(F_DateIncYear, {Make(2016, 2, 29), 1}), 2017, 3, 1, 0);
-    EXPECT_EQ(Call(F_DateIncDay, {1.0, 1}), -1);  // 1899 cannot be broken down
+    check(CallDate(F_DateIncMonth, {Make(2015, 1, 31), 1}), 2015, 3, 3, 0);
+    check(CallDate(F_DateIncMonth, {Make(2016, 1, 31), 1}), 2016, 3, 2, 0);
+    check(CallDate(F_DateIncHour, {Make(2016, 5, 5, 23), 2}), 2016, 5, 6, 1);
+    check(CallDate(F_DateIncWeek, {Make(2016, 5, 5), 2}), 2016, 5, 19, 0);
+    check(CallDate(F_DateIncYear, {Make(2016, 2, 29), 1}), 2017, 3, 1, 0);
+    EXPECT_EQ(CallDate(F_DateIncDay, {1.0, 1}), -1);  // 1899 cannot be broken down
 }
 
 TEST_F(Dates, Validity) {
-    EXPECT_EQ(Call(F_DateValidDate, {1969, 12, 31}), 0);
-    EXPECT_EQ(Call(F_DateValidDate, {2016, 2, 29}), 1);
-    EXPECT_EQ(Call(F_DateValidDate, {2015, 2, 29}), 0);
-    EXPECT_EQ(Call(F_DateValidTime, {24, 0, 0}), 0);
-    EXPECT_EQ(Call(F_DateValidTime, {23, 59, 59}), 1);
-    EXPECT_EQ(Call(F_DateValidDatetime, {2015, 1, 1, 0, -1, 0}), 0);
+    EXPECT_EQ(CallDate(F_DateValidDate, {1969, 12, 31}), 0);
+    EXPECT_EQ(CallDate(F_DateValidDate, {2016, 2, 29}), 1);
+    EXPECT_EQ(CallDate(F_DateValidDate, {2015, 2, 29}), 0);
+    EXPECT_EQ(CallDate(F_DateValidTime, {24, 0, 0}), 0);
+    EXPECT_EQ(CallDate(F_DateValidTime, {23, 59, 59}), 1);
+    EXPECT_EQ(CallDate(F_DateValidDatetime, {2015, 1, 1, 0, -1, 0}), 0);
 }
 
 TEST_F(Dates, MonthAndYearLengths) {
-    EXPECT_EQ(Call(F_DateDaysInMonth, {Make(2016, 2, 10)}), 29);
-    EXPECT_EQ(Call(F_DateDaysInYear, {Make(2000, 6, 1)}), 366);
-    EXPECT_EQ(Call(F_DateDaysInYear, {Make(2100, 6, 1)}), 365);
-    EXPECT_EQ(Call(F_DateLeapYear, {Make(2100, 6, 1)}), 0);
+    EXPECT_EQ(CallDate(F_DateDaysInMonth, {Make(2016, 2, 10)}), 29);
+    EXPECT_EQ(CallDate(F_DateDaysInYear, {Make(2000, 6, 1)}), 366);
+    EXPECT_EQ(CallDate(F_DateDaysInYear, {Make(2100, 6, 1)}), 365);
+    EXPECT_EQ(CallDate(F_DateLeapYear, {Make(2100, 6, 1)}), 0);
 }
 
 TEST_F(Dates, ComparisonsAndSpans) {
-    EXPECT_EQ(Call(F_DateCompareDate, {45000.2, 45000.9}), 0);
-    EXPECT_EQ(Call(F_DateCompareTime, {45000.2, 45000.9}), -1);
-    EXPECT_EQ(Call(F_DateCompareDatetime, {45001.0, 45000.9}), 1);
-    EXPECT_DOUBLE_EQ(Call(F_DateYearSpan, {45000.0, 45365.25}), 1);
-    EXPECT_EQ(Call(F_DateHourSpan, {2.0, 1.0}), 24);
-    EXPECT_EQ(Call(F_DateDateOf, {45000.75}), 45000);
-    EXPECT_EQ(Call(F_DateTimeOf, {45000.75}), 0.75);
+    EXPECT_EQ(CallDate(F_DateCompareDate, {45000.2, 45000.9}), 0);
+    EXPECT_EQ(CallDate(F_DateCompareTime, {45000.2, 45000.9}), -1);
+    EXPECT_EQ(CallDate(F_DateCompareDatetime, {45001.0, 45000.9}), 1);
+    EXPECT_DOUBLE_EQ(CallDate(F_DateYearSpan, {45000.0, 45365.25}), 1);
+    EXPECT_EQ(CallDate(F_DateHourSpan, {2.0, 1.0}), 24);
+    EXPECT_EQ(CallDate(F_DateDateOf, {45000.75}), 45000);
+    EXPECT_EQ(CallDate(F_DateTimeOf, {45000.75}), 0.75);
 }
 
 // Outside 12:00 on 31 December 1969 .. 20:59:59 on 1 January 3001 UTC no
@@ -116,11 +116,11 @@ TEST_F(Dates, TheBreakdownRangeIsEnforced) {
     EXPECT_EQ(tm.tm_year + 1900, 3001);
     EXPECT_FALSE(Date_Breakdown(kDateBreakdownMax + 1, false, &tm));
     double late = Date_FromUnix(kDateBreakdownMax + 10);
-    EXPECT_EQ(Call(F_DateGetYear, {late}), -1);
-    EXPECT_EQ(Call(F_DateGetDayOfYear, {late}), 0);
-    EXPECT_EQ(Call(F_DateDaysInYear, {late}), 365);
+    EXPECT_EQ(CallDate(F_DateGetYear, {late}), -1);
+    EXPECT_EQ(CallDate(F_DateGetDayOfYear, {late}), 0);
+    EXPECT_EQ(CallDate(F_DateDaysInYear, {late}), 365);
     EXPECT_EQ(CallText(F_DateDatetimeString, late), "invalid time");
-    EXPECT_EQ(Call(F_DateGetYear, {NAN}), -1);
+    EXPECT_EQ(CallDate(F_DateGetYear, {NAN}), -1);
     // Building past the year 3000 gives -1.
     struct tm y3001{};
     y3001.tm_year = 3001 - 1900;
@@ -141,11 +141,11 @@ TEST_F(Dates, CreateTimeMakesAFractionOfADay) {
     double t = 0;
     {
         RuntimeErrorCapture errors;  // no date of 1900 is built
-        t = Call(F_DateCreateTime, {6, 0, 0});
+        t = CallDate(F_DateCreateTime, {6, 0, 0});
         EXPECT_FALSE(errors.Raised());
     }
     EXPECT_NEAR(t, 0.25 + 0.5 / 86400, 1e-10);  // with the half second of every date
-    EXPECT_NEAR(Call(F_DateCreateTime, {23, 59, 59}), 86399.5 / 86400.0, 1e-10);
+    EXPECT_NEAR(CallDate(F_DateCreateTime, {23, 59, 59}), 86399.5 / 86400.0, 1e-10);
     // Local time in a zone of a fixed, uneven offset (no zone data needed).
     const char* savedZone = std::getenv("TZ");
     const std::string zone = savedZone ? savedZone : "";
@@ -153,15 +153,15 @@ TEST_F(Dates, CreateTimeMakesAFractionOfADay) {
     tzset();
     for (bool local : {false, true}) {
         DateUseLocalTime = local;
-        t = Call(F_DateCreateTime, {13, 45, 30});
+        t = CallDate(F_DateCreateTime, {13, 45, 30});
         EXPECT_GE(t, 0);
         EXPECT_LT(t, 1);
-        EXPECT_EQ(Call(F_DateGetHour, {t}), 13) << local;
-        EXPECT_EQ(Call(F_DateGetMinute, {t}), 45) << local;
-        EXPECT_EQ(Call(F_DateGetSecond, {t}), 30) << local;
+        EXPECT_EQ(CallDate(F_DateGetHour, {t}), 13) << local;
+        EXPECT_EQ(CallDate(F_DateGetMinute, {t}), 45) << local;
+        EXPECT_EQ(CallDate(F_DateGetSecond, {t}), 30) << local;
         EXPECT_EQ(CallText(F_DateTimeString, t), CallText(F_DateTimeString, Make(2020, 1, 3, 13, 45, 30))) << local;
-        EXPECT_EQ(Call(F_DateCompareTime, {t, Make(2020, 1, 3, 13, 45, 30)}), 0) << local;
-        EXPECT_EQ(Call(F_DateCompareTime, {t, Make(2020, 1, 3, 13, 45, 31)}), -1) << local;
+        EXPECT_EQ(CallDate(F_DateCompareTime, {t, Make(2020, 1, 3, 13, 45, 30)}), 0) << local;
+        EXPECT_EQ(CallDate(F_DateCompareTime, {t, Make(2020, 1, 3, 13, 45, 31)}), -1) << local;
     }
     if (savedZone) setenv("TZ", zone.c_str(), 1); else unsetenv("TZ");
     tzset();
@@ -169,18 +169,18 @@ TEST_F(Dates, CreateTimeMakesAFractionOfADay) {
 
 TEST_F(Dates, TodayAndTheTimezoneFlag) {
     Date_NowUnix = [] { return (int64_t)1600000000; };  // 2020-09-13 12:26:40 UTC
-    EXPECT_EQ(Call(F_DateIsToday, {Make(2020, 9, 13, 1)}), 1);
-    EXPECT_EQ(Call(F_DateIsToday, {Make(2019, 9, 13, 1)}), 0);
+    EXPECT_EQ(CallDate(F_DateIsToday, {Make(2020, 9, 13, 1)}), 1);
+    EXPECT_EQ(CallDate(F_DateIsToday, {Make(2019, 9, 13, 1)}), 0);
     DateFields now;
     ASSERT_TRUE(Date_GetCurrentTime(&now));
     EXPECT_EQ(now.year, 2020);
     EXPECT_EQ(now.month, 9);
     EXPECT_EQ(now.hour, 12);
-    EXPECT_EQ(Call(F_DateSetTimezone, {2}), 0);
-    EXPECT_EQ(Call(F_DateGetTimezone, {}), 1);
-    Call(F_DateSetTimezone, {0});
-    EXPECT_EQ(Call(F_DateGetTimezone, {}), 0);
-    EXPECT_EQ(Call(F_DateCurrentDatetime, {}), Date_FromUnix(1600000000));
+    EXPECT_EQ(CallDate(F_DateSetTimezone, {2}), 0);
+    EXPECT_EQ(CallDate(F_DateGetTimezone, {}), 1);
+    CallDate(F_DateSetTimezone, {0});
+    EXPECT_EQ(CallDate(F_DateGetTimezone, {}), 0);
+    EXPECT_EQ(CallDate(F_DateCurrentDatetime, {}), Date_FromUnix(1600000000));
 }
 
 TEST_F(Dates, StringsUseTheCalendar) {

@@ -29,22 +29,23 @@ namespace {
 
 constexpr int W = 160, H = 120;
 const std::string kGame = FixturesDir() + "/games/graphics";
-constexpr int kQuad = 0, kHole = 1, kBack = 0;
+constexpr int kPixelQuad = 0, kPixelHole = 1, kPixelBack = 0;
 constexpr int kWhite = 0xFFFFFF;
 
 // The instance's Draw event: every sprite draw, most of them through the table.
 void PainterDraw(CInstance* self, CInstance*) {
-    CallAs(self, "draw_background_tiled", {kBack, 3, 5});  // the whole room
-    CallAs(self, "draw_sprite_tiled", {kHole, 0, 1, 2});   // over it, clear on the right of each tile
+    CallAs(self, "draw_background_tiled", {kPixelBack, 3, 5});  // the whole room
+    CallAs(self, "draw_sprite_tiled", {kPixelHole, 0, 1, 2});   // over it, clear on the right of each tile
     self->image_index = 2.7f;
-    CallAs(self, "draw_sprite", {kQuad, -1, 10, 10});
-    CallAs(self, "draw_sprite_ext", {kQuad, 0, 30, 10, 2, 2, 0, kWhite, 1});
-    CallAs(self, "draw_sprite_ext", {kQuad, 1, 70, 10, -1, 1, 0, kWhite, 1});
-    CallAs(self, "draw_sprite_stretched", {kQuad, 1, 80, 10, 16, 8});
-    CallAs(self, "draw_sprite_part", {kQuad, 0, 2, 2, 4, 4, 100, 10});
-    CallAs(self, "draw_sprite_general", {kQuad, 1, 1, 1, 6, 6, 110, 10, 1, 1, 0, kWhite, kWhite, kWhite, kWhite, 1});
-    CallAs(self, "draw_sprite_pos", {kQuad, 2, 10, 40, 18, 40, 18, 48, 10, 48, 1});
-    Draw_SpriteExt(self, kQuad, 2, 30, 40, 1, 1, 0, kWhite, 1);
+    CallAs(self, "draw_sprite", {kPixelQuad, -1, 10, 10});
+    CallAs(self, "draw_sprite_ext", {kPixelQuad, 0, 30, 10, 2, 2, 0, kWhite, 1});
+    CallAs(self, "draw_sprite_ext", {kPixelQuad, 1, 70, 10, -1, 1, 0, kWhite, 1});
+    CallAs(self, "draw_sprite_stretched", {kPixelQuad, 1, 80, 10, 16, 8});
+    CallAs(self, "draw_sprite_part", {kPixelQuad, 0, 2, 2, 4, 4, 100, 10});
+    CallAs(self, "draw_sprite_general",
+           {kPixelQuad, 1, 1, 1, 6, 6, 110, 10, 1, 1, 0, kWhite, kWhite, kWhite, kWhite, 1});
+    CallAs(self, "draw_sprite_pos", {kPixelQuad, 2, 10, 40, 18, 40, 18, 48, 10, 48, 1});
+    Draw_SpriteExt(self, kPixelQuad, 2, 30, 40, 1, 1, 0, kWhite, 1);
 }
 
 // An image of the game as 0xAARRGGBB words.
@@ -129,13 +130,14 @@ bool g_tileAdded;
 
 // The room's tiles are drawn first (depths 1000 and 500, the added one 10).
 void BackgroundsDraw(CInstance* self, CInstance*) {
-    CallAs(self, "draw_background", {kBack, 40, 10});
-    CallAs(self, "draw_background_ext", {kBack, 70, 10, 2, 2, 0, kWhite, 1});
-    CallAs(self, "draw_background_stretched", {kBack, 40, 30, 48, 8});
-    CallAs(self, "draw_background_part", {kBack, 2, 2, 4, 4, 40, 50});
-    CallAs(self, "draw_background_general", {kBack, 8, 0, 8, 8, 50, 50, 1, 1, 0, kWhite, kWhite, kWhite, kWhite, 1});
-    CallAs(self, "draw_background_part_ext", {kBack, 16, 0, 8, 8, 70, 50, 2, 1, kWhite, 1});
-    if (!g_tileAdded) CallAs(self, "tile_add", {kBack, 0, 0, 24, 8, 100, 60, 10});  // drawn from the next frame
+    CallAs(self, "draw_background", {kPixelBack, 40, 10});
+    CallAs(self, "draw_background_ext", {kPixelBack, 70, 10, 2, 2, 0, kWhite, 1});
+    CallAs(self, "draw_background_stretched", {kPixelBack, 40, 30, 48, 8});
+    CallAs(self, "draw_background_part", {kPixelBack, 2, 2, 4, 4, 40, 50});
+    CallAs(self, "draw_background_general",
+           {kPixelBack, 8, 0, 8, 8, 50, 50, 1, 1, 0, kWhite, kWhite, kWhite, kWhite, 1});
+    CallAs(self, "draw_background_part_ext", {kPixelBack, 16, 0, 8, 8, 70, 50, 2, 1, kWhite, 1});
+    if (!g_tileAdded) CallAs(self, "tile_add", {kPixelBack, 0, 0, 24, 8, 100, 60, 10});  // drawn from the next frame
     g_tileAdded = true;
 }
 
@@ -144,11 +146,11 @@ void BackgroundsDraw(CInstance* self, CInstance*) {
 // alike.
 bool g_pageFlushed = false;
 void FlushingPainterDraw(CInstance* self, CInstance*) {
-    CallAs(self, "draw_sprite", {kQuad, 1, 10, 10});
-    CallAs(self, "sprite_flush", {kQuad});
-    const DeviceTexture* page = Texture_GetDevice(Sprite_Get(kQuad)->entries[1]->page);
+    CallAs(self, "draw_sprite", {kPixelQuad, 1, 10, 10});
+    CallAs(self, "sprite_flush", {kPixelQuad});
+    const DeviceTexture* page = Texture_GetDevice(Sprite_Get(kPixelQuad)->entries[1]->page);
     g_pageFlushed = page && !page->texture;
-    CallAs(self, "draw_sprite", {kQuad, 1, 40, 10});
+    CallAs(self, "draw_sprite", {kPixelQuad, 1, 40, 10});
 }
 
 TEST(GraphicsPixelTest, ASpriteDrawsAlikeBeforeAndAfterItsPageIsFlushed) {

@@ -12,14 +12,14 @@
 
 namespace {
 
-const std::string kGame = FixturesDir() + "/games/text";
+const std::string kTextGame = FixturesDir() + "/games/text";
 
 class TextBuiltins : public FontTest {
 protected:
     void SetUp() override {
         FontTest::SetUp();
         GraphicsBuiltins_EnsureRegistered();
-        ASSERT_TRUE(LoadGame(kGame)) << GameData_LastError();
+        ASSERT_TRUE(LoadGame(kTextGame)) << GameData_LastError();
         ASSERT_TRUE(Font_Exists(0));
         Text_SetFont(0);
         Batch_Flush();

@@ -370,7 +370,7 @@ TEST_F(ChooserTest, CancelAndAMissingChooserGiveNothing) {
 }
 
 // The family in the order scripts' ids depend on.
-std::vector<std::pair<std::string, int>> Registered(bool layerMode) {
+std::vector<std::pair<std::string, int>> RegisteredFamily(bool layerMode) {
     const bool saved = LayerMode;
     LayerMode = layerMode;
     const int32_t before = BuiltinCount;
@@ -413,7 +413,7 @@ TEST(InteractionRegistration, TheFamilyComesInItsOrder) {
         {"gpio_set_mode", 2}, {"F_GPIO_Set_Function", 2},
     };
     ASSERT_EQ(family.size(), 108u);
-    EXPECT_EQ(Registered(false), family);
+    EXPECT_EQ(RegisteredFamily(false), family);
 
     // The newer data: no joysticks, and the gesture settings after the rest.
     std::vector<std::pair<std::string, int>> newer;
@@ -424,7 +424,7 @@ TEST(InteractionRegistration, TheFamilyComesInItsOrder) {
                                     "pinch_angle_away", "rotate_time", "rotate_angle", "tap_count"};
     for (const char* setting : settings) newer.emplace_back(std::string("gesture_") + setting, 1);
     for (const char* setting : settings) newer.emplace_back(std::string("gesture_get_") + setting, 0);
-    EXPECT_EQ(Registered(true), newer);
+    EXPECT_EQ(RegisteredFamily(true), newer);
 }
 
 }  // namespace

@@ -265,7 +265,7 @@ TEST_F(ResourceBuiltins, DeprecatedBuiltinsOnlySayWhatTheyAre) {
 std::vector<double> g_SeenArguments;
 int g_SeenCount = -1;
 
-ScriptValue* RecordingScript(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+ScriptValue* RecordingResourceScript(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
     g_SeenCount = ScriptArgumentCount;
     g_SeenArguments.clear();
     for (int i = 0; i < argc; i++) g_SeenArguments.push_back(args[i]->real);
@@ -274,7 +274,7 @@ ScriptValue* RecordingScript(CInstance*, CInstance*, ScriptValue* result, int ar
 }
 
 TEST_F(ResourceBuiltins, ScriptExecutePassesAtMostFifteenArgumentsAndRestoresTheRecord) {
-    CompiledGameLink_SetCurrent(OneUnitLink<RecordingScript>("s0"));
+    CompiledGameLink_SetCurrent(OneUnitLink<RecordingResourceScript>("s0"));
     Script_Add("recorder", 0);
     ASSERT_TRUE(Script_Prepare());
 

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int W = 160, H = 120;
-constexpr int kQuad = 0;
+constexpr int kShaderW = 160, kShaderH = 120;
+constexpr int kShaderQuad = 0;
 enum { kColour, kPass, kBroken, kEmpty };
 
 double g_compiled[4];
@@ -29,16 +29,16 @@ double Real(CInstance* self, const char* name, std::initializer_list<Val> args) 
     return CallAs(self, name, args).v.real;
 }
 
-void PainterDraw(CInstance* self, CInstance*) {
+void ShaderPainterDraw(CInstance* self, CInstance*) {
     for (int s = 0; s < 4; ++s) g_compiled[s] = Real(self, "shader_is_compiled", {s});
     CallAs(self, "shader_set", {kColour});
     const double u = Real(self, "shader_get_uniform", {kColour, "u_colour"});
     CallAs(self, "shader_set_uniform_f", {u, 0.2, 0.4, 0.6, 1.0});
     CallAs(self, "draw_rectangle", {10, 10, 29, 29, false});
     CallAs(self, "shader_set", {kPass});
-    CallAs(self, "draw_sprite", {kQuad, 0, 40, 10});
+    CallAs(self, "draw_sprite", {kShaderQuad, 0, 40, 10});
     CallAs(self, "shader_reset");
-    CallAs(self, "draw_sprite", {kQuad, 0, 60, 10});  // unshaded, to compare with
+    CallAs(self, "draw_sprite", {kShaderQuad, 0, 60, 10});  // unshaded, to compare with
 }
 
 TEST(ShaderPixelTest, AGamesShadersDrawAndReportTheirErrors) {
@@ -46,7 +46,7 @@ TEST(ShaderPixelTest, AGamesShadersDrawAndReportTheirErrors) {
     GraphicsBuiltins_EnsureRegistered();
     if (Builtin_FindIndex("shader_set") < 0) Shader_RegisterBuiltins();
     std::string fatal;
-    GameFrameCapture frame{W, H, [&fatal] {
+    GameFrameCapture frame{kShaderW, kShaderH, [&fatal] {
                                RuntimeErrorCapture errors;
                                CallAs(nullptr, "shader_set", {kBroken});
                                if (errors.Raised()) fatal = Error_LastText();
@@ -55,11 +55,11 @@ TEST(ShaderPixelTest, AGamesShadersDrawAndReportTheirErrors) {
                            {}};
     ConsoleCapture console;
     std::string error;
-    ASSERT_TRUE(frame.Run(FixturesDir() + "/games/shaders", OneUnitLink<PainterDraw>("ksl_Object_Painter_Draw_0"),
+    ASSERT_TRUE(frame.Run(FixturesDir() + "/games/shaders", OneUnitLink<ShaderPainterDraw>("ksl_Object_Painter_Draw_0"),
                           &error))
         << error;
-    ASSERT_EQ(frame.screen.size(), static_cast<size_t>(W * H)) << "no frame was read back";
-    auto at = [&](int x, int y) { return frame.screen[static_cast<size_t>(y) * W + x] & 0xFFFFFFu; };
+    ASSERT_EQ(frame.screen.size(), static_cast<size_t>(kShaderW * kShaderH)) << "no frame was read back";
+    auto at = [&](int x, int y) { return frame.screen[static_cast<size_t>(y) * kShaderW + x] & 0xFFFFFFu; };
 
     // The uniform colour, exactly, over the whole rectangle.
     for (int y = 11; y < 29; ++y)

@@ -22,20 +22,20 @@ protected:
 };
 
 std::string S(const char* name, std::initializer_list<Val> args) { return Call(name, args).Text(); }
-double R(const char* name, std::initializer_list<Val> args) { return Call(name, args).Real(); }
+double StringReal(const char* name, std::initializer_list<Val> args) { return Call(name, args).Real(); }
 
 const char kAEuro[] = "a\xC3\xA9\xE2\x82\xAC";   // a, e acute, euro sign
 
 TEST_F(StringTest, LengthsAndCharacters) {
-    EXPECT_EQ(R("string_length", {kAEuro}), 3);
-    EXPECT_EQ(R("string_byte_length", {kAEuro}), 6);
-    EXPECT_EQ(R("string_length", {Val()}), 0);
+    EXPECT_EQ(StringReal("string_length", {kAEuro}), 3);
+    EXPECT_EQ(StringReal("string_byte_length", {kAEuro}), 6);
+    EXPECT_EQ(StringReal("string_length", {Val()}), 0);
     EXPECT_EQ(S("string_char_at", {"abc", 0}), "a");
     EXPECT_EQ(S("string_char_at", {"abc", 4}), "");
-    EXPECT_EQ(R("string_ord_at", {"abc", 4}), -1);
-    EXPECT_EQ(R("string_ord_at", {kAEuro, 3}), 0x20AC);
-    EXPECT_EQ(R("ord", {kAEuro + 1}), 0xE9);
-    EXPECT_EQ(R("ord", {""}), 0);
+    EXPECT_EQ(StringReal("string_ord_at", {"abc", 4}), -1);
+    EXPECT_EQ(StringReal("string_ord_at", {kAEuro, 3}), 0x20AC);
+    EXPECT_EQ(StringReal("ord", {kAEuro + 1}), 0xE9);
+    EXPECT_EQ(StringReal("ord", {""}), 0);
     EXPECT_EQ(S("chr", {65}), "A");
     EXPECT_EQ(S("chr", {0x20AC}), "\xE2\x82\xAC");
     EXPECT_EQ(S("chr", {0}), "");
@@ -61,32 +61,32 @@ TEST_F(StringTest, CopyDeleteInsert) {
 TEST_F(StringTest, AFourByteCharacterIsOneCharacter) {
     const std::string smile = "\xF0\x9F\x98\x80";
     const std::string text = "a" + smile + "b";
-    EXPECT_EQ(R("string_length", {text.c_str()}), 3);
+    EXPECT_EQ(StringReal("string_length", {text.c_str()}), 3);
     EXPECT_EQ(S("string_char_at", {text.c_str(), 2}), smile);
     EXPECT_EQ(S("string_char_at", {text.c_str(), 3}), "b");
     EXPECT_EQ(S("string_delete", {text.c_str(), 2, 1}), "ab");
     EXPECT_EQ(S("string_delete", {text.c_str(), 3, 1}), "a" + smile);
     EXPECT_EQ(S("string_copy", {text.c_str(), 2, 2}), smile + "b");
-    EXPECT_EQ(R("string_pos", {"b", text.c_str()}), 3);
+    EXPECT_EQ(StringReal("string_pos", {"b", text.c_str()}), 3);
     // Cut short before the terminator, it is still the last character.
-    EXPECT_EQ(R("string_length", {"a\xF0\x9F"}), 2);
+    EXPECT_EQ(StringReal("string_length", {"a\xF0\x9F"}), 2);
 }
 
 TEST_F(StringTest, SearchCountReplace) {
-    EXPECT_EQ(R("string_pos", {"", "abc"}), 0);
-    EXPECT_EQ(R("string_pos", {"c", "abc"}), 3);
-    EXPECT_EQ(R("string_pos", {"\xE2\x82\xAC", kAEuro}), 3);
-    EXPECT_EQ(R("string_count", {"aa", "aaaa"}), 3);
-    EXPECT_EQ(R("string_count", {"", "abc"}), 3);
+    EXPECT_EQ(StringReal("string_pos", {"", "abc"}), 0);
+    EXPECT_EQ(StringReal("string_pos", {"c", "abc"}), 3);
+    EXPECT_EQ(StringReal("string_pos", {"\xE2\x82\xAC", kAEuro}), 3);
+    EXPECT_EQ(StringReal("string_count", {"aa", "aaaa"}), 3);
+    EXPECT_EQ(StringReal("string_count", {"", "abc"}), 3);
     EXPECT_EQ(S("string_replace_all", {"aaa", "a", "aa"}), "aaaaaa");
     EXPECT_EQ(S("string_replace", {"aaa", "a", "b"}), "baa");
     EXPECT_EQ(S("string_replace", {"abc", "", "x"}), "abc");
 }
 
 TEST_F(StringTest, BytesCaseFilters) {
-    EXPECT_EQ(R("string_byte_at", {"\xC3\xA9", 1}), -61);
-    EXPECT_EQ(R("string_byte_at", {"abc", 10}), 99);
-    EXPECT_EQ(R("string_byte_at", {"", 1}), 0);
+    EXPECT_EQ(StringReal("string_byte_at", {"\xC3\xA9", 1}), -61);
+    EXPECT_EQ(StringReal("string_byte_at", {"abc", 10}), 99);
+    EXPECT_EQ(StringReal("string_byte_at", {"", 1}), 0);
     EXPECT_EQ(S("string_set_byte_at", {"abc", 2, 0x5A}), "aZc");
     EXPECT_EQ(S("string_set_byte_at", {"abc", 4, 0x5A}), "abc");
     EXPECT_TRUE(errors.Reported("string_set_byte_at : index beyond end of string"));
@@ -107,7 +107,7 @@ TEST_F(StringTest, Conversions) {
     EXPECT_EQ(S("string_format", {1, 400, 0}).size(), 400u);
     EXPECT_EQ(S("string", {0.5}), "0.50");
     EXPECT_EQ(S("string", {3}), "3");
-    EXPECT_EQ(R("real", {"12abc"}), 12);
+    EXPECT_EQ(StringReal("real", {"12abc"}), 12);
     EXPECT_EQ(Call("int64", {5}).Kind(), ValueKind::Int64);
 }
 
@@ -124,7 +124,7 @@ TEST_F(StringTest, StringOfARealIsTheValueText) {
         ScriptValue_ToText(&b, &v.v);
         EXPECT_EQ(s.Text(), std::string(b.start)) << d;
         ValueTextBuffer_Free(&b);
-        EXPECT_EQ(R("string_length", {s}), double(s.Text().size())) << d;
+        EXPECT_EQ(StringReal("string_length", {s}), double(s.Text().size())) << d;
     }
 }
 
@@ -155,16 +155,17 @@ TEST_F(StringTest, KeptLengthIsTheCountOfTheText) {
             ScriptValue_Add(&joined.v, &left.v, &right.v);
             const std::string text = joined.Text();
             for (int twice = 0; twice < 2; ++twice)  // counted, then kept
-                EXPECT_EQ(R("string_length", {joined}), UTF8_Length(text.c_str())) << "\"" << a << "\" + \"" << b << "\"";
-            EXPECT_EQ(R("string_length", {left}), UTF8_Length(a)) << a;
+                EXPECT_EQ(StringReal("string_length", {joined}), UTF8_Length(text.c_str()))
+                    << "\"" << a << "\" + \"" << b << "\"";
+            EXPECT_EQ(StringReal("string_length", {left}), UTF8_Length(a)) << a;
         }
     // Bytes past a zero are not characters.
     Val withZero;
     ScriptValue_SetStringHolder(&withZero.v, SharedString_NewLength("ab\0cd", 5));
     Val joined;
     ScriptValue_Add(&joined.v, &withZero.v, &withZero.v);
-    EXPECT_EQ(R("string_length", {withZero}), 2);
-    EXPECT_EQ(R("string_length", {joined}), 2);
+    EXPECT_EQ(StringReal("string_length", {withZero}), 2);
+    EXPECT_EQ(StringReal("string_length", {joined}), 2);
 }
 
 TEST(UTF8, SteppingStopsAtTheEnd) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-enum Code { DRAW = 1, GUI, PRE, POST };
+enum FrameCode { DRAW = 1, GUI, PRE, POST };
 
 struct Seen {
     int view;

@@ -13,7 +13,7 @@
 
 namespace {
 
-enum Code { DRAW_A = 1, BEGIN_A };
+enum LayerCode { LAYER_DRAW = 1, LAYER_BEGIN };
 
 // The layer's scripts: compiled functions of the script form.
 void LogScript(const char* what, CInstance* self) {
@@ -24,7 +24,7 @@ void EndScript(CInstance* self, CInstance*, ScriptValue*, int, ScriptValue**) { 
 CompiledScriptEntry g_begin{"layerBegins", reinterpret_cast<CompiledFunction>(&BeginScript)};
 CompiledScriptEntry g_end{"layerEnds", reinterpret_cast<CompiledFunction>(&EndScript)};
 
-const int kView[4] = {0, 0, 640, 480};
+const int kLayerView[4] = {0, 0, 640, 480};
 
 class LayerDrawTest : public RoomDrawTest {
 protected:
@@ -36,9 +36,9 @@ protected:
                 AssetLog().push_back(name + " " + std::to_string(self->id));
             };
         };
-        logAs(DRAW_A, "draw");
-        logAs(BEGIN_A, "begin");
-        Run({Object("a", {{EVENT_DRAW, 0, DRAW_A}, {EVENT_DRAW, DRAW_BEGIN, BEGIN_A}})},
+        logAs(LAYER_DRAW, "draw");
+        logAs(LAYER_BEGIN, "begin");
+        Run({Object("a", {{EVENT_DRAW, 0, LAYER_DRAW}, {EVENT_DRAW, DRAW_BEGIN, LAYER_BEGIN}})},
             {{0, 0, 0, 100001}, {0, 0, 0, 100002}, {0, 0, 0, 100003}});
         room = RunningRoom;
         // Legacy content that a room with layers no longer draws.
@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(LayerDrawTest, ARoomWithoutLayersDrawsItsLegacyContent) {
-    Room_DrawView(kView);
+    Room_DrawView(kLayerView);
     LogAssetDraws(dev);
     EXPECT_NE(std::find(AssetLog().begin(), AssetLog().end(), "tile 2 at 10"), AssetLog().end());
 }
@@ -67,7 +67,7 @@ TEST_F(LayerDrawTest, ALayerMadeByAScriptSwitchesTheRoomToItsLayersAlone) {
     Put(front, 100001);
     Put(back, 100002);
     // 100003 is on no layer: neither drawn nor given its Draw Begin.
-    Room_DrawView(kView);
+    Room_DrawView(kLayerView);
     LogAssetDraws(dev);
     const std::vector<std::string> want = {"begin 100002", "begin 100001", "draw 100002", "draw 100001"};
     EXPECT_EQ(AssetLog(), want);
@@ -85,7 +85,7 @@ TEST_F(LayerDrawTest, ScriptsRunAroundTheElementsAndADeactivatedInstanceEndsTheW
     Instance_FindById(100002)->SetDeactivated(true);           // moves to the end
     Instance_FindById(100003)->SetDeactivated(true);
     Layer_StartRoom(room);  // makes the scripts' scratch instance (id 0)
-    Room_DrawView(kView);
+    Room_DrawView(kLayerView);
     LogAssetDraws(dev);
     const std::vector<std::string> want = {
         "layer begins, self 0", "begin 100001", "layer ends, self 0",  // Draw Begin
@@ -97,7 +97,7 @@ TEST_F(LayerDrawTest, ScriptsRunAroundTheElementsAndADeactivatedInstanceEndsTheW
     // An invisible layer runs neither its scripts nor its elements.
     AssetLog().clear();
     layer->visible = false;
-    Room_DrawView(kView);
+    Room_DrawView(kLayerView);
     LogAssetDraws(dev);
     EXPECT_TRUE(AssetLog().empty());
 }

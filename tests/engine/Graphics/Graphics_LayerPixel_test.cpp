@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int W = 160, H = 120, RW = 80, RH = 60;
+constexpr int kWinW = 160, kWinH = 120, RW = 80, RH = 60;
 const std::string kGames = FixturesDir() + "/games/";
 // The sprites and the legacy background and tile set come from there.
 const std::string kImages = kGames + "legacyroom";
@@ -72,11 +72,11 @@ const CompiledGameLink* LayeredLink() {
 
 TEST(LayerPixelTest, AVersionTwoRoomDrawsItsLayersInDepthOrderWithoutItsLegacyContent) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    GameFrameCapture capture{W, H, nullptr, {}};
+    GameFrameCapture capture{kWinW, kWinH, nullptr, {}};
     capture.searchDirs = {kImages};
     std::string error;
     ASSERT_TRUE(capture.Run(kGames + "layerroom", LayeredLink(), &error)) << error;
-    ASSERT_EQ(capture.screen.size(), static_cast<size_t>(W * H)) << "no frame was read back";
+    ASSERT_EQ(capture.screen.size(), static_cast<size_t>(kWinW * kWinH)) << "no frame was read back";
 
     // Depth 1000: the colour layer fills the view (no tiled legacy background).
     RoomPicture room(RW, RH, 0xFF203060u);
@@ -97,7 +97,7 @@ TEST(LayerPixelTest, AVersionTwoRoomDrawsItsLayersInDepthOrderWithoutItsLegacyCo
     room.Paste(Load(kImages + "/images/a.png"), 40, 4);   // depth 100: the sprite element
     room.Paste(Load(kImages + "/images/b.png"), 44, 10);  // depth 0: the instance
     // No legacy tile at (60, 40).
-    EXPECT_EQ(room.Differences(capture.screen, W / RW), 0);
+    EXPECT_EQ(room.Differences(capture.screen, kWinW / RW), 0);
 }
 
 // ---- the version-1 room -------------------------------------------------------
@@ -129,18 +129,18 @@ const CompiledGameLink* ScriptLayerLink() {
 TEST(LayerPixelTest, ALayerMadeByAScriptSwitchesAVersionOneRoomToItsLayers) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     g_hiddenDraws = 0;
-    GameFrameCapture capture{W, H, nullptr, {}};
+    GameFrameCapture capture{kWinW, kWinH, nullptr, {}};
     capture.searchDirs = {kImages};
     std::string error;
     ASSERT_TRUE(capture.Run(kGames + "layerroom-v1", ScriptLayerLink(), &error)) << error;
-    ASSERT_EQ(capture.screen.size(), static_cast<size_t>(W * H)) << "no frame was read back";
+    ASSERT_EQ(capture.screen.size(), static_cast<size_t>(kWinW * kWinH)) << "no frame was read back";
 
     // Only the first instance of the layer: no legacy background or tile,
     // nothing of the deactivated 100002, of 100003 behind it (its Draw event
     // never runs) or of 100004 on no layer.
     RoomPicture room(RW, RH, 0xFF404040u);
     room.Paste(Load(kImages + "/images/a.png"), 10, 10);
-    EXPECT_EQ(room.Differences(capture.screen, W / RW), 0);
+    EXPECT_EQ(room.Differences(capture.screen, kWinW / RW), 0);
     EXPECT_EQ(g_hiddenDraws, 0);
 }
 

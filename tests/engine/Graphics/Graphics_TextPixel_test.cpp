@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr int W = 200, H = 200;
+constexpr int kTextW = 200, kTextH = 200;
 constexpr const char* kText = "Hi 42!";
-const std::string kGame = FixturesDir() + "/games/text";
+const std::string kTextGame = FixturesDir() + "/games/text";
 
 struct Line {
     float x, y;
@@ -43,10 +43,10 @@ void WriterDraw(CInstance*, CInstance*) {
 
 TEST(TextPixelTest, AKdatFontDrawsAlignedAndScaledAsItsFaceRendersIt) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    GameFrameCapture capture{W, H, nullptr, {}};
+    GameFrameCapture capture{kTextW, kTextH, nullptr, {}};
     std::string error;
-    ASSERT_TRUE(capture.Run(kGame, OneUnitLink<WriterDraw>("ksl_Object_Writer_Draw_0"), &error)) << error;
-    ASSERT_EQ(capture.screen.size(), static_cast<size_t>(W * H)) << "no frame was read back";
+    ASSERT_TRUE(capture.Run(kTextGame, OneUnitLink<WriterDraw>("ksl_Object_Writer_Draw_0"), &error)) << error;
+    ASSERT_EQ(capture.screen.size(), static_cast<size_t>(kTextW * kTextH)) << "no frame was read back";
 
     // The reference: the face's glyphs, each pixel of coverage a as grey a.
     kdat::FontFace face(FontFile("LiberationSans-Regular.ttf"));
@@ -57,7 +57,7 @@ TEST(TextPixelTest, AKdatFontDrawsAlignedAndScaledAsItsFaceRendersIt) {
         glyphs.push_back(face.Render(static_cast<uint8_t>(*c), true));
         width += glyphs.back().shift;
     }
-    std::vector<uint32_t> want(static_cast<size_t>(W) * H, 0);
+    std::vector<uint32_t> want(static_cast<size_t>(kTextW) * kTextH, 0);
     for (const Line& l : kLines) {
         int s = static_cast<int>(l.scale);
         int pen = static_cast<int>(l.x);
@@ -68,7 +68,7 @@ TEST(TextPixelTest, AKdatFontDrawsAlignedAndScaledAsItsFaceRendersIt) {
             for (int y = 0; y < g.image.height * s; ++y)
                 for (int x = 0; x < g.image.width * s; ++x) {
                     uint32_t a = g.image.rgba[(static_cast<size_t>(y / s) * g.image.width + x / s) * 4 + 3];
-                    uint32_t& p = want[static_cast<size_t>(l.y + y) * W + left + x];
+                    uint32_t& p = want[static_cast<size_t>(l.y + y) * kTextW + left + x];
                     ASSERT_EQ(p == 0 || a == 0, true) << "glyphs overlap: the reference cannot stand";
                     if (a) p = a << 16 | a << 8 | a;
                 }
@@ -77,10 +77,10 @@ TEST(TextPixelTest, AKdatFontDrawsAlignedAndScaledAsItsFaceRendersIt) {
     }
 
     int wrong = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            uint32_t got = capture.screen[static_cast<size_t>(y) * W + x] & 0xFFFFFF;
-            uint32_t exp = want[static_cast<size_t>(y) * W + x];
+    for (int y = 0; y < kTextH; ++y)
+        for (int x = 0; x < kTextW; ++x) {
+            uint32_t got = capture.screen[static_cast<size_t>(y) * kTextW + x] & 0xFFFFFF;
+            uint32_t exp = want[static_cast<size_t>(y) * kTextW + x];
             if (got != exp && ++wrong <= 10)
                 ADD_FAILURE() << "pixel " << x << "," << y << ": got " << std::hex << got << " want " << exp;
         }

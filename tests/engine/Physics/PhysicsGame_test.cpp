@@ -19,12 +19,12 @@ namespace {
 
 constexpr int kSteps = 120;
 
-struct Seen {
+struct SeenRun {
     int steps = 0, collisions = 0, firstCollision = 0;
     bool roomHasWorld = false, templateHasWorld = false;
     float y = 0, angle = 0;
 };
-Seen s_seen;
+SeenRun s_seen;
 
 void CrateStep(CInstance* self, CInstance*) {
     if (++s_seen.steps == 1) {
@@ -60,7 +60,7 @@ TEST(PhysicsGame, ADroppedCrateComesToRestOnTheFloor) {
     std::string error;
     ASSERT_TRUE(kdat::Build(options, &error)) << error;
 
-    s_seen = Seen{};
+    s_seen = SeenRun{};
     RunnerTestState state;
     CompiledGameLink_SetBuild(GameLink());
     // Frames run back to back: the world steps by the room speed, not the clock.

@@ -49,7 +49,7 @@ unsigned char* MakeInterior(void* large, uint32_t offset) {
 }
 
 // Death tests match standard error only; the printed line joins it.
-void StdoutToStderr() {
+void JoinStdoutToStderr() {
     std::fflush(stdout);
     dup2(2, 1);
 }
@@ -312,14 +312,14 @@ TEST(MemoryManagerDeathTest, SizeBeyondTheHeaderIsOutOfMemory) {
     EXPECT_EXIT(
         {
             g_HeadlessMode = true;
-            StdoutToStderr();
+            JoinStdoutToStderr();
             MemoryManager::AllocRaw(size_t{1} << 33, __FILE__, __LINE__, false);
         },
         testing::ExitedWithCode(255), "Out of Memory allocating 8589934592 bytes");
     EXPECT_EXIT(
         {
             g_HeadlessMode = true;
-            StdoutToStderr();
+            JoinStdoutToStderr();
             MemAlloc(UINT32_MAX - 15);
         },
         testing::ExitedWithCode(255), "Out of Memory allocating 4294967280 bytes");
@@ -380,7 +380,7 @@ std::string ReadFile(const std::string& path) {
     return bytes;
 }
 
-std::string Record(const std::string& text) {
+std::string EventRecord(const std::string& text) {
     uint32_t n = static_cast<uint32_t>(text.size());
     std::string r = "EVNT";
     for (int i = 0; i < 4; ++i) r += static_cast<char>((n >> (8 * i)) & 0xff);
@@ -406,7 +406,7 @@ TEST(EventLog, RecordsAreTaggedLengthPrefixedAndCut) {
     g_EventLog = nullptr;
     EXPECT_EQ(ReadFile(path), "") << "still buffered";
     log.Flush();
-    EXPECT_EQ(ReadFile(path), Record("room 5") + Record(std::string(511, 'x')));
+    EXPECT_EQ(ReadFile(path), EventRecord("room 5") + EventRecord(std::string(511, 'x')));
     std::remove(path.c_str());
 }
 

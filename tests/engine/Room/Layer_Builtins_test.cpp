@@ -11,7 +11,7 @@ namespace {
 
 using namespace layercalls;
 
-constexpr int kDestroyCode = 1;
+constexpr int kLayerDestroyCode = 1;
 
 class LayerBuiltinsTest : public LayerCallsTest {
 protected:
@@ -19,7 +19,7 @@ protected:
     testgame::GameBytes Game() override {
         testgame::ObjDef parent("parent"), child("child");
         child.parent = 0;
-        child.events = {{EVENT_DESTROY, 0, kDestroyCode}};
+        child.events = {{EVENT_DESTROY, 0, kLayerDestroyCode}};
         testgame::RoomDef r("r");
         r.instances = {{0, 0, 1, 100001}, {0, 0, 1, 100002}, {0, 0, 1, 100003}};
         return testgame::Build({parent, child}, {r});
@@ -77,7 +77,7 @@ TEST_F(LayerBuiltinsTest, InstancesOfALayer) {
 
     std::vector<int> destroyed;
     testgame::CurrentHandler() = [&](int code, CInstance* self, CInstance*) {
-        if (code == kDestroyCode) destroyed.push_back(self->id);
+        if (code == kLayerDestroyCode) destroyed.push_back(self->id);
     };
     const double sprite = R("layer_sprite_create", {layer->id, 1, 2, 0});
     R("layer_destroy_instances", {"ground"});

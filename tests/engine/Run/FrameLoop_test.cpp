@@ -16,7 +16,7 @@ using namespace testgame;
 
 namespace {
 
-enum Obj { PARENT = 0, CHILD = 1, OTHER = 2, KEEPER = 3, ANIMATED = 4 };
+enum ObjIndex { PARENT = 0, CHILD = 1, OTHER = 2, KEEPER = 3, ANIMATED = 4 };
 
 // Code ids and what they log.
 enum Code {

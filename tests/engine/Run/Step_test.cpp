@@ -13,7 +13,7 @@ using namespace testgame;
 
 namespace {
 
-enum Code { OUTSIDE0 = 1, BOUNDARY0, OUTSIDE1, BOUNDARY1 };
+enum StepCode { OUTSIDE0 = 1, BOUNDARY0, OUTSIDE1, BOUNDARY1 };
 
 using Log = std::vector<std::string>;
 

@@ -32,7 +32,7 @@ int Count(const std::string& text, const std::string& line) {
 // The game: a room whose creation code greets every instance in a with,
 // two instances whose create event shows a line and whose step event calls
 // a chain of two scripts; `stepScript` is the step's first script.
-std::string BuildGame(const TempSandbox& sandbox, const std::string& chainB) {
+std::string BuildChainGame(const TempSandbox& sandbox, const std::string& chainB) {
     BytecodeAssembler as;
     as.variables = {{"id", 0}, {"argument0", 1}, {"half", 100000}, {"twice", 100001}};
     as.callables = {{"show_debug_message", 0}, {"chain_a", 0}, {"chain_b", 0}};
@@ -105,7 +105,7 @@ const char* kChainB = R"(
 
 TEST(BytecodeRunner, EventsScriptsAndWithsRunInTheInterpreter) {
     TempSandbox sandbox;
-    const std::string game = BuildGame(sandbox, kChainB);
+    const std::string game = BuildChainGame(sandbox, kChainB);
     RunnerTestState state;
     static int frames = 0;
     frames = 0;
@@ -135,7 +135,7 @@ TEST(BytecodeRunner, EventsScriptsAndWithsRunInTheInterpreter) {
 TEST(BytecodeRunner, ARuntimeErrorInAScriptNamesItsLine) {
     TempSandbox sandbox;
     // chain_b reads a local that was never set, on its second line.
-    const std::string game = BuildGame(sandbox, "push.v local.half\nret.v");
+    const std::string game = BuildChainGame(sandbox, "push.v local.half\nret.v");
     DebugSymbolFile symbols;
     symbols.codes.resize(2);
     symbols.codes[1].lines = {{0, 11}};

@@ -41,7 +41,7 @@ void Record(int code) {
         {code, Runner_GetCommandLine(), Runner_IsFirstRun(), g_ExitGamePending, LoadSave_GetSaveDirectory()});
 }
 
-void WriteGame(const std::string& path, int code) {
+void WriteGameWithCode(const std::string& path, int code) {
     const std::vector<uint8_t> bytes = BuildGame({code});
     TempSandbox::WriteFile(path, std::string(bytes.begin(), bytes.end()));
 }
@@ -57,8 +57,8 @@ TEST_F(RestartTest, AGameChangeRunsTheNewGameAsAChildAndThenReturnsToTheFirst) {
     // A folder name with blanks and quotes: each path must stay one argument.
     const std::string folder = box.program + "my \"best\" games/";
     const std::string a = folder + "a.kdat", b = folder + "b.kdat";
-    WriteGame(a, 0);
-    WriteGame(b, 1);
+    WriteGameWithCode(a, 0);
+    WriteGameWithCode(b, 1);
     Handler() = [](int code) {
         Record(code);
         if (code == 0 && Passes().size() == 1) {
@@ -96,8 +96,8 @@ TEST_F(RestartTest, AGameChangeRunsTheNewGameAsAChildAndThenReturnsToTheFirst) {
 }
 
 TEST_F(RestartTest, AnErrorInAChildGameEndsItAndTheExitGameRunsAgain) {
-    WriteGame(box.program + "a.kdat", 0);
-    WriteGame(box.program + "b.kdat", 1);
+    WriteGameWithCode(box.program + "a.kdat", 0);
+    WriteGameWithCode(box.program + "b.kdat", 1);
     Handler() = [](int code) {
         Record(code);
         if (code == 0 && Passes().size() == 1) {
@@ -121,7 +121,7 @@ TEST_F(RestartTest, AnErrorInAChildGameEndsItAndTheExitGameRunsAgain) {
 // number 0 again, and nothing is left once the last pass ends, its textures
 // (and their pixels) included.
 TEST_F(RestartTest, AGameRunAgainFindsNothingTheLastPassMade) {
-    WriteGame(box.program + "a.kdat", 0);
+    WriteGameWithCode(box.program + "a.kdat", 0);
     static std::vector<std::vector<int>> firsts;  // per pass: model, vertex buffer
     firsts.clear();
     Handler() = [](int code) {
@@ -145,8 +145,8 @@ TEST_F(RestartTest, AGameRunAgainFindsNothingTheLastPassMade) {
 }
 
 TEST_F(RestartTest, AnExitGameGivenOnTheCommandLineRunsWhenTheGameEnds) {
-    WriteGame(box.program + "a.kdat", 0);
-    WriteGame(box.program + "b.kdat", 1);
+    WriteGameWithCode(box.program + "a.kdat", 0);
+    WriteGameWithCode(box.program + "b.kdat", 1);
     Handler() = [](int code) {
         Record(code);
         PendingRoomCode = ROOM_CODE_END_GAME;
@@ -159,9 +159,9 @@ TEST_F(RestartTest, AnExitGameGivenOnTheCommandLineRunsWhenTheGameEnds) {
 }
 
 TEST_F(RestartTest, AGameChangeNeverLoadsGameDataFromTheSaveArea) {
-    WriteGame(box.program + "a.kdat", 0);
+    WriteGameWithCode(box.program + "a.kdat", 0);
     // A game file that a game could have written: in the save area only.
-    WriteGame(box.save + "evil.kdat", 1);
+    WriteGameWithCode(box.save + "evil.kdat", 1);
     static std::vector<bool> answers;
     answers.clear();
     Handler() = [this](int code) {
@@ -183,7 +183,7 @@ TEST_F(RestartTest, AGameChangeNeverLoadsGameDataFromTheSaveArea) {
 }
 
 TEST_F(RestartTest, WithoutAGameChangeOrExitGameTheLoopEndsAfterOnePass) {
-    WriteGame(box.program + "a.kdat", 0);
+    WriteGameWithCode(box.program + "a.kdat", 0);
     Handler() = [](int code) {
         Record(code);
         PendingRoomCode = ROOM_CODE_END_GAME;
@@ -194,7 +194,7 @@ TEST_F(RestartTest, WithoutAGameChangeOrExitGameTheLoopEndsAfterOnePass) {
 }
 
 TEST_F(RestartTest, AQuitRequestEndsTheRun) {
-    WriteGame(box.program + "a.kdat", 0);
+    WriteGameWithCode(box.program + "a.kdat", 0);
     static int frames;
     frames = 0;
     g_FrameHooks.start_frame = [] {
@@ -207,7 +207,7 @@ TEST_F(RestartTest, AQuitRequestEndsTheRun) {
 }
 
 TEST_F(RestartTest, AnInterruptEndsTheRunAsClosingTheWindowDoes) {
-    WriteGame(box.program + "a.kdat", 0);
+    WriteGameWithCode(box.program + "a.kdat", 0);
     static int frames;
     frames = 0;
     g_FrameHooks.start_frame = [] {
@@ -243,7 +243,7 @@ void (*AlarmHandler())(int) {
 }
 
 TEST_F(RestartTest, TheAlarmSignalIsTheHostsUnlessAQuitDeadlineRuns) {
-    WriteGame(box.program + "a.kdat", 0);
+    WriteGameWithCode(box.program + "a.kdat", 0);
     signal(SIGALRM, HostAlarm);
     static int frames;
     static void (*duringRun)(int);

@@ -18,15 +18,15 @@ using namespace runnertest;
 
 namespace {
 
-std::vector<std::string>& Steps() {
+std::vector<std::string>& ShutdownSteps() {
     static std::vector<std::string> steps;
     return steps;
 }
 
 TEST(Shutdown, SubsystemsGoDownInTheirFixedOrder) {
     RunnerTestState state;
-    Steps().clear();
-    g_RunnerStepObserver = [](const char* name) { Steps().push_back(name); };
+    ShutdownSteps().clear();
+    g_RunnerStepObserver = [](const char* name) { ShutdownSteps().push_back(name); };
     Runner_DumpProfile();
     Runner_Shutdown();
     Runner_FreeRunState();
@@ -44,7 +44,7 @@ TEST(Shutdown, SubsystemsGoDownInTheirFixedOrder) {
         // the run strings
         "FreeRunStrings", "FreePendingSaveName", "ApplicationSurface_Reset", "Variable_FreeGlobals",
         "Variable_FreeNames", "ScriptObjectPool_Free"};
-    EXPECT_EQ(Steps(), expected);
+    EXPECT_EQ(ShutdownSteps(), expected);
 }
 
 // The packages read from the game data go with it: a game with extensions

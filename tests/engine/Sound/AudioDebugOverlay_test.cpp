@@ -23,7 +23,7 @@ using namespace audiotest;
 
 namespace {
 
-const std::vector<SoundSpec> kSounds = {
+const std::vector<SoundSpec> kOverlaySounds = {
     {"sndA", "mono16.wav"}, {"sndB", "short16.wav"}, {"sndC", "mono8.wav"}, {"musLayer", "sync440.ogg", 102}};
 
 // One drawn rectangle: its corners, colour and whether it had a texture.
@@ -60,7 +60,7 @@ protected:
         }
         return boxes;
     }
-    AudioSession session{kSounds};
+    AudioSession session{kOverlaySounds};
 };
 
 TEST_F(AudioDebugOverlay, NothingWhenIdleOrSwitchedOff) {

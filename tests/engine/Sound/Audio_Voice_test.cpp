@@ -9,7 +9,7 @@ using namespace audiotest;
 
 namespace {
 
-const std::vector<SoundSpec> kSounds = {
+const std::vector<SoundSpec> kVoiceSounds = {
     {"sndLong", "mono16.wav"},       // 0
     {"sndDeep", "mono24.wav"},       // 1: freealut refuses 24-bit
     {"sndFloat", "float32.wav"},     // 2: and float
@@ -19,7 +19,7 @@ const std::vector<SoundSpec> kSounds = {
 
 class Voices : public ::testing::Test {
 protected:
-    Voices() : session(kSounds, {"audiogroup_default", "audiogroup_other"}) {}
+    Voices() : session(kVoiceSounds, {"audiogroup_default", "audiogroup_other"}) {}
     AudioSession session;
 };
 

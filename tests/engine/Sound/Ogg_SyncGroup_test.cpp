@@ -21,7 +21,7 @@ using namespace audiotest;
 
 namespace {
 
-void RegisterOnce() {
+void RegisterAudioOnce() {
     if (Builtin_FindIndex("audio_debug") < 0) Audio_RegisterFunctions();
 }
 
@@ -54,7 +54,7 @@ bool Playing(int32_t group) { return Call("audio_sync_group_is_playing", {group}
 class SyncGroups : public ::testing::Test {
 protected:
     SyncGroups() {
-        RegisterOnce();
+        RegisterAudioOnce();
         std::filesystem::copy_file(SoundPath("sync660.ogg"), sandbox.program + "sync660.ogg");
         session = std::make_unique<AudioSession>(std::vector<SoundSpec>{
             {"mus440", "sync440.ogg", 102},

@@ -30,7 +30,7 @@ float Offset(ALuint source) {
     return seconds;
 }
 
-float Gain(ALuint source) {
+float SourceGain(ALuint source) {
     ALfloat gain = 0;
     alGetSourcef(source, AL_GAIN, &gain);
     return gain;
@@ -102,15 +102,15 @@ TEST_F(Hardware, FadesCountFramesAndASoundStopsAtZero) {
     ASSERT_NE(source, 0u);
     LegacySound_SetVolume(handle, 0.0f, 1000);  // 62 frames at 60
     AudioSession::Tick();
-    EXPECT_NEAR(Gain(source), 1.0f - 1.0f / 62.0f, 1e-5f);
+    EXPECT_NEAR(SourceGain(source), 1.0f - 1.0f / 62.0f, 1e-5f);
     AudioSession::Tick(61);
-    EXPECT_NEAR(Gain(source), 0.0f, 1e-5f);
+    EXPECT_NEAR(SourceGain(source), 0.0f, 1e-5f);
     LegacySound_SetVolume(handle, 1.0f, 0);
     AudioSession::Tick();
-    EXPECT_FLOAT_EQ(Gain(source), 1.0f);
+    EXPECT_FLOAT_EQ(SourceGain(source), 1.0f);
     LegacySound_SetVolume(handle, -0.5f, 0);
     AudioSession::Tick();
-    EXPECT_FLOAT_EQ(Gain(source), 0.0f);
+    EXPECT_FLOAT_EQ(SourceGain(source), 0.0f);
     LegacySound_StopAllFiles();
     EXPECT_FALSE(LegacySound_IsPlayingFile("hit.wav", handle));
     EXPECT_FALSE(LegacySound_IsPlayingFile("hit.wav", 999));

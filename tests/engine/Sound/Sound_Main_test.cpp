@@ -34,7 +34,7 @@ std::vector<ALuint> PlayingSources() {
     return playing;
 }
 
-float Gain(ALuint source) {
+float GainOf(ALuint source) {
     ALfloat gain = -1;
     alGetSourcef(source, AL_GAIN, &gain);
     return gain;
@@ -119,12 +119,12 @@ TEST_F(OlderSounds, PlayingAndFading) {
     const std::vector<ALuint> playing = PlayingSources();
     ASSERT_EQ(playing.size(), 1u);
     AudioSession::Tick();
-    EXPECT_FLOAT_EQ(Gain(playing[0]), 0.5f);  // the sound's own volume
+    EXPECT_FLOAT_EQ(GainOf(playing[0]), 0.5f);  // the sound's own volume
     Call("sound_fade", {0, 0, 1000});
     AudioSession::Tick();
-    EXPECT_NEAR(Gain(playing[0]), 0.5f - 0.5f / 62.0f, 1e-5f);
+    EXPECT_NEAR(GainOf(playing[0]), 0.5f - 0.5f / 62.0f, 1e-5f);
     AudioSession::Tick(61);
-    EXPECT_NEAR(Gain(playing[0]), 0.0f, 1e-5f);
+    EXPECT_NEAR(GainOf(playing[0]), 0.0f, 1e-5f);
     EXPECT_DOUBLE_EQ(Sound_Get(0)->volume, 0.5);  // a fade leaves the stored volume
     Call("sound_volume", {0, 0.25});
     AudioSession::Tick();

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int W = 160, H = 120;
+constexpr int kFrameW = 160, kFrameH = 120;
 const std::string kGame = FixturesDir() + "/games/spriteframe";
 
 const CompiledGameLink* NoCode() {
@@ -44,7 +44,7 @@ struct Room : RoomPicture {
 TEST(SpriteFramePixelTest, TheDepthPassDrawsTrimmedAndMirroredSpritesExactly) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     int trimX = -1;
-    GameFrameCapture frame{W, H, [&trimX] {
+    GameFrameCapture frame{kFrameW, kFrameH, [&trimX] {
                                // The trimmed sprite's entry, while the game data is loaded.
                                CSprite* trim = Sprite_Get(Sprite_Find("sTrim"));
                                if (trim && trim->entries && trim->entries[0]) trimX = trim->entries[0]->targetX;
@@ -52,7 +52,7 @@ TEST(SpriteFramePixelTest, TheDepthPassDrawsTrimmedAndMirroredSpritesExactly) {
                            {}};
     std::string error;
     ASSERT_TRUE(frame.Run(kGame, NoCode(), &error)) << error;
-    ASSERT_EQ(frame.screen.size(), static_cast<size_t>(W * H)) << "no frame was read back";
+    ASSERT_EQ(frame.screen.size(), static_cast<size_t>(kFrameW * kFrameH)) << "no frame was read back";
     EXPECT_EQ(trimX, 7);  // the trimmed sprite's image starts 7 pixels into its frame
 
     // Deepest first: Back (depth 10), Trim (0), Flip (-10, xscale -1).
@@ -61,7 +61,7 @@ TEST(SpriteFramePixelTest, TheDepthPassDrawsTrimmedAndMirroredSpritesExactly) {
     room.Draw("trim.png", 20, 16, 0, 0, false);
     room.Draw("flip.png", 30, 20, 2, 1, true);
 
-    EXPECT_EQ(room.Differences(frame.screen, W / 80), 0);
+    EXPECT_EQ(room.Differences(frame.screen, kFrameW / 80), 0);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int W = 120, H = 60;
-const std::string kGame = FixturesDir() + "/games/vectorframe";
+const std::string kVectorGame = FixturesDir() + "/games/vectorframe";
 
 VectorMatrix Scaled(float s, float tx = 0, float ty = 0) {
     VectorMatrix m;
@@ -78,7 +78,7 @@ std::unique_ptr<VectorFill> Checker(int kind) {
     return f;
 }
 
-VectorPlacement Place(int item, int depth, int clip, float x, float y) {
+VectorPlacement PlaceAt(int item, int depth, int clip, float x, float y) {
     VectorPlacement p;
     p.draw = 1;
     p.item = item;
@@ -113,9 +113,9 @@ CSprite* Sprite() {
     data->items.push_back(ShapeOf(5, Checker(1), Square()));
     data->item_count = 5;
     const std::vector<std::vector<VectorPlacement>> frames = {
-        {Place(1, 1, 5, 0, 0), Place(0, 3, 0, 0, 0), Place(0, 6, 0, 0, 24)},
-        {Place(0, 1, 0, 0, 0)},
-        {Place(2, 1, 0, 0, 0), Place(4, 2, 0, 30, 0)},
+        {PlaceAt(1, 1, 5, 0, 0), PlaceAt(0, 3, 0, 0, 0), PlaceAt(0, 6, 0, 0, 24)},
+        {PlaceAt(0, 1, 0, 0, 0)},
+        {PlaceAt(2, 1, 0, 0, 0), PlaceAt(4, 2, 0, 30, 0)},
     };
     for (const auto& placements : frames) {
         VectorFrame f;
@@ -147,7 +147,7 @@ TEST(VectorPixelTest, MasksFringesAndBitmapFillsOnTheScreen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     GameFrameCapture capture{W, H, [] { s_sprite.reset(); }, {}};
     std::string error;
-    const bool ran = capture.Run(kGame, OneUnitLink<PainterDraw>("ksl_Object_Painter_Draw_0"), &error);
+    const bool ran = capture.Run(kVectorGame, OneUnitLink<PainterDraw>("ksl_Object_Painter_Draw_0"), &error);
     s_sprite.reset();
     ASSERT_TRUE(ran) << error;
     ASSERT_EQ(capture.screen.size(), static_cast<size_t>(W * H)) << "no frame was read back";

@@ -3,13 +3,14 @@
 
 #include "fencer/FencerStatesAndStances.h"
 #include "game/fencer/Frames.h"
+#include "game/fencer/States.h"
 
 namespace {
 
 using namespace gametest;
 using namespace ksl;
 
-constexpr double kRollingLanding = 61, kStoppedInTheAir = 62, kStomp = 69;
+constexpr double kRollingLanding = 61, kStoppedInTheAir = 62;
 
 // Landing with down held rolls, else skids; stopped in the air the kick
 // ends against the wall; flying on it asks for nothing. Armed, the throw

@@ -5,13 +5,12 @@
 #include "fencer/FencerCollisionWithTheLevel.h"
 #include "fencer/FencerStatesAndStances.h"
 #include "game/Level.h"
+#include "game/fencer/States.h"
 
 namespace {
 
 using namespace gametest;
 using namespace ksl;
-
-constexpr Buttons kRight = {0, 1, 0, 0, 0, 0}, kNone = {};
 
 // A fencer facing right at (100, 100) meets something along x; the wall's
 // face is at `wallX` (none below 0), a ledge at (106, 87) within reach.

@@ -6,13 +6,12 @@
 #include "fencer/FencerStatesAndStances.h"
 #include "fencer/FencingStance.h"
 #include "game/fencer/Frames.h"
+#include "game/fencer/States.h"
 
 namespace {
 
 using namespace gametest;
 using namespace ksl;
-
-constexpr double kSwordDrawnBack = 32;
 
 // Holding up from the middle or low height: one step up in the frame of
 // the press, the cocked run asked for in the tenth with its ring; with

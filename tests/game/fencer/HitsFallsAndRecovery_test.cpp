@@ -4,14 +4,15 @@
 
 #include "fencer/FencerStatesAndStances.h"
 #include "game/fencer/Frames.h"
+#include "game/fencer/States.h"
 
 namespace {
 
 using namespace gametest;
 using namespace ksl;
 
-constexpr double kBatman = 2, kBounce = 3, kGroundPound = 35, kHitInAir = 37, kHitOnGround = 39, kSpinning = 40,
-                 kFallingOver = 28, kLying = 47, kRollLanding = 51, kUpOnTheHands = 59, kRollIntoSlide = 61;
+constexpr double kHitInAir = 37, kHitOnGround = 39, kSpinning = 40, kRollLanding = 51, kUpOnTheHands = 59,
+                 kRollIntoSlide = 61;
 
 int DroppedSwords() { return static_cast<int>(Builtin("instance_number", obj::DroppedWeapon).Real()); }
 

@@ -5,13 +5,12 @@
 
 #include "fencer/FencerStatesAndStances.h"
 #include "game/fencer/Frames.h"
+#include "game/fencer/States.h"
 
 namespace {
 
 using namespace gametest;
 using namespace ksl;
-
-constexpr double kBatman = 2, kBounce = 3, kFallingOver = 28, kLying = 47;
 
 // Gravity only while rising; the frame the rise is spent asks to fall over
 // and leaves vspd alone.

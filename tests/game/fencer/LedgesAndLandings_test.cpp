@@ -5,17 +5,16 @@
 #include "fencer/FencerStatesAndStances.h"
 #include "fencer/LedgesAndLandings.h"
 #include "game/Level.h"
+#include "game/fencer/States.h"
 
 namespace {
 
 using namespace gametest;
 using namespace ksl;
 
-constexpr Buttons kLeft = {1, 0, 0, 0, 0, 0}, kRight = {0, 1, 0, 0, 0, 0}, kNone = {};
-
 // Runs body on a yellow fencer at (100, 100) among the instances.
 template <class Body>
-void OnFencer(const std::vector<std::string>& level, const std::string& variables, Body body) {
+void OnFencerInLevel(const std::vector<std::string>& level, const std::string& variables, Body body) {
     std::vector<std::string> all = level;
     all.push_back(Put("YellowPlayer", 100, 100, variables));
     gametest::Run run = RunGame(Playground(1, all), [&] { body(First(obj::YellowPlayer)); });
@@ -36,7 +35,7 @@ TEST(Ledges, GrabbedWithinReachWhilePushingTowardIt) {
     for (const Case& c : cases) {
         std::vector<std::string> level;
         if (c.ledgeX >= 0) level.push_back(Put("Ledge", c.ledgeX, c.ledgeY));
-        OnFencer(level, "", [&](CInstance* man) {
+        OnFencerInLevel(level, "", [&](CInstance* man) {
             SetButtons(1, c.held, c.held);
             EXPECT_EQ(tryToGrabALedge(man, man), c.grabbed) << "ledge at " << c.ledgeX << ", " << c.ledgeY;
             EXPECT_EQ(Real(man, kslVar_nextState), c.grabbed ? st::hangingOnEdge : -1);
@@ -61,7 +60,7 @@ TEST(Ledges, PastTheLowestPlatform) {
         EXPECT_EQ(run.code, 0) << run.error;
     }
     // Without platforms the lowest is 0.
-    OnFencer({}, "", [](CInstance* man) {
+    OnFencerInLevel({}, "", [](CInstance* man) {
         Set(man, kslVar_y, 16.5);
         EXPECT_TRUE(pastLowestPlatform(man, man));
     });
@@ -80,7 +79,7 @@ TEST(Landings, SlideRunningSlideOrCrawl) {
         {st::run, 1, -2, {1, 0, 0, 1, 0, 0}, st::crawl},       // fast, but backward
     };
     for (const Case& c : cases) {
-        OnFencer({}, "\"state\": " + Number(c.state), [&](CInstance* man) {
+        OnFencerInLevel({}, "\"state\": " + Number(c.state), [&](CInstance* man) {
             SetButtons(1, c.held, c.held);
             Set(man, kslVar_facingXScale, c.facing);
             Set(man, kslVar_hspd, c.hspd);

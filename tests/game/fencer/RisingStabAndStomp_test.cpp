@@ -4,13 +4,14 @@
 
 #include "fencer/FencerStatesAndStances.h"
 #include "game/fencer/Frames.h"
+#include "game/fencer/States.h"
 
 namespace {
 
 using namespace gametest;
 using namespace ksl;
 
-constexpr double kRisingStab = 67, kStomped = 68, kStomping = 69, kLying = 47;
+constexpr double kRisingStab = 67, kStomping = 69;
 
 // Yellow at 150 facing right; an opponent 3 pixels in front is set 7 in
 // front, or, against a wall, yellow gives way; one 10 away stays.

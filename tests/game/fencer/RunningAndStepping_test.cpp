@@ -5,13 +5,14 @@
 
 #include "fencer/RunningAndStepping.h"
 #include "game/Level.h"
+#include "game/fencer/States.h"
 
 namespace {
 
 using namespace gametest;
 using namespace ksl;
 
-constexpr Buttons kNone = {}, kLeft = {1, 0, 0, 0, 0, 0}, kRight = {0, 1, 0, 0, 0, 0}, kBoth = {1, 1, 0, 0, 0, 0};
+constexpr Buttons kBoth = {1, 1, 0, 0, 0, 0};
 
 // Runs body on a yellow fencer standing in rPlayground.
 template <class Body>

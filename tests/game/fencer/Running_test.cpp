@@ -5,13 +5,12 @@
 
 #include "fencer/FencerStatesAndStances.h"
 #include "game/fencer/Frames.h"
+#include "game/fencer/States.h"
 
 namespace {
 
 using namespace gametest;
 using namespace ksl;
-
-constexpr double kSwordDrawnBack = 32;
 
 // The run's body by speed (right held along the motion): the top speed
 // exactly, just under it, the start from 1.3 down to just over 0.1, and

@@ -5,13 +5,14 @@
 
 #include "fencer/FencerStatesAndStances.h"
 #include "game/fencer/Frames.h"
+#include "game/fencer/States.h"
 
 namespace {
 
 using namespace gametest;
 using namespace ksl;
 
-constexpr double kBackflip = 1, kSlideCancel = 59, kSlideIntro = 61, kSlideDownWall = 62, kSplits = 90;
+constexpr double kSlideCancel = 59, kSlideIntro = 61, kSplits = 90;
 
 // Down held and no direction: the body's 0.03 on top of the state's 0.03
 // a frame; the crawl comes in the first frame that starts below 0.55.

@@ -12,7 +12,7 @@ namespace {
 using namespace gametest;
 using namespace ksl;
 
-double Drops() { return Builtin("instance_number", obj::o_blood).Real(); }
+double BloodDrops() { return Builtin("instance_number", obj::o_blood).Real(); }
 
 // Orange stabbed in `state` on the ground by yellow's blade, which is in
 // its body; `stateCounter` frames into the state.
@@ -39,9 +39,9 @@ struct Victim {
     // drops it made.
     double Frame() {
         Set(d.orange, kslVar_nextState, -1);
-        const double before = Drops();
+        const double before = BloodDrops();
         f.Behave();
-        return Drops() - before;
+        return BloodDrops() - before;
     }
     double Next() const { return Real(d.orange, kslVar_nextState); }
 };

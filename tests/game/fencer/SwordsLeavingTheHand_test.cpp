@@ -17,7 +17,6 @@ namespace {
 using namespace gametest;
 using namespace ksl;
 
-int Number(int32_t object) { return Builtin("instance_number", object).Int(); }
 double HeldType(CInstance* fencer) { return RealOf(Real(fencer, kslVar_weapon), kslVar_type); }
 
 // ---- drop_weapon ----------------------------------------------------------------------------
@@ -58,7 +57,7 @@ TEST(DropWeapon, OnlyALiveArmedFencerDrops) {
         std::vector<std::string> shown;
         for (const ShownDialog& s : ShownDialogs()) shown.push_back(s.text);
         EXPECT_EQ(shown, (std::vector<std::string>{"not a player obj!!", "need to say who drops!!", "not a player obj!!"}));
-        EXPECT_EQ(Number(obj::DroppedWeapon), 0);
+        EXPECT_EQ(InstanceCount(obj::DroppedWeapon), 0);
         EXPECT_EQ(HeldType(d.yellow), 2);
     });
 }
@@ -111,7 +110,7 @@ Throw RunThrow(double state, const std::string& yellow, int frames, double type 
                 CInstance* y = First(obj::YellowPlayer);
                 t.states.push_back(Real(y, kslVar_state));
                 t.held.push_back(HeldType(y));
-                t.thrown.push_back(Number(obj::FlyingWeapon));
+                t.thrown.push_back(InstanceCount(obj::FlyingWeapon));
             });
     return t;
 }
@@ -179,7 +178,7 @@ TEST(PickingUp, TheFirstLyingSwordUnderTheBodyIsTaken) {
         EXPECT_EQ(HeldType(d.yellow), 2);
         EXPECT_EQ(Real(d.yellow, kslVar_stance), st::loStance);
         EXPECT_FALSE(Builtin("instance_exists", found).True());
-        EXPECT_EQ(Number(obj::PickupContainer), 1);
+        EXPECT_EQ(InstanceCount(obj::PickupContainer), 1);
         EXPECT_EQ(d.Heard(snd::sfxPickUpSword), 1);
     });
 }

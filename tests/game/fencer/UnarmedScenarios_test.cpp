@@ -10,15 +10,14 @@
 
 #include "fencer/FencerStatesAndStances.h"
 #include "game/fencer/Duel.h"
+#include "game/fencer/States.h"
 
 namespace {
 
 using namespace gametest;
 using namespace ksl;
 
-constexpr double kGroundPound = 35, kLying = 47, kStomped = 68;
-
-double Var(int32_t object, const CompiledNameCell& var) { return RealOf(object, var); }
+double RealVar(int32_t object, const CompiledNameCell& var) { return RealOf(object, var); }
 
 // The steps in which the statistics event was counted, once each.
 struct EventSteps {
@@ -91,14 +90,14 @@ TEST(UnarmedScenarios, TheDiveKick) {
                     Set(yellow, kslVar_y, 120);
                     Set(yellow, kslVar_nextState, kGroundPound);
                 }
-                const double asked = Var(obj::OrangePlayer, kslVar_nextState);
+                const double asked = RealVar(obj::OrangePlayer, kslVar_nextState);
                 if (askedIn < 0 && asked != -1) {
                     askedIn = s.step;
                     orangeAsked = asked;
-                    yellowAsked = Var(obj::YellowPlayer, kslVar_nextState);
-                    hitFlag = Var(obj::OrangePlayer, kslVar_hitFlag);
+                    yellowAsked = RealVar(obj::YellowPlayer, kslVar_nextState);
+                    hitFlag = RealVar(obj::OrangePlayer, kslVar_hitFlag);
                 }
-                if (s.step == 50) EXPECT_EQ(Var(obj::OrangePlayer, kslVar_state), pound ? kStomped : kLying);
+                if (s.step == 50) EXPECT_EQ(RealVar(obj::OrangePlayer, kslVar_state), pound ? kStomped : kLying);
             });
         ASSERT_EQ(run.code, 0) << run.error;
         EXPECT_TRUE(kick.steps.empty()) << pound;
@@ -131,8 +130,8 @@ TEST(UnarmedScenarios, ThePunches) {
             Set(orange, kslVar_frame, 0);
         }
         if (s.step == 6) {
-            asked = Var(obj::OrangePlayer, kslVar_nextState);
-            hitFlag = Var(obj::OrangePlayer, kslVar_hitFlag);
+            asked = RealVar(obj::OrangePlayer, kslVar_nextState);
+            hitFlag = RealVar(obj::OrangePlayer, kslVar_hitFlag);
         }
     });
     ASSERT_EQ(run.code, 0) << run.error;

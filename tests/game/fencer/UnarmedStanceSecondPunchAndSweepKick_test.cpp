@@ -5,13 +5,12 @@
 
 #include "fencer/FencerStatesAndStances.h"
 #include "game/fencer/Frames.h"
+#include "game/fencer/States.h"
 
 namespace {
 
 using namespace gametest;
 using namespace ksl;
-
-constexpr double kLying = 47, kStomp = 69;
 
 // Yellow unarmed in the stance, orange unarmed at x 250.
 struct Stance {

@@ -5,13 +5,14 @@
 
 #include "fencer/FencerStatesAndStances.h"
 #include "game/fencer/Frames.h"
+#include "game/fencer/States.h"
 
 namespace {
 
 using namespace gametest;
 using namespace ksl;
 
-constexpr double kBackflip = 1, kEdgeJump = 22, kSlideDownWall = 62;
+constexpr double kEdgeJump = 22;
 
 // Yellow at (150, 150) facing left, beside a wall on its left whose face is
 // at x `face` and whose top is at y `top`.

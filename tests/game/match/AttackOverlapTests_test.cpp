@@ -50,7 +50,7 @@ double FirstColumn(CInstance* target, double row, double facing) {
 
 // Yellow attacks orange's hit box, posed in its fencing image at
 // (200, 150); `test` runs for each facing of the attack.
-void Duel(const std::function<void(CInstance* yellow, CInstance* target, double facing)>& test) {
+void FaceOff(const std::function<void(CInstance* yellow, CInstance* target, double facing)>& test) {
     RunGame(Playground(1, {Put("YellowPlayer", 100, 150, "\"state\": 29"), Put("OrangePlayer", 200, 150)}),
             [&] {
                 CInstance* yellow = First(obj::YellowPlayer);
@@ -78,7 +78,7 @@ TEST(AttackOverlap, BlowsReachTheirLength) {
         {"kick", check_kick_overlap, 25, 22},
         {"sweep", check_sweep_overlap, 8, 17},
     };
-    Duel([&](CInstance* yellow, CInstance* target, double facing) {
+    FaceOff([&](CInstance* yellow, CInstance* target, double facing) {
         CInstance* system = System();
         Set(yellow, kslVar_facingXScale, facing);
         for (const Case& c : cases) {
@@ -95,7 +95,7 @@ TEST(AttackOverlap, BlowsReachTheirLength) {
 // the way it faces; a stair image is measured as the straight sword,
 // pointing right.
 TEST(AttackOverlap, AHeldBladeReachesItsTip) {
-    Duel([](CInstance* yellow, CInstance* target, double facing) {
+    FaceOff([](CInstance* yellow, CInstance* target, double facing) {
         CInstance* system = System();
         CInstance* sword = Instance_FindById(Int(Real(yellow, kslVar_weapon)));
         const double row = 131, edge = FirstColumn(target, row, facing);

@@ -29,7 +29,7 @@ void WithView(const std::vector<std::string>& fencers, const std::function<void(
     EXPECT_EQ(run.code, 0) << run.error;
 }
 
-std::string Fencer(const char* object, double x, double state = st::fencing) {
+std::string BarrierFencer(const char* object, double x, double state = st::fencing) {
     return Put(object, x, 150, "\"state\": " + Number(state));
 }
 
@@ -53,7 +53,7 @@ TEST(Barriers, ForEveryLeaderAndPlayer) {
         {3, 1, 2, CL + 8, CR - 8, "number 0"},
         {-1, 2, 2, CL + 8, CR - 8, "number 0"},
     };
-    WithView({Fencer("YellowPlayer", 100), Fencer("OrangePlayer", 300)}, [&](CInstance* self) {
+    WithView({BarrierFencer("YellowPlayer", 100), BarrierFencer("OrangePlayer", 300)}, [&](CInstance* self) {
         for (int fencers : {2, 1}) {
             if (fencers == 1) kill(self, self, obj::OrangePlayer);
             for (const Case& c : cases) {
@@ -79,8 +79,8 @@ void ExpectHeld(const std::vector<Hold>& cases, bool alone) {
     for (const Hold& c : cases) {
         SCOPED_TRACE(std::string(c.object) + " leader " + Number(c.leader) + " at " + Number(c.x));
         const bool yellow = std::string(c.object) == "YellowPlayer";
-        std::vector<std::string> fencers = {Fencer(c.object, c.x, c.state)};
-        if (!alone) fencers.push_back(Fencer(yellow ? "OrangePlayer" : "YellowPlayer", 200));
+        std::vector<std::string> fencers = {BarrierFencer(c.object, c.x, c.state)};
+        if (!alone) fencers.push_back(BarrierFencer(yellow ? "OrangePlayer" : "YellowPlayer", 200));
         WithView(fencers, [&](CInstance* self) {
             CInstance* man = First(yellow ? obj::YellowPlayer : obj::OrangePlayer);
             Set(man, kslVar_hspd, 3);
@@ -117,7 +117,7 @@ TEST(Barriers, HoldAndKillZone) {
 // spawn check 40 frames later.
 TEST(Barriers, AKillZoneDeath) {
     double before = -1, after = -1, timer = -1;
-    gametest::Run run = RunGame(Playground(1, {Fencer("OrangePlayer", CL - 20)}), [&] {
+    gametest::Run run = RunGame(Playground(1, {BarrierFencer("OrangePlayer", CL - 20)}), [&] {
         CInstance* self = System();
         setCameraLeftX(self, self, CL);
         Value events = Of(obj::System, kslVar_database);
@@ -143,7 +143,7 @@ TEST(Barriers, SuddenDeathKeepsTheLeaderInTheRoom) {
     } const cases[] = {{"YellowPlayer", 1, W + 10, W}, {"OrangePlayer", 2, -5, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.object);
-        WithView({Fencer(c.object, c.x)}, [&](CInstance*) {
+        WithView({BarrierFencer(c.object, c.x)}, [&](CInstance*) {
             CInstance* match = First(obj::Match);
             Set(match, kslVar_sudden_death, 1);
             Set(match, kslVar_spawnTimer, 77);
@@ -159,7 +159,9 @@ TEST(Barriers, SuddenDeathKeepsTheLeaderInTheRoom) {
 // stayInView skips a fencer entering the screen; the right of way's own
 // hold does not (above).
 TEST(Barriers, StayInViewSkipsAnEnteringFencer) {
-    WithView({Fencer("YellowPlayer", CL + 3, st::enteringScreen), Fencer("OrangePlayer", CR - 2)}, [](CInstance*) {
+    const std::vector<std::string> fencers = {BarrierFencer("YellowPlayer", CL + 3, st::enteringScreen),
+                                              BarrierFencer("OrangePlayer", CR - 2)};
+    WithView(fencers, [](CInstance*) {
         CInstance* yellow = First(obj::YellowPlayer);
         CInstance* orange = First(obj::OrangePlayer);
         stayInView(yellow, yellow);

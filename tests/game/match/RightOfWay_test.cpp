@@ -14,7 +14,7 @@ namespace {
 using namespace gametest;
 using namespace ksl;
 
-void WithFencers(const std::vector<std::string>& fencers, const std::function<void(CInstance* self)>& body,
+void WithPlayers(const std::vector<std::string>& fencers, const std::function<void(CInstance* self)>& body,
                  const std::string& system = "{}") {
     gametest::Run run = RunGame(Playground(1, fencers, system), [&] { body(System()); });
     EXPECT_EQ(run.code, 0) << run.error;
@@ -26,7 +26,7 @@ TEST(RightOfWay, PriorityOfTheFencersState) {
     } const cases[] = {{st::lunging, 0},   {st::fencing, 3},          {st::diveKick, 4},
                        {st::sweepKick, 5}, {st::craneStanceKicking, 6}, {st::run, 99999999}};
     for (const Case& c : cases) {
-        WithFencers({Put("YellowPlayer", 100, 150, "\"state\": " + Number(c.state))}, [&](CInstance* self) {
+        WithPlayers({Put("YellowPlayer", 100, 150, "\"state\": " + Number(c.state))}, [&](CInstance* self) {
             EXPECT_EQ(getPriority(self, self, obj::YellowPlayer), c.priority) << c.state;
             EXPECT_EQ(getPriority(self, self, Id(First(obj::YellowPlayer))), c.priority) << c.state;
             EXPECT_EQ(getPriority(self, self, obj::OrangePlayer), 99999999) << "no instance";
@@ -36,7 +36,7 @@ TEST(RightOfWay, PriorityOfTheFencersState) {
 
 // With an object only its first instance counts.
 TEST(RightOfWay, PriorityOfAnObjectIsItsFirstInstances) {
-    WithFencers({Put("YellowPlayer", 100, 150, "\"state\": " + Number(st::run)),
+    WithPlayers({Put("YellowPlayer", 100, 150, "\"state\": " + Number(st::run)),
                  Put("OrangePlayer", 200, 150, "\"state\": " + Number(st::lunging))},
                 [](CInstance* self) {
                     double first = 0;
@@ -51,7 +51,7 @@ TEST(RightOfWay, PriorityOfAnObjectIsItsFirstInstances) {
 
 TEST(RightOfWay, CollapseUnderAThrownSword) {
     for (double onGround : {0.0, 1.0}) {
-        WithFencers({Put("YellowPlayer", 100, 150, "\"state\": 29, \"frame\": 12, \"onGround\": " + Number(onGround))},
+        WithPlayers({Put("YellowPlayer", 100, 150, "\"state\": 29, \"frame\": 12, \"onGround\": " + Number(onGround))},
                     [&](CInstance* self) {
                         CInstance* yellow = First(obj::YellowPlayer);
                         set_weapon_type(yellow, yellow, 2);
@@ -67,7 +67,7 @@ TEST(RightOfWay, CollapseUnderAThrownSword) {
 
 TEST(RightOfWay, ManVelocityCountsPlayerOneAloneInTheArcadeLadder) {
     for (double flow : {2.0, 4.0}) {
-        WithFencers({Put("YellowPlayer", 100, 150, "\"hspd\": -3, \"vspd\": 1"),
+        WithPlayers({Put("YellowPlayer", 100, 150, "\"hspd\": -3, \"vspd\": 1"),
                      Put("OrangePlayer", 200, 150, "\"hspd\": 2, \"vspd\": -0.5")},
                     [&](CInstance* self) { EXPECT_EQ(getManVelocity(self, self), flow == 2 ? 4 : 6.5) << flow; },
                     "{\"flow\": " + Number(flow) + "}");

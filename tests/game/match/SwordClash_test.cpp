@@ -27,7 +27,7 @@ struct Crossing {
 
 CInstance* Sword(CInstance* fencer) { return Instance_FindById(Int(Real(fencer, kslVar_weapon))); }
 
-void Lay(Duel& d, const Crossing& c) {
+void LayCrossing(Duel& d, const Crossing& c) {
     CInstance* match = First(obj::Match);
     Set(match, kslVar_yellowInstance, Id(d.yellow));
     Set(match, kslVar_orangeInstance, Id(d.orange));
@@ -53,17 +53,17 @@ void Lay(Duel& d, const Crossing& c) {
     }
 }
 
-struct Outcome {
+struct ClashOutcome {
     bool clashed = false;
     double yellowHspd = 0, orangeHspd = 0, draws = -1;
     int dropped = 0, disarmSounds = 0;
     double orangeNext = -1, yellowNext = -1;
 };
 
-Outcome Clash(const Crossing& c) {
-    Outcome out;
+ClashOutcome Clash(const Crossing& c) {
+    ClashOutcome out;
     InDuel([&](Duel& d) {
-        Lay(d, c);
+        LayCrossing(d, c);
         CInstance* match = First(obj::Match);
         out.draws = Draws([&] { out.clashed = check_HeldWeapon_to_HeldWeapon(match, match); });
         out.yellowHspd = Real(d.yellow, kslVar_hspd);
@@ -85,7 +85,7 @@ TEST(SwordClash, HiddenSwordsAndEmptyHandsNeverClash) {
     orangeEmpty.orangeType = 1;
     apart.apart = 40;
     for (const Crossing& c : {hidden, yellowEmpty, orangeEmpty, apart}) {
-        Outcome out = Clash(c);
+        ClashOutcome out = Clash(c);
         EXPECT_FALSE(out.clashed) << c.apart;
         EXPECT_EQ(out.yellowHspd, 0);
         EXPECT_EQ(out.orangeHspd, 0);
@@ -98,9 +98,9 @@ TEST(SwordClash, HiddenSwordsAndEmptyHandsNeverClash) {
 TEST(SwordClash, CrossedSwordsPushApartAndJitterBothTips) {
     for (double yellowX : {150.0, 250.0, 300.0}) {
         Crossing c;
-        Outcome out;
+        ClashOutcome out;
         InDuel([&](Duel& d) {
-            Lay(d, c);
+            LayCrossing(d, c);
             Set(d.yellow, kslVar_x, yellowX);
             CInstance* match = First(obj::Match);
             out.draws = Draws([&] { out.clashed = check_HeldWeapon_to_HeldWeapon(match, match); });
@@ -149,7 +149,7 @@ TEST(SwordClash, OnlyTheSwordThatMovedAloneDisarms) {
         c.apart = k.apart;
         c.orangeState = k.orangeState;
         c.yellowState = k.yellowState;
-        Outcome out = Clash(c);
+        ClashOutcome out = Clash(c);
         EXPECT_TRUE(out.clashed) << k.what;
         const bool anyone = k.orangeLoses || k.yellowLoses;
         EXPECT_EQ(out.dropped, anyone ? 1 : 0) << k.what;
@@ -169,7 +169,7 @@ TEST(SwordClash, TheKnockedAwaySwordFliesBehindTheDisarmer) {
         c.yellowMoved = yellowDisarms;
         c.orangeMoved = !yellowDisarms;
         InDuel([&](Duel& d) {
-            Lay(d, c);
+            LayCrossing(d, c);
             CInstance* match = First(obj::Match);
             double before = Counted(12);
             check_HeldWeapon_to_HeldWeapon(match, match);
@@ -194,7 +194,7 @@ TEST(SwordClash, TheKnockedAwaySwordFliesBehindTheDisarmer) {
 // the engine's with order, so it reads yellow's tip before yellow's jump.
 TEST(SwordClash, EveryHeldSwordJumps) {
     InDuel([](Duel& d) {
-        Lay(d, Crossing{});
+        LayCrossing(d, Crossing{});
         CInstance* third = Instance_FindById(
             Call(kslFunc_instance_create, d.yellow, d.yellow, 50, 60, obj::HeldWeapon).Int());
         Set(third, kslVar_tipY, 70);

@@ -21,7 +21,6 @@ CInstance* Thrown(int32_t object, double x, double y, double hspd, double counte
 }
 
 bool Alive(CInstance* inst) { return Builtin("instance_exists", Id(inst)).True(); }
-int Number(int32_t object) { return Builtin("instance_number", object).Int(); }
 double Listed() { return Builtin("ds_list_size", MatchVar(kslVar_flyingWeapons)).Real(); }
 
 // Each dropped sword's (hspd, vspd), in the room's order.
@@ -51,7 +50,7 @@ TEST(ThrownSwords, TwoThatMeetBothFallBack) {
             double before = Counted(13);
             CInstance* match = First(obj::Match);
             check_FlyingWeapons_to_FlyingWeapons(match, match);
-            EXPECT_EQ(Number(obj::FlyingWeapon), 0);
+            EXPECT_EQ(InstanceCount(obj::FlyingWeapon), 0);
             EXPECT_EQ(Listed(), 0);
             using Drop = std::pair<double, double>;
             EXPECT_EQ(Drops(), (std::vector<Drop>{{1, -3}, {-1, -3}})) << "the later thrown first";
@@ -76,7 +75,7 @@ TEST(ThrownSwords, OnlyNeighboursInTheListMeet) {
         check_FlyingWeapons_to_FlyingWeapons(match, match);
         EXPECT_EQ(Listed(), 2);
         EXPECT_TRUE(Alive(third));
-        EXPECT_EQ(Number(obj::DroppedWeapon), 2);
+        EXPECT_EQ(InstanceCount(obj::DroppedWeapon), 2);
     });
     InDuel([](Duel&) {
         CInstance* first = Thrown(obj::YellowFlyingWeapon, 100, 60, 4);
@@ -114,7 +113,7 @@ TEST(ThrownSwords, ABladeParriesTwoSwordsInOneFrame) {
         Thrown(obj::OrangeFlyingWeapon, 212, 131, -8);
         double before = Counted(13);
         Parry(d);
-        EXPECT_EQ(Number(obj::FlyingWeapon), 0);
+        EXPECT_EQ(InstanceCount(obj::FlyingWeapon), 0);
         using Drop = std::pair<double, double>;
         EXPECT_EQ(Drops(), (std::vector<Drop>{{-1, -3}, {-2, -3}}));
         EXPECT_EQ(Counted(13) - before, 2);
@@ -146,7 +145,7 @@ TEST(ThrownSwords, WhatABladeParries) {
             CInstance* sword = Thrown(c.object, 210, 130, -4);
             Parry(d);
             EXPECT_EQ(!Alive(sword), c.parried) << c.what;
-            EXPECT_EQ(Number(obj::DroppedWeapon), c.parried ? 1 : 0) << c.what;
+            EXPECT_EQ(InstanceCount(obj::DroppedWeapon), c.parried ? 1 : 0) << c.what;
         });
     }
 }
@@ -182,7 +181,7 @@ TEST(ThrownSwords, ASwordInTheBody) {
             double before = Counted(2);
             EXPECT_EQ(HitOrange(d), c.hit) << c.what;
             EXPECT_EQ(!Alive(sword), c.hit) << c.what;
-            EXPECT_EQ(Number(obj::DroppedWeapon), 0) << c.what;
+            EXPECT_EQ(InstanceCount(obj::DroppedWeapon), 0) << c.what;
             EXPECT_EQ(Counted(2) - before, c.hit ? 1 : 0) << c.what;
             EXPECT_EQ(d.Heard(snd::sfxStab1), c.hit ? 1 : 0) << c.what;
             EXPECT_EQ(MatchVar(kslVar_cleanSword), c.hit ? 0 : 1) << c.what;
@@ -200,7 +199,7 @@ TEST(ThrownSwords, TwoSwordsInOneBody) {
         Thrown(obj::YellowFlyingWeapon, 249, 135, -4);
         double before = Counted(2);
         EXPECT_TRUE(HitOrange(d));
-        EXPECT_EQ(Number(obj::FlyingWeapon), 0);
+        EXPECT_EQ(InstanceCount(obj::FlyingWeapon), 0);
         EXPECT_EQ(Counted(2) - before, 2);
     });
 }

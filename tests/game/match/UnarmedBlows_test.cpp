@@ -26,7 +26,7 @@ struct Blow {
     double victimNext = -1;  // orange's request before the blow
 };
 
-struct Outcome {
+struct BlowOutcome {
     double orangeNext = -1, hitFlag = 0, orangeX = kVictimX, yellowNext = -1;
     double move = -1;  // the challenge move scored; -1: none
     bool cleanLost = false;
@@ -34,7 +34,7 @@ struct Outcome {
 
 // The blow's outcome, with the statistics event it should count (0: none
 // counted at all).
-Outcome Strike(Duel& d, const Blow& b, double event) {
+BlowOutcome Strike(Duel& d, const Blow& b, double event) {
     CInstance* match = First(obj::Match);
     Set(match, kslVar_yellowInstance, Id(d.yellow));
     Set(match, kslVar_orangeInstance, Id(d.orange));
@@ -73,7 +73,7 @@ Outcome Strike(Duel& d, const Blow& b, double event) {
     for (int e = 1; e <= 16; ++e) {
         EXPECT_EQ(Counted(e), before[e] + (e == event ? 1 : 0)) << b.what << ": event " << e;
     }
-    Outcome out{Real(d.orange, kslVar_nextState), Real(d.orange, kslVar_hitFlag), Real(d.orange, kslVar_x),
+    BlowOutcome out{Real(d.orange, kslVar_nextState), Real(d.orange, kslVar_hitFlag), Real(d.orange, kslVar_x),
                 Real(d.yellow, kslVar_nextState)};
     for (const std::string& line : *d.log) {
         if (line.rfind("challengeMode_move_completed move ", 0) == 0) out.move = std::stod(line.substr(34));
@@ -86,7 +86,7 @@ TEST(UnarmedBlows, WhatEachBlowDoes) {
     const struct Case {
         Blow b;
         double event;
-        Outcome out;
+        BlowOutcome out;
     } cases[] = {
         // The fist only pushes a fifth of the way before its striking frame
         // (a shift moves by whole pixels).
@@ -126,7 +126,7 @@ TEST(UnarmedBlows, WhatEachBlowDoes) {
     };
     for (const Case& c : cases) {
         InDuel([&](Duel& d) {
-            const Outcome out = Strike(d, c.b, c.event);
+            const BlowOutcome out = Strike(d, c.b, c.event);
             EXPECT_EQ(out.orangeNext, c.out.orangeNext) << c.b.what;
             EXPECT_EQ(out.hitFlag, c.out.hitFlag) << c.b.what;
             EXPECT_NEAR(out.orangeX, c.out.orangeX, 1e-9) << c.b.what;
@@ -142,7 +142,7 @@ TEST(UnarmedBlows, TheSecondPlayerLeavesTheCleanFlags) {
     for (double state : {st::punching, st::diveKick}) {
         InDuel([&](Duel& d) {
             Set(d.yellow, kslVar_playerIndex, 2);
-            const Outcome out = Strike(d, {"", state, 3}, state == st::punching ? 7 : 16);
+            const BlowOutcome out = Strike(d, {"", state, 3}, state == st::punching ? 7 : 16);
             EXPECT_NE(out.orangeNext, -1) << state;
             EXPECT_FALSE(out.cleanLost) << state;
         });
@@ -162,7 +162,7 @@ TEST(UnarmedBlows, TheKickByReleaseMode) {
     for (const auto& c : cases) {
         InDuel([&](Duel& d) {
             SetGlobal(kslVar_RELEASE_MODE, c.mode);
-            const Outcome out = Strike(d, {"", kKick, 3, c.victimState}, 0);
+            const BlowOutcome out = Strike(d, {"", kKick, 3, c.victimState}, 0);
             EXPECT_EQ(out.orangeNext, c.next);
             EXPECT_EQ(out.hitFlag, c.hitFlag);
         });

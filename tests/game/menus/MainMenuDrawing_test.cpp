@@ -42,7 +42,7 @@ std::vector<std::string> DrawnAfter(std::function<void(CInstance* menu)> setUp, 
     return drawn;
 }
 
-void Place(CInstance* menu, const CompiledNameCell& list, double code) {
+void PlaceOn(CInstance* menu, const CompiledNameCell& list, double code) {
     Set(menu, kslVar_currentMenu, Get(menu, list));
     Set(menu, kslVar_selection, code);
 }
@@ -74,7 +74,7 @@ std::vector<std::string> Repeats(const std::vector<std::string>& calls) {
 }
 
 TEST(MainMenuDrawing, TheSelectedRowStandsInTheBandWithGreyNeighboursAcrossTheWrap) {
-    std::vector<std::string> drawn = DrawnAfter([](CInstance* menu) { Place(menu, kslVar_main, 23); });
+    std::vector<std::string> drawn = DrawnAfter([](CInstance* menu) { PlaceOn(menu, kslVar_main, 23); });
     const std::vector<std::pair<std::string, double>> expected = {
         {"multiplayer", kWhite},       {"tournament", kGrey}, {"options", kDarkGrey}, {"credits", kDarkGrey},
         {"quit to desktop", kDarkGrey}, {"how to play", kDarkGrey}, {"single player", kGrey}};
@@ -92,7 +92,7 @@ TEST(MainMenuDrawing, TheSelectedRowStandsInTheBandWithGreyNeighboursAcrossTheWr
 }
 
 TEST(MainMenuDrawing, AThreeEntryListRepeatsEvery30AndItsTitleShiftsTheReel) {
-    std::vector<std::string> drawn = DrawnAfter([](CInstance* menu) { Place(menu, kslVar_multiPlayer, 52); });
+    std::vector<std::string> drawn = DrawnAfter([](CInstance* menu) { PlaceOn(menu, kslVar_multiPlayer, 52); });
     EXPECT_TRUE(Has(drawn, "draw_text_ext_transformed 70 116 MULTIPLAYER 0 200 1.5 1.5 0"));
     // VARIANTS is row 2: the strip starts 20 above 130.
     EXPECT_EQ(Repeats(drawn), (std::vector<std::string>{"0 0 320 30 32 80", "0 0 320 30 32 110", "0 0 320 30 32 140",
@@ -106,7 +106,7 @@ TEST(MainMenuDrawing, AThreeEntryListRepeatsEvery30AndItsTitleShiftsTheReel) {
 
 TEST(MainMenuDrawing, RowsShowTheirValues) {
     std::vector<std::string> drawn = DrawnAfter([](CInstance* menu) {
-        Place(menu, kslVar_variants, 45);
+        PlaceOn(menu, kslVar_variants, 45);
         SetOf(obj::System, kslVar_time_limit, 10800);
         SetOf(obj::System, kslVar_throws, 1);
         SetOf(obj::System, kslVar_divekicks, 0);
@@ -116,7 +116,7 @@ TEST(MainMenuDrawing, RowsShowTheirValues) {
     EXPECT_EQ(rows[0].first, "time limit 03:00");
     EXPECT_EQ(rows[1].first, "divekicks off");
     EXPECT_EQ(rows[2].first, "throws on");
-    drawn = DrawnAfter([](CInstance* menu) { Place(menu, kslVar_tournament, 1006); });
+    drawn = DrawnAfter([](CInstance* menu) { PlaceOn(menu, kslVar_tournament, 1006); });
     rows = Rows(drawn);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].first, "players 3");
@@ -129,7 +129,7 @@ TEST(MainMenuDrawing, VolumeSlidersStandRightOfTheirLabels) {
     RunGame("{\"room\": \"rMainMenu\", \"frames\": 3}", {}, [&](const sim::SimStep& s) {
         if (s.step != 1) return;
         CInstance* menu = First(obj::MainMenu);
-        Place(menu, kslVar_options, 24);
+        PlaceOn(menu, kslVar_options, 24);
         vertices = VerticesDrawnBy([&] { Call(kslFunc_event_perform, menu, menu, 8, 64); });
     });
     // MUSIC is row 4: its slider's outline from (164, 44) to (196, 48).
@@ -200,7 +200,7 @@ TEST(MainMenuDrawing, TheBeginScreenShowsTheBestTimesAlone) {
     std::vector<std::string> drawn = DrawnAfter(
         [&](CInstance* menu) {
             for (int i = 0; i < 7; ++i) times.push_back(getTime(menu, menu, 60000 + 1000 * i, true).Text());
-            Place(menu, kslVar_singlePlayer, 1007);
+            PlaceOn(menu, kslVar_singlePlayer, 1007);
             EXPECT_EQ(Real(menu, kslVar_entries), 7);
         },
         8, [](int step) {

@@ -33,7 +33,7 @@ std::string PausedMatch(int frames, std::vector<Press> presses) {
 int Menus() { return Builtin("instance_number", obj::PauseController).Int(); }
 double Current() { return RealOf(obj::PauseController, kslVar_current); }
 
-std::vector<double> Entries() {
+std::vector<double> PauseEntries() {
     std::vector<double> entries;
     const Value menu = Of(obj::PauseController, kslVar_menu);
     const int n = Builtin("ds_list_size", menu).Int();
@@ -52,7 +52,7 @@ TEST(PauseMenu, ChangeLevelOnlyInALocalVersusMatch) {
         RunGame("{\"room\": \"rLevelSelect\", \"frames\": 1, \"system\": {\"flow\": " + std::to_string(c.flow) + "}}",
                 [&] {
                     make(System(), System(), obj::PauseController);
-                    entries = Entries();
+                    entries = PauseEntries();
                 });
         EXPECT_EQ(entries, c.entries) << c.flow;
     }

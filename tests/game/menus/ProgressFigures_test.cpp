@@ -15,7 +15,7 @@ namespace {
 using namespace gametest;
 using namespace ksl;
 
-std::string Call(int32_t sprite, double image, double x, double y, double xs, double ys, double colour) {
+std::string DrawCall(int32_t sprite, double image, double x, double y, double xs, double ys, double colour) {
     char text[160];
     std::snprintf(text, sizeof text, "draw_sprite_ext %d %.10g %.10g %.10g %.10g %.10g 0 %.10g 1", sprite, image, x, y,
                   xs, ys, colour);
@@ -65,8 +65,9 @@ TEST(ProgressFigures, TheBodyAndTheSwordAtHalfSize) {
         double image = -1;
         const std::vector<std::string> calls = Drawn(c.object, c.state, &image);
         ASSERT_EQ(calls.size(), 2u) << c.object << " in " << c.state;
-        EXPECT_EQ(calls[0], Call(c.body, image, 100, 120, c.xs, 0.5, c.colour)) << c.object << " in " << c.state;
-        EXPECT_EQ(calls[1], Call(c.sword, image, c.swordX, c.swordY, c.xs, 0.5, white)) << c.object << " in " << c.state;
+        EXPECT_EQ(calls[0], DrawCall(c.body, image, 100, 120, c.xs, 0.5, c.colour)) << c.object << " in " << c.state;
+        EXPECT_EQ(calls[1], DrawCall(c.sword, image, c.swordX, c.swordY, c.xs, 0.5, white))
+            << c.object << " in " << c.state;
     }
 }
 

@@ -15,12 +15,12 @@ namespace {
 
 using namespace gametest;
 
-constexpr int kPause = 30, kLogo = 125, kSkip = 130, kConfirm = 260, kReel = 280;
+constexpr int kPause = 30, kLogo = 125, kSkip = 130, kConfirmStep = 260, kReel = 280;
 
-int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
-int Brightest(uint32_t c) { return std::max({Channel(c, 16), Channel(c, 8), Channel(c, 0)}); }
+int TitleChannel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+int Brightest(uint32_t c) { return std::max({TitleChannel(c, 16), TitleChannel(c, 8), TitleChannel(c, 0)}); }
 bool Bright(uint32_t c) { return Brightest(c) > 128; }
-bool White(uint32_t c) { return Channel(c, 16) > 200 && Channel(c, 8) > 200 && Channel(c, 0) > 200; }
+bool TitleWhite(uint32_t c) { return TitleChannel(c, 16) > 200 && TitleChannel(c, 8) > 200 && TitleChannel(c, 0) > 200; }
 
 // The picture's pixels that pass, inside and outside a box of GUI pixels
 // (left, top, right, bottom), within the rows top..bottom of GUI pixels.
@@ -48,7 +48,7 @@ std::vector<int> WhiteText(const Pixels& p, double scale, double top, double bot
         if (y >= top * scale && y < (bottom + 1) * scale) continue;
         for (int x = 0; x < rows.width; ++x) rows.p[static_cast<size_t>(y) * rows.width + x] = 0;
     }
-    return rows.Box(White);
+    return rows.Box(TitleWhite);
 }
 
 TEST(TitleWindow, TheLogoTheTitleScreenAndTheReel) {
@@ -60,7 +60,7 @@ TEST(TitleWindow, TheLogoTheTitleScreenAndTheReel) {
                std::to_string(step + 1) + "}";
     };
     const std::string scenario = "{\"frames\": " + std::to_string(kReel + 1) + ", \"input\": [" + press(kSkip) + ", " +
-                                 press(kConfirm) + "]}";
+                                 press(kConfirmStep) + "]}";
     Pixels pause, logo, shown, hidden, reel;
     std::vector<double> logoBox, titleBox;
     double pressStart = 0, multiplayer = 0;
@@ -77,7 +77,7 @@ TEST(TitleWindow, TheLogoTheTitleScreenAndTheReel) {
             // The prompt shows for 60 of every 120 frames: once well inside
             // each half, after the screen transition has gone.
             const int phase = static_cast<int>(s.frame) % 120;
-            const bool onTitle = s.step >= kSkip + 40 && s.step < kConfirm;
+            const bool onTitle = s.step >= kSkip + 40 && s.step < kConfirmStep;
             if (s.step == kPause) pause = ReadWindow(screen);
             if (s.step == kLogo) logo = ReadWindow(screen);
             if (onTitle && shown.p.empty() && phase >= 20 && phase <= 40) shown = ReadWindow(screen);

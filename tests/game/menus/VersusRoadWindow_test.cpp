@@ -17,13 +17,13 @@ namespace {
 using namespace gametest;
 using namespace ksl;
 
-int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
-bool White(uint32_t c) {
-    return Pixels::Alpha(c) > 200 && Channel(c, 16) > 200 && Channel(c, 8) > 200 && Channel(c, 0) > 200;
+int RoadChannel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+bool RoadWhite(uint32_t c) {
+    return Pixels::Alpha(c) > 200 && RoadChannel(c, 16) > 200 && RoadChannel(c, 8) > 200 && RoadChannel(c, 0) > 200;
 }
 
 // The picture with every row outside top..bottom cleared.
-Pixels Rows(Pixels p, double top, double bottom) {
+Pixels RowBand(Pixels p, double top, double bottom) {
     for (int y = 0; y < p.height; ++y) {
         if (y >= top && y <= bottom) continue;
         for (int x = 0; x < p.width; ++x) p.p[static_cast<size_t>(y) * p.width + x] = 0;
@@ -95,9 +95,9 @@ TEST(VersusRoadWindow, ThePausePanelWithItsThreeRows) {
     for (auto [x, y] : {std::pair{2, 2}, {317, 197}, {20, 150}}) {
         const uint32_t c = gui.At(x, y);
         EXPECT_GT(Pixels::Alpha(c), 200) << x << "," << y;
-        EXPECT_NEAR(Channel(c, 16), 30, 6) << x << "," << y << ": the panel's dark grey";
+        EXPECT_NEAR(RoadChannel(c, 16), 30, 6) << x << "," << y << ": the panel's dark grey";
     }
-    std::vector<int> word = Rows(gui, paused[1], paused[3]).Box(White);
+    std::vector<int> word = RowBand(gui, paused[1], paused[3]).Box(RoadWhite);
     ASSERT_GE(word[0], 0) << "PAUSED";
     EXPECT_GE(word[0], paused[0]);
     EXPECT_LE(word[2], paused[2]);
@@ -105,7 +105,7 @@ TEST(VersusRoadWindow, ThePausePanelWithItsThreeRows) {
     auto whiteIn = [&](int top, int bottom) {
         int n = 0;
         for (int y = top; y <= bottom; ++y) {
-            for (int x = 90; x <= 230; ++x) n += White(gui.At(x, y));
+            for (int x = 90; x <= 230; ++x) n += RoadWhite(gui.At(x, y));
         }
         return n;
     };
@@ -135,11 +135,11 @@ TEST(VersusRoadWindow, TheWinnersBannerOnTheStatisticsScreen) {
     const double scale = picture.width / 320.0;
     const int colour = Int(yellow);
     auto isYellow = [&](uint32_t c) {
-        return std::abs(Channel(c, 16) - (colour & 0xFF)) < 8 && std::abs(Channel(c, 8) - ((colour >> 8) & 0xFF)) < 8 &&
-               std::abs(Channel(c, 0) - ((colour >> 16) & 0xFF)) < 8;
+        return std::abs(RoadChannel(c, 16) - (colour & 0xFF)) < 8 && std::abs(RoadChannel(c, 8) - ((colour >> 8) & 0xFF)) < 8 &&
+               std::abs(RoadChannel(c, 0) - ((colour >> 16) & 0xFF)) < 8;
     };
     // The banner's rows (yellow's columns of figures stand lower).
-    std::vector<int> box = Rows(picture, banner[1] * scale, (banner[3] + 1) * scale).Box(isYellow);
+    std::vector<int> box = RowBand(picture, banner[1] * scale, (banner[3] + 1) * scale).Box(isYellow);
     ASSERT_GE(box[0], 0) << "the banner in yellow";
     EXPECT_GE(box[0], banner[0] * scale - 1);
     EXPECT_GE(box[1], banner[1] * scale - 1);

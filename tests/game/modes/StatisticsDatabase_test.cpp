@@ -11,7 +11,7 @@ namespace {
 using namespace gametest;
 using namespace ksl;
 
-Value Count(CInstance* self, double code) {
+Value CountOf(CInstance* self, double code) {
     return Call(kslFunc_ds_map_find_value, self, self, Get(self, kslVar_database), code);
 }
 
@@ -20,12 +20,12 @@ TEST(StatisticsDatabase, CountsSixteenEvents) {
     InGame("", [&](CInstance* self) {
         Value map = Get(self, kslVar_database);
         EXPECT_EQ(Builtin("ds_map_size", map).Real(), 16);
-        for (int code = 1; code <= 16; ++code) EXPECT_EQ(Count(self, code).Real(), 0) << code;
+        for (int code = 1; code <= 16; ++code) EXPECT_EQ(CountOf(self, code).Real(), 0) << code;
         for (int i = 0; i < 3; ++i) database_add_event(self, self, 6);
         database_add_event(self, self, 16);
-        EXPECT_EQ(Count(self, 6).Real(), 3);
-        EXPECT_EQ(Count(self, 16).Real(), 1);
-        EXPECT_EQ(Count(self, 5).Real(), 0);
+        EXPECT_EQ(CountOf(self, 6).Real(), 3);
+        EXPECT_EQ(CountOf(self, 16).Real(), 1);
+        EXPECT_EQ(CountOf(self, 5).Real(), 0);
 
         // Saved, then made afresh and loaded: the same sixteen counts.
         ConsoleLines console;
@@ -33,11 +33,11 @@ TEST(StatisticsDatabase, CountsSixteenEvents) {
         EXPECT_EQ(console.Count("database saved"), 1);
         database_free(self, self);
         database_create(self, self);
-        EXPECT_EQ(Count(self, 6).Real(), 0);
+        EXPECT_EQ(CountOf(self, 6).Real(), 0);
         database_load(self, self);
         EXPECT_EQ(Builtin("ds_map_size", Get(self, kslVar_database)).Real(), 16);
-        EXPECT_EQ(Count(self, 6).Real(), 3);
-        EXPECT_EQ(Count(self, 16).Real(), 1);
+        EXPECT_EQ(CountOf(self, 6).Real(), 3);
+        EXPECT_EQ(CountOf(self, 16).Real(), 1);
     });
     EXPECT_EQ(area.Read("metrics.txt").find_first_of("\r\n"), std::string::npos) << "one line, no line break";
 }
@@ -59,14 +59,14 @@ TEST(StatisticsDatabase, FilesMissingCodesOrHoldingTextsStillCount) {
         area.Write("metrics.txt", damage == kEmpty ? "" : text);
         InGame("", [&](CInstance* self) {
             for (int code = 1; code <= 16; ++code) {
-                Value count = Count(self, code);
+                Value count = CountOf(self, code);
                 ASSERT_TRUE(count.IsNumber()) << "code " << code << " damage " << damage;
                 const double expected = damage == kEmpty || code == 16 ? 0 : code * 10;
                 EXPECT_EQ(count.Real(), expected) << "code " << code << " damage " << damage;
             }
             database_add_event(self, self, 16);
-            EXPECT_EQ(Count(self, 16).Real(), 1);
-            if (damage != kEmpty) EXPECT_EQ(Count(self, 99).Real(), 7) << "other keys stay";
+            EXPECT_EQ(CountOf(self, 16).Real(), 1);
+            if (damage != kEmpty) EXPECT_EQ(CountOf(self, 99).Real(), 7) << "other keys stay";
         });
     }
 }

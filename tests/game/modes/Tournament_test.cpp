@@ -160,7 +160,7 @@ TEST(ChampionScreen, EndsAfterTenSecondsOrAtStart) {
 
 // The platform's achievements, as the achievement tests stand in for it.
 std::vector<std::string> g_granted;
-void Initialised(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetReal(result, 1); }
+void SteamReady(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetReal(result, 1); }
 void NotYet(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetReal(result, 0); }
 void Grant(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args) {
     const char* name = Arg_GetString(argc, args, 0);
@@ -170,7 +170,7 @@ void Grant(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args) {
 // Leaving a finished ladder for the champion's screen grants
 // "finishTournament" to a tournament of eight alone.
 TEST(TournamentLadder, AFinishedTournamentOfEightIsAnAchievement) {
-    BuiltinDoubles steam{{{"steam_initialised", Initialised},
+    BuiltinDoubles steam{{{"steam_initialised", SteamReady},
                           {"steam_get_achievement", NotYet},
                           {"steam_set_achievement", Grant}}};
     for (auto [entrants, granted] : {std::pair{8, 1}, {5, 0}}) {

@@ -18,13 +18,13 @@ using namespace ksl;
 
 constexpr double kUpperFloor = 120, kLowerFloor = 160, kLost = 200 + 32;  // rPlayground is 200 high
 
-struct Seen {
+struct StepSeen {
     bool present = false;
     double state = 0, x = 0, y = 0, hspd = 0, vspd = 0;
 };
 
-Seen Look(int32_t object) {
-    Seen seen;
+StepSeen StepLook(int32_t object) {
+    StepSeen seen;
     if (CInstance* man = First(object)) {
         seen = {true,
                 Real(man, kslVar_state),
@@ -37,13 +37,13 @@ Seen Look(int32_t object) {
 }
 
 TEST(FencerStepScenario, WalkDropLandAndFallOut) {
-    std::vector<Seen> yellow, orange;
+    std::vector<StepSeen> yellow, orange;
     std::vector<double> leader, suicides;
     gametest::Run run = RunGame(
         Fixture("fencer-step.json"), {},
         [&](const sim::SimStep&) {
-            yellow.push_back(Look(obj::YellowPlayer));
-            orange.push_back(Look(obj::OrangePlayer));
+            yellow.push_back(StepLook(obj::YellowPlayer));
+            orange.push_back(StepLook(obj::OrangePlayer));
             leader.push_back(MatchVar(kslVar_leadingPlayerIndex));
             suicides.push_back(Of(obj::MatchStats, kslVar_suicides, At(2)).Real());
         });

@@ -22,7 +22,7 @@ constexpr double kX = 120, kY = 150;
 void StepSword(CInstance* weapon) {
     Call(kslFunc_event_user, weapon, weapon, 2);
 }
-void DrawEvent(CInstance* inst) {
+void DrawHeld(CInstance* inst) {
     Call(kslFunc_event_perform, inst, inst, 8, 0);
 }
 
@@ -145,7 +145,7 @@ TEST(HeldWeapon, AnEmptyHandIsNotDrawnButFollows) {
         tipX.push_back(Real(weapon, kslVar_tipX));
         tipY.push_back(Real(weapon, kslVar_tipY));
         handX.push_back(Real(weapon, kslVar_x));
-        if (s.step == 29) drawn = VerticesDrawnBy([&] { DrawEvent(weapon); });
+        if (s.step == 29) drawn = VerticesDrawnBy([&] { DrawHeld(weapon); });
     });
     ASSERT_EQ(run.code, 0) << run.error;
     EXPECT_TRUE(drawn.empty());
@@ -171,7 +171,7 @@ TEST(HeldWeapon, IsDrawnTurnedTowardItsTip) {
         auto reference = [&](double angle, double colour) {
             Call(kslFunc_draw_sprite_ext, weapon, weapon, spr::sSword, 0, x, y, -1, 1, angle, colour, 1);
         };
-        std::vector<CapturedVertex> drawn = VerticesDrawnBy([&] { DrawEvent(weapon); });
+        std::vector<CapturedVertex> drawn = VerticesDrawnBy([&] { DrawHeld(weapon); });
         ASSERT_FALSE(drawn.empty());
         EXPECT_EQ(drawn, VerticesDrawnBy([&] { reference(360, 16777215); }));
         EXPECT_NE(drawn, VerticesDrawnBy([&] { reference(180, 16777215); }));
@@ -180,13 +180,13 @@ TEST(HeldWeapon, IsDrawnTurnedTowardItsTip) {
         Set(weapon, kslVar_image_xscale, 1);
         Set(weapon, kslVar_tipX, x + 18);
         Set(weapon, kslVar_tipY, y + 18);
-        EXPECT_EQ(VerticesDrawnBy([&] { DrawEvent(weapon); }), VerticesDrawnBy([&] {
+        EXPECT_EQ(VerticesDrawnBy([&] { DrawHeld(weapon); }), VerticesDrawnBy([&] {
                       Call(kslFunc_draw_sprite_ext, weapon, weapon, spr::sSword, 0, x, y, 1, 1, 315, 16777215,
                            1);
                   }));
 
         header.debuggerOff = false;
-        std::vector<CapturedVertex> debug = VerticesDrawnBy([&] { DrawEvent(weapon); });
+        std::vector<CapturedVertex> debug = VerticesDrawnBy([&] { DrawHeld(weapon); });
         header.debuggerOff = true;
         size_t green = 0;
         for (const CapturedVertex& v : debug)

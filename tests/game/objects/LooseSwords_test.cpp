@@ -32,7 +32,6 @@ CInstance* Dropped(double x, double y, double hspd, double vspd, double facing =
 }
 
 bool Alive(double id) { return Builtin("instance_exists", id).True(); }
-int Number(int32_t object) { return Builtin("instance_number", object).Int(); }
 double ListSize(const CompiledNameCell& list) { return Builtin("ds_list_size", MatchVar(list)).Real(); }
 
 // Runs `frames` steps in the playground with the level pieces; `start`
@@ -76,7 +75,7 @@ TEST(FlyingWeapon, AWallDropsItAtItsPreviousX) {
         }
         CInstance* d = First(obj::DroppedWeapon);
         if (!d || dropped) return;
-        dropped = Number(obj::DroppedWeapon);
+        dropped = InstanceCount(obj::DroppedWeapon);
         dx = Real(d, kslVar_x);
         hspd = Real(d, kslVar_hspd);
         vspd = Real(d, kslVar_vspd);
@@ -120,8 +119,8 @@ TEST(FlyingWeapon, TheTutorialCreditsPlayerOneForTheOtherSidesWallHits) {
 TEST(FlyingWeapon, ItsLastStepStillHitsAWall) {
     int dropped = -1, flying = -1;
     Play(1, {Piece("Block", 210, 0, 40, 200)}, [] { Set(Thrown(205, 50, 4), kslVar_timer, 1); }, [&](int) {
-        dropped = Number(obj::DroppedWeapon);
-        flying = Number(obj::FlyingWeapon);
+        dropped = InstanceCount(obj::DroppedWeapon);
+        flying = InstanceCount(obj::FlyingWeapon);
     });
     EXPECT_EQ(dropped, 1);
     EXPECT_EQ(flying, 0);
@@ -171,10 +170,10 @@ TEST(DroppedWeapon, AtRestOnTheGroundLandsInItsSecondStep) {
             CInstance* d = First(obj::DroppedWeapon);
             vspd = Real(d, kslVar_vspd);
             y = Real(d, kslVar_y);
-            containers0 = Number(obj::PickupContainer);
+            containers0 = InstanceCount(obj::PickupContainer);
         } else {
-            containers1 = Number(obj::PickupContainer);
-            dropped1 = Number(obj::DroppedWeapon);
+            containers1 = InstanceCount(obj::PickupContainer);
+            dropped1 = InstanceCount(obj::DroppedWeapon);
         }
     });
     EXPECT_DOUBLE_EQ(vspd, 0.33);
@@ -233,7 +232,7 @@ TEST(DroppedWeapon, ItsLandingFacingFollowsItsAngle) {
             CInstance* lying = First(obj::PickupContainer);
             ASSERT_NE(lying, nullptr);
             facing = Real(lying, kslVar_image_xscale);
-            EXPECT_EQ(Number(obj::DroppedWeapon), 0);
+            EXPECT_EQ(InstanceCount(obj::DroppedWeapon), 0);
         });
         EXPECT_EQ(facing, c.facing) << c.angle << " " << c.xscale;
     }
@@ -255,7 +254,7 @@ TEST(PickupContainer, OnPlainGroundItSettlesForGood) {
             y = Real(c, kslVar_y);
             Call(kslFunc_instance_destroy, First(obj::Block), First(obj::Block));
         }
-        containers = Number(obj::PickupContainer);
+        containers = InstanceCount(obj::PickupContainer);
     });
     EXPECT_EQ(y, 149);
     EXPECT_EQ(settled, 0);
@@ -277,7 +276,7 @@ TEST(PickupContainer, ItRidesABeltAndSettlesOrFallsPastItsEnd) {
                 xs.push_back(Real(lying, kslVar_x));
                 settled = Real(lying, kslVar_canGroundMove);
             }
-            fell = fell || Number(obj::DroppedWeapon) > 0;
+            fell = fell || InstanceCount(obj::DroppedWeapon) > 0;
         });
         ASSERT_GE(xs.size(), 2u);
         EXPECT_EQ(xs[0], 200.5);
@@ -348,9 +347,9 @@ TEST(Head, BouncesSpurtFiveDropsUntilTheBloodRunsOut) {
             CInstance* head = Create(obj::Head, 200, 50);
             g_StandInLog->clear();
             Set(head, c.wall == 0 ? kslVar_hspd : kslVar_vspd, c.speed);
-            int before = Number(obj::o_blood);
+            int before = InstanceCount(obj::o_blood);
             PerformUserEvent(head, head, c.wall);
-            drops = Number(obj::o_blood) - before;
+            drops = InstanceCount(obj::o_blood) - before;
             after = Real(head, kslVar_vspd);
             EXPECT_EQ(Real(head, kslVar_bounced), 1);
         });
@@ -363,7 +362,7 @@ TEST(Head, BouncesSpurtFiveDropsUntilTheBloodRunsOut) {
     InGame("rPlayground", [&](CInstance*) {
         CInstance* head = Create(obj::Head, 200, 50);
         for (int i = 0; i < 30; ++i) PerformUserEvent(head, head, 1);
-        drops = Number(obj::o_blood);
+        drops = InstanceCount(obj::o_blood);
         EXPECT_EQ(Real(head, kslVar_blood), 0);
     });
     EXPECT_EQ(drops, 120);

@@ -22,12 +22,12 @@ namespace {
 using gametest::Builtin;
 using gametest::BuiltinSpy;
 using gametest::First;
+using gametest::InstanceCount;
 using gametest::Pixels;
 using namespace ksl;
 
-int Count(int32_t object) { return Builtin("instance_number", object).Int(); }
 
-constexpr uint32_t kWhite = 0xFFFFFF, kRed = 0x0000FF;  // engine colours (red lowest)
+constexpr uint32_t kEngineWhite = 0xFFFFFF, kEngineRed = 0x0000FF;  // engine colours (red lowest)
 
 // The text drawn plainly, or outlined, on a cleared surface in fMenu.
 Pixels DrawText(CInstance* self, bool outlined) {
@@ -37,7 +37,7 @@ Pixels DrawText(CInstance* self, bool outlined) {
     drawSetNormal(self, self);
     Builtin("draw_set_font", fnt::fMenu);
     if (outlined) {
-        drawTextXYXScaleYScaleAngleColorOutlinecolor(self, self, "Ab", 20, 10, 1, 1, 0, kWhite, kRed);
+        drawTextXYXScaleYScaleAngleColorOutlinecolor(self, self, "Ab", 20, 10, 1, 1, 0, kEngineWhite, kEngineRed);
     } else {
         Builtin("draw_text_ext_transformed", 20, 10, "Ab", -1, 320, 1, 1, 0);
     }
@@ -83,9 +83,9 @@ TEST(BleedAtPosColor, SeventySixDropsAtMost) {
         for (int i = 0; i < 75; ++i) Call(kslFunc_instance_create, self, self, 100, 50, obj::o_blood);
         double drop = bleed_at_pos_color(self, self, 120, 60, 255);
         ASSERT_GE(drop, 0);
-        EXPECT_EQ(Count(obj::o_blood), 76);
+        EXPECT_EQ(InstanceCount(obj::o_blood), 76);
         EXPECT_EQ(bleed_at_pos_color(self, self, 120, 60, 255), -1);
-        EXPECT_EQ(Count(obj::o_blood), 76);
+        EXPECT_EQ(InstanceCount(obj::o_blood), 76);
         double h = RealOf(drop, kslVar_hspeed), v = RealOf(drop, kslVar_vspeed);
         EXPECT_TRUE(h >= -3 && h < 3) << h;
         EXPECT_TRUE(v >= -0.5 && v < 1.0 / 6) << v;
@@ -149,9 +149,9 @@ TEST(FlashScreen, ReplacesARunningFlashAndShowsForOneFrame) {
         first = Id(First(obj::Flash));
         flash_screen(self, self);
         second = Id(First(obj::Flash));
-        EXPECT_EQ(Count(obj::Flash), 1);
+        EXPECT_EQ(InstanceCount(obj::Flash), 1);
     }, [&](const sim::SimStep& s) {
-        flashes.push_back(Count(obj::Flash));
+        flashes.push_back(InstanceCount(obj::Flash));
         if (s.step == 0) {
             CInstance* self = gametest::System();
             double x = Get(self, kslVar_view_xview, 0).Real(), y = Get(self, kslVar_view_yview, 0).Real();
@@ -308,7 +308,7 @@ TEST(SurfaceCenter, ScaledAndTurnedAboutItsCentre) {
             for (double angle : {0.0, 90.0}) {
                 Builtin("surface_set_target", canvas);
                 Builtin("draw_clear_alpha", 0, 0);
-                draw_surface_center_ext(self, self, small, 48, 24, 2, 2, angle, kWhite, 1);
+                draw_surface_center_ext(self, self, small, 48, 24, 2, 2, angle, kEngineWhite, 1);
                 Builtin("surface_reset_target");
                 Pixels p = gametest::ReadSurface(static_cast<int>(canvas));
                 boxes.push_back(p.Box([](uint32_t c) { return Pixels::Alpha(c) > 128; }));

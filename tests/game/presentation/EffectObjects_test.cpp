@@ -27,7 +27,6 @@ namespace {
 using namespace gametest;
 using namespace ksl;
 
-int Count(int32_t object) { return Builtin("instance_number", object).Int(); }
 
 // A drop paints one segment a step into the blood surface while it passes
 // through it, three in all, in its colour: from where it was to 4 pixels
@@ -147,8 +146,8 @@ TEST(ShortLives, SplashAndTrail) {
     std::vector<int> splashes, trails;
     RunGame(Playground(21, {Put("BloodEffect", 100, 100), Put("Trail", 100, 100, "\"sprite_index\": {\"sprite\": \"sDrop\"}")}),
             {}, [&](const sim::SimStep&) {
-                splashes.push_back(Count(obj::BloodEffect));
-                trails.push_back(Count(obj::Trail));
+                splashes.push_back(InstanceCount(obj::BloodEffect));
+                trails.push_back(InstanceCount(obj::Trail));
             });
     EXPECT_EQ(splashes[18], 1);
     EXPECT_EQ(splashes[19], 0) << "its 20th step ends the animation";

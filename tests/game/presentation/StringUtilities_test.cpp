@@ -14,7 +14,7 @@ using gametest::Builtin;
 using gametest::InGame;
 using namespace ksl;
 
-std::string Text(const Value& v) { return v.Text(); }
+std::string TextOf(const Value& v) { return v.Text(); }
 
 TEST(StringUtilities, Extract) {
     struct Case {
@@ -28,7 +28,7 @@ TEST(StringUtilities, Extract) {
     };
     InGame("", [&](CInstance* self) {
         for (const Case& c : cases) {
-            EXPECT_EQ(Text(string_extract(self, self, c.text, c.separator, c.index)), c.field)
+            EXPECT_EQ(TextOf(string_extract(self, self, c.text, c.separator, c.index)), c.field)
                 << c.text << " " << c.separator << " " << c.index;
         }
     });
@@ -57,7 +57,7 @@ TEST(StringUtilities, WidthWrapInTheCurrentFont) {
             {"a b", 1 * w, "|", false, "a |b"},
         };
         for (const Case& c : cases) {
-            EXPECT_EQ(Text(string_width_wrap(self, self, c.text, c.width, c.lineBreak, c.split)), c.wrapped)
+            EXPECT_EQ(TextOf(string_width_wrap(self, self, c.text, c.width, c.lineBreak, c.split)), c.wrapped)
                 << c.text << " at " << c.width / w;
         }
     });
@@ -75,7 +75,7 @@ TEST(StringUtilities, LeftPad) {
     };
     InGame("", [&](CInstance* self) {
         for (const Case& c : cases) {
-            EXPECT_EQ(Text(string_lpad(self, self, c.text, c.length, c.pad)), c.padded)
+            EXPECT_EQ(TextOf(string_lpad(self, self, c.text, c.length, c.pad)), c.padded)
                 << c.text << " " << c.length << " '" << c.pad << "'";
         }
     });
@@ -88,7 +88,7 @@ TEST(StringUtilities, Format) {
             for (Value& v : args) values.push_back(v.Raw());
             Value result;
             ksl_Script_sfmt(self, self, result.Raw(), static_cast<int>(values.size()), values.data());
-            return Text(result);
+            return TextOf(result);
         };
         EXPECT_EQ(format({"% and %", 1, "b", 3}), "1 and b") << "surplus values are dropped";
         EXPECT_EQ(format({"% % %", 1}), "1 % %") << "surplus % stay";
@@ -113,7 +113,7 @@ TEST(StringUtilities, ParseIntoAList) {
             double list = string_parse(self, self, c.text, c.token, c.ignoreEmpty);
             std::vector<std::string> parts;
             for (double i = 0; i < Builtin("ds_list_size", list).Real(); ++i) {
-                parts.push_back(Text(Builtin("ds_list_find_value", list, i)));
+                parts.push_back(TextOf(Builtin("ds_list_find_value", list, i)));
             }
             EXPECT_EQ(parts, c.parts) << c.text << " '" << c.token << "' " << c.ignoreEmpty;
             Builtin("ds_list_destroy", list);

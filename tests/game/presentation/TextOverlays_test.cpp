@@ -20,7 +20,6 @@ namespace {
 using namespace gametest;
 using namespace ksl;
 
-int Count(int32_t object) { return Builtin("instance_number", object).Int(); }
 
 // Without a match it draws nothing, yet counts down; a pause (its menu in
 // a room that keeps one) holds the count: 10 paused steps put its end 10
@@ -39,7 +38,7 @@ TEST(LastScreenText, CountsUnpausedStepsAndDrawsOnlyInAMatch) {
                     kill(System(), System(), obj::PauseController);
                     spy.calls.clear();  // the pause menu's own rows
                 }
-                alive.push_back(Count(obj::LastScreenText));
+                alive.push_back(InstanceCount(obj::LastScreenText));
             });
     EXPECT_EQ(alive[129], 1);
     EXPECT_EQ(alive[130], 0) << "10 paused steps, then 121 unpaused";
@@ -70,7 +69,7 @@ TEST(Sentence, SpellsLetterByLetterAndBreaksLines) {
                 },
                 [&](const sim::SimStep& s) {
                     CInstance* self = System();
-                    while (static_cast<int>(letters.size()) < Count(obj::Letter)) {
+                    while (static_cast<int>(letters.size()) < InstanceCount(obj::Letter)) {
                         CInstance* newest = nullptr;
                         for (With w(self, self, obj::Letter); w.Next();) {
                             if (!newest || self->id > newest->id) newest = self;
@@ -156,7 +155,7 @@ TEST(ScorePopup, TextsStackingAndBlinking) {
             [&](const sim::SimStep&) {
                 CInstance* first = First(obj::ScorePopup);
                 texts.push_back(first ? Get(first, kslVar_text).Text() : "-");
-                alive.push_back(Count(obj::ScorePopup));
+                alive.push_back(InstanceCount(obj::ScorePopup));
                 drawn.push_back(spy.Count("draw_text_ext_transformed"));
                 frames.push_back(SystemVar(kslVar_frame));
                 spy.calls.clear();

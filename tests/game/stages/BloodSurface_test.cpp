@@ -20,7 +20,7 @@ using gametest::RunGame;
 using namespace ksl;
 
 const char* const kRoom = R"({"room": "rPlayground", "frames": %d})";
-std::string Room(int frames) {
+std::string BloodRoom(int frames) {
     char text[128];
     std::snprintf(text, sizeof text, kRoom, frames);
     return text;
@@ -50,7 +50,7 @@ TEST(BloodSurface, SmearsSixtyPassesAfterAStainReadingOnlyItself) {
         size_t seen = 0;
         double active = -1;
         gametest::Run run = RunGame(
-            Room(200),
+            BloodRoom(200),
             [&] {
                 spy.Install();
                 blood = Placed(obj::BloodSurface, 20, 20, c.xscale, c.yscale);
@@ -100,7 +100,7 @@ TEST(BloodSurface, FreedAtRoomEndAndMadeAgainWhenLost) {
     double first = -1, second = -1;
     BuiltinSpy spy({"surface_free"});
     gametest::Run run = RunGame(
-        Room(4),
+        BloodRoom(4),
         [&] {
             spy.Install();
             first = Real(Placed(obj::BloodSurface, 0, 0, 2, 1), kslVar_blood);

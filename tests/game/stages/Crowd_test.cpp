@@ -17,13 +17,13 @@ namespace {
 
 using gametest::Builtin;
 using gametest::First;
+using gametest::InstanceCount;
 using gametest::Placed;
 using gametest::RunGame;
 using namespace ksl;
 
 constexpr double kSeated = 57, kStandingUp = 34, kCheering = 6;
 
-int Count(int32_t object) { return Builtin("instance_number", object).Int(); }
 void DestroyAll(CInstance* self, int32_t object) {
     for (With w(self, self, object); w.Next();) Call(kslFunc_instance_destroy, self, self);
 }
@@ -82,7 +82,7 @@ TEST(CrowdFill, SeatsTheCrowdAndItsController) {
             CInstance* fill = Placed(obj::CrowdFill, c.x, c.y, c.xscale, c.yscale);
             EXPECT_EQ(Real(fill, kslVar_image_xscale) * 64, c.width) << c.room;
             EXPECT_TRUE(fill->destroyed) << c.room;
-            ASSERT_EQ(Count(obj::o_crowd), c.columns * c.rows) << c.room;
+            ASSERT_EQ(InstanceCount(obj::o_crowd), c.columns * c.rows) << c.room;
             const double h = 64 * c.yscale;
             std::set<double> rows;
             // Made bottom row first, left to right, each up to 4 pixels off
@@ -97,7 +97,7 @@ TEST(CrowdFill, SeatsTheCrowdAndItsController) {
                 rows.insert(y);
             }
             EXPECT_EQ(rows.size(), static_cast<size_t>(c.rows)) << c.room;
-            ASSERT_EQ(Count(obj::CheerControl), 1) << c.room;
+            ASSERT_EQ(InstanceCount(obj::CheerControl), 1) << c.room;
             EXPECT_NEAR(RealOf(obj::CheerControl, kslVar_x), c.x + c.width / 2, 1e-3) << c.room;
             EXPECT_NEAR(RealOf(obj::CheerControl, kslVar_y), c.y + h / 2, 1e-3) << c.room;
             if (c.x == 432) {
@@ -233,7 +233,7 @@ TEST(CheerControl, FollowsTheCameraAsLoudAsTheCrowdStands) {
             CInstance* self = gametest::System();
             const double gain = Builtin("audio_sound_get_gain", sound).Real();
             if (s.step == 1) {
-                EXPECT_EQ(Count(obj::o_crowd), 8);
+                EXPECT_EQ(InstanceCount(obj::o_crowd), 8);
                 EXPECT_NEAR(gain, 0.5 * 2 / 8, 1e-6);
                 EXPECT_EQ(RealOf(obj::CheerControl, kslVar_x), 132) << "its column lies in view";
                 Builtin("instance_create", 0, 0, obj::PauseController);

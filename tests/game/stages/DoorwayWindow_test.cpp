@@ -20,7 +20,7 @@ using gametest::ReadView;
 using gametest::ViewShot;
 using namespace ksl;
 
-constexpr double kDoorX = 408, kDoorY = 160;  // Doorway[1] of rCastleLeftA: its post's foot
+constexpr double kPostX = 408, kPostY = 160;  // Doorway[1] of rCastleLeftA: its post's foot
 
 // The leaf's wood.
 bool Wood(uint32_t c) { return Pixels::Near(c, 0x7a5232, 24); }
@@ -29,8 +29,8 @@ bool Wood(uint32_t c) { return Pixels::Near(c, 0x7a5232, 24); }
 // post, where the open leaf stands) over the door's height.
 double LeafShare(const ViewShot& s) {
     int n = 0, wood = 0;
-    for (int y = s.Y(kDoorY - 30); y < s.Y(kDoorY - 2); ++y) {
-        for (int x = s.X(kDoorX + 3); x < s.X(kDoorX + 11); ++x) {
+    for (int y = s.Y(kPostY - 30); y < s.Y(kPostY - 2); ++y) {
+        for (int x = s.X(kPostX + 3); x < s.X(kPostX + 11); ++x) {
             ++n;
             wood += Wood(s.p.At(x, y));
         }
@@ -59,14 +59,14 @@ TEST(DoorwayWindow, TheFencerPassesTheDoorItSwingsOpenAndShutsBehindHim) {
 
     const auto [beforeLeft, beforeRight] = YellowColumns(seen[36]);
     ASSERT_GT(beforeRight, 0) << "yellow not seen before the door";
-    EXPECT_LT(beforeRight, kDoorX) << "yellow is left of the post before the door";
+    EXPECT_LT(beforeRight, kPostX) << "yellow is left of the post before the door";
     EXPECT_LT(LeafShare(seen[36]), 0.1) << "the shut door shows no leaf";
 
     EXPECT_GT(LeafShare(seen[51]), 0.6) << "the open door's leaf right of the post";
 
     const auto [afterLeft, afterRight] = YellowColumns(seen[75]);
     ASSERT_GT(afterRight, 0) << "yellow not seen after the door";
-    EXPECT_GT(afterLeft, kDoorX) << "yellow is right of the post once through";
+    EXPECT_GT(afterLeft, kPostX) << "yellow is right of the post once through";
     EXPECT_LT(LeafShare(seen[75]), 0.1) << "the door has shut behind him";
 }
 

@@ -179,11 +179,11 @@ struct Reach {
     }
 };
 
-struct Point {
+struct Pos {
     int x = -1, y = -1;
 };
 
-Point First(CRoomClass* room, int32_t object) {
+Pos FirstPos(CRoomClass* room, int32_t object) {
     const RecordList<RoomInstanceRecord>& list = room->template_instances;
     for (int i = 0; i < list.count; ++i) {
         if (list.records[i].object_index == object) return {list.records[i].x, list.records[i].y};
@@ -230,18 +230,19 @@ TEST(StageReach, EveryRoomCanBeCrossedAndEveryZoneReached) {
             Reach reach(ground);
             // Where the leading player enters; a room without entry points
             // (the test family's) is entered at its sides, from above.
-            Point yellow = First(room, obj::YellowPlayerRoomEntryPoint), orange = First(room, obj::OrangePlayerRoomEntryPoint);
+            Pos yellow = FirstPos(room, obj::YellowPlayerRoomEntryPoint);
+            Pos orange = FirstPos(room, obj::OrangePlayerRoomEntryPoint);
             if (yellow.x == -1) yellow = {24, 0};
             if (orange.x == -1) orange = {room->width - 24, 0};
-            Point zone = First(room, obj::GorvathZone);
-            Point yellowMatch = First(room, obj::YellowPlayerMatchEntryPoint);
-            Point orangeMatch = First(room, obj::OrangePlayerMatchEntryPoint);
+            Pos zone = FirstPos(room, obj::GorvathZone);
+            Pos yellowMatch = FirstPos(room, obj::YellowPlayerMatchEntryPoint);
+            Pos orangeMatch = FirstPos(room, obj::OrangePlayerMatchEntryPoint);
             const std::string room_ = name;
             if (zone.x != -1 || room_.find("End") != std::string::npos) {
                 // The end rooms: the player who runs toward this end enters
                 // on the stage's side and reaches the zone.
                 const bool leftEnd = room_.find("LeftEnd") != std::string::npos;
-                Point entry = leftEnd ? orange : yellow;
+                Pos entry = leftEnd ? orange : yellow;
                 auto seen = reach.From(entry.x, entry.y);
                 if (zone.x != -1) {
                     EXPECT_TRUE(ReachesBox(seen, zone.x, zone.y, zone.x + 64, zone.y + 64)) << name << ": the zone";
@@ -283,7 +284,7 @@ TEST(StageReach, DoorsCrushersAndZonesStandWherePlayNeedsThem) {
             const RecordList<RoomInstanceRecord>& list = room->template_instances;
             Ground ground;
             bool made = false;
-            Point crowd;
+            Pos crowd;
             double crowdWidth = 0;
             for (int i = 0; i < list.count; ++i) {
                 if (list.records[i].object_index == obj::CrowdFill) {

@@ -22,7 +22,7 @@ using namespace ksl;
 
 const std::string kWormRoom =
     R"({"game": "gorvath-test.kdat", "room": "rTestWormEnd", "frames": %d})";
-std::string WormRoom(int frames) {
+std::string WormFaceRoom(int frames) {
     char text[256];
     std::snprintf(text, sizeof text, kWormRoom.c_str(), frames);
     return text;
@@ -38,7 +38,7 @@ bool WithinNinetyOfZero(double angle) { return angle >= 270 || angle < 90; }
 TEST(WormFace, PartsAnimateWithinTheirBounds) {
     double lastTarget = -1, restsOpen = 0, longestRest = 0, sank = 0;
     int looks = 0;
-    gametest::Run run = RunGame(WormRoom(3000), {}, [&](const sim::SimStep&) {
+    gametest::Run run = RunGame(WormFaceRoom(3000), {}, [&](const sim::SimStep&) {
         const double lid = Var(obj::GorvathEyeball, kslVar_lidPos);
         ASSERT_GE(lid, 0);
         ASSERT_LE(lid, 1);
@@ -117,7 +117,7 @@ TEST(WormFaceWindow, TheHeadsPixelStaysOnTheHeadTurnedAndMirrored) {
     } const cases[] = {{0, 1}, {90, 1}, {200, 1}, {0, -1}, {90, -1}, {200, -1}};
     std::vector<Pixels> drawn;
     gametest::Run run = RunGame(
-        WormRoom(1),
+        WormFaceRoom(1),
         [&] {
             CInstance* head = First(obj::GorvathHead);
             Event_Perform(head, head, EVENT_STEP, STEP_END);  // the face, made again if the device lost it
@@ -167,7 +167,7 @@ TEST(WormFaceWindow, TheHeadsPixelStaysOnTheHeadTurnedAndMirrored) {
 TEST(WormFaceWindow, TheEatenFencerLiesOverTheJawInHisColour) {
     Pixels empty, white, green;
     gametest::Run run = RunGame(
-        WormRoom(1),
+        WormFaceRoom(1),
         [&] {
             CInstance* head = First(obj::GorvathHead);
             auto compose = [&](double eaten, double colour) {

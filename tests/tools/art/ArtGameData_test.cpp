@@ -14,7 +14,7 @@
 
 namespace {
 
-std::vector<std::string> ListedNames() {
+std::vector<std::string> ListedGameDataNames() {
     std::ifstream in(SourceDir() + "/data/art/sprites.txt");
     std::vector<std::string> names;
     for (std::string line; std::getline(in, line);) {
@@ -31,7 +31,7 @@ TEST_F(ArtGameData, TheEmbeddedGameHoldsEverySpriteOfTheListUnderItsIndex) {
     std::ifstream in(BinaryDir() + "/generated/gorvath_game/game.kdat", std::ios::binary);
     ASSERT_TRUE(in.good());
     ASSERT_TRUE(Load(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())));
-    std::vector<std::string> names = ListedNames();
+    std::vector<std::string> names = ListedGameDataNames();
     ASSERT_EQ(Sprite_Count(), static_cast<int>(names.size()));
     for (size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);

@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string kFixtures = FixturesDir();
+const std::string kSoundFixtures = FixturesDir();
 const std::string kSounds = TestSoundsDir();
 
 std::string Dump(const std::vector<uint8_t>& bytes) {
@@ -29,7 +29,7 @@ std::string Dump(const std::vector<uint8_t>& bytes) {
 }
 
 TEST(KdatSounds, TheFixtureBuildsAndDumps) {
-    const std::string dump = Dump(kdat::BuildGameData(kFixtures + "/games/sounds", {kSounds}));
+    const std::string dump = Dump(kdat::BuildGameData(kSoundFixtures + "/games/sounds", {kSounds}));
     for (const char* line : {
              "  sounds (5)\n",
              "  [0] \"sndHit\" kind 101, file \"mono8.wav\" (\".wav\"), volume 0.8, group 0, audio entry 0\n",
@@ -51,7 +51,7 @@ TEST(KdatSounds, TheFixtureBuildsAndDumps) {
 }
 
 TEST(KdatSounds, AGameWithoutSoundsHasNoSoundChunks) {
-    const std::string dump = Dump(kdat::BuildGameData(kFixtures + "/games/tiny"));
+    const std::string dump = Dump(kdat::BuildGameData(kSoundFixtures + "/games/tiny"));
     EXPECT_EQ(dump.find("SOND"), std::string::npos);
     EXPECT_EQ(dump.find("AUDO"), std::string::npos);
 }
@@ -59,7 +59,7 @@ TEST(KdatSounds, AGameWithoutSoundsHasNoSoundChunks) {
 TEST(KdatSounds, StreamedFilesAndGroupFilesGoBesideTheProgram) {
     TempSandbox sandbox;
     kdat::BuildOptions options;
-    options.sourceDir = kFixtures + "/games/sounds";
+    options.sourceDir = kSoundFixtures + "/games/sounds";
     options.searchDirs = {kSounds};
     options.output = sandbox.root + "/sounds.kdat";
     options.streamDir = sandbox.root + "/bin";

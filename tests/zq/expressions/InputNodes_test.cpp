@@ -22,8 +22,8 @@ namespace {
 
 using namespace ksl;
 
-Value C(double v) { return zq_input_leaf_InConst(v); }
-Value K(double code) { return zq_input_leaf_InKey(code); }
+Value InConst(double v) { return zq_input_leaf_InConst(v); }
+Value InKey(double code) { return zq_input_leaf_InKey(code); }
 
 double Eval(CInstance* self, const Value& leaf, double current = 0) {
     return zq_input_node_execLeaf(self, self, leaf, current, -1, 0).Real();
@@ -31,42 +31,42 @@ double Eval(CInstance* self, const Value& leaf, double current = 0) {
 
 TEST(ZqTrees, EqualityContainmentAndText) {
     gametest::InGame("", [](CInstance* self) {
-        EXPECT_FALSE(zq_input_leaf_equals(K(3), zq_input_leaf_InMouseButton(3)));
-        EXPECT_TRUE(zq_input_leaf_equals(C(1), C(1 + 1e-11)));
-        Value args2 = zq_array_alloc(self, self, 2, C(1)), args3 = zq_array_alloc(self, self, 3, C(1));
+        EXPECT_FALSE(zq_input_leaf_equals(InKey(3), zq_input_leaf_InMouseButton(3)));
+        EXPECT_TRUE(zq_input_leaf_equals(InConst(1), InConst(1 + 1e-11)));
+        Value args2 = zq_array_alloc(self, self, 2, InConst(1)), args3 = zq_array_alloc(self, self, 3, InConst(1));
         EXPECT_FALSE(zq_input_leaf_equals(zq_input_leaf_InFuncX(0, args2), zq_input_leaf_InFuncX(0, args3)));
         EXPECT_TRUE(zq_input_leaf_equals(zq_input_leaf_InFuncX(2, zq_array_alloc(self, self, 0, Value())),
                                          zq_input_leaf_InFuncX(2, zq_array_alloc(self, self, 0, Value()))));
         EXPECT_TRUE(zq_input_leaf_equals(Global(kslVar_g_zq_input_leaf_InCurrent), zq_input_leaf_InCurrent_new()));
-        const Value key = K(65);
+        const Value key = InKey(65);
         struct Contains {
             Value tree;
             bool found;
         } const contains[] = {
             {key, true},
-            {C(0), false},
+            {InConst(0), false},
             {zq_input_leaf_InUnop(0, key), true},
-            {zq_input_leaf_InTernary(key, C(1), C(2)), true},
-            {zq_input_leaf_InFunc3(0, C(1), C(2), key), true},
+            {zq_input_leaf_InTernary(key, InConst(1), InConst(2)), true},
+            {zq_input_leaf_InFunc3(0, InConst(1), InConst(2), key), true},
             {zq_input_leaf_InFunc(3, key), false},
             {zq_input_leaf_InFuncX(0, zq_array_alloc(self, self, 2, key)), true},
         };
         for (const Contains& c : contains) EXPECT_EQ(zq_input_leaf_contains(c.tree, key), c.found);
-        EXPECT_TRUE(zq_input_leaf_contains(C(0), C(0)));
+        EXPECT_TRUE(zq_input_leaf_contains(InConst(0), InConst(0)));
         struct Printed {
             Value leaf;
             const char* text;
         } const printed[] = {
             {Value(), "null"},
-            {C(2), "2"},
-            {C(2.5), "2.50"},
+            {InConst(2), "2"},
+            {InConst(2.5), "2.50"},
             {zq_input_leaf_InConst(Value()), "null"},
-            {zq_input_leaf_InBinop(16, key, C(1)), "(Key(65) ? 1)"},
-            {zq_input_leaf_InBinop(80, key, C(1)), "(Key(65) || 1)"},
+            {zq_input_leaf_InBinop(16, key, InConst(1)), "(Key(65) ? 1)"},
+            {zq_input_leaf_InBinop(80, key, InConst(1)), "(Key(65) || 1)"},
             {zq_input_leaf_InUnop(0, key), "-Key(65)"},
             {zq_input_leaf_InUnop(1, zq_input_leaf_InBinop(16, key, key)), "!(Key(65) ? Key(65))"},
             {zq_input_leaf_InJoyButton(-1, 3), "JoyButton(-1, 3)"},
-            {zq_input_leaf_InTernary(key, C(1), Global(kslVar_g_zq_input_leaf_InCurrent)), "(Key(65) ? 1 : Current)"},
+            {zq_input_leaf_InTernary(key, InConst(1), Global(kslVar_g_zq_input_leaf_InCurrent)), "(Key(65) ? 1 : Current)"},
         };
         for (const Printed& p : printed) EXPECT_STREQ(zq_input_leaf_print(self, self, p.leaf).Text(), p.text);
     });
@@ -97,11 +97,11 @@ TEST(ZqEvaluation, OperatorsAndFunctions) {
         };
         for (const Case& c : cases) EXPECT_NEAR(zq_input_exec(self, self, c.text, 0).Real(), c.value, 1e-12) << c.text;
         // Division has no token: built as a tree.
-        EXPECT_EQ(Eval(self, zq_input_leaf_InBinop(1, C(1), C(0))), 0);
-        EXPECT_EQ(Eval(self, zq_input_leaf_InBinop(1, C(1), C(1e-11))), 0);
-        EXPECT_EQ(Eval(self, zq_input_leaf_InBinop(1, C(1), C(4))), 0.25);
-        EXPECT_EQ(Eval(self, zq_input_leaf_InBinop(99, C(7), C(4))), 7) << "an unknown operator gives its left side";
-        EXPECT_EQ(Eval(self, zq_input_leaf_InUnop(5, C(7))), 7);
+        EXPECT_EQ(Eval(self, zq_input_leaf_InBinop(1, InConst(1), InConst(0))), 0);
+        EXPECT_EQ(Eval(self, zq_input_leaf_InBinop(1, InConst(1), InConst(1e-11))), 0);
+        EXPECT_EQ(Eval(self, zq_input_leaf_InBinop(1, InConst(1), InConst(4))), 0.25);
+        EXPECT_EQ(Eval(self, zq_input_leaf_InBinop(99, InConst(7), InConst(4))), 7) << "an unknown operator gives its left side";
+        EXPECT_EQ(Eval(self, zq_input_leaf_InUnop(5, InConst(7))), 7);
         EXPECT_EQ(zq_input_ast_InFuncDef_call2(Value("0"), 1, 0), 0) << "a code that is no number";
         EXPECT_EQ(zq_input_ast_InFuncDef_callx(9, nullptr, 0), 0);
         // current and the fallback of an empty text

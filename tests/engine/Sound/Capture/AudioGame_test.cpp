@@ -36,7 +36,7 @@ struct RunEnd {
 };
 RunEnd s_end;
 
-void RoomCreation(CInstance*, CInstance*) {
+void PlayingRoomCreation(CInstance*, CInstance*) {
     Call("audio_play_sound", {0, 1, 0});                                // plain
     Call("audio_play_sound", {1, 1, 1});                                // looping
     Call("audio_play_sound_at", {0, 200, 0, 100, 100, 1000, 1, 0, 1});  // positioned
@@ -58,7 +58,7 @@ void MoverStep(CInstance* self, CInstance*) {
 
 const CompiledGameLink* GameLink() {
     static const CompiledScriptEntry table[] = {
-        {"ksl_Room_rSounds_Create", reinterpret_cast<CompiledFunction>(&RoomCreation)},
+        {"ksl_Room_rSounds_Create", reinterpret_cast<CompiledFunction>(&PlayingRoomCreation)},
         {"ksl_Object_Mover_Create_0", reinterpret_cast<CompiledFunction>(&MoverCreate)},
         {"ksl_Object_Mover_Step_0", reinterpret_cast<CompiledFunction>(&MoverStep)},
     };

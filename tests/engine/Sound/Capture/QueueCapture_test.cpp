@@ -13,7 +13,7 @@ using namespace audiotest;
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kQueueRate = 44100;
 
 TEST(QueueCapture, ThreeBuffersPlayWithoutAGap) {
     WaveCapture_Install();
@@ -41,13 +41,13 @@ TEST(QueueCapture, ThreeBuffersPlayWithoutAGap) {
     }
     const Span span = LoudSpan(s.left);
     // All three, 0.15 s in all, and never a stretch of silence between them.
-    EXPECT_NEAR(static_cast<double>(span.Length()) / kRate, 0.15, 0.01);
+    EXPECT_NEAR(static_cast<double>(span.Length()) / kQueueRate, 0.15, 0.01);
     size_t longest = 0, run = 0;
     for (size_t i = span.begin; i < span.end; ++i) {
         run = std::abs(s.left[i]) < 30 ? run + 1 : 0;
         longest = std::max(longest, run);
     }
-    EXPECT_LT(longest, static_cast<size_t>(kRate / 1000));  // under a millisecond
+    EXPECT_LT(longest, static_cast<size_t>(kQueueRate / 1000));  // under a millisecond
 }
 
 }  // namespace

@@ -17,10 +17,10 @@ using namespace audiotest;
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kStreamRate = 44100;
 
 // A sample's time: hearing starts with the session.
-double SampleSeconds(size_t sample) { return static_cast<double>(sample) / kRate; }
+double SampleSeconds(size_t sample) { return static_cast<double>(sample) / kStreamRate; }
 
 class StreamCapture : public ::testing::Test {
 protected:
@@ -60,9 +60,9 @@ TEST_F(StreamCapture, ALoopingStreamWrapsWithoutAGap) {
         session.HearSeconds(0.1);
     });
     const Span span = LoudSpan(s.left);
-    ASSERT_GT(span.Length(), static_cast<size_t>(kRate));
+    ASSERT_GT(span.Length(), static_cast<size_t>(kStreamRate));
     EXPECT_LE(LongestQuiet(s.left, span), 3u);
-    EXPECT_NEAR(Frequency(s.left, span, kRate), 441.0, 6.0);
+    EXPECT_NEAR(Frequency(s.left, span, kStreamRate), 441.0, 6.0);
 }
 
 TEST_F(StreamCapture, PauseResumeAndStopShowWithinATenthOfASecond) {
@@ -82,7 +82,7 @@ TEST_F(StreamCapture, PauseResumeAndStopShowWithinATenthOfASecond) {
         Audio_StopSound(id);
         session.HearSeconds(0.3);
     });
-    const std::vector<Span> bursts = Bursts(s.left, kRate / 20, 30);
+    const std::vector<Span> bursts = Bursts(s.left, kStreamRate / 20, 30);
     ASSERT_EQ(bursts.size(), 2u);
     EXPECT_NEAR(SampleSeconds(bursts[0].end), paused, 0.1);
     // The track position at the pause is what had been heard, round the loop.
@@ -95,9 +95,9 @@ TEST_F(StreamCapture, PauseResumeAndStopShowWithinATenthOfASecond) {
 // The frequency of 20 ms windows: 440 Hz for the first half of the two-tone
 // stream, 880 Hz for the second.
 double FirstHighTone(const WaveSamples& s, size_t from) {
-    const size_t window = kRate / 50;
+    const size_t window = kStreamRate / 50;
     for (size_t at = from; at + window <= s.left.size(); at += window / 4) {
-        if (Rms(s.left, at, at + window) > 1000 && Frequency(s.left, {at, at + window}, kRate) > 700) {
+        if (Rms(s.left, at, at + window) > 1000 && Frequency(s.left, {at, at + window}, kStreamRate) > 700) {
             return SampleSeconds(at + window / 2);
         }
     }
@@ -132,9 +132,9 @@ TEST_F(StreamCapture, CommandsPostedBeforeTheStartShapeIt) {
         session.HearSeconds(0.7);
     });
     const Span span = LoudSpan(sought.left);
-    ASSERT_GT(span.Length(), static_cast<size_t>(kRate / 4));
+    ASSERT_GT(span.Length(), static_cast<size_t>(kStreamRate / 4));
     EXPECT_NEAR(SampleSeconds(span.Length()), 0.4, 0.05);
-    EXPECT_NEAR(Frequency(sought.left, span, kRate), 880.0, 12.0);
+    EXPECT_NEAR(Frequency(sought.left, span, kStreamRate), 880.0, 12.0);
 
     // A stop before the thread took the start: it never starts.
     const WaveSamples stopped = Capture([](AudioSession& session) {
@@ -147,7 +147,7 @@ TEST_F(StreamCapture, CommandsPostedBeforeTheStartShapeIt) {
         }
         session.HearSeconds(0.3);
     });
-    ASSERT_GT(stopped.left.size(), static_cast<size_t>(kRate / 5));
+    ASSERT_GT(stopped.left.size(), static_cast<size_t>(kStreamRate / 5));
     EXPECT_EQ(LoudSpan(stopped.left, 1).Length(), 0u);
 }
 

@@ -16,7 +16,7 @@ using namespace audiotest;
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kSyncRate = 44100;
 
 // Waits until the group's source plays with both its blocks queued, none of
 // them played: the group's thread has refilled all that the mixer used up.
@@ -42,7 +42,7 @@ struct Tone {
 Tone Measure(const std::vector<int16_t>& s, size_t from, size_t length, double frequency, size_t origin) {
     double re = 0, im = 0;
     for (size_t i = from; i < from + length; ++i) {
-        const double angle = 2 * std::numbers::pi * frequency * static_cast<double>(i - origin) / kRate;
+        const double angle = 2 * std::numbers::pi * frequency * static_cast<double>(i - origin) / kSyncRate;
         re += s[i] * std::cos(angle);
         im += s[i] * std::sin(angle);
     }
@@ -76,20 +76,20 @@ TEST(SyncGroupCapture, TwoLayersRepeatOnTheirOwnPeriodsFromTheGroupsStart) {
     WaveSamples s;
     for (int frame = 0; frame < 108; ++frame) {
         ASSERT_TRUE(WaitForRefill(source)) << "frame " << frame;
-        loopback.Render(s, kRate / 60);
+        loopback.Render(s, kSyncRate / 60);
     }
     g_OggAudio.DestroySyncGroup(group);
-    loopback.Render(s, kRate / 10);
+    loopback.Render(s, kSyncRate / 10);
 
     const Span span = LoudSpan(s.left);
-    ASSERT_GT(span.Length(), static_cast<size_t>(1.5 * kRate));
-    const size_t window = kRate / 20;
+    ASSERT_GT(span.Length(), static_cast<size_t>(1.5 * kSyncRate));
+    const size_t window = kSyncRate / 20;
     for (double frequency : {440.0, 660.0}) {
         const Tone first = Measure(s.left, span.begin + window, window, frequency, span.begin);
         EXPECT_GT(first.amplitude, 0.3 * 32767 * 0.4) << frequency;
         for (size_t at = span.begin + window; at + 2 * window < span.end; at += window) {
             const Tone tone = Measure(s.left, at, window, frequency, span.begin);
-            const double seconds = static_cast<double>(at - span.begin) / kRate;
+            const double seconds = static_cast<double>(at - span.begin) / kSyncRate;
             EXPECT_NEAR(tone.amplitude, first.amplitude, 0.15 * first.amplitude) << frequency << " Hz at " << seconds;
             EXPECT_LT(PhaseApart(tone.phase, first.phase), 0.3) << frequency << " Hz at " << seconds;
         }

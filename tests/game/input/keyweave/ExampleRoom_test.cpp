@@ -30,7 +30,7 @@ CInstance* Nth(int32_t object, size_t n) {
     return n < all.size() ? all[n] : nullptr;
 }
 
-void Key(SDL_Scancode scancode, SDL_Keycode sym, bool down) { pushed::Key(scancode, sym, down); }
+void PushKey(SDL_Scancode scancode, SDL_Keycode sym, bool down) { pushed::Key(scancode, sym, down); }
 
 // Managers numbered after the start-up room's two; dogs moved by keys, a
 // diagonal, opposing keys and a third of a stick; a recording replayed
@@ -50,16 +50,16 @@ TEST(KeyweaveExampleRoom, DogsManagersAndRecordings) {
             for (int n = 0; CInstance* m = Nth(object, n); ++n) slots.push_back(Real(m, kslVar_playerSlot));
         }
         screen = gametest::ReadSurface(g_ApplicationSurface);
-        Key(SDL_SCANCODE_D, SDLK_d, true);  // right, for players 1 and 3
+        PushKey(SDL_SCANCODE_D, SDLK_d, true);  // right, for players 1 and 3
     });
-    at.emplace(5, [] { Key(SDL_SCANCODE_W, SDLK_w, true); });  // and up
+    at.emplace(5, [] { PushKey(SDL_SCANCODE_W, SDLK_w, true); });  // and up
     at.emplace(9, [] {
-        Key(SDL_SCANCODE_W, SDLK_w, false);
-        Key(SDL_SCANCODE_A, SDLK_a, true);  // left and right together
+        PushKey(SDL_SCANCODE_W, SDLK_w, false);
+        PushKey(SDL_SCANCODE_A, SDLK_a, true);  // left and right together
     });
     at.emplace(13, [&] {
-        Key(SDL_SCANCODE_A, SDLK_a, false);
-        Key(SDL_SCANCODE_D, SDLK_d, false);
+        PushKey(SDL_SCANCODE_A, SDLK_a, false);
+        PushKey(SDL_SCANCODE_D, SDLK_d, false);
         CInstance* p1 = Nth(obj::InputForPlayer1, 0);
         keyweave_search_for_gamepads(p1, p1);
         stick = keyweavetest::PadHandle(pad);
@@ -71,17 +71,17 @@ TEST(KeyweaveExampleRoom, DogsManagersAndRecordings) {
     at.emplace(20, [] { Click(304, 32, true); });
     at.emplace(21, [] { Click(304, 32, false); });
     at.emplace(22, [] {
-        Key(SDL_SCANCODE_D, SDLK_d, true);
-        Key(SDL_SCANCODE_UP, SDLK_UP, true);
+        PushKey(SDL_SCANCODE_D, SDLK_d, true);
+        PushKey(SDL_SCANCODE_UP, SDLK_UP, true);
     });
-    at.emplace(28, [] { Key(SDL_SCANCODE_UP, SDLK_UP, false); });
-    at.emplace(32, [] { Key(SDL_SCANCODE_D, SDLK_d, false); });
+    at.emplace(28, [] { PushKey(SDL_SCANCODE_UP, SDLK_UP, false); });
+    at.emplace(32, [] { PushKey(SDL_SCANCODE_D, SDLK_d, false); });
     at.emplace(34, [] { Click(304, 32, true); });
     at.emplace(35, [] { Click(304, 32, false); });
     at.emplace(37, [] { Click(304, 32, true); });
     at.emplace(38, [] { Click(304, 32, false); });
-    at.emplace(49, [] { Key(SDL_SCANCODE_LEFT, SDLK_LEFT, true); });
-    at.emplace(51, [] { Key(SDL_SCANCODE_LEFT, SDLK_LEFT, false); });
+    at.emplace(49, [] { PushKey(SDL_SCANCODE_LEFT, SDLK_LEFT, true); });
+    at.emplace(51, [] { PushKey(SDL_SCANCODE_LEFT, SDLK_LEFT, false); });
     for (int step = 1; step < 55; ++step) {
         at.emplace(step, [&] {
             for (int d = 0; d < 4; ++d) {

@@ -20,13 +20,13 @@ namespace {
 using gametest::Builtin;
 using namespace ksl;
 
-CInstance* Player(int32_t object) { return gametest::First(object); }
+CInstance* PadPlayer(int32_t object) { return gametest::First(object); }
 
 std::vector<double> g_rumble;  // what reached the first pad's motors, left
 
 // The game in a window for `frames` steps; `at[k]` runs after step k. Pads
 // attached by `start` are open from step 2 on.
-void RunWindowed(int frames, const keyweavetest::Script& at, std::function<void()> start = {}) {
+void RunPadsWindowed(int frames, const keyweavetest::Script& at, std::function<void()> start = {}) {
     gametest::Run run = keyweavetest::RunWindowed("{\"frames\": " + std::to_string(frames) + "}", at, start);
     EXPECT_EQ(run.code, 0) << run.error;
 }
@@ -60,7 +60,7 @@ protected:
         return keyweave_check_gamepad_input(self, self, slot, code, mode);
     }
     static double Down(const char* input) {
-        return Builtin("ds_map_find_value", Get(Player(obj::InputForPlayer1), kslVar_inputsDown), input)
+        return Builtin("ds_map_find_value", Get(PadPlayer(obj::InputForPlayer1), kslVar_inputsDown), input)
             .Real();
     }
 };
@@ -71,10 +71,10 @@ protected:
 TEST_F(KeyweavePads, SticksDeadZoneAndTheFirstHeldInput) {
     int pad = -1;
     CInstance* self = nullptr;
-    RunWindowed(13, {
+    RunPadsWindowed(13, {
         {2, [&] {
              self = gametest::System();
-             CInstance* p1 = Player(obj::InputForPlayer1);
+             CInstance* p1 = PadPlayer(obj::InputForPlayer1);
              keyweave_search_for_gamepads(p1, p1);
              EXPECT_EQ(Real(p1, kslVar_gamepadSlot), 0);
              Axis(pad, SDL_CONTROLLER_AXIS_LEFTX, -1);
@@ -118,9 +118,9 @@ TEST_F(KeyweavePads, SticksDeadZoneAndTheFirstHeldInput) {
 // both sticks pushed left and up: what the table's joystick column reads.
 TEST_F(KeyweavePads, JoystickModeReadsItsColumn) {
     int pad = -1;
-    RunWindowed(5, {
+    RunPadsWindowed(5, {
         {2, [&] {
-             CInstance* p1 = Player(obj::InputForPlayer1);
+             CInstance* p1 = PadPlayer(obj::InputForPlayer1);
              Set(p1, kslVar_directInput, 1);
              keyweave_search_for_joysticks(p1, p1);
              EXPECT_EQ(Real(p1, kslVar_gamepadSlot), 1);
@@ -164,11 +164,11 @@ TEST_F(KeyweavePads, ClaimedInOrderAndDroppedWhenUnplugged) {
              EXPECT_TRUE(Builtin("gamepad_is_connected", 2).True());
              EXPECT_FALSE(Builtin("gamepad_is_connected", 1).True());
              for (int32_t object : {obj::InputForPlayer1, obj::InputForPlayer2})
-                 Set(Player(object), kslVar_alarm, 1, At(0));
+                 Set(PadPlayer(object), kslVar_alarm, 1, At(0));
          }},
         {4, [&] {
-             EXPECT_EQ(Real(Player(obj::InputForPlayer1), kslVar_gamepadSlot), 0);
-             EXPECT_EQ(Real(Player(obj::InputForPlayer2), kslVar_gamepadSlot), 2);
+             EXPECT_EQ(Real(PadPlayer(obj::InputForPlayer1), kslVar_gamepadSlot), 0);
+             EXPECT_EQ(Real(PadPlayer(obj::InputForPlayer2), kslVar_gamepadSlot), 2);
              size_t first = console.text.find("found gamepad");
              EXPECT_NE(first, std::string::npos);
              EXPECT_NE(console.text.find("found gamepad", first + 1), std::string::npos) << "one for each";
@@ -178,12 +178,12 @@ TEST_F(KeyweavePads, ClaimedInOrderAndDroppedWhenUnplugged) {
     };
     for (int step = 5; step < 126; ++step) {
         at.emplace(step, [&, step] {
-            if (droppedAt < 0 && Real(Player(obj::InputForPlayer1), kslVar_gamepadSlot) == -1)
+            if (droppedAt < 0 && Real(PadPlayer(obj::InputForPlayer1), kslVar_gamepadSlot) == -1)
                 droppedAt = step;
-            player2 = Real(Player(obj::InputForPlayer2), kslVar_gamepadSlot);
+            player2 = Real(PadPlayer(obj::InputForPlayer2), kslVar_gamepadSlot);
         });
     }
-    RunWindowed(126, at, [&] {
+    RunPadsWindowed(126, at, [&] {
         for (int& p : pads) p = Attach();
     });
     EXPECT_GE(droppedAt, 5);
@@ -199,15 +199,15 @@ TEST_F(KeyweavePads, RumbleFallsEveryStep) {
     double withoutPad = -1;
     keyweavetest::Script at = {
         {2, [&] {
-             CInstance* p1 = Player(obj::InputForPlayer1);
+             CInstance* p1 = PadPlayer(obj::InputForPlayer1);
              keyweave_search_for_gamepads(p1, p1);
              CInstance* self = gametest::System();
              keyweave_set_rumble(self, self, 1);
              g_rumble.clear();
          }},
-        {3, [&] { withoutPad = Real(Player(obj::InputForPlayer2), kslVar_rumble); }},
+        {3, [&] { withoutPad = Real(PadPlayer(obj::InputForPlayer2), kslVar_rumble); }},
     };
-    RunWindowed(8, at, [&] { Attach(); });
+    RunPadsWindowed(8, at, [&] { Attach(); });
     ASSERT_GE(g_rumble.size(), 4u);
     for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(g_rumble[i], 1 - 0.01 * i, 0.0001) << i;
     EXPECT_NEAR(withoutPad, 0.99, 1e-9);

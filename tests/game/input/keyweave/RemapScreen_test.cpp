@@ -64,7 +64,7 @@ double Binding(const CompiledNameCell& map, const char* input) {
     return Builtin("ds_map_find_value", Get(Player1(), map), input).Real();
 }
 
-std::string Text(int32_t object) { return Of(object, kslVar_text).Text(); }
+std::string TextOf(int32_t object) { return Of(object, kslVar_text).Text(); }
 
 // A click: pressed after step s, let go after s + 1, taken in step s + 2.
 void ClickAt(keyweavetest::Script& at, int step, int x, int y) {
@@ -125,19 +125,19 @@ TEST(KeyweaveRemapScreen, EditsPlayerOnesBindings) {
         // "save mapping" lies below the room (y 429): its click is performed.
         CInstance* save = gametest::First(obj::SaveInputMapping);
         Event_Perform(save, save, EVENT_MOUSE, 7);
-        EXPECT_EQ(Text(obj::SaveInputMapping), "saved!");
+        EXPECT_EQ(TextOf(obj::SaveInputMapping), "saved!");
     });
-    at.emplace(41, [] { EXPECT_EQ(Text(obj::SaveInputMapping), "saved!"); });
-    at.emplace(42, [] { EXPECT_EQ(Text(obj::SaveInputMapping), "save mapping") << "after 30 steps"; });
+    at.emplace(41, [] { EXPECT_EQ(TextOf(obj::SaveInputMapping), "saved!"); });
+    at.emplace(42, [] { EXPECT_EQ(TextOf(obj::SaveInputMapping), "save mapping") << "after 30 steps"; });
     ClickAt(at, 43, 80, 200);  // the toggle, twice
     ClickAt(at, 46, 80, 200);
     at.emplace(45, [&] {
         EXPECT_EQ(RealOf(Id(Player1()), kslVar_directInput), 1);
-        EXPECT_EQ(Text(obj::ToggleDirectInput), "USING JOYSTICK API");
+        EXPECT_EQ(TextOf(obj::ToggleDirectInput), "USING JOYSTICK API");
     });
     at.emplace(48, [&] {
         EXPECT_EQ(RealOf(Id(Player1()), kslVar_directInput), 0);
-        EXPECT_EQ(Text(obj::ToggleDirectInput), "USING GAMEPAD API");
+        EXPECT_EQ(TextOf(obj::ToggleDirectInput), "USING GAMEPAD API");
         // The canvas goes, as with a lost device.
         rebuiltFrom = Id(gametest::First(obj::SetInput));
         Builtin("surface_free", RealOf(obj::InputRemappingManager, kslVar_canvas));
@@ -244,15 +244,15 @@ TEST(KeyweaveRemapScreen, APlayerWithoutAManager) {
             }
             if (s.step != 2) return;
             EXPECT_TRUE(Cells().empty());
-            EXPECT_EQ(Text(obj::ToggleDirectInput), "USING GAMEPAD API");
-            EXPECT_EQ(Text(obj::SaveInputMapping), "save mapping");
-            EXPECT_EQ(Text(obj::LoadDefaultInputs), "default");
+            EXPECT_EQ(TextOf(obj::ToggleDirectInput), "USING GAMEPAD API");
+            EXPECT_EQ(TextOf(obj::SaveInputMapping), "save mapping");
+            EXPECT_EQ(TextOf(obj::LoadDefaultInputs), "default");
             for (int32_t object : {obj::ToggleDirectInput, obj::SaveInputMapping, obj::LoadDefaultInputs}) {
                 CInstance* button = gametest::First(object);
                 Event_Perform(button, button, EVENT_MOUSE, 7);
             }
-            EXPECT_EQ(Text(obj::ToggleDirectInput), "USING GAMEPAD API");
-            EXPECT_EQ(Text(obj::SaveInputMapping), "save mapping");
+            EXPECT_EQ(TextOf(obj::ToggleDirectInput), "USING GAMEPAD API");
+            EXPECT_EQ(TextOf(obj::SaveInputMapping), "save mapping");
             for (int32_t object : {obj::InputForPlayer1, obj::InputForPlayer2}) {
                 EXPECT_EQ(RealOf(object, kslVar_directInput), 0);
             }

@@ -27,7 +27,7 @@ std::string Scenario(const std::string& name) {
 }
 
 // The six match buttons (the map holds no back or start).
-std::string Cells(const double (&buttons)[sim::kSimButtons]) {
+std::string ButtonCells(const double (&buttons)[sim::kSimButtons]) {
     std::string cells;
     for (int b = 0; b < 6; ++b)
         cells += buttons[b] > 0.5 ? '1' : '0';
@@ -55,7 +55,7 @@ TEST(KeyweaveScenarios, ButtonsInTurnsReachEachPlayersMap) {
         int end = i + 1 < scenario.input.size() ? scenario.input[i + 1].step : scenario.frames - 1;
         for (int step = in.step + 1; step <= end; ++step) {
             for (int p = 0; p < 2; ++p) {
-                EXPECT_EQ(InForce(maps[p], frameOf[step]), Cells(in.buttons[p]))
+                EXPECT_EQ(InForce(maps[p], frameOf[step]), ButtonCells(in.buttons[p]))
                     << "player " << p + 1 << " at step " << step << " (entry of step " << in.step << ")";
             }
         }
