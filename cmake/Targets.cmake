@@ -32,6 +32,9 @@ include(GoogleTest)
 # same.
 set(KESTRUNE_TEST_MALLOC
   "GLIBC_TUNABLES=glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=1073741824")
+# Test files compiled together in one unit (0: a folder's files all in one,
+# which shows every file-local name two files of a folder share).
+set(KESTRUNE_TEST_UNIT_FILES 8 CACHE STRING "Test files compiled together in one unit")
 function(kestrune_test_dirs root)
   # The folders tests and benchmarks read: the one object that knows them.
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/support/BuildPathsConfig.h CONTENT
@@ -73,6 +76,11 @@ function(kestrune_test_dirs root)
     # them most of a clean build, and -O2 nearly doubles their cost for
     # nothing a test checks. The code under test keeps the build's -O2.
     target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Og>)
+    # Each test file parses GoogleTest, GoogleMock and the engine's headers
+    # again: compiled eight to a unit, they parse them once. So the files of
+    # one folder never give two file-local names (anonymous namespace,
+    # static) the same name.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KESTRUNE_TEST_UNIT_FILES})
     target_include_directories(${target} PRIVATE ${root})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     # Captures play in real time and time what they hear: they run alone,
