@@ -1,6 +1,9 @@
 // The netplay library's per-frame byte work: the check value over a game
 // state (hashed every frame) and over packet bodies. Goal: 4 KB at or
-// under 10 us.
+// under 10 us. And the game's input state (nine buttons and the seed)
+// written to bytes and read back, as every state packet is: goal at or
+// under 2 us per state. And one flow frame of a local match (two local
+// slots, delay 0: hash, poll, advance, events): goal at or under 10 us.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -12,6 +15,11 @@
 #include "sim/Scenario.h"
 #include "sim/SimRun.h"
 #include "zq/core/BuffersChecksumsAndDebugLog.h"
+#include "zq/core/InputStateSerialisation.h"
+#include "zq/core/InputStates.h"
+#include "zq/core/LibraryStartUp.h"
+#include "zq/core/LockstepFlow.h"
+#include "zq/core/PlayerSlotsAndRecords.h"
 
 namespace {
 
@@ -37,5 +45,42 @@ void BM_ZqCrc32(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ZqCrc32)->Arg(1024)->Arg(4096);
+
+void BM_ZqStateWriteRead(benchmark::State& state) {
+    InGame(state, [&](CInstance* self) {
+        using namespace ksl;
+        SetGlobal(kslVar_g_zq_flow_detect_desyncs, 1);
+        Value polled = zq_state_create(self, self), read = zq_state_create(self, self);
+        for (double i = 0; i < 9; i += 2) zq_vector_set(self, self, zq_field(polled, kStateButtons), i, 1);
+        zq_wset(polled, kStateSeed, 123456789);
+        std::string bytes;
+        for (auto _ : state) {
+            bytes.clear();
+            zq_state_write_bytes(self, self, polled, false, &bytes);
+            benchmark::DoNotOptimize(
+                zq_state_read_bytes(self, self, read, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        }
+        state.SetItemsProcessed(state.iterations());
+    });
+}
+BENCHMARK(BM_ZqStateWriteRead);
+
+void BM_ZqFlowLocalFrame(benchmark::State& state) {
+    InGame(state, [&](CInstance* self) {
+        using namespace ksl;
+        zq_player_set_count(self, self, 2);
+        for (double slot : {0.0, 1.0}) {
+            Value player = zq_player_create(self, self);
+            zq_wset(player, kPlayerUid, Global(kslVar_g_zq_local_uid));
+            Call(kslFunc_ds_list_set, self, self, Global(kslVar_g_zq_player_list), slot, player);
+        }
+        SetGlobal(kslVar_g_zq_flow_delay, 0);
+        zq_flow_start(self, self);
+        for (auto _ : state) zq_flow_next(self, self);
+        state.SetItemsProcessed(state.iterations());
+        zq_flow_closeInner(self, self);
+    });
+}
+BENCHMARK(BM_ZqFlowLocalFrame);
 
 }  // namespace

@@ -7,16 +7,10 @@
 #include <string>
 
 #include "Code/Error.h"
-#include "Code/ErrorReport.h"
+#include "InGameFuzz.h"
 #include "GameCode.h"
-#include "Room/Room_Main.h"
-#include "sim/Scenario.h"
-#include "sim/SimRun.h"
 #include "zq/expressions/ExpressionParser.h"
 #include "zq/expressions/InputNodes.h"
-
-extern "C" int LLVMFuzzerRunDriver(int* argc, char*** argv,
-                                   int (*callback)(const uint8_t* data, size_t size));
 
 namespace {
 
@@ -43,24 +37,8 @@ int OneInput(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-// The game runs on the main thread: libFuzzer's start-up hook runs the
-// game, and once its first room has started a second run of the driver
-// fuzzes inside it and ends the process.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static bool started = false;
-    if (started) return 0;
-    started = true;
-    sim::SimOptions options;
-    options.hash = false;
-    options.beforeFirstStep = [&] {
-        g_ErrorDialogsEnabled = false;
-        g_ExitGamePending = true;
-        for (CInstance* inst = RunningRoom->instances.head; inst && !g_self; inst = inst->next) g_self = inst;
-        std::exit(LLVMFuzzerRunDriver(argc, argv, OneInput));
-    };
-    std::string error;
-    sim::Sim_Run(sim::Scenario_Parse("fuzz", "{\"frames\": 1}"), options, &error);
-    std::abort();  // the game could not start
+    return Fuzz_RunInGame(argc, argv, OneInput, [](CInstance* first) { g_self = first; });
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return OneInput(data, size); }

@@ -49,8 +49,7 @@ double zq_getTimer(CInstance*, CInstance*) {
 
 // The wait is measured on the engine's microsecond clock, so that it lasts
 // the whole time asked even when it begins late in a millisecond.
-void zq_sleep(CInstance*, CInstance*, double ms) {
-    ScriptTraceScope trace("ksl_Script_zq_sleep");
+void zq_wait(double ms) {
     const int64_t end = Timing_NowMicros() + int64_t(std::max(0.0, ms) * 1000);
     for (int64_t now = Timing_NowMicros(); now < end; now = Timing_NowMicros()) {
         // A slice: at most 1 ms, and never past the end.
@@ -58,6 +57,11 @@ void zq_sleep(CInstance*, CInstance*, double ms) {
         nanosleep(&wait, nullptr);
         if (g_TimingMessagePump) g_TimingMessagePump();
     }
+}
+
+void zq_sleep(CInstance*, CInstance*, double ms) {
+    ScriptTraceScope trace("ksl_Script_zq_sleep");
+    zq_wait(ms);
     SetGlobal(kslVar_g_zq_timeOffset, GlobalReal(kslVar_g_zq_timeOffset) + ms);
 }
 

@@ -20,8 +20,11 @@ double zq_getTimer(CInstance* self, CInstance* other);
 // Waits ms milliseconds of the library clock, then moves the clock back by
 // ms. It waits in slices of at most 1 ms and pumps the window between
 // them, so the desktop never sees the game hang; the events pumped reach
-// the game in its next step. The library's one wait.
+// the game in its next step.
 void zq_sleep(CInstance* self, CInstance* other, double ms);
+// The same wait, slices and pump, with the library clock left to run: the
+// flow's waits for late inputs, which count against their deadline.
+void zq_wait(double ms);
 
 // The next local UID; after 2147483647 come 1, 2, ...
 double zq_uid_create(CInstance* self, CInstance* other);

@@ -1,13 +1,46 @@
 #include "zq/sessions/SessionQueriesAndSettings.h"
 
+#include <cmath>
+
+#include "zq/core/FlowEventsAndInputDelay.h"
+#include "zq/core/FreezingTheGame.h"
+
 namespace ksl {
 
-// A stand-in until netplay lands: no network game is ever up.
 bool zq_get_is_online(CInstance*, CInstance*) {
     ScriptTraceScope trace("ksl_Script_zq_get_is_online");
-    return false;
+    return IsGlobal(kslVar_g_zq_net_is_online);
 }
+
+// The Steam layer is not part of this build (g_zq_has_steam stays false):
+// with it, the owner of the Steam lobby would be the host.
+bool zq_get_is_server(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_zq_get_is_server");
+    Value links = Global(kslVar_g_zq_link_list);
+    if (IsGlobal(kslVar_g_zq_net_is_online) && links.IsNumber() &&
+        Call(kslFunc_ds_list_size, self, other, links).Real() > 0) {
+        return IsGlobal(kslVar_g_zq_net_is_server);
+    }
+    return true;
+}
+
+bool zq_get_is_playing(CInstance*, CInstance*) { return IsGlobal(kslVar_g_zq_flow_is_active); }
+
+double zq_get_delay_ms(CInstance* self, CInstance* other) {
+    return std::nearbyint(zq_get_delay(self, other) * 1000 / GlobalReal(kslVar_g_zq_framerate));
+}
+
+void zq_set_deactivation_mode(CInstance* self, CInstance* other, double mode) {
+    zq_flow_changeDeactivationMode(self, other, mode);
+}
+
+void zq_set_pause_physics(CInstance*, CInstance*, const Value& pause) { SetGlobal(kslVar_g_zq_flow_pausePhysics, pause); }
 
 }  // namespace ksl
 
 KSL_SCRIPT(zq_get_is_online)
+KSL_SCRIPT(zq_get_is_server)
+KSL_SCRIPT(zq_get_is_playing)
+KSL_SCRIPT(zq_get_delay_ms)
+KSL_SCRIPT(zq_set_deactivation_mode)
+KSL_SCRIPT(zq_set_pause_physics)
