@@ -39,7 +39,7 @@ const int32_t kMatchObjects[] = {
     obj::DroppedWeapon, obj::PickupContainer, obj::Brain,         obj::ClashPosition,      obj::Doorway,
     obj::Smoosher,      obj::SpikeSmoosher,  obj::NewCloudBlock,  obj::CloudPoof,          obj::FakeCloudPoof,
     obj::Grass,         obj::MatchStats,     obj::PauseController, obj::o_block_moving, obj::Head,
-    obj::Arrow,
+    obj::Arrow,         obj::DefensiveBlock,
     // Effects and overlays.
     obj::Flash,         obj::GlassFragment,  obj::o_blood,        obj::Trail,              obj::Paper,
     obj::BloodEffect,   obj::ParallaxObject, obj::NewDrop,        obj::LastScreenText,     obj::Letter,

@@ -68,7 +68,7 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
     // still where its sword was made (its x plus the empty hand's width,
     // not yet turned to face left), its hand 8 pixels ahead.
     double tipX = 0, handX = 0, spawnTimer = 0, spawnDelay = 0, firstCameraFrame = -1;
-    double personality = 999, brainsFencer = 0, brainState = 0, brainStateCounter = -1;
+    double personality = 999, brainsFencer = 0, brainState = 0, brainStateCounter = -1, cloudsPlatform = 0;
     gametest::Run run = RunGame(Playground(1, instances), [] {
         Enrol();
         Set(gametest::First(obj::Match), kslVar_faceoffTimer, 61);
@@ -82,18 +82,20 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
         brainsFencer = RealOf(obj::Brain, kslVar_player);
         brainState = RealOf(obj::Brain, kslVar_state);
         brainStateCounter = RealOf(obj::Brain, kslVar_stateCounter);
+        cloudsPlatform = RealOf(obj::NewCloudBlock, kslVar_block);
     });
     ASSERT_EQ(run.code, 0) << run.error;
     EXPECT_EQ(tipX, 304);
     EXPECT_EQ(handX, 292);
     // The loose swords' steps and the thrown-sword checks leave no line:
     // the thrown-sword tests see their place in the frame. Nor do the
+    // clouds' and puffs' steps (the cloud has made its platform), the
     // respawns, the right of way and the camera that end it (below).
     const std::vector<std::string> expected = {
-        "SteamUpdateMatch", "playSoundAtLoopEffect", "Smoosher.user2", "SpikeSmoosher.user2", "NewCloudBlock.user2",
-        "CloudPoof.user2", "FakeCloudPoof.user2", "Grass.user2", "playSoundAtLoopEffect", "playSoundAtLoopEffect", "playSoundAtLoopEffect",
-        "playSoundAtLoopEffect"};
+        "SteamUpdateMatch", "playSoundAtLoopEffect", "Smoosher.user2", "SpikeSmoosher.user2", "Grass.user2",
+        "playSoundAtLoopEffect", "playSoundAtLoopEffect", "playSoundAtLoopEffect", "playSoundAtLoopEffect"};
     EXPECT_EQ(Names(run.log), expected);
+    EXPECT_NE(cloudsPlatform, kNoone) << "the cloud stepped in the frame";
     EXPECT_NE(personality, 999) << "yellow's brain picks anew when the fall check takes yellow";
     EXPECT_EQ(brainsFencer, kNoone) << "the brain thinks after the fall check";
     EXPECT_EQ(brainState, ai::stWaitForControl);
