@@ -894,4 +894,49 @@ void BM_MatchFrameUnarmedBlow(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFrameUnarmedBlow)->Unit(benchmark::kMicrosecond);
 
+// The frame in the sky's centre room with its cloud row and its puffs
+// (the room's 49 and the 24 of its two defensive blocks, on at the start),
+// the two fencers on the cloud bank either side of the cloud bridge, the
+// clouds level set so that their feet test the clouds. Goal: 100 us.
+void BM_MatchFrameInTheSkyCentre(benchmark::State& state) {
+    TwoFencerFrames(
+        state, [](CInstance*, CInstance*, CInstance*) { return [] {}; },
+        sim::Scenario_Parse("bench",
+                            "{\"room\": \"rSkyCenter\", \"frames\": 1, \"system\": {\"level\": 22},"
+                            "\"instances\": [{\"object\": \"Match\"},"
+                            "{\"object\": \"YellowPlayer\", \"x\": 860, \"y\": 128, \"variables\": {\"state\": 29}},"
+                            "{\"object\": \"OrangePlayer\", \"x\": 1060, \"y\": 128, \"variables\": {\"state\": 29}}]}"));
+}
+BENCHMARK(BM_MatchFrameInTheSkyCentre)->Unit(benchmark::kMicrosecond);
+
+// Whole engine steps in rSkyCenter with a Match and two fencers: the
+// puffs, the clouds, the wind band's patches, the sun, the tint and the
+// pulsing background, on the null device; timed as BM_EngineStep. Goal:
+// 1 ms a step.
+void BM_EngineStepInTheSky(benchmark::State& state) {
+    constexpr int kSteps = 1000;
+    const char* const sky =
+        "{\"room\": \"rSkyCenter\", \"frames\": %d, \"system\": {\"level\": 22}, \"instances\": ["
+        "{\"object\": \"Match\", \"variables\": {\"pCameraCenterX\": 960}},"
+        "{\"object\": \"YellowPlayer\", \"x\": 860, \"y\": 128, \"variables\": {\"state\": 29}},"
+        "{\"object\": \"OrangePlayer\", \"x\": 1060, \"y\": 128, \"variables\": {\"state\": 29}}]}";
+    char text[1024];
+    std::snprintf(text, sizeof text, sky, kSteps);
+    const sim::Scenario scenario = sim::Scenario_Parse("bench", text);
+    for (auto _ : state) {
+        double first = 0, last = 0;
+        sim::SimOptions options;
+        options.hash = false;
+        options.afterStep = [&](const sim::SimStep& s) {
+            if (s.step == 0) first = ThreadSeconds();
+            if (s.step == kSteps - 1) last = ThreadSeconds();
+        };
+        std::string error;
+        if (sim::Sim_Run(scenario, options, &error) != 0) state.SkipWithError(error.c_str());
+        state.SetIterationTime(last - first);
+    }
+    state.SetItemsProcessed(state.iterations() * (kSteps - 1));
+}
+BENCHMARK(BM_EngineStepInTheSky)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
 }  // namespace

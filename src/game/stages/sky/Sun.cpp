@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "GameCode.h"
+#include "presentation/Colours.h"
 #include "presentation/DrawingEffectScripts.h"
 
 using namespace ksl;
@@ -14,7 +15,6 @@ using namespace ksl;
 namespace {
 
 constexpr double kDisc = 200;  // the surface's size
-constexpr double kWhite = 16777215;
 
 bool CanvasExists(CInstance* self, CInstance* other) {
     return Call(kslFunc_surface_exists, self, other, Get(self, kslVar_canvas)).True();

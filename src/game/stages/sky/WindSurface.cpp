@@ -12,6 +12,7 @@
 #include "Object/Event.h"
 #include "fencer/Camera.h"
 #include "match/StepDriver.h"
+#include "presentation/Colours.h"
 
 using namespace ksl;
 
@@ -22,9 +23,8 @@ constexpr double kPattern = 320;  // the background's width, tiled across the ba
 constexpr int kPatches = 10;
 constexpr int kLowDetailPatches = 5;
 constexpr double kLowDetail = 9001;
-constexpr double kWhite = 16777215;
 
-bool Exists(CInstance* self, CInstance* other, const CompiledNameCell& surface) {
+bool SurfaceExists(CInstance* self, CInstance* other, const CompiledNameCell& surface) {
     return Call(kslFunc_surface_exists, self, other, Get(self, surface)).True();
 }
 
@@ -53,7 +53,7 @@ void ksl_Object_WindSurface_Create_0(CInstance* self, CInstance* other) {
 void ksl_Object_WindSurface_Step_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     if (paused(self, other)) return;
-    if (!Exists(self, other, kslVar_canvas) || !Exists(self, other, kslVar_canvasB)) {
+    if (!SurfaceExists(self, other, kslVar_canvas) || !SurfaceExists(self, other, kslVar_canvasB)) {
         // The survivor of a lost pair is freed before both are made anew.
         Call(kslFunc_event_user, self, other, 15);
         Call(kslFunc_event_perform, self, other, EVENT_CREATE, 0);
@@ -88,7 +88,7 @@ void ksl_Object_WindSurface_Step_0(CInstance* self, CInstance* other) {
 
 void ksl_Object_WindSurface_Draw_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    if (!Exists(self, other, kslVar_canvas)) return;
+    if (!SurfaceExists(self, other, kslVar_canvas)) return;
     Call(kslFunc_draw_set_blend_mode, self, other, 1);
     Call(kslFunc_draw_surface_ext, self, other, Get(self, kslVar_canvas), Get(self, kslVar_x), cameraTop(self, other),
          1, 1, 0, Get(self, kslVar_image_blend), Get(self, kslVar_image_alpha));
@@ -99,7 +99,7 @@ void ksl_Object_WindSurface_Draw_0(CInstance* self, CInstance* other) {
 void ksl_Object_WindSurface_Other_25(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     for (const CompiledNameCell* surface : {&kslVar_canvas, &kslVar_canvasB}) {
-        if (Exists(self, other, *surface)) Call(kslFunc_surface_free, self, other, Get(self, *surface));
+        if (SurfaceExists(self, other, *surface)) Call(kslFunc_surface_free, self, other, Get(self, *surface));
     }
 }
 
