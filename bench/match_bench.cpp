@@ -740,6 +740,29 @@ void BM_EngineStep(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineStep)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// Times whole engine steps of a stage scenario after its first, as
+// BM_EngineStep does; `each` runs after every step.
+template <class Each>
+void TimeStageSteps(benchmark::State& state, const char* stage, int steps, Each each) {
+    char text[1024];
+    std::snprintf(text, sizeof text, stage, steps);
+    const sim::Scenario scenario = sim::Scenario_Parse("bench", text);
+    for (auto _ : state) {
+        double first = 0, last = 0;
+        sim::SimOptions options;
+        options.hash = false;
+        options.afterStep = [&](const sim::SimStep& s) {
+            if (s.step == 0) first = ThreadSeconds();
+            if (s.step == steps - 1) last = ThreadSeconds();
+            each();
+        };
+        std::string error;
+        if (sim::Sim_Run(scenario, options, &error) != 0) state.SkipWithError(error.c_str());
+        state.SetIterationTime(last - first);
+    }
+    state.SetItemsProcessed(state.iterations() * (steps - 1));
+}
+
 // Whole engine steps in rCastleLeftB (960 x 200) with two fencers, the
 // grain and the outlines, 76 blood drops falling through a blood surface
 // (topped up after every step) and a flame and a dust grain made every
@@ -753,29 +776,16 @@ void BM_EngineStepWithEffects(benchmark::State& state) {
         "{\"object\": \"BloodSurface\", \"x\": 0, \"y\": 140, \"variables\": {\"image_xscale\": 30}},"
         "{\"object\": \"YellowPlayer\", \"x\": 420, \"y\": 150, \"variables\": {\"state\": 29}},"
         "{\"object\": \"OrangePlayer\", \"x\": 520, \"y\": 150, \"variables\": {\"state\": 29}}]}";
-    char text[1024];
-    std::snprintf(text, sizeof text, stage, kSteps);
-    const sim::Scenario scenario = sim::Scenario_Parse("bench", text);
-    for (auto _ : state) {
-        double first = 0, last = 0, drops = 0;
-        sim::SimOptions options;
-        options.hash = false;
-        options.afterStep = [&](const sim::SimStep& s) {
-            if (s.step == 0) first = ThreadSeconds();
-            if (s.step == kSteps - 1) last = ThreadSeconds();
-            CInstance* system = FirstOf(obj::System);
-            for (int x = 330; ksl::bleed_at_pos_color(system, system, x, 60, 255) >= 0; x += 4) {
-            }
-            drops += ksl::Call(kslFunc_instance_number, system, system, obj::o_blood).Real();
-            ksl::flameAt(system, system, 480, 80);
-            ksl::makeDustAt(system, system, 480, 150);
-        };
-        std::string error;
-        if (sim::Sim_Run(scenario, options, &error) != 0) state.SkipWithError(error.c_str());
-        state.SetIterationTime(last - first);
-        state.counters["drops"] = drops / kSteps;
-    }
-    state.SetItemsProcessed(state.iterations() * (kSteps - 1));
+    double drops = 0;
+    TimeStageSteps(state, stage, kSteps, [&] {
+        CInstance* system = FirstOf(obj::System);
+        for (int x = 330; ksl::bleed_at_pos_color(system, system, x, 60, 255) >= 0; x += 4) {
+        }
+        drops += ksl::Call(kslFunc_instance_number, system, system, obj::o_blood).Real();
+        ksl::flameAt(system, system, 480, 80);
+        ksl::makeDustAt(system, system, 480, 150);
+    });
+    state.counters["drops"] = drops / (kSteps * static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_EngineStepWithEffects)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -914,28 +924,12 @@ BENCHMARK(BM_MatchFrameInTheSkyCentre)->Unit(benchmark::kMicrosecond);
 // pulsing background, on the null device; timed as BM_EngineStep. Goal:
 // 1 ms a step.
 void BM_EngineStepInTheSky(benchmark::State& state) {
-    constexpr int kSteps = 1000;
     const char* const sky =
         "{\"room\": \"rSkyCenter\", \"frames\": %d, \"system\": {\"level\": 22}, \"instances\": ["
         "{\"object\": \"Match\", \"variables\": {\"pCameraCenterX\": 960}},"
         "{\"object\": \"YellowPlayer\", \"x\": 860, \"y\": 128, \"variables\": {\"state\": 29}},"
         "{\"object\": \"OrangePlayer\", \"x\": 1060, \"y\": 128, \"variables\": {\"state\": 29}}]}";
-    char text[1024];
-    std::snprintf(text, sizeof text, sky, kSteps);
-    const sim::Scenario scenario = sim::Scenario_Parse("bench", text);
-    for (auto _ : state) {
-        double first = 0, last = 0;
-        sim::SimOptions options;
-        options.hash = false;
-        options.afterStep = [&](const sim::SimStep& s) {
-            if (s.step == 0) first = ThreadSeconds();
-            if (s.step == kSteps - 1) last = ThreadSeconds();
-        };
-        std::string error;
-        if (sim::Sim_Run(scenario, options, &error) != 0) state.SkipWithError(error.c_str());
-        state.SetIterationTime(last - first);
-    }
-    state.SetItemsProcessed(state.iterations() * (kSteps - 1));
+    TimeStageSteps(state, sky, 1000, [] {});
 }
 BENCHMARK(BM_EngineStepInTheSky)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

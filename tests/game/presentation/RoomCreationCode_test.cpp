@@ -39,13 +39,15 @@ struct Visit {
     std::vector<std::string> coded;  // what the placed instances' codes set
 };
 
-// The variables that instance codes set, of every instance that has them.
+// The variables that instance codes set, of every instance that has them,
+// named by the instance's place (the wind band, which follows the camera,
+// by the place it was put at).
 std::vector<std::string> Coded() {
     std::vector<std::string> out;
     CInstance* self = System();
-    auto each = [&](int32_t object, const char* name, auto describe) {
+    auto each = [&](int32_t object, const char* name, auto describe, const CompiledNameCell& at = kslVar_x) {
         for (With w(self, self, object); w.Next();) {
-            out.push_back(std::string(name) + " " + Number(Real(self, kslVar_x)) + ": " + describe(self));
+            out.push_back(std::string(name) + " " + Number(Real(self, at)) + ": " + describe(self));
         }
     };
     each(obj::BackgroundParallaxReference, "reference", [](CInstance* i) {
@@ -57,10 +59,13 @@ std::vector<std::string> Coded() {
         std::snprintf(text, sizeof text, "%g", v.IsNumber() ? v.Real() : -1.0);
         return std::string(text);
     });
-    each(obj::WindSurface, "wind", [](CInstance* i) {
-        Value v = Get(i, kslVar_type);
-        return v.IsString() ? std::string(v.Text()) : std::string("-");
-    });
+    each(
+        obj::WindSurface, "wind",
+        [](CInstance* i) {
+            Value v = Get(i, kslVar_type);
+            return v.IsString() ? std::string(v.Text()) : std::string("-");
+        },
+        kslVar_xstart);
     each(obj::Pedestal, "pedestal", [](CInstance* i) { return "depth " + Number(Real(i, kslVar_depth)); });
     each(obj::Smoosher, "smoosher", [](CInstance* i) { return "y " + Number(Real(i, kslVar_y)); });
     return out;

@@ -1,6 +1,7 @@
 // The stage rooms as a player sees them, through a window: in each family's
-// centre room a row across the floor shows the family's ground tiles, and
-// a row higher up shows the background layers, not the ground.
+// centre room a row across the floor shows the family's ground tiles (as
+// tinted: the sky's light tints its cloud bank), and a row higher up shows
+// the background layers, not the ground.
 #include <gtest/gtest.h>
 
 #include "game/GameRun.h"
@@ -36,6 +37,7 @@ TEST(StageWindow, EachCentreShowsItsGroundTilesAndBackgrounds) {
     };
     for (const Case& c : cases) {
         Pixels picture;
+        uint32_t ground = c.ground;
         gametest::Run run = RunGame(
             std::string("{\"room\": \"") + c.room + "\", \"frames\": 3}",
             [&] {
@@ -43,7 +45,16 @@ TEST(StageWindow, EachCentreShowsItsGroundTilesAndBackgrounds) {
                 ksl::Set(System(), kslVar_view_yview, c.viewY, 0);
             },
             [&](const sim::SimStep& s) {
-                if (s.step == 2) picture = ReadSurface(g_ApplicationSurface);
+                if (s.step != 2) return;
+                picture = ReadSurface(g_ApplicationSurface);
+                // The tiles' body colour times the blend of the tile under
+                // the view's middle (white where nothing tints them).
+                const double tile = Builtin("tile_layer_find", 100, c.viewX + 160, c.floor + 12).Real();
+                const uint32_t blend = static_cast<uint32_t>(Builtin("tile_get_blend", tile).Real());
+                ground = 0;
+                for (int shift : {0, 8, 16}) {
+                    ground |= (((c.ground >> shift) & 0xFF) * ((blend >> (16 - shift)) & 0xFF) / 255) << shift;
+                }
             },
             {.window = true});
         ASSERT_EQ(run.code, 0) << c.room << ": " << run.error;
@@ -53,10 +64,10 @@ TEST(StageWindow, EachCentreShowsItsGroundTilesAndBackgrounds) {
         const int top = static_cast<int>((c.upperTop - c.viewY) * scale);
         const int bottom = static_cast<int>((c.upperBottom - c.viewY) * scale);
         EXPECT_GT(
-            Share(picture, floorRow, floorRow, [&](uint32_t p) { return Pixels::Near(p, c.ground, 24); }),
+            Share(picture, floorRow, floorRow, [&](uint32_t p) { return Pixels::Near(p, ground, 24); }),
             0.6)
             << c.room << ": the ground's tiles";
-        EXPECT_LT(Share(picture, top, bottom, [&](uint32_t p) { return Pixels::Near(p, c.ground, 8); }), 0.2)
+        EXPECT_LT(Share(picture, top, bottom, [&](uint32_t p) { return Pixels::Near(p, ground, 8); }), 0.2)
             << c.room << ": no ground up there";
         EXPECT_GE(Share(picture, top, bottom, [&](uint32_t p) { return !Pixels::Near(p, c.backdrop, 4); }),
                   c.layers)
