@@ -11,7 +11,7 @@
 #include "game/GameRun.h"
 #include "game/Level.h"
 
-namespace {
+namespace defensive_block_test {
 
 using gametest::Builtin;
 using namespace ksl;
@@ -137,4 +137,4 @@ TEST(DefensiveBlock, SwitchesOnlyOutOfView) {
     });
 }
 
-}  // namespace
+}  // namespace defensive_block_test

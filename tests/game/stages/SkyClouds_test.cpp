@@ -16,7 +16,7 @@
 #include "game/stages/Placed.h"
 #include "match/GeneralUtilities.h"
 
-namespace {
+namespace sky_clouds_test {
 
 using gametest::Builtin;
 using gametest::InGame;
@@ -225,4 +225,4 @@ TEST(CloudPuffs, AFakeOneNeverBursts) {
     });
 }
 
-}  // namespace
+}  // namespace sky_clouds_test

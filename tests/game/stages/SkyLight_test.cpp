@@ -11,7 +11,7 @@
 #include "game/stages/Placed.h"
 #include "match/GeneralUtilities.h"
 
-namespace {
+namespace sky_light_test {
 
 using gametest::Builtin;
 using gametest::InGame;
@@ -22,7 +22,7 @@ void Step(CInstance* inst) { Event_Perform(inst, inst, EVENT_STEP, 0); }
 
 int LiveSurfaces() {
     int n = 0;
-    for (int id = 0; id < 256; ++id) n += Surface_Exists(id);
+    for (int id = 0; id < (1 << 16); ++id) n += Surface_Exists(id);
     return n;
 }
 
@@ -133,4 +133,4 @@ TEST(DarkenClouds, TintsCloudsTilesWindAndBackgrounds) {
     EXPECT_EQ(run.code, 0) << run.error;
 }
 
-}  // namespace
+}  // namespace sky_light_test

@@ -13,7 +13,7 @@
 #include "game/Level.h"
 #include "game/SurfacePixels.h"
 
-namespace {
+namespace sky_window_test {
 
 using gametest::Pixels;
 using namespace ksl;
@@ -88,4 +88,4 @@ TEST(SkyWindow, TheSunShinesAndTheCloudYellowStoodOnIsGone) {
     EXPECT_GT(CloudPixels(fallen, kCloudX + 16), 60) << "its neighbour whole";
 }
 
-}  // namespace
+}  // namespace sky_window_test
