@@ -16,6 +16,7 @@
 #include "zq/core/InputStates.h"
 #include "zq/core/LibraryStartUp.h"
 #include "zq/inputs/NamedInputs.h"
+#include "../tests/zq/core/WireTestInputs.h"
 
 namespace {
 
@@ -24,15 +25,7 @@ using namespace ksl;
 CInstance* g_self = nullptr;
 
 void DefineInputs(CInstance* self) {
-    zq_axis_define(self, self, 100, "A100", "", 0, 100);
-    zq_axis_define(self, self, 101, "A200", "", 0, 200);
-    zq_axis_define(self, self, 102, "A40k", "", 0, 40000);
-    zq_axis_define(self, self, 103, "Aasync", "", 0, 100);
-    zq_axis_define_async(self, self, 103, 1);
-    zq_pos_define(self, self, 200, 0, 254, "P255", "", 1);
-    zq_pos_define(self, self, 201, 0, 255, "P256", "", 1);
-    zq_pos_define(self, self, 202, 0, 70000, "P70k", "", 1);
-    zq_pos_define(self, self, 203, -1, 1, "Ptenths", "", 10);
+    zqtest::DefineWireTestInputs(self);
     SetGlobal(kslVar_g_zq_flow_detect_desyncs, 1);
 }
 

@@ -16,25 +16,13 @@
 #include "zq/core/LibraryStartUp.h"
 #include "zq/core/StateEvents.h"
 #include "zq/inputs/NamedInputs.h"
+#include "zq/core/WireTestInputs.h"
 
 namespace {
 
 using namespace ksl;
 
-// Beside the game's nine buttons: axes of 100, 200 and 40,000 steps (one
-// byte, two, four), an asynchronous axis, and positions of 255, 256 and
-// 70,001 distinct values and one of -1..1 in tenths.
-void DefineInputs(CInstance* self) {
-    zq_axis_define(self, self, 100, "A100", "", 0, 100);
-    zq_axis_define(self, self, 101, "A200", "", 0, 200);
-    zq_axis_define(self, self, 102, "A40k", "", 0, 40000);
-    zq_axis_define(self, self, 103, "Aasync", "", 0, 100);
-    zq_axis_define_async(self, self, 103, 1);
-    zq_pos_define(self, self, 200, 0, 254, "P255", "", 1);
-    zq_pos_define(self, self, 201, 0, 255, "P256", "", 1);
-    zq_pos_define(self, self, 202, 0, 70000, "P70k", "", 1);
-    zq_pos_define(self, self, 203, -1, 1, "Ptenths", "", 10);
-}
+void DefineInputs(CInstance* self) { zqtest::DefineWireTestInputs(self); }
 
 Value ButtonId(int index) { return Global(kslVar_g_zq_button_ids, At(index)); }
 
