@@ -82,6 +82,7 @@ void Network_DestroySlot(int id) {
         socket->CloseDescriptor();
         socket->state = 3;
         vxSocket_Destroy(socket);
+        ReliableUdp_ForgetSocket(id);
     }
 }
 

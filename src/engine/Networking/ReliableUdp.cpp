@@ -175,4 +175,9 @@ void ReliableUdp_Reset() {
     s_resends.clear();
 }
 
+void ReliableUdp_ForgetSocket(int socketId) {
+    s_peers.remove_if([&](const ReliableUdpPeer& p) { return p.socketId == socketId; });
+    s_resends.remove_if([&](const ReliableUdpResend& r) { return r.socketId == socketId; });
+}
+
 int ReliableUdp_PendingResends() { return int(s_resends.size()); }

@@ -23,6 +23,9 @@ int ReliableUdp_SendData(int socketId, const char* host, int port, const uint8_t
 void ReliableUdp_Update();
 // Forgets every peer and every datagram waiting for its acknowledgement.
 void ReliableUdp_Reset();
+// The same for one socket id, when its slot is destroyed (a later socket in
+// that slot must not send its datagrams).
+void ReliableUdp_ForgetSocket(int socketId);
 // The datagrams waiting for an acknowledgement (for tests).
 int ReliableUdp_PendingResends();
 

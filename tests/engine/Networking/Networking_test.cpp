@@ -430,6 +430,19 @@ TEST_F(Networking, ReliableUdpAcknowledgesBeforeTheRingWraps) {
     EXPECT_LE(ReliableUdp_PendingResends(), 600 - 2 * 254 + 2);
 }
 
+// Datagrams waiting for an acknowledgement go with their socket: a later
+// socket in the same slot never sends them.
+TEST_F(Networking, ReliableUdpForgetsADestroyedSocket) {
+    ReliableUdp_Reset();
+    int a = int(Call("network_create_socket_ext", {1, 0}).Real());
+    Call("network_set_config", {2, a});
+    int buffer = Buffer(Words({}, "unheard"));
+    EXPECT_EQ(Call("network_send_udp", {a, "127.0.0.1", FreePort(), buffer, 7}).Real(), 7);
+    EXPECT_EQ(ReliableUdp_PendingResends(), 1);
+    Call("network_destroy", {a});
+    EXPECT_EQ(ReliableUdp_PendingResends(), 0);
+}
+
 TEST_F(Networking, BuiltinLimitsAndBadArguments) {
     EXPECT_EQ(Call("network_create_server", {0, 0, 1015}).Real(), -1);
     EXPECT_TRUE(errors.Reported("Maximum number of clients for server must be less than 1014 on this platform"));
