@@ -122,7 +122,6 @@ void vxSocket::Close() {
     receive.clear();
     receive.shrink_to_fit();
     sendBuffer.clear();
-    delivery.clear();
     delete packetBuffer;
     packetBuffer = nullptr;
     CloseDescriptor();
@@ -482,13 +481,11 @@ void vxSocket::DeliverData(int n, const uint8_t* data) {
         g_OutputConsole.Output("RCV : ");
         Network_DumpBytes(data, n);
     }
-    if (int(delivery.size()) < n) delivery.resize(size_t(n));
-    if (n > 0) memmove(delivery.data(), data, size_t(n));
     size_t offset = 0, size = 0;
-    if (!Network_Payload(delivery.data(), size_t(n), &offset, &size)) return;
+    if (!Network_Payload(data, size_t(n), &offset, &size)) return;
     int bufferId = Buffer_Create(int(size), 0, 1);
     if (bufferId < 0) return;
-    if (IBuffer* b = Buffer_Get(bufferId); b && size > 0) memcpy(b->GetData(), delivery.data() + offset, size);
+    if (IBuffer* b = Buffer_Get(bufferId); b && size > 0) memcpy(b->GetData(), data + offset, size);
     Network_PostDataEvent(id, bufferId, int(size));
     Buffer_Delete(bufferId);
 }

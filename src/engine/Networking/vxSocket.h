@@ -71,7 +71,6 @@ public:
     IBuffer* packetBuffer = nullptr;
     std::vector<uint8_t> receive;   // its size is the capacity
     std::vector<uint8_t> sendBuffer;
-    std::vector<uint8_t> delivery;
     int id = -1;
     char peerIp[16] = {};
     int peerPort = 0;
