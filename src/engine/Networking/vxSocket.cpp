@@ -342,10 +342,14 @@ int vxSocket::SendPacket(const uint8_t* data, int n) {
         g_OutputConsole.Output("WRI : ");
         Network_DumpBytes(data, n);
     }
+    return Send(Framed(data, n), n + int(NETWORK_HEADER_SIZE));
+}
+
+const uint8_t* vxSocket::Framed(const uint8_t* data, int n) {
     sendBuffer.resize(size_t(n) + NETWORK_HEADER_SIZE);
     Network_WriteHeader(sendBuffer.data(), uint32_t(n));
     if (n > 0) memcpy(sendBuffer.data() + NETWORK_HEADER_SIZE, data, size_t(n));
-    return Send(sendBuffer.data(), n + int(NETWORK_HEADER_SIZE));
+    return sendBuffer.data();
 }
 
 int vxSocket::Send(const uint8_t* data, int n) {
@@ -354,15 +358,8 @@ int vxSocket::Send(const uint8_t* data, int n) {
 }
 
 int vxSocket::SendTo(const char* host, int port, const uint8_t* data, int n, bool withHeader) {
-    const uint8_t* bytes = data;
-    int total = n;
-    if (withHeader) {
-        sendBuffer.resize(size_t(n) + NETWORK_HEADER_SIZE);
-        Network_WriteHeader(sendBuffer.data(), uint32_t(n));
-        if (n > 0) memcpy(sendBuffer.data() + NETWORK_HEADER_SIZE, data, size_t(n));
-        bytes = sendBuffer.data();
-        total = n + int(NETWORK_HEADER_SIZE);
-    }
+    const uint8_t* bytes = withHeader ? Framed(data, n) : data;
+    int total = withHeader ? n + int(NETWORK_HEADER_SIZE) : n;
     int r = SendToRaw(host, port, bytes, total);
     return r < 0 ? r : total;
 }

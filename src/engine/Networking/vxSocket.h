@@ -85,6 +85,8 @@ public:
     const uint64_t serial;          // tells a socket apart from a later one at the same address
 
 private:
+    // The packet header and the bytes, in sendBuffer.
+    const uint8_t* Framed(const uint8_t* data, int n);
     int ReadUpTo(int n);
     int WaitRead(int ms, int n);
     void FailConnect();
