@@ -214,15 +214,8 @@ void vxServer::PollUdp() {
     if (!(Socket_Wait(s->descriptor, true, false, 0) & 1)) return;
     vxSocketBusy hold(s);
     for (int guard = 0; guard < 4096 && !hold.Gone() && !doomed && s->descriptor >= 0; ++guard) {
-        long size = Socket_NextDatagramSize(s->descriptor);
-        if (size < 0) break;
-        if (size > long(receive.size())) receive.resize(size_t(size) + 32768);
-        uint32_t address = 0;
-        int port = 0;
-        long got = Socket_RecvFrom(s->descriptor, receive.data(), receive.size(), &address, &port, nullptr);
+        long got = s->TakeDatagram(receive);
         if (got < 0) break;
-        Socket_AddressText(address, s->peerIp);
-        s->peerPort = port;
         HandleClientData(s, receive.data(), int(got));
     }
 }

@@ -454,22 +454,28 @@ void vxSocket::ReceiveDatagrams() {
     vxSocketBusy hold(this);
     // Drained until nothing waits: an empty datagram counts as one.
     for (int guard = 0; guard < 4096 && !hold.Gone() && descriptor >= 0; ++guard) {
-        long size = Socket_NextDatagramSize(descriptor);
-        if (size < 0) break;
-        if (size > long(receive.size())) receive.resize(size_t(size) + 32768);
-        uint32_t address = 0;
-        int port = 0;
-        long got = Socket_RecvFrom(descriptor, receive.data(), receive.size(), &address, &port, nullptr);
+        long got = TakeDatagram(receive);
         if (got < 0) break;
-        Socket_AddressText(address, peerIp);
-        peerPort = port;
         if (reliable) {
-            int start = ReliableUdp_Filter(id, receive.data(), int(got), peerIp, port);
+            int start = ReliableUdp_Filter(id, receive.data(), int(got), peerIp, peerPort);
             if (start >= 0) DeliverData(int(got) - start, receive.data() + start);
         } else {
             DeliverData(int(got), nullptr);
         }
     }
+}
+
+long vxSocket::TakeDatagram(std::vector<uint8_t>& into) {
+    long size = Socket_NextDatagramSize(descriptor);
+    if (size < 0) return -1;
+    if (size > long(into.size())) into.resize(size_t(size) + 32768);
+    uint32_t address = 0;
+    int port = 0;
+    long got = Socket_RecvFrom(descriptor, into.data(), into.size(), &address, &port, nullptr);
+    if (got < 0) return -1;
+    Socket_AddressText(address, peerIp);
+    peerPort = port;
+    return got;
 }
 
 void vxSocket::DeliverData(int n, const uint8_t* data) {

@@ -44,6 +44,9 @@ public:
 
     bool ReceiveStream(vxServer* server);
     void ReceiveDatagrams();
+    // One waiting datagram into `into` (grown to hold it), its sender kept in
+    // peerIp and peerPort: its size, or -1 when none waits.
+    long TakeDatagram(std::vector<uint8_t>& into);
     // Null data means the receive buffer.
     void DeliverData(int n, const uint8_t* data);
     void DeliverPending(vxServer* server);
