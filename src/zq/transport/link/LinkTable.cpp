@@ -50,6 +50,13 @@ double SizeOr(const Value& size, double buffer) {
     return b ? b->GetPosition() : 0;
 }
 
+// The id a link is held under (0 for none).
+int IdOf(const zqlink::Link& link) {
+    for (auto& [key, held] : s_links)
+        if (held.get() == &link) return key;
+    return 0;
+}
+
 // A message in a buffer of its own at position 0, for the handler's call.
 void Dispatch(zqlink::Link& link, const uint8_t* message, size_t n) {
     void (*handler)(CInstance*, CInstance*, const Value&, double) = nullptr;
@@ -59,9 +66,7 @@ void Dispatch(zqlink::Link& link, const uint8_t* message, size_t n) {
     case zqlink::kControllerPre: handler = g_ZqLinkHandlers.pre; break;
     }
     if (!handler) return;
-    int id = 0;
-    for (auto& [key, held] : s_links)
-        if (held.get() == &link) id = key;
+    int id = IdOf(link);
     double buffer = zq_makeBuffer(nullptr, nullptr, double(n > 0 ? n : 1));
     if (IBuffer* b = Buffer_Get(int32_t(buffer)); b && n > 0) memcpy(b->GetData(), message, n);
     handler(nullptr, nullptr, Value(double(id)), buffer);
@@ -80,9 +85,7 @@ zqlink::LinkServices& Services() {
         s_services.roundTripPacket = [](zqlink::Link& link) {
             zqlink::Bytes out;
             if (!g_ZqLinkHandlers.roundTrip) return out;
-            int id = 0;
-            for (auto& [key, held] : s_links)
-                if (held.get() == &link) id = key;
+            int id = IdOf(link);
             Value scratch = Global(kslVar_g_zq_out);
             Call(kslFunc_buffer_seek, nullptr, nullptr, scratch, 0, 0);
             g_ZqLinkHandlers.roundTrip(nullptr, nullptr, scratch.Real(), Value(double(id)));
