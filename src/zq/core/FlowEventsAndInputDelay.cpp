@@ -95,13 +95,13 @@ void zq_flow_handle_desyncs(CInstance* self, CInstance* other) {
             zq_wset(p, kPlayerInSync, 0);
             if (!IsGlobal(kslVar_g_zq_flow_drop_on_desync)) continue;
             const double owner = zq_field(p, kPlayerUid).Real();
-            Value link = zq_link_of(owner);
+            Value link = zq_link_get_link(owner);
             for (double j = 0; j < n; ++j) {
                 Value q = zq_player_slot(j);
                 if (!q.IsUndefined() && Eq(zq_field(q, kPlayerUid).Real(), owner)) Vacate(self, other, q, j);
             }
             if (!link.IsUndefined()) {
-                zq_link_forget(self, other, link);
+                zq_link_remove(self, other, link);
                 zq_net_netlink_destroy(self, other, link, false);
             }
         }

@@ -220,14 +220,14 @@ void zq_flow_updateSync(CInstance* self, CInstance* other) {
                 Call(kslFunc_ds_list_set, self, other, Global(kslVar_g_zq_player_list), i, Value());
             }
             for (double k = 0, m = zq_array_length(dropped); k < m; ++k) {
-                Value link = zq_link_of(zq_array_wget(dropped, k).Real());
+                Value link = zq_link_get_link(zq_array_wget(dropped, k).Real());
                 if (link.IsUndefined()) continue;
                 if (zq_debug_on("State")) {
                     Value line = zq_net_netlink_print(self, other, link);
                     line += Value(" timed out.");
                     zq_debug_log(self, other, "State", line);
                 }
-                zq_link_forget(self, other, link);
+                zq_link_remove(self, other, link);
                 zq_net_netlink_destroy(self, other, link, true);
             }
         }

@@ -58,7 +58,7 @@ bool NewSource(const Value& player, double slot) {
 double LinkFigure(double slot, double zqlink::Link::*field) {
     Value player = zq_player_slot(slot);
     if (!Remote(player)) return 0;
-    const zqlink::Link* link = zq_link_core(zq_link_of(Uid(player)));
+    const zqlink::Link* link = zq_link_core(zq_link_get_link(Uid(player)));
     return link ? link->*field : 0;
 }
 

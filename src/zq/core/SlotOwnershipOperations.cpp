@@ -83,13 +83,13 @@ bool zq_player_drop(CInstance* self, CInstance* other, double slot) {
     if (player.IsUndefined() || !zq_get_is_server(self, other)) return false;
     const double uid = zq_field(player, kPlayerUid).Real();
     if (!Eq(uid, GlobalReal(kslVar_g_zq_local_uid)) && Eq(zq_player_count_uid(self, other, uid), 1)) {
-        Value link = zq_link_of(uid);
+        Value link = zq_link_get_link(uid);
         if (!link.IsUndefined()) {
             zq_slot_call(self, other, kslVar_g_zq_lobby_on_departure, uid);
             Packet(self, other, {{kErrorPacket, false}, {kDroppedByHost, false}});
             zq_net_netlink_send(self, other, link, Out());
             zq_net_netlink_destroy(self, other, link, false);
-            zq_link_forget(self, other, link);
+            zq_link_remove(self, other, link);
         }
         Packet(self, other, {{kDeparturePacket, false}, {uid, true}});
         zq_link_send(self, other, Out());

@@ -91,10 +91,6 @@ Value zq_link_get_link(double uid) {
     return Call(kslFunc_ds_map_find_value, nullptr, nullptr, map, uid);
 }
 
-Value zq_link_of(double uid) { return zq_link_get_link(uid); }
-
-void zq_link_forget(CInstance* self, CInstance* other, const Value& link) { zq_link_remove(self, other, link); }
-
 Value zq_link_find_endpoint(const Value& url, const Value& port) {
     Value list = List();
     for (int i = 0, n = Size(list); i < n; ++i) {

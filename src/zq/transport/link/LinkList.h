@@ -43,9 +43,4 @@ struct ZqSessionHandlers {
 };
 extern ZqSessionHandlers g_ZqSessionHandlers;
 
-// The link of a UID in the map, or undefined (zq_link_get_link).
-Value zq_link_of(double uid);
-// Takes the link out of the list and the map.
-void zq_link_forget(CInstance* self, CInstance* other, const Value& link);
-
 }  // namespace ksl
