@@ -40,9 +40,11 @@ void zq_link_init(CInstance* self, CInstance* other) {
 void zq_link_clear(CInstance* self, CInstance* other, bool sendLeaving) {
     ScriptTraceScope trace("ksl_Script_zq_link_clear");
     Value list = List();
-    for (int i = 0; i < Size(list); ++i) zq_net_netlink_destroy(self, other, At(list, i), sendLeaving);
     std::vector<Value> gone;
-    for (int i = 0; i < Size(list); ++i) gone.push_back(At(list, i));
+    for (int i = 0; i < Size(list); ++i) {
+        gone.push_back(At(list, i));
+        zq_net_netlink_destroy(self, other, gone.back(), sendLeaving);
+    }
     if (list.IsNumber()) Call(kslFunc_ds_list_clear, self, other, list);
     if (Map().IsNumber()) Call(kslFunc_ds_map_clear, self, other, Map());
     for (const Value& link : gone) zq_link_release(link);
