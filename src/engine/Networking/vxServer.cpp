@@ -118,6 +118,12 @@ void vxServer::Refuse(vxSocket* connection) {
     delete connection;
 }
 
+void vxServer::Drop(vxSocket* connection) {
+    RemoveClient(connection);
+    if (connection->debugger) vxSocket_Destroy(connection);
+    else Network_FreeSlotOfSocket(connection);
+}
+
 void vxServer::Accept() {
     uint32_t address = 0;
     int port = 0;
@@ -151,7 +157,8 @@ void vxServer::Accept() {
         c->state = 1;
         if (c->Send(reinterpret_cast<const uint8_t*>(NETWORK_GREETING), NETWORK_GREETING_SIZE) < NETWORK_GREETING_SIZE) {
             g_OutputConsole.Output("send error");
-            clients.Remove(c);
+            Drop(c);
+            return;
         }
     }
     if (c->debugger) c->packetBuffer = new IBuffer(packetBufferSize, 1, 1);
@@ -234,9 +241,7 @@ void vxServer::HandleClientData(vxSocket* socket, const uint8_t* data, int n) {
             }
         } else {
             g_OutputConsole.Output("ERROR: login failed\n");
-            RemoveClient(socket);
-            if (socket->debugger) vxSocket_Destroy(socket);
-            else Network_FreeSlotOfSocket(socket);
+            Drop(socket);
         }
         return;
     }

@@ -64,6 +64,8 @@ private:
     void PollUdp();
     void Accept();
     void Refuse(vxSocket* connection);
+    // Lets a connection go without an event: out of the set, its slot freed.
+    void Drop(vxSocket* connection);
 };
 
 void vxServer_Destroy(vxServer* server);

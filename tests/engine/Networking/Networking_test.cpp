@@ -293,6 +293,25 @@ TEST_F(Networking, LoginIsCheckedAndFullServersSayGoodbye) {
     EXPECT_EQ(events[1].type, 2);
 }
 
+// A connection reset before the server greets it is let go: it holds no
+// place, so the server's one place is still there for the next client.
+TEST_F(Networking, AConnectionGoneBeforeItsGreetingHoldsNoPlace) {
+    int server = int(Call("network_create_server", {0, 0, 1}).Real());
+    int fd = Socket_Create(false);
+    uint32_t address = 0;
+    Socket_Resolve("127.0.0.1", &address);
+    ASSERT_EQ(Socket_Connect(fd, address, PortOf(server)), 0);
+    Socket_SetLinger(fd, true, 0);
+    close(fd);   // a reset, not a farewell
+    usleep(20000);
+    Network_Poll();
+    ASSERT_TRUE(errors.console.Contains("send error"));
+    int client = int(Call("network_create_socket", {0}).Real());
+    EXPECT_EQ(Call("network_connect", {client, "127.0.0.1", PortOf(server)}).Real(), 0);
+    ASSERT_TRUE(PollFor(1));
+    EXPECT_EQ(events[0].type, 1);
+}
+
 TEST_F(Networking, RawServerConnectsAtAccept) {
     int server = int(Call("network_create_server_raw", {0, 0, 4}).Real());
     int client = int(Call("network_create_socket", {0}).Real());
