@@ -51,8 +51,17 @@ Value zq_net_adapters_AdpKsl_join(CInstance*, CInstance*, const Value&, const Va
 }
 
 bool zq_net_adapters_AdpKsl_sendBytes(double socket, const std::string& url, int port, const uint8_t* data, size_t n) {
-    for (int attempt = 0; attempt < kAttempts; ++attempt)
-        if (Network_SendDatagram(int(socket), url.c_str(), port, data, int(n)) >= int(n)) return true;
+    // The name is looked up once: the attempts are for a send that fails for
+    // the moment, not for a name that does not resolve or a missing socket.
+    uint32_t address = 0;
+    if (Socket_Resolve(url.c_str(), &address) != 0) return false;
+    char ip[16];
+    Socket_AddressText(address, ip);
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        int sent = Network_SendDatagram(int(socket), ip, port, data, int(n));
+        if (sent >= int(n)) return true;
+        if (sent == -1) return false;
+    }
     return false;
 }
 

@@ -13,8 +13,8 @@ Value zq_net_adapters_AdpKsl_create(CInstance* self, CInstance* other);
 Value zq_net_adapters_AdpKsl_host(CInstance* self, CInstance* other, const Value& adapter, double port, double maxClients);
 // An unbound UDP socket: its id, or -1.
 Value zq_net_adapters_AdpKsl_join(CInstance* self, CInstance* other, const Value& adapter, const Value& url, double port);
-// One datagram of the first size bytes: true once handed over, false after
-// 1024 failed attempts.
+// One datagram of the first size bytes: true once handed over, false for
+// an unknown host or socket, or after 1024 failed attempts.
 bool zq_net_adapters_AdpKsl_sendBytes(double socket, const std::string& url, int port, const uint8_t* data, size_t n);
 bool zq_net_adapters_AdpKsl_send(CInstance* self, CInstance* other, const Value& adapter, double socket, const Value& url,
                                  double port, double buffer, double size);
