@@ -81,6 +81,9 @@ function(kestrune_test_dirs root)
     # one folder never give two file-local names (anonymous namespace,
     # static) the same name.
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KESTRUNE_TEST_UNIT_FILES})
+    # A fixture in an anonymous namespace is one unit's own either way: GCC
+    # warns of it once its file is included into a unit.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     target_include_directories(${target} PRIVATE ${root})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     # Captures play in real time and time what they hear: they run alone,
