@@ -329,7 +329,6 @@ TEST_F(Networking, RefusedConnectsFailAtOnce) {
     int blocking = int(Call("network_create_socket", {0}).Real());
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Call("network_connect", {blocking, "127.0.0.1", port}).Real(), -1);
-    EXPECT_EQ(Call("network_connect", {blocking, "no-such-host.invalid", port}).Real(), -2);
 
     Call("network_set_config", {1, 1});
     int pending = int(Call("network_create_socket", {0}).Real());
@@ -339,6 +338,11 @@ TEST_F(Networking, RefusedConnectsFailAtOnce) {
     EXPECT_EQ(events[0].socket, pending);
     EXPECT_EQ(events[0].succeeded, 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+
+    // A name that does not resolve fails too; outside the timed part, since
+    // how long the machine's resolver takes to say so is not ours.
+    Call("network_set_config", {1, 0});
+    EXPECT_EQ(Call("network_connect", {blocking, "no-such-host.invalid", port}).Real(), -2);
 }
 
 TEST_F(Networking, NonBlockingConnectRunsTheHandshake) {
