@@ -331,8 +331,18 @@ int CRoomClass::AddRuntimeTile(const RoomTile& tile) {
     return tile_count++;
 }
 
+// Ids are unique and mostly in ascending order (a room's tiles come in in
+// id order; only a depth sort moves them), so a binary search finds most
+// tiles at once and a scan the rest: scripts that set every tile of a
+// layer each step stay linear in the layer.
 int CRoomClass::FindTile(int id) {
     if (tile_cache >= 0 && tile_cache < tile_count && tiles[tile_cache].id == id) return tile_cache;
+    for (int lo = 0, hi = tile_count - 1; lo <= hi;) {
+        const int mid = lo + (hi - lo) / 2;
+        if (tiles[mid].id == id) return tile_cache = mid;
+        if (tiles[mid].id < id) lo = mid + 1;
+        else hi = mid - 1;
+    }
     for (int i = 0; i < tile_count; i++)
         if (tiles[i].id == id) return tile_cache = i;
     return -1;

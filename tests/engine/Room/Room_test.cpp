@@ -146,6 +146,9 @@ TEST_F(RoomTest, RunningTilesFindAndSort) {
     EXPECT_EQ(room.FindTileAt(5, 14, 5), -1);
     room.SortTilesByDepth();
     EXPECT_EQ(room.tiles[0].depth, 9);
+    // The sort put the ids out of order: each is still found, an absent one not.
+    for (int i = 0; i < room.tile_count; i++) EXPECT_EQ(room.FindTile(room.tiles[i].id), i);
+    EXPECT_EQ(room.FindTile(NextTileId + 1), -1);
     room.DeleteTileLayer(5);
     EXPECT_EQ(room.tile_count, 1);
     EXPECT_EQ(room.FindTile(room.tiles[0].id), 0);
