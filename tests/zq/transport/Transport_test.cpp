@@ -33,7 +33,7 @@ void Capture(CInstance*, CInstance*, const Value& link, double buffer) {
 
 double MessageBuffer(const std::vector<uint8_t>& bytes) {
     double id = Buffer_Create(int32_t(bytes.size()), 1, 1);
-    std::memcpy(Buffer_Get(int32_t(id))->GetData(), bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(Buffer_Get(int32_t(id))->GetData(), bytes.data(), bytes.size());
     Buffer_Get(int32_t(id))->Seek(0, int32_t(bytes.size()));
     return id;
 }
