@@ -9,12 +9,11 @@
 #include "zq/core/PlayerQueries.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/transport/link/LinkList.h"
+#include "zq/transport/SessionPackets.h"
 
 namespace ksl {
 
 namespace {
-
-constexpr double kChatPacket = 253;
 
 // The slot given, or the local one.
 double SlotOr(CInstance* self, CInstance* other, const Value& slot) {
@@ -49,12 +48,9 @@ bool zq_text_send(CInstance* self, CInstance* other, const Value& text, const Va
     Value line = text.IsString() ? text : Call(kslFunc_string, self, other, text);
     if (strlen(line.Text()) > kZqStateMaxText) return false;
     if (Ge(mode, 0)) {
-        Value out = Global(kslVar_g_zq_out);
-        Call(kslFunc_buffer_seek, self, other, out, 0, 0);
-        Call(kslFunc_buffer_write, self, other, out, buffer_u8, kChatPacket);
-        Call(kslFunc_buffer_write, self, other, out, buffer_u8, Lt(slot, 0) ? 255 : slot);
-        Call(kslFunc_buffer_write, self, other, out, buffer_string, line);
-        zq_link_send(self, other, out.Real());
+        const double out = GlobalReal(kslVar_g_zq_out);
+        zq_net_packet__message_write(self, other, out, slot, line);
+        zq_link_send(self, other, out);
         zq_slot_call(self, other, kslVar_g_zq_flow_on_message, line, slot, Global(kslVar_g_zq_local_uid));
     }
     if (Le(mode, 0) && !player.IsUndefined()) Call(kslFunc_ds_list_add, self, other, zq_field(player, kPlayerPendingTexts), line);

@@ -4,6 +4,7 @@
 
 #include "zq/core/FlowEventsAndInputDelay.h"
 #include "zq/core/FreezingTheGame.h"
+#include "zq/sessions/Lobby.h"
 
 namespace ksl {
 
@@ -26,6 +27,8 @@ bool zq_get_is_server(CInstance* self, CInstance* other) {
 
 bool zq_get_is_playing(CInstance*, CInstance*) { return IsGlobal(kslVar_g_zq_flow_is_active); }
 
+void zq_set_delay(CInstance* self, CInstance* other, double delay) { zq_lobby_set_input_delay(self, other, delay); }
+
 double zq_get_delay_ms(CInstance* self, CInstance* other) {
     return std::nearbyint(zq_get_delay(self, other) * 1000 / GlobalReal(kslVar_g_zq_framerate));
 }
@@ -41,6 +44,7 @@ void zq_set_pause_physics(CInstance*, CInstance*, const Value& pause) { SetGloba
 KSL_SCRIPT(zq_get_is_online)
 KSL_SCRIPT(zq_get_is_server)
 KSL_SCRIPT(zq_get_is_playing)
+KSL_SCRIPT(zq_set_delay)
 KSL_SCRIPT(zq_get_delay_ms)
 KSL_SCRIPT(zq_set_deactivation_mode)
 KSL_SCRIPT(zq_set_pause_physics)

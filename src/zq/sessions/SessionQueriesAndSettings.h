@@ -11,6 +11,9 @@ bool zq_get_is_online(CInstance* self, CInstance* other);
 // or online with no link yet, always.
 bool zq_get_is_server(CInstance* self, CInstance* other);
 bool zq_get_is_playing(CInstance* self, CInstance* other);
+// Sets the input delay by hand, through the lobby's setter (the host,
+// outside a flow).
+void zq_set_delay(CInstance* self, CInstance* other, double delay);
 // The input delay in milliseconds at the library's frame rate.
 double zq_get_delay_ms(CInstance* self, CInstance* other);
 void zq_set_deactivation_mode(CInstance* self, CInstance* other, double mode);

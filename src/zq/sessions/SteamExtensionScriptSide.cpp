@@ -17,7 +17,16 @@ void zq_steam_init(CInstance*, CInstance*) {
     SetGlobal(kslVar_g_zq_has_steam, 0);
 }
 
+// Stand-ins until netplay lands, like zq_steam_init: no Steam layer to end
+// or to hand events to.
+void zq_steam_cleanup(CInstance*, CInstance*) { ScriptTraceScope trace("ksl_Script_zq_steam_cleanup"); }
+void zq_steam_SteamImpl_asyncEvent(CInstance*, CInstance*, const Value&) {
+    ScriptTraceScope trace("ksl_Script_zq_steam_SteamImpl_asyncEvent");
+}
+
 }  // namespace ksl
 
 KSL_SCRIPT(steam_net_check_version)
 KSL_SCRIPT(zq_steam_init)
+KSL_SCRIPT(zq_steam_cleanup)
+KSL_SCRIPT(zq_steam_SteamImpl_asyncEvent)

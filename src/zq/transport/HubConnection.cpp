@@ -6,6 +6,12 @@ namespace ksl {
 // close.
 void zq_hub_close(CInstance*, CInstance*) { ScriptTraceScope trace("ksl_Script_zq_hub_close"); }
 
+// Stand-ins until sessions and online play land: no hub connection to ask.
+void zq_hub_host_stop(CInstance*, CInstance*) { ScriptTraceScope trace("ksl_Script_zq_hub_host_stop"); }
+void zq_hub_refresh_entries(CInstance*, CInstance*) { ScriptTraceScope trace("ksl_Script_zq_hub_refresh_entries"); }
+
 }  // namespace ksl
 
 KSL_SCRIPT(zq_hub_close)
+KSL_SCRIPT(zq_hub_host_stop)
+KSL_SCRIPT(zq_hub_refresh_entries)

@@ -6,5 +6,9 @@
 namespace ksl {
 
 void zq_hub_close(CInstance* self, CInstance* other);
+// Withdraws this side's game from the public list.
+void zq_hub_host_stop(CInstance* self, CInstance* other);
+// Asks the hub for a fresh list of public games.
+void zq_hub_refresh_entries(CInstance* self, CInstance* other);
 
 }  // namespace ksl
