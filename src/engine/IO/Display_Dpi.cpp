@@ -2,8 +2,8 @@
 
 #include "platform/Window.h"
 
-// Stand-in until the platform family lands: the display's DPI as the window
-// layer reads it, 96 without one.
+// The display's DPI as SDL reports it through the window layer, 96 when
+// it gives none.
 namespace {
 float Dpi(bool horizontal) {
     float h = 0, v = 0;

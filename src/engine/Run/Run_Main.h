@@ -36,6 +36,8 @@ struct FrameHooks {
     void (*dialogs)() = nullptr;
     void (*pump_messages)() = nullptr;
     void (*io_update)() = nullptr;
+    // The platform layer's update, right after the input update.
+    void (*platform_update)() = nullptr;
     void (*io_clear)() = nullptr;
     // True while the game should stand still (freeze while inactive): the
     // step ends after the input update.

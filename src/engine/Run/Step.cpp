@@ -305,6 +305,7 @@ void Step_Run() {
     StepStartTime = now;
     SaveGame_ApplyQueued();
     HOOK(io_update);
+    HOOK(platform_update);
     if (g_FrameHooks.frozen && g_FrameHooks.frozen()) return;
 
     CRoomClass* room = RunningRoom;

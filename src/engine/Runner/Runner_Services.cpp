@@ -28,6 +28,7 @@
 #include "Function/Function_Physics.h"
 #include "Function/Function_Resource.h"
 #include "Function/Function_Shader.h"
+#include "Function/Vexo_Functions.h"
 #include "Graphics/Graphics_3D_Model.h"
 #include "Graphics/Graphics_Draw.h"
 #include "Graphics/Graphics_Frame.h"
@@ -63,6 +64,7 @@
 #include "Runner/ErrorDialog.h"
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_Main.h"
+#include "Runner/Runner_Restart.h"
 #include "Runner/Runner_Shutdown.h"
 #include "Sound/Audio_Builtins.h"
 #include "Sound/Audio_Main.h"
@@ -71,6 +73,7 @@
 #include "Sprite/Sprite_Main.h"
 #include "Support/Async_Request.h"
 #include "Timeline/Timeline_Main.h"
+#include "Variable/BuiltinVar_Global.h"
 #include "platform/GraphicsWindow.h"
 #include "platform/Window.h"
 
@@ -183,6 +186,13 @@ void PostGamepadEvent(const char* eventType, int padIndex) {
     AsyncEvent_Post(map, kAsyncEventSystem);
 }
 
+// The asynchronous phase: the platform's part (queued script callbacks),
+// then the requests (the HTTP layer collects its ended workers first).
+void AsyncPhase() {
+    Platform_AsyncPhase();
+    Async_ProcessRequests();
+}
+
 // Sets an entry that nothing (a test, an owner) has set before.
 template <typename F>
 void Fill(F& slot, F value) {
@@ -217,6 +227,7 @@ void Runner_InstallServices() {
     Gamepad_SetEventPoster(PostGamepadEvent);
     WindowHooks windowHooks;
     windowHooks.onQuit = Runner_OnQuit;
+    windowHooks.onPause = OS_RegisterPauseEvent;
     windowHooks.requestEnd = RequestGameEnd;
     Window_SetHooks(windowHooks);
 
@@ -307,7 +318,20 @@ void Runner_InstallServices() {
     Fill(g_FrameHooks.network_poll, Network_Poll);
     Fill(h.fileCloseAll, File_CloseAll);
     Fill(h.dsGridSelectAccessors, DsGrid_SelectAccessors);
-    Fill(g_FrameHooks.async_requests, Async_ProcessRequests);
+    Fill(g_FrameHooks.async_requests, AsyncPhase);
+
+    // The platform layer: its families, constants and variables, its step
+    // update and its shutdown, and the runner services of the launcher.
+    Fill(h.pushRegister, InitPushFunctions);
+    Fill(h.vexoRegister, Vexo_RegisterFunctions);
+    Fill(h.win8Register, Win8_RegisterFunctions);
+    Fill(h.platformShutdown, Platform_Shutdown);
+    Fill(Constant_AddOsConstantsHook, Constant_AddOsConstants);
+    Fill(BuiltinVar_RegisterOsVariablesHook, Platform_RegisterOsVariables);
+    Fill(g_FrameHooks.platform_update, Platform_StepUpdate);
+    Fill(g_PlatformRunnerServices.requestGameChange, Runner_RequestGameChange);
+    Fill(g_PlatformRunnerServices.isFirstRun, Runner_IsFirstRun);
+    Fill(g_PlatformRunnerServices.setReleaseMode, Runner_SetReleaseMode);
 
     // The input's frame phases; the pump and the quit request go through
     // the runner, which also serves a run without a window.
