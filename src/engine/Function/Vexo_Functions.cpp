@@ -12,6 +12,7 @@
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
 #include "Core/RunFlags.h"
+#include "IO/IO_Builtins.h"
 #include "Function/Function_Args.h"
 #include "Javascript/JS_Builtins.h"
 #include "Platform/Mutex.h"
@@ -20,6 +21,7 @@
 #include "Support/Support_Data_Structures.h"
 #include "Variable/BuiltinVar.h"
 #include "Variable/BuiltinVar_Global.h"
+#include "platform/Window.h"
 
 PlatformRunnerServices g_PlatformRunnerServices;
 
@@ -205,6 +207,10 @@ Mutex* Vexo_AchievementLock() { return s_achievementLock; }
 void OS_RegisterPauseEvent() { s_pauseRegistered = true; }
 
 void OS_UpdatePauseState() {
+    // X servers send passing focus-outs (a window being mapped, a grab)
+    // whose focus is back before the step: the activation went elsewhere
+    // only when the window is still without the focus now.
+    if (s_pauseRegistered && Window_HasFocus() && Platform_GetSDLWindow() != nullptr) s_pauseRegistered = false;
     if (s_pauseRegistered) {
         g_OutputConsole.Output("Pause event has been registered for this frame\n");
         s_osPaused = true;
