@@ -4,14 +4,13 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <mutex>
-#include <set>
+#include <system_error>
 #include <thread>
 
+#include "Code/Console.h"
 #include "Platform/MemoryManager.h"
+#include "Support/DS_Registry.h"
 
 bool Http_ReportErrors = false;
 
@@ -61,30 +60,22 @@ constexpr int kMaxWorkers = 8;
 constexpr int32_t kInitialCapacity = 131072;
 std::atomic<int64_t> s_maxDownload{64 * 1024 * 1024};
 
-struct Pool {
-    std::mutex lock;
-    std::condition_variable wake;     // workers wait for jobs
-    std::condition_variable settled;  // stoppers wait for workers to let go
-    std::deque<HttpRequest*> queue;
-    std::set<HttpRequest*> running;
-    std::vector<std::thread> threads;
-    int idle = 0;
-    bool quit = false;
-
-    ~Pool() {
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            quit = true;
-            for (HttpRequest* r : running) r->stop = true;
-        }
-        wake.notify_all();
-        for (std::thread& t : threads) t.join();
+// The worker table: touched by the main thread only.
+struct Worker {
+    std::thread thread;
+    HttpRequest* request;
+};
+struct WorkerTable {
+    std::vector<Worker> workers;
+    // At process exit no worker may outlive the table.
+    ~WorkerTable() {
+        for (Worker& w : workers) w.request->stop = true;
+        for (Worker& w : workers) w.thread.join();
     }
 };
-
-Pool& ThePool() {
-    static Pool pool;
-    return pool;
+WorkerTable& Workers() {
+    static WorkerTable table;
+    return table;
 }
 
 // What a transfer collects on its worker.
@@ -125,7 +116,7 @@ size_t OnData(char* bytes, size_t size, size_t count, void* context) {
     }
     int64_t have = r->dataLength.load();
     if (have + int64_t(n) > s_maxDownload.load()) {
-        r->error = "download larger than the limit";
+        if (r->error.empty()) r->error = "InternetReadFile: download larger than the limit\n";
         return 0;   // aborts the transfer
     }
     if (have + int64_t(n) > r->capacity) {
@@ -145,17 +136,43 @@ int OnProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(context)->request->stop.load() ? 1 : 0;
 }
 
+// The error text of a failure under the name of the step that failed.
+void StoreError(HttpRequest* r, const char* function, const char* text) {
+    if (r->error.empty()) r->error = std::string(function) + ": " + text + "\n";
+}
+
+// Which step of a request a libcurl failure belongs to.
+const char* FailedStep(CURLcode code) {
+    switch (code) {
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_URL_MALFORMAT: return "InternetCanonicalizeUrl";
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION: return "InternetConnect";
+        case CURLE_SEND_ERROR:
+        case CURLE_OPERATION_TIMEDOUT: return "HttpSendRequest";
+        default: return "InternetReadFile";
+    }
+}
+
 void Run(HttpRequest* r) {
-    r->state.store(ASYNC_SENT);
+    HTTP_REQ_CONTEXT_FULL* full = dynamic_cast<HTTP_REQ_CONTEXT_FULL*>(r);
+    // A full request of another method than GET or POST keeps state 1.
+    if (!full || full->method == "GET") r->state.store(ASYNC_SENT);
+    else if (full->method == "POST") r->state.store(HTTP_SENDING_POST);
     CURL* curl = Curl().loaded ? Curl().easyInit() : nullptr;
     if (curl == nullptr) {
-        r->error = Curl().loaded ? "the transfer could not be set up" : "libcurl.so.4 could not be loaded";
-        r->state.store(ASYNC_FINISHED, std::memory_order_release);
+        StoreError(r, "InternetOpen", Curl().loaded ? "the transfer could not be set up" : "libcurl.so.4 could not be loaded");
         return;
     }
     Transfer t{r, curl, "", false};
     curl_slist* headers = nullptr;
-    for (const std::string& h : r->headers) headers = Curl().slistAppend(headers, h.c_str());
+    if (full)
+        for (const std::string& h : full->headers) headers = Curl().slistAppend(headers, h.c_str());
+    else if (r->isPost)
+        headers = Curl().slistAppend(headers, "Content-Type: application/x-www-form-urlencoded");
     char error[CURL_ERROR_SIZE] = "";
 
     Curl().setopt(curl, CURLOPT_URL, r->url.c_str());
@@ -179,12 +196,14 @@ void Run(HttpRequest* r) {
     Curl().setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
     Curl().setopt(curl, CURLOPT_XFERINFODATA, &t);
     if (headers) Curl().setopt(curl, CURLOPT_HTTPHEADER, headers);
-    if (r->hasBody) {
+    const bool hasBody = full ? full->hasBody : r->isPost;
+    if (hasBody) {
         Curl().setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r->body.size()));
         Curl().setopt(curl, CURLOPT_POSTFIELDS, r->body.data());
     }
-    if (r->method == "GET" && !r->hasBody) Curl().setopt(curl, CURLOPT_HTTPGET, 1L);
-    else if (r->method != "POST") Curl().setopt(curl, CURLOPT_CUSTOMREQUEST, r->method.c_str());
+    const std::string method = full ? full->method : r->isPost ? "POST" : "GET";
+    if (method == "GET" && !hasBody) Curl().setopt(curl, CURLOPT_HTTPGET, 1L);
+    else if (method != "POST") Curl().setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
 
     CURLcode code = Curl().perform(curl);
     if (code == CURLE_OK) {
@@ -193,72 +212,121 @@ void Run(HttpRequest* r) {
         long status = 0;
         Curl().getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         r->httpStatus = int32_t(status);
-        if (r->error.empty()) r->error = error[0] ? error : Curl().strerror(code);
-        if (code == CURLE_FILESIZE_EXCEEDED) r->error = "download larger than the limit";
+        if (code == CURLE_FILESIZE_EXCEEDED) StoreError(r, "InternetReadFile", "download larger than the limit");
+        StoreError(r, FailedStep(code), error[0] ? error : Curl().strerror(code));
     }
     Curl().slistFreeAll(headers);
     Curl().cleanup(curl);
-    r->state.store(ASYNC_FINISHED, std::memory_order_release);
 }
 
-void Worker() {
-    Pool& pool = ThePool();
-    std::unique_lock<std::mutex> guard(pool.lock);
-    for (;;) {
-        pool.idle++;
-        pool.wake.wait(guard, [&] { return pool.quit || !pool.queue.empty(); });
-        pool.idle--;
-        if (pool.quit) return;
-        HttpRequest* r = pool.queue.front();
-        pool.queue.pop_front();
-        pool.running.insert(r);
-        guard.unlock();
-        Run(r);
-        guard.lock();
-        pool.running.erase(r);
-        pool.settled.notify_all();
+// The worker's routine: the transfer, then the record is handed back.
+void WorkerMain(HttpRequest* r) {
+    Run(r);
+    r->ended.store(true, std::memory_order_release);
+}
+
+// Starts a worker for the request; false when all eight are busy. A
+// worker that cannot be started finishes its request with the error.
+bool StartThread(HttpRequest* r) {
+    WorkerTable& table = Workers();
+    if (int(table.workers.size()) >= kMaxWorkers) return false;
+    try {
+        if (Http_FailThreadStartsForTests) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        table.workers.push_back({std::thread(WorkerMain, r), r});
+    } catch (const std::system_error& e) {
+        StoreError(r, "Create Http Thread", e.what());
+        r->state.store(ASYNC_FINISHED, std::memory_order_release);
     }
+    return true;
+}
+
+// The oldest waiting request (furthest from the head of the list) takes a
+// freed place.
+void StartWaitingRequest() {
+    DsMutexScope lock;
+    HttpRequest* oldest = nullptr;
+    for (HTTP_REQ_CONTEXT* r = g_AsyncRequests; r; r = r->next) {
+        int32_t state = r->state.load();
+        if (r->active && state >= HTTP_WAITING_POST && state <= HTTP_WAITING_FULL)
+            if (HttpRequest* h = dynamic_cast<HttpRequest*>(r)) oldest = h;
+    }
+    if (!oldest) return;
+    oldest->state.store(ASYNC_NEW);
+    StartThread(oldest);
 }
 
 void StopAllTransfers() { Http_StopAll(); }
 
 } // namespace
 
-HttpRequest::HttpRequest(const char* url, const char* method, std::vector<std::string> headers, std::string body,
-                         bool hasBody, AsyncCompletion completion)
-    : HTTP_REQ_CONTEXT(url, kInitialCapacity, completion, nullptr, nullptr, false), method(method),
-      headers(std::move(headers)), body(std::move(body)), hasBody(hasBody) {
-    httpStatus = 0;
+bool Http_FailThreadStartsForTests = false;
+
+HTTP_REQ_CONTEXT_WIN32::HTTP_REQ_CONTEXT_WIN32(const char* url, std::string body, bool isPost,
+                                               AsyncCompletion completion)
+    : HTTP_REQ_CONTEXT(url, kInitialCapacity, completion, nullptr, nullptr, false), isPost(isPost),
+      body(std::move(body)) {
+    httpStatus = 0;   // until a response arrives
 }
+
+HTTP_REQ_CONTEXT_WIN32::HTTP_REQ_CONTEXT_WIN32(const char* url, const char* postBody, AsyncCompletion completion)
+    : HTTP_REQ_CONTEXT_WIN32(url, postBody ? postBody : "", postBody != nullptr, completion) {}
+
+HTTP_REQ_CONTEXT_FULL::HTTP_REQ_CONTEXT_FULL(const char* url, const char* method, std::vector<std::string> headers,
+                                             std::string body, bool hasBody, AsyncCompletion completion)
+    : HTTP_REQ_CONTEXT_WIN32(url, std::move(body), false, completion), method(method ? method : "GET"),
+      headers(std::move(headers)), hasBody(hasBody) {}
 
 int32_t Http_Start(HttpRequest* request) {
     static bool initialised = [] {
         Curl();
         g_AsyncStopTransfers = StopAllTransfers;
+        g_AsyncCollectFinished = Http_CollectFinishedThreads;
         return true;
     }();
     (void)initialised;
-    Pool& pool = ThePool();
-    {
-        std::lock_guard<std::mutex> guard(pool.lock);
-        pool.queue.push_back(request);
-        if (int(pool.queue.size()) > pool.idle && int(pool.threads.size()) < kMaxWorkers) pool.threads.emplace_back(Worker);
-    }
-    pool.wake.notify_one();
+    if (!StartThread(request)) request->state.store(request->WaitingState());
     return request->id;
 }
+
+void Http_CollectFinishedThreads() {
+    std::vector<Worker>& workers = Workers().workers;
+    for (size_t i = 0; i < workers.size();) {
+        HttpRequest* r = workers[i].request;
+        if (!r->ended.load(std::memory_order_acquire)) {
+            ++i;
+            continue;
+        }
+        workers[i].thread.join();
+        if (Http_ReportErrors && !r->error.empty()) g_OutputConsole.Output("HttpError:%s", r->error.c_str());
+        r->state.store(ASYNC_FINISHED, std::memory_order_release);
+        // The last entry takes this place; it is looked at in a later step.
+        workers[i] = std::move(workers.back());
+        workers.pop_back();
+        if (int(workers.size()) == kMaxWorkers - 1) StartWaitingRequest();
+        ++i;
+    }
+}
+
+int Http_RunningWorkers() { return int(Workers().workers.size()); }
 
 void Http_SetMaxDownload(int64_t bytes) { s_maxDownload = std::max<int64_t>(0, std::min<int64_t>(bytes, INT32_MAX - 1)); }
 
 void Http_StopAll() {
-    Pool& pool = ThePool();
-    std::unique_lock<std::mutex> guard(pool.lock);
     // Requests still waiting never run: they finish as failed.
-    for (HttpRequest* r : pool.queue) {
-        r->error = "stopped";
-        r->state.store(ASYNC_FINISHED, std::memory_order_release);
+    {
+        DsMutexScope lock;
+        for (HTTP_REQ_CONTEXT* r = g_AsyncRequests; r; r = r->next) {
+            int32_t state = r->state.load();
+            if (state < HTTP_WAITING_POST || state > HTTP_WAITING_FULL) continue;
+            if (HttpRequest* h = dynamic_cast<HttpRequest*>(r)) StoreError(h, "HttpSendRequest", "stopped");
+            r->state.store(ASYNC_FINISHED, std::memory_order_release);
+        }
     }
-    pool.queue.clear();
-    for (HttpRequest* r : pool.running) r->stop = true;
-    pool.settled.wait(guard, [&] { return pool.running.empty(); });
+    std::vector<Worker>& workers = Workers().workers;
+    for (Worker& w : workers) w.request->stop = true;
+    for (Worker& w : workers) {
+        w.thread.join();
+        w.request->state.store(ASYNC_FINISHED, std::memory_order_release);
+    }
+    workers.clear();
 }

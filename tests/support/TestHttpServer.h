@@ -27,6 +27,7 @@ public:
         int status = 200;
         std::string body;
         std::vector<std::string> headers;
+        bool contentLength = true;   // false: the body ends where the connection does
     };
     using Handler = std::function<Response(const Request&)>;
 
@@ -106,8 +107,9 @@ private:
             m_served.push_back(request);
         }
         Response response = m_handler(request);
-        std::string out = "HTTP/1.1 " + std::to_string(response.status) + " X\r\nContent-Length: " +
-                          std::to_string(response.body.size()) + "\r\nConnection: close\r\n";
+        std::string out = "HTTP/1.1 " + std::to_string(response.status) + " X\r\n";
+        if (response.contentLength) out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+        out += "Connection: close\r\n";
         for (const std::string& h : response.headers) out += h + "\r\n";
         out += "\r\n" + response.body;
         for (size_t sent = 0; sent < out.size();) {

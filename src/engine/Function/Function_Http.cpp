@@ -35,15 +35,10 @@ int32_t HttpEventMap(HttpRequest* r, std::initializer_list<DsMapPair> extra, int
     return ASYNC_EVENT_HTTP;
 }
 
-void ReportFailure(HttpRequest* r) {
-    if (Http_ReportErrors && !r->error.empty()) g_OutputConsole.Output("HttpError:%s\n", r->error.c_str());
-}
-
 int32_t Received(HttpRequest* r) { return r->error.empty() ? r->dataLength.load() : 0; }
 
 int32_t Http_CompleteText(HTTP_REQ_CONTEXT* record, void*, int32_t* mapId) {
     HttpRequest* r = static_cast<HttpRequest*>(record);
-    ReportFailure(r);
     int32_t length = Received(r);
     std::string text(reinterpret_cast<const char*>(r->data ? r->data : reinterpret_cast<const uint8_t*>("")),
                      size_t(length));
@@ -53,7 +48,6 @@ int32_t Http_CompleteText(HTTP_REQ_CONTEXT* record, void*, int32_t* mapId) {
 
 int32_t Http_CompleteBuffer(HTTP_REQ_CONTEXT* record, void*, int32_t* mapId) {
     HttpRequest* r = static_cast<HttpRequest*>(record);
-    ReportFailure(r);
     int32_t length = Received(r);
     IBuffer* buffer = Buffer_Get(r->bufferId);
     double end = -1;
@@ -78,7 +72,6 @@ int32_t Http_CompleteBuffer(HTTP_REQ_CONTEXT* record, void*, int32_t* mapId) {
 
 int32_t Http_CompleteFile(HTTP_REQ_CONTEXT* record, void*, int32_t* mapId) {
     HttpRequest* r = static_cast<HttpRequest*>(record);
-    ReportFailure(r);
     bool written = r->error.empty() &&
                    LoadSave_WriteSaveFile(r->filePath.c_str(), r->data ? r->data : reinterpret_cast<const uint8_t*>(""),
                                           r->dataLength.load());
@@ -130,7 +123,7 @@ FILE_BUILTIN(F_HttpGet) {
     ScriptValue_SetReal(result, -1);
     const char* url = Arg_GetText(arg, 0);
     if (!AllowedUrl(url)) return;
-    ScriptValue_SetReal(result, Start(new HttpRequest(url, "GET", {}, "", false, Http_CompleteText)));
+    ScriptValue_SetReal(result, Start(new HttpRequest(url, nullptr, Http_CompleteText)));
 }
 
 FILE_BUILTIN(F_HttpPostString) {
@@ -139,8 +132,7 @@ FILE_BUILTIN(F_HttpPostString) {
     const char* url = Arg_GetText(arg, 0);
     if (!AllowedUrl(url)) return;
     const char* text = Arg_GetText(arg, 1);
-    ScriptValue_SetReal(result, Start(new HttpRequest(url, "POST", {"Content-Type: application/x-www-form-urlencoded"},
-                                                      text ? text : "", true, Http_CompleteText)));
+    ScriptValue_SetReal(result, Start(new HttpRequest(url, text ? text : "", Http_CompleteText)));
 }
 
 FILE_BUILTIN(F_HttpGetFile) {
@@ -151,7 +143,7 @@ FILE_BUILTIN(F_HttpGetFile) {
     std::string path = LoadSave_ResolveSavePath(Arg_GetText(arg, 1));
     if (path.empty()) return;
     File_CreateDirectoryOfPath(path);
-    HttpRequest* request = new HttpRequest(url, "GET", {}, "", false, Http_CompleteFile);
+    HttpRequest* request = new HttpRequest(url, nullptr, Http_CompleteFile);
     request->filePath = path;
     ScriptValue_SetReal(result, Start(request));
 }
@@ -169,8 +161,8 @@ FILE_BUILTIN(F_HttpRequest) {
         return Error_ReportRuntime("http_request: header keys and values may not hold line breaks", false);
 
     if (arg[3].kind == ValueKind::String && ScriptValue_GetText(&arg[3]) && *ScriptValue_GetText(&arg[3])) {
-        ScriptValue_SetReal(result, Start(new HttpRequest(url, method, headers, ScriptValue_GetText(&arg[3]), true,
-                                                          Http_CompleteText)));
+        ScriptValue_SetReal(result, Start(new HTTP_REQ_CONTEXT_FULL(url, method, headers, ScriptValue_GetText(&arg[3]),
+                                                                    true, Http_CompleteText)));
         return;
     }
     int32_t bufferId = Arg_GetInt32(arg, 3);
@@ -181,10 +173,10 @@ FILE_BUILTIN(F_HttpRequest) {
         int64_t length = contentLength >= 0 ? contentLength : buffer->GetPosition();
         if (length > buffer->GetSize()) length = buffer->GetSize();
         std::string body(reinterpret_cast<const char*>(buffer->GetData()), size_t(length));
-        ScriptValue_SetReal(result, Start(new HttpRequest(url, method, headers, body, true, Http_CompleteText)));
+        ScriptValue_SetReal(result, Start(new HTTP_REQ_CONTEXT_FULL(url, method, headers, body, true, Http_CompleteText)));
         return;
     }
-    HttpRequest* request = new HttpRequest(url, method, headers, "", false, Http_CompleteBuffer);
+    HttpRequest* request = new HTTP_REQ_CONTEXT_FULL(url, method, headers, "", false, Http_CompleteBuffer);
     request->bufferId = bufferId;
     request->buffer = buffer;
     ScriptValue_SetReal(result, Start(request));

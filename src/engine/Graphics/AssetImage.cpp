@@ -94,7 +94,7 @@ uint32_t* AssetImage_ReadEntry(const TexturePageEntry* e, int* width, int* heigh
 int32_t AssetImage_StartDownload(const char* url, AsyncCompletion completion, AsyncCleanup cleanup, void* userData) {
     Http_ReportErrors = true;
     DsMutexScope lock;
-    HttpRequest* request = new HttpRequest(url, "GET", {}, "", false, completion);
+    HttpRequest* request = new HttpRequest(url, nullptr, completion);
     request->cleanup = cleanup;
     request->userData = userData;
     return Http_Start(request);
@@ -103,10 +103,8 @@ int32_t AssetImage_StartDownload(const char* url, AsyncCompletion completion, As
 const uint8_t* AssetImage_Downloaded(HTTP_REQ_CONTEXT* record, int32_t* length) {
     HttpRequest* request = static_cast<HttpRequest*>(record);
     *length = 0;
-    if (!request->error.empty()) {
-        if (Http_ReportErrors) g_OutputConsole.Output("HttpError:%s\n", request->error.c_str());
-        return nullptr;
-    }
+    // The HTTP layer has printed the failure when it collected the worker.
+    if (!request->error.empty()) return nullptr;
     if (!request->data || request->dataLength.load() <= 0) return nullptr;
     *length = request->dataLength.load();
     return request->data;

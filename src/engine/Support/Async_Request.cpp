@@ -9,6 +9,7 @@ HTTP_REQ_CONTEXT* g_AsyncRequests = nullptr;
 int32_t g_AsyncRequestCounter = 0;
 void (*g_AsyncEventRaiser)(int32_t kind, int32_t mapId) = nullptr;
 void (*g_AsyncStopTransfers)() = nullptr;
+void (*g_AsyncCollectFinished)() = nullptr;
 
 namespace {
 
@@ -107,6 +108,7 @@ void HTTP_REQ_CONTEXT::ParseResponseHeaders(HTTP_REQ_CONTEXT* record, const char
 }
 
 void Async_ProcessRequests() {
+    if (g_AsyncCollectFinished) g_AsyncCollectFinished();
     DsMutexScope lock;
     HTTP_REQ_CONTEXT* r = g_AsyncRequests;
     while (r) {

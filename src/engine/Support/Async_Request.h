@@ -92,6 +92,10 @@ void Async_ClearRequests();
 void AsyncEvent_Post(int32_t mapId, int32_t kind);
 void AsyncEvent_PostWithData(int32_t mapId, int32_t dataId, int32_t kind, void (*release)(int32_t id));
 
+// Set by the HTTP layer: collects the workers that have ended, at the start
+// of every pass.
+extern void (*g_AsyncCollectFinished)();
+
 // Set by the HTTP layer: stops every running transfer and waits until no
 // worker thread holds a record.
 extern void (*g_AsyncStopTransfers)();

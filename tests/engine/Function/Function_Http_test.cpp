@@ -6,6 +6,9 @@
 #include "support/FileFixture.h"
 #include "support/TestHttpServer.h"
 
+#include <condition_variable>
+#include <mutex>
+
 namespace {
 
 TestHttpServer::Response Route(const TestHttpServer::Request& r) {
@@ -119,7 +122,7 @@ TEST_F(Http, DownloadsAreCapped) {
     ASSERT_TRUE(log.WaitForFinished(id));
     EXPECT_EQ(log.Finished(id)->Real("status"), -1);
     EXPECT_EQ(log.Finished(id)->Text("result"), "");
-    EXPECT_TRUE(errors.console.Contains("HttpError:download larger than the limit"));
+    EXPECT_TRUE(errors.console.Contains("HttpError:InternetReadFile: download larger than the limit\n"));
 }
 
 TEST_F(Http, StatusStaysZeroWithoutAResponse) {
@@ -136,6 +139,7 @@ TEST_F(Http, StatusStaysZeroWithoutAResponse) {
     ASSERT_TRUE(log.WaitForFinished(id));
     EXPECT_EQ(log.Finished(id)->Real("http_status"), 0);
     EXPECT_EQ(log.Finished(id)->Real("status"), -1);
+    EXPECT_TRUE(errors.console.Contains("HttpError:InternetConnect: ")) << errors.console.text;
 }
 
 TEST_F(Http, ManyRequestsAtOnce) {
@@ -145,6 +149,84 @@ TEST_F(Http, ManyRequestsAtOnce) {
         ASSERT_TRUE(log.WaitForFinished(id));
         EXPECT_EQ(log.Finished(id)->Text("result"), "hello world");
     }
+}
+
+// The state of the request with that id on the request list; 0 when gone.
+int32_t StateOf(double id) {
+    DsMutexScope lock;
+    for (HTTP_REQ_CONTEXT* r = g_AsyncRequests; r; r = r->next)
+        if (r->id == int32_t(id)) return r->state.load();
+    return 0;
+}
+
+TEST_F(Http, TheNinthRequestWaitsAndTheOldestStartsFirst) {
+    // The server holds every "/hold" answer until the test lets one go.
+    std::mutex lock;
+    std::condition_variable released;
+    int permits = 0;
+    TestHttpServer holding([&](const TestHttpServer::Request&) {
+        std::unique_lock<std::mutex> guard(lock);
+        released.wait(guard, [&] { return permits > 0; });
+        --permits;
+        return TestHttpServer::Response{200, "held", {}};
+    });
+    auto release = [&](int n) {
+        std::lock_guard<std::mutex> guard(lock);
+        permits += n;
+        released.notify_all();
+    };
+    std::vector<double> ids;
+    for (int i = 0; i < 11; ++i) ids.push_back(Call("http_get", {holding.Url("/hold")}).Real());
+    EXPECT_EQ(Http_RunningWorkers(), 8);
+    for (int i = 8; i < 11; ++i) EXPECT_EQ(StateOf(ids[i]), HTTP_WAITING_GET) << i;
+
+    // One answer: one worker ends and the oldest waiting request starts.
+    release(1);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (StateOf(ids[8]) == HTTP_WAITING_GET && std::chrono::steady_clock::now() < end) {
+        Async_ProcessRequests();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_NE(StateOf(ids[8]), HTTP_WAITING_GET);
+    EXPECT_EQ(StateOf(ids[9]), HTTP_WAITING_GET);
+    EXPECT_EQ(StateOf(ids[10]), HTTP_WAITING_GET);
+    EXPECT_EQ(Http_RunningWorkers(), 8);
+
+    release(100);
+    for (double id : ids) {
+        ASSERT_TRUE(log.WaitForFinished(id));
+        EXPECT_EQ(log.Finished(id)->Text("result"), "held");
+    }
+    EXPECT_EQ(Http_RunningWorkers(), 0);
+}
+
+TEST_F(Http, LargeBodiesBothWaysAndNoContentLength) {
+    TestHttpServer server2([](const TestHttpServer::Request& r) {
+        TestHttpServer::Response response{200, std::string(300000, 'z'), {}};
+        if (r.path == "/length") response.body = std::to_string(r.body.size());
+        response.contentLength = r.path != "/unsized";
+        return response;
+    });
+    double up = Call("http_request", {server2.Url("/length"), "PUT", -1, std::string(200000, 'u')}).Real();
+    double unsized = Call("http_get", {server2.Url("/unsized")}).Real();
+    ASSERT_TRUE(log.WaitForFinished(up));
+    ASSERT_TRUE(log.WaitForFinished(unsized));
+    EXPECT_EQ(log.Finished(up)->Text("result"), "200000");
+    EXPECT_EQ(server2.Served()[0].method, "PUT");
+    EXPECT_EQ(log.Finished(unsized)->Text("result"), std::string(300000, 'z'));
+    EXPECT_EQ(log.Finished(unsized)->headers.count("Content-Length"), 0u);
+    // Progress events of the unsized body report its length as unknown.
+    for (const AsyncEvent& e : log.events)
+        if (e.Real("id") == unsized && e.Real("status") == 1) EXPECT_EQ(e.Real("contentLength"), -1);
+}
+
+TEST_F(Http, AWorkerThatCannotStartFinishesTheRequest) {
+    Http_FailThreadStartsForTests = true;
+    double id = Call("http_get", {server.Url("/hello")}).Real();
+    Http_FailThreadStartsForTests = false;
+    ASSERT_TRUE(log.WaitForFinished(id));
+    EXPECT_EQ(log.Finished(id)->Real("status"), -1);
+    EXPECT_EQ(log.Finished(id)->Real("http_status"), 0);
 }
 
 TEST_F(Http, PostedEventsKeepTheirOrder) {
