@@ -1,6 +1,7 @@
-// The ladder as the window shows it, read back from the display: the
-// bracket of the warm-up scenario's three entrants, their icons along the
-// bottom row in their colours and the undecided connectors above them.
+// The tournament as the window shows it, read back from the display: on
+// the ladder the bracket of the warm-up scenario's three entrants, their
+// icons along the bottom row in their colours and the undecided connectors
+// above them; at the end the champion's banner and icon in his colour.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -95,6 +96,37 @@ TEST(TournamentWindow, TheBracketOnTheLadder) {
             << "the pair from x " << left;
     }
     EXPECT_EQ(CountIn(shot, scale, 125, elbow - 2, 195, elbow + 2, Lit), 0) << "between the pairs";
+}
+
+TEST(TournamentWindow, TheChampionInHisColour) {
+    if (!OnOwnDisplay("TournamentWindow.TheChampionInHisColour")) return;
+    ScreenGrab screen;
+    ASSERT_TRUE(screen.Open()) << "no display";
+    std::string text = Unexpected(Fixture("tournament-champion.json"));
+    text = Replaced(text, "\"frames\": 175", "\"frames\": 170");
+    Pixels shot;
+    double champion = -1, colour = 0;
+    gametest::Run run = RunGame(
+        text, {},
+        [&](const sim::SimStep& s) {
+            if (s.step != 169) return;
+            shot = ReadWindow(screen);
+            const Value last = Builtin("ds_list_find_value", Of(obj::Tournament, kslVar_bracketHistory), 2);
+            champion = Builtin("ds_list_find_value", last, 0).Real();
+            colour = getPlayerColor(System(), System(), champion + 1);
+        },
+        {.window = true});
+    ASSERT_EQ(run.code, 0) << run.error;
+    ASSERT_GT(shot.width, 0) << "the window could not be read";
+    const double scale = shot.width / 320.0;
+
+    // The banner across the middle and the champion's icon at the foot of
+    // the screen, both in the champion's colour.
+    auto champions = [&](double left, double top, double right, double bottom) {
+        return CountIn(shot, scale, left, top, right, bottom, [&](uint32_t c) { return Near(c, colour); });
+    };
+    EXPECT_GT(champions(110, 112, 210, 136), 100 * 24 * scale * scale / 2) << "the banner of entrant " << champion;
+    EXPECT_GT(champions(152, 172, 168, 188), 20 * scale * scale) << "the icon of entrant " << champion;
 }
 
 }  // namespace
