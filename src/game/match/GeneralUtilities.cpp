@@ -206,6 +206,14 @@ double surface_create_and_clear(double width, double height) {
     return id;
 }
 
+bool surfaceExistsIn(CInstance* self, CInstance* other, const CompiledNameCell& var) {
+    return Call(kslFunc_surface_exists, self, other, Get(self, var)).True();
+}
+
+void freeSurfaceIn(CInstance* self, CInstance* other, const CompiledNameCell& var) {
+    if (surfaceExistsIn(self, other, var)) Call(kslFunc_surface_free, self, other, Get(self, var));
+}
+
 void showDialog(CInstance* self, CInstance* other, const Value& text) {
     ScriptTraceScope trace("ksl_Script_showDialog");
     killEvery(self, other, obj::DialogBox);

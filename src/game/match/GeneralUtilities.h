@@ -44,6 +44,10 @@ void drawSlider(double x, double y, double w, double h, double fraction);
 // Clears the surface to transparent; draw state and target reset.
 void surface_clear(double surface);
 double surface_create_and_clear(double width, double height);
+// Whether the surface the caller's variable holds exists (the device may
+// have lost it), and freeing it only if it does.
+bool surfaceExistsIn(CInstance* self, CInstance* other, const CompiledNameCell& var);
+void freeSurfaceIn(CInstance* self, CInstance* other, const CompiledNameCell& var);
 void showDialog(CInstance* self, CInstance* other, const Value& text);
 // show_message: the text in a modal message box.
 void ShowMessage(CInstance* self, CInstance* other, const char* text);

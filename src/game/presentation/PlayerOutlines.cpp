@@ -4,6 +4,7 @@
 // opacity, just behind the swords in hand.
 #include "GameCode.h"
 #include "fencer/Camera.h"
+#include "match/GeneralUtilities.h"
 #include "presentation/Colours.h"
 
 using namespace ksl;
@@ -11,10 +12,6 @@ using namespace ksl;
 namespace {
 
 constexpr double kWidth = 320, kHeight = 200;  // the view
-
-bool CanvasExists(CInstance* self, CInstance* other) {
-    return Call(kslFunc_surface_exists, self, other, Get(self, kslVar_canvas)).True();
-}
 
 }  // namespace
 
@@ -26,14 +23,14 @@ void ksl_Object_PlayerOutlines_Create_0(CInstance* self, CInstance* other) {
 void ksl_Object_PlayerOutlines_Draw_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     // The device may have lost it.
-    if (!CanvasExists(self, other)) Call(kslFunc_event_perform, self, other, 0, 0);
+    if (!surfaceExistsIn(self, other, kslVar_canvas)) Call(kslFunc_event_perform, self, other, 0, 0);
     // From the next frame on, one depth behind the swords in hand.
     if (Exists(self, other, obj::HeldWeapon)) {
         Set(self, kslVar_depth, RealOf(obj::HeldWeapon, kslVar_depth) + 1);
     }
     Value canvas = Get(self, kslVar_canvas);
     // A canvas that could not be made is neither a target nor drawn.
-    bool drawing = CanvasExists(self, other);
+    bool drawing = surfaceExistsIn(self, other, kslVar_canvas);
     if (drawing) {
         Call(kslFunc_surface_set_target, self, other, canvas);
         Call(kslFunc_draw_clear_alpha, self, other, kWhite, 0);
@@ -53,11 +50,11 @@ void ksl_Object_PlayerOutlines_Draw_0(CInstance* self, CInstance* other) {
     }
     if (drawing) Call(kslFunc_surface_reset_target, self, other);
     Call(kslFunc_draw_set_alpha, self, other, 0.1);
-    if (CanvasExists(self, other)) Call(kslFunc_draw_surface, self, other, canvas, left, top);
+    if (surfaceExistsIn(self, other, kslVar_canvas)) Call(kslFunc_draw_surface, self, other, canvas, left, top);
     Call(kslFunc_draw_set_alpha, self, other, 1);
 }
 
 void ksl_Object_PlayerOutlines_Destroy_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    if (CanvasExists(self, other)) Call(kslFunc_surface_free, self, other, Get(self, kslVar_canvas));
+    freeSurfaceIn(self, other, kslVar_canvas);
 }

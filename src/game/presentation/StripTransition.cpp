@@ -7,6 +7,7 @@
 
 #include "GameCode.h"
 #include "fencer/Camera.h"
+#include "match/GeneralUtilities.h"
 #include "presentation/Colours.h"
 #include "presentation/SoundEffectScripts.h"
 
@@ -18,10 +19,6 @@ constexpr double kWidth = 320, kHeight = 200;  // the view
 constexpr int kStrips = 40;
 constexpr double kThickness = 6, kSlide = 26;
 constexpr double kBlendNormal = 0, kBlendAdd = 1;
-
-bool SurfaceExists(CInstance* self, CInstance* other, const CompiledNameCell& var) {
-    return Call(kslFunc_surface_exists, self, other, Get(self, var)).True();
-}
 
 void SetColour(CInstance* self, CInstance* other, double colour) {
     Call(kslFunc_draw_set_colour, self, other, colour);
@@ -95,7 +92,7 @@ void ksl_Object_StripTransition_Step_0(CInstance* self, CInstance* other) {
     // Surfaces can be lost on one machine and not on another: the strips'
     // numbers are drawn all the same, so that the shared generator stays
     // alike between peers and between runs with a window and without.
-    if (!SurfaceExists(self, other, kslVar_canvas)) {
+    if (!surfaceExistsIn(self, other, kslVar_canvas)) {
         for (int i = 0; i < kStrips; ++i) NextStrip(self, other);
         return;
     }
@@ -123,7 +120,7 @@ void ksl_Object_StripTransition_Step_0(CInstance* self, CInstance* other) {
 
 void ksl_Object_StripTransition_Draw_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    if (!SurfaceExists(self, other, kslVar_canvas)) return;
+    if (!surfaceExistsIn(self, other, kslVar_canvas)) return;
     Call(kslFunc_draw_set_blend_mode, self, other, kBlendAdd);
     Call(kslFunc_draw_surface, self, other, Get(self, kslVar_canvas), cameraLeft(self, other), cameraTop(self, other));
     Call(kslFunc_draw_set_blend_mode, self, other, kBlendNormal);
@@ -131,7 +128,6 @@ void ksl_Object_StripTransition_Draw_0(CInstance* self, CInstance* other) {
 
 void ksl_Object_StripTransition_Destroy_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    for (const CompiledNameCell* surface : {&kslVar_canvas, &kslVar_canvasCopy}) {
-        if (SurfaceExists(self, other, *surface)) Call(kslFunc_surface_free, self, other, Get(self, *surface));
-    }
+    freeSurfaceIn(self, other, kslVar_canvas);
+    freeSurfaceIn(self, other, kslVar_canvasCopy);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "GameCode.h"
+#include "match/GeneralUtilities.h"
 #include "presentation/Colours.h"
 #include "presentation/DrawingEffectScripts.h"
 
@@ -15,14 +16,6 @@ using namespace ksl;
 namespace {
 
 constexpr double kDisc = 200;  // the surface's size
-
-bool CanvasExists(CInstance* self, CInstance* other) {
-    return Call(kslFunc_surface_exists, self, other, Get(self, kslVar_canvas)).True();
-}
-
-void FreeCanvas(CInstance* self, CInstance* other) {
-    if (CanvasExists(self, other)) Call(kslFunc_surface_free, self, other, Get(self, kslVar_canvas));
-}
 
 // A white disc on a clear surface: only the alpha channel is written over
 // the white, clear surround.
@@ -54,7 +47,7 @@ void ksl_Object_Sun_Step_0(CInstance* self, CInstance*) {
 
 void ksl_Object_Sun_Draw_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    if (!CanvasExists(self, other)) MakeDisc(self, other);
+    if (!surfaceExistsIn(self, other, kslVar_canvas)) MakeDisc(self, other);
     const double t = RealOf(obj::System, kslVar_frame);
     constexpr double q = 0.2;
     const double bright = std::clamp((1 - q) + std::sin(t / 100) * q, 1 - 2 * q, 1.0);
@@ -70,17 +63,17 @@ void ksl_Object_Sun_Draw_0(CInstance* self, CInstance* other) {
 
 void ksl_Object_Sun_Destroy_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    FreeCanvas(self, other);
+    freeSurfaceIn(self, other, kslVar_canvas);
 }
 
 // Room End.
 void ksl_Object_Sun_Other_5(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    FreeCanvas(self, other);
+    freeSurfaceIn(self, other, kslVar_canvas);
 }
 
 // Game End.
 void ksl_Object_Sun_Other_3(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    FreeCanvas(self, other);
+    freeSurfaceIn(self, other, kslVar_canvas);
 }

@@ -11,6 +11,7 @@
 #include "GameCode.h"
 #include "Object/Event.h"
 #include "fencer/Camera.h"
+#include "match/GeneralUtilities.h"
 #include "match/StepDriver.h"
 #include "presentation/Colours.h"
 
@@ -23,10 +24,6 @@ constexpr double kPattern = 320;  // the background's width, tiled across the ba
 constexpr int kPatches = 10;
 constexpr int kLowDetailPatches = 5;
 constexpr double kLowDetail = 9001;
-
-bool SurfaceExists(CInstance* self, CInstance* other, const CompiledNameCell& surface) {
-    return Call(kslFunc_surface_exists, self, other, Get(self, surface)).True();
-}
 
 double Random(CInstance* self, CInstance* other, double lo, double hi) {
     return Call(kslFunc_random_range, self, other, lo, hi).Real();
@@ -53,7 +50,7 @@ void ksl_Object_WindSurface_Create_0(CInstance* self, CInstance* other) {
 void ksl_Object_WindSurface_Step_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     if (paused(self, other)) return;
-    if (!SurfaceExists(self, other, kslVar_canvas) || !SurfaceExists(self, other, kslVar_canvasB)) {
+    if (!surfaceExistsIn(self, other, kslVar_canvas) || !surfaceExistsIn(self, other, kslVar_canvasB)) {
         // The survivor of a lost pair is freed before both are made anew.
         Call(kslFunc_event_user, self, other, 15);
         Call(kslFunc_event_perform, self, other, EVENT_CREATE, 0);
@@ -88,7 +85,7 @@ void ksl_Object_WindSurface_Step_0(CInstance* self, CInstance* other) {
 
 void ksl_Object_WindSurface_Draw_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    if (!SurfaceExists(self, other, kslVar_canvas)) return;
+    if (!surfaceExistsIn(self, other, kslVar_canvas)) return;
     Call(kslFunc_draw_set_blend_mode, self, other, 1);
     Call(kslFunc_draw_surface_ext, self, other, Get(self, kslVar_canvas), Get(self, kslVar_x), cameraTop(self, other),
          1, 1, 0, Get(self, kslVar_image_blend), Get(self, kslVar_image_alpha));
@@ -98,9 +95,8 @@ void ksl_Object_WindSurface_Draw_0(CInstance* self, CInstance* other) {
 // Frees both surfaces: Destroy, Room End and Game End run it.
 void ksl_Object_WindSurface_Other_25(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    for (const CompiledNameCell* surface : {&kslVar_canvas, &kslVar_canvasB}) {
-        if (SurfaceExists(self, other, *surface)) Call(kslFunc_surface_free, self, other, Get(self, *surface));
-    }
+    freeSurfaceIn(self, other, kslVar_canvas);
+    freeSurfaceIn(self, other, kslVar_canvasB);
 }
 
 void ksl_Object_WindSurface_Destroy_0(CInstance* self, CInstance* other) {
