@@ -4,13 +4,11 @@
 // after 1200 steps, or at once when either player presses attack.
 #include "GameCode.h"
 #include "input/ButtonQueries.h"
+#include "presentation/Colours.h"
 
 using namespace ksl;
 
 namespace {
-
-constexpr double kYellow = 65535;
-constexpr double kAttack = 5;
 
 // A fresh random fraction in [0, 1), less a half.
 double Jitter(CInstance* self, CInstance* other) {
@@ -51,5 +49,5 @@ void ksl_Object_o_falling_Step_0(CInstance* self, CInstance* other) {
     if ((Lt(x, xstart - 30) && Lt(hspeed, 0)) || (Gt(x, xstart + 30) && Gt(hspeed, 0))) Set(self, kslVar_hspeed, hspeed * -0.5);
     if (Gt(Real(self, kslVar_speed), 1.5)) Set(self, kslVar_speed, 1.5);
     Set(self, kslVar_depth, Eq(Call(kslFunc_choose, self, other, 0, 0, 1).Real(), 1) ? 2001 : 0);
-    if (True(keyweave_pressed_any_player(self, other, kAttack))) Call(kslFunc_room_goto, self, other, rm::rMainMenu);
+    if (True(keyweave_pressed_any_player(self, other, Value(inputAttack)))) Call(kslFunc_room_goto, self, other, rm::rMainMenu);
 }
