@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "GameCode.h"
+#include "match/ListAndGridUtilities.h"
 #include "match/StepDriver.h"
 
 using namespace ksl;
@@ -31,7 +32,7 @@ void ksl_Object_DarkenClouds_Create_0(CInstance* self, CInstance* other) {
         for (double j = kSample; j < h; j += kSample) {
             const Value tile = Call(kslFunc_tile_layer_find, self, other, kCloudTiles, i, j);
             if (Eq(tile.Real(), -1)) continue;
-            if (Eq(Call(kslFunc_ds_list_find_index, self, other, tiles, tile).Real(), -1)) {
+            if (Eq(listIndex(self, other, tiles, tile), -1)) {
                 Call(kslFunc_ds_list_add, self, other, tiles, tile);
             }
         }
@@ -59,10 +60,8 @@ void ksl_Object_DarkenClouds_Step_0(CInstance* self, CInstance* other) {
         SetEach(self, other, object, kslVar_image_blend, clouds);
     }
     const double tiles = Real(self, kslVar_tiles);
-    const double n = Call(kslFunc_ds_list_size, self, other, tiles).Real();
-    for (double i = 0; i < n; ++i) {
-        Call(kslFunc_tile_set_blend, self, other, Call(kslFunc_ds_list_find_value, self, other, tiles, i), clouds);
-    }
+    const double n = listSize(self, other, tiles);
+    for (double i = 0; i < n; ++i) Call(kslFunc_tile_set_blend, self, other, listValue(self, other, tiles, i), clouds);
     CInstance* it = self;
     CInstance* by = other;
     for (With w(it, by, obj::WindSurface); w.Next();) {

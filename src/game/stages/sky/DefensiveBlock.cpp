@@ -12,6 +12,7 @@
 #include "Object/Event.h"
 #include "fencer/Camera.h"
 #include "match/GeneralUtilities.h"
+#include "match/ListAndGridUtilities.h"
 #include "modes/PositionAndContactQueries.h"
 
 using namespace ksl;
@@ -34,10 +35,8 @@ double MaskHeight(CInstance* self, CInstance* other) {
 // Every gathered respawn point at the height y.
 void PutSpawns(CInstance* self, CInstance* other, double y) {
     const double spawns = Real(self, kslVar_spawns);
-    const double n = Call(kslFunc_ds_list_size, self, other, spawns).Real();
-    for (double i = 0; i < n; ++i) {
-        SetOf(Call(kslFunc_ds_list_find_value, self, other, spawns, i).Real(), kslVar_y, y);
-    }
+    const double n = listSize(self, other, spawns);
+    for (double i = 0; i < n; ++i) SetOf(listValue(self, other, spawns, i).Real(), kslVar_y, y);
 }
 
 // The instance of the object overlapping the block's rectangle, or noone.
@@ -143,12 +142,12 @@ void ksl_Object_DefensiveBlock_Other_11(CInstance* self, CInstance* other) {
         Set(self, *part, kNoone);
     }
     // BLOCK_Y is set with the first point gathered: with none, none moves.
-    if (Gt(Call(kslFunc_ds_list_size, self, other, Get(self, kslVar_spawns)).Real(), 0)) {
+    if (Gt(listSize(self, other, Real(self, kslVar_spawns)), 0)) {
         PutSpawns(self, other, Real(self, kslVar_BLOCK_Y));
     }
     const double clouds = Real(self, kslVar_clouds);
-    while (Gt(Call(kslFunc_ds_list_size, self, other, clouds).Real(), 0)) {
-        kill(self, other, Call(kslFunc_ds_list_find_value, self, other, clouds, 0).Real());
+    while (Gt(listSize(self, other, clouds), 0)) {
+        kill(self, other, listValue(self, other, clouds, 0).Real());
         Call(kslFunc_ds_list_delete, self, other, clouds, 0);
     }
     Set(self, kslVar_on, 0);
