@@ -4,9 +4,8 @@
 // above them; at the end the champion's banner and icon in his colour.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "game/GameRun.h"
 #include "game/Level.h"
@@ -21,13 +20,13 @@ using namespace ksl;
 
 constexpr int kShot = 120;  // 41 frames into the ladder, the screen's transition gone
 
-int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+// Within 11 of a game colour (0xBBGGRR) in every channel.
 bool Near(uint32_t c, double bgr) {
-    const int colour = Int(bgr);
-    return std::abs(Channel(c, 16) - (colour & 0xFF)) < 12 && std::abs(Channel(c, 8) - ((colour >> 8) & 0xFF)) < 12 &&
-           std::abs(Channel(c, 0) - ((colour >> 16) & 0xFF)) < 12;
+    const uint32_t colour = static_cast<uint32_t>(Int(bgr));
+    const uint32_t rgb = ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+    return Pixels::Near(c, rgb, 11);
 }
-bool Lit(uint32_t c) { return Channel(c, 16) + Channel(c, 8) + Channel(c, 0) > 120; }
+bool Lit(uint32_t c) { return Pixels::Channel(c, 16) + Pixels::Channel(c, 8) + Pixels::Channel(c, 0) > 120; }
 
 // Pixels of a box of view pixels (left, top, right, bottom) that pass.
 template <class Test>
@@ -63,16 +62,6 @@ TEST(TournamentWindow, TheBracketOnTheLadder) {
         {.window = true});
     ASSERT_EQ(run.code, 0) << run.error;
     ASSERT_GT(shot.width, 0) << "the window could not be read";
-    if (const char* dump = std::getenv("TOURNAMENT_WINDOW_DUMP")) {
-        FILE* f = std::fopen(dump, "wb");
-        std::fprintf(f, "P6 %d %d 255\n", shot.width, shot.height);
-        for (uint32_t c : shot.p) {
-            const unsigned char rgb[3] = {static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 8),
-                                          static_cast<unsigned char>(c)};
-            std::fwrite(rgb, 1, 3, f);
-        }
-        std::fclose(f);
-    }
     const double scale = shot.width / 320.0;
 
     // Four first-round slots of 80 pixels along the bottom band (three
