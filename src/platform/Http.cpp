@@ -157,6 +157,21 @@ const char* FailedStep(CURLcode code) {
     }
 }
 
+// The URL without the password of its user information: the connection
+// is opened with the user name alone.
+std::string WithoutPassword(const std::string& url) {
+    size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return url;
+    size_t start = scheme + 3;
+    size_t end = url.find_first_of("/?#", start);
+    if (end == std::string::npos) end = url.size();
+    size_t at = url.rfind('@', end);
+    if (at == std::string::npos || at < start) return url;
+    size_t colon = url.find(':', start);
+    if (colon == std::string::npos || colon > at) return url;
+    return url.substr(0, colon) + url.substr(at);
+}
+
 void Run(HttpRequest* r) {
     HTTP_REQ_CONTEXT_FULL* full = dynamic_cast<HTTP_REQ_CONTEXT_FULL*>(r);
     // A full request of another method than GET or POST keeps state 1.
@@ -175,7 +190,8 @@ void Run(HttpRequest* r) {
         headers = Curl().slistAppend(headers, "Content-Type: application/x-www-form-urlencoded");
     char error[CURL_ERROR_SIZE] = "";
 
-    Curl().setopt(curl, CURLOPT_URL, r->url.c_str());
+    const std::string url = WithoutPassword(r->url);
+    Curl().setopt(curl, CURLOPT_URL, url.c_str());
     Curl().setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     Curl().setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     Curl().setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);

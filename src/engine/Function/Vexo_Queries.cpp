@@ -87,25 +87,14 @@ VEXO_BUILTIN(F_VirtualKeyHide) {
 
 // ---- Device mouse, tilt, keypad ---------------------------------------------------------
 
-// Button -1: any of the three; 0: none of them; 1..3 that one.
-bool DeviceButtons(int button, int device, bool (*flag)(int, int)) {
-    if (button == 0 || button == -1) {
-        bool any = flag(1, device) || flag(2, device) || flag(3, device);
-        return button == 0 ? !any : any;
-    }
-    return button >= 1 && button <= 3 && flag(button, device);
-}
-
 VEXO_BUILTIN(F_DeviceMouseCheckButton) {
-    ScriptValue_SetReal(result, DeviceButtons(Arg_GetInt32(arg, 1), Arg_GetInt32(arg, 0), IO_DeviceMouseButtonDown));
+    ScriptValue_SetReal(result, Input_DeviceMouseCheckButton(Arg_GetInt32(arg, 0), Arg_GetInt32(arg, 1)));
 }
 VEXO_BUILTIN(F_DeviceMouseCheckButtonPressed) {
-    ScriptValue_SetReal(result,
-                        DeviceButtons(Arg_GetInt32(arg, 1), Arg_GetInt32(arg, 0), IO_DeviceMouseButtonPressed));
+    ScriptValue_SetReal(result, Input_DeviceMouseCheckButtonPressed(Arg_GetInt32(arg, 0), Arg_GetInt32(arg, 1)));
 }
 VEXO_BUILTIN(F_DeviceMouseCheckButtonReleased) {
-    ScriptValue_SetReal(result,
-                        DeviceButtons(Arg_GetInt32(arg, 1), Arg_GetInt32(arg, 0), IO_DeviceMouseButtonReleased));
+    ScriptValue_SetReal(result, Input_DeviceMouseCheckButtonReleased(Arg_GetInt32(arg, 0), Arg_GetInt32(arg, 1)));
 }
 VEXO_BUILTIN(F_DeviceMouseX) { ScriptValue_SetReal(result, Input_MouseRoomX(Arg_GetInt32(arg, 0))); }
 VEXO_BUILTIN(F_DeviceMouseY) { ScriptValue_SetReal(result, Input_MouseRoomY(Arg_GetInt32(arg, 0))); }

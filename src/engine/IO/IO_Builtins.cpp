@@ -39,12 +39,12 @@ bool CheckKeyTable(int key, bool (*flag)(int)) {
 }
 
 // 0: none of buttons 1..3 has the flag; -1: any has it; 1..3 that button's.
-bool CheckButtons(int button, bool (*flag)(int, int)) {
+bool CheckButtons(int button, int device, bool (*flag)(int, int)) {
     if (button == 0 || button == -1) {
-        bool any = flag(1, 0) || flag(2, 0) || flag(3, 0);
+        bool any = flag(1, device) || flag(2, device) || flag(3, device);
         return button == 0 ? !any : any;
     }
-    return button >= 1 && button <= 3 && flag(button, 0);
+    return button >= 1 && button <= 3 && flag(button, device);
 }
 
 // Waits, pumping the window, until the pending state shows a press; also
@@ -378,9 +378,18 @@ bool Set_mouse_lastbutton(CInstance*, int32_t, const ScriptValue* v) {
 bool Input_KeyboardCheck(int key) { return CheckKeyTable(key, IO_GetKeyDown); }
 bool Input_KeyboardCheckPressed(int key) { return CheckKeyTable(key, IO_GetKeyPressed); }
 bool Input_KeyboardCheckReleased(int key) { return CheckKeyTable(key, IO_GetKeyReleased); }
-bool Input_MouseCheckButton(int button) { return CheckButtons(button, IO_DeviceMouseButtonDown); }
-bool Input_MouseCheckButtonPressed(int button) { return CheckButtons(button, IO_DeviceMouseButtonPressed); }
-bool Input_MouseCheckButtonReleased(int button) { return CheckButtons(button, IO_DeviceMouseButtonReleased); }
+bool Input_MouseCheckButton(int button) { return CheckButtons(button, 0, IO_DeviceMouseButtonDown); }
+bool Input_MouseCheckButtonPressed(int button) { return CheckButtons(button, 0, IO_DeviceMouseButtonPressed); }
+bool Input_MouseCheckButtonReleased(int button) { return CheckButtons(button, 0, IO_DeviceMouseButtonReleased); }
+bool Input_DeviceMouseCheckButton(int device, int button) {
+    return CheckButtons(button, device, IO_DeviceMouseButtonDown);
+}
+bool Input_DeviceMouseCheckButtonPressed(int device, int button) {
+    return CheckButtons(button, device, IO_DeviceMouseButtonPressed);
+}
+bool Input_DeviceMouseCheckButtonReleased(int device, int button) {
+    return CheckButtons(button, device, IO_DeviceMouseButtonReleased);
+}
 
 // Without a window nothing takes the focus away: the game has it.
 bool Window_HasFocus() {

@@ -28,6 +28,10 @@ bool Input_KeyboardCheckReleased(int key);
 bool Input_MouseCheckButton(int button);
 bool Input_MouseCheckButtonPressed(int button);
 bool Input_MouseCheckButtonReleased(int button);
+// The same for a pointer device (0 is the mouse, 1..9 touches).
+bool Input_DeviceMouseCheckButton(int device, int button);
+bool Input_DeviceMouseCheckButtonPressed(int device, int button);
+bool Input_DeviceMouseCheckButtonReleased(int device, int button);
 
 bool Window_HasFocus();
 // Replaces the focus answer (tests of what losing the focus does); null

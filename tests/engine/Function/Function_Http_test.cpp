@@ -212,12 +212,26 @@ TEST_F(Http, LargeBodiesBothWaysAndNoContentLength) {
     ASSERT_TRUE(log.WaitForFinished(up));
     ASSERT_TRUE(log.WaitForFinished(unsized));
     EXPECT_EQ(log.Finished(up)->Text("result"), "200000");
-    EXPECT_EQ(server2.Served()[0].method, "PUT");
+    int puts = 0;
+    for (const auto& served : server2.Served()) puts += served.method == "PUT" && served.body.size() == 200000;
+    EXPECT_EQ(puts, 1);
     EXPECT_EQ(log.Finished(unsized)->Text("result"), std::string(300000, 'z'));
     EXPECT_EQ(log.Finished(unsized)->headers.count("Content-Length"), 0u);
     // Progress events of the unsized body report its length as unknown.
     for (const AsyncEvent& e : log.events)
         if (e.Real("id") == unsized && e.Real("status") == 1) EXPECT_EQ(e.Real("contentLength"), -1);
+}
+
+TEST_F(Http, TheUrlsPasswordIsNotPassedOn) {
+    std::string url = server.Url("/hello");
+    url.replace(url.find("127.0.0.1"), 0, "player:secret@");
+    double id = Call("http_get", {url}).Real();
+    ASSERT_TRUE(log.WaitForFinished(id));
+    ASSERT_EQ(server.Served().size(), 1u);
+    const auto headers = server.Served()[0].headers;
+    // Basic "player:" and nothing of the password.
+    EXPECT_EQ(headers.count("Authorization") ? headers.at("Authorization") : "", "Basic cGxheWVyOg==");
+    EXPECT_EQ(log.Finished(id)->Text("url"), url);
 }
 
 TEST_F(Http, AWorkerThatCannotStartFinishesTheRequest) {

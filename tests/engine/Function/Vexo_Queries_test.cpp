@@ -82,6 +82,23 @@ TEST_F(VexoQueries, VirtualKeysHandOutHandlesFromOne) {
     IO_Shutdown();
 }
 
+TEST_F(VexoQueries, DeviceButtonsReadTheirOwnDevice) {
+    IO_Init();
+    IO_OnTouchDown(2, 30, 40);
+    IO_Update();
+    struct Case {
+        int device, button;
+        double down;
+    };
+    for (const Case& c : {Case{2, 1, 1}, {2, -1, 1}, {2, 0, 0}, {2, 2, 0}, {0, 1, 0}, {0, 0, 1}}) {
+        EXPECT_EQ(Call("device_mouse_check_button", {c.device, c.button}).Real(), c.down) << c.device << "/" << c.button;
+        EXPECT_EQ(Call("Vexo_MouseCheckButton", {c.device, c.button}).Real(), c.down);
+    }
+    EXPECT_EQ(Call("device_mouse_check_button_pressed", {2, 1}).Real(), 1);
+    EXPECT_EQ(Call("device_mouse_raw_x", {2}).Real(), 30);
+    IO_Shutdown();
+}
+
 TEST_F(VexoQueries, MouseMapsThroughTheGuiTransform) {
     // Half scale with an offset, as a GUI pass would leave it.
     float* m = g_GUI.inverse;
