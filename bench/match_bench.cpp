@@ -789,6 +789,48 @@ void BM_EngineStepWithEffects(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineStepWithEffects)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The frame in the castle's great hall (rCastleCenter, its six swinging
+// doors stepped by the match frame), each fencer on a raised end beside a
+// door it holds open. Goal: at most 100 us per match frame.
+void BM_MatchFrameInTheCastleHall(benchmark::State& state) {
+    TwoFencerFrames(
+        state, [](CInstance*, CInstance*, CInstance*) { return [] {}; },
+        sim::Scenario_Parse("bench",
+                            "{\"room\": \"rCastleCenter\", \"frames\": 1, \"instances\": [{\"object\": \"Match\"},"
+                            "{\"object\": \"YellowPlayer\", \"x\": 222, \"y\": 160, \"variables\": {\"state\": 29}},"
+                            "{\"object\": \"OrangePlayer\", \"x\": 1698, \"y\": 160, \"variables\": {\"state\": 29}}]}"));
+}
+BENCHMARK(BM_MatchFrameInTheCastleHall)->Unit(benchmark::kMicrosecond);
+
+// Whole engine steps in rCastleLeftB as the room is: its burning sky (two
+// 600 x 400 surfaces copied every step), its 21 loose rocks falling at
+// their moments, its ambience and two fencers; timed as BM_EngineStep.
+// Goal: at most 1 ms per step.
+void BM_EngineStepUnderTheBurningSky(benchmark::State& state) {
+    constexpr int kSteps = 1000;
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "{\"room\": \"rCastleLeftB\", \"frames\": %d, \"instances\": [{\"object\": \"Match\"},"
+                  "{\"object\": \"YellowPlayer\", \"x\": 420, \"y\": 150, \"variables\": {\"state\": 29}},"
+                  "{\"object\": \"OrangePlayer\", \"x\": 520, \"y\": 150, \"variables\": {\"state\": 29}}]}",
+                  kSteps);
+    const sim::Scenario scenario = sim::Scenario_Parse("bench", text);
+    for (auto _ : state) {
+        double first = 0, last = 0;
+        sim::SimOptions options;
+        options.hash = false;
+        options.afterStep = [&](const sim::SimStep& s) {
+            if (s.step == 0) first = ThreadSeconds();
+            if (s.step == kSteps - 1) last = ThreadSeconds();
+        };
+        std::string error;
+        if (sim::Sim_Run(scenario, options, &error) != 0) state.SkipWithError(error.c_str());
+        state.SetIterationTime(last - first);
+    }
+    state.SetItemsProcessed(state.iterations() * (kSteps - 1));
+}
+BENCHMARK(BM_EngineStepUnderTheBurningSky)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
 // A stab in progress, frame after frame: yellow in the middle of its lunge
 // with orange stabbed standing 18 pixels ahead, in its twelfth frame or
 // later, so every frame pushes orange along the blade and lets blood fly;

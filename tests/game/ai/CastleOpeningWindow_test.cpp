@@ -17,7 +17,7 @@ namespace {
 using namespace gametest;
 using namespace ksl;
 
-constexpr int kKill = 320;    // yellow's first kill (the scenario's expectations)
+constexpr int kKill = 329;    // orange's first kill (the scenario's expectations)
 constexpr double kAway = 64;  // the least distance from an entry point
 
 CInstance* BodyOf(CInstance* fencer) { return fencer ? Instance_FindById(Int(Real(fencer, kslVar_flesh))) : nullptr; }
@@ -35,20 +35,20 @@ TEST(CastleOpeningWindow, TheKillShowsTheCollapsingBodyAndTheKillerAwayFromTheir
         ASSERT_GT(frame.pixels.size(), 0u) << "no frame read back";
         CInstance* orange = First(obj::OrangePlayer);
         CInstance* yellow = First(obj::YellowPlayer);
-        CInstance* orangeBody = BodyOf(orange);
-        ASSERT_NE(orangeBody, nullptr);
-        victimState = Real(orange, kslVar_state);
-        victimAway = std::abs(orange->x - First(obj::OrangePlayerMatchEntryPoint)->x);
-        killerAway = std::abs(yellow->x - First(obj::YellowPlayerMatchEntryPoint)->x);
-        victim = DrawnBody(frame, orange);
-        const double sprite = Real(orangeBody, kslVar_sprite_index);
-        Set(orangeBody, kslVar_sprite_index, spr::sManSwordStandMed);
-        victimStanding = DrawnBody(frame, orange);
-        Set(orangeBody, kslVar_sprite_index, sprite);
-        killer = DrawnBody(frame, yellow);
+        CInstance* yellowBody = BodyOf(yellow);
+        ASSERT_NE(yellowBody, nullptr);
+        victimState = Real(yellow, kslVar_state);
+        victimAway = std::abs(yellow->x - First(obj::YellowPlayerMatchEntryPoint)->x);
+        killerAway = std::abs(orange->x - First(obj::OrangePlayerMatchEntryPoint)->x);
+        victim = DrawnBody(frame, yellow);
+        const double sprite = Real(yellowBody, kslVar_sprite_index);
+        Set(yellowBody, kslVar_sprite_index, spr::sManSwordStandMed);
+        victimStanding = DrawnBody(frame, yellow);
+        Set(yellowBody, kslVar_sprite_index, sprite);
+        killer = DrawnBody(frame, orange);
     }, {.window = true});
     ASSERT_EQ(run.code, 0) << run.error;
-    EXPECT_EQ(victimState, st::stabbedStanding) << "orange is stabbed at the kill's step";
+    EXPECT_EQ(victimState, st::stabbedStanding) << "yellow is stabbed at the kill's step";
     // The stabbed body is drawn as it collapses, not as the fencer stood.
     EXPECT_GT(victim.Covered(), 0.75);
     EXPECT_LT(victimStanding.Covered(), victim.Covered() - 0.15);

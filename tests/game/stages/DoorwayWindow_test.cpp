@@ -5,6 +5,7 @@
 // behind him he is right of the post and the leaf is gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -38,10 +39,20 @@ double LeafShare(const ViewShot& s) {
     return n ? static_cast<double>(wood) / n : 0;
 }
 
-// Yellow's extent across the picture, in room columns.
+// Yellow's extent across the picture, in room columns, over the 20 rows
+// above the floor: the fencer's body, below the flames the wall candles
+// puff (as yellow as he is).
 std::pair<double, double> YellowColumns(const ViewShot& s) {
-    const std::vector<int> box = s.p.Box(Pixels::Yellow);
-    return {box[0] / s.scale + s.left, box[2] / s.scale + s.left};
+    int left = -1, right = -1;
+    for (int y = std::max(0, s.Y(kPostY - 20)); y < std::min(s.p.height, s.Y(kPostY)); ++y) {
+        for (int x = 0; x < s.p.width; ++x) {
+            if (!Pixels::Yellow(s.p.At(x, y))) continue;
+            if (left < 0 || x < left) left = x;
+            right = std::max(right, x);
+        }
+    }
+    if (right < 0) return {0, 0};  // not seen
+    return {left / s.scale + s.left, right / s.scale + s.left};
 }
 
 TEST(DoorwayWindow, TheFencerPassesTheDoorItSwingsOpenAndShutsBehindHim) {
