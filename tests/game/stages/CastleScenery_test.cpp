@@ -199,7 +199,7 @@ TEST(Candles, TheyPuffNearTheViewsCentreWhileTheGameRuns) {
         auto puffs = [&](int32_t object, double dx, int steps) {
             CInstance* candle = Placed(object, centre + dx, 160);
             bursts.calls.clear();
-            for (int i = 0; i < steps; ++i) Step(candle);
+            for (int i = 0; i < steps; ++i) RunStep(candle);
             gametest::Builtin("instance_destroy", candle->id);
             return static_cast<double>(bursts.calls.size()) / steps;
         };
