@@ -807,27 +807,11 @@ BENCHMARK(BM_MatchFrameInTheCastleHall)->Unit(benchmark::kMicrosecond);
 // their moments, its ambience and two fencers; timed as BM_EngineStep.
 // Goal: at most 1 ms per step.
 void BM_EngineStepUnderTheBurningSky(benchmark::State& state) {
-    constexpr int kSteps = 1000;
-    char text[512];
-    std::snprintf(text, sizeof text,
-                  "{\"room\": \"rCastleLeftB\", \"frames\": %d, \"instances\": [{\"object\": \"Match\"},"
-                  "{\"object\": \"YellowPlayer\", \"x\": 420, \"y\": 150, \"variables\": {\"state\": 29}},"
-                  "{\"object\": \"OrangePlayer\", \"x\": 520, \"y\": 150, \"variables\": {\"state\": 29}}]}",
-                  kSteps);
-    const sim::Scenario scenario = sim::Scenario_Parse("bench", text);
-    for (auto _ : state) {
-        double first = 0, last = 0;
-        sim::SimOptions options;
-        options.hash = false;
-        options.afterStep = [&](const sim::SimStep& s) {
-            if (s.step == 0) first = ThreadSeconds();
-            if (s.step == kSteps - 1) last = ThreadSeconds();
-        };
-        std::string error;
-        if (sim::Sim_Run(scenario, options, &error) != 0) state.SkipWithError(error.c_str());
-        state.SetIterationTime(last - first);
-    }
-    state.SetItemsProcessed(state.iterations() * (kSteps - 1));
+    const char* const stage =
+        "{\"room\": \"rCastleLeftB\", \"frames\": %d, \"instances\": [{\"object\": \"Match\"},"
+        "{\"object\": \"YellowPlayer\", \"x\": 420, \"y\": 150, \"variables\": {\"state\": 29}},"
+        "{\"object\": \"OrangePlayer\", \"x\": 520, \"y\": 150, \"variables\": {\"state\": 29}}]}";
+    TimeStageSteps(state, stage, 1000, [] {});
 }
 BENCHMARK(BM_EngineStepUnderTheBurningSky)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
