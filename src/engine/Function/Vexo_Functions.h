@@ -141,6 +141,9 @@ void Vexo_RegisterExtensionStubs();
 void Vexo_RegisterOtherPlatforms();
 
 // ---- Achievement cache (Vexo_Services.cpp) ----------------------------------------------
+// The cache's lock, made by the registration (null before it).
+class Mutex;
+Mutex* Vexo_AchievementLock();
 void AchievementCache_Clear();
 void AchievementCache_Load();
 void AchievementCache_Append(int32_t kind, const char* name, uint32_t value);

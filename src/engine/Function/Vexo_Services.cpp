@@ -17,8 +17,6 @@
 #include "Platform/Mutex.h"
 #include "Support/Async_Request.h"
 
-Mutex* Vexo_AchievementLock();
-
 namespace {
 
 // ---- Achievement cache ------------------------------------------------------------------
