@@ -57,7 +57,9 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
     std::vector<std::string> instances = {Fencer("YellowPlayer", 100, 500),
                                           Fencer("OrangePlayer", 300, 150, "{\"nextState\": 24}"),
                                           Fencer("Brain", 0, 0, "{\"playerIndex\": 1, \"personality\": 999}")};
-    for (const char* object : {"Grass", "FakeCloudPoof", "CloudPoof", "NewCloudBlock", "SpikeSmoosher", "Smoosher",
+    // The blade stands under the view's centre, where it steps.
+    instances.push_back(Fencer("Grass", 200, 0));
+    for (const char* object : {"FakeCloudPoof", "CloudPoof", "NewCloudBlock", "SpikeSmoosher", "Smoosher",
                                "DroppedWeapon", "PickupContainer", "FlyingWeapon"}) {
         instances.push_back(Fencer(object, 0, 0));
     }
@@ -69,6 +71,7 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
     // not yet turned to face left), its hand 8 pixels ahead.
     double tipX = 0, handX = 0, spawnTimer = 0, spawnDelay = 0, firstCameraFrame = -1;
     double personality = 999, brainsFencer = 0, brainState = 0, brainStateCounter = -1, cloudsPlatform = 0;
+    double bladeTimer = 0;
     gametest::Run run = RunGame(Playground(1, instances), [] {
         Enrol();
         Set(gametest::First(obj::Match), kslVar_faceoffTimer, 61);
@@ -83,6 +86,7 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
         brainState = RealOf(obj::Brain, kslVar_state);
         brainStateCounter = RealOf(obj::Brain, kslVar_stateCounter);
         cloudsPlatform = RealOf(obj::NewCloudBlock, kslVar_block);
+        bladeTimer = RealOf(obj::Grass, kslVar_touchTimer);
     });
     ASSERT_EQ(run.code, 0) << run.error;
     EXPECT_EQ(tipX, 304);
@@ -92,10 +96,11 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
     // clouds' and puffs' steps (the cloud has made its platform), the
     // respawns, the right of way and the camera that end it (below).
     const std::vector<std::string> expected = {
-        "SteamUpdateMatch", "playSoundAtLoopEffect", "Smoosher.user2", "SpikeSmoosher.user2", "Grass.user2",
+        "SteamUpdateMatch", "playSoundAtLoopEffect", "Smoosher.user2", "SpikeSmoosher.user2",
         "playSoundAtLoopEffect", "playSoundAtLoopEffect", "playSoundAtLoopEffect", "playSoundAtLoopEffect"};
     EXPECT_EQ(Names(run.log), expected);
     EXPECT_NE(cloudsPlatform, kNoone) << "the cloud stepped in the frame";
+    EXPECT_EQ(bladeTimer, -1) << "the blade stepped in the frame";
     EXPECT_NE(personality, 999) << "yellow's brain picks anew when the fall check takes yellow";
     EXPECT_EQ(brainsFencer, kNoone) << "the brain thinks after the fall check";
     EXPECT_EQ(brainState, ai::stWaitForControl);
