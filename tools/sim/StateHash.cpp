@@ -45,8 +45,9 @@ const int32_t kMatchObjects[] = {
     obj::BloodEffect,   obj::ParallaxObject, obj::NewDrop,        obj::LastScreenText,     obj::Letter,
     obj::Sentence,      obj::DemoText,       obj::ScorePopup};
 
-// Clock-driven variables, left out.
-const char* const kClockDriven[] = {"fpsAvg"};
+// Clock-driven variables, left out; and the voice a looping sound plays on,
+// which only a sound device gives (the match plays alike without one).
+const char* const kClockDriven[] = {"fpsAvg", "soundLoop"};
 
 void HashValue(Fnv& f, const ScriptValue* v, int depth = 0) {
     const ValueKind kind = v->kind;
