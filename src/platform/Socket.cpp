@@ -86,6 +86,11 @@ int Socket_Bind(int fd, int port) {
     return Keep(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a));
 }
 
+int Socket_BindAddress(int fd, uint32_t address, int port) {
+    sockaddr_in a = Address(address, port);
+    return Keep(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a));
+}
+
 int Socket_Listen(int fd, int backlog) { return Keep(listen(fd, backlog)); }
 
 int Socket_LocalPort(int fd) {

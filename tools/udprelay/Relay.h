@@ -1,0 +1,61 @@
+#pragma once
+// udprelay: a user-space UDP relay for tests of online play. It binds
+// 127.0.0.1 on a port the system picks and forwards datagrams with seeded
+// loss, duplication, reordering and delay.
+//
+// - Pair mode stands between two endpoints: datagrams from the target go to
+//   the peer (the last other sender), datagrams from anyone else go to the
+//   target and make their sender the peer.
+// - NAT mode stands in front of one inside endpoint as its address
+//   translator: each outside sender reaches the inside from a socket of its
+//   own, and the inside's replies go back out from the one outside socket.
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace udprelay {
+
+struct Impairment {
+    double lossPercent = 0;
+    double duplicatePercent = 0;
+    int reorderMs = 0;   // each copy waits a further 0..reorderMs
+    int delayMs = 0;     // each copy waits 0..delayMs
+    uint64_t seed = 1;
+};
+
+// The fate of each datagram in turn, from the seed alone: the delays in
+// milliseconds of the copies that go out (none: lost).
+class Fates {
+public:
+    explicit Fates(const Impairment& impairment);
+    std::vector<int> Next();
+
+private:
+    double Uniform();   // [0, 1)
+    int Wait();
+    Impairment impairment;
+    uint64_t state;
+};
+
+enum class Mode { Pair, Nat };
+
+struct Options {
+    Mode mode = Mode::Pair;
+    std::string host;   // the target (pair) or the inside endpoint (NAT)
+    int port = 0;
+    Impairment impairment;
+    double timeLimitSeconds = 0;
+    std::string logPath;   // empty: no log
+};
+
+// The options of a command line (argv[0] excluded); false with the reason.
+bool ParseOptions(const std::vector<std::string>& args, Options* options, std::string* error);
+extern const char* const kUsage;
+
+// Binds, writes the port and a newline to `portOut`, relays until the time
+// limit. 0, or 1 when a socket cannot be made (the reason in `error`).
+int Run(const Options& options, std::ostream& portOut, std::string* error);
+
+}  // namespace udprelay
