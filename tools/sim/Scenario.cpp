@@ -153,7 +153,7 @@ SimVarRef Scenario_ParseVar(const std::string& text, const std::string& where) {
 Scenario Scenario_Parse(const std::string& name, const std::string& text) {
     kdat::JsonDoc doc(name, text);
     Node root = doc.Root();
-    root.AllowOnly({"comment", "game", "room", "startMatch", "frames", "long", "system", "instances", "input", "expect", "recordings"});
+    root.AllowOnly({"comment", "game", "room", "startMatch", "frames", "long", "randomSeed", "system", "instances", "input", "expect", "recordings"});
     if (root.Has("comment")) root.Get("comment").AsString();
     Scenario s;
     if (root.Has("game")) {
@@ -172,6 +172,7 @@ Scenario Scenario_Parse(const std::string& name, const std::string& text) {
     }
     s.frames = static_cast<int>(root.Need("frames").AsInt(1, kMaxSteps));
     if (root.Has("long")) s.isLong = root.Get("long").AsBool();
+    if (root.Has("randomSeed")) s.randomSeed = root.Get("randomSeed").AsInt(0, 2147483647);
     s.system = ReadVariables(root.Get("system"));
     Node instances = root.Get("instances");
     for (size_t i = 0; !instances.IsNull() && i < instances.Size(); ++i) {

@@ -37,6 +37,10 @@
 // nothing). A recording made in a live run and played in another gives
 // that run's steps again.
 //
+// "randomSeed" (default 1) stands for the clock that the engine's
+// randomize reads, so that a run that randomizes (a netplay session's
+// start draws its seed so) gives the same steps every time.
+//
 // A variable's value (in "system", "variables" and "is") is a number, a
 // text, or an asset by name: {"sprite": "sPassBlock"}, {"object": "Man"},
 // {"room": "rPlayground"} or {"sound": "sndSnap"} stand for its index.
@@ -148,6 +152,7 @@ struct Scenario {
     bool startMatch = false;  // the game's startMatch at start-up, with the System's variables
     int frames = 1;
     bool isLong = false;  // "long": compared with a window over its first steps only
+    long long randomSeed = 1;  // randomize's clock reading
     std::vector<SimVariable> system;
     std::vector<SimInstance> instances;
     std::vector<SimInput> input;  // by ascending step

@@ -21,6 +21,7 @@
 #include "Object/Instance_Main.h"
 #include "Object/Object_Class.h"
 #include "Object/Object_Main.h"
+#include "Platform/Random.h"
 #include "Room/Room_Main.h"
 #include "Run/Run_Main.h"
 #include "Runner/Runner_Main.h"
@@ -386,7 +387,9 @@ int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* er
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    g_RandomizeClock = scenario.randomSeed;
     int started = Runner_Main(static_cast<int>(args.size()), argv.data());
+    g_RandomizeClock = -1;
 
     g_RunnerHooks = savedHooks;
     g_FrameHooks = savedFrames;

@@ -214,7 +214,8 @@ MATH_BUILTIN(F_RandomSetSeed) {
 MATH_BUILTIN(F_RandomGetSeed) { SetReal(result, double(uint32_t(Random_GetSeed()))); }
 
 MATH_BUILTIN(F_Randomize) {
-    uint64_t t = uint64_t(Timing_NowMicros()) + uint64_t(Timing_StartStamp());
+    uint64_t t = g_RandomizeClock >= 0 ? uint64_t(g_RandomizeClock)
+                                       : uint64_t(Timing_NowMicros()) + uint64_t(Timing_StartStamp());
     uint32_t low = uint32_t(t), high = uint32_t(t >> 32);
     uint32_t seed = (high + low) ^ (uint32_t(t >> 16) & 0xFFFF) ^ (low << 16);
     Random_SetSeed(int32_t(seed));

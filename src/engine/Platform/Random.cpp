@@ -10,6 +10,8 @@ uint64_t s_draws = 0;
 
 }  // namespace
 
+int64_t g_RandomizeClock = -1;
+
 int32_t Random_SetSeed(int32_t seed) {
     s_seed = seed;
     // The full 31-bit value feeds the next step, unlike the 15-bit rand().

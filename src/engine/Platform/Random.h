@@ -5,6 +5,11 @@
 
 #include <cstdint>
 
+// randomize's clock reading when not negative (its seed then follows from
+// it alone): the simulation runner fixes it so that runs that randomize
+// reproduce. Negative (the default): the engine's clock.
+extern int64_t g_RandomizeClock;
+
 // Fills the state from the seed; returns the seed.
 int32_t Random_SetSeed(int32_t seed);
 int32_t Random_GetSeed();

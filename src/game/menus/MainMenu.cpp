@@ -31,6 +31,7 @@
 #include "presentation/SoundEffectScripts.h"
 #include "stages/Levels.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
+#include "zq/core/SlotOwnershipOperations.h"
 #include "zq/sessions/HostingJoiningStartingAndResetting.h"
 
 using namespace ksl;

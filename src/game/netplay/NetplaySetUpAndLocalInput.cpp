@@ -9,12 +9,33 @@
 #include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/expressions/FunctionTable.h"
 #include "zq/inputs/NamedInputs.h"
+#include "zq/core/EngineEventEntryPoints.h"
+#include "zq/sessions/SecondInstanceCommandLine.h"
+#include "zq/sessions/SessionQueriesAndSettings.h"
+#include "netplay/LobbyHandlersAndChatCommands.h"
+#include "Buffer/IBuffer.h"
 
 namespace ksl {
+
+namespace {
+
+// The library's callback slots and the game's handlers, in the order they
+// are registered.
+struct Handler {
+    const CompiledNameCell* slot;
+    int32_t script;
+};
+
+}  // namespace
 
 void zq_setup(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_zq_setup");
     zq_init(self, other);
+    SetGlobal(kslVar_g_zq_game_name, "Gorvath");
+    SetGlobal(kslVar_g_zq_game_version, 67);
+    SetGlobal(kslVar_g_zq_framerate, 60);
+    SetGlobal(kslVar_g_zq_frequency, 1);
+    zq_set_deactivation_mode(self, other, 0);
     for (int constant = 0; constant <= 10; ++constant) {
         Value name(input_constant_to_string(constant));
         if (name.Text()[0] == 0) continue;
@@ -23,6 +44,37 @@ void zq_setup(CInstance* self, CInstance* other) {
         zq_input_define(self, other, function, scr::zq_handle_id_input, name);
         zq_button_define(self, other, constant, name, function);
     }
+    SetGlobal(kslVar_g_zq_lobby_slot_count_min, 1);
+    SetGlobal(kslVar_g_zq_lobby_slot_count_max, 2);
+    SetGlobal(kslVar_g_zq_lobby_slot_count_default, 2);
+    const Handler handlers[] = {
+        {&kslVar_g_zq_lobby_on_message, scr::zq_handle_lobby_message},
+        {&kslVar_g_zq_lobby_on_error, scr::zq_handle_lobby_error},
+        {&kslVar_g_zq_lobby_on_start, scr::zq_handle_lobby_start},
+        {&kslVar_g_zq_lobby_on_arrival, scr::zq_handle_lobby_arrival},
+        {&kslVar_g_zq_flow_on_start, scr::zq_handle_flow_start},
+        {&kslVar_g_zq_flow_on_frame, scr::zq_handle_flow_step},
+        {&kslVar_g_zq_flow_on_end, scr::zq_handle_flow_end},
+        {&kslVar_g_zq_flow_on_state_hash, scr::zq_handle_flow_hash},
+        {&kslVar_g_zq_flow_on_desync, scr::zq_handle_flow_desync},
+        {&kslVar_g_zq_player_on_departure, scr::zq_handle_player_departure},
+        // The title, arcade and tournament read player 2 outside a flow:
+        // every reset of the library gives back both local players.
+        {&kslVar_g_zq_player_on_reset, scr::zq_handle_player_reset},
+    };
+    for (const Handler& h : handlers) SetGlobal(*h.slot, h.script);
+    SetGlobal(kslVar_g_zq_flow_detect_desyncs, 1);
+    SetGlobal(kslVar_g_zq_flow_drop_on_desync, 0);
+    SetGlobal(kslVar_zq_state_buffer, Call(kslFunc_buffer_create, self, other, 1024, buffer_grow, 1));
+    SetGlobal(kslVar_zq_sync_list, Call(kslFunc_ds_list_create, self, other));
+    zq_copy_path(self, other);
+    zq_handle_player_reset(self, other);
+    zq_event_update(self, other);
+}
+
+// Both local players, polled outside a flow.
+void zq_handle_player_reset(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_zq_handle_player_reset");
     for (int slot : {0, 1}) zq_player_async_enable(self, other, slot);
 }
 
@@ -64,8 +116,29 @@ void zq_handle_flow_start(CInstance* self, CInstance* other) {
     Call(kslFunc_ds_list_clear, self, other, Of(obj::System, kslVar_winningPlayerHistory));
 }
 
+// Stand-ins until the game's netplay side lands: no chat text or resync
+// packet is taken from the states, no state is hashed (as with delay 0),
+// and a desync leaves the game as it is.
+void zq_handle_flow_step(CInstance*, CInstance*) { ScriptTraceScope trace("ksl_Script_zq_handle_flow_step"); }
+void zq_handle_flow_hash(CInstance*, CInstance*, const Value&) { ScriptTraceScope trace("ksl_Script_zq_handle_flow_hash"); }
+void zq_handle_flow_desync(CInstance*, CInstance*, const Value&) {
+    ScriptTraceScope trace("ksl_Script_zq_handle_flow_desync");
+}
+
+// A stand-in until the game's netplay side lands: the end is noted; the
+// match is left as it is.
+void zq_handle_flow_end(CInstance*, CInstance*) {
+    ScriptTraceScope trace("ksl_Script_zq_handle_flow_end");
+    StandIn_Note("zq_handle_flow_end");
+}
+
 }  // namespace ksl
 
 KSL_SCRIPT(zq_setup)
 KSL_SCRIPT(zq_handle_id_input)
 KSL_SCRIPT(zq_handle_flow_start)
+KSL_SCRIPT(zq_handle_flow_step)
+KSL_SCRIPT(zq_handle_flow_hash)
+KSL_SCRIPT(zq_handle_flow_desync)
+KSL_SCRIPT(zq_handle_flow_end)
+KSL_SCRIPT(zq_handle_player_reset)

@@ -5,15 +5,27 @@
 
 namespace ksl {
 
-// The least of the set-up: the library's start, one library button per
-// input constant with a name (its expression one input function,
-// "id_<name>", over zq_handle_id_input), and local players 0 and 1.
+// The game's set-up of the library: its start; the game's name, version
+// and timing (60 frames a second, one engine step a frame, no freezing);
+// one library button per input constant with a name (its expression one
+// input function, "id_<name>", over zq_handle_id_input); the lobby's slot
+// counts; the game's handlers; the state buffer and the frame ring; then
+// one library update.
 void zq_setup(CInstance* self, CInstance* other);
+// After every reset of the library: local players 0 and 1 polled outside
+// a flow.
+void zq_handle_player_reset(CInstance* self, CInstance* other);
 // The input function of every button: 1 while the named input is held for
 // the local player slot (from 0; below 0, or online with one local player,
 // on any input manager), else 0; always 0 while the keyboard is disabled.
 double zq_handle_id_input(CInstance* self, CInstance* other, double current, double slot, const Value& name);
 // Called by the library when its lockstep flow starts: a new versus series.
 void zq_handle_flow_start(CInstance* self, CInstance* other);
+// The library's other flow handlers: each frame, the state to hash (into
+// the buffer), its own desync detection, and the flow's end.
+void zq_handle_flow_step(CInstance* self, CInstance* other);
+void zq_handle_flow_hash(CInstance* self, CInstance* other, const Value& buffer);
+void zq_handle_flow_desync(CInstance* self, CInstance* other, const Value& value);
+void zq_handle_flow_end(CInstance* self, CInstance* other);
 
 }  // namespace ksl

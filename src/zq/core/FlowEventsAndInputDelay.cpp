@@ -41,10 +41,9 @@ double Bit(double slot) { return double(int64_t(1) << Int(slot)); }
 
 }  // namespace
 
-// A stand-in until netplay lands: no lockstep flow runs for the game yet.
 double zq_get_delay(CInstance*, CInstance*) {
     ScriptTraceScope trace("ksl_Script_zq_get_delay");
-    return 0;
+    return GlobalReal(kslVar_g_zq_flow_delay);
 }
 
 void zq_flow_handle_hash(CInstance* self, CInstance* other) {

@@ -183,16 +183,8 @@ Value zq__Player_ActivePlayerIterator_create(CInstance* self, CInstance* other, 
 
 namespace ksl {
 
-// A stand-in until netplay lands: the call is noted; the two local slots
-// stay as they are.
-void zq_player_occupy(CInstance*, CInstance*, double slot) {
-    ScriptTraceScope trace("ksl_Script_zq_player_occupy");
-    StandIn_Note("zq_player_occupy", slot);
-}
-
 }  // namespace ksl
 
-KSL_SCRIPT(zq_player_occupy)
 KSL_SCRIPT(zq_player_init)
 KSL_SCRIPT(zq_player_create)
 KSL_SCRIPT(zq_player_destroy)

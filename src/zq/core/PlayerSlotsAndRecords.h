@@ -44,8 +44,6 @@ bool zq_player_get_isLocal(const Value& player);
 bool zq_player_get_isRemote(const Value& player);
 Value zq_player_get_activePlayers(CInstance* self, CInstance* other);
 Value zq__Player_ActivePlayerIterator_create(CInstance* self, CInstance* other, const Value& list);
-// Gives the local player the slot too.
-void zq_player_occupy(CInstance* self, CInstance* other, double slot);
 
 // Entry i of a list, read in place when it is a record (undefined for
 // anything else, or outside the list).

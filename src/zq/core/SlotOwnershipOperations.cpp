@@ -16,7 +16,7 @@ namespace ksl {
 
 namespace {
 
-constexpr double kSwapPacket = 205, kErrorPacket = 229, kDroppedByHost = 236, kDeparturePacket = 245;
+constexpr double kOccupyPacket = 200, kSwapPacket = 205, kErrorPacket = 229, kDroppedByHost = 236, kDeparturePacket = 245;
 
 bool Online() { return IsGlobal(kslVar_g_zq_net_is_online); }
 
@@ -37,6 +37,29 @@ void ToHost(CInstance* self, CInstance* other) {
 }
 
 }  // namespace
+
+void zq_player_occupy(CInstance* self, CInstance* other, double slot) {
+    ScriptTraceScope trace("ksl_Script_zq_player_occupy");
+    const bool host = zq_get_is_server(self, other);
+    if (Online() && !host) {
+        Packet(self, other, {{kOccupyPacket, false}, {slot, false}});
+        ToHost(self, other);
+        return;
+    }
+    // Offline an occupied slot keeps its record; the host takes it from
+    // its owner.
+    if (!zq_player_slot(slot).IsUndefined()) {
+        if (!Online()) return;
+        zq_player_release(self, other, slot);
+    }
+    Value player = zq_player_create(self, other);
+    zq_wset(player, kPlayerUid, Global(kslVar_g_zq_local_uid));
+    Call(kslFunc_ds_list_set, self, other, Global(kslVar_g_zq_player_list), slot, player);
+    if (Online()) {
+        zq_net_packet__slot_update(self, other, Out(), slot);
+        zq_link_send(self, other, Out());
+    }
+}
 
 void zq_player_release(CInstance* self, CInstance* other, double slot) {
     ScriptTraceScope trace("ksl_Script_zq_player_release");
@@ -100,6 +123,7 @@ bool zq_player_drop(CInstance* self, CInstance* other, double slot) {
 
 }  // namespace ksl
 
+KSL_SCRIPT(zq_player_occupy)
 KSL_SCRIPT(zq_player_release)
 KSL_SCRIPT(zq_player_swap)
 KSL_SCRIPT(zq_player_drop)

@@ -7,6 +7,9 @@
 
 namespace ksl {
 
+// Takes the slot for this side: offline only an empty one; a client asks
+// the host.
+void zq_player_occupy(CInstance* self, CInstance* other, double slot);
 void zq_player_release(CInstance* self, CInstance* other, double slot);
 // True when the swap was made or asked for; false for a slot outside the
 // list.

@@ -5,6 +5,7 @@
 #include "zq/core/FlowEventsAndInputDelay.h"
 #include "zq/core/FreezingTheGame.h"
 #include "zq/sessions/Lobby.h"
+#include "zq/transport/link/LinkTable.h"
 
 namespace ksl {
 
@@ -27,6 +28,12 @@ bool zq_get_is_server(CInstance* self, CInstance* other) {
 
 bool zq_get_is_playing(CInstance*, CInstance*) { return IsGlobal(kslVar_g_zq_flow_is_active); }
 
+// The server link's flag, set while the host has not answered the join.
+bool zq_get_is_connecting(CInstance*, CInstance*) {
+    const zqlink::Link* link = zq_link_core(Global(kslVar_g_zq_net_server_link));
+    return link && link->connecting;
+}
+
 void zq_set_delay(CInstance* self, CInstance* other, double delay) { zq_lobby_set_input_delay(self, other, delay); }
 
 double zq_get_delay_ms(CInstance* self, CInstance* other) {
@@ -44,6 +51,7 @@ void zq_set_pause_physics(CInstance*, CInstance*, const Value& pause) { SetGloba
 KSL_SCRIPT(zq_get_is_online)
 KSL_SCRIPT(zq_get_is_server)
 KSL_SCRIPT(zq_get_is_playing)
+KSL_SCRIPT(zq_get_is_connecting)
 KSL_SCRIPT(zq_set_delay)
 KSL_SCRIPT(zq_get_delay_ms)
 KSL_SCRIPT(zq_set_deactivation_mode)

@@ -11,6 +11,8 @@ bool zq_get_is_online(CInstance* self, CInstance* other);
 // or online with no link yet, always.
 bool zq_get_is_server(CInstance* self, CInstance* other);
 bool zq_get_is_playing(CInstance* self, CInstance* other);
+// Whether a join is under way: the host has not yet answered.
+bool zq_get_is_connecting(CInstance* self, CInstance* other);
 // Sets the input delay by hand, through the lobby's setter (the host,
 // outside a flow).
 void zq_set_delay(CInstance* self, CInstance* other, double delay);

@@ -1,6 +1,9 @@
 #include "zq/transport/SessionPackets.h"
 
 #include "Buffer/IBuffer.h"
+#include "zq/core/LibraryStartUp.h"
+#include "zq/core/PlayerQueries.h"
+#include "zq/core/PlayerSlotsAndRecords.h"
 
 namespace ksl {
 
@@ -44,6 +47,14 @@ void zq_net_packet__slot_alias(CInstance* self, CInstance* other, double buffer,
     Call(kslFunc_buffer_write, self, other, buffer, buffer_string, alias);
 }
 
+void zq_net_packet__slot_update(CInstance* self, CInstance* other, double buffer, double slot) {
+    ScriptTraceScope trace("ksl_Script_zq_net_packet__slot_update");
+    const Value player = zq_player_slot(slot);
+    Packet(self, other, buffer, 202, slot);
+    Call(kslFunc_buffer_write, self, other, buffer, buffer_s32, zq_field(player, kPlayerUid));
+    Call(kslFunc_buffer_write, self, other, buffer, buffer_string, zq_field(player, kPlayerAlias));
+}
+
 }  // namespace ksl
 
 KSL_SCRIPT(zq_net_packet__slot_release)
@@ -51,3 +62,4 @@ KSL_SCRIPT(zq_net_packet__slot_alias)
 KSL_SCRIPT(zq_net_packet__delay_change_write)
 KSL_SCRIPT(zq_net_packet__slot_count)
 KSL_SCRIPT(zq_net_packet__message_write)
+KSL_SCRIPT(zq_net_packet__slot_update)

@@ -8,6 +8,9 @@ namespace ksl {
 // Each writes from the buffer's start.
 // Byte 201, byte slot.
 void zq_net_packet__slot_release(CInstance* self, CInstance* other, double buffer, double slot);
+// Byte 202, byte slot, the slot's owner UID (s32), its alias and a zero
+// byte.
+void zq_net_packet__slot_update(CInstance* self, CInstance* other, double buffer, double slot);
 // Byte 204, byte slot, the alias and a zero byte.
 void zq_net_packet__slot_alias(CInstance* self, CInstance* other, double buffer, double slot, const Value& alias);
 // Byte 252, byte delay in frames.

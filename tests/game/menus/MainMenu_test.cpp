@@ -82,11 +82,16 @@ TEST(MainMenu, CreationEndsTheRunningModesAndBuildsTheLists) {
 
 TEST(MainMenu, TheNetplayLibraryIsResetOnlyWhileItsFlowRuns) {
     for (double active : {0, 1}) {
-        gametest::Run run = RunGame("{\"frames\": 1}", [&] {
+        double uid = -1, flow = -1;
+        RunGame("{\"frames\": 1}", [&] {
             SetGlobal(kslVar_g_zq_flow_is_active, active);
+            SetGlobal(kslVar_g_zq_local_uid, 5);
             Create(obj::MainMenu, 304, 184);
+            uid = GlobalReal(kslVar_g_zq_local_uid);
+            flow = GlobalReal(kslVar_g_zq_flow_is_active);
         });
-        EXPECT_EQ(Count(run.log, "zq_reset"), active) << active;
+        EXPECT_EQ(uid, active ? 0 : 5) << active;
+        EXPECT_EQ(flow, 0) << active;
     }
 }
 

@@ -113,10 +113,13 @@ TEST(PauseMenu, ChangeLevelAndQuitLeaveTheMatch) {
         int32_t room = -1;
         double flow = -1;
         int matches = -1, tournaments = -1, menus = -1, maps = -1;
+        double uid = -1;
         ConsoleLines console;
-        gametest::Run run = RunGame(
+        RunGame(
             PausedMatch(50, c.presses),
             [] {
+                // A session's UID, which only a reset of the library clears.
+                SetGlobal(kslVar_g_zq_local_uid, 5);
                 // A tournament's entrants 0 and 1 in yellow and orange.
                 SetGlobal(kslVar_players, 3);
                 CInstance* t = Instance_FindById(Int(make(System(), System(), obj::Tournament)));
@@ -131,6 +134,7 @@ TEST(PauseMenu, ChangeLevelAndQuitLeaveTheMatch) {
                 tournaments = Builtin("instance_number", obj::Tournament).Int();
                 maps = Builtin("instance_number", obj::VsLevelSelect).Int();
                 menus = Menus();
+                uid = GlobalReal(kslVar_g_zq_local_uid);
             });
         EXPECT_EQ(room, c.room) << c.what;
         EXPECT_EQ(flow, c.flow) << c.what;
@@ -138,7 +142,7 @@ TEST(PauseMenu, ChangeLevelAndQuitLeaveTheMatch) {
         EXPECT_EQ(menus, 0) << c.what << ": the room change ends the menu";
         EXPECT_EQ(maps, c.room == rm::rLevelSelect ? 1 : 0) << c.what;
         EXPECT_EQ(tournaments, c.room == rm::rMainMenu ? 0 : 1) << c.what;
-        EXPECT_EQ(Count(run.log, "zq_reset"), c.resets) << c.what;
+        EXPECT_EQ(uid, c.resets ? 0 : 5) << c.what;
         EXPECT_EQ(console.Count("killed match"), 1) << c.what;
     }
 }

@@ -87,7 +87,7 @@ std::vector<Expected> Defaults() {
         N(kslVar_g_zq_text_mode, -1), Of(kslVar_g_zq_input_ast_InFuncDef_map1, Is::Map),
         Of(kslVar_g_zq_input_ast_InFuncDef_map2, Is::Map), Of(kslVar_g_zq_input_ast_InFuncDef_map3, Is::Map),
         Of(kslVar_g_zq_input_ast_InFuncDef_mapx, Is::Map), U(kslVar_g_zq_input_parse_error_text),
-        U(kslVar_g_zq_link_list), U(kslVar_g_zq_link_map), U(kslVar_g_zq_link_on_ping), N(kslVar_g_zq_net_netlink_ATT_MAX, 10),
+        Of(kslVar_g_zq_link_list, Is::List), Of(kslVar_g_zq_link_map, Is::Map), U(kslVar_g_zq_link_on_ping), N(kslVar_g_zq_net_netlink_ATT_MAX, 10),
         N(kslVar_g_zq_net_netlink_CTR_NONE, 0), N(kslVar_g_zq_net_netlink_CTR_CURRENT, 1),
         N(kslVar_g_zq_net_netlink_CTR_HUB, 2), N(kslVar_g_zq_net_netlink_CTR_PRE, 3),
         N(kslVar_g_zq_net_server_start_offset, 0), N(kslVar_g_zq_net_adapters_AdpSteam_lobbySlots, 0),

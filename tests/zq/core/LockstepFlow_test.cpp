@@ -314,6 +314,14 @@ TEST(ZqSlots, OperationsOffline) {
         zq_player_release(self, self, 2);
         EXPECT_TRUE(zq_player_is_empty(self, self, 2));
         zq_player_release(self, self, 2);
+        // Occupy: an empty slot becomes this side's (alias ""); an occupied
+        // one keeps its record and owner.
+        Value kept = Put(self, 0, 7);
+        zq_player_occupy(self, self, 0);
+        EXPECT_EQ(zq_player_slot(0).v.arr, kept.v.arr);
+        zq_player_occupy(self, self, 2);
+        EXPECT_EQ(zq_field(zq_player_slot(2), kPlayerUid).Real(), 1);
+        EXPECT_EQ(std::string(zq_field(zq_player_slot(2), kPlayerAlias).Text()), "");
     });
 }
 

@@ -81,7 +81,9 @@ TEST(ZqPlayers, RecordsListsAndTheirLifeCycle) {
         SetGlobal(kslVar_g_zq_flow_is_active, 0);
         EXPECT_TRUE(zq_player_get_trelk(self, self, 9).IsUndefined());
 
-        // A reset leaves asynchronous player 0 alone, without a scheme.
+        // Without a reset callback (the game registers one), a reset leaves
+        // asynchronous player 0 alone, without a scheme.
+        SetGlobal(kslVar_g_zq_player_on_reset, Value());
         zq_player_reset(self, self);
         EXPECT_EQ(ListSize(self, list), 0);
         ASSERT_EQ(ListSize(self, async), 1);

@@ -134,7 +134,10 @@ TEST(ZqEvaluation, GameFunctionsMouseAndWheel) {
         EXPECT_EQ(g_seen[1].Real(), 1);
         EXPECT_STREQ(g_seen[2].Text(), "payload");
         EXPECT_EQ(Eval(self, zq_input_leaf_InFunc(99999, Value())), 0) << "no script of that index";
-        // The mouse on a 1024 x 768 screen, no vector hooks.
+        // The mouse on a 1024 x 768 screen (the game's zq object gives the
+        // library its room's size), no vector hooks.
+        SetGlobal(kslVar_g_zq_screen_width, 1024);
+        SetGlobal(kslVar_g_zq_screen_height, 768);
         struct Mouse {
             double x, y, aimX, aimY;
         } const mice[] = {{896, 384, 1, 0}, {512, 0, 0, -1}};

@@ -55,11 +55,8 @@ TEST(ZqWindowedButtons, AKeyTheWheelAndAPad) {
     at.insert({9, [] { pushed::Mouse(SDL_MOUSEWHEEL, 0, 1); }});
     at.insert({13, [] { pushed::Mouse(SDL_MOUSEWHEEL, 0, -1); }});
     at.insert({17, [&] { SDL_JoystickSetVirtualButton(keyweavetest::PadHandle(device), SDL_CONTROLLER_BUTTON_A, 1); }});
-    // One input frame per engine step, as the library's update makes them
-    // outside a flow.
-    for (int step = 1; step < 24; ++step) {
-        at.insert({step, [] { zq_input_next(gametest::System(), gametest::System()); }});
-    }
+    // One input frame per engine step: the library's update (the zq
+    // object's alarm) makes them outside a flow.
     for (int step = 2; step < 24; ++step) {
         at.insert({step, [&] {
                        key.push_back(Read(20));

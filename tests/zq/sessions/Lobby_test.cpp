@@ -12,6 +12,7 @@
 #include "zq/core/LibraryStartUp.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/core/SlotFixtures.h"
+#include "zq/sessions/SessionFixtures.h"
 #include "zq/sessions/Lobby.h"
 #include "zq/sessions/SessionQueriesAndSettings.h"
 #include "zq/transport/link/LinkList.h"
@@ -21,37 +22,14 @@ namespace {
 
 using namespace ksl;
 using zqtest::Put;
+using zqtest::g_calls;
+using zqtest::Out;
 using zqtest::ScriptSwap;
-
-std::vector<std::string> g_calls;
-
-
-// A handler's arguments as text: numbers as integers, texts as they are.
-ScriptValue* Record(const char* name, ScriptValue* result, int argc, ScriptValue** args) {
-    std::string call = name;
-    for (int i = 0; i < argc; ++i) {
-        Value v(Arg(argc, args, i));
-        call += " " + (v.IsString() ? std::string(v.Text()) : std::to_string(Int(v.Real())));
-    }
-    g_calls.push_back(call);
-    return Return(result, 0);
-}
-#define RECORDER(name) \
-    [](CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) { return Record(name, result, argc, args); }
 
 // The lobby buffer handler also notes where the buffer stood.
 ScriptValue* NotePosition(CInstance* self, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
     g_calls.push_back("at " + std::to_string(Int(Call(kslFunc_buffer_tell, self, self, Value(Arg(argc, args, 0))).Real())));
     return Return(result, 0);
-}
-
-// The shared outgoing buffer's bytes up to its position.
-std::vector<int> Out(CInstance* self) {
-    const Value out = Global(kslVar_g_zq_out);
-    std::vector<int> bytes;
-    const double n = Call(kslFunc_buffer_tell, self, self, out).Real();
-    for (double i = 0; i < n; ++i) bytes.push_back(Int(Call(kslFunc_buffer_peek, self, self, out, i, buffer_u8).Real()));
-    return bytes;
 }
 
 // A host's lobby at the game's 60 frames a second: this side in slot 0 and,
