@@ -45,9 +45,21 @@ const int32_t kMatchObjects[] = {
     obj::BloodEffect,   obj::ParallaxObject, obj::NewDrop,        obj::LastScreenText,     obj::Letter,
     obj::Sentence,      obj::DemoText,       obj::ScorePopup};
 
-// Clock-driven variables, left out; and the voice a looping sound plays on,
-// which only a sound device gives (the match plays alike without one).
-const char* const kClockDriven[] = {"fpsAvg", "soundLoop"};
+// Clock- and device-driven variables, left out: the frame-rate average,
+// the voice a looping sound plays on (only a sound device gives one; the
+// match plays alike without), the netplay library's clock readings (its
+// frame pacing, a start's time) and the mouse it follows, which a window
+// has and a run without one lacks.
+const char* const kClockDriven[] = {"fpsAvg",
+                                    "soundLoop",
+                                    "g_zq_flow_timeNext",
+                                    "g_zq_flow_f_wait_time",
+                                    "g_zq_net_server_start_offset",
+                                    "g_zq_mouse_moved",
+                                    "g_zq_mouse_pos_x",
+                                    "g_zq_mouse_pos_y",
+                                    "g_zq_mouse_wheelDelta",
+                                    "g_zq_mouse_wheelDeltaNext"};
 
 void HashValue(Fnv& f, const ScriptValue* v, int depth = 0) {
     const ValueKind kind = v->kind;
@@ -169,7 +181,11 @@ uint64_t StateHasher::Hash() {
         HashValue(f, &v.v);
     }
     if (CInstance* globals = GlobalVariablesObject) {
-        for (int32_t i = 0; i < globals->slot_capacity; ++i) HashValue(f, globals->GetSlot(i));
+        LookUpSkipped();
+        for (int32_t i = 0; i < globals->slot_capacity; ++i) {
+            if (std::count(skipped_.begin(), skipped_.end(), i)) continue;
+            HashValue(f, globals->GetSlot(i));
+        }
     }
     // The camera's place: the current view, which the match frame moves.
     if (RunningRoom && ViewCurrent >= 0 && ViewCurrent < 8) {
@@ -177,7 +193,6 @@ uint64_t StateHasher::Hash() {
         f.Of(view.xview);
         f.Of(view.yview);
     }
-    LookUpSkipped();
     // A brain's button grid goes in by its cells, not its id: grid ids come
     // from a pool that the sound records share, and those live as long as
     // their sound plays, so ids differ with sound and without.

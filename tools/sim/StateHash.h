@@ -3,9 +3,10 @@
 // generator's state, System.frame and metaFrame, every global variable, and
 // every variable of every instance of the Match and the match objects, in
 // the room's instance order (ids as numbers), and the Match's two input
-// maps (frame keys and grid cells). Nothing clock-driven enters
-// it (the frame-rate average, the date), so that runs compare equal with a
-// window or without, with sound or without, at any optimisation.
+// maps (frame keys and grid cells). Nothing clock- or device-driven enters
+// it (the frame-rate average, the date, the netplay library's clock readings
+// and mouse), so that runs compare equal with a window or without, with
+// sound or without, at any optimisation.
 
 #include <cstdint>
 #include <utility>
