@@ -422,4 +422,5 @@ const Row kRows[] = {
 
 void Physics_RegisterFunctions() {
     for (const Row& r : kRows) Builtin_Register(r.name, r.function, r.argc, r.flag);
+    PhysicsParticle_RegisterFunctions();
 }

@@ -7,6 +7,7 @@
 
 #include "Graphics/Graphics_Draw.h"
 #include "Graphics/TexturePageEntry_Draw.h"
+#include "Physics/ParticleSolver.h"
 #include "Physics/PhysicsWorld_Class.h"
 #include "Sprite/Sprite_Class.h"
 #include "Sprite/Sprite_Main.h"
@@ -81,6 +82,15 @@ void CPhysicsDebugRender::DrawPoint(const b2Vec2& p, float size, const b2Color& 
     Draw_Ellipse(p.x * k - r, p.y * k - r, p.x * k + r, p.y * k + r, true);
 }
 
+void CPhysicsDebugRender::DrawParticles(const PhysicsParticle* particles, size_t count, float radius) {
+    const float k = K();
+    for (size_t i = 0; i < count; i++) {
+        const PhysicsParticle& p = particles[i];
+        Draw_SetColour(p.r | (p.g << 8) | (p.b << 16));
+        Draw_Ellipse((p.x - radius) * k, (p.y - radius) * k, (p.x + radius) * k, (p.y + radius) * k, true);
+    }
+}
+
 unsigned PhysicsDebug_LibraryFlags(unsigned script) {
     unsigned flags = 0;
     if (script & 1) flags |= b2Draw::e_shapeBit;
@@ -98,6 +108,8 @@ unsigned PhysicsDebug_LibraryFlags(unsigned script) {
 void CPhysicsWorldClass::DrawDebug(uint32_t scriptFlags) {
     debugRender->SetFlags(PhysicsDebug_LibraryFlags(scriptFlags));
     world->DebugDraw();
+    // The library world knows no particles: the shape flag outlines them here.
+    if (scriptFlags & 1) debugRender->DrawParticles(particles.data(), particles.size(), particleSystem->Radius());
     debugRender->SetFlags(0);
 }
 

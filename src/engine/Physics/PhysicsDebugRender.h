@@ -4,7 +4,10 @@
 
 #include <box2d/b2_draw.h>
 
+#include <cstddef>
+
 class CPhysicsWorldClass;
+struct PhysicsParticle;
 
 class CPhysicsDebugRender : public b2Draw {
 public:
@@ -16,6 +19,8 @@ public:
     void DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& colour) override;
     void DrawTransform(const b2Transform& xf) override;
     void DrawPoint(const b2Vec2& p, float size, const b2Color& colour) override;
+    // Each particle outlined in its own colour at its radius (metres).
+    void DrawParticles(const PhysicsParticle* particles, size_t count, float radius);
 
 private:
     float K() const;

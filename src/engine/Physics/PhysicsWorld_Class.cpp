@@ -15,6 +15,7 @@
 #include "Object/ObjectLists.h"
 #include "Object/Object_Class.h"
 #include "Object/Object_Main.h"
+#include "Physics/ParticleSolver.h"
 #include "Physics/PhysicsDebugRender.h"
 #include "Physics/PhysicsFixture_Class.h"
 #include "Physics/PhysicsJoint.h"
@@ -66,10 +67,12 @@ void CPhysicsWorldClass::Init() {
     for (CollisionCategorySlot& s : slots) s = CollisionCategorySlot{};
     debugRender = new CPhysicsDebugRender(this);
     world->SetDebugDraw(debugRender);
+    particleSystem = new ParticleSolver(particles);
+    particleGroupDef = new ParticleGroupDef;
 }
 
 CPhysicsWorldClass::~CPhysicsWorldClass() {
-    particles.clear();
+    FreeParticles();
     world->SetContactListener(nullptr);
     delete listener;
     if (RunningRoom && RunningRoom->physics_world == this) {
@@ -131,7 +134,10 @@ void CPhysicsWorldClass::Update(int32_t gameSpeed, bool anyPaths) {
     if (anyPaths) MoveNonDynamicBodies();
     if (paused) return;
     StorePreviousPositions();
-    for (float dt : PhysicsWorld_StepLengths(updateSpeed, gameSpeed)) world->Step(dt, iterations, iterations);
+    for (float dt : PhysicsWorld_StepLengths(updateSpeed, gameSpeed)) {
+        world->Step(dt, iterations, iterations);
+        particleSystem->Step(world, dt);
+    }
     world->ClearForces();
     CopyBodiesToInstances();
     DispatchCollisionEvents();

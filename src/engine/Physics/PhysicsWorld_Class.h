@@ -18,6 +18,10 @@ class CInstance;
 class CPhysicsDebugRender;
 class CPhysicsFixtureClass;
 class CPhysicsObject;
+class IBuffer;
+class ParticleSolver;
+struct ParticleGroup;
+struct ParticleGroupDef;
 
 constexpr float kPhysicsPi = 3.1415927410125732f;
 constexpr float kPhysicsRadians = kPhysicsPi / 180.0f;  // one degree
@@ -29,13 +33,14 @@ struct CollisionCategorySlot {
     uint32_t mask = 0;
 };
 
-// A physics particle as the world keeps it for drawing.
+// A physics particle in the world's store, in buffer order.
 struct PhysicsParticle {
     uint32_t flags = 0;
     float x = 0, y = 0;    // metres
     float vx = 0, vy = 0;  // metres per second
     uint8_t r = 255, g = 255, b = 255, a = 255;
     int32_t category = 0;
+    ParticleGroup* group = nullptr;  // null outside any group
 };
 
 class CPhysicsWorldClass {
@@ -45,6 +50,9 @@ public:
     PhysicsContactRecord dispatching;  // the popped record whose events run
     b2World* world = nullptr;
     std::vector<PhysicsParticle> particles;
+    ParticleSolver* particleSystem = nullptr;       // steps the particles
+    ParticleGroupDef* particleGroupDef = nullptr;   // the pending group definition
+    std::vector<ParticleGroup*> particleGroups;     // slot = group id, null free; size = capacity
     CPhysicsDebugRender* debugRender = nullptr;
     CRunnerContactListener* listener = nullptr;
     CPhysicsContactFilter* filter = nullptr;
@@ -108,8 +116,60 @@ public:
                                 float maxTorque, bool connect);
     int32_t CreateGearJoint(CPhysicsObject* a, CPhysicsObject* b, int32_t joint1, int32_t joint2, float ratio);
 
+    // ---- Physics particles (PhysicsWorld_Particles.cpp): pixels and
+    // degrees as scripts give them; group ids are slots of particleGroups.
+    int32_t ParticleCount() const;
+    int32_t CreateParticle(uint32_t flags, float x, float y, float xspeed, float yspeed, int32_t colour,
+                           float alpha, int32_t category);
+    void DeleteParticle(int32_t index);
+    void DeleteParticlesInCircle(float x, float y, float radius);
+    void DeleteParticlesInBox(float x, float y, float halfWidth, float halfHeight);
+    void DeleteParticlesInPolygon(const float* points, int32_t count);  // x1, y1, x2, y2, ...
+    void BeginParticleGroup(uint32_t flags, uint32_t groupFlags, float x, float y, float angle, float xspeed,
+                            float yspeed, float angularSpeed, int32_t colour, float alpha, float strength,
+                            int32_t category);
+    void SetParticleGroupCircle(float radius);
+    void SetParticleGroupBox(float halfWidth, float halfHeight);
+    void SetParticleGroupPolygon();
+    void AddParticleGroupPoint(float x, float y);
+    int32_t EndParticleGroup();
+    int32_t FreeParticleGroupSlot();
+    void JoinParticleGroups(int32_t to, int32_t from);
+    void DeleteParticleGroup(int32_t group);
+    void SetParticleFlags(int32_t index, uint32_t flags);
+    void SetParticleCategoryFlags(int32_t category, uint32_t flags);
+    void SetParticleGroupFlags(int32_t group, uint32_t flags);
+    uint32_t GetParticleGroupFlags(int32_t group) const;
+    void WriteParticleData(IBuffer* buffer, uint32_t dataFlags, int32_t first, int32_t end) const;
+    void GetParticleData(IBuffer* buffer, uint32_t dataFlags) const;
+    void GetParticleDataParticle(IBuffer* buffer, uint32_t dataFlags, int32_t index) const;
+    void GetParticleGroupData(IBuffer* buffer, uint32_t dataFlags, int32_t group) const;
+    int32_t GetParticleGroupCount(int32_t group) const;
+    float GetParticleGroupMass(int32_t group) const;
+    float GetParticleGroupInertia(int32_t group) const;
+    float GetParticleGroupCentreX(int32_t group) const;
+    float GetParticleGroupCentreY(int32_t group) const;
+    float GetParticleGroupVelX(int32_t group) const;
+    float GetParticleGroupVelY(int32_t group) const;
+    float GetParticleGroupAngVel(int32_t group) const;
+    float GetParticleGroupX(int32_t group) const;
+    float GetParticleGroupY(int32_t group) const;
+    float GetParticleGroupAngle(int32_t group) const;
+    int32_t GetParticleMaxCount() const;
+    float GetParticleRadius() const;  // pixels
+    float GetParticleDensity() const;
+    float GetParticleDamping() const;
+    float GetParticleGravityScale() const;
+    void SetParticleMaxCount(int32_t count);
+    void SetParticleRadius(float radius);  // pixels
+    void SetParticleDensity(float density);
+    void SetParticleDamping(float damping);
+    void SetParticleGravityScale(float scale);
+
 private:
     void Init();
+    void FreeParticles();
+    ParticleGroup* ParticleGroupAt(int32_t id) const;
     void MoveNonDynamicBodies();
     void StorePreviousPositions();
     void CopyBodiesToInstances();

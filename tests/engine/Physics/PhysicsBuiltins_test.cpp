@@ -9,7 +9,7 @@ using testgame::ObjDef;
 class PhysicsBuiltinsTest : public PhysicsTest {};
 
 TEST_F(PhysicsBuiltinsTest, RegisteredInOrderWithTheirCountsAndFlags) {
-    ASSERT_EQ(BuiltinCount, 54);
+    ASSERT_EQ(BuiltinCount, 98);  // the 44 particle built-ins follow
     const struct {
         int index;
         const char* name;
