@@ -5,10 +5,16 @@
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 
+#include "Code/BuiltinTable.h"
+#include "Function/Function_Physics.h"
+#include "Physics/ParticleSolver.h"
 #include "Physics/PhysicsWorld_Class.h"
+#include "Room/Room_Main.h"
 #include "Sprite/Sprite_Main.h"
 #include "engine/Graphics/DrawCapture.h"
 #include "engine/Graphics_API/NullGraphicsFixture.h"
+#include "engine/Run/TestGame.h"
+#include "support/BuiltinCall.h"
 #include "support/TestSprites.h"
 
 namespace {
@@ -78,6 +84,65 @@ TEST_F(PhysicsDrawTest, ParticlesDrawAsSpriteQuadsByTypeAndCategory) {
     EXPECT_EQ(VerticesDrawn(), 0u);
     world.DrawParticlesExt(5, 0, 0, 0, 2, 2, 0, 0xFFFFFF, 1);
     EXPECT_EQ(VerticesDrawn(), 18u);
+}
+
+TEST_F(PhysicsDrawTest, TheShapeFlagOutlinesEachParticleInItsColour) {
+    CPhysicsWorldClass world(0.1f, 30);
+    world.SetParticleRadius(5);
+    world.CreateParticle(0, 100, 50, 0, 0, 0x0000FF, 1, 0);
+    dev->ClearLog();
+    world.DrawDebug(2);
+    EXPECT_EQ(VerticesDrawn(), 0u);
+    world.DrawDebug(1);
+    float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+    size_t n = 0;
+    for (const CapturedDraw& d : CaptureDraws(dev)) {
+        for (const CapturedVertex& v : d.vertices) {
+            left = std::min(left, v.x), right = std::max(right, v.x);
+            top = std::min(top, v.y), bottom = std::max(bottom, v.y);
+            EXPECT_EQ(v.colour & 0xFFFFFF, 0xFF0000u);  // red, high in the vertex colour
+            n++;
+        }
+    }
+    EXPECT_GT(n, 0u);
+    EXPECT_NEAR(left, 95, 1);
+    EXPECT_NEAR(right, 105, 1);
+    EXPECT_NEAR(top, 45, 1);
+    EXPECT_NEAR(bottom, 55, 1);
+}
+
+TEST_F(PhysicsDrawTest, DrawExtWritesOneQuadPerSelectedParticleInTheGivenColour) {
+    TestSprite_Put(0, 4, 4, 2, 2);
+    Builtin_FreeTable();
+    Physics_RegisterFunctions();
+    Physics_InstallServices();
+    ASSERT_TRUE(testgame::Start(testgame::Build({testgame::ObjDef("o")}, {testgame::RoomDef("r")})));
+    CallAs(nullptr, "physics_world_create", {0.1});
+    const struct {
+        int flags, category;
+    } made[] = {{0, 1}, {4, 1}, {8, 1}, {4, 2}};
+    for (const auto& m : made) CallAs(nullptr, "physics_particle_create", {m.flags, 40, 40, 0, 0, 0xFFFFFF, 1, m.category});
+    dev->ClearLog();
+    // Type 4 of category 1: the plain particle and the one of type 4.
+    CallAs(nullptr, "physics_particle_draw_ext", {4, 1, 0, 0, 1, 1, 0, 0x00FF00, 0.5});
+    size_t vertices = 0;
+    for (const CapturedDraw& d : CaptureDraws(dev)) {
+        for (const CapturedVertex& v : d.vertices) {
+            EXPECT_EQ(v.colour, 0x7F00FF00u);  // alpha 127, green
+            EXPECT_GE(v.x, 38 - 1e-3f);
+            EXPECT_LE(v.x, 42 + 1e-3f);
+            vertices++;
+        }
+    }
+    EXPECT_EQ(vertices, 2u * 6);
+    dev->ClearLog();
+    CallAs(nullptr, "physics_particle_draw_ext", {12, 0, 0, 0, 1, 1, 0, 0x00FF00, 0.5});
+    EXPECT_EQ(VerticesDrawn(), 4u * 6);
+    // No such sprite: nothing.
+    CallAs(nullptr, "physics_particle_draw_ext", {12, 0, 5, 0, 1, 1, 0, 0x00FF00, 0.5});
+    EXPECT_EQ(VerticesDrawn(), 0u);
+    testgame::Reset();
+    Builtin_FreeTable();
 }
 
 }  // namespace
