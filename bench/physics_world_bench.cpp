@@ -2,6 +2,8 @@
 // static floor, stepped one game step (update speed 60 at game speed 30:
 // two library steps) at a time through the room's first 120 steps while
 // they fall, pile up and settle; goal at most 2 ms per game step.
+// And 5,000 liquid particles in a box (a floor and two walls), stepped the
+// same way while the block slumps and settles; goal at most 4 ms per step.
 #include <benchmark/benchmark.h>
 #include <box2d/b2_world.h>
 
@@ -55,5 +57,45 @@ void BM_PhysicsWorldSettling(benchmark::State& state) {
     testgame::Reset();
 }
 BENCHMARK(BM_PhysicsWorldSettling)->Unit(benchmark::kMillisecond);
+
+// A 71 x 71 block of particles 4.5 pixels apart (radius 3) in a box 400
+// pixels wide.
+void BuildTank() {
+    testgame::Reset();
+    testgame::Start(testgame::Build({testgame::ObjDef("oWall")}, {testgame::RoomDef("r")}));
+    Physics_InstallServices();
+    auto* world = new CPhysicsWorldClass(kScale, 60);
+    RunningRoom->physics_world = world;
+    CPhysicsFixtureClass* wall = PhysicsFixture_Create();
+    const struct {
+        float x, y, hw, hh;
+    } walls[] = {{400, 600, 210, 10}, {190, 400, 10, 200}, {610, 400, 10, 200}};
+    for (const auto& w : walls) {
+        wall->SetBoxShape(w.hw * kScale, w.hh * kScale);
+        world->CreateFixtureBody(wall, RunningRoom->CreateInstance(w.x, w.y, 0), 0, 0);
+    }
+    PhysicsFixture_Delete(wall->id);
+    world->SetParticleRadius(3);
+    world->BeginParticleGroup(0, 0, 400, 420, 0, 0, 0, 0, 0xFF8000, 1, 1, 0);
+    world->SetParticleGroupBox(158, 158);
+    world->EndParticleGroup();
+}
+
+void BM_PhysicsParticlesInABox(benchmark::State& state) {
+    int step = kSettleSteps;
+    for (auto _ : state) {
+        if (step == kSettleSteps) {
+            state.PauseTiming();
+            BuildTank();
+            step = 0;
+            state.ResumeTiming();
+        }
+        RunningRoom->physics_world->Update(30, false);
+        step++;
+    }
+    state.counters["particles"] = RunningRoom->physics_world->ParticleCount();
+    testgame::Reset();
+}
+BENCHMARK(BM_PhysicsParticlesInABox)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -379,7 +379,8 @@ void ParticleSolver::BuildGrid() {
     cellY_.resize(n);
     bucketEntries_.resize(n);
     bucketStart_.assign(buckets + 1, 0);
-    std::vector<uint32_t> hashes(n);
+    std::vector<uint32_t>& hashes = hashes_;
+    hashes.resize(n);
     for (int32_t i = 0; i < n; i++) {
         cellX_[i] = CellOf(particles_[i].x, inverse);
         cellY_[i] = CellOf(particles_[i].y, inverse);
@@ -397,25 +398,26 @@ void ParticleSolver::FindPairs() {
     const float diameter = 2 * radius_;
     const float reach = diameter * diameter;
     const int32_t n = Count();
+    // Each pair once: the particle's own cell (later particles only) and
+    // the four neighbouring cells ahead of it.
+    static const int32_t ahead[5][2] = {{0, 0}, {1, -1}, {1, 0}, {1, 1}, {0, 1}};
     for (int32_t i = 0; i < n; i++) {
         const b2Vec2 pi = Position(particles_[i]);
-        for (int32_t dy = -1; dy <= 1; dy++) {
-            for (int32_t dx = -1; dx <= 1; dx++) {
-                const int32_t cx = cellX_[i] + dx, cy = cellY_[i] + dy;
-                const uint32_t b = CellHash(cx, cy) & bucketMask_;
-                for (int32_t e = bucketStart_[b]; e < bucketStart_[b + 1]; e++) {
-                    const int32_t j = bucketEntries_[e];
-                    if (j <= i || cellX_[j] != cx || cellY_[j] != cy) continue;
-                    // A rigid group's own particles do not push each other.
-                    const ParticleGroup* g = particles_[j].group;
-                    if (g && g == particles_[i].group && (g->groupFlags & kParticleGroupRigid)) continue;
-                    const b2Vec2 d = Position(particles_[j]) - pi;
-                    const float dd = b2Dot(d, d);
-                    if (dd >= reach) continue;
-                    const float len = std::sqrt(dd);
-                    const b2Vec2 normal = len > b2_epsilon ? (1.0f / len) * d : b2Vec2(0, 1);
-                    pairs_.push_back(Pair{i, j, 1 - len / diameter, normal});
-                }
+        for (const auto& [dx, dy] : ahead) {
+            const int32_t cx = cellX_[i] + dx, cy = cellY_[i] + dy;
+            const uint32_t b = CellHash(cx, cy) & bucketMask_;
+            for (int32_t e = bucketStart_[b]; e < bucketStart_[b + 1]; e++) {
+                const int32_t j = bucketEntries_[e];
+                if (cellX_[j] != cx || cellY_[j] != cy || (dx == 0 && dy == 0 && j <= i)) continue;
+                // A rigid group's own particles do not push each other.
+                const ParticleGroup* g = particles_[j].group;
+                if (g && g == particles_[i].group && (g->groupFlags & kParticleGroupRigid)) continue;
+                const b2Vec2 d = Position(particles_[j]) - pi;
+                const float dd = b2Dot(d, d);
+                if (dd >= reach) continue;
+                const float len = std::sqrt(dd);
+                const b2Vec2 normal = len > b2_epsilon ? (1.0f / len) * d : b2Vec2(0, 1);
+                pairs_.push_back(Pair{i, j, 1 - len / diameter, normal});
             }
         }
     }

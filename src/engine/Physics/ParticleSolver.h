@@ -120,6 +120,7 @@ private:
     std::vector<float> weight_;
     // Uniform grid of cells a diameter wide, found by a hash of the cell.
     std::vector<int32_t> cellX_, cellY_, bucketStart_, bucketEntries_;
+    std::vector<uint32_t> hashes_;
     uint32_t bucketMask_ = 0;
     float radius_ = 1;
 };
