@@ -41,18 +41,25 @@ void BuildRoom() {
     PhysicsFixture_Delete(crate->id);
 }
 
-void BM_PhysicsWorldSettling(benchmark::State& state) {
+// Times game steps of the room's world, built again (untimed) every
+// kSettleSteps steps.
+template <typename Build>
+void TimeSettling(benchmark::State& state, Build build) {
     int step = kSettleSteps;
     for (auto _ : state) {
         if (step == kSettleSteps) {
             state.PauseTiming();
-            BuildRoom();
+            build();
             step = 0;
             state.ResumeTiming();
         }
         RunningRoom->physics_world->Update(30, false);
         step++;
     }
+}
+
+void BM_PhysicsWorldSettling(benchmark::State& state) {
+    TimeSettling(state, BuildRoom);
     state.counters["bodies"] = RunningRoom->physics_world->world->GetBodyCount();
     testgame::Reset();
 }
@@ -82,17 +89,7 @@ void BuildTank() {
 }
 
 void BM_PhysicsParticlesInABox(benchmark::State& state) {
-    int step = kSettleSteps;
-    for (auto _ : state) {
-        if (step == kSettleSteps) {
-            state.PauseTiming();
-            BuildTank();
-            step = 0;
-            state.ResumeTiming();
-        }
-        RunningRoom->physics_world->Update(30, false);
-        step++;
-    }
+    TimeSettling(state, BuildTank);
     state.counters["particles"] = RunningRoom->physics_world->ParticleCount();
     testgame::Reset();
 }

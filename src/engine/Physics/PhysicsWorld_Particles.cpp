@@ -211,55 +211,24 @@ int32_t CPhysicsWorldClass::GetParticleGroupCount(int32_t group) const {
     return g ? g->count : 0;
 }
 
-float CPhysicsWorldClass::GetParticleGroupMass(int32_t group) const {
-    const ParticleGroup* g = ParticleGroupAt(group);
-    return g ? particleSystem->GroupMass(*g) : 0;
-}
-
-float CPhysicsWorldClass::GetParticleGroupInertia(int32_t group) const {
-    const ParticleGroup* g = ParticleGroupAt(group);
-    return g ? particleSystem->GroupInertia(*g) : 0;
-}
-
-float CPhysicsWorldClass::GetParticleGroupCentreX(int32_t group) const {
-    const ParticleGroup* g = ParticleGroupAt(group);
-    return g ? particleSystem->GroupCentre(*g).x / PixelToMetreScale : 0;
-}
-
-float CPhysicsWorldClass::GetParticleGroupCentreY(int32_t group) const {
-    const ParticleGroup* g = ParticleGroupAt(group);
-    return g ? particleSystem->GroupCentre(*g).y / PixelToMetreScale : 0;
-}
-
-float CPhysicsWorldClass::GetParticleGroupVelX(int32_t group) const {
-    const ParticleGroup* g = ParticleGroupAt(group);
-    return g ? particleSystem->GroupLinearVelocity(*g).x / PixelToMetreScale : 0;
-}
-
-float CPhysicsWorldClass::GetParticleGroupVelY(int32_t group) const {
-    const ParticleGroup* g = ParticleGroupAt(group);
-    return g ? particleSystem->GroupLinearVelocity(*g).y / PixelToMetreScale : 0;
-}
-
-float CPhysicsWorldClass::GetParticleGroupAngVel(int32_t group) const {
-    const ParticleGroup* g = ParticleGroupAt(group);
-    return g ? particleSystem->GroupAngularVelocity(*g) * 180.0f / kPhysicsPi : 0;
-}
-
-float CPhysicsWorldClass::GetParticleGroupX(int32_t group) const {
-    const ParticleGroup* g = ParticleGroupAt(group);
-    return g ? g->transform.p.x / PixelToMetreScale : 0;
-}
-
-float CPhysicsWorldClass::GetParticleGroupY(int32_t group) const {
-    const ParticleGroup* g = ParticleGroupAt(group);
-    return g ? g->transform.p.y / PixelToMetreScale : 0;
-}
-
-float CPhysicsWorldClass::GetParticleGroupAngle(int32_t group) const {
-    const ParticleGroup* g = ParticleGroupAt(group);
-    return g ? g->transform.q.GetAngle() * 180.0f / kPhysicsPi : 0;
-}
+// The group queries: each 0 for an id that names no group.
+#define GROUP_QUERY(method, value)                                                   \
+    float CPhysicsWorldClass::method(int32_t group) const {                          \
+        const ParticleGroup* g = ParticleGroupAt(group);                             \
+        return g ? (value) : 0.0f;                                                   \
+    }
+GROUP_QUERY(GetParticleGroupMass, particleSystem->GroupMass(*g))
+GROUP_QUERY(GetParticleGroupInertia, particleSystem->GroupInertia(*g))
+GROUP_QUERY(GetParticleGroupCentreX, particleSystem->GroupCentre(*g).x / PixelToMetreScale)
+GROUP_QUERY(GetParticleGroupCentreY, particleSystem->GroupCentre(*g).y / PixelToMetreScale)
+GROUP_QUERY(GetParticleGroupVelX, particleSystem->GroupLinearVelocity(*g).x / PixelToMetreScale)
+GROUP_QUERY(GetParticleGroupVelY, particleSystem->GroupLinearVelocity(*g).y / PixelToMetreScale)
+GROUP_QUERY(GetParticleGroupAngVel, particleSystem->GroupAngularVelocity(*g) * 180.0f / kPhysicsPi)
+GROUP_QUERY(GetParticleGroupX, g->transform.p.x / PixelToMetreScale)
+GROUP_QUERY(GetParticleGroupY, g->transform.p.y / PixelToMetreScale)
+// Read back as the library keeps it: not negated again.
+GROUP_QUERY(GetParticleGroupAngle, g->transform.q.GetAngle() * 180.0f / kPhysicsPi)
+#undef GROUP_QUERY
 
 // ---- Particle records in buffers ----------------------------------------------------------
 
