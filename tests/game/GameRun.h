@@ -12,6 +12,7 @@
 
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
+#include "Graphics_API/Image_Decode.h"
 #include "GameCode.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
@@ -76,6 +77,7 @@ struct Devices {
 inline Run RunGame(const sim::Scenario& scenario, std::function<void()> start = {},
                    std::function<void(const sim::SimStep&)> step = {}, Devices devices = {}) {
     Run run;
+    Image_KeepDecoded(true);  // the same texture pages, run after run
     g_StandInLog = &run.log;
     sim::SimOptions options;
     options.gameFolder = BinaryDir() + "/bin";  // a scenario's "game", such as the test game

@@ -3,6 +3,10 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include <gif_lib.h>
 #include <jpeglib.h>
@@ -391,9 +395,9 @@ uint32_t* GIF_Decode(const uint8_t* data, size_t size, int* width, int* height) 
     return out;
 }
 
-uint32_t* Image_Decode(const uint8_t* data, size_t size, int* width, int* height) {
-    *width = *height = 0;
-    if (!data || size < 4) return nullptr;
+namespace {
+
+uint32_t* DecodeAny(const uint8_t* data, size_t size, int* width, int* height) {
     if (Image_IsPNG(data, size)) {
         // A decoder kept by someone else must not answer for these bytes.
         PNGDecoder* d = NewDecoder(data, size);
@@ -411,4 +415,58 @@ uint32_t* Image_Decode(const uint8_t* data, size_t size, int* width, int* height
     if (data[0] == 0xFF && data[1] == 0xD8) return JPEG_Decode(data, size, width, height);
     if (std::memcmp(data, "GIF", 3) == 0) return GIF_Decode(data, size, width, height);
     return nullptr;
+}
+
+// Images decoded before, found by their bytes (kept whole, so that other
+// bytes at a freed address never match).
+struct KeptImage {
+    std::vector<uint8_t> file;
+    int width, height;
+    std::vector<uint32_t> pixels;
+};
+std::mutex g_keptLock;
+bool g_keep = false;
+std::unordered_multimap<size_t, KeptImage> g_kept;
+
+size_t HashOf(const uint8_t* data, size_t size) {
+    return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(data), size));
+}
+
+uint32_t* CopyOf(const KeptImage& k, int* width, int* height) {
+    auto* px = static_cast<uint32_t*>(MemAllocNoZero(k.pixels.size() * 4));
+    std::memcpy(px, k.pixels.data(), k.pixels.size() * 4);
+    *width = k.width;
+    *height = k.height;
+    return px;
+}
+
+}  // namespace
+
+void Image_KeepDecoded(bool on) {
+    std::lock_guard<std::mutex> lock(g_keptLock);
+    g_keep = on;
+    if (!on) g_kept.clear();
+}
+
+uint32_t* Image_Decode(const uint8_t* data, size_t size, int* width, int* height) {
+    *width = *height = 0;
+    if (!data || size < 4) return nullptr;
+    std::unique_lock<std::mutex> lock(g_keptLock);
+    if (!g_keep) {
+        lock.unlock();
+        return DecodeAny(data, size, width, height);
+    }
+    const size_t hash = HashOf(data, size);
+    auto [first, last] = g_kept.equal_range(hash);
+    for (auto it = first; it != last; ++it) {
+        const std::vector<uint8_t>& file = it->second.file;
+        if (file.size() == size && std::memcmp(file.data(), data, size) == 0) return CopyOf(it->second, width, height);
+    }
+    uint32_t* px = DecodeAny(data, size, width, height);
+    if (px) {
+        KeptImage k{std::vector<uint8_t>(data, data + size), *width, *height,
+                    std::vector<uint32_t>(px, px + static_cast<size_t>(*width) * *height)};
+        g_kept.emplace(hash, std::move(k));
+    }
+    return px;
 }

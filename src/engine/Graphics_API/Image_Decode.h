@@ -38,3 +38,9 @@ uint32_t* GIF_Decode(const uint8_t* data, size_t size, int* width, int* height);
 // Any of the three by its signature, at full size, as a block the caller frees.
 uint32_t* Image_Decode(const uint8_t* data, size_t size, int* width, int* height);
 bool Image_IsPNG(const uint8_t* data, size_t size);
+
+// On: every image Image_Decode gives is kept for the process's life and
+// given again as a copy for the same bytes, for a process that starts the
+// game many times from one data file (the game's tests). Off (the default)
+// forgets them.
+void Image_KeepDecoded(bool on);

@@ -297,4 +297,29 @@ TEST(ImageDecode, PicksTheDecoderBySignature) {
     }
 }
 
+// Kept images come back as copies of their own; new bytes in the same
+// buffer are decoded afresh, never answered by what the buffer held before.
+TEST(ImageDecode, KeptImagesAnswerOnlyForTheirBytes) {
+    Image_KeepDecoded(true);
+    uint32_t c = 0xFF010203u;
+    auto png = MakeRgbaPng(1, 1, &c);
+    int w, h;
+    uint32_t* first = Image_Decode(png.data(), png.size(), &w, &h);
+    ASSERT_NE(first, nullptr);
+    first[0] = 0;  // the caller's copy, free to change
+    uint32_t* again = Image_Decode(png.data(), png.size(), &w, &h);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(first, again);
+    EXPECT_EQ(again[0], 0xFF010203u);
+    uint32_t other = 0xFF0A0B0Cu;
+    auto replaced = MakeRgbaPng(1, 1, &other);
+    ASSERT_EQ(replaced.size(), png.size());
+    std::memcpy(png.data(), replaced.data(), png.size());
+    uint32_t* fresh = Image_Decode(png.data(), png.size(), &w, &h);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh[0], 0xFF0A0B0Cu);
+    Image_KeepDecoded(false);
+    for (uint32_t* px : {first, again, fresh}) MemFree(px);
+}
+
 }  // namespace
