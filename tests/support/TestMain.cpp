@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <mutex>
 
 #include "support/DialogCapture.h"
@@ -42,6 +44,14 @@ int TestDialogSink(const DialogRequest& request) {
 }
 
 int main(int argc, char** argv) {
+#if !defined(__SANITIZE_ADDRESS__)
+    // Tests start the engine again and again, each start taking and freeing
+    // texture-sized blocks; kept by the allocator rather than handed back to
+    // the system, they are not faulted in afresh every time (most of a game
+    // test's time on a virtual machine, where page faults are dear).
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
     Platform_SetDialogSink(TestDialogSink);
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
