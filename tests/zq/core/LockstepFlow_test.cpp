@@ -23,6 +23,7 @@
 #include "zq/core/RandomNumbersTimersUidsAndAddresses.h"
 #include "zq/core/SlotOwnershipOperations.h"
 #include "zq/inputs/NamedInputs.h"
+#include "zq/sessions/SessionFixtures.h"
 #include "zq/sessions/SessionQueriesAndSettings.h"
 
 namespace {
@@ -32,16 +33,7 @@ using zqtest::Put;
 using zqtest::ScriptSwap;
 
 // What the callbacks saw: the callback's name and its arguments.
-std::vector<std::string> g_calls;
-
-ScriptValue* Record(const char* name, ScriptValue* result, int argc, ScriptValue** args) {
-    std::string call = name;
-    for (int i = 0; i < argc; ++i) call += " " + std::to_string(Int(ArgReal(argc, args, i)));
-    g_calls.push_back(call);
-    return Return(result, 0);
-}
-#define RECORDER(name) \
-    [](CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) { return Record(name, result, argc, args); }
+using zqtest::g_calls;
 
 // The counter position moves by 1 on every poll: which frame's poll a
 // state holds.
