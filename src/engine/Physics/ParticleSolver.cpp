@@ -36,6 +36,8 @@ void SetVelocity(PhysicsParticle& p, b2Vec2 v) {
     p.vy = v.y;
 }
 
+bool Finite(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
 int32_t CellOf(float x, float inverse) {
     const float c = std::floor(x * inverse);
     if (!(c > -1e9f)) return -1000000000;  // NaN lands here too
@@ -414,7 +416,7 @@ void ParticleSolver::FindPairs() {
                 if (g && g == particles_[i].group && (g->groupFlags & kParticleGroupRigid)) continue;
                 const b2Vec2 d = Position(particles_[j]) - pi;
                 const float dd = b2Dot(d, d);
-                if (dd >= reach) continue;
+                if (!(dd < reach)) continue;  // a position that is not a number meets nothing
                 const float len = std::sqrt(dd);
                 const b2Vec2 normal = len > b2_epsilon ? (1.0f / len) * d : b2Vec2(0, 1);
                 pairs_.push_back(Pair{i, j, 1 - len / diameter, normal});
@@ -459,7 +461,11 @@ void ParticleSolver::LimitVelocity(float dt) {
     const float most = 2 * radius_ / dt;
     for (PhysicsParticle& p : particles_) {
         const float vv = p.vx * p.vx + p.vy * p.vy;
-        if (vv > most * most) SetVelocity(p, (most / std::sqrt(vv)) * Velocity(p));
+        if (vv > most * most) {
+            // An endless speed keeps its direction where it has one.
+            const b2Vec2 v = std::isfinite(vv) ? Velocity(p) : b2Vec2(std::clamp(p.vx, -1.0f, 1.0f), std::clamp(p.vy, -1.0f, 1.0f));
+            SetVelocity(p, (most / v.Length()) * v);
+        }
     }
 }
 
@@ -472,6 +478,7 @@ void ParticleSolver::SolveCollisions(b2World* world, float dt) {
     for (int32_t i = 0; i < n; i++) {
         const b2Vec2 p = Position(particles_[i]);
         next_[i] = p + dt * Velocity(particles_[i]);
+        if (!Finite(p) || !Finite(next_[i])) continue;
         all.lowerBound = b2Min(all.lowerBound, b2Min(p, next_[i]));
         all.upperBound = b2Max(all.upperBound, b2Max(p, next_[i]));
     }
@@ -503,6 +510,8 @@ void ParticleSolver::CollideFixture(b2Fixture* fixture, int32_t child, float dt)
         const b2Vec2 p = Position(particle);
         b2Vec2& q = next_[i];
         const b2Vec2 was = q;
+        // A particle that is not anywhere touches nothing (nor pushes a body).
+        if (!Finite(p) || !Finite(q)) return;
         if (std::min(p.x, q.x) > box.upperBound.x || std::max(p.x, q.x) < box.lowerBound.x ||
             std::min(p.y, q.y) > box.upperBound.y || std::max(p.y, q.y) < box.lowerBound.y)
             return;

@@ -76,6 +76,21 @@ TEST_F(PhysicsParticleSanityTest, ParticlesFallAndComeToRestOnABoxInsideAContain
     EXPECT_LT(rest.fastest, 20);
 }
 
+TEST_F(PhysicsParticleSanityTest, ParticlesWithoutANumberForAPlaceOrSpeedDisturbNoOthers) {
+    Wall(200, 300, 110, 10);
+    for (int i = 0; i < 7; i++) CallAs(nullptr, "physics_particle_create", {0, 140 + 20 * i, 200, 0, 0, 255, 1, 3});
+    // Scripts' numbers arrive finite; the store is written directly here.
+    World()->particles[0].x = NAN;
+    World()->particles[1].vx = INFINITY;
+    World()->particles[1].vy = -INFINITY;
+    Steps(300);
+    // The endless speed became the fastest a particle goes, up and to the right.
+    const PhysicsParticle& fast = World()->particles[1];
+    EXPECT_TRUE(std::isfinite(fast.x) && std::isfinite(fast.y));
+    EXPECT_GT(fast.x / kScale, 1000);
+    for (size_t i = 2; i < 7; i++) EXPECT_NEAR(World()->particles[i].y / kScale, 285, 1) << i;
+}
+
 TEST_F(PhysicsParticleSanityTest, ABlockOfLiquidSpreadsOverAFloor) {
     Wall(400, 300, 400, 10);
     BoxGroup(400, 250, 30, 30);
