@@ -48,6 +48,7 @@ double At(const CompiledNameCell& table, double i) { return Global(table, ksl::A
 // Copies n cells of one vector field from source to destination.
 void CopyCells(CInstance* self, CInstance* other, const Value& destination, const Value& source, int field, double n) {
     Value to = zq_field(destination, field), from = zq_field(source, field);
+    DsLock lock;  // once for the row, not for every cell
     for (double i = n - 1; i >= 0; --i) zq_vector_set(self, other, to, i, zq_vector_get(self, other, from, i));
 }
 
@@ -171,6 +172,7 @@ void zq_state_setTo(CInstance* self, CInstance* other, const Value& destination,
 
 void zq_state_netSet(CInstance* self, CInstance* other, const Value& state) {
     ScriptTraceScope trace("ksl_Script_zq_state_netSet");
+    DsLock lock;
     Value axes = zq_field(state, kStateAxes), netAxes = zq_field(state, kStateNetAxes);
     for (double i = GlobalReal(kslVar_g_zq_axis_count) - 1; i >= 0; --i) {
         double v = zq_vector_get(self, other, axes, i) * At(kslVar_g_zq_axis_steps, i);
@@ -185,6 +187,7 @@ void zq_state_netSet(CInstance* self, CInstance* other, const Value& state) {
 
 void zq_state_netRead(CInstance* self, CInstance* other, const Value& state) {
     ScriptTraceScope trace("ksl_Script_zq_state_netRead");
+    DsLock lock;
     Value axes = zq_field(state, kStateAxes), netAxes = zq_field(state, kStateNetAxes);
     for (double i = GlobalReal(kslVar_g_zq_axis_count) - 1; i >= 0; --i) {
         zq_vector_set(self, other, axes, i, zq_vector_get(self, other, netAxes, i) / At(kslVar_g_zq_axis_steps, i));
