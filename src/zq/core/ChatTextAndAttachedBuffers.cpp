@@ -9,7 +9,7 @@
 #include "zq/core/PlayerQueries.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/transport/link/LinkList.h"
-#include "zq/transport/SessionPackets.h"
+#include "zq/transport/session/SessionPackets.h"
 
 namespace ksl {
 

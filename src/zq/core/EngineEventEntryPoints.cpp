@@ -7,7 +7,7 @@
 #include "zq/sessions/HostingJoiningStartingAndResetting.h"
 #include "zq/sessions/Lobby.h"
 #include "zq/sessions/SteamExtensionScriptSide.h"
-#include "zq/transport/NetworkCore.h"
+#include "zq/transport/net/NetworkCore.h"
 #include "zq/transport/net/IncomingTraffic.h"
 
 namespace ksl {

@@ -18,10 +18,10 @@
 #include "zq/inputs/Replays.h"
 #include "zq/sessions/SessionQueriesAndSettings.h"
 #include "zq/transport/HubConnection.h"
-#include "zq/transport/InputStatePackets.h"
+#include "zq/transport/session/InputStatePackets.h"
 #include "zq/transport/link/LinkList.h"
 #include "zq/transport/link/LinkTable.h"
-#include "zq/transport/NetworkCore.h"
+#include "zq/transport/net/NetworkCore.h"
 
 namespace ksl {
 

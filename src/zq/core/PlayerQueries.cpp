@@ -6,7 +6,7 @@
 #include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/transport/link/LinkList.h"
 #include "zq/transport/link/LinkTable.h"
-#include "zq/transport/SessionPackets.h"
+#include "zq/transport/session/SessionPackets.h"
 
 namespace ksl {
 

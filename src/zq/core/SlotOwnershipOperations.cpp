@@ -10,7 +10,7 @@
 #include "zq/sessions/SessionQueriesAndSettings.h"
 #include "zq/transport/link/LinkList.h"
 #include "zq/transport/link/LinkTable.h"
-#include "zq/transport/SessionPackets.h"
+#include "zq/transport/session/SessionPackets.h"
 
 namespace ksl {
 

@@ -18,7 +18,7 @@
 #include "zq/sessions/SteamExtensionScriptSide.h"
 #include "zq/transport/HubConnection.h"
 #include "zq/transport/link/LinkList.h"
-#include "zq/transport/NetworkCore.h"
+#include "zq/transport/net/NetworkCore.h"
 
 namespace ksl {
 

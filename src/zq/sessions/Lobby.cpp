@@ -12,8 +12,8 @@
 #include "zq/transport/HubConnection.h"
 #include "zq/transport/link/LinkList.h"
 #include "zq/transport/link/LinkTable.h"
-#include "zq/transport/NetworkCore.h"
-#include "zq/transport/SessionPackets.h"
+#include "zq/transport/net/NetworkCore.h"
+#include "zq/transport/session/SessionPackets.h"
 
 namespace ksl {
 

@@ -2,15 +2,15 @@
 
 namespace ksl {
 
-// A stand-in until sessions and online play land: no hub connection to
+// A stand-in until the matchmaking hub lands: no hub connection to
 // close.
 void zq_hub_close(CInstance*, CInstance*) { ScriptTraceScope trace("ksl_Script_zq_hub_close"); }
 
-// Stand-ins until sessions and online play land: no hub connection to ask.
+// Stand-ins until the matchmaking hub lands: no hub connection to ask.
 void zq_hub_host_stop(CInstance*, CInstance*) { ScriptTraceScope trace("ksl_Script_zq_hub_host_stop"); }
 void zq_hub_refresh_entries(CInstance*, CInstance*) { ScriptTraceScope trace("ksl_Script_zq_hub_refresh_entries"); }
 
-// Stand-ins until sessions and online play land: no hub connection to
+// Stand-ins until the matchmaking hub lands: no hub connection to
 // make or forget.
 void zq_hub_reset(CInstance*, CInstance*) { ScriptTraceScope trace("ksl_Script_zq_hub_reset"); }
 void zq_hub_init(CInstance*, CInstance*) { ScriptTraceScope trace("ksl_Script_zq_hub_init"); }

@@ -22,6 +22,9 @@
 #include "zq/sessions/HostingJoiningStartingAndResetting.h"
 #include "zq/sessions/Lobby.h"
 #include "zq/sessions/SessionQueriesAndSettings.h"
+#include "Networking/Network_Table.h"
+#include "platform/Socket.h"
+#include "zq/transport/adapters/AdpSteamWrap.h"
 #include "zq/transport/link/Link.h"
 #include "zq/transport/link/LinkList.h"
 #include "zq/transport/link/LinkTable.h"
@@ -94,14 +97,22 @@ TEST(ZqSession, StartsAndHostsThatGoOtherwise) {
         Recorders recorders;
         ConsoleCapture console;
 
-        // An online host: the transport opens no socket here, so the library
-        // stays reset, with no lobby.
-        EXPECT_FALSE(zq_host(self, self, 1, "secret"));
+        // An online host on a port that is taken: the library stays reset,
+        // with no lobby.
+        const Value adapter = Global(kslVar_g_zq_adapter);
+        const Value holder = zq_net_adapters_AdpSteamWrap_host(self, self, adapter, 0, Value());
+        const int taken = Socket_LocalPort(Network_SocketDescriptor(holder.Int()));
+        EXPECT_FALSE(zq_host(self, self, taken, "secret"));
+        zq_net_adapters_AdpSteamWrap_destroyServer(self, self, adapter, holder);
         EXPECT_FALSE(zq_lobby_get_is_active(self, self));
         EXPECT_EQ(GlobalReal(kslVar_g_zq_local_uid), 0);
         EXPECT_EQ(std::string(Global(kslVar_g_zq_net_password).Text()), "");
-        EXPECT_FALSE(zq_join(self, self, "10.0.0.2", 6510));
+        // Joins to an address that names no host fail at once.
+        EXPECT_FALSE(zq_join(self, self, "", 6510));
+        const Value hub = Global(kslVar_g_zq_hub_url);
+        SetGlobal(kslVar_g_zq_hub_url, "");
         EXPECT_FALSE(zq_join_hub(self, self));
+        SetGlobal(kslVar_g_zq_hub_url, hub);
         EXPECT_FALSE(zq_get_is_connecting(self, self));
 
         // Empty slots forbidden: the first empty one is named, slot 0 checked

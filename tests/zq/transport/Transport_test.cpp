@@ -44,7 +44,8 @@ TEST(ZqTransport, LinksOverTheUdpAdapterReadTheirOwnSockets) {
         SetGlobal(kslVar_g_zq_has_steam, 0);
         zq_link_init(self, self);
         s_messages.clear();
-        g_ZqSessionHandlers.client = Capture;
+        const ZqSessionHandlers handlers = g_ZqSessionHandlers;
+        g_ZqSessionHandlers.client = g_ZqSessionHandlers.server = Capture;
         auto keep = g_AsyncEventRaiser;
         g_AsyncEventRaiser = [](int32_t kind, int32_t) { s_networkEvents += kind == NETWORK_ASYNC_EVENT; };
         s_networkEvents = 0;
@@ -118,7 +119,7 @@ TEST(ZqTransport, LinksOverTheUdpAdapterReadTheirOwnSockets) {
         EXPECT_TRUE(zq_net_adapters_AdpSteamWrap_host(self, self, adapter, 0, 32).IsUndefined());
         SetGlobal(kslVar_g_zq_has_steam, 0);
         zq_net_adapters_AdpSteamWrap_destroyServer(self, self, adapter, hostSocket);
-        g_ZqSessionHandlers.client = nullptr;
+        g_ZqSessionHandlers = handlers;
         g_AsyncEventRaiser = keep;
         zq_link_release_all();
     });

@@ -333,6 +333,11 @@ void Link::Update() {
     }
 }
 
+void Link::ResendKept(size_t count) {
+    if (destroyed) return;
+    for (size_t i = 0; i < count && i < sentPackets.size(); ++i) SendRaw(sentPackets[i].data(), sentPackets[i].size());
+}
+
 void Link::Destroy(bool sendLeaving, uint32_t frame) {
     if (destroyed) {
         Log("Warning", services.debugWarnings, "Trying to destroy a Link for a second time.");

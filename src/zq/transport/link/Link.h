@@ -87,6 +87,9 @@ public:
     bool Handle(const uint8_t* data, size_t n, const std::string* fromUrl = nullptr, const int* fromPort = nullptr);
     // The upkeep, once per library update.
     void Update();
+    // Sends the oldest kept packets again as they went (at most `count`):
+    // a joiner's auth, which no one can ask for.
+    void ResendKept(size_t count);
     // Releases everything the link holds; with `sendLeaving` the leaving
     // packet (244, frame) goes out first.
     void Destroy(bool sendLeaving, uint32_t frame);
@@ -128,6 +131,7 @@ public:
     int64_t lastResendRequestTime = 0;
     std::map<uint32_t, Bytes> heldPackets;   // the held sequence numbers are its keys
     size_t heldBytes = 0;
+    int64_t pingRequestTime = INT64_MIN;   // the last ping request the host relayed
     int controller = kControllerNone;
     bool destroyed = false;
 

@@ -224,6 +224,8 @@ void zq_link_release_all() {
     for (int id : ids) zq_link_release(Value(double(id)));
 }
 
+int zq_link_held_count() { return int(s_links.size()); }
+
 int zq_link_live_count() {
     int n = 0;
     for (auto& [id, link] : s_links) n += link->destroyed ? 0 : 1;

@@ -44,5 +44,7 @@ void zq_link_release(const Value& link);
 // Every link, for a reset: released whatever their state.
 void zq_link_release_all();
 int zq_link_live_count();
+// Every link record held, destroyed or not.
+int zq_link_held_count();
 
 }  // namespace ksl

@@ -1,0 +1,27 @@
+#pragma once
+// The network core: the session's network state (online, server, the host's
+// socket, the link to the host, the password, the pending connections) and
+// the operations that start, end and drive networking.
+
+#include "GameCode.h"
+
+namespace ksl {
+
+// Milliseconds a join waits for the host's first link data packet.
+constexpr double kZqConnectTimeoutMs = 7000;
+
+// Once at start-up: the link list and map, the pending list, the handlers.
+void zq_net_init(CInstance* self, CInstance* other);
+// Forgets the session: password, server link and socket, every link (the
+// session's with their leaving packets) and pending connection.
+void zq_net_reset(CInstance* self, CInstance* other);
+// Opens the host's socket on the port: false (nothing changed) when it cannot.
+bool zq_net_host(CInstance* self, CInstance* other, double port);
+// Connects to a host: the link to it, and the auth packet on its way; false
+// (nothing changed) when no socket can be had or the packet cannot go.
+bool zq_net_join(CInstance* self, CInstance* other, const Value& address, double port);
+// The per-frame network work: the adapter, the connect time-out (and the
+// auth sent again while connecting), lobby silence, and every link's upkeep.
+void zq_net_update(CInstance* self, CInstance* other);
+
+}  // namespace ksl
