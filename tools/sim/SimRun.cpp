@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -56,6 +57,10 @@ struct Run {
     std::optional<StateHasher> hasher;      // made at the first step, once the game is loaded
     void (*ioUpdate)() = nullptr;
     void (*endFrame)(bool) = nullptr;
+    NetClock::time_point deadline;  // online: the run's wall-clock limit
+    bool timedOut = false;
+    double lastFrame = -1;  // online: the flow frame of the last line
+    NetClock::time_point lastFrameAt;  // and when it ran
 };
 Run* g_run = nullptr;
 
@@ -105,6 +110,8 @@ void Setup(CInstance* self, CInstance* other) {
     Run& run = *g_run;
     run.setup(self, other);
     std::string error;
+    if (run.options->net.role != NetOptions::Role::None && !Net_Start(run.options->net, run.deadline, &error, &run.timedOut))
+        return Refuse(error);
     if (!run.observer.Prepare(run.scenario->expect, run.options->print, &error)) return Refuse(error);
     CInstance* system = FirstInstance(obj::System);
     if (system && !SetVariables(system, run.scenario->system)) return;
@@ -278,14 +285,39 @@ void AfterStep(bool present) {
     Run& run = *g_run;
     if (run.endFrame) run.endFrame(present);
     std::vector<std::string> met;
+    const bool online = run.options->net.role != NetOptions::Role::None;
+    // Online, a slot the flow drops (its owner silent past the flow's
+    // time-out) is told with the time since the frame before.
+    for (size_t i = run.notesSeen; online && i < g_StandInLog->size(); ++i) {
+        const std::string& note = (*g_StandInLog)[i];
+        if (note.rfind("zq_handle_player_departure", 0) != 0) continue;
+        const long long waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(NetClock::now() - run.lastFrameAt).count();
+        std::fprintf(stderr, "gorvath-sim: departure of slot%s after frame %.17g, %lld ms after it\n",
+                     note.substr(26).c_str(), run.lastFrame, waited);
+    }
     run.observer.Check(run.step, SoundsStarted(), &run.failures, &met);
-    if (run.options->hash && !run.hasher) run.hasher.emplace();
+    if (run.options->hash && !run.hasher) run.hasher.emplace(online);
     SimStep s{run.step, ksl::RealOf(obj::System, kslVar_frame), run.options->hash ? run.hasher->Hash() : 0,
-              run.options->print.empty() ? std::string() : run.observer.Printed(), std::move(met)};
+              run.options->print.empty() ? std::string() : run.observer.Printed(), std::move(met), {}};
+    if (online && Net_FlowActive() && Net_Frame() != run.lastFrame) {
+        run.lastFrame = Net_Frame();
+        run.lastFrameAt = NetClock::now();
+        s.flowLine = Net_FrameLine(s.hash);
+    }
     if (run.options->afterStep) run.options->afterStep(s);
     int steps = run.scenario->frames;
     if (run.scenario->isLong && run.options->firstSteps > 0) steps = std::min(steps, run.options->firstSteps);
-    if (++run.step >= steps) PendingRoomCode = ROOM_CODE_END_GAME;
+    if (online && NetClock::now() > run.deadline) {
+        run.timedOut = true;
+        return Refuse("the online run passed its time limit at step " + std::to_string(run.step));
+    }
+    if (++run.step >= steps) {
+        if (online) Net_End(run.options->net, run.deadline);
+        PendingRoomCode = ROOM_CODE_END_GAME;
+    } else if (online && !Net_FlowActive()) {
+        PendingRoomCode = ROOM_CODE_END_GAME;  // the host ended the flow, or this side lost it
+    }
 }
 
 // Before the first frame: the step hooks, and the window's focus (a window
@@ -344,6 +376,7 @@ int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* er
     Run run;
     run.scenario = &scenario;
     run.options = &options;
+    run.deadline = NetClock::now() + std::chrono::milliseconds(int64_t(options.net.timeoutSeconds * 1000));
     g_run = &run;
     std::vector<std::string>* const testNotes = g_StandInLog;
     if (!testNotes) g_StandInLog = &run.ownNotes;
@@ -404,7 +437,7 @@ int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* er
     }
     if (!run.error.empty()) {
         *error = run.error;
-        return 2;
+        return run.timedOut ? kNetTimedOut : 2;
     }
     if (started != 0) {
         *error = "the game could not be started";

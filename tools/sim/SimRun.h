@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "NetPlay.h"
 #include "Scenario.h"
 
 namespace sim {
@@ -21,6 +22,9 @@ struct SimStep {
     std::string printed;  // the values of SimOptions::print, "name=value" each
     // The "by" expectations first met at this step, "<where> met at step n" each.
     std::vector<std::string> met;
+    // Online: the flow frame this step ran, as a line (Net_FrameLine);
+    // empty when it ran none.
+    std::string flowLine;
 };
 
 struct SimOptions {
@@ -47,11 +51,15 @@ struct SimOptions {
     // Compiled functions of the game put in place of its own, by name
     // ("ksl_Object_Brain_Other_10"): a benchmark times one by wrapping it.
     std::vector<std::pair<std::string, void (*)()>> replace;
+    // Online play: the session is made before the scenario's room, whose
+    // steps then count the flow's frames; the run ends with the flow too.
+    NetOptions net;
 };
 
 // 0 after the scenario's steps; 3 when expectations failed (`error` holds
 // one line per failure); 2 when the scenario does not fit the game (`error`
-// names the field); 1 when the game could not be started.
+// names the field), or an online session cannot be made; 1 when the game
+// could not be started; kNetTimedOut when an online run passed its limit.
 int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* error);
 
 }  // namespace sim

@@ -122,7 +122,7 @@ void HashInputMap(Fnv& f, double map) {
 
 }  // namespace
 
-StateHasher::StateHasher() : skipped_(std::size(kClockDriven), -1) {
+StateHasher::StateHasher(bool online) : skipped_(std::size(kClockDriven), -1), online_(online) {
     for (int i = 0; i < Object_Count(); ++i) covered_.push_back(IsMatchObject(i, Object_Get(i)));
     LookUpSkipped();
 }
@@ -132,6 +132,16 @@ void StateHasher::LookUpSkipped() {
         if (skipped_[i] < 0) skipped_[i] = Variable_FindInstanceSlot(kClockDriven[i]);
     }
     if (gridSlot_ < 0) gridSlot_ = Variable_FindInstanceSlot("grid");
+}
+
+bool StateHasher::LibraryGlobal(int32_t slot) {
+    if (!online_) return false;
+    if (slot >= static_cast<int32_t>(library_.size())) library_.resize(slot + 1, -1);
+    if (library_[slot] < 0) {
+        const char* name = Variable_NameOfScopedId(nullptr, VARIABLE_SCOPE_SELF, slot + VARIABLE_ID_USER_BASE);
+        library_[slot] = std::strncmp(name, "g_zq_", 5) == 0 ? 1 : 0;
+    }
+    return library_[slot] == 1;
 }
 
 bool StateHasher::Covers(const CInstance* inst) const {
@@ -183,7 +193,10 @@ uint64_t StateHasher::Hash() {
     if (CInstance* globals = GlobalVariablesObject) {
         LookUpSkipped();
         for (int32_t i = 0; i < globals->slot_capacity; ++i) {
-            if (std::count(skipped_.begin(), skipped_.end(), i)) continue;
+            if (std::count(skipped_.begin(), skipped_.end(), i) || LibraryGlobal(i)) continue;
+            // Online, a slot never set does not count: which names the
+            // global object has made room for follows each side's own road.
+            if (online_ && globals->GetSlot(i)->kind == ValueKind::Unset) continue;
             HashValue(f, globals->GetSlot(i));
         }
     }

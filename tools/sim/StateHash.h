@@ -23,18 +23,25 @@ struct Fnv;
 // variable slots it leaves out are settled then, not at every step.
 class StateHasher {
 public:
-    StateHasher();
+    // Online, the netplay library's own globals (g_zq_...) are left out too:
+    // they hold this side's part in the session (its UID, its links, its
+    // clock), which two peers playing one match never share, and so are
+    // global slots never set.
+    explicit StateHasher(bool online = false);
     uint64_t Hash();
 
 private:
     bool Covers(const CInstance* inst) const;
     void HashInstance(Fnv& f, CInstance* inst, bool brain);
     void LookUpSkipped();
+    bool LibraryGlobal(int32_t slot);
 
     std::vector<bool> covered_;  // by object index
     // The clock-driven slots, and a brain's button grid; -1: a name the
     // game has not made yet, looked up again at the next step.
     std::vector<int32_t> skipped_;
+    bool online_ = false;
+    std::vector<int8_t> library_;  // online: by global slot, 1 for the library's, -1 not known yet
     int32_t gridSlot_ = -1;
     std::vector<std::pair<int32_t, const ScriptValue*>> slots_;  // one instance's, reused
 };

@@ -10,8 +10,21 @@
 // first n steps of a scenario marked "long" (Scenario.h), as `make
 // determinism` does with a window; other scenarios run whole. The first
 // step that met each "by" expectation goes to the standard error.
+// --net plays online over UDP (NetPlay.h): "host" or "host:port" hosts (port
+// 0 or none: the system picks one, printed on the standard error as
+// "gorvath-sim: hosting on port N"), "join:address:port" joins. The session
+// is made before the scenario's room; the scenario's steps then count flow
+// frames from the flow's start, each side's "player1" buttons drive its own
+// local player, and "set" entries change this side only. Each flow frame
+// prints one line: the frame, its seed in hex, each slot's state and the
+// state hash. The run ends after the scenario's frames (the host then ends
+// the flow for both) or when the flow ends; --net-timeout s (default 60)
+// ends a stuck run with code 4; --flow-timeout ms sets how long the flow
+// waits for a silent peer before it drops it.
 //   gorvath-sim [--window] [--audio] [--print Object[n].var,global.var,...]
-//               [--write-playback file] [--first n] [scenario.json]
+//               [--write-playback file] [--first n]
+//               [--net host[:port]|join:address:port] [--net-timeout s]
+//               [--flow-timeout ms] [scenario.json]
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +59,30 @@ int PerturbedFrom(const sim::SimOptions& options) {
     return applies ? std::atoi(colon + 1) : -1;
 }
 
+// "host", "host:port" or "join:address:port".
+bool ParseNet(const std::string& text, sim::NetOptions* net) {
+    if (text == "host") {
+        net->role = sim::NetOptions::Role::Host;
+        net->port = 0;
+        return true;
+    }
+    const size_t last = text.rfind(':');
+    if (last == std::string::npos) return false;
+    char* end = nullptr;
+    const long port = std::strtol(text.c_str() + last + 1, &end, 10);
+    if (*end != '\0' || port < 0 || port > 65535 || last + 1 == text.size()) return false;
+    if (text.compare(0, last, "host") == 0) {
+        net->role = sim::NetOptions::Role::Host;
+    } else if (text.compare(0, 5, "join:") == 0 && last > 5 && port > 0) {
+        net->role = sim::NetOptions::Role::Join;
+        net->address = text.substr(5, last - 5);
+    } else {
+        return false;
+    }
+    net->port = int(port);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,11 +100,18 @@ int main(int argc, char** argv) {
             options.writePlayback = argv[++i];
         } else if (std::strcmp(argv[i], "--first") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
             options.firstSteps = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--net") == 0 && i + 1 < argc && ParseNet(argv[i + 1], &options.net)) {
+            ++i;
+        } else if (std::strcmp(argv[i], "--net-timeout") == 0 && i + 1 < argc && std::atof(argv[i + 1]) > 0) {
+            options.net.timeoutSeconds = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--flow-timeout") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+            options.net.flowTimeoutMs = std::atoi(argv[++i]);
         } else if (argv[i][0] != '-' && path.empty()) {
             path = argv[i];
         } else {
             std::fprintf(stderr, "usage: gorvath-sim [--window] [--audio] [--print Object[n].var,...] "
-                                 "[--write-playback file] [--first n] [scenario.json]\n");
+                                 "[--write-playback file] [--first n] [--net host[:port]|join:address:port] "
+                                 "[--net-timeout s] [--flow-timeout ms] [scenario.json]\n");
             return 2;
         }
     }
@@ -88,11 +132,17 @@ int main(int argc, char** argv) {
     std::FILE* out = fdopen(dup(STDOUT_FILENO), "w");
     dup2(STDERR_FILENO, STDOUT_FILENO);
     const int perturbedFrom = PerturbedFrom(options);
-    options.afterStep = [out, perturbedFrom](const sim::SimStep& s) {
+    const bool online = options.net.role != sim::NetOptions::Role::None;
+    options.afterStep = [out, perturbedFrom, online](const sim::SimStep& s) {
         const uint64_t hash = perturbedFrom >= 0 && s.step >= perturbedFrom ? ~s.hash : s.hash;
+        for (const std::string& met : s.met) std::fprintf(stderr, "gorvath-sim: %s\n", met.c_str());
+        if (online) {
+            if (!s.flowLine.empty()) std::fprintf(out, "%s\n", s.flowLine.c_str());
+            std::fflush(out);
+            return;
+        }
         std::fprintf(out, "%d %.17g %016" PRIx64 "%s%s\n", s.step, s.frame, hash,
                      s.printed.empty() ? "" : " ", s.printed.c_str());
-        for (const std::string& met : s.met) std::fprintf(stderr, "gorvath-sim: %s\n", met.c_str());
     };
     std::string error;
     int code = sim::Sim_Run(scenario, options, &error);

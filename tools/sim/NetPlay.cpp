@@ -1,0 +1,112 @@
+#include "NetPlay.h"
+
+#include <cinttypes>
+#include <algorithm>
+#include <cstdio>
+
+#include "GameCode.h"
+#include "zq/core/BuffersChecksumsAndDebugLog.h"
+#include "Networking/Network_Table.h"
+#include "platform/Socket.h"
+#include "zq/core/InputStates.h"
+#include "zq/core/LibraryStartUp.h"
+#include "zq/core/LockstepFlow.h"
+#include "zq/core/PlayerQueries.h"
+#include "zq/core/PlayerSlotsAndRecords.h"
+#include "zq/sessions/HostingJoiningStartingAndResetting.h"
+#include "zq/transport/adapters/AdpKsl.h"
+#include "zq/transport/link/LinkList.h"
+#include "zq/transport/link/LinkTable.h"
+#include "zq/transport/net/NetworkCore.h"
+
+namespace sim {
+
+namespace {
+
+using ksl::Global;
+using ksl::GlobalReal;
+using ksl::IsGlobal;
+
+// Whether the joiner (slot 1) is in the lobby with a measured round trip.
+bool JoinerMeasured() {
+    if (ksl::zq_player_is_empty(nullptr, nullptr, 1)) return false;
+    zqlink::Link* link =
+        ksl::zq_link_core(ksl::zq_link_get_link(ksl::zq_player_get_uid(nullptr, nullptr, 1)));
+    return link && link->rtt >= 0;
+}
+
+bool AllAcknowledged() {
+    ksl::Value list = Global(kslVar_g_zq_link_list);
+    for (int i = 0, n = int(ksl::zq_link_get_count()); i < n; ++i) {
+        zqlink::Link* l = ksl::zq_link_core(ksl::Call(kslFunc_ds_list_find_value, nullptr, nullptr, list, i));
+        if (l && !l->destroyed && !l->sentPackets.empty()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Net_FlowActive() { return IsGlobal(kslVar_g_zq_flow_is_active); }
+double Net_Frame() { return GlobalReal(kslVar_g_zq_current_frame); }
+
+bool Net_Start(const NetOptions& options, NetClock::time_point deadline, std::string* error, bool* timedOut) {
+    *timedOut = false;
+    if (options.flowTimeoutMs >= 0) ksl::SetGlobal(kslVar_g_zq_flow_timeout, options.flowTimeoutMs);
+    const bool host = options.role == NetOptions::Role::Host;
+    if (host) {
+        if (!ksl::zq_host(nullptr, nullptr, options.port, ksl::Value(""))) {
+            *error = "cannot host on port " + std::to_string(options.port);
+            return false;
+        }
+        const int port = Socket_LocalPort(Network_SocketDescriptor(Global(kslVar_g_zq_net_server_socket).Int()));
+        std::fprintf(stderr, "gorvath-sim: hosting on port %d\n", port);
+        std::fflush(stderr);
+    } else if (!ksl::zq_join(nullptr, nullptr, ksl::Value(options.address.c_str()), options.port, ksl::Value(""))) {
+        *error = "cannot join " + options.address + ":" + std::to_string(options.port);
+        return false;
+    }
+    bool started = false;
+    while (!Net_FlowActive()) {
+        if (NetClock::now() > deadline) {
+            *timedOut = true;
+            *error = "the online session did not start within the time limit";
+            return false;
+        }
+        ksl::zq_net_update(nullptr, nullptr);
+        if (Net_FlowActive()) break;
+        if (host && !started && JoinerMeasured()) started = ksl::zq_start(nullptr, nullptr);
+        if (!IsGlobal(kslVar_g_zq_net_is_online)) {
+            *error = "the session ended before its flow started";
+            return false;
+        }
+        ksl::zq_net_adapters_AdpKsl_wait(2);
+    }
+    return true;
+}
+
+std::string Net_FrameLine(uint64_t hash) {
+    char head[64];
+    std::snprintf(head, sizeof head, "%.17g %s", Net_Frame(),
+                  ksl::zq_string_hex(GlobalReal(kslVar_g_zq_flow_current_seed), 8).Text());
+    std::string line = head;
+    for (double slot = 0, n = ksl::zq_player_count_total(nullptr, nullptr); slot < n; ++slot) {
+        ksl::Value player = ksl::zq_player_slot(slot);
+        line += " ";
+        line += player.IsUndefined() ? "-" : ksl::zq_state_print(nullptr, nullptr, ksl::zq_field(player, ksl::kPlayerCurrent)).Text();
+    }
+    char tail[32];
+    std::snprintf(tail, sizeof tail, " %016" PRIx64, hash);
+    return line + tail;
+}
+
+void Net_End(const NetOptions& options, NetClock::time_point deadline) {
+    if (options.role != NetOptions::Role::Host || !Net_FlowActive()) return;
+    ksl::zq_flow_close(nullptr, nullptr);
+    const NetClock::time_point end = std::min(deadline, NetClock::now() + std::chrono::seconds(5));
+    while (!AllAcknowledged() && NetClock::now() < end) {
+        ksl::zq_net_update(nullptr, nullptr);
+        ksl::zq_net_adapters_AdpKsl_wait(2);
+    }
+}
+
+}  // namespace sim

@@ -1,0 +1,41 @@
+#pragma once
+// gorvath-sim online: one side of a session over the netplay library's UDP
+// sockets. The host hosts, the joiner joins by address; the session is made
+// in the start-up room, before the scenario's room, and the scenario then
+// runs from the flow's first frame on both sides alike.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace sim {
+
+struct NetOptions {
+    enum class Role { None, Host, Join } role = Role::None;
+    std::string address;  // the host's, for a join
+    int port = 0;         // the host's port; hosting on 0 lets the system pick
+    double timeoutSeconds = 60;  // the whole run's wall-clock limit
+    int flowTimeoutMs = -1;      // g_zq_flow_timeout when 0 or more
+};
+
+// Exit code of a run that passed its wall-clock limit.
+constexpr int kNetTimedOut = 4;
+
+using NetClock = std::chrono::steady_clock;
+
+// Hosts or joins, then runs the library's network until the flow starts on
+// this side: the host starts the session once its joiner is in the lobby
+// with a measured round trip. False with the reason; `timedOut` when the
+// deadline passed first.
+bool Net_Start(const NetOptions& options, NetClock::time_point deadline, std::string* error, bool* timedOut);
+// Whether the flow runs, and its frame.
+bool Net_FlowActive();
+double Net_Frame();
+// One flow frame as a line: the frame, its seed in hex, each slot's state
+// as the library prints it, and the state hash.
+std::string Net_FrameLine(uint64_t hash);
+// The host's end: the flow's end to every peer, then the network runs until
+// the peers have it (bounded by the deadline and a few seconds).
+void Net_End(const NetOptions& options, NetClock::time_point deadline);
+
+}  // namespace sim
