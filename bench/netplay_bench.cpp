@@ -4,9 +4,14 @@
 // written to bytes and read back, as every state packet is: goal at or
 // under 2 us per state. And one flow frame of a local match (two local
 // slots, delay 0: hash, poll, advance, events): goal at or under 10 us.
+// And one flow frame's session work with one peer: the state packet
+// written, sent as a link data packet, read by the peer's link and queued
+// on its slot by the game-time handler: goal at or under 20 us.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "Buffer/Buffer_Manager.h"
 #include "Buffer/IBuffer.h"
@@ -20,6 +25,12 @@
 #include "zq/core/LibraryStartUp.h"
 #include "zq/core/LockstepFlow.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
+#include "zq/core/RandomNumbersTimersUidsAndAddresses.h"
+#include "zq/transport/link/Link.h"
+#include "zq/transport/link/LinkList.h"
+#include "zq/transport/link/LinkTable.h"
+#include "zq/transport/session/FlowPackets.h"
+#include "zq/transport/session/InputStatePackets.h"
 
 namespace {
 
@@ -82,5 +93,61 @@ void BM_ZqFlowLocalFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ZqFlowLocalFrame);
+
+void BM_ZqStatePacketFrame(benchmark::State& state) {
+    InGame(state, [&](CInstance* self) {
+        using namespace ksl;
+        using Datagrams = std::vector<std::vector<uint8_t>>;
+        zq_player_set_count(self, self, 2);
+        Value peerPlayer = zq_player_create(self, self);
+        zq_wset(peerPlayer, kPlayerUid, 2);
+        Call(kslFunc_ds_list_set, self, self, Global(kslVar_g_zq_player_list), 1, peerPlayer);
+        Value peer = zq_net_netlink_create(self, self, Value(), Value("10.0.0.2"), Value(7000.0));
+        zq_link_core(peer)->uid = 2;
+        zq_link_add(self, self, peer);
+        SetGlobal(kslVar_g_zq_flow_is_active, 1);
+        // The two ends of the wire: this side's link and the peer's.
+        Datagrams wire, back;
+        zqlink::LinkServices out, in;
+        out.now = in.now = [] { return int64_t(zq_getTimer(nullptr, nullptr)); };
+        out.send = [&](int, const std::string&, int, const uint8_t* d, size_t n) { return wire.emplace_back(d, d + n), true; };
+        in.send = [&](int, const std::string&, int, const uint8_t* d, size_t n) { return back.emplace_back(d, d + n), true; };
+        in.onMessage = [&](zqlink::Link&, const uint8_t* m, size_t n) {
+            double b = zq_makeBuffer(self, self, double(n));
+            std::memcpy(Buffer_Get(int32_t(b))->GetData(), m, n);
+            zq_net_game_handle(self, self, peer, b);
+            Buffer_Delete(int32_t(b));
+        };
+        out.debugState = in.debugState = false;
+        zqlink::Link sender(out, true, 0, "10.0.0.1", 7001), receiver(in, true, 0, "10.0.0.2", 7000);
+        receiver.controller = zqlink::kControllerCurrent;
+        Value polled = zq_state_create(self, self);
+        for (double i = 0; i < 9; i += 2) zq_vector_set(self, self, zq_field(polled, kStateButtons), i, 1);
+        const double buffer = GlobalReal(kslVar_g_zq_out);
+        const Value queue = zq_field(peerPlayer, kPlayerStateQueue);
+        for (auto _ : state) {
+            zq_net_packet__state_write(self, self, buffer, 1, polled);
+            IBuffer* b = Buffer_Get(int32_t(buffer));
+            sender.Send(b->GetData(), size_t(b->GetPosition()));
+            for (const auto& d : wire) receiver.Handle(d.data(), d.size());
+            wire.clear();
+            receiver.Update();
+            for (const auto& d : back) sender.Handle(d.data(), d.size());
+            back.clear();
+            // The flow takes the state.
+            Value taken = Call(kslFunc_ds_list_find_value, self, self, queue, 0);
+            if (taken.IsUndefined()) {
+                state.SkipWithError("the state was not queued");
+                break;
+            }
+            Call(kslFunc_ds_list_delete, self, self, queue, 0);
+            zq_state_destroy(self, self, taken);
+        }
+        state.SetItemsProcessed(state.iterations());
+        SetGlobal(kslVar_g_zq_flow_is_active, 0);
+        zq_link_clear(self, self, false);
+    });
+}
+BENCHMARK(BM_ZqStatePacketFrame);
 
 }  // namespace
