@@ -148,13 +148,7 @@ void zq_net_client_handle(CInstance* self, CInstance* other, const Value& link, 
     }
     case kSlotSwap: {
         const double a = in.U8(), b = in.U8(), n = zq_player_count_total(self, other);
-        if (!Lt(a, n) || !Lt(b, n)) return;
-        Value list = Global(kslVar_g_zq_player_list);
-        Value first = Call(kslFunc_ds_list_find_value, self, other, list, a);
-        Value second = Call(kslFunc_ds_list_find_value, self, other, list, b);
-        Call(kslFunc_ds_list_set, self, other, list, a, second);
-        Call(kslFunc_ds_list_set, self, other, list, b, first);
-        zq_slot_call(self, other, kslVar_g_zq_player_on_swap, a, b);
+        if (Lt(a, n) && Lt(b, n)) zq_net_slots_exchange(self, other, a, b);
         return;
     }
     case kPeerAnnounce: PeerAnnounce(self, other, in); return;

@@ -192,17 +192,12 @@ void zq_net_server_handle(CInstance* self, CInstance* other, const Value& link, 
     case kSlotSwap: {
         const double a = in.U8(), b = in.U8();
         if (!MaySwap(self, other, a, count, l->uid) || !MaySwap(self, other, b, count, l->uid)) return;
-        Value list = Global(kslVar_g_zq_player_list);
-        Value first = Call(kslFunc_ds_list_find_value, self, other, list, a);
-        Value second = Call(kslFunc_ds_list_find_value, self, other, list, b);
-        Call(kslFunc_ds_list_set, self, other, list, a, second);
-        Call(kslFunc_ds_list_set, self, other, list, b, first);
         const double out = Out(self, other);
         zq_net_out_u8(self, other, out, kSlotSwap);
         zq_net_out_u8(self, other, out, a);
         zq_net_out_u8(self, other, out, b);
         Broadcast(self, other, out);
-        zq_slot_call(self, other, kslVar_g_zq_player_on_swap, a, b);
+        zq_net_slots_exchange(self, other, a, b);
         return;
     }
     case kPingRequest: {

@@ -53,6 +53,15 @@ void zq_net_link_forget(CInstance* self, CInstance* other, const Value& link) {
     zq_link_release(link);
 }
 
+void zq_net_slots_exchange(CInstance* self, CInstance* other, double a, double b) {
+    Value list = Global(kslVar_g_zq_player_list);
+    Value first = Call(kslFunc_ds_list_find_value, self, other, list, a);
+    Value second = Call(kslFunc_ds_list_find_value, self, other, list, b);
+    Call(kslFunc_ds_list_set, self, other, list, a, second);
+    Call(kslFunc_ds_list_set, self, other, list, b, first);
+    zq_slot_call(self, other, kslVar_g_zq_player_on_swap, a, b);
+}
+
 void zq_net_Shared_handle(CInstance* self, CInstance* other, const Value& link, double id, double buffer) {
     ScriptTraceScope trace("ksl_Script_zq_net_Shared_handle");
     zqlink::Link* l = zq_link_core(link);

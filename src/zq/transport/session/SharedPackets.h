@@ -14,5 +14,7 @@ void zq_net_Shared_handle(CInstance* self, CInstance* other, const Value& link, 
 // open, the link destroyed (without a leaving packet of its own) and gone
 // from the link list and map.
 void zq_net_link_forget(CInstance* self, CInstance* other, const Value& link);
+// Exchanges two entries of the slot table and tells the game's swap callback.
+void zq_net_slots_exchange(CInstance* self, CInstance* other, double a, double b);
 
 }  // namespace ksl

@@ -99,6 +99,7 @@ TEST(ZqSessionHandlers, HostOnlyPacketsCountOnlyFromTheHost) {
             {"246 flow end", Msg(246), true, [] { return GlobalReal(kslVar_g_zq_flow_is_active); }},
             {"203 slot count", Msg(203).u8(1), false, [self] { return zq_player_count_total(self, self); }},
             {"245 departure", Msg(245).s32(3), false, [] { return double(zq_link_get_count()); }},
+            {"205 slot swap", Msg(205).u8(0).u8(1), false, [self] { return zq_player_get_uid(self, self, 0); }},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
@@ -170,6 +171,14 @@ TEST(ZqSessionHandlers, TheHostChecksItsClients) {
         ASSERT_EQ(g_calls.size(), 1u);
         EXPECT_EQ(g_calls[0].substr(g_calls[0].find(' ', 7)), " 2 1 2");
         SetGlobal(kslVar_g_zq_lobby_on_buffer, Value());
+
+        // Swaps: only of slots that are free or the sender's own.
+        Deliver(self, client, Msg(205).u8(0).u8(1));
+        EXPECT_EQ(zq_player_get_uid(self, self, 0), 1) << "slot 0 is the host's";
+        Call(kslFunc_ds_list_set, self, self, Global(kslVar_g_zq_player_list), 0, Value());
+        Deliver(self, client, Msg(205).u8(0).u8(1));
+        EXPECT_EQ(zq_player_get_uid(self, self, 0), 2);
+        EXPECT_TRUE(zq_player_is_empty(self, self, 1));
 
         // A client's ping requests are relayed at most once a second.
         Value asked = MakeLink(self, 5, "10.0.0.5", 7005);
