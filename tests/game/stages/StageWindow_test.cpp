@@ -25,15 +25,18 @@ TEST(StageWindow, EachCentreShowsItsGroundTilesAndBackgrounds) {
         const char* room;
         double viewX, viewY;  // the view's top left
         int floor;            // the floor's top under the view
+        int below;            // the checked row's depth below the floor's top
         int upperTop, upperBottom;  // rows of the room above the ground
         uint32_t ground;      // the tiles' body colour, 0xRRGGBB
         uint32_t backdrop;    // the room's colour
         double layers;        // the least share of the upper row that the layers cover
     } const cases[] = {
-        {"rCastleCenter", 800, 40, 192, 60, 140, 0x6c6a78, 0x1e1a26, 0.8},
-        {"rMinesCenter", 160, 400, 560, 400, 440, 0x5a4a40, 0x120e0c, 0.8},
-        {"rSkyCenter", 640, 0, 128, 10, 120, 0xf6f8ff, 0x6c9ce0, 0.03},
-        {"rWildsCenter", 800, 0, 160, 10, 120, 0x5a4430, 0x8cb8d8, 0.03},
+        {"rCastleCenter", 800, 40, 192, 12, 60, 140, 0x6c6a78, 0x1e1a26, 0.8},
+        {"rMinesCenter", 160, 400, 560, 12, 400, 440, 0x5a4a40, 0x120e0c, 0.8},
+        {"rSkyCenter", 640, 0, 128, 12, 10, 120, 0xf6f8ff, 0x6c9ce0, 0.03},
+        // The river runs in front of the bank, its surface bobbing up to
+        // 4 px below the bank's top: the row just above it.
+        {"rWildsCenter", 800, 0, 160, 3, 10, 120, 0x5a4430, 0x8cb8d8, 0.03},
     };
     for (const Case& c : cases) {
         Pixels picture;
@@ -60,7 +63,7 @@ TEST(StageWindow, EachCentreShowsItsGroundTilesAndBackgrounds) {
         ASSERT_EQ(run.code, 0) << c.room << ": " << run.error;
         ASSERT_GT(picture.width, 0) << c.room << ": the picture could not be read";
         const double scale = picture.width / 320.0;
-        const int floorRow = static_cast<int>((c.floor + 12 - c.viewY) * scale);
+        const int floorRow = static_cast<int>((c.floor + c.below - c.viewY) * scale);
         const int top = static_cast<int>((c.upperTop - c.viewY) * scale);
         const int bottom = static_cast<int>((c.upperBottom - c.viewY) * scale);
         EXPECT_GT(

@@ -1,0 +1,73 @@
+// Pyre: the burning pyre of the champion's screen. Its particles (dark
+// smoke and rising embers) run on the engine's own update and drawing;
+// with a tournament it takes the champion's colour. It releases its system
+// and types when it goes (at its Destroy or the room's end), so that every
+// visit of the screen does not leave a particle system behind.
+#include "GameCode.h"
+#include "modes/PlayerColoursAndTimeText.h"
+#include "stages/wilds/OwnedParticles.h"
+
+using namespace ksl;
+
+namespace {
+
+constexpr double kEllipse = 1, kLinear = 0;  // the emitter's region shape and distribution
+
+void Release(CInstance* self, CInstance* other) {
+    ReleaseParticles(self, other, {&kslVar_smoke, &kslVar_ember}, kslVar_particleEmitter, kslVar_particleSystem);
+}
+
+}  // namespace
+
+void ksl_Object_Pyre_Create_0(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace(__func__);
+    const Value sys = Call(kslFunc_part_system_create, self, other);
+    Set(self, kslVar_particleSystem, sys);
+    Set(self, kslVar_particleEmitter, Call(kslFunc_part_emitter_create, self, other, sys));
+    const Value smoke = Call(kslFunc_part_type_create, self, other);
+    Set(self, kslVar_smoke, smoke);
+    Call(kslFunc_part_type_sprite, self, other, smoke, spr::sSmoke, true, true, false);
+    Call(kslFunc_part_type_orientation, self, other, smoke, 0, 360, 1, 0.1, false);
+    Call(kslFunc_part_type_speed, self, other, smoke, 0, 0.3, 0, 0);
+    Call(kslFunc_part_type_direction, self, other, smoke, 180, 360, 0, 0);
+    Call(kslFunc_part_type_gravity, self, other, smoke, 0.025, 90);
+    Call(kslFunc_part_type_life, self, other, smoke, 60, 90);
+    Call(kslFunc_part_type_color_hsv, self, other, smoke, 0, 0, 0, 0, 0, 7);
+
+    const Value ember = Call(kslFunc_part_type_create, self, other);
+    Set(self, kslVar_ember, ember);
+    Call(kslFunc_part_type_sprite, self, other, ember, spr::sEmber, true, false, false);
+    Call(kslFunc_part_type_life, self, other, ember, 30, 90);
+    Call(kslFunc_part_type_speed, self, other, ember, 0, 0.1, 0, 0);
+    Call(kslFunc_part_type_direction, self, other, ember, 0, 360, 0, 0.05);
+    Call(kslFunc_part_type_gravity, self, other, ember, 0.02, 90);
+
+    // The champion: the first entry of the bracket's last round, counted
+    // from 0.
+    if (!Exists(self, other, obj::Tournament)) return;
+    const double history = RealOf(obj::Tournament, kslVar_bracketHistory);
+    const double rounds = Call(kslFunc_ds_list_size, self, other, history).Real();
+    const double last = Call(kslFunc_ds_list_find_value, self, other, history, rounds - 1).Real();
+    const double champion = Call(kslFunc_ds_list_find_value, self, other, last, 0).Real();
+    Set(self, kslVar_image_blend, getPlayerColor(self, other, champion + 1));
+}
+
+void ksl_Object_Pyre_Step_0(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace(__func__);
+    const double f = RealOf(obj::System, kslVar_frame);
+    const double x = Real(self, kslVar_x), y = Real(self, kslVar_y);
+    const Value sys = Get(self, kslVar_particleSystem), emit = Get(self, kslVar_particleEmitter);
+    Call(kslFunc_part_emitter_region, self, other, sys, emit, x - 16, x + 16, y - 16, y - 2, kEllipse, kLinear);
+    if (Eq(Mod(f, 6), 0)) Call(kslFunc_part_emitter_burst, self, other, sys, emit, Get(self, kslVar_smoke), 1);
+    if (Eq(Mod(f, 5), 0)) Call(kslFunc_part_emitter_burst, self, other, sys, emit, Get(self, kslVar_ember), 1);
+}
+
+void ksl_Object_Pyre_Destroy_0(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace(__func__);
+    Release(self, other);
+}
+
+void ksl_Object_Pyre_Other_5(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace(__func__);
+    Release(self, other);
+}
