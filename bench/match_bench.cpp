@@ -959,4 +959,32 @@ void BM_EngineStepInTheSky(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineStepInTheSky)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The frame in the wilds' centre room: the two fencers on the river bank
+// among the blades of its two grass areas (those near the view's centre
+// step in the frame). Goal: 100 us.
+void BM_MatchFrameInTheWildsCentre(benchmark::State& state) {
+    TwoFencerFrames(
+        state, [](CInstance*, CInstance*, CInstance*) { return [] {}; },
+        sim::Scenario_Parse("bench",
+                            "{\"room\": \"rWildsCenter\", \"frames\": 1, \"system\": {\"level\": 23},"
+                            "\"instances\": [{\"object\": \"Match\"},"
+                            "{\"object\": \"YellowPlayer\", \"x\": 864, \"y\": 160, \"variables\": {\"state\": 29}},"
+                            "{\"object\": \"OrangePlayer\", \"x\": 1056, \"y\": 160, \"variables\": {\"state\": 29}}]}"));
+}
+BENCHMARK(BM_MatchFrameInTheWildsCentre)->Unit(benchmark::kMicrosecond);
+
+// Whole engine steps in rWildsCenter with a Match and two fencers: the
+// grass, the river's tiles, three waterfalls and their sounds, 45 leaf
+// bunches, 17 mistletoe and the squirrel, on the null device; timed as
+// BM_EngineStep. Goal: 1 ms a step.
+void BM_EngineStepInTheWilds(benchmark::State& state) {
+    const char* const wilds =
+        "{\"room\": \"rWildsCenter\", \"frames\": %d, \"system\": {\"level\": 23}, \"instances\": ["
+        "{\"object\": \"Match\", \"variables\": {\"pCameraCenterX\": 960}},"
+        "{\"object\": \"YellowPlayer\", \"x\": 864, \"y\": 160, \"variables\": {\"state\": 29}},"
+        "{\"object\": \"OrangePlayer\", \"x\": 1056, \"y\": 160, \"variables\": {\"state\": 29}}]}";
+    TimeStageSteps(state, wilds, 1000, [] {});
+}
+BENCHMARK(BM_EngineStepInTheWilds)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
 }  // namespace
