@@ -6,6 +6,7 @@
 #include "zq/core/ArraysVectorsAndIterators.h"
 #include "zq/core/BuffersChecksumsAndDebugLog.h"
 #include "zq/core/LibraryStartUp.h"
+#include "zq/core/PlayerQueries.h"
 #include "zq/core/StateEvents.h"
 #include "zq/expressions/InputNodes.h"
 
@@ -209,6 +210,7 @@ void zq_state_netRead(CInstance* self, CInstance* other, const Value& state) {
 // result, clamped to its range. An input without a node keeps its value.
 void zq_state_poll(CInstance* self, CInstance* other, const Value& state, const Value& scheme, double slot) {
     ScriptTraceScope trace("ksl_Script_zq_state_poll");
+    ZqLocalCountOfPoll localCount;
     for (int k = 0; k < 3; ++k) {
         const Kind& kind = *kKinds[k];
         Value cells = zq_field(state, kind.field);

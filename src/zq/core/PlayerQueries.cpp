@@ -80,10 +80,22 @@ double zq_player_count_active(CInstance*, CInstance*) {
     return Count([](const Value& p, double) { return Active(p); });
 }
 
+namespace {
+// The count of the poll under way, or -1 outside one.
+double g_localCountOfPoll = -1;
+}  // namespace
+
 double zq_player_count_local(CInstance*, CInstance*) {
     ScriptTraceScope trace("ksl_Script_zq_player_count_local");
+    if (g_localCountOfPoll >= 0) return g_localCountOfPoll;
     return Count([](const Value& p, double) { return Local(p); });
 }
+
+ZqLocalCountOfPoll::ZqLocalCountOfPoll() : outer_(g_localCountOfPoll) {
+    g_localCountOfPoll = -1;
+    g_localCountOfPoll = zq_player_count_local(nullptr, nullptr);
+}
+ZqLocalCountOfPoll::~ZqLocalCountOfPoll() { g_localCountOfPoll = outer_; }
 
 double zq_player_count_remote(CInstance*, CInstance*) {
     ScriptTraceScope trace("ksl_Script_zq_player_count_remote");

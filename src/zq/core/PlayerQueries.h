@@ -11,6 +11,20 @@ double zq_player_count_total(CInstance* self, CInstance* other);
 double zq_get_players(CInstance* self, CInstance* other);
 double zq_player_count_active(CInstance* self, CInstance* other);
 double zq_player_count_local(CInstance* self, CInstance* other);
+// While one lives, zq_player_count_local answers the count taken when it
+// was made. A poll evaluates every button of a slot through the game's
+// input functions, which ask for the count each time; the slots do not
+// change owner inside a poll, so it counts once.
+class ZqLocalCountOfPoll {
+public:
+    ZqLocalCountOfPoll();
+    ~ZqLocalCountOfPoll();
+    ZqLocalCountOfPoll(const ZqLocalCountOfPoll&) = delete;
+    ZqLocalCountOfPoll& operator=(const ZqLocalCountOfPoll&) = delete;
+
+private:
+    double outer_;
+};
 double zq_player_count_remote(CInstance* self, CInstance* other);
 // During a flow the viewed slots; otherwise the local ones.
 double zq_player_count_viewed(CInstance* self, CInstance* other);
