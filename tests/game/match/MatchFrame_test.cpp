@@ -72,6 +72,7 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
     double tipX = 0, handX = 0, spawnTimer = 0, spawnDelay = 0, firstCameraFrame = -1;
     double personality = 999, brainsFencer = 0, brainState = 0, brainStateCounter = -1, cloudsPlatform = 0;
     double bladeTimer = 0;
+    double crushersFall = 0;
     gametest::Run run = RunGame(Playground(1, instances), [] {
         Enrol();
         Set(gametest::First(obj::Match), kslVar_faceoffTimer, 61);
@@ -87,6 +88,7 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
         brainStateCounter = RealOf(obj::Brain, kslVar_stateCounter);
         cloudsPlatform = RealOf(obj::NewCloudBlock, kslVar_block);
         bladeTimer = RealOf(obj::Grass, kslVar_touchTimer);
+        crushersFall = RealOf(obj::Smoosher, kslVar_vspd) + RealOf(obj::SpikeSmoosher, kslVar_vspd);
     });
     ASSERT_EQ(run.code, 0) << run.error;
     EXPECT_EQ(tipX, 304);
@@ -96,11 +98,12 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
     // clouds' and puffs' steps (the cloud has made its platform), the
     // respawns, the right of way and the camera that end it (below).
     const std::vector<std::string> expected = {
-        "SteamUpdateMatch", "playSoundAtLoopEffect", "Smoosher.user2", "SpikeSmoosher.user2",
+        "SteamUpdateMatch", "playSoundAtLoopEffect",
         "playSoundAtLoopEffect", "playSoundAtLoopEffect", "playSoundAtLoopEffect", "playSoundAtLoopEffect"};
     EXPECT_EQ(Names(run.log), expected);
     EXPECT_NE(cloudsPlatform, kNoone) << "the cloud stepped in the frame";
     EXPECT_EQ(bladeTimer, -1) << "the blade stepped in the frame";
+    EXPECT_NEAR(crushersFall, 0.2, 1e-12) << "both crushers started their fall in the frame";
     EXPECT_NE(personality, 999) << "yellow's brain picks anew when the fall check takes yellow";
     EXPECT_EQ(brainsFencer, kNoone) << "the brain thinks after the fall check";
     EXPECT_EQ(brainState, ai::stWaitForControl);

@@ -124,7 +124,11 @@ TEST(ManStep, TheWallCheckComesWhenTheTimerPassesZero) {
 // collapse where it stands; otherwise it is pushed down, at most the head
 // height H (13 crouched, 26 standing) under a Smoosher, 26 under a
 // SpikeSmoosher. A crawl in the air asks for the fall itself; a collapse
-// would replace that request.
+// would replace that request. A Smoosher is a block itself: one that
+// covers a foot point is the ground he is pinned against, and one that
+// overlaps his mask is ground to the physics, so a crawl there, down not
+// held, asks for the stance. Only one narrower than the feet (x 99 and
+// 100) pushes him to the limit.
 TEST(ManStep, CrushersPushDownOrCollapse) {
     constexpr double kStanding = 12;  // a state nothing of the state machine acts on
     struct Case {
@@ -133,18 +137,22 @@ TEST(ManStep, CrushersPushDownOrCollapse) {
         double state, top, bottom;  // the crusher's rows
         bool leftGround;
         double y, requested;
+        double left = 90, width = 20;  // the crusher's columns
     } const cases[] = {
         {"standing, pushed till the head is free", "Smoosher", kStanding, 0, 75, false, 101, -1},
         {"standing, the crusher over y - 13 only", "Smoosher", kStanding, 80, 90, false, 100, -1},
-        {"crouched, the crusher over y - 13", "Smoosher", st::crawl, 80, 90, false, 103, st::fallingHeadFirst},
-        {"standing, pushed 26 at most", "Smoosher", kStanding, 0, 150, false, 126, -1},
-        {"crouched, pushed 13 at most", "Smoosher", st::crawl, 80, 150, false, 113, st::fallingHeadFirst},
+        {"crouched, the crusher over y - 13", "Smoosher", st::crawl, 80, 90, false, 103, st::unarmedStance},
+        {"standing, the crusher over the feet too", "Smoosher", kStanding, 0, 150, false, 100, st::standingCollapse},
+        {"crouched, the crusher over the feet too", "Smoosher", st::crawl, 80, 150, false, 100, st::standingCollapse},
+        {"standing, a narrow crusher, pushed 26 at most", "Smoosher", kStanding, 0, 150, false, 126, -1, 99, 2},
+        {"crouched, a narrow crusher, pushed 13 at most", "Smoosher", st::crawl, 80, 150, false, 113, st::unarmedStance,
+         99, 2},
         {"ground under the left foot", "Smoosher", kStanding, 0, 150, true, 100, st::standingCollapse},
         {"spikes ignore the side feet", "SpikeSmoosher", kStanding, 0, 150, true, 126, -1},
         {"spikes, crouched, 26 at most", "SpikeSmoosher", st::crawl, 80, 150, false, 126, st::fallingHeadFirst},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> level = {Solid(c.crusher, 90, c.top, 20, c.bottom - c.top)};
+        std::vector<std::string> level = {Solid(c.crusher, c.left, c.top, c.width, c.bottom - c.top)};
         if (c.leftGround) level.push_back(Piece("Block", 90, 101, 9, 10));
         StepOnce(level, "\"state\": " + Number(c.state), [](CInstance* man) { Set(man, kslVar_y, 100); },
                  [&](CInstance* man) {

@@ -1,9 +1,39 @@
-// SpikeSmoosher: a spiked crushing column.
-#include "GameCode.h"
+// SpikeSmoosher: a flat spiked slab, not a block. It falls and turns back
+// up the moment the point under its middle finds a block: no rest, no
+// sound. Its step is user event 2, which the match frame sends.
+#include "stages/mines/Crusher.h"
 
-// A stand-in until the mines stage objects land: user event 2, its fall and
-// rise, does nothing.
-void ksl_Object_SpikeSmoosher_Other_12(CInstance* self, CInstance*) {
+using namespace ksl;
+
+namespace {
+
+void Landing(CInstance* self, CInstance* other) {
+    if (BlockAt(self, other, Real(self, kslVar_x), Real(self, kslVar_y))) {
+        Set(self, kslVar_vspd, 0);
+        Set(self, kslVar_moving, kCrusherRising);
+    } else {
+        Add(self, kslVar_vspd, kCrusherAccel);
+    }
+}
+
+} // namespace
+
+void ksl_Object_SpikeSmoosher_Create_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    StandIn_Note("SpikeSmoosher.user2", ksl::Id(self));
+    CrusherCreate(self, other, false);
+}
+
+void ksl_Object_SpikeSmoosher_Other_12(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace(__func__);
+    CrusherStep(self, other, Landing);
+}
+
+void ksl_Object_SpikeSmoosher_Destroy_0(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace(__func__);
+    CrusherDestroy(self, other);
+}
+
+void ksl_Object_SpikeSmoosher_Draw_0(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace(__func__);
+    Call(kslFunc_draw_self, self, other);
 }
