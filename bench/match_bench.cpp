@@ -987,4 +987,31 @@ void BM_EngineStepInTheWilds(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineStepInTheWilds)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The frame in the mines' centre room with both crushers falling and
+// resting on their belts, the two fencers on the floor. Goal: 100 us.
+void BM_MatchFrameInTheMinesCentre(benchmark::State& state) {
+    TwoFencerFrames(
+        state, [](CInstance*, CInstance*, CInstance*) { return [] {}; },
+        sim::Scenario_Parse("bench",
+                            "{\"room\": \"rMinesCenter\", \"frames\": 1, \"system\": {\"level\": 21},"
+                            "\"instances\": [{\"object\": \"Match\"},"
+                            "{\"object\": \"YellowPlayer\", \"x\": 200, \"y\": 560, \"variables\": {\"state\": 29}},"
+                            "{\"object\": \"OrangePlayer\", \"x\": 280, \"y\": 560, \"variables\": {\"state\": 29}}]}"));
+}
+BENCHMARK(BM_MatchFrameInTheMinesCentre)->Unit(benchmark::kMicrosecond);
+
+// Whole engine steps in rMinesCenter with a Match and two fencers: the
+// crushers and belts, 13 mini worms and their tunnels, 5 smokers, the
+// screws, the pump and the camera's glide, on the null device; timed as
+// BM_EngineStep. Goal: 1 ms a step.
+void BM_EngineStepInTheMines(benchmark::State& state) {
+    const char* const mines =
+        "{\"room\": \"rMinesCenter\", \"frames\": %d, \"system\": {\"level\": 21}, \"instances\": ["
+        "{\"object\": \"Match\"},"
+        "{\"object\": \"YellowPlayer\", \"x\": 200, \"y\": 560, \"variables\": {\"state\": 29}},"
+        "{\"object\": \"OrangePlayer\", \"x\": 280, \"y\": 560, \"variables\": {\"state\": 29}}]}";
+    TimeStageSteps(state, mines, 1000, [] {});
+}
+BENCHMARK(BM_EngineStepInTheMines)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
 }  // namespace
