@@ -18,11 +18,7 @@ void NewSurface(CInstance* self, CInstance* other) {
         surface_create_and_clear(Real(self, kslVar_room_width), Real(self, kslVar_room_height)));
 }
 
-void FreeSurface(CInstance* self, CInstance* other) {
-    if (Call(kslFunc_surface_exists, self, other, Get(self, kslVar_wormSurface)).True()) {
-        Call(kslFunc_surface_free, self, other, Get(self, kslVar_wormSurface));
-    }
-}
+void FreeSurface(CInstance* self, CInstance* other) { freeSurfaceIn(self, other, kslVar_wormSurface); }
 
 } // namespace
 
@@ -36,8 +32,7 @@ void ksl_Object_WormSurface_Create_0(CInstance* self, CInstance* other) {
 // Also while paused: the heads stand still then, so nothing new shows.
 void ksl_Object_WormSurface_Step_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    if (!Call(kslFunc_surface_exists, self, other, Get(self, kslVar_wormSurface)).True())
-        NewSurface(self, other);
+    if (!surfaceExistsIn(self, other, kslVar_wormSurface)) NewSurface(self, other);
     if (!Call(kslFunc_surface_set_target, self, other, Get(self, kslVar_wormSurface)).True()) return;
     for (With w(self, other, obj::MiniWorm); w.Next();) {
         Call(kslFunc_draw_sprite_ext, self, other, Get(self, kslVar_sprite_index),
