@@ -12,6 +12,7 @@
 #include "fencer/Camera.h"
 #include "game/GameRun.h"
 #include "game/stages/Placed.h"
+#include "match/GeneralUtilities.h"
 
 namespace grass_test {
 
