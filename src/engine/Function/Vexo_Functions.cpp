@@ -4,6 +4,7 @@
 #include "Function/Vexo_Functions.h"
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <unordered_map>
 
@@ -35,6 +36,10 @@ Mutex* s_callbackLock = nullptr;
 // The pause event: registered by the window, turned into one paused step.
 bool s_pauseRegistered = false;
 bool s_osPaused = false;
+// The suspended time last seen, and whether the machine slept since.
+bool s_suspendedKnown = false;
+int64_t s_suspendedSeen = 0;
+bool s_slept = false;
 
 // The queue of script calls; -1 until a producer queues the first one.
 int32_t s_callbackQueue = -1;
@@ -143,7 +148,8 @@ void Vexo_RegisterFunctions() {
     AchievementCache_Clear();
     if (!s_callbackLock) s_callbackLock = new Mutex("comskslcallbacks");
     s_callbackQueue = -1;
-    s_pauseRegistered = s_osPaused = false;
+    s_pauseRegistered = s_osPaused = s_slept = false;
+    s_suspendedKnown = false;
     AchievementCache_Load();
     Platform_InitAchievements();
 
@@ -206,11 +212,29 @@ Mutex* Vexo_AchievementLock() { return s_achievementLock; }
 
 void OS_RegisterPauseEvent() { s_pauseRegistered = true; }
 
+int64_t OS_SuspendedNanos() {
+    timespec boot{}, mono{};
+    if (clock_gettime(CLOCK_BOOTTIME, &boot) != 0 || clock_gettime(CLOCK_MONOTONIC, &mono) != 0) return 0;
+    return (int64_t(boot.tv_sec) - mono.tv_sec) * 1000000000 + (int64_t(boot.tv_nsec) - mono.tv_nsec);
+}
+
+void OS_NoteSuspendedTime(int64_t nanos) {
+    // The two clocks drift apart by the odd microsecond; a second is a sleep.
+    if (s_suspendedKnown && nanos - s_suspendedSeen > 1000000000) s_slept = true;
+    s_suspendedKnown = true;
+    s_suspendedSeen = nanos;
+}
+
 void OS_UpdatePauseState() {
     // X servers send passing focus-outs (a window being mapped, a grab)
     // whose focus is back before the step: the activation went elsewhere
     // only when the window is still without the focus now.
     if (s_pauseRegistered && Window_HasFocus() && Platform_GetSDLWindow() != nullptr) s_pauseRegistered = false;
+    // A machine that slept is told to the game as a pause too, whatever the
+    // focus: Linux gives no notice before, so it comes at the wake.
+    OS_NoteSuspendedTime(OS_SuspendedNanos());
+    if (s_slept) s_pauseRegistered = true;
+    s_slept = false;
     if (s_pauseRegistered) {
         g_OutputConsole.Output("Pause event has been registered for this frame\n");
         s_osPaused = true;

@@ -79,6 +79,12 @@ extern PlatformRunnerServices g_PlatformRunnerServices;
 // about to suspend): the next step is a paused step.
 void OS_RegisterPauseEvent();
 void OS_UpdatePauseState();
+// The time the machine has spent suspended since it started, in
+// nanoseconds (the boot clock counts it, the monotonic one does not), and
+// the step's note of it: more than a second since the last note means the
+// machine slept, and the next update raises the pause event.
+int64_t OS_SuspendedNanos();
+void OS_NoteSuspendedTime(int64_t nanos);
 bool OS_IsPaused();
 // Runs the queued script calls under the callback lock.
 void Callback_RunQueuedScripts();

@@ -170,6 +170,23 @@ TEST_F(Vexo, FocusLossRaisesThePauseEventForOneStep) {
     IO_Shutdown();
 }
 
+// A wake from suspend is a pause whatever the focus; the clocks' small
+// drift between steps is not.
+TEST_F(Vexo, AMachineThatSleptRaisesThePauseEventForOneStep) {
+    Platform_StepUpdate();
+    errors.console.Clear();
+    OS_NoteSuspendedTime(OS_SuspendedNanos() - 900000000);
+    Platform_StepUpdate();
+    EXPECT_EQ(Call("os_is_paused").Real(), 0);
+    OS_NoteSuspendedTime(OS_SuspendedNanos() - 5000000000);  // as if asleep five seconds since
+    Platform_StepUpdate();
+    EXPECT_EQ(Call("os_is_paused").Real(), 1);
+    Platform_StepUpdate();
+    EXPECT_EQ(Call("os_is_paused").Real(), 0);
+    EXPECT_EQ(errors.console.text,
+              "Pause event has been registered for this frame\nPause event has been unregistered\n");
+}
+
 TEST_F(Vexo, CallbackQueueDrainsUnderItsLock) {
     // No queue: nothing to do.
     Callback_RunQueuedScripts();
