@@ -3,6 +3,8 @@
 // system is drawn at the smoker's own depth; the system, its emitter and
 // both types are released when the smoker goes or its room ends, once.
 #include "GameCode.h"
+#include "stages/OwnedParticles.h"
+#include "stages/SmokeAndEmbers.h"
 
 using namespace ksl;
 
@@ -11,19 +13,9 @@ namespace {
 constexpr double kSmokeEvery = 6, kEmberEvery = 5; // match frames
 constexpr double kHalfWidth = 16, kHalfHeight = 2;
 constexpr double kEllipse = 1, kLinear = 0; // ps_shape_ellipse, ps_distr_linear
-constexpr double kUp = 90;
 
 void Release(CInstance* self, CInstance* other) {
-    if (Eq(Real(self, kslVar_particleSystem), kNoone)) return;
-    Call(kslFunc_part_type_destroy, self, other, Get(self, kslVar_smoke));
-    Call(kslFunc_part_type_destroy, self, other, Get(self, kslVar_ember));
-    Call(kslFunc_part_emitter_destroy, self, other, Get(self, kslVar_particleSystem),
-         Get(self, kslVar_particleEmitter));
-    Call(kslFunc_part_system_destroy, self, other, Get(self, kslVar_particleSystem));
-    for (const CompiledNameCell* v :
-         {&kslVar_particleSystem, &kslVar_particleEmitter, &kslVar_smoke, &kslVar_ember}) {
-        Set(self, *v, kNoone);
-    }
+    ReleaseParticles(self, other, {&kslVar_smoke, &kslVar_ember}, kslVar_particleEmitter, kslVar_particleSystem);
 }
 
 } // namespace
@@ -35,23 +27,7 @@ void ksl_Object_Smoker_Create_0(CInstance* self, CInstance* other) {
     Call(kslFunc_part_system_automatic_draw, self, other, system, false);
     Set(self, kslVar_particleEmitter, Call(kslFunc_part_emitter_create, self, other, system));
 
-    const Value smoke = Call(kslFunc_part_type_create, self, other);
-    Set(self, kslVar_smoke, smoke);
-    Call(kslFunc_part_type_sprite, self, other, smoke, spr::sSmoke, true, true, false);
-    Call(kslFunc_part_type_orientation, self, other, smoke, 0, 360, 1, 0.1, false);
-    Call(kslFunc_part_type_speed, self, other, smoke, 0, 0.3, 0, 0);
-    Call(kslFunc_part_type_direction, self, other, smoke, 180, 360, 0, 0);
-    Call(kslFunc_part_type_gravity, self, other, smoke, 0.025, kUp);
-    Call(kslFunc_part_type_life, self, other, smoke, 60, 90);
-    Call(kslFunc_part_type_colour_hsv, self, other, smoke, 0, 0, 0, 0, 0, 7);
-
-    const Value ember = Call(kslFunc_part_type_create, self, other);
-    Set(self, kslVar_ember, ember);
-    Call(kslFunc_part_type_sprite, self, other, ember, spr::sEmber, true, false, false);
-    Call(kslFunc_part_type_life, self, other, ember, 30, 90);
-    Call(kslFunc_part_type_speed, self, other, ember, 0, 0.1, 0, 0);
-    Call(kslFunc_part_type_direction, self, other, ember, 0, 360, 0, 0.05);
-    Call(kslFunc_part_type_gravity, self, other, ember, 0.02, kUp);
+    makeSmokeAndEmbers(self, other);
 }
 
 // Also while the match frame stands still: a counter on a multiple of six

@@ -5,7 +5,7 @@
 // once: a released handle is set to -1 and not released again.
 #include "GameCode.h"
 #include "match/StepDriver.h"
-#include "stages/wilds/OwnedParticles.h"
+#include "stages/OwnedParticles.h"
 
 using namespace ksl;
 

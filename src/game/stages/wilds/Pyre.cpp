@@ -5,7 +5,8 @@
 // visit of the screen does not leave a particle system behind.
 #include "GameCode.h"
 #include "modes/PlayerColoursAndTimeText.h"
-#include "stages/wilds/OwnedParticles.h"
+#include "stages/OwnedParticles.h"
+#include "stages/SmokeAndEmbers.h"
 
 using namespace ksl;
 
@@ -24,23 +25,7 @@ void ksl_Object_Pyre_Create_0(CInstance* self, CInstance* other) {
     const Value sys = Call(kslFunc_part_system_create, self, other);
     Set(self, kslVar_particleSystem, sys);
     Set(self, kslVar_particleEmitter, Call(kslFunc_part_emitter_create, self, other, sys));
-    const Value smoke = Call(kslFunc_part_type_create, self, other);
-    Set(self, kslVar_smoke, smoke);
-    Call(kslFunc_part_type_sprite, self, other, smoke, spr::sSmoke, true, true, false);
-    Call(kslFunc_part_type_orientation, self, other, smoke, 0, 360, 1, 0.1, false);
-    Call(kslFunc_part_type_speed, self, other, smoke, 0, 0.3, 0, 0);
-    Call(kslFunc_part_type_direction, self, other, smoke, 180, 360, 0, 0);
-    Call(kslFunc_part_type_gravity, self, other, smoke, 0.025, 90);
-    Call(kslFunc_part_type_life, self, other, smoke, 60, 90);
-    Call(kslFunc_part_type_color_hsv, self, other, smoke, 0, 0, 0, 0, 0, 7);
-
-    const Value ember = Call(kslFunc_part_type_create, self, other);
-    Set(self, kslVar_ember, ember);
-    Call(kslFunc_part_type_sprite, self, other, ember, spr::sEmber, true, false, false);
-    Call(kslFunc_part_type_life, self, other, ember, 30, 90);
-    Call(kslFunc_part_type_speed, self, other, ember, 0, 0.1, 0, 0);
-    Call(kslFunc_part_type_direction, self, other, ember, 0, 360, 0, 0.05);
-    Call(kslFunc_part_type_gravity, self, other, ember, 0.02, 90);
+    makeSmokeAndEmbers(self, other);
 
     // The champion: the first entry of the bracket's last round, counted
     // from 0.

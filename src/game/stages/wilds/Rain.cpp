@@ -9,7 +9,7 @@
 #include "GameCode.h"
 #include "fencer/Camera.h"
 #include "match/StepDriver.h"
-#include "stages/wilds/OwnedParticles.h"
+#include "stages/OwnedParticles.h"
 
 using namespace ksl;
 

@@ -1,5 +1,5 @@
 #pragma once
-// The particle handles a wilds object owns, released once: its types, then
+// The particle handles a stage object owns, released once: its types, then
 // its emitter, then its system. Each released handle is set to -1, so a
 // later release event (a destroy after the room's end, the game's end)
 // finds nothing to release.
