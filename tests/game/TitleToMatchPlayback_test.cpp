@@ -25,6 +25,7 @@
 #include "game/fencer/BodyOnScreen.h"
 #include "platform/Window.h"
 #include "support/OwnDisplay.h"
+#include "support/TempSandbox.h"
 
 namespace {
 

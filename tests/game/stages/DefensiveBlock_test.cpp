@@ -10,9 +10,11 @@
 #include "fencer/Camera.h"
 #include "game/GameRun.h"
 #include "game/Level.h"
+#include "game/stages/Placed.h"
 
 namespace defensive_block_test {
 
+using gametest::Step;
 using gametest::Builtin;
 using namespace ksl;
 
@@ -27,7 +29,6 @@ CInstance* BlockAt(double x) {
     return nullptr;
 }
 
-void Step(CInstance* block) { Event_Perform(block, block, EVENT_STEP, 0); }
 
 // The block's respawn points' heights, in list order.
 std::vector<double> SpawnHeights(CInstance* block) {

@@ -21,6 +21,7 @@ namespace {
 using gametest::Builtin;
 using gametest::InGame;
 using gametest::Placed;
+using gametest::Gone;
 using namespace ksl;
 
 constexpr double kDoorX = 200, kDoorY = 160;
@@ -35,7 +36,6 @@ CInstance* Bare(int32_t object, double x, double visible = 1) {
 
 // Out of the way without its Destroy or Clean Up events, which a bare
 // instance is not ready for: deactivated, it is neither touched nor near.
-void Gone(CInstance* inst) { Builtin("instance_deactivate_object", inst->id); }
 
 // The door's step, as the match frame runs it.
 void Step(CInstance* door) { Event_Perform(door, door, EVENT_OTHER, 12); }

@@ -19,14 +19,14 @@ namespace grass_test {
 using gametest::Builtin;
 using gametest::InGame;
 using gametest::Placed;
+using gametest::SetFrame;
+using gametest::Gone;
 using namespace ksl;
 
 constexpr double kGround = 150;
 
 void MatchStep(CInstance* inst) { Event_Perform(inst, inst, EVENT_OTHER, 12); }
-void SetFrame(double t) { SetOf(obj::System, kslVar_frame, t); }
 double Count(int32_t object) { return Builtin("instance_number", object).Real(); }
-void Gone(CInstance* inst) { Builtin("instance_deactivate_object", inst->id); }
 
 // A fencer that is only what the blade reads of it.
 CInstance* Fencer(double x, double y, double hspd = 0, double vspd = 0, double state = 0) {

@@ -16,9 +16,11 @@
 #include "game/BuiltinSpy.h"
 #include "game/GameRun.h"
 #include "game/Level.h"
+#include "game/stages/Placed.h"
 
 namespace mines_objects_test {
 
+using gametest::SetFrame;
 using namespace gametest;
 using namespace ksl;
 
@@ -30,9 +32,6 @@ std::string Belt(const char* kind, double x, double tiles) {
     return Put(kind, x, kFloor - 16, "\"image_xscale\": " + Number(tiles));
 }
 
-void SetFrame(double f) {
-    SetOf(obj::System, kslVar_frame, f);
-}
 void Perform(CInstance* inst, int event, int number) {
     Event_Perform(inst, inst, event, number);
 }

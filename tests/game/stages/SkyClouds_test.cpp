@@ -21,6 +21,8 @@ namespace sky_clouds_test {
 using gametest::Builtin;
 using gametest::InGame;
 using gametest::Placed;
+using gametest::SetFrame;
+using gametest::Gone;
 using namespace ksl;
 
 // The object's step in the match frame.
@@ -28,13 +30,11 @@ void MatchStep(CInstance* inst) { Event_Perform(inst, inst, EVENT_OTHER, 12); }
 
 double Count(int32_t object) { return Builtin("instance_number", object).Real(); }
 
-void SetFrame(double t) { SetOf(obj::System, kslVar_frame, t); }
 
 // A fencer that is only its place: the puffs read nothing else of it.
 CInstance* BareFencer(double x, double y) {
     return RunningRoom->CreateInstance(static_cast<float>(x), static_cast<float>(y), obj::Man);
 }
-void Gone(CInstance* inst) { Builtin("instance_deactivate_object", inst->id); }
 
 TEST(CloudBlocks, AnAreaLaysACloudEverySixteenPixelsAndGoes) {
     InGame("rPlayground", [](CInstance* self) {

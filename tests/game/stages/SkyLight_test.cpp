@@ -16,9 +16,9 @@ namespace sky_light_test {
 using gametest::Builtin;
 using gametest::InGame;
 using gametest::Placed;
+using gametest::Step;
 using namespace ksl;
 
-void Step(CInstance* inst) { Event_Perform(inst, inst, EVENT_STEP, 0); }
 
 int LiveSurfaces() {
     int n = 0;

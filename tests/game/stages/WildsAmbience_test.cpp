@@ -18,11 +18,11 @@ namespace wilds_ambience_test {
 using gametest::Builtin;
 using gametest::InGame;
 using gametest::Placed;
+using gametest::SetFrame;
+using gametest::Step;
+using gametest::Gone;
 using namespace ksl;
 
-void SetFrame(double t) { SetOf(obj::System, kslVar_frame, t); }
-void Step(CInstance* inst) { Event_Perform(inst, inst, EVENT_STEP, 0); }
-void Gone(CInstance* inst) { Builtin("instance_deactivate_object", inst->id); }
 double Slot(CInstance* self, const CompiledNameCell& var, int slot) { return Get(self, var, slot).Real(); }
 
 // At frame 0 both foliage slots stand at y scale 1 and the smoke slot at x

@@ -19,11 +19,11 @@ namespace wilds_water_test {
 using gametest::Builtin;
 using gametest::InGame;
 using gametest::Placed;
+using gametest::SetFrame;
+using gametest::Step;
 using namespace ksl;
 
 double Count(int32_t object) { return Builtin("instance_number", object).Real(); }
-void SetFrame(double t) { SetOf(obj::System, kslVar_frame, t); }
-void Step(CInstance* inst) { Event_Perform(inst, inst, EVENT_STEP, 0); }
 
 TEST(WaterArea, LaysATileEveryThirtyTwoPixelsAndGoes) {
     InGame("rPlayground", [](CInstance* self) {

@@ -20,11 +20,11 @@ namespace wilds_weather_test {
 using gametest::Builtin;
 using gametest::InGame;
 using gametest::Placed;
+using gametest::SetFrame;
+using gametest::Step;
+using gametest::Gone;
 using namespace ksl;
 
-void SetFrame(double t) { SetOf(obj::System, kslVar_frame, t); }
-void Step(CInstance* inst) { Event_Perform(inst, inst, EVENT_STEP, 0); }
-void Gone(CInstance* inst) { Builtin("instance_deactivate_object", inst->id); }
 
 // The drops a rain made in one step at frame t with an intensity.
 std::vector<Particle> OneStep(CInstance* rain, double t, double intensity) {
