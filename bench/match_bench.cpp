@@ -930,88 +930,70 @@ void BM_MatchFrameUnarmedBlow(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFrameUnarmedBlow)->Unit(benchmark::kMicrosecond);
 
-// The frame in the sky's centre room with its cloud row and its puffs
-// (the room's 49 and the 24 of its two defensive blocks, on at the start),
-// the two fencers on the cloud bank either side of the cloud bridge, the
-// clouds level set so that their feet test the clouds. Goal: 100 us.
-void BM_MatchFrameInTheSkyCentre(benchmark::State& state) {
+// A family's centre room as the match plays it: a Match (with `match`, the
+// Match's variables as JSON members) and the two fencers standing (state
+// 29) on the floor at y, for `frames` steps ("%d" for TimeStageSteps).
+// Whole steps give the Match `stepMatch`.
+struct CentreRoom {
+    const char* room;
+    int level;
+    double yellowX, orangeX, y;
+    const char* stepMatch = "";
+
+    std::string Text(const char* frames, const char* match) const {
+        char text[768];
+        std::snprintf(text, sizeof text,
+                      "{\"room\": \"%s\", \"frames\": %s, \"system\": {\"level\": %d}, \"instances\": ["
+                      "{\"object\": \"Match\", \"variables\": {%s}},"
+                      "{\"object\": \"YellowPlayer\", \"x\": %g, \"y\": %g, \"variables\": {\"state\": 29}},"
+                      "{\"object\": \"OrangePlayer\", \"x\": %g, \"y\": %g, \"variables\": {\"state\": 29}}]}",
+                      room, frames, level, match, yellowX, y, orangeX, y);
+        return text;
+    }
+};
+
+// Goal: at most 100 us per match frame.
+void MatchFramesIn(benchmark::State& state, const CentreRoom& room) {
     TwoFencerFrames(
         state, [](CInstance*, CInstance*, CInstance*) { return [] {}; },
-        sim::Scenario_Parse("bench",
-                            "{\"room\": \"rSkyCenter\", \"frames\": 1, \"system\": {\"level\": 22},"
-                            "\"instances\": [{\"object\": \"Match\"},"
-                            "{\"object\": \"YellowPlayer\", \"x\": 860, \"y\": 128, \"variables\": {\"state\": 29}},"
-                            "{\"object\": \"OrangePlayer\", \"x\": 1060, \"y\": 128, \"variables\": {\"state\": 29}}]}"));
+        sim::Scenario_Parse("bench", room.Text("1", "")));
 }
-BENCHMARK(BM_MatchFrameInTheSkyCentre)->Unit(benchmark::kMicrosecond);
 
-// Whole engine steps in rSkyCenter with a Match and two fencers: the
-// puffs, the clouds, the wind band's patches, the sun, the tint and the
-// pulsing background, on the null device; timed as BM_EngineStep. Goal:
-// 1 ms a step.
-void BM_EngineStepInTheSky(benchmark::State& state) {
-    const char* const sky =
-        "{\"room\": \"rSkyCenter\", \"frames\": %d, \"system\": {\"level\": 22}, \"instances\": ["
-        "{\"object\": \"Match\", \"variables\": {\"pCameraCenterX\": 960}},"
-        "{\"object\": \"YellowPlayer\", \"x\": 860, \"y\": 128, \"variables\": {\"state\": 29}},"
-        "{\"object\": \"OrangePlayer\", \"x\": 1060, \"y\": 128, \"variables\": {\"state\": 29}}]}";
-    TimeStageSteps(state, sky, 1000, [] {});
+// Goal: at most 1 ms per whole engine step, on the null device.
+void EngineStepsIn(benchmark::State& state, const CentreRoom& room) {
+    TimeStageSteps(state, room.Text("%d", room.stepMatch).c_str(), 1000, [] {});
 }
+
+const CentreRoom kSky{"rSkyCenter", 22, 860, 1060, 128, "\"pCameraCenterX\": 960"};
+const CentreRoom kWilds{"rWildsCenter", 23, 864, 1056, 160, "\"pCameraCenterX\": 960"};
+const CentreRoom kMines{"rMinesCenter", 21, 200, 280, 560};
+
+// The sky's centre room with its cloud row and its puffs (the room's 49
+// and the 24 of its two defensive blocks, on at the start), the two
+// fencers on the cloud bank either side of the cloud bridge, the clouds
+// level set so that their feet test the clouds; in whole steps also the
+// wind band's patches, the sun, the tint and the pulsing background.
+void BM_MatchFrameInTheSkyCentre(benchmark::State& state) { MatchFramesIn(state, kSky); }
+BENCHMARK(BM_MatchFrameInTheSkyCentre)->Unit(benchmark::kMicrosecond);
+void BM_EngineStepInTheSky(benchmark::State& state) { EngineStepsIn(state, kSky); }
 BENCHMARK(BM_EngineStepInTheSky)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The frame in the wilds' centre room: the two fencers on the river bank
-// among the blades of its two grass areas (those near the view's centre
-// step in the frame). Goal: 100 us.
-void BM_MatchFrameInTheWildsCentre(benchmark::State& state) {
-    TwoFencerFrames(
-        state, [](CInstance*, CInstance*, CInstance*) { return [] {}; },
-        sim::Scenario_Parse("bench",
-                            "{\"room\": \"rWildsCenter\", \"frames\": 1, \"system\": {\"level\": 23},"
-                            "\"instances\": [{\"object\": \"Match\"},"
-                            "{\"object\": \"YellowPlayer\", \"x\": 864, \"y\": 160, \"variables\": {\"state\": 29}},"
-                            "{\"object\": \"OrangePlayer\", \"x\": 1056, \"y\": 160, \"variables\": {\"state\": 29}}]}"));
-}
+// The wilds' centre room: the two fencers on the river bank among the
+// blades of its two grass areas (those near the view's centre step in the
+// frame); in whole steps also the river's tiles, three waterfalls and
+// their sounds, 45 leaf bunches, 17 mistletoe and the squirrel.
+void BM_MatchFrameInTheWildsCentre(benchmark::State& state) { MatchFramesIn(state, kWilds); }
 BENCHMARK(BM_MatchFrameInTheWildsCentre)->Unit(benchmark::kMicrosecond);
-
-// Whole engine steps in rWildsCenter with a Match and two fencers: the
-// grass, the river's tiles, three waterfalls and their sounds, 45 leaf
-// bunches, 17 mistletoe and the squirrel, on the null device; timed as
-// BM_EngineStep. Goal: 1 ms a step.
-void BM_EngineStepInTheWilds(benchmark::State& state) {
-    const char* const wilds =
-        "{\"room\": \"rWildsCenter\", \"frames\": %d, \"system\": {\"level\": 23}, \"instances\": ["
-        "{\"object\": \"Match\", \"variables\": {\"pCameraCenterX\": 960}},"
-        "{\"object\": \"YellowPlayer\", \"x\": 864, \"y\": 160, \"variables\": {\"state\": 29}},"
-        "{\"object\": \"OrangePlayer\", \"x\": 1056, \"y\": 160, \"variables\": {\"state\": 29}}]}";
-    TimeStageSteps(state, wilds, 1000, [] {});
-}
+void BM_EngineStepInTheWilds(benchmark::State& state) { EngineStepsIn(state, kWilds); }
 BENCHMARK(BM_EngineStepInTheWilds)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The frame in the mines' centre room with both crushers falling and
-// resting on their belts, the two fencers on the floor. Goal: 100 us.
-void BM_MatchFrameInTheMinesCentre(benchmark::State& state) {
-    TwoFencerFrames(
-        state, [](CInstance*, CInstance*, CInstance*) { return [] {}; },
-        sim::Scenario_Parse("bench",
-                            "{\"room\": \"rMinesCenter\", \"frames\": 1, \"system\": {\"level\": 21},"
-                            "\"instances\": [{\"object\": \"Match\"},"
-                            "{\"object\": \"YellowPlayer\", \"x\": 200, \"y\": 560, \"variables\": {\"state\": 29}},"
-                            "{\"object\": \"OrangePlayer\", \"x\": 280, \"y\": 560, \"variables\": {\"state\": 29}}]}"));
-}
+// The mines' centre room with both crushers falling and resting on their
+// belts, the two fencers on the floor; in whole steps also 13 mini worms
+// and their tunnels, 5 smokers, the screws, the pump and the camera's
+// glide.
+void BM_MatchFrameInTheMinesCentre(benchmark::State& state) { MatchFramesIn(state, kMines); }
 BENCHMARK(BM_MatchFrameInTheMinesCentre)->Unit(benchmark::kMicrosecond);
-
-// Whole engine steps in rMinesCenter with a Match and two fencers: the
-// crushers and belts, 13 mini worms and their tunnels, 5 smokers, the
-// screws, the pump and the camera's glide, on the null device; timed as
-// BM_EngineStep. Goal: 1 ms a step.
-void BM_EngineStepInTheMines(benchmark::State& state) {
-    const char* const mines =
-        "{\"room\": \"rMinesCenter\", \"frames\": %d, \"system\": {\"level\": 21}, \"instances\": ["
-        "{\"object\": \"Match\"},"
-        "{\"object\": \"YellowPlayer\", \"x\": 200, \"y\": 560, \"variables\": {\"state\": 29}},"
-        "{\"object\": \"OrangePlayer\", \"x\": 280, \"y\": 560, \"variables\": {\"state\": 29}}]}";
-    TimeStageSteps(state, mines, 1000, [] {});
-}
+void BM_EngineStepInTheMines(benchmark::State& state) { EngineStepsIn(state, kMines); }
 BENCHMARK(BM_EngineStepInTheMines)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
