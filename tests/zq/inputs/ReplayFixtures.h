@@ -15,6 +15,8 @@
 #include "support/ScriptSwap.h"
 #include "zq/core/InputStateSerialisation.h"
 #include "zq/core/InputStates.h"
+#include "zq/core/LockstepFlow.h"
+#include "zq/inputs/Replays.h"
 #include "zq/core/LibraryStartUp.h"
 #include "zq/core/PlayerQueries.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
@@ -115,16 +117,19 @@ inline void Clear() {
     zqtest::g_calls.clear();
 }
 
-// Four slots, none this side's: 0 and 3 of UID 1, 1 of UID 2, 2 empty.
-inline void Session(CInstance* self, const zqtest::ScriptSwap& onStart, const zqtest::ScriptSwap& onFrame, double delay) {
+// A session of slots by owner UID (0: empty), none this side's; by
+// default four: 0 and 3 of UID 1 ("Ann"), 1 of UID 2 ("Bo"), 2 empty.
+inline void Session(CInstance* self, const zqtest::ScriptSwap& onStart, const zqtest::ScriptSwap& onFrame, double delay,
+                    const std::vector<int>& uids = {1, 2, 0, 1}) {
     using namespace ksl;
-    SetGlobal(kslVar_g_zq_lobby_slot_count_max, 4);
+    SetGlobal(kslVar_g_zq_lobby_slot_count_max, double(uids.size()));
     SetGlobal(kslVar_g_zq_lobby_allow_empty_slots, 1);
     SetGlobal(kslVar_g_zq_local_uid, 9);
     zq_player_set_count(self, self, 0);
-    zq_player_set_count(self, self, 4);
-    const char* aliases[] = {"Ann", "Bo", "", "Ann"};
-    for (int i : {0, 1, 3}) zq_wset(zqtest::Put(self, i, i == 1 ? 2 : 1), kPlayerAlias, aliases[i]);
+    zq_player_set_count(self, self, double(uids.size()));
+    for (size_t i = 0; i < uids.size(); ++i) {
+        if (uids[i] != 0) zq_wset(zqtest::Put(self, double(i), uids[i]), kPlayerAlias, uids[i] == 1 ? "Ann" : "Bo");
+    }
     SetGlobal(kslVar_g_zq_frequency, 1);
     SetGlobal(kslVar_g_zq_framerate, 60);
     SetGlobal(kslVar_g_zq_flow_on_start, onStart.index);
@@ -138,7 +143,7 @@ inline void Session(CInstance* self, const zqtest::ScriptSwap& onStart, const zq
 // player leaves with it.
 inline void Feed(CInstance* self, int f, bool leave) {
     using namespace ksl;
-    for (double i = 0; i < 4; ++i) {
+    for (double i = 0, n = Call(kslFunc_ds_list_size, self, self, Global(kslVar_g_zq_player_list)).Real(); i < n; ++i) {
         Value p = zq_player_slot(i);
         if (p.IsUndefined()) continue;
         Value st = Synth(self, f, int(i));
@@ -197,6 +202,48 @@ inline ReplayHeader Header(const std::string& b) {
     }
     h.size = at;
     return h;
+}
+
+// What a recording gives: the frames as the game saw them, and where each
+// frame's record ends in the file.
+struct Recording {
+    std::vector<std::string> frames;
+    std::vector<int32_t> ends;
+};
+
+// Records a session of `frames` frames to the file; slot 1's player
+// leaves with the states fed in frame `leave`.
+inline Recording RecordSession(CInstance* self, const char* path, int frames, double delay, int leave = 6,
+                                const std::vector<int>& uids = {1, 2, 0, 1}) {
+    using namespace ksl;
+    zqtest::ScriptSwap onStart(RECORDER("start")), onFrame(NoteFrame);
+    Session(self, onStart, onFrame, delay, uids);
+    zq_flow_start(self, self);
+    EXPECT_TRUE(zq_replay_record(self, self, path));
+    for (int f = 0; f < frames; ++f) {
+        Feed(self, f, f == leave);
+        zq_flow_update(self, self);
+    }
+    zq_flow_closeInner(self, self);
+    EXPECT_FALSE(IsGlobal(kslVar_g_zq_replay_is_recording));
+    return {g_frames, g_frameEnds};
+}
+
+// Plays the bytes for at most `updates` flow updates: the frames as the
+// game saw them; `complete` counts the end's callback.
+inline std::vector<std::string> Play(CInstance* self, const std::string& bytes, int* complete, int updates = 40) {
+    using namespace ksl;
+    zqtest::ScriptSwap onStart(RECORDER("start")), onFrame(NoteFrame), onComplete(RECORDER("complete"));
+    SetGlobal(kslVar_g_zq_flow_on_start, onStart.index);
+    SetGlobal(kslVar_g_zq_flow_on_frame, onFrame.index);
+    SetGlobal(kslVar_g_zq_replay_on_complete, onComplete.index);
+    Clear();
+    EXPECT_STREQ(zq_replay_play(self, self, Loaded(self, bytes), -1).Text(), "");
+    for (int u = 0; u < updates && IsGlobal(kslVar_g_zq_flow_is_active); ++u) zq_flow_update(self, self);
+    *complete = gametest::Count(zqtest::g_calls, "complete");
+    zq_flow_closeInner(self, self);
+    SetGlobal(kslVar_g_zq_replay_on_complete, Value());
+    return g_frames;
 }
 
 }  // namespace zqreplay

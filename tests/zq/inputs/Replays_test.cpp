@@ -24,43 +24,6 @@ using namespace zqreplay;
 using zqtest::g_calls;
 using zqtest::ScriptSwap;
 
-struct Recording {
-    std::vector<std::string> frames;
-    std::vector<int32_t> ends;  // where each frame's record ends
-};
-
-// Records a session of `frames` frames to the file; slot 1's player
-// leaves with the states fed in frame 6.
-Recording RecordSession(CInstance* self, const char* path, int frames, double delay) {
-    ScriptSwap onStart(RECORDER("start")), onFrame(NoteFrame);
-    Session(self, onStart, onFrame, delay);
-    zq_flow_start(self, self);
-    EXPECT_TRUE(zq_replay_record(self, self, path));
-    for (int f = 0; f < frames; ++f) {
-        Feed(self, f, f == 6);
-        zq_flow_update(self, self);
-    }
-    zq_flow_closeInner(self, self);
-    EXPECT_FALSE(IsGlobal(kslVar_g_zq_replay_is_recording));
-    return {g_frames, g_frameEnds};
-}
-
-// Plays the bytes for at most `updates` flow updates: the frames as the
-// game saw them; `complete` counts the end's callback.
-std::vector<std::string> Play(CInstance* self, const std::string& bytes, int* complete, int updates = 40) {
-    ScriptSwap onStart(RECORDER("start")), onFrame(NoteFrame), onComplete(RECORDER("complete"));
-    SetGlobal(kslVar_g_zq_flow_on_start, onStart.index);
-    SetGlobal(kslVar_g_zq_flow_on_frame, onFrame.index);
-    SetGlobal(kslVar_g_zq_replay_on_complete, onComplete.index);
-    Clear();
-    EXPECT_STREQ(zq_replay_play(self, self, Loaded(self, bytes), -1).Text(), "");
-    for (int u = 0; u < updates && IsGlobal(kslVar_g_zq_flow_is_active); ++u) zq_flow_update(self, self);
-    *complete = gametest::Count(g_calls, "complete");
-    zq_flow_closeInner(self, self);
-    SetGlobal(kslVar_g_zq_replay_on_complete, Value());
-    return g_frames;
-}
-
 // Recorded and played back: the same states in every frame, the recorded
 // seed, the empty slot kept empty, the asynchronous inputs not carried,
 // the leaving player gone at the same frame, and the end's callback once.
