@@ -10,6 +10,7 @@
 #include "zq/sessions/SessionQueriesAndSettings.h"
 #include "zq/transport/link/LinkList.h"
 #include "zq/transport/link/LinkTable.h"
+#include "zq/transport/net/NetworkCore.h"
 #include "zq/transport/session/SessionPackets.h"
 
 namespace ksl {
@@ -111,8 +112,7 @@ bool zq_player_drop(CInstance* self, CInstance* other, double slot) {
             zq_slot_call(self, other, kslVar_g_zq_lobby_on_departure, uid);
             Packet(self, other, {{kErrorPacket, false}, {kDroppedByHost, false}});
             zq_net_netlink_send(self, other, link, Out());
-            zq_net_netlink_destroy(self, other, link, false);
-            zq_link_remove(self, other, link);
+            zq_net_leave(self, other, link);
         }
         Packet(self, other, {{kDeparturePacket, false}, {uid, true}});
         zq_link_send(self, other, Out());

@@ -96,6 +96,15 @@ public:
         }
         if (link) link->Update();
     }
+    // Reads what waits and loses it, as a lossy road would.
+    void Lose() {
+        uint8_t buffer[65536];
+        uint32_t address = 0;
+        int from = 0;
+        bool wouldBlock = false;
+        while (Socket_RecvFrom(fd, buffer, sizeof buffer, &address, &from, &wouldBlock) >= 0) {
+        }
+    }
     // The ids of the whole messages received, in order.
     std::vector<int> Ids() const {
         std::vector<int> ids;

@@ -9,6 +9,7 @@
 #include "zq/transport/adapters/AdpSteamWrap.h"
 #include "zq/transport/link/LinkList.h"
 #include "zq/transport/link/LinkTable.h"
+#include "zq/transport/net/NetworkCore.h"
 #include "zq/transport/session/Authentication.h"
 #include "zq/transport/session/PacketLayouts.h"
 
@@ -58,6 +59,15 @@ void Datagram(CInstance* self, CInstance* other, const Value& socket, const std:
     if (!link.IsUndefined()) {
         Handle(link, zqlink::kControllerCurrent, data, n, url, port);
         return;
+    }
+    // A dropped peer's acknowledgements and resend requests reach its
+    // leaving link; its data (a join again) starts afresh.
+    if (n > 0 && data[0] >= zqlink::kResendFrom && data[0] <= zqlink::kResendRange) {
+        Value leaving = zq_net_leaving_find(url, port);
+        if (!leaving.IsUndefined()) {
+            Handle(leaving, zqlink::kControllerNone, data, n, url, port);
+            return;
+        }
     }
     Value temporary = zq_net_netlink_create(self, other, socket, Text(url), Value(double(port)));
     Handle(temporary, zqlink::kControllerPre, data, n, url, port);

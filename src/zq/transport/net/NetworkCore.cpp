@@ -29,6 +29,12 @@ constexpr double kAuthAgainMs = 1000;
 
 double s_authSentAt = 0;
 
+struct Leaving {
+    Value link;
+    double until;
+};
+std::vector<Leaving> s_leaving;
+
 double Now() { return zq_getTimer(nullptr, nullptr); }
 
 int Size(const Value& list) { return list.IsNumber() ? Call(kslFunc_ds_list_size, nullptr, nullptr, list).Int() : 0; }
@@ -93,6 +99,29 @@ void LobbySilence(CInstance* self, CInstance* other) {
 
 bool GetIsServer(CInstance* self, CInstance* other) { return zq_get_is_server(self, other); }
 
+void EndLeaving(CInstance* self, CInstance* other, const Value& link) {
+    zqlink::Link* l = zq_link_core(link);
+    if (l && !l->destroyed) zq_net_netlink_destroy(self, other, link, false);
+    zq_link_release(link);
+}
+
+// Leaving links answer resend requests until everything sent on them is
+// acknowledged or their grace runs out.
+void LeavingUpkeep(CInstance* self, CInstance* other) {
+    const double now = Now();
+    for (size_t i = 0; i < s_leaving.size();) {
+        const Value link = s_leaving[i].link;
+        zq_net_netlink_update(self, other, link);
+        zqlink::Link* l = zq_link_core(link);
+        if (l && !l->destroyed && !l->sentPackets.empty() && now < s_leaving[i].until) {
+            ++i;
+            continue;
+        }
+        s_leaving.erase(s_leaving.begin() + long(i));
+        EndLeaving(self, other, link);
+    }
+}
+
 }  // namespace
 
 void zq_net_init(CInstance* self, CInstance* other) {
@@ -125,7 +154,22 @@ void zq_net_reset(CInstance* self, CInstance* other) {
     for (const Value& link : pending) zq_net_netlink_destroy(self, other, link, false);
     if (queue.IsNumber()) Call(kslFunc_ds_list_clear, self, other, queue);
     for (const Value& link : pending) zq_link_release(link);
+    std::vector<Leaving> leaving;
+    leaving.swap(s_leaving);
+    for (const Leaving& l : leaving) EndLeaving(self, other, l.link);
     s_authSentAt = 0;
+}
+
+void zq_net_leave(CInstance* self, CInstance* other, const Value& link) {
+    zq_link_remove(self, other, link);
+    if (zqlink::Link* l = zq_link_core(link)) l->controller = zqlink::kControllerNone;
+    s_leaving.push_back({link, Now() + kZqLeavingGraceMs});
+}
+
+Value zq_net_leaving_find(const std::string& url, int port) {
+    for (const Leaving& l : s_leaving)
+        if (zqlink::Link* core = zq_link_core(l.link); core && !core->destroyed && core->Is(url, port)) return l.link;
+    return Value();
 }
 
 bool zq_net_host(CInstance* self, CInstance* other, double port) {
@@ -183,6 +227,7 @@ void zq_net_update(CInstance* self, CInstance* other) {
     for (const CompiledNameCell* cell : {&kslVar_g_zq_link_list, &kslVar_g_zq_net_queue_list}) {
         for (int i = 0; i < Size(Global(*cell)); ++i) zq_net_netlink_update(self, other, At(Global(*cell), i));
     }
+    LeavingUpkeep(self, other);
 }
 
 }  // namespace ksl

@@ -15,6 +15,7 @@
 #include "zq/sessions/SessionFixtures.h"
 #include "zq/transport/PeerFixture.h"
 #include "zq/transport/link/LinkList.h"
+#include "zq/transport/net/NetworkCore.h"
 
 namespace {
 
@@ -259,6 +260,49 @@ TEST(ZqSession, LobbySilenceEndsALink) {
         EXPECT_FALSE(IsGlobal(kslVar_g_zq_lobby_isActive));
         SetGlobal(kslVar_g_zq_flow_timeout, 7000);
         zq_reset(self, self);
+    });
+}
+
+// The host's words to a peer it drops stay on their link for a grace: the
+// peer that lost them asks again and gets them, and its acknowledgement
+// ends the link; a peer that never answers loses the link when the grace
+// runs out. A peer joining again meanwhile is not held up by it.
+TEST(ZqSession, ADroppedPeersLinkOutlivesALostErrorPacket) {
+    gametest::InGame("", [](CInstance* self) {
+        Callbacks callbacks;
+        const int port = Host(self);
+        ASSERT_GT(port, 0);
+        FakePeer lost;
+        lost.LinkTo(port);
+        lost.Send(Auth());
+        ASSERT_TRUE(PumpUntil(self, {&lost}, [&] { return lost.Got(242); }));
+        ASSERT_TRUE(zq_player_drop(self, self, 1));
+        lost.Lose();
+        EXPECT_EQ(zq_link_get_count(), 0) << "out of the session at once";
+        EXPECT_EQ(zq_link_live_count(), 1) << "kept for the grace";
+        ASSERT_TRUE(PumpUntil(self, {&lost}, [&] { return lost.Got(229); })) << "asked for again and sent";
+        for (const zqtest::Bytes& m : lost.messages)
+            if (m[0] == 229) EXPECT_EQ(m, Msg(229).u8(236).bytes);
+        EXPECT_TRUE(PumpUntil(self, {&lost}, [] { return zq_link_live_count() == 0; })) << "its acknowledgement ends it";
+
+        FakePeer silent;
+        silent.LinkTo(port);
+        silent.Send(Auth());
+        ASSERT_TRUE(PumpUntil(self, {&silent}, [&] { return silent.Got(242); }));
+        ASSERT_TRUE(zq_player_drop(self, self, 1));
+        zq_net_update(self, self);
+        EXPECT_EQ(zq_link_live_count(), 1);
+        // The same peer joining again is a member at once.
+        silent.LinkTo(port);
+        silent.messages.clear();
+        silent.Send(Auth());
+        ASSERT_TRUE(PumpUntil(self, {&silent}, [&] { return silent.Got(241); }));
+        EXPECT_EQ(zq_link_get_count(), 1);
+        Advance(kZqLeavingGraceMs + 100);
+        zq_net_update(self, self);
+        EXPECT_EQ(zq_link_live_count(), 1) << "only the new member's link is left";
+        zq_reset(self, self);
+        EXPECT_EQ(zq_link_live_count(), 0);
     });
 }
 
