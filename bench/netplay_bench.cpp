@@ -7,6 +7,9 @@
 // And one flow frame's session work with one peer: the state packet
 // written, sent as a link data packet, read by the peer's link and queued
 // on its slot by the game-time handler: goal at or under 20 us.
+// And replays: a flow frame's record of two slots appended to the
+// recording, and one frame of two slots read from a replay into the
+// slots' queues: goal at or under 5 us each.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -19,13 +22,16 @@
 #include "GameCode.h"
 #include "sim/Scenario.h"
 #include "sim/SimRun.h"
+#include "support/ScriptSwap.h"
 #include "zq/core/BuffersChecksumsAndDebugLog.h"
 #include "zq/core/InputStateSerialisation.h"
 #include "zq/core/InputStates.h"
 #include "zq/core/LibraryStartUp.h"
 #include "zq/core/LockstepFlow.h"
+#include "zq/core/PlayerQueries.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/core/RandomNumbersTimersUidsAndAddresses.h"
+#include "zq/inputs/Replays.h"
 #include "zq/transport/link/Link.h"
 #include "zq/transport/link/LinkList.h"
 #include "zq/transport/link/LinkTable.h"
@@ -149,5 +155,71 @@ void BM_ZqStatePacketFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ZqStatePacketFrame);
+
+// Two slots of the game's buttons, every other one held.
+void TwoSlots(CInstance* self, double secondUid) {
+    using namespace ksl;
+    zq_player_set_count(self, self, 2);
+    for (double slot : {0.0, 1.0}) {
+        Value player = zq_player_create(self, self);
+        zq_wset(player, kPlayerUid, slot == 0 ? GlobalReal(kslVar_g_zq_local_uid) : secondUid);
+        Value current = zq_state_create(self, self);
+        for (double i = slot; i < 9; i += 2) zq_vector_set(self, self, zq_field(current, kStateButtons), i, 1);
+        zq_wset(player, kPlayerCurrent, current);
+        Call(kslFunc_ds_list_set, self, self, Global(kslVar_g_zq_player_list), slot, player);
+    }
+}
+
+void BM_ZqReplayWriteFrame(benchmark::State& state) {
+    InGame(state, [&](CInstance* self) {
+        using namespace ksl;
+        TwoSlots(self, GlobalReal(kslVar_g_zq_local_uid));
+        SetGlobal(kslVar_g_zq_current_frame, 0);  // a recording starts with the flow
+        zq_replay_record(self, self, "");
+        for (auto _ : state) zq_replay_writeNext(self, self);
+        state.SetItemsProcessed(state.iterations());
+        zq_replay_reset(self, self);
+    });
+}
+BENCHMARK(BM_ZqReplayWriteFrame);
+
+void BM_ZqReplayReadFrame(benchmark::State& state) {
+    InGame(state, [&](CInstance* self) {
+        using namespace ksl;
+        // A replay of 10,000 frames of two slots, recorded here.
+        SetGlobal(kslVar_g_zq_local_uid, 1);
+        TwoSlots(self, 2);
+        SetGlobal(kslVar_g_zq_flow_delay, 0);
+        SetGlobal(kslVar_g_zq_current_frame, 0);
+        zq_replay_record(self, self, "");
+        for (int f = 0; f < 10000; ++f) zq_replay_writeNext(self, self);
+        IBuffer* recording = Buffer_Get(Global(kslVar_g_zq_replay_buffer).Int());
+        const int32_t size = recording->GetPosition();
+        const int32_t replay = Buffer_Create(size, buffer_fixed, 1);
+        std::memcpy(Buffer_Get(replay)->GetData(), recording->GetData(), size_t(size));
+        zq_replay_reset(self, self);
+        Buffer_Get(replay)->Poke(int32_t(GlobalReal(kslVar_g_zq_replay_framesPos)), buffer_u32, Value(4e9).Raw());
+        zqtest::ScriptSwap onStart([](CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) { return ksl::Return(result, 0); });
+        SetGlobal(kslVar_g_zq_flow_on_start, onStart.index);
+        if (zq_replay_play(self, self, replay, -1).Text()[0] != 0) return state.SkipWithError("the replay was refused");
+        const int32_t first = int32_t(GlobalReal(kslVar_g_zq_replay_prevPos));  // the first frame's record
+        IBuffer* b = Buffer_Get(replay);
+        int64_t read = 0;
+        for (auto _ : state) {
+            zq_replay_readNext(self, self);
+            if (b->GetPosition() >= size) b->Seek(0, first);
+            // The flow would execute the states and destroy them: they go
+            // now and then, untimed.
+            if (++read % 256 != 0) continue;
+            state.PauseTiming();
+            for (double slot : {0.0, 1.0}) zq_player_destroyStates(self, self, zq_player_slot(slot));
+            state.ResumeTiming();
+        }
+        if (!IsGlobal(kslVar_g_zq_replay_isReading)) state.SkipWithError("the reading ended");
+        state.SetItemsProcessed(state.iterations());
+        zq_flow_closeInner(self, self);
+    });
+}
+BENCHMARK(BM_ZqReplayReadFrame);
 
 }  // namespace
