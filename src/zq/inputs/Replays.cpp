@@ -283,7 +283,9 @@ Value zq_replay_play(CInstance* self, CInstance* other, double buffer, double po
     }
     SetGlobal(kslVar_g_zq_uid_next, maxUid + 1);
     SetGlobal(kslVar_g_zq_local_uid, zq_uid_create(self, other));
-    SetGlobal(kslVar_g_zq_net_is_online, zq_player_count_sources(self, other) > 1 ? 1 : 0);
+    // Hosted on a port the session is online for its viewers, also when
+    // one side recorded every slot (else no state would reach them).
+    SetGlobal(kslVar_g_zq_net_is_online, zq_player_count_sources(self, other) > 1 || port >= 0 ? 1 : 0);
     b->Seek(0, start + int32_t(h.end));
     SetGlobal(kslVar_g_zq_replay_prevPos, b->GetPosition());
     SetGlobal(kslVar_g_zq_replay_buffer, buffer);

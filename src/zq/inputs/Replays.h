@@ -36,7 +36,8 @@ namespace ksl {
 bool zq_replay_record(CInstance* self, CInstance* other, const Value& path = Value(""));
 // Plays the replay in the buffer from its position, which then belongs to
 // the replay. Port -1: a local session that starts at once; 0 or more: the
-// session is hosted on that port and waits in the lobby for viewers. The
+// session is hosted on that port, online for its viewers even when one side
+// recorded every slot, and waits in the lobby for them. The
 // empty text, or why not: "Not a valid replay file.", "Game mismatch.",
 // "Version mismatch." (nothing changed, the buffer stays the caller's) or
 // "Can't host the replay." (the library reset).

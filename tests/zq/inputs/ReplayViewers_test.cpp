@@ -199,4 +199,37 @@ TEST(ZqReplayViewers, AViewerWatchesTakesOverAndPlaysOn) {
     });
 }
 
+// A replay of one side's slots hosted on a port: the viewers still get
+// every state, as recorded, until the host ends the flow.
+TEST(ZqReplayViewers, OneSidesReplayReachesItsViewers) {
+    TempSandbox sandbox;
+    gametest::InGame("", [&](CInstance* self) {
+        Quiet quiet;
+        DefineInputs(self);
+        Pace();
+        const Recording recorded = RecordSession(self, "game.replay", kFrames, 2, -1, {1, 1});
+        const std::string bytes = TempSandbox::ReadFile(sandbox.save + "game.replay");
+        Pace();
+        ScriptSwap onStart(RECORDER("start")), onFrame(NoteFrame);
+        SetGlobal(kslVar_g_zq_flow_on_start, onStart.index);
+        SetGlobal(kslVar_g_zq_flow_on_frame, onFrame.index);
+        Clear();
+        ASSERT_STREQ(zq_replay_play(self, self, Loaded(self, bytes), 0).Text(), "");
+        const int port = zqtest::LibraryPort(Global(kslVar_g_zq_net_server_socket));
+        testsupport::ChildProcess viewer("../tests/zq_inputs_tests", {"--gtest_filter=ZqReplayViewers.ViewerSide"},
+                                         sandbox.root + "/viewer.out", sandbox.root + "/viewer.err",
+                                         {std::string(kPortVariable) + "=" + std::to_string(port)});
+        ASSERT_TRUE(StepUntil(self, [&] { return FirstLink(self) != nullptr; }, 20000)) << viewer.Err();
+        zqtest::PumpFor(self, {}, 300);
+        ASSERT_TRUE(zq_start(self, self));
+        // No slot waits for the viewer: the host runs on until it has seen 50 frames.
+        ASSERT_TRUE(StepUntil(self, [&] { return Lines(viewer.Out(), "frame").size() >= 50; }, 20000)) << viewer.Out();
+        EXPECT_TRUE(zq_flow_close(self, self));
+        EXPECT_EQ(viewer.Wait(20000), 0) << viewer.Out() << viewer.Err();
+        const std::vector<std::string> seen = Lines(viewer.Out(), "frame");
+        ASSERT_GE(seen.size(), 50u) << viewer.Out();
+        for (size_t f = 0; f < seen.size(); ++f) EXPECT_EQ(seen[f], recorded.frames[f]) << f;
+    });
+}
+
 }  // namespace
