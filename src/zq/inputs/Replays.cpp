@@ -414,8 +414,18 @@ void zq_replay_reset(CInstance* self, CInstance* other) {
 
 }  // namespace ksl
 
-KSL_SCRIPT(zq_replay_record)
-KSL_SCRIPT(zq_replay_play)
+// The script forms: the path defaults to "" and the port to -1 (a call
+// without a port plays locally, it never hosts).
+ScriptValue* ksl_Script_zq_replay_record(CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                                         ScriptValue** args) {
+    const bool started = ksl::zq_replay_record(self, other, argc > 0 ? ksl::Value(ksl::Arg(argc, args, 0)) : ksl::Value(""));
+    return ksl::Return(result, started ? 1.0 : 0.0);
+}
+
+ScriptValue* ksl_Script_zq_replay_play(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
+    return ksl::Return(result, ksl::zq_replay_play(self, other, ksl::ArgReal(argc, args, 0), argc > 1 ? ksl::ArgReal(argc, args, 1) : -1));
+}
+
 KSL_SCRIPT(zq_replay_readNext)
 KSL_SCRIPT(zq_replay_writeNext)
 KSL_SCRIPT(zq_replay_reset)

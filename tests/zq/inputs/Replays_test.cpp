@@ -17,6 +17,9 @@
 #include "zq/inputs/Replays.h"
 #include "zq/transport/adapters/AdpSteamWrap.h"
 
+ScriptValue* ksl_Script_zq_replay_record(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args);
+ScriptValue* ksl_Script_zq_replay_play(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args);
+
 namespace {
 
 using namespace ksl;
@@ -176,6 +179,29 @@ TEST(ZqReplays, AMaskBitForAnEmptySlotKeepsTheFrameInPlace) {
             EXPECT_EQ(played[f], SlotText(self, 0, a, Synth(self, f, 0)) + SlotText(self, 2, b, Synth(self, f, 2))) << f;
         }
         EXPECT_EQ(complete, 1);
+    });
+}
+
+// The script forms' defaults: a recording without a path lives in memory
+// only; a replay played without a port starts at once, hosting nothing.
+TEST(ZqReplays, ScriptFormsDefaultToNoFileAndNoPort) {
+    gametest::InGame("", [&](CInstance* self) {
+        DefineInputs(self);
+        ScriptSwap onStart(RECORDER("start")), onFrame(NoteFrame);
+        Session(self, onStart, onFrame, 1);
+        zq_flow_start(self, self);
+        EXPECT_EQ(Script(ksl_Script_zq_replay_record, self, self).Real(), 1);
+        EXPECT_STREQ(Global(kslVar_g_zq_replay_path).Text(), "");
+        Feed(self, 0, false);
+        zq_flow_update(self, self);
+        zq_flow_closeInner(self, self);
+        EXPECT_FALSE(IsGlobal(kslVar_g_zq_replay_is_recording));
+        EXPECT_TRUE(Global(kslVar_g_zq_replay_buffer).IsUndefined()) << "dropped unsaved";
+        SetGlobal(kslVar_g_zq_flow_on_start, onStart.index);
+        EXPECT_STREQ(Script(ksl_Script_zq_replay_play, self, self, Loaded(self, Head(1, 2) + Slots(2))).Text(), "");
+        EXPECT_TRUE(IsGlobal(kslVar_g_zq_flow_is_active)) << "started at once";
+        EXPECT_TRUE(Global(kslVar_g_zq_net_server_socket).IsUndefined()) << "no port opened";
+        zq_flow_closeInner(self, self);
     });
 }
 
