@@ -11,6 +11,9 @@
 #include "zq/inputs/ReplayFixtures.h"
 #include "zq/inputs/ReplayTakeoverAndViewers.h"
 #include "zq/inputs/Replays.h"
+#include "zq/sessions/HostingJoiningStartingAndResetting.h"
+#include "zq/transport/link/LinkList.h"
+#include "zq/transport/link/LinkTable.h"
 
 namespace {
 
@@ -101,6 +104,57 @@ TEST(ZqReplayTakeover, TheViewedSlotsGoOnLiveAndTheRecordingContinues) {
             EXPECT_EQ(a, b) << "the replayed frames up to the issued one";
         }
         SetGlobal(kslVar_g_zq_replay_on_takeover, Value());
+    });
+}
+
+// Who gets a slot at the takeover: this side when it views the slot, else
+// the first link (in the link list's order) whose mask names it; a slot no
+// one views leaves. Each side's choice arrives as its viewed-slots mask.
+TEST(ZqReplayTakeover, ThisSideFirstThenTheFirstLinkInOrder) {
+    TempSandbox sandbox;
+    gametest::InGame("", [&](CInstance* self) {
+        DefineInputs(self);
+        RecordSession(self, "game.replay", 30, 2, -1);
+        const std::string bytes = TempSandbox::ReadFile(sandbox.save + "game.replay");
+        ScriptSwap onStart(RECORDER("start")), onFrame(NoteFrame);
+        SetGlobal(kslVar_g_zq_flow_on_start, onStart.index);
+        SetGlobal(kslVar_g_zq_flow_on_frame, onFrame.index);
+        Clear();
+        ASSERT_STREQ(zq_replay_play(self, self, Loaded(self, bytes), -1).Text(), "");
+        // Two viewers' links without a socket: slot 0 for the first; 0, 1
+        // and 3 for the second.
+        const struct {
+            double uid, mask;
+        } viewers[] = {{21, 0x1}, {22, 0xB}};
+        for (const auto& v : viewers) {
+            Value link = zq_net_netlink_create(self, self, Value(), Value("10.0.0.9"), Value(7000.0));
+            zq_link_core(link)->uid = v.uid;
+            zq_link_core(link)->replayView = v.mask;
+            zq_link_add(self, self, link);
+        }
+        for (int u = 0; u < 3; ++u) zq_flow_update(self, self);
+        EXPECT_TRUE(zq_replay_set_view(self, self, 1)) << "slot 1 here";
+        ASSERT_TRUE(zq_replay_takeover(self, self));
+        zq_flow_update(self, self);
+        // The frame just read carries the events, on every slot's newest state.
+        const char* expected[] = {"21", "here", "", "22"};
+        for (double slot : {0.0, 1.0, 3.0}) {
+            SCOPED_TRACE(slot);
+            Value queue = zq_field(zq_player_slot(slot), kPlayerStateQueue);
+            const double n = Call(kslFunc_ds_list_size, self, self, queue).Real();
+            Value events = zq_field(Call(kslFunc_ds_list_find_value, self, self, queue, n - 1), kStateEvents);
+            ASSERT_EQ(Call(kslFunc_ds_list_size, self, self, events).Real(), 1);
+            Value event = Call(kslFunc_ds_list_find_value, self, self, events, 0);
+            const std::string want = expected[int(slot)];
+            if (want == "here") {
+                EXPECT_EQ(zq_field(event, 1).Real(), GlobalReal(kslVar_g_zq_local_uid)) << "viewed here and by 22";
+            } else {
+                EXPECT_EQ(zq_field(event, 1).Real(), std::stod(want));
+            }
+        }
+        EXPECT_EQ(GlobalReal(kslVar_g_zq_replay_takeoverState), -1);
+        zq_flow_closeInner(self, self);
+        zq_reset(self, self);  // the links go
     });
 }
 
