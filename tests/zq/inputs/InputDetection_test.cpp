@@ -13,6 +13,7 @@
 #include "zq/expressions/ExpressionTree.h"
 #include "zq/expressions/InputNodes.h"
 #include "zq/inputs/InputDetectionForBinding.h"
+#include "zq/inputs/KeyNames.h"
 
 namespace {
 
@@ -37,10 +38,10 @@ std::vector<std::string> Found(CInstance* self, bool longNames) {
     return texts;
 }
 
-// Every name the scan can give for a pad's buttons and axes, short and
-// long, reads back as that input of that pad (pads counted from 1 in the
-// text, from 0 in the leaf).
-TEST(ZqInputDetection, PadNamesReadBackAsTheirInputs) {
+// Every text the scan can give reads back as its input: each key's display
+// name, and a pad's buttons and axes in the short and the long form (pads
+// counted from 1 in the text, from 0 in the leaf).
+TEST(ZqInputDetection, EveryTextTheScanGivesReadsBackAsItsInput) {
     gametest::InGame("", [](CInstance* self) {
         struct Row {
             const char* shortText;
@@ -60,6 +61,11 @@ TEST(ZqInputDetection, PadNamesReadBackAsTheirInputs) {
             {"MouseButtonRight", "MouseButtonRight", zq_input_leaf_InMouseButton(1)},
             {"MouseButtonMiddle", "MouseButtonMiddle", zq_input_leaf_InMouseButton(2)},
         };
+        // Every key's display name, as the scan reports it, names that key.
+        for (double code = 2; code <= 255; ++code) {
+            Value name = zq_input_key_get_name(self, self, code);
+            EXPECT_TRUE(zq_input_leaf_equals(Parse(self, name.Text()), zq_input_leaf_InKey(code))) << name.Text() << " " << code;
+        }
         for (const Row& row : rows) {
             for (const char* text : {row.shortText, row.longText}) {
                 Value leaf = Parse(self, text);
