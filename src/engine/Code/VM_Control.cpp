@@ -9,6 +9,7 @@
 #include "Code/VMBreakpoint.h"
 #include "Code/VM_Debugger.h"
 #include "Code/VM_Internal.h"
+#include "Core/ProfileSections.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Object/Instance_Class.h"
 #include "Object/VXObjectBase.h"
@@ -31,6 +32,7 @@ uint8_t* Top(VMExec* vm) { return vm->stack + vm->stackSize; }
 uint8_t* LeaveFrame(VMExec* vm) {
     const VMCallFrame f = *vm->frame;
     if (!f.buffer) return nullptr;
+    Profile_End();  // the script's section, opened by VM_CallScript
     g_VMFramesPopped++;
     vm->callDepth--;
     uint8_t* args = reinterpret_cast<uint8_t*>(vm->frame) + kFrameBytes;
@@ -167,7 +169,9 @@ uint8_t* VM_DoCallBuiltin(uint32_t w, uint8_t* sp, const uint8_t* op, VMExec* vm
     ScriptTraceFrame trace{g_ScriptTraceHead, entry->name, -1};
     g_ScriptTraceHead = &trace;
     NativeArgs args(sp, argc);
+    Profile_Begin(PROFILE_KIND_BUILTIN, uint32_t(id));
     entry->function(&result, vm->self, vm->other, argc, args.values);
+    Profile_End();
     Builtin_Current = saved;
     g_VMCurrent = vm;
     g_ScriptTraceHead = trace.previous;

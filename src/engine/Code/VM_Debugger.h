@@ -16,6 +16,12 @@ enum : int32_t { DEBUG_STEP_NONE = -1, DEBUG_STEP_INTO = 0, DEBUG_STEP_OVER = 1,
 
 struct DebuggerState {
     bool connected = false;
+    // The debugger holds the game: the frame loop keeps turning (timing,
+    // audio, the link) without steps, drawing or room changes.
+    bool paused = false;
+    // The frame loop waits to keep the room speed; the debugger can switch
+    // it off.
+    bool frameTimingWait = true;
     int64_t lastServiceMicros = 0;   // when the link was last serviced
     int32_t stepMode = DEBUG_STEP_NONE;
     bool breakRequested = false;

@@ -18,6 +18,7 @@
 #include "Core/ErrorSink.h"
 #include "Core/GameData.h"
 #include "Core/PendingRoom.h"
+#include "Core/ProfileSections.h"
 #include "Core/RunOptions.h"
 #include "Core/ShellServices.h"
 #include "Object/Instance_Class.h"
@@ -245,8 +246,10 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, ScriptValue*
     vm.locals = locals ? locals : NewLocals(g_VMLocalCount);
     (void)argumentsObject;  // object mode keeps it in local slot 0
 
+    Profile_Begin(PROFILE_KIND_CODE, uint32_t(code->code_id));
     if (g_Debugger.connected) VM_Run(&vm, result, false);
     else VM_RunFast(&vm, result);
+    Profile_End();
 
     s_Nesting--;
     if (vm.outer) vm.outer->inner = nullptr;
@@ -406,5 +409,6 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMExec* vm, VXObj
     vm->localsSupplied = locals ? 1 : 0;
     vm->locals = locals ? locals : NewLocals(g_VMLocalCount);
     vm->callDepth++;
+    Profile_Begin(PROFILE_KIND_CODE, uint32_t(code->code_id));  // closed by LeaveFrame
     return sp;
 }

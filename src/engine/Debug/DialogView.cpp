@@ -125,13 +125,16 @@ constexpr uint32_t kInk = 0xFF000000u;
 constexpr uint32_t kButton = 0xFFDCDCDCu;
 
 void Frame(const DialogRect& r, uint32_t border, uint32_t fill, float thickness = 1) {
-    DebugOverlay_DrawRect(r.x - thickness, r.y - thickness, r.x + r.width + thickness, r.y + r.height + thickness,
-                          border);
-    DebugOverlay_DrawRect(r.x, r.y, r.x + r.width, r.y + r.height, fill);
+    DebugOverlay_DrawRect(r.x - thickness, r.y - thickness, r.width + 2 * thickness, r.height + 2 * thickness, border);
+    DebugOverlay_DrawRect(r.x, r.y, r.width, r.height, fill);
 }
 
+// The overlay's text takes engine colours (red and blue in each other's
+// place); the dialog's colours are vertex colours.
+uint32_t EngineColour(uint32_t c) { return (c & 0xFF00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu); }
+
 void Print(float x, float y, const char* text, uint32_t background, uint32_t ink) {
-    DebugOverlay_PrintOutlined(x, y, text, background, ink);
+    DebugOverlay_PrintOutlined(x, y, EngineColour(background), EngineColour(ink), "%s", text);
 }
 
 }  // namespace
@@ -270,7 +273,7 @@ void DialogView::Draw() {
 
     DebugOverlay_BeginDraw();
     Frame(DialogRect{frame.x, frame.y - bar, frame.width, frame.height + bar}, kBorder, kPanel);
-    DebugOverlay_DrawRect(frame.x, frame.y - bar, frame.x + frame.width, frame.y, kCaptionBar);
+    DebugOverlay_DrawRect(frame.x, frame.y - bar, frame.width, bar, kCaptionBar);
     Print(frame.x + 4, frame.y - bar + 3, caption.c_str(), kCaptionBar, kWhite);
     const float textOffset = std::max(0.0f, (PixelsY(14) - line) / 2);
     for (const DialogControl& c : layout.controls) {

@@ -12,6 +12,7 @@
 
 #include "Code/ErrorReport.h"
 #include "Core/GameData.h"
+#include "Debug/Debug_Services.h"
 #include "Function/Function_Args.h"
 #include "Function/Function_Graphics.h"
 #include "Function/Vexo_Functions.h"
@@ -21,6 +22,7 @@
 #include "IO/Display_Dpi.h"
 #include "IO/IO_Builtins.h"
 #include "IO/IO_Main.h"
+#include "Platform/ServiceTable.h"
 #include "Platform/Timing.h"
 
 namespace {
@@ -182,6 +184,11 @@ VEXO_BUILTIN(F_ApplicationGetPosition) {
 // ---- Engine functions ---------------------------------------------------------------------
 
 double Platform_GetOsType() { return 6; }   // os_linux
+
+namespace {
+// The developer tools name the platform as os_type does.
+const ServiceInstaller s_debugServices([] { g_DebugServices.osType = [] { return int32_t(Platform_GetOsType()); }; });
+}  // namespace
 
 double Platform_GetOsVersion() {
     utsname name{};

@@ -1,8 +1,11 @@
 #pragma once
-// The debug overlay's services that the rest of the engine uses: the frame
-// counter, the timing markers, the glyph texture with its metrics (the
-// built-in font draws with them), and drawing straight onto the window in
-// pixels, over whatever the frame left: everything between BeginDraw and
+// The debug overlay, drawn at the end of every frame over everything else:
+// timing bars of the frame's markers, the FPS line, a touch panel and the
+// audio listings, with the run's frame-rate statistics printed at exit.
+// Its services for the rest of the engine: the frame counter, the timing
+// markers, the glyph texture with its metrics (the built-in font draws with
+// them), and drawing straight onto the window in pixels, over whatever the
+// frame left: everything between BeginDraw and
 // EndDraw uses window pixel coordinates (0, 0 top-left), and the frame's
 // transforms, viewport and render states come back afterwards.
 
@@ -12,21 +15,70 @@
 // drawn frame (DebugOverlay_Draw). Glyph caches stamp their cells with it.
 extern int32_t FrameCounter;
 
-// Runs once at the end of every drawn frame, after the batch was flushed:
-// the views of the areas above that are switched on, then the counter.
-void DebugOverlay_Draw();
+// The overlay's parts, switched by bits of DebugFlagWord (Core/RunFlags.h).
+enum : int32_t {
+    DEBUG_OVERLAY_PANEL = 1,         // the touch panel
+    DEBUG_OVERLAY_TIMING = 2,        // timing bars and the FPS line
+    DEBUG_OVERLAY_PANEL_ITEMS = 8,   // the panel's two toggle items
+    DEBUG_OVERLAY_AUDIO = 16,        // the audio source listing
+    DEBUG_OVERLAY_SYNC_GROUPS = 32,  // the sync-group listing
+};
 
-// The views the overlay draws, filled by their areas when the program
-// starts: the audio views that the debug flag word (16, 32) switches on.
-// Unset: no views.
+// Opens the frame: no markers, the counters at 0, "Total" open. The scene's
+// start calls it; a frame that a marker already started (the frame wait
+// comes before the scene opens) keeps its markers.
+void DebugOverlay_ResetFrame();
+void DebugOverlay_BeginSceneFrame();
+// Runs once at the end of every drawn frame, after the batch was flushed:
+// closes "Total", computes the frame rate and the run statistics, handles
+// the panel's taps and draws the parts that are switched on; then advances
+// FrameCounter.
+void DebugOverlay_Draw();
+// The frame-rate value of the last drawn frame: 1e6 / "Total"'s duration.
+float DebugOverlay_FrameRate();
+// The run statistics: minimum, maximum and running average FPS, and the
+// frames drawn.
+struct DebugOverlayStats {
+    int32_t minimum, maximum, average, frames;
+};
+DebugOverlayStats DebugOverlay_GetStats();
+// Back to the start of a run (tests).
+void DebugOverlay_ResetStats();
+// The run statistics on the debug console (at exit).
+void DebugOverlay_PrintFpsStats();
+
+// What the overlay asks of the areas that join it when the program starts.
+// Unset: nothing drawn, no taps.
 struct DebugOverlayServices {
-    bool (*viewsOn)() = nullptr;
-    void (*drawViews)() = nullptr;  // between BeginDraw and EndDraw
+    void (*drawAudioSources)() = nullptr;  // between BeginDraw and EndDraw
+    void (*drawSyncGroups)() = nullptr;
+    // True when the left mouse button of device 0 was released this step,
+    // with the mouse point in room coordinates (the first view's port when
+    // the room shows views).
+    bool (*tap)(float* x, float* y) = nullptr;
 };
 extern DebugOverlayServices g_DebugOverlayServices;
 
-// Timing spans of the frame. The overlay that shows them is not built yet,
-// so they record nothing; callers bracket their work all the same.
+// A recorded marker of the current frame (tests and benchmarks).
+struct DebugOverlayMarker {
+    uint64_t start, end;
+    uint32_t colour;
+    const char* name;
+};
+int32_t DebugOverlay_MarkerCount();
+int32_t DebugOverlay_OpenDepth();
+const DebugOverlayMarker* DebugOverlay_Marker(int32_t index);
+
+// Timing spans of the frame, drawn as bars; the name must live for the
+// frame. The colours of the engine's own markers:
+constexpr uint32_t DEBUG_MARKER_TOTAL = 0xFF000080;
+constexpr uint32_t DEBUG_MARKER_TIMING_WAIT = 0xFF804040;
+constexpr uint32_t DEBUG_MARKER_GARBAGE = 0xFF808080;
+constexpr uint32_t DEBUG_MARKER_IO = 0xFF00FF00;
+constexpr uint32_t DEBUG_MARKER_UPDATE = 0xFF0000FF;
+constexpr uint32_t DEBUG_MARKER_DRAW = 0xFF00FFFF;
+constexpr uint32_t DEBUG_MARKER_SCROLL = 0xFF008080;
+constexpr uint32_t DEBUG_MARKER_TEXT = 0x00FFFF00;
 void DebugOverlay_BeginMarker(uint32_t colour, const char* name);
 void DebugOverlay_EndMarker();
 
@@ -47,13 +99,23 @@ int DebugOverlay_GlyphTexture();
 void DebugOverlay_BeginDraw();
 void DebugOverlay_EndDraw();
 
-// Text and boxes in window pixels, between BeginDraw and EndDraw. Colours
-// are vertex colours (0xAARRGGBB).
-// Width in pixels of the text in the overlay's glyphs.
-float DebugOverlay_TextWidth(const char* text);
-// One line of the overlay: the glyph height and 2 pixels.
+// Text and boxes in window pixels, between BeginDraw and EndDraw. Text
+// colours are engine colours (0xAABBGGRR); boxes take vertex colours
+// (0xAARRGGBB) unchanged.
+// Draws at most `maxChars` characters at (x, y) scaled; a tab moves the pen
+// to the next multiple of 64. Returns the pen's advance.
+float DebugOverlay_DrawText(float x, float y, float xScale, float yScale, uint32_t colour, const char* text,
+                            int32_t maxChars);
+void DebugOverlay_Print(float x, float y, uint32_t colour, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+// Four outline copies, then the text; returns the advance + 2.
+float DebugOverlay_PrintOutlined(float x, float y, uint32_t outline, uint32_t colour, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+// Centred over a width.
+void DebugOverlay_PrintCentered(float y, float width, uint32_t colour, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+// Width in pixels of at most `maxChars` characters.
+float DebugOverlay_TextWidth(const char* text, int32_t maxChars = 0x7FFFFFFF);
+// One line of the overlay: the glyph height and 2 pixels (15).
 float DebugOverlay_LineHeight();
-// The text with its top-left at (x, y), over a one-pixel outline.
-void DebugOverlay_PrintOutlined(float x, float y, const char* text, uint32_t outline, uint32_t colour);
-// A filled box from (x1, y1) to (x2, y2).
-void DebugOverlay_DrawRect(float x1, float y1, float x2, float y2, uint32_t colour);
+void DebugOverlay_DrawRect(float x, float y, float width, float height, uint32_t colour);

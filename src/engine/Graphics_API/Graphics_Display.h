@@ -85,6 +85,7 @@ struct DisplayServices {
     DeviceTexture* (*textureDevice)(int id) = nullptr;
     void (*textureFree)(int id) = nullptr;
     void (*drawOverlay)() = nullptr;
+    void (*beginOverlayFrame)() = nullptr;  // the debug overlay's frame opens with the scene
 };
 extern DisplayServices g_DisplayServices;
 

@@ -257,6 +257,7 @@ void Graphics_BeginScene() {
     Service_Do(g_DisplayServices.surfacesForgetTargets);
     GraphicsWindow_GetClientSize(D.window, &D.clientWidth, &D.clientHeight);
     D.sceneDepth = 1;
+    Service_Do(g_DisplayServices.beginOverlayFrame);
 }
 
 void Graphics_EndScene() {

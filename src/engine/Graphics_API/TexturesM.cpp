@@ -491,9 +491,12 @@ void DeviceTexture_Resolve(DeviceTexture* r) {
     level0->Release();
 }
 
+int32_t g_FrameTextureBinds = 0;
+
 void DeviceTexture_SetStage(int stage, DeviceTexture* r) {
     GfxDevice* device = Graphics_Device();
     if (stage < 0 || stage >= GFX_TEXTURE_STAGES || !device) return;
+    ++g_FrameTextureBinds;
     if (!r) {
         device->SetTexture(stage, nullptr);
         return;

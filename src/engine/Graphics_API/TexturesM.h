@@ -42,6 +42,8 @@ extern bool g_TexturesOnDemand;     // "CreateTexturesOnDemand"
 extern bool g_CompressTextures;     // "-compresstextures": image files become DXT5 pages where the device has the format
 extern int g_TextureGlobalScale;    // texture_global_scale: 1, 2, 4, ...
 extern uint64_t g_TextureChanges;   // texture changes on stage binds (statistics)
+// Texture binds of the current frame (the debug overlay's FPS line zeroes it).
+extern int32_t g_FrameTextureBinds;
 extern DeviceTexture* g_DeviceTextures;  // all records, newest first
 
 // The one rule of the global scale: an image decoded from image data is

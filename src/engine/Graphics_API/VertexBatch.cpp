@@ -338,8 +338,11 @@ void Batch_ReturnVertices(int n) {
     }
 }
 
+int32_t g_FrameBatches = 0;
+
 void Batch_Flush() {
     if (B.primitiveType >= 0 && Graphics_Device()) {
+        ++g_FrameBatches;
         uint32_t vertices;
         DeviceVertexBuffer* vb = B.current;
         if (g_method == VBMETHOD_NONE) vertices = B.verticesUsed;

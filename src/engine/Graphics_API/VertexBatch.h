@@ -73,6 +73,8 @@ extern GfxVertexDeclaration* (*g_VertexFormatDeclaration)(uint32_t id);
 void* Batch_AllocVertices(int primitiveType, DeviceTexture* texture, uint32_t strideOrFormat, int count);
 void Batch_ReturnVertices(int count);
 void Batch_Flush();
+// Batches drawn in the current frame (the debug overlay's FPS line zeroes it).
+extern int32_t g_FrameBatches;
 void Batch_DrawVertexBuffer(int primitiveType, int vertexCount, DeviceTexture* texture, DeviceVertexBuffer* vb);
 inline bool Batch_CanDrawFrozen(int) { return true; }
 inline bool DeviceVertexBuffer_IsValid(const DeviceVertexBuffer*) { return true; }

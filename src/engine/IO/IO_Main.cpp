@@ -18,6 +18,9 @@
 #include "IO/Gamepad_Main.h"
 #include "IO/IO_Record.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ServiceTable.h"
+#include "Room/Room_Class.h"
+#include "Room/Room_Main.h"
 #include "Platform/Text.h"
 #include "platform/Window.h"
 
@@ -702,3 +705,24 @@ void VirtualKey_LoadFromOptions(const IniFile* options) {
 }
 
 const char* VirtualKey_TextureName() { return g_textureName.c_str(); }
+
+namespace {
+// A tap for the debug overlay's panel: a release of the left button of
+// device 0, at the mouse point scaled from the back buffer to the room (or
+// to the first view's port when the room shows views).
+bool OverlayTap(float* x, float* y) {
+    if (!IO_DeviceMouseButtonReleased(1, 0)) return false;
+    const int bw = g_Display.backBufferWidth, bh = g_Display.backBufferHeight;
+    if (bw <= 0 || bh <= 0 || RunningRoom == nullptr) return false;
+    float w = static_cast<float>(RunningRoom->width), h = static_cast<float>(RunningRoom->height);
+    if (RunningRoom->views_enabled && RunningRoom->views[0].visible) {
+        w = static_cast<float>(RunningRoom->views[0].wport);
+        h = static_cast<float>(RunningRoom->views[0].hport);
+    }
+    *x = w * static_cast<float>(IO_GetDeviceRawX(0)) / static_cast<float>(bw);
+    *y = h * static_cast<float>(IO_GetDeviceRawY(0)) / static_cast<float>(bh);
+    return true;
+}
+
+const ServiceInstaller s_overlayTap([] { g_DebugOverlayServices.tap = OverlayTap; });
+}  // namespace

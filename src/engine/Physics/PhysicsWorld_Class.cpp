@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "Code/ErrorReport.h"
+#include "Core/ProfileSections.h"
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
 #include "Object/ObjectLists.h"
@@ -131,6 +132,7 @@ std::vector<float> PhysicsWorld_StepLengths(int32_t updateSpeed, int32_t gameSpe
 
 void CPhysicsWorldClass::Update(int32_t gameSpeed, bool anyPaths) {
     if (gameSpeed <= 0) return;
+    const ProfileScope section(PROFILE_KIND_PHASE, PROFILE_PHASE_PHYSICS_WORLD_UPDATE);
     if (anyPaths) MoveNonDynamicBodies();
     if (paused) return;
     StorePreviousPositions();

@@ -2,6 +2,10 @@
 
 #include "Code/ErrorReport.h"
 #include "Code/ScriptTraceFrame.h"
+#include "Code/VM_Debugger.h"
+#include "Core/ProfileSections.h"
+#include "Graphics/DebugOverlay.h"
+#include "Platform/ServiceTable.h"
 #include "Object/Event.h"
 #include "Object/Event_Names.h"
 #include "Object/Object_Main.h"
@@ -84,17 +88,24 @@ int64_t Frame_WaitFor(int32_t speed, int64_t elapsed) {
     return wait;
 }
 
-int64_t Frame_Run() {
+// The frame between the profiler's bracketing and the debugger link's
+// service; `profilerOverhead` is the profiler's own time, which the wait
+// leaves out.
+static int64_t Frame_Body(int64_t profilerOverhead) {
     MemoryManager::CountFrame();
     int64_t now = Timing_NowMicros();
     if (now < FrameStartTime) FrameStartTime = now;
     TargetSpeed = RoomSpeed();
-    int64_t wait = Frame_WaitFor(TargetSpeed, now - FrameStartTime);
-    if (AlternateSync) wait = 0;
+    int64_t wait = Frame_WaitFor(TargetSpeed, now - FrameStartTime - profilerOverhead);
+    if (AlternateSync || !g_Debugger.frameTimingWait) wait = 0;
+    DebugOverlay_BeginMarker(DEBUG_MARKER_TIMING_WAIT, "TimingWait");
+    Profile_Begin(PROFILE_KIND_PHASE, PROFILE_PHASE_ROOM_SPEED_SYNC);
     if (g_FrameHooks.wait)
         g_FrameHooks.wait(wait);
     else
         Timing_WaitMicros(wait);
+    Profile_End();
+    DebugOverlay_EndMarker();
     if (!GameRunning) return 60;
 
     int64_t now2 = Timing_NowMicros();
@@ -106,12 +117,17 @@ int64_t Frame_Run() {
         FpsSecondStart = now2;
     }
     FpsCounter++;
+    Profile_Begin(PROFILE_KIND_PHASE, PROFILE_PHASE_SOUND_TICK);
     HOOK(audio_tick);
+    Profile_End();
 
-    if (!WaitingForDebugger) {
+    // The debugger's pause holds the step, the drawing and the room change.
+    if (!WaitingForDebugger && !g_Debugger.paused) {
         HOOK(display_change);
         HOOK(start_frame);
+        if (g_ProfilingThisFrame) g_ProfilerServices.beginStep();
         Step_Run();
+        if (g_ProfilingThisFrame) g_ProfilerServices.endStep();
         HOOK(draw_virtual_keys);
         HOOK(dialogs);
         HOOK(end_frame, DrawEventsEnabled && PendingRoomCode < 0);
@@ -132,4 +148,12 @@ int64_t Frame_Run() {
     }
     FrameWorkTime = Timing_NowMicros() - now2;
     return RunningRoom ? RoomSpeed() : 60;
+}
+
+int64_t Frame_Run() {
+    const int64_t overhead = Service_Ask(g_ProfilerServices.beginFrame, int64_t(0));
+    const int64_t next = Frame_Body(overhead);
+    Service_Do(g_ProfilerServices.endFrame);
+    Service_Do(g_DebuggerServices.updateFrame);
+    return next;
 }

@@ -5,8 +5,10 @@
 
 #include "Code/Console.h"
 #include "Code/Error.h"
+#include "Core/ProfileSections.h"
 #include "Core/RunFlags.h"
 #include "Core/TimingSource.h"
+#include "Graphics/DebugOverlay.h"
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
@@ -299,17 +301,76 @@ static bool Check() {
     return PendingRoomCode != ROOM_CODE_NONE;
 }
 
+// The step's events, from Begin Step to the particles; false when a room
+// change ended the step.
+static bool Step_RunEvents(bool hasTimeline, bool hasPath) {
+    Event_PerformStepGroup(STEP_BEGIN);
+    if (Check()) return false;
+    HOOK(network_poll);
+    if (Check()) return false;
+    if (hasTimeline) Event_StepTimelines();
+    if (Check()) return false;
+    {
+        const ProfileScope section(PROFILE_KIND_PHASE, PROFILE_PHASE_HANDLE_ALARM);
+        Event_StepAlarms();
+    }
+    if (Check()) return false;
+    HOOK(keyboard_events);
+    if (Check()) return false;
+    HOOK(joystick_events);
+    if (Check()) return false;
+    {
+        const ProfileScope section(PROFILE_KIND_PHASE, PROFILE_PHASE_HANDLE_MOUSE);
+        HOOK(mouse_events);
+    }
+    if (Check()) return false;
+    {
+        const ProfileScope section(PROFILE_KIND_PHASE, PROFILE_PHASE_HANDLE_STEP);
+        Event_PerformStepGroup(STEP_NORMAL);
+    }
+    if (Check()) return false;
+    bool physicsStepped;
+    {
+        const ProfileScope section(PROFILE_KIND_PHASE, PROFILE_PHASE_INSTANCE_MOVEMENT);
+        physicsStepped = Step_MoveInstances(hasPath);
+    }
+    if (Check()) return false;
+    {
+        const ProfileScope section(PROFILE_KIND_PHASE, PROFILE_PHASE_HANDLE_OTHER);
+        Event_PerformOtherEvents();
+    }
+    if (Check()) return false;
+    HOOK(async_requests);
+    if (Check()) return false;
+    if (!physicsStepped) {
+        const ProfileScope section(PROFILE_KIND_PHASE, PROFILE_PHASE_HANDLE_COLLISION);
+        if (g_FrameHooks.collision_pass)
+            g_FrameHooks.collision_pass();
+        else
+            Collision_RunPass();
+    }
+    if (Check()) return false;
+    Event_PerformStepGroup(STEP_END);
+    if (Check()) return false;
+    const ProfileScope section(PROFILE_KIND_PHASE, PROFILE_PHASE_PARTICLES);
+    HOOK(particles_update);
+    return true;
+}
+
 void Step_Run() {
     int64_t now = Timing_NowMicros();
     DeltaTime = now - StepStartTime;
     StepStartTime = now;
     SaveGame_ApplyQueued();
+    DebugOverlay_BeginMarker(DEBUG_MARKER_IO, "IO&Vexo");
     HOOK(io_update);
     HOOK(platform_update);
+    DebugOverlay_EndMarker();
     if (g_FrameHooks.frozen && g_FrameHooks.frozen()) return;
 
     CRoomClass* room = RunningRoom;
     if (!room) return;
+    DebugOverlay_BeginMarker(DEBUG_MARKER_UPDATE, "Update");
     if (g_FrameHooks.take_window_resized && g_FrameHooks.take_window_resized()) {
         Room_RemoveDestroyed(room);
         Event_PerformAll(EVENT_DRAW, DRAW_RESIZE);
@@ -325,46 +386,22 @@ void Step_Run() {
         hasTimeline |= inst->timeline_running;
         hasPath |= inst->path_index >= 0;
     }
-
-    Event_PerformStepGroup(STEP_BEGIN);
-    if (Check()) return;
-    HOOK(network_poll);
-    if (Check()) return;
-    if (hasTimeline) Event_StepTimelines();
-    if (Check()) return;
-    Event_StepAlarms();
-    if (Check()) return;
-    HOOK(keyboard_events);
-    if (Check()) return;
-    HOOK(joystick_events);
-    if (Check()) return;
-    HOOK(mouse_events);
-    if (Check()) return;
-    Event_PerformStepGroup(STEP_NORMAL);
-    if (Check()) return;
-    bool physicsStepped = Step_MoveInstances(hasPath);
-    if (Check()) return;
-    Event_PerformOtherEvents();
-    if (Check()) return;
-    HOOK(async_requests);
-    if (Check()) return;
-    if (!physicsStepped) {
-        if (g_FrameHooks.collision_pass)
-            g_FrameHooks.collision_pass();
-        else
-            Collision_RunPass();
-    }
-    if (Check()) return;
-    Event_PerformStepGroup(STEP_END);
-    if (Check()) return;
-    HOOK(particles_update);
+    const bool carryOn = Step_RunEvents(hasTimeline, hasPath);
+    DebugOverlay_EndMarker();
+    if (!carryOn) return;
 
     Room_RemoveDestroyed(RunningRoom);
     if (DrawEventsEnabled) {
+        DebugOverlay_BeginMarker(DEBUG_MARKER_DRAW, "Draw");
+        Profile_Begin(PROFILE_KIND_PHASE, PROFILE_PHASE_DRAW_ROOM);
         HOOK(draw_frame);
+        Profile_End();
+        DebugOverlay_EndMarker();
         Step_ProcessPending();
     }
+    DebugOverlay_BeginMarker(DEBUG_MARKER_SCROLL, "Scroll");
     Room_ScrollBackgrounds(RunningRoom);
+    DebugOverlay_EndMarker();
     if (LayerMode) Room_UpdateLayers(RunningRoom);
     Step_ProcessPending();
     StepCounter++;

@@ -48,26 +48,6 @@ constexpr int kQuitGraceMicros = 500000;
 struct sigaction s_hostAlarm {};
 volatile sig_atomic_t s_alarmClaimed = 0;
 
-// Frame-rate samples: one per second of running, as the frame loop counts them.
-int64_t s_fpsStamp = 0;
-int32_t s_fpsMin = 0, s_fpsMax = 0, s_fpsSamples = 0;
-int64_t s_fpsSum = 0;
-
-void ResetFpsStats() {
-    s_fpsStamp = FpsSecondStart;
-    s_fpsMin = s_fpsMax = s_fpsSamples = 0;
-    s_fpsSum = 0;
-}
-
-void SampleFps() {
-    if (FpsSecondStart == s_fpsStamp) return;
-    s_fpsStamp = FpsSecondStart;
-    if (s_fpsSamples == 0 || Fps < s_fpsMin) s_fpsMin = Fps;
-    if (s_fpsSamples == 0 || Fps > s_fpsMax) s_fpsMax = Fps;
-    s_fpsSum += Fps;
-    ++s_fpsSamples;
-}
-
 // The pass's settings from its argument vector. "game.kdat" beside the
 // executable is the game unless the command line names another. False
 // (reported) when the command line exceeds what the parser takes.
@@ -101,14 +81,12 @@ void SetQuitDeadline(int micros) {
 }
 
 void MainLoop() {
-    ResetFpsStats();
     s_framesRunning = true;
     while (GameRunning) {
         if (g_RunnerHooks.copyPendingPointers != nullptr) g_RunnerHooks.copyPendingPointers();
         Frame_Run();
         Runner_ProcessMessages();
         TakeQuitSignal();
-        SampleFps();
         // A game change ends this game at the end of its frame.
         if (Runner_GameChangeRequested()) GameRunning = false;
     }
@@ -272,7 +250,3 @@ void Runner_InstallQuitSignals() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-RunnerFpsStats Runner_GetFpsStats() {
-    const int32_t average = s_fpsSamples > 0 ? static_cast<int32_t>(s_fpsSum / s_fpsSamples) : 0;
-    return {s_fpsMin, s_fpsMax, average};
-}

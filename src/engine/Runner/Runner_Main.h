@@ -53,9 +53,3 @@ bool Runner_IsFirstRun();
 void Headless_InstallHooks();
 [[noreturn]] void Headless_OnException();
 
-// The frame-rate statistics of the pass (minimum, maximum, average of the
-// frames counted per second).
-struct RunnerFpsStats {
-    int32_t minimum, maximum, average;
-};
-RunnerFpsStats Runner_GetFpsStats();

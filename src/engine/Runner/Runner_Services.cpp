@@ -13,6 +13,8 @@
 #include "Core/RunFlags.h"
 #include "Core/TimingSource.h"
 #include "Debug/InputQuery.h"
+#include "Graphics/DebugOverlay.h"
+#include "Debug/Profiler.h"
 #include "Extension/Extension_Main.h"
 #include "Font/Font_Main.h"
 #include "Function/Function_Action.h"
@@ -203,8 +205,9 @@ void Fill(F& slot, F value) {
 
 void Runner_InstallServices() {
     RunnerHooks& h = g_RunnerHooks;
-    // Until the debug overlay keeps its own statistics.
-    Fill(h.printFpsStats, Runner_PrintFpsStats);
+    Fill(h.printFpsStats, DebugOverlay_PrintFpsStats);
+    Fill(h.profilerDump, Profiler_DumpAtExit);
+    Fill(h.profilerShutdown, Profiler_Shutdown);
 
     Fill(h.builtinImagesSetTable, BuiltinImages_SetEngineTable);
 

@@ -117,11 +117,3 @@ void Runner_SetReleaseMode(bool checked) {
 }
 
 bool Runner_GetReleaseMode() { return s_releaseModeChecked; }
-
-void Runner_PrintFpsStats() {
-    const RunnerFpsStats stats = Runner_GetFpsStats();
-    g_OutputConsole.Output("---------------------------------------------------------------\n");
-    g_OutputConsole.Output("minFPS, maxFPS, avgFPS\n");
-    g_OutputConsole.Output("%d, %d, %d\n", stats.minimum, stats.maximum, stats.average);
-    g_OutputConsole.Output("---------------------------------------------------------------\n");
-}

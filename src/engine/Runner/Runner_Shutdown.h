@@ -17,6 +17,3 @@ void Runner_FreeRunState();
 // unchecked form.
 void Runner_SetReleaseMode(bool checked);
 bool Runner_GetReleaseMode();
-
-// Prints the pass's frame-rate statistics on the output console.
-void Runner_PrintFpsStats();

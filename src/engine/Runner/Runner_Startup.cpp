@@ -10,7 +10,10 @@
 #include "Base/LoadSave.h"
 #include "Code/Console.h"
 #include "Code/ProgressConsole.h"
+#include "Core/GameData.h"
 #include "Core/RunFlags.h"
+#include "Core/RunOptions.h"
+#include "Debug/Profiler.h"
 #include "Function/Function_Misc.h"
 #include "Function/Function_Shell.h"
 #include "IO/Gamepad_Main.h"
@@ -288,6 +291,11 @@ bool Startup_PrepareAndRun() {
     if (!Room_Exists(RoomOrder_First())) {
         Win32_ShowMessageBox("The game has no room to start in.");
         return false;
+    }
+    // The profiler exists only for games that allow the debugger.
+    if (!GameData_Header().debuggerOff) {
+        const std::string& dump = g_RunOptions.profileDumpFile;
+        Profiler_Init(dump.empty() ? nullptr : dump.c_str(), g_RunOptions.profileDumpFrames);
     }
     Progress("Run_Start\n");
     Run_Start();

@@ -62,6 +62,7 @@ CCode::~CCode() {
 }
 
 int Code_ListCount() { return g_CodeCount; }
+CCode* Code_ListHead() { return g_CodeHead; }
 
 int CodeList_Add(int codeId, bool flag) {
     if (!Code_IsValidId(codeId)) return -1;  // no code object can be made for it

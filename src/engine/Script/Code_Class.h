@@ -49,6 +49,7 @@ public:
 };
 
 int Code_ListCount();  // code objects on the engine-wide list
+CCode* Code_ListHead();  // the newest; follow `next`
 
 // The code list: rooms and events refer to their code by slot.
 // Returns the new slot, or -1 when no slot could be made or the id names

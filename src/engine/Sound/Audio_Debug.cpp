@@ -22,9 +22,7 @@ ALint BufferValue(ALint buffer, ALenum what) {
 }
 
 void Print(float x, float y, const char* format, long long value, uint32_t colour = kWhite) {
-    char text[32];
-    std::snprintf(text, sizeof text, format, value);
-    DebugOverlay_PrintOutlined(x, y, text, kOutline, colour);
+    DebugOverlay_PrintOutlined(x, y, kOutline, colour, format, value);
 }
 
 // A line of the sync-group view: white on a black outline unless coloured.
@@ -32,7 +30,7 @@ template <typename... Args>
 void Line(float y, uint32_t colour, const char* format, Args... args) {
     char text[512];
     std::snprintf(text, sizeof text, format, args...);
-    DebugOverlay_PrintOutlined(10.0f, y, text, 0xFF000000, colour);
+    DebugOverlay_PrintOutlined(10.0f, y, 0xFF000000, colour, "%s", text);
 }
 
 // A channel line's colour: the source's state, and for a playing source
@@ -81,14 +79,14 @@ void Audio_DrawDebugOverlay() {
         Print(x, y, "%08llx", static_cast<uint32_t>(offset));
         x += w8;
         for (ALint j = 0; j < queued; ++j) {
-            DebugOverlay_DrawRect(x, y, x + 100, y + line, kWhite);
+            DebugOverlay_DrawRect(x, y, 100, line, kWhite);
             Print(x + 40, y, "%lld", j, kBlue);
             if (j == 0 && size > 0) {
                 // How far the first buffer has played.
                 const float bytes = static_cast<float>(offset) * (BufferValue(buffer, AL_BITS) / 8) *
                                     static_cast<float>(BufferValue(buffer, AL_CHANNELS));
                 const float bar = x + bytes * 100.0f / static_cast<float>(size);
-                DebugOverlay_DrawRect(bar, y, bar + 1, y + line, kBlue);
+                DebugOverlay_DrawRect(bar, y, 1, line, kBlue);
             }
             x += 105;
         }
@@ -118,11 +116,11 @@ void COggAudio::DrawSyncGroupDebug() {
     const int32_t firstChannels = first != nullptr ? first->channels : 1;
     for (ALint i = 0; i < queued; ++i) {
         const float x = 10.0f + 105.0f * static_cast<float>(i);
-        DebugOverlay_DrawRect(x, y, x + 100, y + line, kWhite);
+        DebugOverlay_DrawRect(x, y, 100, line, kWhite);
         if (i == 0) {
             const float bar = x + static_cast<float>(offset) * 100.0f * 2.0f * static_cast<float>(firstChannels) /
                                       OGG_BUFFER_BYTES;
-            DebugOverlay_DrawRect(bar, y, bar + 1, y + line, kBlue);
+            DebugOverlay_DrawRect(bar, y, 1, line, kBlue);
         }
     }
     Line(y, kWhite, "%d buffers queued", queued);

@@ -28,13 +28,8 @@ cARRAY_CLASS<CSoundAsset> g_AudioStreams;
 namespace {
 // The debug overlay draws the audio views that the debug flag word switches on.
 const ServiceInstaller s_overlayViews([] {
-    g_DebugOverlayServices.viewsOn = [] {
-        return (DebugFlagWord & (AUDIO_DEBUG_SOURCES | AUDIO_DEBUG_SYNC_GROUPS)) != 0;
-    };
-    g_DebugOverlayServices.drawViews = [] {
-        if (DebugFlagWord & AUDIO_DEBUG_SOURCES) Audio_DrawDebugOverlay();
-        if (DebugFlagWord & AUDIO_DEBUG_SYNC_GROUPS) Audio_DebugSyncGroups();
-    };
+    g_DebugOverlayServices.drawAudioSources = Audio_DrawDebugOverlay;
+    g_DebugOverlayServices.drawSyncGroups = Audio_DebugSyncGroups;
 });
 
 

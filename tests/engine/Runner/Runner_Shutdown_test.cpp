@@ -10,6 +10,8 @@
 #include "Run/Run_Main.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Services.h"
+#include "Graphics/DebugOverlay.h"
+#include "support/ConsoleCapture.h"
 #include "engine/Runner/RunnerTestGame.h"
 #include "support/GameDataLoad.h"
 #include "support/TempSandbox.h"
@@ -75,15 +77,17 @@ TEST(Shutdown, TheWindowIsDestroyedOnlyWhenItExists) {
     EXPECT_EQ(destroyed, 1);
 }
 
-TEST(Shutdown, TheFrameRateStatisticsArePrintedOnTheOutputConsole) {
-    const RunnerFpsStats stats = Runner_GetFpsStats();
-    ::testing::internal::CaptureStdout();
-    Runner_PrintFpsStats();
-    const std::string out = ::testing::internal::GetCapturedStdout();
+// The shutdown prints the debug overlay's run statistics on the debug console.
+TEST(Shutdown, TheFrameRateStatisticsArePrintedOnTheDebugConsole) {
+    Runner_InstallServices();
+    ASSERT_EQ(g_RunnerHooks.printFpsStats, DebugOverlay_PrintFpsStats);
+    const DebugOverlayStats stats = DebugOverlay_GetStats();
+    ConsoleCapture console;
+    g_RunnerHooks.printFpsStats();
     const std::string dashes = "---------------------------------------------------------------\n";
     const std::string numbers = std::to_string(stats.minimum) + ", " + std::to_string(stats.maximum) + ", " +
                                 std::to_string(stats.average) + "\n";
-    EXPECT_EQ(out, dashes + "minFPS, maxFPS, avgFPS\n" + numbers + dashes);
+    EXPECT_EQ(console.text, dashes + "minFPS, maxFPS, avgFPS\n" + numbers + dashes);
 }
 
 TEST(Shutdown, ReleaseModeSwitchesTheCheckedFormsTogether) {

@@ -14,6 +14,8 @@
 #include "Code/VM_Debugger.h"
 #include "Core/ErrorSink.h"
 #include "Core/ShellServices.h"
+#include "Core/ProfileSections.h"
+#include "Debug/Debug_Services.h"
 #include "Graphics/DebugOverlay.h"
 #include "Graphics/Graphics_DrawServices.h"
 #include "Graphics_API/Graphics_Display.h"
@@ -226,8 +228,12 @@ TEST_F(StartupTest, TheServiceTablesAreFilledBeforeTheFirstRoomStarts) {
             KESTRUNE_ENTRY(g_DebuggerServices, waitWhilePaused),
             KESTRUNE_ENTRY(g_DebuggerServices, runExpression),
             KESTRUNE_ENTRY(g_DebuggerServices, watchString),
-            KESTRUNE_ENTRY(g_DebugOverlayServices, viewsOn),
-            KESTRUNE_ENTRY(g_DebugOverlayServices, drawViews),
+            KESTRUNE_ENTRY(g_DebugOverlayServices, drawAudioSources),
+            KESTRUNE_ENTRY(g_DebugOverlayServices, drawSyncGroups),
+            KESTRUNE_ENTRY(g_DebugOverlayServices, tap),
+            KESTRUNE_ENTRY(g_ProfilerServices, begin),
+            KESTRUNE_ENTRY(g_ProfilerServices, beginFrame),
+            KESTRUNE_ENTRY(g_DebugServices, osType),
         };
 #undef KESTRUNE_ENTRY
         for (const auto& [name, set] : entries)
