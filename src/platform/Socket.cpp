@@ -91,6 +91,11 @@ int Socket_BindAddress(int fd, uint32_t address, int port) {
     return Keep(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a));
 }
 
+int Socket_BindLoopback(int fd, int port) {
+    sockaddr_in a = Address(htonl(INADDR_LOOPBACK), port);
+    return Keep(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a));
+}
+
 int Socket_Listen(int fd, int backlog) { return Keep(listen(fd, backlog)); }
 
 int Socket_LocalPort(int fd) {

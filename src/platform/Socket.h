@@ -23,6 +23,7 @@ int Socket_SetTimeouts(int fd, int receiveMs, int sendMs, int* failedOption);
 int Socket_Bind(int fd, int port);   // any local address
 // One local address (network order), as a tool that serves 127.0.0.1 alone.
 int Socket_BindAddress(int fd, uint32_t address, int port);
+int Socket_BindLoopback(int fd, int port);  // 127.0.0.1 only
 int Socket_Listen(int fd, int backlog);
 // The local port a descriptor is bound to (the system's pick for port 0), or -1.
 int Socket_LocalPort(int fd);

@@ -25,7 +25,7 @@ struct DebuggerState {
     int64_t lastServiceMicros = 0;   // when the link was last serviced
     int32_t stepMode = DEBUG_STEP_NONE;
     bool breakRequested = false;
-    const char* stepSource = nullptr;   // source text and line where the step began
+    const void* stepCode = nullptr;     // code object and line where the step began
     int32_t stepLine = -1;
     int32_t stepDepth = 0;              // call depth where the step began
 };

@@ -318,15 +318,18 @@ void VM_Run(VMExec* vm, ScriptValue* result, bool release) {
                     if (now - g_Debugger.lastServiceMicros > 500000) Service_Do(g_DebuggerServices.updateFrame);
                 }
                 bool stop = false;
-                if (g_Debugger.stepMode >= 0 && vm->source) {
-                    const VMLineEntry* entry = DebugInfo_FindLineEntry(vm->lineTable, vm->lineWords, at);
-                    const int32_t line = DebugInfo_GetLineNumber(entry, vm->source, nullptr);
-                    const bool otherSource = vm->source != g_Debugger.stepSource;
-                    if (otherSource || line != g_Debugger.stepLine) {
+                if (g_Debugger.stepMode >= 0 && vm->codeObject) {
+                    int32_t line = -1;
+                    if (vm->source) {
+                        const VMLineEntry* entry = DebugInfo_FindLineEntry(vm->lineTable, vm->lineWords, at);
+                        line = DebugInfo_GetLineNumber(entry, vm->source, nullptr);
+                    }
+                    const bool otherCode = vm->codeObject != g_Debugger.stepCode;
+                    if (otherCode || line != g_Debugger.stepLine) {
                         if (g_Debugger.stepMode == DEBUG_STEP_INTO) stop = true;
                         else if (g_Debugger.stepMode == DEBUG_STEP_OUT)
-                            stop = vm->callDepth <= g_Debugger.stepDepth && otherSource;
-                        else if (g_Debugger.stepMode == DEBUG_STEP_OVER)
+                            stop = vm->callDepth <= g_Debugger.stepDepth && otherCode;
+                        else
                             stop = vm->callDepth <= g_Debugger.stepDepth;
                     }
                 }

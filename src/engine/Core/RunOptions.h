@@ -32,7 +32,11 @@ struct RunOptions {
     std::string outputFile;          // "-output"
     std::string debugOutputFile;     // "-debugoutput"
     bool headless = false;
-    std::string profileDumpFile;     // "-profiledump" file, frames
+    // "-debugger [port]": the remote debugger link on 127.0.0.1; port -1:
+    // the game data's debugger port.
+    bool debugger = false;
+    int32_t debuggerPort = -1;
+    std::string profileDumpFile;     // "-profiledump" file, seconds
     int32_t profileDumpFrames = 0;
     bool hasLaunchArgs = false;      // a "ksplayer:" token
     std::string launchArgs;

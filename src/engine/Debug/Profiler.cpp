@@ -291,8 +291,9 @@ void Profiler_Begin(uint32_t kind, uint32_t id) {
     s.kind = kind;
     s.id = id;
     s.entry = uint32_t(entry);
-    P.overhead += Now() - t0;
-    s.start = Clock();
+    const uint64_t t1 = Now();
+    P.overhead += t1 - t0;
+    s.start = t1 - P.overhead;
 }
 
 void Profiler_End() {

@@ -68,7 +68,9 @@ const char* Caption() { return Window_GetCaption(); }
 class ModalScope {
 public:
     ModalScope() : connected(g_Debugger.connected) {
-        if (connected) Debug_BeginModalDialog();
+        if (!connected) return;
+        Debug_AddFrameEvent(1, "Show modal dialog");
+        Debug_BeginModalDialog();
     }
     ~ModalScope() {
         if (connected) Debug_EndModalDialog();

@@ -58,7 +58,8 @@ int vxServer::Start(int t, int port, int maximum, bool debugger) {
         delete s;
         return -1;
     }
-    if (int r = s->Bind(port); r != 0) {
+    // The debugger's server listens on the loopback address only.
+    if (int r = debugger ? s->BindLoopback(port) : s->Bind(port); r != 0) {
         g_OutputConsole.Output("cannot bind port ");
         delete s;
         return r;
@@ -138,6 +139,10 @@ void vxServer::Accept() {
     }
     int slot = -1;
     if (listening->debugger) {
+        if (g_NetworkDebuggerHooks.admit && !g_NetworkDebuggerHooks.admit()) {
+            Refuse(c);
+            return;
+        }
         c->debugger = true;
     } else {
         slot = Network_AllocSlot();
@@ -229,7 +234,10 @@ void vxServer::PollUdp() {
 
 void vxServer::HandleClientData(vxSocket* socket, const uint8_t* data, int n) {
     if (socket->state == 1 && type == 0) {
-        if (Network_IsLogin(data, size_t(n))) {
+        const bool accepted = Network_IsLogin(data, size_t(n)) &&
+                              !(socket->debugger && g_NetworkDebuggerHooks.checkLogin &&
+                                !g_NetworkDebuggerHooks.checkLogin(data, n));
+        if (accepted) {
             uint8_t reply[NETWORK_REPLY_SIZE];
             Network_WriteReply(reply);
             socket->Send(reply, NETWORK_REPLY_SIZE);
@@ -241,6 +249,9 @@ void vxServer::HandleClientData(vxSocket* socket, const uint8_t* data, int n) {
             }
         } else {
             g_OutputConsole.Output("ERROR: login failed\n");
+            // The debugger's peer learns it was refused.
+            if (socket->debugger)
+                socket->Send(reinterpret_cast<const uint8_t*>(NETWORK_FAREWELL), NETWORK_FAREWELL_SIZE);
             Drop(socket);
         }
         return;

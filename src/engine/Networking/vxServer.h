@@ -26,6 +26,12 @@ private:
 // What the remote debugger link does with its own server's connections;
 // unset entries do nothing.
 struct NetworkDebuggerHooks {
+    // Whether a new connection may stay (unset: yes); one that may not is
+    // sent the farewell and closed.
+    bool (*admit)() = nullptr;
+    // Whether a login block (the 16 bytes the peer sent) is the debugger's
+    // (unset: every well-formed block is).
+    bool (*checkLogin)(const uint8_t* block, int n) = nullptr;
     void (*onLogin)(vxSocket* connection) = nullptr;
     void (*onDisconnect)(vxSocket* connection) = nullptr;
     void (*onPacket)(vxSocket* connection, IBuffer* packetBuffer, const uint8_t* data, int n) = nullptr;

@@ -90,6 +90,12 @@ int vxSocket::Bind(int port) {
     return r;
 }
 
+int vxSocket::BindLoopback(int port) {
+    int r = Socket_BindLoopback(descriptor, port);
+    if (r != 0) g_OutputConsole.Output("Error (0x%8x): Can't bind port\n", Socket_LastError());
+    return r;
+}
+
 int vxSocket::Listen(int backlog) {
     int r = Socket_Listen(descriptor, backlog);
     if (r != 0) g_OutputConsole.Output("Error: Can't listen to socket\n");

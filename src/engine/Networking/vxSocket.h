@@ -27,6 +27,7 @@ public:
     int CreateForType();            // a descriptor without options: 0 or -1
     int Open();                     // a server's listening socket
     int Bind(int port);
+    int BindLoopback(int port);     // 127.0.0.1 only
     int Listen(int backlog);
     int Accept(uint32_t* peerAddress, int* peerPortOut);
 

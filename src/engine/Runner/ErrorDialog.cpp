@@ -6,6 +6,7 @@
 
 #include "Code/ErrorReport.h"
 #include "Code/VM_Debugger.h"
+#include "Debug/DebugLink.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/Thread.h"
 #include "Runner/Runner_Main.h"
@@ -62,7 +63,10 @@ bool Error_FormatAndShowDialog(const char* text, bool allowIgnore) {
     MemFree(dialogText);
     g_ErrorForm.allowIgnore = allowIgnore;
     // A connected debugger shows the error itself and keeps the game paused.
-    if (g_Debugger.connected) return false;
+    if (g_Debugger.connected) {
+        Debug_HoldForError(g_ErrorForm.text);
+        return false;
+    }
     return Error_ShowErrorDialog(&g_ErrorForm) == 1;
 }
 

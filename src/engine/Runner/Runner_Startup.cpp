@@ -13,6 +13,7 @@
 #include "Core/GameData.h"
 #include "Core/RunFlags.h"
 #include "Core/RunOptions.h"
+#include "Debug/DebugLink.h"
 #include "Debug/Profiler.h"
 #include "Function/Function_Misc.h"
 #include "Function/Function_Shell.h"
@@ -296,6 +297,11 @@ bool Startup_PrepareAndRun() {
     if (!GameData_Header().debuggerOff) {
         const std::string& dump = g_RunOptions.profileDumpFile;
         Profiler_Init(dump.empty() ? nullptr : dump.c_str(), g_RunOptions.profileDumpFrames);
+    }
+    // The debugger link only when asked for.
+    if (g_RunOptions.debugger) {
+        const int32_t port = g_RunOptions.debuggerPort;
+        Debug_StartServer(port >= 0 ? port : int32_t(GameData_Header().debuggerPort));
     }
     Progress("Run_Start\n");
     Run_Start();

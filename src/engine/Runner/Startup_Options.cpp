@@ -65,6 +65,8 @@ bool Startup_ParseOptions(const std::vector<std::string>& args, const std::strin
     o.debug = o.externalCallsOff = o.record = o.playback = o.inAWindow = false;
     o.codeExecution = o.audio = true;
     o.debugFlags = 0;
+    o.debugger = false;
+    o.debuggerPort = -1;
     o.gamePath = knownGame;
     g_Parameters = args;
 
@@ -120,6 +122,12 @@ bool Startup_ParseOptions(const std::vector<std::string>& args, const std::strin
             o.debugOutputFile = next();
         } else if (token == "-headless") {
             o.headless = true;
+        } else if (token == "-debugger") {
+            o.debugger = true;
+            // An optional port follows.
+            if (i < args.size() && !args[i].empty() &&
+                args[i].find_first_not_of("0123456789") == std::string::npos && args[i].size() <= 5)
+                o.debuggerPort = ToInt(next());
         } else if (token == "-profiledump") {
             o.profileDumpFile = next();
             o.profileDumpFrames = ToInt(next());

@@ -244,6 +244,18 @@ int32_t Variable_FindAnyId(const char* name, const char* runningCodeName) {
 }
 
 int32_t Variable_InstanceNameCount() { return instanceNames.used; }
+int32_t Variable_GlobalNameCount() { return globalNames.used; }
+const char* Variable_GlobalNameAt(int32_t slot) { return globalNames.At(slot); }
+const char* Variable_InstanceNameAt(int32_t slot) { return instanceNames.At(slot); }
+int32_t Variable_LocalListCount() { return localCount; }
+const char* Variable_LocalListCode(int32_t list) {
+    return list >= 0 && list < localCount ? locals[list].codeName : nullptr;
+}
+int32_t Variable_LocalListLength(int32_t list) { return list >= 0 && list < localCount ? locals[list].count : 0; }
+const char* Variable_LocalListName(int32_t list, int32_t index) {
+    if (list < 0 || list >= localCount || index < 0 || index >= locals[list].count) return nullptr;
+    return locals[list].names[index];
+}
 
 // ---- Names for messages ---------------------------------------------------------------------
 

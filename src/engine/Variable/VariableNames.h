@@ -55,6 +55,15 @@ int32_t Variable_FindAnyId(const char* name, const char* runningCodeName);
 
 // The length of the instance-name table (slots in use, empty ones included).
 int32_t Variable_InstanceNameCount();
+// The debugger's view of the scoped tables: the global-name table's length
+// and a slot's name (null when empty); the per-code local lists.
+int32_t Variable_GlobalNameCount();
+const char* Variable_GlobalNameAt(int32_t slot);
+const char* Variable_InstanceNameAt(int32_t slot);
+int32_t Variable_LocalListCount();
+const char* Variable_LocalListCode(int32_t list);
+int32_t Variable_LocalListLength(int32_t list);
+const char* Variable_LocalListName(int32_t list, int32_t index);
 
 // ---- Names for messages --------------------------------------------------------------------
 const char* Variable_GetName(const char* codeName, int32_t scope, int32_t id);

@@ -1,0 +1,518 @@
+// The remote debugger link over 127.0.0.1: a kdat-built bytecode game run
+// by the runner on the null device with "-debugger 0" (a port the system
+// picks), and a test client on a thread of its own. Every wait is bounded:
+// the game ends when the client is done or after 20 seconds.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <thread>
+
+#include "Code/VMBreakpoint.h"
+#include "Code/VM_Debugger.h"
+#include "Debug/DebugLink.h"
+#include "Buffer/Buffer_Manager.h"
+#include "Buffer/IBuffer.h"
+#include "Core/RunFlags.h"
+#include "Debug/Profiler.h"
+#include "Networking/vxServer.h"
+#include "Networking/vxSocket.h"
+#include "Object/Instance_Class.h"
+#include "Room/Room_Class.h"
+#include "Room/Room_Main.h"
+#include "Run/Run_Main.h"
+#include "engine/Runner/RunnerTestGame.h"
+#include "kdat/Kdat.h"
+#include "support/BytecodeGame.h"
+#include "support/ConsoleCapture.h"
+#include "support/DebugClient.h"
+#include "support/TempSandbox.h"
+
+using namespace runnertest;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Two instances whose step event calls chain_a(20), which calls chain_b
+// with twice its argument; chain_b shows "chain <n>".
+std::string BuildLinkedGame(const TempSandbox& sandbox) {
+    BytecodeAssembler as;
+    as.variables = {{"argument0", 1}, {"twice", 100001}};
+    as.callables = {{"show_debug_message", 0}, {"chain_a", 0}, {"chain_b", 0}};
+    const std::string codes = "[" +
+        KdatBytecodeEntry(as, "ksl_Object_Greeter_Step_0", R"(
+            push.d 20
+            conv.d.v
+            call.i chain_a 1
+            popz.v
+        )") + "," +
+        KdatBytecodeEntry(as, "ksl_Script_chain_a", R"(
+            push.v builtin.argument0
+            push.d 2
+            mul.d.v
+            pop.v.v local.twice
+            push.v local.twice
+            call.i chain_b 1
+            ret.v
+        )") + "," +
+        KdatBytecodeEntry(as, "ksl_Script_chain_b", R"(
+            push.s "chain "
+            push.v builtin.argument0
+            conv.v.s
+            add.s.s
+            conv.s.v
+            call.i show_debug_message 1
+            ret.v
+        )") + "]";
+    const std::string dir = sandbox.root + "/source";
+    std::filesystem::create_directories(dir + "/objects");
+    std::ofstream(dir + "/game.json") << R"({
+      "header": {"name": "Linked", "windowWidth": 320, "windowHeight": 200, "debuggerOff": false},
+      "scripts": ["chain_a", "chain_b"],
+      "objects": ["Greeter"],
+      "rooms": [{"name": "r", "width": 320, "height": 200, "speed": 60,
+                 "instances": [{"x": 10, "y": 20, "object": "Greeter"}, {"x": 30, "y": 20, "object": "Greeter"}]}],
+      "roomOrder": ["r"],
+      "bytecode": {"locals": 4, "codes": )" + codes + "}}";
+    std::ofstream(dir + "/objects/Greeter.json") << R"({"events": [{"event": "Step", "number": 0}]})";
+    kdat::BuildOptions options;
+    options.sourceDir = dir;
+    options.output = sandbox.program + "linked.kdat";
+    std::string error;
+    EXPECT_TRUE(kdat::Build(options, &error)) << error;
+    return options.output;
+}
+
+std::atomic<bool> s_done{false};
+std::atomic<bool> s_started{false};
+std::chrono::steady_clock::time_point s_deadline;
+std::function<void()> s_client;
+// Runs on the main thread at every frame's wait, before the client starts.
+std::function<void()> s_frame;
+std::thread s_thread;
+
+class DebugLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override { game = BuildLinkedGame(sandbox); }
+    void TearDown() override {
+        if (s_thread.joinable()) s_thread.join();
+        s_frame = nullptr;
+        Debug_StopServer();
+    }
+
+    // Runs the game with the link on; `client` runs on its own thread once
+    // the server listens, and the game ends when it returns.
+    void Run(std::function<void()> client, std::vector<std::string> args = {"-debugger", "0"}) {
+        RunnerTestState state;
+        s_done = false;
+        s_started = false;
+        s_deadline = std::chrono::steady_clock::now() + 20s;
+        s_client = std::move(client);
+        g_FrameHooks.wait = [](int64_t) {
+            std::this_thread::sleep_for(1ms);
+            if (s_frame) s_frame();
+            if (!s_started && Debug_ServerPort() != 0) {
+                s_started = true;
+                s_thread = std::thread([] {
+                    s_client();
+                    s_done = true;
+                });
+            }
+            // Without a server (no option) there is no client to wait for.
+            if (!s_started || s_done || std::chrono::steady_clock::now() > s_deadline) GameRunning = false;
+        };
+        std::vector<std::string> all = {"-game", game};
+        all.insert(all.end(), args.begin(), args.end());
+        EXPECT_EQ(RunMain(all), 0);
+        if (s_thread.joinable()) s_thread.join();
+        // With the option the client must have had its turn.
+        if (!args.empty()) EXPECT_TRUE(s_started.load());
+    }
+
+    static uint32_t Token() {
+        std::ifstream in(Debug_TokenPath());
+        uint32_t token = 0;
+        in >> token;
+        return token;
+    }
+
+    static bool LoggedIn(DebugClient& client) { return client.Connect(Debug_ServerPort()) && client.Login(Token()); }
+
+    // A read's reply after the request; the reply's header checked.
+    static std::vector<uint8_t> Read(DebugClient& client, uint32_t command, const DebugPayload& payload = {}) {
+        std::vector<uint8_t> reply;
+        EXPECT_TRUE(client.Request(command, payload.bytes));
+        EXPECT_TRUE(client.Reply(&reply)) << command;
+        if (reply.size() >= 12) {
+            uint32_t size, id;
+            std::memcpy(&size, reply.data() + 4, 4);
+            std::memcpy(&id, reply.data() + 8, 4);
+            EXPECT_EQ(size, reply.size());
+            EXPECT_EQ(id, command);
+        }
+        return reply;
+    }
+
+    TempSandbox sandbox;
+    std::string game;
+};
+
+// The token file is the user's alone; the right token logs in, a wrong or
+// missing one gets the farewell, and for a second after it no debugger
+// connection is taken.
+TEST_F(DebugLinkTest, TheTokenDecidesTheLogin) {
+    Run([] {
+        struct stat st {};
+        EXPECT_EQ(stat(Debug_TokenPath(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        {
+            DebugClient wrong;
+            ASSERT_TRUE(wrong.Connect(Debug_ServerPort()));
+            EXPECT_FALSE(wrong.Login(Token() + 1));
+        }
+        {
+            DebugClient soon;  // within the second: refused at once
+            ASSERT_TRUE(soon.Connect(Debug_ServerPort()));
+            std::vector<uint8_t> bye;
+            EXPECT_TRUE(soon.ReadExactly(6, &bye));
+            EXPECT_EQ(std::string(bye.begin(), bye.end()), "KS:BYE");
+        }
+        std::this_thread::sleep_for(1100ms);
+        DebugClient right;
+        EXPECT_TRUE(LoggedIn(right));
+        for (int i = 0; i < 500 && !Debug_IsConnected(); ++i) std::this_thread::sleep_for(2ms);
+        EXPECT_TRUE(Debug_IsConnected());
+    });
+}
+
+// Without the option nothing listens; with it the server is bound to
+// 127.0.0.1.
+TEST_F(DebugLinkTest, OnlyWithTheOptionAndOnlyOnLoopback) {
+    Run([] {}, {});
+    EXPECT_FALSE(s_started);
+    EXPECT_EQ(Debug_ServerPort(), 0);
+    Run([] {
+        const vxServer* server = Debug_Server();
+        ASSERT_NE(server, nullptr);
+        sockaddr_in a{};
+        socklen_t n = sizeof a;
+        ASSERT_EQ(getsockname(server->listening->descriptor, reinterpret_cast<sockaddr*>(&a), &n), 0);
+        EXPECT_EQ(ntohl(a.sin_addr.s_addr), uint32_t(INADDR_LOOPBACK));
+    });
+}
+
+// The 16-byte pause gets no reply and holds the steps while frames go on;
+// resume lets them run again. The status reply carries the console output
+// and the pause flag.
+TEST_F(DebugLinkTest, PauseResumeAndStatus) {
+    Run([] {
+        DebugClient c;
+        ASSERT_TRUE(LoggedIn(c));
+        ASSERT_TRUE(c.Request(3));
+        EXPECT_FALSE(c.Readable(300));
+        const int32_t held = StepCounter;
+        std::this_thread::sleep_for(200ms);
+        EXPECT_EQ(StepCounter, held);
+        std::vector<uint8_t> status = Read(c, 1, DebugPayload().U32(77).S32(0));
+        DebugReader r(status);
+        EXPECT_EQ(r.U32(), 1u);   // paused
+        EXPECT_EQ(r.U32(), 77u);  // echoed
+        r.S32();                  // average frame rate
+        r.U32();                  // memory
+        EXPECT_EQ(r.U64(), 0u);
+        EXPECT_NE(r.Text().find("chain 40\n"), std::string::npos);
+        EXPECT_EQ(r.S32(), 0);  // no profile
+        EXPECT_TRUE(r.ok);
+        ASSERT_TRUE(c.Request(4));
+        for (int i = 0; i < 1000 && StepCounter == held; ++i) std::this_thread::sleep_for(2ms);
+        EXPECT_GT(StepCounter, held);
+    });
+}
+
+// Command 5 and ids outside the table are named on the console and get no
+// reply; read 19 with count 0 replies with just the count.
+TEST_F(DebugLinkTest, UnknownCommandsAndEmptyMultiRead) {
+    ConsoleCapture console;
+    Run([] {
+        DebugClient c;
+        ASSERT_TRUE(LoggedIn(c));
+        ASSERT_TRUE(c.Request(5));
+        ASSERT_TRUE(c.Request(99));
+        EXPECT_FALSE(c.Readable(300));
+        std::vector<uint8_t> reply = Read(c, 19, DebugPayload().S32(0));
+        EXPECT_EQ(reply.size(), 16u);
+    });
+    EXPECT_TRUE(console.Contains("ProcessDebugPacket called with unknown command 5\n"));
+    EXPECT_TRUE(console.Contains("ProcessDebugPacket called with unknown command 99\n"));
+}
+
+// Instances by id (a missing one reported as not found) and buffers by
+// block (past the end: the last block; a missing one 0xFFFFFFFF).
+TEST_F(DebugLinkTest, ReadsOfInstancesAndBuffers) {
+    static int32_t buffer = -1;
+    static std::atomic<int32_t> first{-1};
+    s_frame = [] {
+        if (buffer < 0) buffer = Buffer_Create(2500, buffer_fixed, 1);
+        if (first < 0 && RunningRoom && RunningRoom->instances.head) first = RunningRoom->instances.head->id;
+    };
+    Run([] {
+        DebugClient c;
+        ASSERT_TRUE(LoggedIn(c));
+        ASSERT_TRUE(c.Request(3));  // hold the game while reading
+        ASSERT_GE(first.load(), 0);
+        std::vector<uint8_t> reply = Read(c, 7, DebugPayload().U32(2).S32(first).S32(5));
+        DebugReader r(reply);
+        EXPECT_EQ(r.U32(), 2u);
+        EXPECT_EQ(r.U32(), uint32_t(first.load()));
+        EXPECT_EQ(r.U32(), 1u);
+        // The second id's entry is at the end: {5, 0}.
+        ASSERT_GE(reply.size(), 8u);
+        uint32_t tail[2];
+        std::memcpy(tail, reply.data() + reply.size() - 8, 8);
+        EXPECT_EQ(tail[0], 5u);
+        EXPECT_EQ(tail[1], 0u);
+
+        const struct {
+            uint32_t block, offset, length;
+        } cases[] = {{0, 0, 1024}, {2, 2048, 452}, {9, 2048, 452}};
+        for (const auto& k : cases) {
+            std::vector<uint8_t> b = Read(c, 16, DebugPayload().S32(1).S32(buffer).U32(k.block));
+            DebugReader br(b);
+            EXPECT_EQ(br.U32(), 1u);
+            EXPECT_EQ(br.U32(), uint32_t(buffer));
+            EXPECT_EQ(br.U32(), 2500u);  // size
+            br.U32();                    // type
+            br.U32();                    // alignment
+            br.U32();                    // position
+            EXPECT_EQ(br.U32(), k.offset) << k.block;
+            EXPECT_EQ(br.U32(), k.length) << k.block;
+            EXPECT_EQ(b.size(), br.at + k.length);
+        }
+        std::vector<uint8_t> none = Read(c, 16, DebugPayload().S32(1).S32(999).U32(0));
+        DebugReader nr(none);
+        nr.U32();
+        nr.U32();
+        EXPECT_EQ(nr.U32(), 0xFFFFFFFFu);
+        ASSERT_TRUE(c.Request(4));
+    }, {"-debugger", "0"});
+    (void)buffer;
+}
+
+// The dump's size word equals the bytes sent; it starts with the version
+// tag, the format 4 and the platform number.
+TEST_F(DebugLinkTest, TheStructureDumpSizesItself) {
+    Run([] {
+        DebugClient c;
+        ASSERT_TRUE(LoggedIn(c));
+        std::vector<uint8_t> dump = Read(c, 2);
+        DebugReader r(dump);
+        EXPECT_EQ(r.U32(), 0x5645525Fu);
+        EXPECT_EQ(r.U32(), 4u);
+        EXPECT_EQ(r.U32(), 6u);  // os_linux
+        EXPECT_EQ(r.U32(), 0x434F4445u);
+    });
+}
+
+// A breakpoint by code handle and offset stops the game inside the
+// interpreter; steps in modes 0, 1 and 2 stop where they should; a
+// disconnect clears the breakpoints and resumes.
+TEST_F(DebugLinkTest, BreakpointsStepsAndDisconnect) {
+    Run([] {
+        DebugClient c;
+        ASSERT_TRUE(LoggedIn(c));
+        // The scripts' code handles from the dump.
+        std::vector<uint8_t> dump = Read(c, 2);
+        DebugReader r(dump);
+        r.Skip(16);  // VER_, 4, platform, CODE
+        const uint32_t codes = r.U32();
+        for (uint32_t i = 0; i < codes && r.ok; ++i) {
+            r.U32();
+            r.Text();
+            const uint32_t n = r.U32();
+            r.Skip((n + 3) & ~3u);
+        }
+        EXPECT_EQ(r.U32(), 0x4F424A5Fu);
+        const uint32_t objects = r.U32();
+        for (uint32_t i = 0; i < objects && r.ok; ++i) {
+            r.Skip(24);
+            r.Text();
+            for (int t = 0; t < 15; ++t) {
+                const uint32_t events = r.U32();
+                for (uint32_t e = 0; e < events && r.ok; ++e) {
+                    r.Skip(16);
+                    r.Text();
+                }
+            }
+        }
+        EXPECT_EQ(r.U32(), 0x53435254u);
+        std::map<std::string, uint64_t> scripts;
+        const uint32_t count = r.U32();
+        for (uint32_t i = 0; i < count && r.ok; ++i) {
+            const int32_t index = r.S32();
+            const uint64_t handle = index >= 0 ? r.U64() : 0;
+            scripts[r.Text()] = handle;
+        }
+        ASSERT_TRUE(r.ok);
+        ASSERT_NE(scripts["chain_a"], 0u);
+        const uint64_t chainA = scripts["chain_a"], chainB = scripts["chain_b"];
+
+        // Where the next break holds: the running code's handle and offset,
+        // asked until a break other than `previous` answers (requests are
+        // served in order: one sent with a step may still see the game run).
+        using Where = std::pair<uint64_t, uint32_t>;
+        auto next = [&c](Where previous) {
+            for (int i = 0; i < 500; ++i) {
+                std::vector<uint8_t> s = Read(c, 11, DebugPayload().S32(0));
+                DebugReader v(s);
+                if (v.U32() == 1) {
+                    v.U32();
+                    v.U64();
+                    const uint64_t code = v.U64();
+                    const Where at{code, v.U32()};
+                    if (at != previous) return at;
+                }
+                std::this_thread::sleep_for(2ms);
+            }
+            return Where{0, 0};
+        };
+
+        ASSERT_TRUE(c.Request(9, DebugPayload().U32(1).U64(chainA + 8).U32(1).bytes));
+        const Where hit = next(Where{0, 0});
+        EXPECT_EQ(hit, Where(chainA, 8));
+        // Into: the next code object (no line table: chain_a is one line).
+        ASSERT_TRUE(c.Request(9, DebugPayload().U32(1).U64(chainA + 8).U32(0).bytes));
+        ASSERT_TRUE(c.Request(6, DebugPayload().S32(0).bytes));
+        const Where into = next(hit);
+        EXPECT_EQ(into.first, chainB);
+        // Out: back in chain_a, past the call.
+        ASSERT_TRUE(c.Request(6, DebugPayload().S32(2).bytes));
+        const Where out = next(into);
+        EXPECT_EQ(out.first, chainA);
+        EXPECT_GT(out.second, 8u);
+        // Over: the caller, the step event's code.
+        ASSERT_TRUE(c.Request(6, DebugPayload().S32(1).bytes));
+        const Where over = next(out);
+        EXPECT_NE(over.first, 0u);
+        EXPECT_NE(over.first, chainA);
+        EXPECT_NE(over.first, chainB);
+
+        // A breakpoint set, then the debugger goes: the game runs on free.
+        ASSERT_TRUE(c.Request(9, DebugPayload().U32(1).U64(chainB).U32(1).bytes));
+        ASSERT_TRUE(c.Request(4));
+        EXPECT_EQ(next(over), Where(chainB, 0));
+        c.Close();
+        for (int i = 0; i < 2500 && Debug_IsConnected(); ++i) std::this_thread::sleep_for(2ms);
+        EXPECT_FALSE(Debug_IsConnected());
+        const int32_t steps = StepCounter;
+        for (int i = 0; i < 2500 && StepCounter < steps + 3; ++i) std::this_thread::sleep_for(2ms);
+        EXPECT_GE(StepCounter, steps + 3);
+        for (int i = 0; i < VM_BREAKPOINT_COUNT; ++i) EXPECT_EQ(VMBreakpoint_Entry(i)->address, nullptr);
+    });
+}
+
+// Quit while connected: the server stays until the debugger goes, then is
+// killed once.
+TEST_F(DebugLinkTest, QuitWhileConnected) {
+    ConsoleCapture console;
+    Run([] {
+        DebugClient c;
+        ASSERT_TRUE(LoggedIn(c));
+        ASSERT_TRUE(c.Request(20));
+        std::this_thread::sleep_for(100ms);
+        EXPECT_NE(Debug_ServerPort(), 0);
+        c.Close();
+        for (int i = 0; i < 2500 && Debug_ServerPort() != 0; ++i) std::this_thread::sleep_for(2ms);
+        EXPECT_EQ(Debug_ServerPort(), 0);
+    });
+    EXPECT_TRUE(console.Contains("Got Debugger quit command\n"));
+    size_t n = 0;
+    for (size_t at = console.text.find("Killing debug server\n"); at != std::string::npos;
+         at = console.text.find("Killing debug server\n", at + 1))
+        ++n;
+    EXPECT_EQ(n, 1u);
+}
+
+// While a modal dialog blocks the main thread the keep-alive thread serves
+// the debugger's requests; a dialog without a debugger starts no thread.
+TEST_F(DebugLinkTest, KeepAliveDuringAModalDialog) {
+    static std::atomic<int> phase{0};  // 1 asked, 2 dialog open, 3 answered
+    static bool threadRan = false;
+    phase = 0;
+    s_frame = [] {
+        if (phase != 1) return;
+        // The main thread blocks in a "dialog" until the client was served.
+        Debug_BeginModalDialog();
+        threadRan = Debug_KeepAliveRunning();
+        phase = 2;
+        for (int i = 0; i < 2500 && phase != 3; ++i) std::this_thread::sleep_for(2ms);
+        Debug_EndModalDialog();
+    };
+    Run([] {
+        DebugClient c;
+        ASSERT_TRUE(LoggedIn(c));
+        for (int i = 0; i < 2500 && !Debug_IsConnected(); ++i) std::this_thread::sleep_for(2ms);
+        phase = 1;
+        for (int i = 0; i < 2500 && phase != 2; ++i) std::this_thread::sleep_for(2ms);
+        ASSERT_EQ(phase, 2);
+        std::vector<uint8_t> reply = Read(c, 19, DebugPayload().S32(0));
+        EXPECT_EQ(reply.size(), 16u);
+        phase = 3;
+    });
+    EXPECT_TRUE(threadRan);
+    EXPECT_FALSE(Debug_KeepAliveRunning());
+}
+
+// The frame events since the last status reply: at most 4096, the 4097th
+// warns once until the list is sent; captured output keeps to 32766 bytes.
+TEST(DebugLinkState, FrameEventsAndOutputLimits) {
+    ConsoleCapture console;
+    const bool layer = LayerMode;
+    LayerMode = true;
+    g_Debugger.connected = true;
+    for (int i = 0; i < 4098; ++i) Debug_AddFrameEvent(1, "event %d", i);
+    size_t warnings = 0;
+    for (size_t at = console.text.find("Tag name array exceeds max length of 4096 per frame");
+         at != std::string::npos; at = console.text.find("Tag name array", at + 1))
+        ++warnings;
+    EXPECT_EQ(warnings, 1u);
+    IBuffer reply;
+    Debug_WriteFrameEvents(&reply);
+    uint16_t count = 0;
+    std::memcpy(&count, reply.GetData(), 2);
+    EXPECT_EQ(count, 4096);
+    console.Clear();
+    for (int i = 0; i < 4097; ++i) Debug_AddFrameEvent(2, "again");
+    EXPECT_TRUE(console.Contains("Tag name array exceeds"));
+    IBuffer again;
+    Debug_WriteFrameEvents(&again);
+
+    // Output: exactly 32766 bytes are kept, one more byte is dropped whole.
+    IBuffer drain;
+    Debug_WriteOutput(&drain);
+    const struct {
+        size_t first, second;
+        size_t kept;
+    } cases[] = {{32000, 766, 32766}, {32000, 767, 32000}};
+    for (const auto& c : cases) {
+        Debug_AppendOutput(std::string(c.first, 'a').c_str());
+        Debug_AppendOutput(std::string(c.second, 'b').c_str());
+        IBuffer out;
+        Debug_WriteOutput(&out);
+        uint32_t length = 0;
+        std::memcpy(&length, out.GetData(), 4);
+        EXPECT_EQ(length, c.kept + 1) << c.second;
+    }
+    g_Debugger.connected = false;
+    LayerMode = layer;
+}
+
+}  // namespace
