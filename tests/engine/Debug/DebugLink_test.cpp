@@ -17,7 +17,9 @@
 #include <map>
 #include <thread>
 
+#include "Code/DebugHandles.h"
 #include "Code/VMBreakpoint.h"
+#include "Support/DS_Registry.h"
 #include "Code/VM_Debugger.h"
 #include "Debug/DebugLink.h"
 #include "Buffer/Buffer_Manager.h"
@@ -305,6 +307,75 @@ TEST_F(DebugLinkTest, ReadsOfInstancesAndBuffers) {
         ASSERT_TRUE(c.Request(4));
     }, {"-debugger", "0"});
     (void)buffer;
+}
+
+// Arrays by handle and first row: a negative first row sends all rows up
+// to 10 and none past it; otherwise rows from the first, at most 10. A
+// grid element set by the debugger, out of range or missing refused.
+TEST_F(DebugLinkTest, ReadsOfArraysAndDataStructures) {
+    static ScriptValue arrays[3];
+    static std::atomic<uint64_t> handles[3];
+    static std::atomic<int32_t> grid{-1};
+    s_frame = [] {
+        if (grid >= 0) return;
+        const int32_t rows[3] = {10, 11, 12};
+        for (int a = 0; a < 3; ++a) {
+            ScriptValue_InitUndefined(&arrays[a]);
+            for (int32_t r = 0; r < rows[a]; ++r)
+                ScriptValue_InitReal(ScriptValue_ArrayElementForWrite(&arrays[a], r * ARRAY_ROW_STRIDE), r);
+            handles[a] = DebugHandle_OfValue(&arrays[a]);
+        }
+        grid = DsGrid_Create(3, 2);
+    };
+    Run([] {
+        DebugClient c;
+        ASSERT_TRUE(LoggedIn(c));
+        ASSERT_TRUE(c.Request(3));
+        const struct {
+            int array;
+            int32_t first;
+            uint32_t rows, firstSent, sent;
+        } cases[] = {{0, -1, 10, 0, 10}, {1, -1, 11, 0, 0}, {2, 8, 12, 8, 4}, {2, 30, 12, 30, 0}};
+        for (const auto& k : cases) {
+            std::vector<uint8_t> reply = Read(c, 12, DebugPayload().U32(1).U64(handles[k.array]).S32(k.first));
+            DebugReader r(reply);
+            EXPECT_EQ(r.U32(), 1u);
+            EXPECT_EQ(r.U64(), handles[k.array].load());
+            EXPECT_EQ(r.U32(), k.rows) << k.array << " " << k.first;
+            EXPECT_EQ(r.U32(), k.firstSent) << k.array << " " << k.first;
+            EXPECT_EQ(r.U32(), k.sent) << k.array << " " << k.first;
+            for (uint32_t row = 0; row < k.sent; ++row) {
+                EXPECT_EQ(r.U32(), 1u);
+                EXPECT_EQ(r.U32(), 0u);  // a real
+                EXPECT_EQ(r.F64(), double(k.firstSent + row));
+            }
+            EXPECT_EQ(r.at, reply.size());
+        }
+        // An unknown handle: no rows.
+        std::vector<uint8_t> none = Read(c, 12, DebugPayload().U32(1).U64(0x0200000000001234ull).S32(-1));
+        DebugReader nr(none);
+        nr.U32();
+        nr.U64();
+        EXPECT_EQ(nr.U32(), 0u);
+
+        const struct {
+            int32_t id;
+            uint32_t x, y, done;
+        } sets[] = {{grid, 1, 1, 1}, {grid, 9, 0, 0}, {777, 0, 0, 0}};
+        for (const auto& k : sets) {
+            std::vector<uint8_t> reply = Read(c, 17, DebugPayload().U32(5).U32(uint32_t(k.id)).U32(k.x).U32(k.y).U32(0).F64(7.5));
+            DebugReader r(reply);
+            EXPECT_EQ(r.U32(), k.done) << k.id << " " << k.x;
+        }
+        std::vector<uint8_t> ds = Read(c, 13, DebugPayload().U32(1).U32(5).U32(uint32_t(grid.load())).S32(-1));
+        DebugReader dr(ds);
+        EXPECT_EQ(dr.U32(), 1u);
+        EXPECT_EQ(dr.U32(), 5u);
+        EXPECT_EQ(dr.U32(), uint32_t(grid.load()));
+        EXPECT_EQ(dr.U32(), 0u);  // a negative start goes as 0
+        ASSERT_TRUE(c.Request(4));
+    });
+    for (ScriptValue& v : arrays) ScriptValue_Free(&v);
 }
 
 // The dump's size word equals the bytes sent; it starts with the version
