@@ -130,7 +130,7 @@ std::string NameOf(uint32_t key) {
         snprintf(name, sizeof name, "[%s]", Profiler_PhaseName(id) ? Profiler_PhaseName(id) : "?");
         return name;
     }
-    if (kind == PROFILE_KIND_BUILTIN && id < uint32_t(BuiltinCount) && BuiltinTable[id].name)
+    if (kind == PROFILE_KIND_BUILTIN && id < uint32_t(BuiltinCount))
         return BuiltinTable[id].name;
     if (kind == PROFILE_KIND_CODE && id < P.codeNames.size() && !P.codeNames[id].empty()) return P.codeNames[id];
     return "<?>";
