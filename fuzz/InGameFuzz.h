@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "Code/Error.h"
 #include "Code/ErrorReport.h"
 #include "Object/Instance_Class.h"
 #include "Room/Room_Main.h"
