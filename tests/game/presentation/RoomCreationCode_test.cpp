@@ -280,7 +280,9 @@ TEST(RoomCreationCode, InstanceCodesThenTheRoomsThenRoomStart) {
             [&](const sim::SimStep& s) {
                 if (s.step == 0) Call(kslFunc_room_goto, System(), System(), rm::rControlsRoom);
                 if (s.step == 1) {
-                    Call(kslFunc_instance_create, System(), System(), 0, 0, obj::Match);
+                    // The controls screen plays a match of its own.
+                    if (!Exists(System(), System(), obj::Match))
+                        Call(kslFunc_instance_create, System(), System(), 0, 0, obj::Match);
                     log.ran.clear();
                     log.roomCodes.clear();
                     Call(kslFunc_room_goto, System(), System(), rm::rWildsLeftB);
