@@ -146,10 +146,12 @@ TEST(Gorvath, AQuestionWithNoDisplayIsAnsweredNoAtOnce) {
     TempSandbox::WriteFile(box.program + "game.kdat", Bytes(game));
     // The off-screen driver's GL library is unloaded before the exit, so the
     // sanitizer build's leak check cannot tell its own leaks from ours by
-    // name: that check is left to the runs with a display.
+    // name: that check is left to the runs with a display. (The sanitizer
+    // runs preload that driver, so the runtime need not come first.)
     const Outcome o = gametest::RunBuilt(
         "gorvath", box.root, {"-game", box.program + "game.kdat"},
-        {.environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen", "ASAN_OPTIONS=detect_leaks=0"}});
+        {.environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen",
+                         "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"}});
     ASSERT_TRUE(o.exited) << o.err;
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_NE(o.out.find("0\n"), std::string::npos) << o.out;
