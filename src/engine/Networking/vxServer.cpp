@@ -107,7 +107,12 @@ void vxServer::Shutdown() {
         vxSocket_Destroy(listening);
         listening = nullptr;
     }
+    // A game's connections belong to its network slots; the debugger's to the
+    // server alone, so they go with it.
+    const std::vector<vxSocket*> left = clients.Sockets();
     clients = vxSocketSet();
+    for (vxSocket* s : left)
+        if (s->debugger) vxSocket_Destroy(s);
     receive.clear();
 }
 
