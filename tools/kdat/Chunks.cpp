@@ -23,6 +23,10 @@ constexpr int kEventTypes = 15;
 int32_t Bool32(const Node& n, const char* key, bool fallback) { return n.Bool(key, fallback) ? 1 : 0; }
 
 // Ids of every placed instance and tile, given or counted on from the first.
+// A game may give each room a block of its own ("roomInstanceIds": n in the
+// header): room k's counted instance ids then start at the first id + k * n
+// and instances made at run time after the last block, so instances added to
+// one room move no other room's ids.
 struct PlacedIds {
     std::vector<std::vector<int32_t>> instances, tiles;  // per room
     uint32_t lastInstance = kFirstInstanceId - 1, lastTile = kFirstTileId - 1;
@@ -31,6 +35,9 @@ struct PlacedIds {
 PlacedIds AssignIds(const GameSources& game) {
     PlacedIds ids;
     std::set<int32_t> seen;
+    bool givenInstance = false;
+    const Node header = game.game.Get("header");
+    const uint32_t block = header.IsNull() ? 0 : header.UInt("roomInstanceIds", 0);
     // Given ids first, so counted ones never collide with them.
     for (const Resource& room : game.rooms) {
         for (const char* key : {"instances", "tiles"}) {
@@ -42,25 +49,37 @@ PlacedIds AssignIds(const GameSources& game) {
                 int32_t v = id.AsInt32();
                 uint32_t& last = key[0] == 'i' ? ids.lastInstance : ids.lastTile;
                 if (!seen.insert(v).second) id.Fail("repeats the id " + std::to_string(v));
+                givenInstance = givenInstance || key[0] == 'i';
                 last = std::max(last, static_cast<uint32_t>(v));
             }
         }
     }
+    if (block > 0) {
+        if (givenInstance) header.Get("roomInstanceIds").Fail("cannot be used with ids given to placed instances");
+        if (uint64_t(block) * game.rooms.size() > uint64_t(INT32_MAX - kFirstInstanceId))
+            header.Get("roomInstanceIds").Fail("gives more ids than an instance id holds");
+    }
+    uint32_t roomIndex = 0;
     for (const Resource& room : game.rooms) {
         ids.instances.emplace_back();
         ids.tiles.emplace_back();
+        if (block > 0) ids.lastInstance = kFirstInstanceId - 1 + roomIndex * block;
         for (const char* key : {"instances", "tiles"}) {
             if (room.node.IsNull() || room.node.Get(key).IsNull()) continue;
             Node list = room.node.Get(key);
             bool instance = key[0] == 'i';
             uint32_t& last = instance ? ids.lastInstance : ids.lastTile;
+            if (instance && block > 0 && list.Size() > block)
+                list.Fail("places more instances than the room's block of " + std::to_string(block) + " ids");
             for (size_t i = 0; i < list.Size(); ++i) {
                 Node id = list.At(i).Get("id");
                 int32_t v = id.IsNull() ? static_cast<int32_t>(++last) : id.AsInt32();
                 (instance ? ids.instances : ids.tiles).back().push_back(v);
             }
         }
+        ++roomIndex;
     }
+    if (block > 0) ids.lastInstance = kFirstInstanceId - 1 + roomIndex * block;
     return ids;
 }
 
@@ -71,7 +90,8 @@ void WriteGen8(GameSources& game, Writer& out) {
     if (!h.IsNull()) {
         h.AllowOnly({"name", "fileName", "config", "displayName", "formatVersion", "debuggerOff", "gameId", "guid",
                      "major", "minor", "release", "build", "windowWidth", "windowHeight", "infoFlags", "timestamp",
-                     "activeTargets", "functionClassifications", "steamAppId", "debuggerPort", "framesPerSecond"});
+                     "activeTargets", "functionClassifications", "steamAppId", "debuggerPort", "framesPerSecond",
+                     "roomInstanceIds"});
     }
     auto text = [&](const char* key, const std::string& fallback) { return h.IsNull() ? fallback : h.String(key, fallback); };
     auto u32 = [&](const char* key, uint32_t fallback) { return h.IsNull() ? fallback : h.UInt(key, fallback); };

@@ -231,6 +231,31 @@ TEST_F(KdatSourceErrors, FragmentsJoinTheManifestAndUnlistedUnitsAreNumberedOn) 
     EXPECT_NE(BuildError().find("manifest/c.json:units[0] repeats the unit ksl_Script_a"), std::string::npos);
 }
 
+// With a block of ids per room, an instance added to one room moves no
+// other room's ids, nor the first id made at run time; a room that places
+// more than its block, or an id given beside the blocks, is refused.
+TEST_F(KdatSourceErrors, RoomsTakeTheirOwnBlocksOfInstanceIds) {
+    auto game = [](int firstRoomInstances, const char* given) {
+        std::string a;
+        for (int i = 0; i < firstRoomInstances; ++i)
+            a += std::string(i ? ", " : "") + "{\"x\": " + std::to_string(i) + ", \"y\": 0, \"object\": \"o\"" + given + "}";
+        return "{\"header\": {\"roomInstanceIds\": 10}, \"objects\": [{\"name\": \"o\"}], \"rooms\": ["
+               "{\"name\": \"a\", \"instances\": [" + a + "]}, {\"name\": \"b\"}, "
+               "{\"name\": \"c\", \"instances\": [{\"x\": 0, \"y\": 0, \"object\": \"o\"}]}]}";
+    };
+    for (int placed : {1, 3}) {
+        Write("game.json", game(placed, ""));
+        std::string dump = DumpText(kdat::BuildGameData(dir));
+        EXPECT_NE(dump.find("last instance id 100030,"), std::string::npos) << dump;
+        EXPECT_NE(dump.find("instance 10000" + std::to_string(placed) + " object 0"), std::string::npos) << dump;
+        EXPECT_NE(dump.find("instance 100021 object 0"), std::string::npos) << dump;
+    }
+    Write("game.json", game(11, ""));
+    EXPECT_NE(BuildError().find("places more instances than the room's block of 10 ids"), std::string::npos);
+    Write("game.json", game(1, ", \"id\": 5"));
+    EXPECT_NE(BuildError().find("cannot be used with ids given to placed instances"), std::string::npos);
+}
+
 TEST_F(KdatSourceErrors, BrokenImagesAreRefused) {
     Write("game.json", "{\"images\": [\"bad.png\"]}");
     Write("bad.png", "not a png at all");
