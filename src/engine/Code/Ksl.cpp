@@ -1,5 +1,8 @@
 #include "Code/Ksl.h"
 
+#include <climits>
+#include <cmath>
+
 #include "Support/DS_Registry.h"
 
 namespace ksl {
@@ -85,6 +88,14 @@ bool Ds_GridSetReal(double grid, double x, double y, double value) {
     ScriptValue_SetReal(cell, value);
     return true;
 }
+
+double Ds_GridCreate(double width, double height) {
+    const bool whole = width >= 0 && height >= 0 && width == std::floor(width) && height == std::floor(height);
+    if (!whole || width * height > double(DS_GRID_MAX_CELLS) || width > INT32_MAX || height > INT32_MAX) return -1;
+    return DsGrid_Create(int32_t(width), int32_t(height));
+}
+
+double Ds_ListCreate() { return DsList_CreateEmpty(); }
 
 const ScriptValue* Arg(int argc, ScriptValue** args, int i) {
     static const ScriptValue undefined = {{0}, 0, ValueKind::Undefined};

@@ -208,6 +208,13 @@ const ScriptValue* Ds_ListValue(double list, double index);
 // grid or the cell is missing.
 bool Ds_GridSetReal(double grid, double x, double y, double value);
 
+// A grid of zeros and an empty list, made as ds_grid_create and
+// ds_list_create make them without a built-in call, for code that makes
+// many. The grid's sides must be whole numbers the built-in accepts: for
+// any others nothing is made and the result is -1 (the built-in reports them).
+double Ds_GridCreate(double width, double height);
+double Ds_ListCreate();
+
 // One map found once for many look-ups; use it under a DsLock.
 class DsMapView {
 public:

@@ -353,6 +353,17 @@ static void GrowRow(ArrayRow* row, int32_t length) {
     row->length = length;
 }
 
+ScriptArray* ScriptValue_InitArray(ScriptValue* v, int32_t rowCount, const int32_t* lengths) {
+    ScriptArray* a = ScriptArray_Create(v);
+    if (rowCount > 0) GrowRows(a, rowCount);
+    for (int32_t r = 0; r < rowCount; ++r)
+        if (lengths[r] > 0) GrowRow(&a->rows[r], lengths[r]);
+    v->arr = a;
+    v->flags = 0;
+    v->kind = ValueKind::Array;
+    return a;
+}
+
 static void NoteIndexError(const ScriptArray* a, int32_t row, int32_t column) {
     ArrayIndexError.set = true;
     ArrayIndexError.row = row;

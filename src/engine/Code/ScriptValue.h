@@ -244,6 +244,9 @@ inline int32_t ArrayIndex_Row(int32_t index) { return index / ARRAY_ROW_STRIDE; 
 inline int32_t ArrayIndex_Column(int32_t index) { return index % ARRAY_ROW_STRIDE; }
 
 ScriptArray* ScriptArray_Create(ScriptValue* owner);
+// Makes `v` (which holds nothing) a new array of `rowCount` rows of the
+// given lengths, every element 0, that `v` writes; returns it for filling.
+ScriptArray* ScriptValue_InitArray(ScriptValue* v, int32_t rowCount, const int32_t* lengths);
 // Copy for copy-on-write: the source loses the writer's reference.
 ScriptArray* ScriptArray_Clone(ScriptArray* array, ScriptValue* newOwner);
 

@@ -17,8 +17,27 @@ namespace {
 enum Flag : uint8_t { kFlagText = 1, kFlagBuffers = 2, kFlagEvents = 4 };
 enum EventCode : uint8_t { kCodeLeaving = 1, kCodeOwnerChange = 2, kCodeOwnerChangeRe = 3 };
 
-bool Async(const CompiledNameCell& table, double i) { return True(Global(table, At(i)).Real()); }
 double Table(const CompiledNameCell& table, double i) { return Global(table, At(i)).Real(); }
+
+// An input table's flags, the global's array taken once for all the inputs.
+class AsyncFlags {
+public:
+    explicit AsyncFlags(const CompiledNameCell& table) : table_(table), array_(Global(table)) {}
+    bool operator[](double i) const {
+        ScriptArray* a = array_.v.kind == ValueKind::Array ? array_.v.arr : nullptr;
+        if (a && a->owner) {
+            if (const ScriptValue* e = ScriptArray_ExistingElement(a, At(i))) return True(Num(e));
+        }
+        return True(Table(table_, i));  // as an element read reports
+    }
+
+private:
+    const CompiledNameCell& table_;
+    const Value array_;
+};
+
+// How many inputs a count's loop visits.
+size_t Inputs(double count) { return count > 0 && count < 1e6 ? size_t(std::ceil(count)) : 0; }
 
 int PosWidth(double i) {
     return zq_state_pos_width(Table(kslVar_g_zq_pos_min, i), Table(kslVar_g_zq_pos_max, i), Table(kslVar_g_zq_pos_steps, i));
@@ -64,6 +83,8 @@ struct Cursor {
 
 // One state as the bytes give it, checked before anything is stored.
 struct Parsed {
+    // Each input's asynchronous flag, read once: buttons, axes, positions.
+    std::vector<uint8_t> async;
     const uint8_t* buttonBits = nullptr;
     std::vector<int64_t> axes, positions;  // synchronous ones, in index order
     uint8_t flags = 0;
@@ -77,17 +98,26 @@ struct Parsed {
 bool Parse(Cursor& c, Parsed& p) {
     double buttons = GlobalReal(kslVar_g_zq_button_count), axes = GlobalReal(kslVar_g_zq_axis_count),
            positions = GlobalReal(kslVar_g_zq_pos_count);
+    p.async.reserve(Inputs(buttons) + Inputs(axes) + Inputs(positions));
     size_t sync = 0;
-    for (double i = 0; i < buttons; ++i) sync += Async(kslVar_g_zq_button_isAsync, i) ? 0 : 1;
+    const AsyncFlags buttonAsync(kslVar_g_zq_button_isAsync);
+    for (double i = 0; i < buttons; ++i) {
+        p.async.push_back(buttonAsync[i]);
+        sync += p.async.back() ? 0 : 1;
+    }
     if (!c.Take((sync + 7) / 8, &p.buttonBits)) return false;
     int64_t v;
+    const AsyncFlags axisAsync(kslVar_g_zq_axis_isAsync);
     for (double i = 0; i < axes; ++i) {
-        if (Async(kslVar_g_zq_axis_isAsync, i)) continue;
+        p.async.push_back(axisAsync[i]);
+        if (p.async.back()) continue;
         if (!c.Int(zq_state_axis_width(Table(kslVar_g_zq_axis_steps, i)), true, &v)) return false;
         p.axes.push_back(v);
     }
+    const AsyncFlags posAsync(kslVar_g_zq_pos_isAsync);
     for (double i = 0; i < positions; ++i) {
-        if (Async(kslVar_g_zq_pos_isAsync, i)) continue;
+        p.async.push_back(posAsync[i]);
+        if (p.async.back()) continue;
         if (!c.Int(PosWidth(i), false, &v)) return false;
         p.positions.push_back(v);
     }
@@ -123,28 +153,33 @@ bool Parse(Cursor& c, Parsed& p) {
     return true;
 }
 
-void Store(CInstance* self, CInstance* other, const Value& state, const Parsed& p) {
+// The inputs' flags are those Parse read: nothing runs between the two.
+void StoreCells(CInstance* self, CInstance* other, const Value& state, const Parsed& p) {
+    DsLock lock;  // once for the cells, not for each
+    const uint8_t* async = p.async.data();
     Value buttons = zq_field(state, kStateButtons);
     int k = 0;
     for (double i = 0, n = GlobalReal(kslVar_g_zq_button_count); i < n; ++i) {
-        if (Async(kslVar_g_zq_button_isAsync, i)) continue;
+        if (*async++) continue;
         zq_vector_set(self, other, buttons, i, (p.buttonBits[k / 8] >> (k % 8)) & 1);
         ++k;
     }
     const struct {
         int field;
         const CompiledNameCell& count;
-        const CompiledNameCell& isAsync;
         const std::vector<int64_t>& values;
-    } nets[] = {{kStateNetAxes, kslVar_g_zq_axis_count, kslVar_g_zq_axis_isAsync, p.axes},
-                {kStateNetPositions, kslVar_g_zq_pos_count, kslVar_g_zq_pos_isAsync, p.positions}};
+    } nets[] = {{kStateNetAxes, kslVar_g_zq_axis_count, p.axes}, {kStateNetPositions, kslVar_g_zq_pos_count, p.positions}};
     for (const auto& net : nets) {
         Value cells = zq_field(state, net.field);
         size_t at = 0;
         for (double i = 0, n = GlobalReal(net.count); i < n; ++i) {
-            if (!Async(net.isAsync, i)) zq_vector_set(self, other, cells, i, double(net.values[at++]));
+            if (!*async++) zq_vector_set(self, other, cells, i, double(net.values[at++]));
         }
     }
+}
+
+void Store(CInstance* self, CInstance* other, const Value& state, const Parsed& p) {
+    StoreCells(self, other, state, p);
     if (p.flags & kFlagText) zq_wset(state, kStateText, Value(std::string(p.text, p.textLength).c_str()));
     Value seq = zq_field(state, kStateSeq);
     for (const auto& [bytes, size] : p.buffers) {
@@ -169,8 +204,9 @@ void zq_state_write_bytes(CInstance* self, CInstance* other, const Value& state,
     Value buttons = zq_field(state, kStateButtons);
     int k = 0;
     uint8_t bits = 0;
+    const AsyncFlags buttonAsync(kslVar_g_zq_button_isAsync);
     for (double i = 0, n = GlobalReal(kslVar_g_zq_button_count); i < n; ++i) {
-        if (Async(kslVar_g_zq_button_isAsync, i)) continue;
+        if (buttonAsync[i]) continue;
         if (zq_vector_get(self, other, buttons, i) > 0.5) bits |= uint8_t(1 << (k % 8));
         if (++k % 8 == 0) {
             out->push_back(char(bits));
@@ -179,13 +215,15 @@ void zq_state_write_bytes(CInstance* self, CInstance* other, const Value& state,
     }
     if (k % 8 != 0) out->push_back(char(bits));
     Value netAxes = zq_field(state, kStateNetAxes);
+    const AsyncFlags axisAsync(kslVar_g_zq_axis_isAsync);
     for (double i = 0, n = GlobalReal(kslVar_g_zq_axis_count); i < n; ++i) {
-        if (Async(kslVar_g_zq_axis_isAsync, i)) continue;
+        if (axisAsync[i]) continue;
         Put(out, Whole(zq_vector_get(self, other, netAxes, i)), zq_state_axis_width(Table(kslVar_g_zq_axis_steps, i)));
     }
     Value netPositions = zq_field(state, kStateNetPositions);
+    const AsyncFlags posAsync(kslVar_g_zq_pos_isAsync);
     for (double i = 0, n = GlobalReal(kslVar_g_zq_pos_count); i < n; ++i) {
-        if (Async(kslVar_g_zq_pos_isAsync, i)) continue;
+        if (posAsync[i]) continue;
         Put(out, Whole(zq_vector_get(self, other, netPositions, i)), PosWidth(i));
     }
     Value text = zq_field(state, kStateText), seq = zq_field(state, kStateSeq), events = zq_field(state, kStateEvents);

@@ -14,9 +14,12 @@ namespace ksl {
 
 namespace {
 
-// A vector: a one-row grid of `width` zeros.
+// A vector: a one-row grid of `width` zeros. States are made every frame:
+// a whole width goes straight to the grids, any other to the built-in,
+// which reports it.
 Value Vector(CInstance* self, CInstance* other, double width) {
-    return Call(kslFunc_ds_grid_create, self, other, width, 1);
+    const double grid = Ds_GridCreate(width, 1);
+    return grid >= 0 ? Value(grid) : Call(kslFunc_ds_grid_create, self, other, width, 1);
 }
 
 // The three kinds of input a state holds, with the tables of their
@@ -102,21 +105,23 @@ int zq_state_pos_width(double minimum, double maximum, double steps) {
     return c <= 255 ? 1 : c <= 65535 ? 2 : 4;
 }
 
-// The fields from the last down, so that the record's row grows once.
+// The structures from the last field down, as their ids have always been
+// given; the record is written once, with every field.
 Value zq_state_create(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_zq_state_create");
-    Value state = zq_record_new(kslVar_mt_zq_state, kStateFields);
-    zq_set_field(state, kStateDestroyed, 0);
-    zq_set_field(state, kStateSeed, 0);
-    zq_set_field(state, kStateEvents, Call(kslFunc_ds_list_create, self, other));
-    zq_set_field(state, kStateSeq, Call(kslFunc_ds_list_create, self, other));
-    zq_set_field(state, kStateText, "");
-    zq_set_field(state, kStateNetPositions, Vector(self, other, GlobalReal(kslVar_g_zq_pos_count)));
-    zq_set_field(state, kStateNetAxes, Vector(self, other, GlobalReal(kslVar_g_zq_axis_count)));
-    zq_set_field(state, kStatePositions, Vector(self, other, GlobalReal(kslVar_g_zq_pos_count)));
-    zq_set_field(state, kStateAxes, Vector(self, other, GlobalReal(kslVar_g_zq_axis_count)));
-    zq_set_field(state, kStateButtons, Vector(self, other, GlobalReal(kslVar_g_zq_button_count)));
-    return state;
+    Value fields[kStateFields];
+    fields[kStateDestroyed] = 0;
+    fields[kStateSeed] = 0;
+    fields[kStateEvents] = Ds_ListCreate();
+    fields[kStateSeq] = Ds_ListCreate();
+    fields[kStateText] = "";
+    const double positions = GlobalReal(kslVar_g_zq_pos_count), axes = GlobalReal(kslVar_g_zq_axis_count);
+    fields[kStateNetPositions] = Vector(self, other, positions);
+    fields[kStateNetAxes] = Vector(self, other, axes);
+    fields[kStatePositions] = Vector(self, other, positions);
+    fields[kStateAxes] = Vector(self, other, axes);
+    fields[kStateButtons] = Vector(self, other, GlobalReal(kslVar_g_zq_button_count));
+    return zq_record_new(kslVar_mt_zq_state, kStateFields, fields);
 }
 
 void zq_state_destroy(CInstance* self, CInstance* other, const Value& state) {

@@ -191,15 +191,27 @@ Value MakeDefault(CInstance* self, CInstance* other, const GlobalDefault& d) {
 
 }  // namespace
 
-Value zq_record_new(const CompiledNameCell& metatype, int fields) {
+// Records are made every frame (input states): the array is made at its
+// size and filled, as writing each field into a new record would leave it.
+Value zq_record_new(const CompiledNameCell& metatype, int fields, const Value* values) {
     Value record;
-    zq_set_field(record, kMetatype, Global(metatype));
-    for (int i = fields - 1; i >= 0; --i) zq_set_field(record, i, Value());
+    const int32_t lengths[] = {fields, 1};
+    ScriptArray* a = ScriptValue_InitArray(&record.v, 2, lengths);
+    const Value type = Global(metatype);
+    ScriptValue_CopyNew(&a->rows[1].values[0], &type.v);
+    for (int i = 0; i < fields; ++i) {
+        if (values) ScriptValue_CopyNew(&a->rows[0].values[i], &values[i].v);
+        else ScriptValue_InitUndefined(&a->rows[0].values[i]);
+    }
     return record;
 }
 
 Value zq_field(const Value& record, int i) {
     if (record.v.kind != ValueKind::Array) return Value();
+    // A field that exists, of a record with its writer: read in place.
+    if (ScriptArray* a = record.v.arr; a && a->owner) {
+        if (const ScriptValue* e = ScriptArray_ExistingElement(a, i)) return Value(e);
+    }
     Value out;
     ScriptValue_GetIndexed(&out.v, const_cast<ScriptValue*>(&record.v), i);
     return out;

@@ -9,9 +9,9 @@
 
 namespace ksl {
 
-// A new record of a class: `fields` undefined fields and the class's
-// metatype (the registry global, shared) at [1][0].
-Value zq_record_new(const CompiledNameCell& metatype, int fields);
+// A new record of a class: `fields` fields, undefined or given by `values`,
+// and the class's metatype (the registry global, shared) at [1][0].
+Value zq_record_new(const CompiledNameCell& metatype, int fields, const Value* values = nullptr);
 // Field i of a record; undefined when the record is not an array or is
 // shorter.
 Value zq_field(const Value& record, int i);
