@@ -21,8 +21,55 @@
 #include "Platform/Timing.h"
 #include "Script/Code_Class.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
+
+// Timing_NowMicros, read through the processor's time-stamp counter: the
+// profiler reads the clock three times a section, thousands of times a
+// frame, and a clock call costs several counter reads. The real clock is
+// read again after every millisecond of counter time; the counter's rate
+// is measured against it from the thread's first reading on. A reading
+// whose two counter reads lie far apart (the thread was preempted between
+// them) is answered but not kept.
+int64_t Profiler_CounterClock() {
+#if defined(__x86_64__) || defined(__i386__)
+    struct Readings {
+        uint64_t baseTicks = 0, anchorTicks = 0, span = 0;  // span: 0 until the rate is known
+        int64_t baseMicros = 0, anchorMicros = 0, last = 0;
+        double microsPerTick = 0;
+    };
+    static thread_local Readings r;
+    constexpr uint64_t kCloseTicks = 100000;  // tens of microseconds at any counter rate
+    const uint64_t ticks = __rdtsc();
+    int64_t now;
+    if (ticks - r.anchorTicks < r.span) {
+        now = r.anchorMicros + int64_t(double(ticks - r.anchorTicks) * r.microsPerTick);
+    } else {
+        now = Timing_NowMicros();
+        const uint64_t after = __rdtsc();
+        if (after - ticks < kCloseTicks) {
+            const uint64_t at = ticks + (after - ticks) / 2;
+            if (r.baseTicks == 0) {
+                r.baseTicks = at;
+                r.baseMicros = now;
+            } else if (now - r.baseMicros >= 1000 && at > r.baseTicks) {
+                r.microsPerTick = double(now - r.baseMicros) / double(at - r.baseTicks);
+                r.span = uint64_t(1000.0 / r.microsPerTick);
+            }
+            r.anchorTicks = at;
+            r.anchorMicros = now;
+        }
+    }
+    if (now < r.last) now = r.last;  // a new reading never steps back
+    return r.last = now;
+#else
+    return Timing_NowMicros();
+#endif
+}
+
 constinit DebugServices g_DebugServices;
-int64_t (*g_ProfilerClock)() = Timing_NowMicros;
+int64_t (*g_ProfilerClock)() = Profiler_CounterClock;
 
 namespace {
 
@@ -69,12 +116,20 @@ struct Profiler {
     uint64_t stepStart = 0, totalStepTime = 0, frameStepTime = 0;
     uint32_t* samples = nullptr;
     int32_t sampleCount = 0, sampleCapacity = 0;
+    // The children found last, by parent and key: a frame opens the same
+    // sections under the same parents again and again.
+    struct Found {
+        int32_t parent;
+        uint32_t key;
+        int32_t child;
+    } found[256];
 } P;
 
 uint64_t Now() { return static_cast<uint64_t>(g_ProfilerClock()); }
 uint64_t Clock() { return Now() - P.overhead; }
 
 void AddRoot() {
+    for (auto& f : P.found) f = {-1, 0, -1};
     P.entryCount = 0;
     ProfileEntry& root = P.entries[P.entryCount++];
     root = ProfileEntry{0, 0, 0, -1, -1, 0};
@@ -83,9 +138,11 @@ void AddRoot() {
 
 // The child of the current entry with this key, appended when missing.
 int32_t FindOrAddChild(uint32_t key) {
+    Profiler::Found& found = P.found[(uint32_t(P.current) * 0x9E3779B1u ^ key * 0x85EBCA77u) >> 24];
+    if (found.parent == P.current && found.key == key) return found.child;
     int32_t last = -1;
     for (int32_t i = P.entries[P.current].firstChild; i >= 0; i = P.entries[i].nextSibling) {
-        if (P.entries[i].key == key) return i;
+        if (P.entries[i].key == key) return found = {P.current, key, i}, i;
         last = i;
     }
     if (P.entryCount >= P.entryCapacity - 1) {
@@ -94,6 +151,7 @@ int32_t FindOrAddChild(uint32_t key) {
         P.entryCapacity = grown;
     }
     const int32_t index = P.entryCount++;
+    found = {P.current, key, index};
     P.entries[index] = ProfileEntry{key, 0, 0, -1, -1, 0};
     if (last < 0)
         P.entries[P.current].firstChild = index;

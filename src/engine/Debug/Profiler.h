@@ -20,8 +20,10 @@ struct ProfileEntry {
     uint32_t frameTime;    // durations since the last sample
 };
 
-// The profiler's clock in microseconds: Timing_NowMicros; tests set their own.
+// The profiler's clock in microseconds: Profiler_CounterClock, which keeps
+// to Timing_NowMicros at a fraction of its cost; tests set their own.
 extern int64_t (*g_ProfilerClock)();
+int64_t Profiler_CounterClock();
 
 // Start-up, only when the game data allows the debugger. With a dump file
 // the profiler is on from the start; without one it waits for the

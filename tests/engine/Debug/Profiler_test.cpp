@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override {
         Profiler_Shutdown();
-        g_ProfilerClock = Timing_NowMicros;
+        g_ProfilerClock = Profiler_CounterClock;
         g_DebugServices.osType = nullptr;
         for (const std::string& f : files) std::remove(f.c_str());
     }
@@ -219,6 +219,23 @@ TEST_F(ProfilerTest, StatusBlockEntries) {
     EXPECT_EQ(std::vector<uint32_t>(w.begin() + 5, w.begin() + 5 + 15), entries);
     const std::vector<uint32_t> samples = {70, 70, 3, 0, 0, 0xFFFF0001u, 600021, 70, 0xFFFF0002u, 100007, 30, 0xFFFFFFFFu};
     EXPECT_EQ(std::vector<uint32_t>(w.begin() + 21, w.end()), samples);
+}
+
+// The counter clock answers what the real clock would, read around it,
+// through its first readings (rate unknown) and long after them.
+TEST(ProfilerClock, KeepsToTheRealClock) {
+    const int64_t start = Timing_NowMicros();
+    int64_t previous = 0, reads = 0;
+    while (Timing_NowMicros() - start < 5000) {
+        const int64_t before = Timing_NowMicros();
+        const int64_t now = Profiler_CounterClock();
+        const int64_t after = Timing_NowMicros();
+        ASSERT_GE(now, before - 20) << "read " << reads;
+        ASSERT_LE(now, after + 20) << "read " << reads;
+        ASSERT_GE(now, previous) << "read " << reads;
+        previous = now;
+        ++reads;
+    }
 }
 
 }  // namespace
