@@ -138,6 +138,7 @@ void CPhysicsWorldClass::Update(int32_t gameSpeed, bool anyPaths) {
     StorePreviousPositions();
     for (float dt : PhysicsWorld_StepLengths(updateSpeed, gameSpeed)) {
         world->Step(dt, iterations, iterations);
+        filtersTouched = false;
         particleSystem->Step(world, dt);
     }
     world->ClearForces();
@@ -249,6 +250,9 @@ int32_t CPhysicsWorldClass::GetCollisionCategory(int32_t objectIndex) {
     return slot;
 }
 
+// A room making its bodies one by one called this for each: touching every
+// proxy again each time filled the move buffer with the square of their
+// number, and the next step queried the tree for every entry.
 void CPhysicsWorldClass::UpdateFixtureFilters() {
     for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {
         CPhysicsObject* object = ObjectOf(InstanceOf(b));
@@ -256,9 +260,10 @@ void CPhysicsWorldClass::UpdateFixtureFilters() {
         const CollisionCategorySlot& s = slots[object->categorySlot];
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
             f->GetUserData().pointer = PhysicsFilter_Pack(s.category, s.mask);
-            f->SetFilterData(f->GetFilterData());  // re-examines its contacts
+            if (!filtersTouched) f->Refilter();  // re-examines its contacts
         }
     }
+    filtersTouched = true;
 }
 
 // ---- Contacts and collision events --------------------------------------------------------

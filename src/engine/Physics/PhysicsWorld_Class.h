@@ -61,6 +61,10 @@ public:
     float PixelToMetreScale = 0.1f;
     bool paused = false;
     CollisionCategorySlot slots[32];
+    // Every fixture's broad-phase proxy has been touched since the last
+    // step: it waits in the move buffer, and touching it again until the
+    // step finds no pair the first touch does not.
+    bool filtersTouched = false;
 
     CPhysicsWorldClass(float scale, int32_t updateSpeed);
     // A new world with the template's speed, iterations, scale and gravity.
@@ -77,6 +81,8 @@ public:
     bool GetCollisionNormal(const CInstance* inst, int32_t n, float* x, float* y) const;
 
     int32_t GetCollisionCategory(int32_t objectIndex);
+    // Writes every fixture's category and mask; the first time since the
+    // last step it also re-examines their contacts and pairs.
     void UpdateFixtureFilters();
 
     void AddContact(b2Contact* contact);
