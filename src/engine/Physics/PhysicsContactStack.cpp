@@ -1,5 +1,7 @@
 #include "Physics/PhysicsContactStack.h"
 
+#include <algorithm>
+
 #include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
 
@@ -12,6 +14,11 @@ constexpr int32_t kGrowth = 10;
 
 std::pair<const b2Fixture*, const b2Fixture*> PairOf(const b2Fixture* a, const b2Fixture* b) {
     return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+}
+
+size_t PairHash(const b2Fixture* a, const b2Fixture* b) {
+    const uint64_t h = (reinterpret_cast<uintptr_t>(a) * 0x9E3779B97F4A7C15ull) ^ reinterpret_cast<uintptr_t>(b);
+    return size_t((h * 0xBF58476D1CE4E5B9ull) >> 32);
 }
 }  // namespace
 
@@ -38,17 +45,52 @@ PhysicsContactStack::PhysicsContactStack() {
 
 PhysicsContactStack::~PhysicsContactStack() { MemFree(records_); }
 
+PhysicsContactStack::IndexSlot* PhysicsContactStack::FindSlot(const b2Fixture* a, const b2Fixture* b) {
+    if (index_.empty()) return nullptr;
+    const size_t mask = index_.size() - 1;
+    for (size_t i = PairHash(a, b) & mask;; i = (i + 1) & mask) {
+        IndexSlot& slot = index_[i];
+        if (slot.record == -1) return nullptr;
+        if (slot.record >= 0 && slot.a == a && slot.b == b) return &slot;
+    }
+}
+
+void PhysicsContactStack::Index(const b2Fixture* a, const b2Fixture* b, int32_t record) {
+    if ((indexUsed_ + 1) * 2 > index_.size()) {
+        // Grown (or only rid of gone slots) so that half stays free.
+        std::vector<IndexSlot> old;
+        old.swap(index_);
+        size_t size = old.empty() ? 64 : old.size();
+        while (size_t(count_) * 4 > size) size *= 2;
+        index_.assign(size, IndexSlot{nullptr, nullptr, -1});
+        indexUsed_ = 0;
+        for (const IndexSlot& slot : old)
+            if (slot.record >= 0) Index(slot.a, slot.b, slot.record);
+    }
+    const size_t mask = index_.size() - 1;
+    size_t i = PairHash(a, b) & mask;
+    while (index_[i].record != -1) i = (i + 1) & mask;
+    index_[i] = IndexSlot{a, b, record};
+    indexUsed_++;
+}
+
+void PhysicsContactStack::ClearIndex() {
+    if (indexUsed_ == 0) return;
+    for (IndexSlot& slot : index_) slot.record = -1;
+    indexUsed_ = 0;
+}
+
 void PhysicsContactStack::Add(b2Fixture* a, b2Fixture* b, const b2Manifold& manifold, const b2WorldManifold& world) {
-    auto found = index_.find(PairOf(a, b));
-    if (found != index_.end()) {
-        records_[found->second].AddManifold(manifold, world);
+    const auto [low, high] = PairOf(a, b);
+    if (IndexSlot* found = FindSlot(low, high)) {
+        records_[found->record].AddManifold(manifold, world);
         return;
     }
     if (count_ == capacity_) {
         capacity_ += kGrowth;
         records_ = static_cast<PhysicsContactRecord*>(MemRealloc(records_, sizeof(PhysicsContactRecord) * capacity_));
     }
-    index_[PairOf(a, b)] = count_;
+    Index(low, high, count_);
     PhysicsContactRecord& r = records_[count_++];
     r.manifoldCount = 0;
     r.fixtureA = a;
@@ -57,10 +99,8 @@ void PhysicsContactStack::Add(b2Fixture* a, b2Fixture* b, const b2Manifold& mani
 }
 
 void PhysicsContactStack::Forget(const b2Fixture* fixture) {
-    for (auto it = index_.begin(); it != index_.end();) {
-        if (it->first.first == fixture || it->first.second == fixture) it = index_.erase(it);
-        else ++it;
-    }
+    for (IndexSlot& slot : index_)
+        if (slot.record >= 0 && (slot.a == fixture || slot.b == fixture)) slot.record = -2;
     for (int32_t i = 0; i < count_; i++) {
         if (records_[i].fixtureA == fixture) records_[i].fixtureA = nullptr;
         if (records_[i].fixtureB == fixture) records_[i].fixtureB = nullptr;
@@ -69,8 +109,18 @@ void PhysicsContactStack::Forget(const b2Fixture* fixture) {
 
 bool PhysicsContactStack::Pop(PhysicsContactRecord* out) {
     if (count_ == 0) return false;
-    *out = records_[--count_];
-    if (out->fixtureA && out->fixtureB) index_.erase(PairOf(out->fixtureA, out->fixtureB));
+    const PhysicsContactRecord& top = records_[--count_];
+    out->manifoldCount = top.manifoldCount;
+    out->fixtureA = top.fixtureA;
+    out->fixtureB = top.fixtureB;
+    std::copy(top.manifolds, top.manifolds + top.manifoldCount, out->manifolds);
+    std::copy(top.worldManifolds, top.worldManifolds + top.manifoldCount, out->worldManifolds);
+    if (count_ == 0) {
+        ClearIndex();
+    } else if (out->fixtureA && out->fixtureB) {
+        const auto [low, high] = PairOf(out->fixtureA, out->fixtureB);
+        if (IndexSlot* found = FindSlot(low, high)) found->record = -2;
+    }
     return true;
 }
 

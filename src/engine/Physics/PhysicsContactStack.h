@@ -6,7 +6,7 @@
 #include <box2d/b2_world_callbacks.h>
 
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 class b2Contact;
 class b2Fixture;
@@ -38,20 +38,28 @@ public:
     // Appends to the pair's record, or pushes a new one.
     void Add(b2Fixture* a, b2Fixture* b, const b2Manifold& manifold, const b2WorldManifold& world);
     void Forget(const b2Fixture* fixture);
-    // Copies the top record out and pops it; false when empty.
+    // Copies the top record out (its manifolds up to its count) and pops
+    // it; false when empty.
     bool Pop(PhysicsContactRecord* out);
     int32_t Count() const { return count_; }
     int32_t Capacity() const { return capacity_; }
     const PhysicsContactRecord& At(int32_t i) const { return records_[i]; }
 
 private:
-    struct PairHash {
-        size_t operator()(const std::pair<const b2Fixture*, const b2Fixture*>& p) const {
-            return std::hash<const void*>()(p.first) * 31 + std::hash<const void*>()(p.second);
-        }
+    // The index: the pair (lower address first) of every record whose
+    // fixtures both remain, in an open-addressed table, emptied whenever the
+    // stack is. Record -1 marks a free slot, -2 one whose record went.
+    struct IndexSlot {
+        const b2Fixture* a;
+        const b2Fixture* b;
+        int32_t record;
     };
-    // The pair (lower address first) of every record whose fixtures both remain, by record.
-    std::unordered_map<std::pair<const b2Fixture*, const b2Fixture*>, int32_t, PairHash> index_;
+    IndexSlot* FindSlot(const b2Fixture* a, const b2Fixture* b);
+    void Index(const b2Fixture* a, const b2Fixture* b, int32_t record);
+    void ClearIndex();
+
+    std::vector<IndexSlot> index_;
+    size_t indexUsed_ = 0;  // slots not free, gone ones included
     PhysicsContactRecord* records_ = nullptr;
     int32_t count_ = 0;
     int32_t capacity_ = 0;
