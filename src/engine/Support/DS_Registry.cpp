@@ -1,7 +1,6 @@
 #include "Support/DS_Registry.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "Code/ErrorReport.h"
 #include "Platform/BiasedLock.h"
@@ -51,15 +50,42 @@ void AddToMap(int32_t id, const char* key, ScriptValue* value) {
 }  // namespace
 
 void DsFreeIds::Push(int32_t id) {
-    if (m_count == m_capacity) {
-        m_capacity = m_capacity ? m_capacity * 2 : 16;
-        m_ids = static_cast<int32_t*>(MemRealloc(m_ids, sizeof(int32_t) * size_t(m_capacity)));
+    if (id < 0) return;
+    const int32_t word = id >> 6;
+    if (word >= m_wordCount) {
+        const int32_t grown = std::max(word + 1, std::max(64, m_wordCount * 2));
+        const int32_t summaries = (m_wordCount + 63) >> 6, grownSummaries = (grown + 63) >> 6;
+        m_bits = static_cast<uint64_t*>(MemRealloc(m_bits, sizeof(uint64_t) * size_t(grown)));
+        m_words = static_cast<uint64_t*>(MemRealloc(m_words, sizeof(uint64_t) * size_t(grownSummaries)));
+        std::fill(m_bits + m_wordCount, m_bits + grown, 0);
+        std::fill(m_words + summaries, m_words + grownSummaries, 0);
+        m_wordCount = grown;
     }
-    m_ids[m_count++] = id;
-    std::push_heap(m_ids, m_ids + m_count, std::greater<int32_t>());
+    const uint64_t bit = uint64_t(1) << (id & 63);
+    if (m_bits[word] & bit) return;
+    m_bits[word] |= bit;
+    m_words[word >> 6] |= uint64_t(1) << (word & 63);
+    if (m_count++ == 0 || id < m_lowest) m_lowest = id;
 }
 
-void DsFreeIds::Pop() { std::pop_heap(m_ids, m_ids + m_count--, std::greater<int32_t>()); }
+void DsFreeIds::Pop() {
+    if (m_count == 0) return;
+    int32_t word = m_lowest >> 6;
+    m_bits[word] &= ~(uint64_t(1) << (m_lowest & 63));
+    if (m_bits[word] == 0) m_words[word >> 6] &= ~(uint64_t(1) << (word & 63));
+    if (--m_count == 0) return;
+    // The next lowest lies above the one taken: first in its word, then in
+    // the first word the summary shows holding any.
+    if (const uint64_t rest = m_bits[word] & (~uint64_t(0) << (m_lowest & 63))) {
+        m_lowest = (word << 6) + __builtin_ctzll(rest);
+        return;
+    }
+    int32_t summary = (word + 1) >> 6;
+    uint64_t held = m_words[summary] & (~uint64_t(0) << ((word + 1) & 63));
+    while (held == 0) held = m_words[++summary];
+    word = (summary << 6) + __builtin_ctzll(held);
+    m_lowest = (word << 6) + __builtin_ctzll(m_bits[word]);
+}
 
 void DsMutex_Lock() { DsMutex().lock(); }
 void DsMutex_Unlock() { DsMutex().unlock(); }

@@ -14,20 +14,22 @@
 // ds_exists kind numbers.
 enum DsKind { ds_type_map = 1, ds_type_list = 2, ds_type_stack = 3, ds_type_queue = 4, ds_type_grid = 5, ds_type_priority = 6 };
 
-// Freed ids, lowest first (a binary heap): games keep thousands of grids
-// alive while making and dropping a few each frame, and a search for the
-// lowest free id from 0 would pass over all of them every time.
+// Freed ids, lowest first: games keep thousands of grids alive while making
+// and dropping a few each frame, and a search for the lowest free id from 0
+// would pass over all of them every time. A bit per id, and a bit per
+// 64-bit word of them that holds any, find the next lowest in a few words.
 class DsFreeIds {
 public:
     bool Empty() const { return m_count == 0; }
-    int32_t Lowest() const { return m_ids[0]; }
+    int32_t Lowest() const { return m_lowest; }
     void Push(int32_t id);
-    void Pop();
+    void Pop();  // the lowest
 
 private:
-    int32_t* m_ids = nullptr;
-    int32_t m_count = 0;
-    int32_t m_capacity = 0;
+    uint64_t* m_bits = nullptr;
+    uint64_t* m_words = nullptr;  // bit w: m_bits[w] is not 0
+    int32_t m_wordCount = 0, m_count = 0;
+    int32_t m_lowest = 0;  // while not empty
 };
 
 template <class T>

@@ -42,6 +42,12 @@ TEST_F(DataStructures, FreedIdsComeBackLowestFirst) {
         Call("ds_grid_destroy", {41});
     }
 
+    // Holes far apart, in different words of the free ids and of their
+    // summary, come back in order too.
+    while (Call("ds_grid_create", {1, 1}).Real() < 9000) {}
+    for (int id : {8200, 70, 4100, 63, 64, 4095}) Call("ds_grid_destroy", {id});
+    for (int expected : {63, 64, 70, 4095, 4100, 8200, 9001}) EXPECT_EQ(Call("ds_grid_create", {1, 1}).Real(), expected);
+
     Call("ds_grid_destroy", {3});
     Ds_ResetAll();
     EXPECT_EQ(Call("ds_grid_create", {1, 1}).Real(), 0);
