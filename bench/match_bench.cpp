@@ -797,8 +797,8 @@ void BM_MatchFrameInTheCastleHall(benchmark::State& state) {
         state, [](CInstance*, CInstance*, CInstance*) { return [] {}; },
         sim::Scenario_Parse("bench",
                             "{\"room\": \"rCastleCenter\", \"frames\": 1, \"instances\": [{\"object\": \"Match\"},"
-                            "{\"object\": \"YellowPlayer\", \"x\": 222, \"y\": 160, \"variables\": {\"state\": 29}},"
-                            "{\"object\": \"OrangePlayer\", \"x\": 1698, \"y\": 160, \"variables\": {\"state\": 29}}]}"));
+                            "{\"object\": \"YellowPlayer\", \"x\": 222, \"y\": 128, \"variables\": {\"state\": 29}},"
+                            "{\"object\": \"OrangePlayer\", \"x\": 1698, \"y\": 128, \"variables\": {\"state\": 29}}]}"));
 }
 BENCHMARK(BM_MatchFrameInTheCastleHall)->Unit(benchmark::kMicrosecond);
 

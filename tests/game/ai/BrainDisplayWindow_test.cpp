@@ -19,7 +19,7 @@ namespace {
 
 using namespace gametest;
 
-constexpr int kShown = 104, kShot = 105;  // both brains close the gap then (cvc-strategy.json)
+constexpr int kShown = 103, kShot = 104;  // both brains close the gap then (cvc-strategy.json)
 // What each brain does then: both run at the other.
 const char* const kActions[2] = {"acRunTowardOpponent", "acRunTowardOpponent"};
 

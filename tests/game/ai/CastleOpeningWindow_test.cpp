@@ -17,7 +17,7 @@ namespace {
 using namespace gametest;
 using namespace ksl;
 
-constexpr int kKill = 329;    // orange's first kill (the scenario's expectations)
+constexpr int kKill = 227;    // orange's first kill (the scenario's expectations)
 constexpr double kAway = 64;  // the least distance from an entry point
 
 CInstance* BodyOf(CInstance* fencer) { return fencer ? Instance_FindById(Int(Real(fencer, kslVar_flesh))) : nullptr; }

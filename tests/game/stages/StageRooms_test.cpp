@@ -62,12 +62,12 @@ const std::pair<const char*, const char*> kPlacements[] = {
                      "WallTorch 48 128; WallTorch 440 128; WallTorch 472 128; BallLight 290 93; BallLight 207 232; "
                      "BallLight 346 212; Bird 152 112; Bird 272 112; Bird 312 64; Bird 176 48; Bird 648 112; "
                      "FallingRock *28"},
-    {"rCastleCenter", "Doorway 0 160; Doorway 210 160; Doorway 318 160; Doorway 1602 160; Doorway 1710 160; "
-                      "Doorway 1920 160; o_chandelier 960 -224; GothicWindow 368 96; GothicWindow 432 96; "
-                      "GothicWindow 496 96; GothicWindow 560 96; GothicWindow 624 96; GothicWindow 1296 96; "
-                      "GothicWindow 1360 96; GothicWindow 1424 96; GothicWindow 1488 96; GothicWindow 1552 96; "
-                      "Torch 784 192; Torch 1136 192; Torch 1808 160; Torch 1888 160; WallTorch 1628 128; "
-                      "WallTorch 1672 128; Bird 621 83; Bird 1257 89; CenterRoomNoises *1"},
+    {"rCastleCenter", "Doorway 0 128; Doorway 210 128; Doorway 318 128; Doorway 1602 128; Doorway 1710 128; "
+                      "Doorway 1920 128; o_chandelier 960 -256; GothicWindow 368 64; GothicWindow 432 64; "
+                      "GothicWindow 496 64; GothicWindow 560 64; GothicWindow 624 64; GothicWindow 1296 64; "
+                      "GothicWindow 1360 64; GothicWindow 1424 64; GothicWindow 1488 64; GothicWindow 1552 64; "
+                      "Torch 784 160; Torch 1136 160; Torch 1808 128; Torch 1888 128; WallTorch 1628 96; "
+                      "WallTorch 1672 96; Bird 621 51; Bird 1257 57; CenterRoomNoises *1"},
     {"rCastleRightA", "Doorway 0 128; Doorway 440 160; Doorway 552 160; Doorway 872 160; Doorway 960 160; "
                       "Torch 48 128; Torch 304 160; WallTorch 472 128; WallTorch 512 128; WallTorch 912 128; "
                       "BallLight 790 80; BallLight 638 211; Bird 192 48"},

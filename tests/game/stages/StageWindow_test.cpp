@@ -31,7 +31,7 @@ TEST(StageWindow, EachCentreShowsItsGroundTilesAndBackgrounds) {
         uint32_t backdrop;    // the room's colour
         double layers;        // the least share of the upper row that the layers cover
     } const cases[] = {
-        {"rCastleCenter", 800, 40, 192, 12, 60, 140, 0x6c6a78, 0x1e1a26, 0.8},
+        {"rCastleCenter", 800, 40, 160, 12, 60, 120, 0x6c6a78, 0x1e1a26, 0.8},
         {"rMinesCenter", 160, 400, 560, 12, 400, 440, 0x5a4a40, 0x120e0c, 0.8},
         {"rSkyCenter", 640, 0, 128, 12, 10, 120, 0xf6f8ff, 0x6c9ce0, 0.03},
         // The river runs in front of the bank, its surface bobbing up to
