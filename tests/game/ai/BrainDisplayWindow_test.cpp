@@ -19,7 +19,10 @@ namespace {
 
 using namespace gametest;
 
-constexpr int kShown = 103, kShot = 104;  // both brains close the gap then (cvc-strategy.json)
+// Both brains close the gap then, on their first run at each other with both
+// fencers in (cvc-strategy.json); the band is made visible before the
+// scenario's own entries.
+constexpr int kShown = 24, kShot = 25;
 // What each brain does then: both run at the other.
 const char* const kActions[2] = {"acRunTowardOpponent", "acRunTowardOpponent"};
 
@@ -52,9 +55,9 @@ TEST(BrainDisplayWindow, EachBandNamesItsStateAndAction) {
     ASSERT_TRUE(screen.Open()) << "no display";
     std::string scenario = Replaced(Unexpected(Fixture("cvc-strategy.json")), "\"frames\": 240",
                                     "\"frames\": " + std::to_string(kShot + 1));
-    scenario = Replaced(scenario, "}}]",
-                        "}}, {\"step\": " + std::to_string(kShown) +
-                            ", \"set\": {\"Brain[0].visible\": 1, \"Brain[1].visible\": 1}}]");
+    scenario = Replaced(scenario, "\"input\": [",
+                        "\"input\": [{\"step\": " + std::to_string(kShown) +
+                            ", \"set\": {\"Brain[0].visible\": 1, \"Brain[1].visible\": 1}}, ");
     Pixels shot;
     double state = 0, action[2] = {0, 0}, height = 0;
     std::string shown[2][2];
