@@ -139,7 +139,9 @@ TEST(Man, DestroyTakesItsCompanions) {
         });
         auto destroy = std::find(run.log.begin(), run.log.end(), "destroy");
         std::vector<std::string> after(destroy, run.log.end());
-        EXPECT_EQ(Count(after, "challengeModeResetPointsForPlayer 1"), c.resets) << (c.extra ? c.extra : "plain");
+        // The challenge's run ends: the reset sound of a run without a new best.
+        EXPECT_EQ(Count(after, "playSoundAtLoopEffect " + Number(snd::sfx8bitReset)), c.resets)
+            << (c.extra ? c.extra : "plain");
     }
 }
 
