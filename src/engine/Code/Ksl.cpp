@@ -90,8 +90,10 @@ bool Ds_GridSetReal(double grid, double x, double y, double value) {
 }
 
 double Ds_GridCreate(double width, double height) {
-    const bool whole = width >= 0 && height >= 0 && width == std::floor(width) && height == std::floor(height);
-    if (!whole || width * height > double(DS_GRID_MAX_CELLS) || width > INT32_MAX || height > INT32_MAX) return -1;
+    const bool whole = width == std::floor(width) && height == std::floor(height);
+    if (!whole || width > INT32_MAX || height > INT32_MAX || width < INT32_MIN || height < INT32_MIN ||
+        !DsGrid_SizeAllowed(int64_t(width), int64_t(height)))
+        return -1;
     return DsGrid_Create(int32_t(width), int32_t(height));
 }
 

@@ -31,7 +31,7 @@ ScriptValue* WritableCell(ScriptValue* args) {
 
 DS_BUILTIN(F_GridCreate) {
     int32_t w = Arg_GetInt32(args, 0), h = Arg_GetInt32(args, 1);
-    if (w < 0 || h < 0 || int64_t(w) * h > DS_GRID_MAX_CELLS) {
+    if (!DsGrid_SizeAllowed(w, h)) {
         Error_ReportRuntime("ds_grid_create: Invalid grid size", false);
         ScriptValue_SetReal(result, -1);
         return;

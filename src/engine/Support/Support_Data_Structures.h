@@ -255,6 +255,11 @@ void DsGrid_ApplyOp(int op, ScriptValue* cell, ScriptValue* value);
 // Largest grid in cells; bigger requests are refused.
 constexpr int64_t DS_GRID_MAX_CELLS = int64_t(1) << 26;
 
+// The sides ds_grid_create accepts.
+inline bool DsGrid_SizeAllowed(int64_t width, int64_t height) {
+    return width >= 0 && height >= 0 && width * height <= DS_GRID_MAX_CELLS;
+}
+
 class CDS_Grid {
 public:
     CDS_Grid(int32_t width, int32_t height);
