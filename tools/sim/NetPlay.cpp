@@ -15,6 +15,8 @@
 #include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/sessions/HostingJoiningStartingAndResetting.h"
 #include "zq/transport/adapters/AdpKsl.h"
+#include "zq/transport/hub/HubConnection.h"
+#include "zq/transport/hub/PublicGames.h"
 #include "zq/transport/link/LinkList.h"
 #include "zq/transport/link/LinkTable.h"
 #include "zq/transport/net/NetworkCore.h"
@@ -44,7 +46,65 @@ bool AllAcknowledged() {
     return true;
 }
 
+// The hub role's one call once the hub has welcomed this side; a public
+// joiner asks again for the list until it holds a game with a free slot.
+struct HubSteps {
+    bool asked = false;
+    NetClock::time_point lastRefresh = NetClock::now();
+
+    void Run(const NetOptions& o) {
+        if (!IsGlobal(kslVar_g_zq_hub_is_active)) return;
+        using R = NetOptions::HubRole;
+        if (o.hubRole == R::JoinPublic) {
+            if (asked || ksl::zq_hub_is_loading_entries(nullptr, nullptr)) return;
+            for (double i = 0, n = ksl::zq_hub_get_entry_count(nullptr, nullptr); i < n; ++i) {
+                const double taken = ksl::zq_hub_get_entry_slots_taken(nullptr, nullptr, i);
+                const double total = ksl::zq_hub_get_entry_slots_total(nullptr, nullptr, i);
+                if (taken >= total) continue;
+                std::fprintf(stderr, "gorvath-sim: hub list: \"%s\" probed in %.0f ms, %.0f of %.0f slots taken\n",
+                             ksl::zq_hub_get_entry_title(nullptr, nullptr, i).Text(),
+                             ksl::zq_hub_get_entry_rtt(nullptr, nullptr, i), taken, total);
+                std::fflush(stderr);
+                asked = ksl::zq_hub_join_public(nullptr, nullptr, i);
+                return;
+            }
+            if (NetClock::now() - lastRefresh > std::chrono::milliseconds(500)) {
+                lastRefresh = NetClock::now();
+                ksl::zq_hub_refresh_entries(nullptr, nullptr);
+            }
+            return;
+        }
+        if (asked) return;
+        asked = true;
+        const ksl::Value name(o.hubName.c_str());
+        if (o.hubRole == R::HostPublic) ksl::zq_hub_host_public(nullptr, nullptr, ksl::Value());
+        else if (o.hubRole == R::HostPrivate) ksl::zq_hub_host_private(nullptr, nullptr, name);
+        else ksl::zq_hub_join_private(nullptr, nullptr, name);
+    }
+};
+
 }  // namespace
+
+bool Net_Hosts(const NetOptions& o) {
+    using R = NetOptions::HubRole;
+    return o.role == NetOptions::Role::Host ||
+           (o.role == NetOptions::Role::Hub && (o.hubRole == R::HostPublic || o.hubRole == R::HostPrivate));
+}
+
+bool Net_ParseHubRole(const std::string& text, NetOptions* o) {
+    using R = NetOptions::HubRole;
+    const size_t colon = text.find(':');
+    const std::string kind = text.substr(0, colon), name = colon == std::string::npos ? "" : text.substr(colon + 1);
+    if (kind == "host-public" || kind == "join-public") {
+        if (colon != std::string::npos) return false;
+        o->hubRole = kind == "host-public" ? R::HostPublic : R::JoinPublic;
+        return true;
+    }
+    if ((kind != "host-private" && kind != "join-private") || name.empty()) return false;
+    o->hubRole = kind == "host-private" ? R::HostPrivate : R::JoinPrivate;
+    o->hubName = name;
+    return true;
+}
 
 bool Net_FlowActive() { return IsGlobal(kslVar_g_zq_flow_is_active); }
 double Net_Frame() { return GlobalReal(kslVar_g_zq_current_frame); }
@@ -52,8 +112,16 @@ double Net_Frame() { return GlobalReal(kslVar_g_zq_current_frame); }
 bool Net_Start(const NetOptions& options, NetClock::time_point deadline, std::string* error, bool* timedOut) {
     *timedOut = false;
     if (options.flowTimeoutMs >= 0) ksl::SetGlobal(kslVar_g_zq_flow_timeout, options.flowTimeoutMs);
-    const bool host = options.role == NetOptions::Role::Host;
-    if (host) {
+    const bool host = Net_Hosts(options);
+    HubSteps hub;
+    if (options.role == NetOptions::Role::Hub) {
+        ksl::SetGlobal(kslVar_g_zq_hub_url, ksl::Value(options.address.c_str()));
+        ksl::SetGlobal(kslVar_g_zq_hub_port, options.port);
+        if (!ksl::zq_join_hub(nullptr, nullptr)) {
+            *error = "cannot reach the hub at " + options.address + ":" + std::to_string(options.port);
+            return false;
+        }
+    } else if (host) {
         if (!ksl::zq_host(nullptr, nullptr, options.port, ksl::Value(""))) {
             *error = "cannot host on port " + std::to_string(options.port);
             return false;
@@ -74,6 +142,7 @@ bool Net_Start(const NetOptions& options, NetClock::time_point deadline, std::st
         }
         ksl::zq_net_update(nullptr, nullptr);
         if (Net_FlowActive()) break;
+        if (options.role == NetOptions::Role::Hub) hub.Run(options);
         if (host && !started && JoinerMeasured()) started = ksl::zq_start(nullptr, nullptr);
         if (!IsGlobal(kslVar_g_zq_net_is_online)) {
             *error = "the session ended before its flow started";
@@ -100,7 +169,7 @@ std::string Net_FrameLine(uint64_t hash) {
 }
 
 void Net_End(const NetOptions& options, NetClock::time_point deadline) {
-    if (options.role != NetOptions::Role::Host || !Net_FlowActive()) return;
+    if (!Net_Hosts(options) || !Net_FlowActive()) return;
     ksl::zq_flow_close(nullptr, nullptr);
     const NetClock::time_point end = std::min(deadline, NetClock::now() + std::chrono::seconds(5));
     while (!AllAcknowledged() && NetClock::now() < end) {

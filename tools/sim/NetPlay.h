@@ -1,8 +1,10 @@
 #pragma once
 // gorvath-sim online: one side of a session over the netplay library's UDP
-// sockets. The host hosts, the joiner joins by address; the session is made
-// in the start-up room, before the scenario's room, and the scenario then
-// runs from the flow's first frame on both sides alike.
+// sockets. The host hosts, the joiner joins by address, or both go through
+// the matchmaking hub in one of four roles, calling the library as the
+// menus would; the session is made in the start-up room, before the
+// scenario's room, and the scenario then runs from the flow's first frame
+// on both sides alike.
 
 #include <chrono>
 #include <cstdint>
@@ -11,12 +13,22 @@
 namespace sim {
 
 struct NetOptions {
-    enum class Role { None, Host, Join } role = Role::None;
-    std::string address;  // the host's, for a join
-    int port = 0;         // the host's port; hosting on 0 lets the system pick
+    enum class Role { None, Host, Join, Hub } role = Role::None;
+    std::string address;  // the host's, for a join; the hub's
+    int port = 0;         // the host's port (hosting on 0 lets the system pick); the hub's
+    // Through the hub: host a public game, join the first public game with
+    // a free slot once a list holds one, host a private game of hubName, or
+    // join the private game of hubName.
+    enum class HubRole { HostPublic, JoinPublic, HostPrivate, JoinPrivate } hubRole = HubRole::HostPublic;
+    std::string hubName;
     double timeoutSeconds = 60;  // the whole run's wall-clock limit
     int flowTimeoutMs = -1;      // g_zq_flow_timeout when 0 or more
 };
+
+// Whether this side hosts the session.
+bool Net_Hosts(const NetOptions& options);
+// "host-public", "join-public", "host-private:NAME" or "join-private:NAME".
+bool Net_ParseHubRole(const std::string& text, NetOptions* options);
 
 // Exit code of a run that passed its wall-clock limit.
 constexpr int kNetTimedOut = 4;

@@ -20,11 +20,14 @@
 // state hash. The run ends after the scenario's frames (the host then ends
 // the flow for both) or when the flow ends; --net-timeout s (default 60)
 // ends a stuck run with code 4; --flow-timeout ms sets how long the flow
-// waits for a silent peer before it drops it.
+// waits for a silent peer before it drops it. "hub:address:port" goes
+// through the matchmaking hub there in the role --hub names: host-public,
+// join-public (the first listed game with a free slot), host-private:NAME
+// or join-private:NAME.
 //   gorvath-sim [--window] [--audio] [--print Object[n].var,global.var,...]
 //               [--write-playback file] [--first n]
-//               [--net host[:port]|join:address:port] [--net-timeout s]
-//               [--flow-timeout ms] [scenario.json]
+//               [--net host[:port]|join:address:port|hub:address:port] [--hub role]
+//               [--net-timeout s] [--flow-timeout ms] [scenario.json]
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,7 +62,7 @@ int PerturbedFrom(const sim::SimOptions& options) {
     return applies ? std::atoi(colon + 1) : -1;
 }
 
-// "host", "host:port" or "join:address:port".
+// "host", "host:port", "join:address:port" or "hub:address:port".
 bool ParseNet(const std::string& text, sim::NetOptions* net) {
     if (text == "host") {
         net->role = sim::NetOptions::Role::Host;
@@ -76,6 +79,9 @@ bool ParseNet(const std::string& text, sim::NetOptions* net) {
     } else if (text.compare(0, 5, "join:") == 0 && last > 5 && port > 0) {
         net->role = sim::NetOptions::Role::Join;
         net->address = text.substr(5, last - 5);
+    } else if (text.compare(0, 4, "hub:") == 0 && last > 4 && port > 0) {
+        net->role = sim::NetOptions::Role::Hub;
+        net->address = text.substr(4, last - 4);
     } else {
         return false;
     }
@@ -102,6 +108,8 @@ int main(int argc, char** argv) {
             options.firstSteps = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--net") == 0 && i + 1 < argc && ParseNet(argv[i + 1], &options.net)) {
             ++i;
+        } else if (std::strcmp(argv[i], "--hub") == 0 && i + 1 < argc && sim::Net_ParseHubRole(argv[i + 1], &options.net)) {
+            ++i;
         } else if (std::strcmp(argv[i], "--net-timeout") == 0 && i + 1 < argc && std::atof(argv[i + 1]) > 0) {
             options.net.timeoutSeconds = std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--flow-timeout") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
@@ -110,8 +118,8 @@ int main(int argc, char** argv) {
             path = argv[i];
         } else {
             std::fprintf(stderr, "usage: gorvath-sim [--window] [--audio] [--print Object[n].var,...] "
-                                 "[--write-playback file] [--first n] [--net host[:port]|join:address:port] "
-                                 "[--net-timeout s] [--flow-timeout ms] [scenario.json]\n");
+                                 "[--write-playback file] [--first n] "
+                                 "[--net host[:port]|join:address:port|hub:address:port] [--hub role] [--net-timeout s] [--flow-timeout ms] [scenario.json]\n");
             return 2;
         }
     }

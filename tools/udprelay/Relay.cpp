@@ -16,9 +16,11 @@
 namespace udprelay {
 
 const char* const kUsage =
-    "usage: udprelay pair|nat HOST:PORT --time-limit SECONDS [options]\n"
-    "  pair HOST:PORT   forward between HOST:PORT and the other endpoint that sends to the relay\n"
+    "usage: udprelay pair|nat|cone HOST:PORT --time-limit SECONDS [options]\n"
+    "  pair HOST:PORT   forward between HOST:PORT and the first other endpoint that sends to the relay\n"
     "  nat HOST:PORT    stand in front of HOST:PORT as its address translator\n"
+    "  cone HOST:PORT   an address translator whose inside endpoint reaches the server HOST:PORT\n"
+    "                   through the port the relay prints; others reach it where the server sees it\n"
     "  --time-limit S   exit after S seconds (required)\n"
     "  --loss P         lose P percent of the datagrams\n"
     "  --dup P          send P percent of the datagrams twice\n"
@@ -84,6 +86,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
     if (args.size() < 2) return *error = "a mode and an endpoint are needed", false;
     if (args[0] == "pair") o->mode = Mode::Pair;
     else if (args[0] == "nat") o->mode = Mode::Nat;
+    else if (args[0] == "cone") o->mode = Mode::Cone;
     else return *error = "unknown mode " + args[0], false;
     if (!Endpoint(args[1], &o->host, &o->port)) return *error = "not HOST:PORT: " + args[1], false;
     bool limited = false;
@@ -151,11 +154,20 @@ public:
         outside = LoopbackSocket();
         if (outside == SOCKET_NONE) return *error = "cannot bind 127.0.0.1", 1;
         fds.push_back(outside);
+        int printed = outside;
+        if (options.mode == Mode::Cone) {
+            // The server's own socket inside: its port is the one printed.
+            printed = LoopbackSocket();
+            if (printed == SOCKET_NONE) return *error = "cannot bind 127.0.0.1", 1;
+            fds.push_back(printed);
+            natSockets.emplace(target, printed);
+            natSenders[printed] = target;
+        }
         if (!options.logPath.empty()) {
             log.open(options.logPath);
             if (!log) return *error = "cannot write " + options.logPath, 1;
         }
-        portOut << Socket_LocalPort(outside) << std::endl;
+        portOut << Socket_LocalPort(printed) << std::endl;
         return 0;
     }
 
@@ -196,6 +208,7 @@ private:
                 *to = peer;
             } else {
                 *direction = "peer>target";
+                if (hasPeer && from != peer) return false;
                 peer = from;
                 hasPeer = true;
                 *to = target;
@@ -203,8 +216,17 @@ private:
             *outFd = outside;
             return true;
         }
+        // The inside endpoint: NAT mode's target, or cone mode's first
+        // sender to the server's socket.
+        const bool cone = options.mode == Mode::Cone;
+        if (cone && !hasPeer && fd != outside && natSenders.count(fd)) {
+            peer = from;
+            hasPeer = true;
+        }
+        const Address inside = cone ? peer : target;
         if (fd == outside) {
             *direction = "out>in";
+            if (cone && !hasPeer) return false;
             auto it = natSockets.find(from);
             if (it == natSockets.end()) {
                 if (natSockets.size() >= kNatSockets) return false;
@@ -215,12 +237,12 @@ private:
                 natSenders[own] = from;
             }
             *outFd = it->second;
-            *to = target;
+            *to = inside;
             return true;
         }
         *direction = "in>out";
         auto sender = natSenders.find(fd);
-        if (from != target || sender == natSenders.end()) return false;
+        if (from != inside || sender == natSenders.end()) return false;
         *outFd = outside;
         *to = sender->second;
         return true;
@@ -258,7 +280,7 @@ private:
     Address target{};
     int outside = SOCKET_NONE;
     std::vector<int> fds;
-    Address peer{};
+    Address peer{};   // pair mode's peer; cone mode's inside endpoint
     bool hasPeer = false;
     std::map<Address, int> natSockets;
     std::map<int, Address> natSenders;

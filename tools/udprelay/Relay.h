@@ -4,11 +4,16 @@
 // loss, duplication, reordering and delay.
 //
 // - Pair mode stands between two endpoints: datagrams from the target go to
-//   the peer (the last other sender), datagrams from anyone else go to the
-//   target and make their sender the peer.
+//   the peer (the first other sender), datagrams from the peer go to the
+//   target, and datagrams from anyone else are dropped.
 // - NAT mode stands in front of one inside endpoint as its address
 //   translator: each outside sender reaches the inside from a socket of its
 //   own, and the inside's replies go back out from the one outside socket.
+// - Cone mode is a NAT whose inside endpoint reaches one outside server
+//   (HOST:PORT, a matchmaking hub) through it: the relay prints the port
+//   that stands for the server inside, the first sender to that port is the
+//   inside endpoint, and its datagrams leave from the one outside socket, at
+//   which the server and anyone the server names to others reach it.
 
 #include <cstdint>
 #include <iosfwd>
@@ -39,11 +44,11 @@ private:
     uint64_t state;
 };
 
-enum class Mode { Pair, Nat };
+enum class Mode { Pair, Nat, Cone };
 
 struct Options {
     Mode mode = Mode::Pair;
-    std::string host;   // the target (pair) or the inside endpoint (NAT)
+    std::string host;   // the target (pair), the inside endpoint (NAT) or the outside server (cone)
     int port = 0;
     Impairment impairment;
     double timeLimitSeconds = 0;

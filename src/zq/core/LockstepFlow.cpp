@@ -17,7 +17,7 @@
 #include "zq/inputs/InputLayerStartUpAndUpdate.h"
 #include "zq/inputs/Replays.h"
 #include "zq/sessions/SessionQueriesAndSettings.h"
-#include "zq/transport/HubConnection.h"
+#include "zq/transport/hub/HubConnection.h"
 #include "zq/transport/session/InputStatePackets.h"
 #include "zq/transport/link/LinkList.h"
 #include "zq/transport/link/LinkTable.h"

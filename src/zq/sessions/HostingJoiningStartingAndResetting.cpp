@@ -16,7 +16,7 @@
 #include "zq/sessions/Lobby.h"
 #include "zq/sessions/SessionQueriesAndSettings.h"
 #include "zq/sessions/SteamExtensionScriptSide.h"
-#include "zq/transport/HubConnection.h"
+#include "zq/transport/hub/HubConnection.h"
 #include "zq/transport/link/LinkList.h"
 #include "zq/transport/net/NetworkCore.h"
 

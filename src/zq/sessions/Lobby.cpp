@@ -9,7 +9,7 @@
 #include "zq/core/PlayerQueries.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/sessions/SessionQueriesAndSettings.h"
-#include "zq/transport/HubConnection.h"
+#include "zq/transport/hub/HubConnection.h"
 #include "zq/transport/link/LinkList.h"
 #include "zq/transport/link/LinkTable.h"
 #include "zq/transport/net/NetworkCore.h"

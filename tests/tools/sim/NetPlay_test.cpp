@@ -138,3 +138,144 @@ TEST(SimOnline, AStoppedJoinerIsDroppedForGood) {
 }
 
 }  // namespace
+
+// ---- Through the matchmaking hub ---------------------------------------------------------------
+
+namespace {
+
+// zqhub on 127.0.0.1 with a short status interval and silence limit.
+struct HubServer {
+    explicit HubServer(const TempSandbox& box)
+        : process("zqhub",
+                  {"--port", "0", "--status-interval", "0.25", "--silence-limit", "1", "--time-limit", "120", "--verbose"},
+                  box.root, "hub") {
+        port = process.WaitForLine(true, "", 30000);
+    }
+    ChildProcess process;
+    std::string port;
+};
+
+// Waits at most `ms` for the n-th line of the standard error that holds
+// `part`: the whole line, or "" when none came.
+std::string LineWith(ChildProcess& p, const std::string& part, int ms, int n = 1) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        std::istringstream text(p.Err());
+        int seen = 0;
+        for (std::string line; std::getline(text, line);)
+            if (line.find(part) != std::string::npos && !text.eof() && ++seen == n) return line;
+        if (std::chrono::steady_clock::now() >= end) return "";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::vector<std::string> HubSide(const std::string& hubPort, const std::string& role, const std::string& scenario) {
+    return {"--net", "hub:127.0.0.1:" + hubPort, "--hub", role, "--net-timeout", "60", scenario};
+}
+
+// Both sides ran the host's frames alike, without a desync.
+void ExpectSameHubFrames(ChildProcess& host, ChildProcess& join, size_t frames) {
+    EXPECT_EQ(host.Wait(90000), 0) << host.Err();
+    EXPECT_EQ(join.Wait(30000), 0) << join.Err();
+    const std::vector<std::string> hostLines = OutputLines(host.Out()), joinLines = OutputLines(join.Out());
+    ASSERT_EQ(hostLines.size(), frames) << host.Err();
+    ASSERT_GE(joinLines.size(), frames - 10) << join.Err();
+    for (size_t i = 0; i < std::min(joinLines.size(), frames); ++i) ASSERT_EQ(joinLines[i], hostLines[i]) << "frame " << i + 1;
+    for (ChildProcess* side : {&host, &join}) EXPECT_EQ(side->Err().find("esync"), std::string::npos) << side->Err();
+}
+
+// The lines of a file in order, each found after the one before.
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& parts) {
+    size_t at = 0;
+    for (const std::string& part : parts) {
+        at = text.find(part, at);
+        ASSERT_NE(at, std::string::npos) << part << "\n" << text;
+    }
+}
+
+std::string UidIn(const std::string& line, const std::string& before) {
+    const size_t at = line.find(before);
+    if (at == std::string::npos) return "";
+    return line.substr(at + before.size(), line.find_first_not_of("0123456789", at + before.size()) - at - before.size());
+}
+
+// A hosts a public game that B lists with its probe and joins; C, behind
+// an address translator, hosts the private game "x" that D finds and
+// joins; E asks for "y", which no one hosts.
+TEST(SimHub, PublicAndPrivateGamesThroughTheHub) {
+    TempSandbox box;
+    TempSandbox::WriteFile(box.root + "/host.json", VersusScenario(300, 4, 0));
+    TempSandbox::WriteFile(box.root + "/join.json", VersusScenario(400, 3, 2));
+    HubServer hub(box);
+    ASSERT_FALSE(hub.port.empty()) << hub.process.Err();
+    ChildProcess relay("udprelay", {"cone", "127.0.0.1:" + hub.port, "--time-limit", "120", "--log", box.root + "/relay.log"},
+                       box.root, "relay");
+    const std::string relayPort = relay.WaitForLine(true, "", 30000);
+    ASSERT_FALSE(relayPort.empty()) << relay.Err();
+    ChildProcess a("gorvath-sim", HubSide(hub.port, "host-public", box.root + "/host.json"), box.root, "a");
+    ASSERT_FALSE(LineWith(hub.process, "lists a public game", 30000).empty()) << hub.process.Err();
+    ChildProcess b("gorvath-sim", HubSide(hub.port, "join-public", box.root + "/join.json"), box.root, "b");
+    ChildProcess c("gorvath-sim", HubSide(relayPort, "host-private:x", box.root + "/host.json"), box.root, "c");
+    const std::string hosted = LineWith(hub.process, "hosts a private game", 30000);
+    ASSERT_FALSE(hosted.empty()) << hub.process.Err();
+    ChildProcess d("gorvath-sim", HubSide(hub.port, "join-private:x", box.root + "/join.json"), box.root, "d");
+    ChildProcess e("gorvath-sim", {"--net", "hub:127.0.0.1:" + hub.port, "--hub", "join-private:y", "--net-timeout", "3",
+                                   box.root + "/join.json"},
+                   box.root, "e");
+
+    ExpectSameHubFrames(a, b, 300);
+    EXPECT_NE(b.Err().find("gorvath-sim: hub list: \"Player's game\" probed in "), std::string::npos) << b.Err();
+    EXPECT_NE(b.Err().find(" ms, 1 of 2 slots taken"), std::string::npos) << b.Err();
+    ExpectSameHubFrames(c, d, 300);
+    // The find reply, then the connect notice to the host and its echo.
+    const std::string host = UidIn(hosted, "client ");
+    ExpectInOrder(hub.process.Err(), {"find reply to ", ": found " + host, "connect notice to " + host + " for ",
+                                      "connect echo from " + host + " for "});
+    // The joiner's holepunches reached C through its translator, one byte each.
+    const std::string relayLog = TempSandbox::ReadFile(box.root + "/relay.log");
+    EXPECT_NE(relayLog.find(" out>in 1 +"), std::string::npos) << relayLog;
+    // No game of "y": the line, without the name.
+    EXPECT_EQ(e.Wait(30000), 4) << e.Err();
+    EXPECT_NE(e.Err().find("Can't find a game: "), std::string::npos) << e.Err();
+    EXPECT_EQ(e.Err().find("Can't find a game: y"), std::string::npos) << e.Err();
+    EXPECT_EQ(d.Err().find("x\n"), std::string::npos);
+}
+
+// B reaches the hub through a lossy pair relay and A sits behind an address
+// translator: B still lists, probes and joins A, and the flow runs alike.
+// Before, a host killed outright leaves the list within the silence limit
+// and a second, and its group hears of it.
+TEST(SimHub, ThroughRelaysAndAfterAKilledHost) {
+    TempSandbox box;
+    TempSandbox::WriteFile(box.root + "/host.json", VersusScenario(300, 4, 0));
+    TempSandbox::WriteFile(box.root + "/join.json", VersusScenario(400, 3, 2));
+    HubServer hub(box);
+    ASSERT_FALSE(hub.port.empty()) << hub.process.Err();
+    ChildProcess nat("udprelay", {"cone", "127.0.0.1:" + hub.port, "--time-limit", "120"}, box.root, "nat");
+    const std::string natPort = nat.WaitForLine(true, "", 30000);
+    ASSERT_FALSE(natPort.empty()) << nat.Err();
+    ChildProcess a("gorvath-sim", HubSide(natPort, "host-public", box.root + "/host.json"), box.root, "a");
+    ASSERT_FALSE(LineWith(hub.process, "lists a public game", 30000).empty()) << hub.process.Err();
+    {
+        ChildProcess killed("gorvath-sim", HubSide(hub.port, "host-public", box.root + "/host.json"), box.root, "killed");
+        const std::string listed = LineWith(hub.process, "lists a public game", 30000, 2);
+        ASSERT_FALSE(listed.empty()) << hub.process.Err();
+        const std::string uid = UidIn(listed, "client ");
+        killed.Signal(SIGKILL);
+        const auto killedAt = std::chrono::steady_clock::now();
+        const std::string gone = LineWith(hub.process, "client " + uid + " was silent", 10000);
+        const auto waited = std::chrono::steady_clock::now() - killedAt;
+        ASSERT_FALSE(gone.empty()) << hub.process.Err();
+        EXPECT_LT(waited, std::chrono::milliseconds(2000));
+        EXPECT_NE(gone.find("the removal of its games went to 1 clients"), std::string::npos) << gone;
+    }
+    ChildProcess pair("udprelay",
+                      {"pair", "127.0.0.1:" + hub.port, "--time-limit", "120", "--loss", "10", "--seed", "83"}, box.root,
+                      "pair");
+    const std::string pairPort = pair.WaitForLine(true, "", 30000);
+    ASSERT_FALSE(pairPort.empty()) << pair.Err();
+    ChildProcess b("gorvath-sim", HubSide(pairPort, "join-public", box.root + "/join.json"), box.root, "b");
+    ExpectSameHubFrames(a, b, 300);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "Buffer/IBuffer.h"
 #include "zq/core/LibraryStartUp.h"
 #include "zq/transport/adapters/AdpSteamWrap.h"
+#include "zq/transport/hub/HubEntries.h"
 #include "zq/transport/link/LinkList.h"
 #include "zq/transport/link/LinkTable.h"
 #include "zq/transport/net/NetworkCore.h"
@@ -157,10 +158,11 @@ void zq_net_preHandle(CInstance* self, CInstance* other, const Value& link, doub
     if (id == kAuth) {
         zq_net_queue_handle(self, other, link, buffer);
     } else if (id == kProbeReply) {
-        // The counts of a listed public game: the hub's list has no entries
-        // in this build, so they are read and go nowhere.
-        ZqPacketIn{buffer}.U8();
-        ZqPacketIn{buffer}.U8();
+        // The counts of a listed public game, heard only from the exact
+        // endpoint of a probe this side sent.
+        const double taken = ZqPacketIn{buffer}.U8(), total = ZqPacketIn{buffer}.U8();
+        zqlink::Link* l = zq_link_core(link);
+        if (l && IsGlobal(kslVar_g_zq_hub_is_active)) zq_hub_probe_reply(self, other, l->url, l->port, taken, total);
     } else {
         zq_net_log("Rel", [&] { return "#" + std::to_string(id) + " is not a known initial packet type."; });
     }

@@ -40,16 +40,6 @@ double Now() { return zq_getTimer(nullptr, nullptr); }
 int Size(const Value& list) { return list.IsNumber() ? Call(kslFunc_ds_list_size, nullptr, nullptr, list).Int() : 0; }
 Value At(const Value& list, int i) { return Call(kslFunc_ds_list_find_value, nullptr, nullptr, list, i); }
 
-// The address a peer's datagrams will come from: a host name is resolved,
-// since links are matched by the sender's address text.
-Value PeerAddress(const Value& address) {
-    uint32_t resolved = 0;
-    if (!address.IsString() || Socket_Resolve(address.Text(), &resolved) != 0) return address;
-    char text[16];
-    Socket_AddressText(resolved, text);
-    return Value(text);
-}
-
 bool Silent(const zqlink::Link& l, double now, double limit) { return Gt(now - double(l.lastReceiveTime), limit); }
 
 // A connecting join: its auth again now and then, and its end when the host
@@ -124,6 +114,14 @@ void LeavingUpkeep(CInstance* self, CInstance* other) {
 
 }  // namespace
 
+Value zq_net_peer_address(const Value& address) {
+    uint32_t resolved = 0;
+    if (!address.IsString() || Socket_Resolve(address.Text(), &resolved) != 0) return address;
+    char text[16];
+    Socket_AddressText(resolved, text);
+    return Value(text);
+}
+
 void zq_net_init(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_zq_net_init");
     zq_link_init(self, other);
@@ -195,7 +193,7 @@ bool zq_net_join(CInstance* self, CInstance* other, const Value& address, double
         zq_net_log("State", [] { return std::string("Failed to connect."); });
         return false;
     }
-    Value link = zq_net_netlink_create(self, other, socket, PeerAddress(address), port);
+    Value link = zq_net_netlink_create(self, other, socket, zq_net_peer_address(address), port);
     zq_link_core(link)->connecting = true;
     const double out = zq_net_out_rewind(self, other);
     zq_net_packet__auth(self, other, out, Value(-1.0));
@@ -227,6 +225,7 @@ void zq_net_update(CInstance* self, CInstance* other) {
     for (const CompiledNameCell* cell : {&kslVar_g_zq_link_list, &kslVar_g_zq_net_queue_list}) {
         for (int i = 0; i < Size(Global(*cell)); ++i) zq_net_netlink_update(self, other, At(Global(*cell), i));
     }
+    if (IsGlobal(kslVar_g_zq_hub_is_active)) zq_net_netlink_update(self, other, Global(kslVar_g_zq_hub_link));
     LeavingUpkeep(self, other);
 }
 

@@ -14,6 +14,10 @@ constexpr double kZqConnectTimeoutMs = 7000;
 // asked for and sent again instead of leaving the peer waiting.
 constexpr double kZqLeavingGraceMs = 2000;
 
+// The address a peer's datagrams will come from: a host name resolved to its
+// dotted address, since links are matched by the sender's address text.
+Value zq_net_peer_address(const Value& address);
+
 // Once at start-up: the link list and map, the pending list, the handlers.
 void zq_net_init(CInstance* self, CInstance* other);
 // Forgets the session: password, server link and socket, every link (the

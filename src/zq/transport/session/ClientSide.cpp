@@ -9,9 +9,10 @@
 #include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/core/RandomNumbersTimersUidsAndAddresses.h"
 #include "zq/sessions/Lobby.h"
-#include "zq/transport/HubConnection.h"
+#include "zq/transport/hub/HubConnection.h"
 #include "zq/transport/link/LinkList.h"
 #include "zq/transport/link/LinkTable.h"
+#include "zq/transport/net/NetworkCore.h"
 #include "zq/transport/session/Authentication.h"
 #include "zq/transport/session/FlowPackets.h"
 #include "zq/transport/session/PacketLayouts.h"
@@ -41,13 +42,15 @@ bool FromHostOnly(int id) { return std::find(std::begin(kFromHostOnly), std::end
 // The hub's welcome counts only on the link of a hub join still connecting.
 bool HubJoin(const Value& link, const zqlink::Link& l) {
     return !IsGlobal(kslVar_g_zq_hub_is_active) && zq_net_from_host(link) && l.connecting &&
-           l.url == Global(kslVar_g_zq_hub_url).Text() && Eq(double(l.port), GlobalReal(kslVar_g_zq_hub_port));
+           l.url == zq_net_peer_address(Global(kslVar_g_zq_hub_url)).Text() &&
+           Eq(double(l.port), GlobalReal(kslVar_g_zq_hub_port));
 }
 
 void HubWelcome(CInstance* self, CInstance* other, const Value& link, zqlink::Link& l, double hubUid) {
     zq_link_remove(self, other, link);
     l.uid = kHubUid;
-    l.requestResends = false;
+    // The hub link asks for what it missed like any other: a lost list
+    // start would leave a list loading for good.
     SetGlobal(kslVar_g_zq_hub_link, link);
     SetGlobal(kslVar_g_zq_net_server_link, Value());
     SetGlobal(kslVar_g_zq_hub_localUID, hubUid);
