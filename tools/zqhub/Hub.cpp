@@ -96,6 +96,7 @@ struct Hub::Client {
     bool seeking = true;
     bool listed = false;        // a public game
     std::string title;
+    Bytes entry;                // its list entry, written once
     std::string privateName;    // empty: none
     std::deque<int64_t> lookups;
     // Connect notices sent to this host: tag, joiner's uid.
@@ -230,6 +231,7 @@ void Hub::Handle(Client& c, const uint8_t* m, size_t n) {
         if (!ReadText(kHubHostPublic, m, n, &title)) return;
         c.listed = true;
         c.title = CleanTitle(title);
+        c.entry = WriteListEntry({c.uid, c.title, c.url, c.key.second});
         Log("client " + std::to_string(c.uid) + " lists a public game");
         return;
     }
@@ -270,7 +272,7 @@ void Hub::List(Client& c) {
     for (auto& [key, h] : clients) {
         if (h.get() == &c || h->gone || !h->listed || h->group != c.group) continue;
         if (++listed > kHubListLimit) break;
-        SendTo(c, WriteListEntry({h->uid, h->title, h->url, h->key.second}));
+        SendTo(c, h->entry);
         // The host opens its translation toward the asker, at most once a
         // second for each asker, so that a list cannot make hosts flood.
         auto last = h->punchRequests.find(c.key);
@@ -329,6 +331,7 @@ void Hub::Withdraw(Client& c) {
 void Hub::Remove(Client& c, const char* why) {
     if (c.gone) return;
     c.gone = true;
+    anyGone = true;
     const bool had = c.listed || !c.privateName.empty();
     c.listed = false;
     c.privateName.clear();
@@ -344,6 +347,8 @@ void Hub::Remove(Client& c, const char* why) {
 
 // Frees the clients that went (never inside their own link's call).
 void Hub::Sweep() {
+    if (!anyGone) return;
+    anyGone = false;
     for (auto it = clients.begin(); it != clients.end();) {
         Client& c = *it->second;
         if (!c.gone) {

@@ -99,6 +99,7 @@ private:
     std::map<Key, std::unique_ptr<Client>> clients;
     std::unordered_map<int32_t, Client*> byUid;
     std::map<uint32_t, size_t> perAddress;
+    bool anyGone = false;   // a client waits for the sweep
     // The auth a sender's first datagram carried, while it is judged.
     bool admitted = false;
     std::string admittedGroup;
