@@ -153,7 +153,8 @@ bool zq_player_is_server(CInstance*, CInstance*, double slot) {
     if (player.IsUndefined()) return false;
     Value link = Global(kslVar_g_zq_net_server_link);
     if (link.IsUndefined()) return Local(player);
-    return Eq(Uid(player), zq_field(link, 0).Real());
+    const zqlink::Link* host = zq_link_core(link);
+    return host && Eq(Uid(player), host->uid);
 }
 
 Value zq_player_get_alias(CInstance*, CInstance*, double slot) {

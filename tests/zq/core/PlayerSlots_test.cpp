@@ -18,6 +18,9 @@
 #include "zq/core/PlayerQueries.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/inputs/NamedInputs.h"
+#include "zq/transport/link/Link.h"
+#include "zq/transport/link/LinkList.h"
+#include "zq/transport/link/LinkTable.h"
 
 namespace {
 
@@ -178,6 +181,17 @@ TEST(ZqPlayers, QueriesOverEmptyLocalAndRemoteSlots) {
         EXPECT_TRUE(zq_player_set_alias(self, self, 2, "Bo"));
         EXPECT_STREQ(zq_player_get_alias(self, self, 2).Text(), "Bo");
         EXPECT_FALSE(zq_player_set_alias(self, self, 1, "Cy"));
+
+        // On a joiner the host is the owner of the link to the server: its
+        // slot (2, UID b) and no other, whatever else the link record holds.
+        Value host = zq_net_netlink_create(self, self, Value(), Value("127.0.0.1"), Value(7000.0));
+        zq_link_core(host)->uid = b;
+        zq_link_add(self, self, host);
+        SetGlobal(kslVar_g_zq_net_server_link, host);
+        EXPECT_TRUE(zq_player_is_server(self, self, 2));
+        EXPECT_FALSE(zq_player_is_server(self, self, 0));
+        EXPECT_FALSE(zq_player_is_server(self, self, 1));
+        SetGlobal(kslVar_g_zq_net_server_link, Value());
     });
 }
 
