@@ -52,6 +52,8 @@ struct FrameHooks {
     void (*joystick_events)() = nullptr;
     void (*mouse_events)() = nullptr;
     void (*network_poll)() = nullptr;
+    // Steam's callbacks and deferred store, right after the network poll.
+    void (*steam_update)() = nullptr;
     void (*async_requests)() = nullptr;
     void (*collision_pass)() = nullptr;
     void (*particles_update)() = nullptr;

@@ -307,6 +307,7 @@ static bool Step_RunEvents(bool hasTimeline, bool hasPath) {
     Event_PerformStepGroup(STEP_BEGIN);
     if (Check()) return false;
     HOOK(network_poll);
+    HOOK(steam_update);
     if (Check()) return false;
     if (hasTimeline) Event_StepTimelines();
     if (Check()) return false;

@@ -73,6 +73,7 @@
 #include "Sound/SoundHardware.h"
 #include "Sound/Sound_Main.h"
 #include "Sprite/Sprite_Main.h"
+#include "Steam/Steam_Main.h"
 #include "Support/Async_Request.h"
 #include "Timeline/Timeline_Main.h"
 #include "Variable/BuiltinVar_Global.h"
@@ -319,6 +320,11 @@ void Runner_InstallServices() {
     Fill(h.networkRegister, Network_RegisterFunctions);
     Fill(h.networkDestroyAll, Network_DestroyAll);
     Fill(g_FrameHooks.network_poll, Network_Poll);
+    // Steam: started with the registration of its built-ins, pumped after
+    // the network poll, shut down after the sockets.
+    Fill(h.steamRegister, Steam_RegisterFunctions);
+    Fill(h.steamShutdown, Steam_Shutdown);
+    Fill(g_FrameHooks.steam_update, Steam_StepUpdate);
     Fill(h.fileCloseAll, File_CloseAll);
     Fill(h.dsGridSelectAccessors, DsGrid_SelectAccessors);
     Fill(g_FrameHooks.async_requests, AsyncPhase);

@@ -17,8 +17,9 @@ constexpr Stage kStages[] = {{kCastle, "playedCastle"}, {kMines, "playedMines"},
 
 bool Is(const Value& name, const char* text) { return name.IsString() && std::strcmp(name.Text(), text) == 0; }
 
-// The Steam built-ins are absent until the platform services come: then
-// Steam reads as not initialised.
+// Without Steam (the game names no application id, or no client runs)
+// steam_initialised answers 0 and the other Steam built-ins their failure
+// values.
 bool SteamUp(CInstance* self, CInstance* other) {
     return CallIfPresent(kslFunc_steam_initialised, self, other).True();
 }
