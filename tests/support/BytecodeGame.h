@@ -3,13 +3,19 @@
 // VARI, FUNC and string chunks that the loaders read, with the variable
 // and function references laid out as occurrence chains.
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/Runner/FormBytes.h"
+#include "kdat/Kdat.h"
 #include "support/BytecodeAssembler.h"
+#include "support/TempSandbox.h"
 
 // One code of a kdat game.json's "bytecode" list: the unit's assembled body
 // with its references (variables by the scope of their first reference,
@@ -46,6 +52,69 @@ inline std::string KdatBytecodeEntry(BytecodeAssembler& as, const std::string& u
     return "{\"unit\": \"" + unit + "\", \"code\": \"" + code + "\", \"variables\": " +
            group(r.variableRefs, "name", true) + ", \"functions\": " + group(r.callableRefs, "name", false) +
            ", \"strings\": " + group(r.stringRefs, "text", false) + "}";
+}
+
+// The chain the runner's and the debugger's tests play: each Greeter's step
+// calls chain_a(20), which calls chain_b with twice its argument.
+inline const char* const kChainShowsItsArgument = R"(
+            push.s "chain "
+            push.v builtin.argument0
+            conv.v.s
+            add.s.s
+            conv.s.v
+            call.i show_debug_message 1
+            ret.v
+)";
+
+inline std::string KdatChainEntries(BytecodeAssembler& as, const std::string& chainB) {
+    return KdatBytecodeEntry(as, "ksl_Object_Greeter_Step_0", R"(
+            push.d 20
+            conv.d.v
+            call.i chain_a 1
+            popz.v
+        )") + "," +
+        KdatBytecodeEntry(as, "ksl_Script_chain_a", R"(
+            push.v builtin.argument0
+            push.d 2
+            mul.d.v
+            pop.v.v local.twice
+            push.v local.twice
+            call.i chain_b 1
+            ret.v
+        )") + "," +
+        KdatBytecodeEntry(as, "ksl_Script_chain_b", chainB);
+}
+
+// A kdat game of those scripts: room "r" with two Greeters (at 10,20 and
+// 30,20) and the given codes; built into the sandbox's program folder.
+struct KdatChainGame {
+    std::string name;
+    std::string headerExtra;     // more header fields, each led by a comma
+    bool roomCreationCode = false;
+    std::string greeterEvents;   // the Greeter's event list
+    std::string codes;           // the "codes" entries, comma-separated
+    std::string file;            // the game file's name
+};
+
+inline std::string BuildKdatChainGame(const TempSandbox& sandbox, const KdatChainGame& game) {
+    const std::string dir = sandbox.root + "/source";
+    std::filesystem::create_directories(dir + "/objects");
+    std::ofstream(dir + "/game.json") << R"({
+      "header": {"name": ")" + game.name + R"(", "windowWidth": 320, "windowHeight": 200)" + game.headerExtra + R"(},
+      "scripts": ["chain_a", "chain_b"],
+      "objects": ["Greeter"],
+      "rooms": [{"name": "r", "width": 320, "height": 200, "speed": 60)" +
+        (game.roomCreationCode ? ", \"creationCode\": true" : "") + R"(,
+                 "instances": [{"x": 10, "y": 20, "object": "Greeter"}, {"x": 30, "y": 20, "object": "Greeter"}]}],
+      "roomOrder": ["r"],
+      "bytecode": {"locals": 4, "codes": [)" + game.codes + "]}}";
+    std::ofstream(dir + "/objects/Greeter.json") << R"({"events": )" + game.greeterEvents + "}";
+    kdat::BuildOptions options;
+    options.sourceDir = dir;
+    options.output = sandbox.program + game.file;
+    std::string error;
+    EXPECT_TRUE(kdat::Build(options, &error)) << error;
+    return options.output;
 }
 
 struct BytecodeGameCode {

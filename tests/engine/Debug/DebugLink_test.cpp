@@ -50,48 +50,9 @@ std::string BuildLinkedGame(const TempSandbox& sandbox) {
     BytecodeAssembler as;
     as.variables = {{"argument0", 1}, {"twice", 100001}};
     as.callables = {{"show_debug_message", 0}, {"chain_a", 0}, {"chain_b", 0}};
-    const std::string codes = "[" +
-        KdatBytecodeEntry(as, "ksl_Object_Greeter_Step_0", R"(
-            push.d 20
-            conv.d.v
-            call.i chain_a 1
-            popz.v
-        )") + "," +
-        KdatBytecodeEntry(as, "ksl_Script_chain_a", R"(
-            push.v builtin.argument0
-            push.d 2
-            mul.d.v
-            pop.v.v local.twice
-            push.v local.twice
-            call.i chain_b 1
-            ret.v
-        )") + "," +
-        KdatBytecodeEntry(as, "ksl_Script_chain_b", R"(
-            push.s "chain "
-            push.v builtin.argument0
-            conv.v.s
-            add.s.s
-            conv.s.v
-            call.i show_debug_message 1
-            ret.v
-        )") + "]";
-    const std::string dir = sandbox.root + "/source";
-    std::filesystem::create_directories(dir + "/objects");
-    std::ofstream(dir + "/game.json") << R"({
-      "header": {"name": "Linked", "windowWidth": 320, "windowHeight": 200, "debuggerOff": false},
-      "scripts": ["chain_a", "chain_b"],
-      "objects": ["Greeter"],
-      "rooms": [{"name": "r", "width": 320, "height": 200, "speed": 60,
-                 "instances": [{"x": 10, "y": 20, "object": "Greeter"}, {"x": 30, "y": 20, "object": "Greeter"}]}],
-      "roomOrder": ["r"],
-      "bytecode": {"locals": 4, "codes": )" + codes + "}}";
-    std::ofstream(dir + "/objects/Greeter.json") << R"({"events": [{"event": "Step", "number": 0}]})";
-    kdat::BuildOptions options;
-    options.sourceDir = dir;
-    options.output = sandbox.program + "linked.kdat";
-    std::string error;
-    EXPECT_TRUE(kdat::Build(options, &error)) << error;
-    return options.output;
+    return BuildKdatChainGame(sandbox, {"Linked", R"(, "debuggerOff": false)", false,
+                                        R"([{"event": "Step", "number": 0}])",
+                                        KdatChainEntries(as, kChainShowsItsArgument), "linked.kdat"});
 }
 
 std::atomic<bool> s_done{false};

@@ -36,7 +36,7 @@ std::string BuildChainGame(const TempSandbox& sandbox, const std::string& chainB
     BytecodeAssembler as;
     as.variables = {{"id", 0}, {"argument0", 1}, {"half", 100000}, {"twice", 100001}};
     as.callables = {{"show_debug_message", 0}, {"chain_a", 0}, {"chain_b", 0}};
-    std::string codes = "[" +
+    const std::string codes =
         KdatBytecodeEntry(as, "ksl_Room_r_Create", R"(
             push.s "room start"
             conv.s.v
@@ -54,58 +54,17 @@ std::string BuildChainGame(const TempSandbox& sandbox, const std::string& chainB
             conv.s.v
             call.i show_debug_message 1
             popz.v
-        )") + "," +
-        KdatBytecodeEntry(as, "ksl_Object_Greeter_Step_0", R"(
-            push.d 20
-            conv.d.v
-            call.i chain_a 1
-            popz.v
-        )") + "," +
-        KdatBytecodeEntry(as, "ksl_Script_chain_a", R"(
-            push.v builtin.argument0
-            push.d 2
-            mul.d.v
-            pop.v.v local.twice
-            push.v local.twice
-            call.i chain_b 1
-            ret.v
-        )") + "," +
-        KdatBytecodeEntry(as, "ksl_Script_chain_b", chainB) + "]";
-    const std::string dir = sandbox.root + "/source";
-    std::filesystem::create_directories(dir + "/objects");
-    std::ofstream(dir + "/game.json") << R"({
-      "header": {"name": "Bytecode", "windowWidth": 320, "windowHeight": 200},
-      "scripts": ["chain_a", "chain_b"],
-      "objects": ["Greeter"],
-      "rooms": [{"name": "r", "width": 320, "height": 200, "speed": 60, "creationCode": true,
-                 "instances": [{"x": 10, "y": 20, "object": "Greeter"}, {"x": 30, "y": 20, "object": "Greeter"}]}],
-      "roomOrder": ["r"],
-      "bytecode": {"locals": 4, "codes": )" + codes + "}}";
-    std::ofstream(dir + "/objects/Greeter.json")
-        << R"({"events": [{"event": "Create", "number": 0}, {"event": "Step", "number": 0}]})";
-    kdat::BuildOptions options;
-    options.sourceDir = dir;
-    options.output = sandbox.program + "bytecode.kdat";
-    std::string error;
-    EXPECT_TRUE(kdat::Build(options, &error)) << error;
-    return options.output;
+        )") + "," + KdatChainEntries(as, chainB);
+    return BuildKdatChainGame(sandbox, {"Bytecode", "", true,
+                                        R"([{"event": "Create", "number": 0}, {"event": "Step", "number": 0}])",
+                                        codes, "bytecode.kdat"});
 }
-
-const char* kChainB = R"(
-            push.s "chain "
-            push.v builtin.argument0
-            conv.v.s
-            add.s.s
-            conv.s.v
-            call.i show_debug_message 1
-            ret.v
-)";
 
 }  // namespace
 
 TEST(BytecodeRunner, EventsScriptsAndWithsRunInTheInterpreter) {
     TempSandbox sandbox;
-    const std::string game = BuildChainGame(sandbox, kChainB);
+    const std::string game = BuildChainGame(sandbox, kChainShowsItsArgument);
     RunnerTestState state;
     static int frames = 0;
     frames = 0;
