@@ -17,7 +17,9 @@
 // outlines, 76 blood drops and both particle systems takes at most 1 ms,
 // and so does a whole engine step at a stage's end, with its crowd of 210,
 // the awake worm hunting and composing its face and two fencers. One
-// brain's tick takes at most 20 us.
+// brain's tick takes at most 20 us. The challenge room's match frame with
+// its brains and its controller stays within 100 us, and an engine step of
+// the trophy room with 200 trophies and ten candles within 2 ms.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -29,6 +31,7 @@
 
 #include "FirstOf.h"
 #include "GameCode.h"
+#include "Object/Event.h"
 #include "Object/Instance_Main.h"
 #include "Room/Room_Main.h"
 #include "ai/BrainCore.h"
@@ -801,6 +804,66 @@ void BM_MatchFrameInTheCastleHall(benchmark::State& state) {
                             "{\"object\": \"OrangePlayer\", \"x\": 1698, \"y\": 128, \"variables\": {\"state\": 29}}]}"));
 }
 BENCHMARK(BM_MatchFrameInTheCastleHall)->Unit(benchmark::kMicrosecond);
+
+// The match frame in the challenge room as the mode runs it (flow
+// 656686433): player 1 against the computer, whose brains tick inside the
+// frame, then the ChallengeMode's own step; from step 60, when both
+// fencers stand. Goal: at most 100 us per match frame.
+void BM_MatchFrameInTheChallengeRoom(benchmark::State& state) {
+    constexpr int kStanding = 60;
+    const sim::Scenario scenario = sim::Scenario_Parse(
+        "bench", "{\"room\": \"rChallengeMode\", \"frames\": " + std::to_string(kStanding + 1) +
+                     ", \"system\": {\"flow\": 656686433}}");
+    sim::SimOptions options;
+    options.hash = false;
+    options.afterStep = [&](const sim::SimStep& s) {
+        if (s.step != kStanding) return;
+        CInstance* match = FirstOf(obj::Match);
+        CInstance* challenge = FirstOf(obj::ChallengeMode);
+        for (auto _ : state) {
+            ksl::updateMatchFrame(match, match);
+            Event_Perform(challenge, challenge, EVENT_STEP, 0);
+        }
+        state.SetItemsProcessed(state.iterations());
+    };
+    std::string error;
+    if (sim::Sim_Run(scenario, options, &error) != 0) state.SkipWithError(error.c_str());
+}
+BENCHMARK(BM_MatchFrameInTheChallengeRoom)->Unit(benchmark::kMicrosecond);
+
+// Whole engine steps in the trophy room with its 200 trophies and ten
+// candles (made over the room at its start, as ten clicks would), timed
+// as BM_EngineStep over the 300 steps after the last trophy has dropped,
+// while the pile settles. Goal: at most 2 ms per step.
+void BM_EngineStepInTheTrophyRoom(benchmark::State& state) {
+    constexpr int kCandles = 10, kLastDrop = 1000, kSteps = 300;
+    const sim::Scenario scenario = sim::Scenario_Parse(
+        "bench", "{\"room\": \"rTrophyRoom\", \"frames\": " + std::to_string(kLastDrop + kSteps) + "}");
+    double bodies = 0;
+    for (auto _ : state) {
+        double first = 0, last = 0;
+        sim::SimOptions options;
+        options.hash = false;
+        options.afterStep = [&](const sim::SimStep& s) {
+            if (s.step < kCandles) {
+                CInstance* system = FirstOf(obj::System);
+                ksl::Call(kslFunc_instance_create, system, system, 40 + 26 * s.step, 40, obj::Trophy_Torch);
+            }
+            if (s.step == kLastDrop) first = ThreadSeconds();
+            if (s.step == kLastDrop + kSteps - 1) {
+                last = ThreadSeconds();
+                CInstance* system = FirstOf(obj::System);
+                bodies = ksl::Call(kslFunc_instance_number, system, system, obj::TrophyParent).Real();
+            }
+        };
+        std::string error;
+        if (sim::Sim_Run(scenario, options, &error) != 0) state.SkipWithError(error.c_str());
+        state.SetIterationTime(last - first);
+    }
+    state.SetItemsProcessed(state.iterations() * (kSteps - 1));
+    state.counters["bodies"] = bodies;
+}
+BENCHMARK(BM_EngineStepInTheTrophyRoom)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Whole engine steps in rCastleLeftB as the room is: its burning sky (two
 // 600 x 400 surfaces copied every step), its 21 loose rocks falling at
