@@ -1,7 +1,7 @@
 // The matchmaking hub's messages from either end. The first byte picks the
 // side: even, the hub server reads link datagrams from four senders (a
-// record is a header byte whose low two bits pick the sender, a length
-// byte and the bytes; whole messages are framed by a link of the sender's
+// record is a header byte whose low two bits pick the sender, odd ones on a
+// second address, a length byte and the bytes; whole messages are framed by a link of the sender's
 // own when the header's bit 2 is set) and must hold no link beyond its
 // clients; odd, the library's hub handler reads each record as one whole
 // message on the hub link and must keep its list within its bound. No

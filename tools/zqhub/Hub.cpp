@@ -304,7 +304,9 @@ void Hub::JoinPrivate(Client& c, const std::string& name) {
     }
     if (!host) {
         Log("find reply to " + std::to_string(c.uid) + ": not found");
-        SendTo(c, WriteFindReply({name, false}));
+        HubFindReply none;
+        none.name = name;
+        SendTo(c, WriteFindReply(none));
         return;
     }
     Log("find reply to " + std::to_string(c.uid) + ": found " + std::to_string(host->uid));

@@ -205,7 +205,7 @@ TEST(ZqHubServer, PrivateNamesConnectNoticesAndEchoes) {
     d.Send(WriteJoinPrivate("y"));
     wire.Run();
     EXPECT_EQ(d.Of(kHubJoinPrivate),
-              (std::vector<Bytes>{WriteFindReply({"x", true, c.Uid(), "127.0.0.1", 40001}), WriteFindReply({"y", false})}));
+              (std::vector<Bytes>{WriteFindReply({"x", true, c.Uid(), "127.0.0.1", 40001}), WriteFindReply({"y", false, 0, "", 0})}));
     ASSERT_EQ(c.Of(kHubConnect).size(), 1u);
     HubConnect notice;
     ASSERT_TRUE(ReadConnect(c.Of(kHubConnect)[0].data(), c.Of(kHubConnect)[0].size(), &notice));
@@ -226,7 +226,7 @@ TEST(ZqHubServer, PrivateNamesConnectNoticesAndEchoes) {
     // window moves on.
     for (int i = 0; i < 4; ++i) d.Send(WriteJoinPrivate("x"));
     wire.Run();
-    EXPECT_EQ(d.Of(kHubJoinPrivate).back(), WriteFindReply({"x", false}));
+    EXPECT_EQ(d.Of(kHubJoinPrivate).back(), WriteFindReply({"x", false, 0, "", 0}));
     EXPECT_EQ(c.Of(kHubConnect).size(), 4u);
     wire.Advance(10000);
     d.Send(WriteJoinPrivate("x"));

@@ -26,7 +26,7 @@ namespace {
 enum : int {
     kHubWelcome = 180, kSlotRelease = 201, kSlotUpdate = 202, kSlotCount = 203, kSlotSwap = 205, kPeerAnnounce = 210,
     kHello = 211, kPingOrder = 215, kError = 229, kAuth = 240, kWelcome = 241, kDeparture = 245, kReplayInfo = 247,
-    kStart = 250, kStartGo = 251, kDelay = 252,
+    kStart = 250, kStartGo = 251, kDelay = 252, kProbeReply = 209,
 };
 // Packets only the host sends.
 constexpr int kFromHostOnly[] = {kSlotRelease, kSlotUpdate, kSlotCount, kSlotSwap, kPeerAnnounce, kPingOrder, kError,
@@ -127,6 +127,16 @@ void zq_net_client_handle(CInstance* self, CInstance* other, const Value& link, 
     }
     switch (id) {
     case kHubWelcome: HubWelcome(self, other, link, *l, in.S32()); return;
+    case kProbeReply:
+        // A late answer to a probe of this host, sent before the join on a
+        // link of its own, took the first sequence number that the host's
+        // welcome also has: the join's link forgets it, or the welcome would
+        // be dropped as a copy.
+        if (l->connecting && zq_net_from_host(link)) {
+            l->recvSeq = 0;
+            l->ackDue = false;
+        }
+        return;
     case kSlotRelease: {
         const double slot = in.U8();
         Value player = zq_player_slot(slot);

@@ -16,7 +16,10 @@
 #include "zq/transport/hub/PublicGames.h"
 #include "zq/transport/link/LinkList.h"
 #include "zq/transport/link/LinkTable.h"
+#include "Buffer/Buffer_Manager.h"
+#include "Buffer/IBuffer.h"
 #include "Networking/Network_Table.h"
+#include "zq/core/BuffersChecksumsAndDebugLog.h"
 
 namespace {
 
@@ -47,8 +50,8 @@ int DataPackets(const FakePeer& peer) {
 
 // The library joins the test's hub and takes its welcome: the hub link
 // is made, and the first list request goes out.
-void Connect(CInstance* self, FakePeer& hub, int32_t uid = 4242) {
-    SetGlobal(kslVar_g_zq_hub_url, "127.0.0.1");
+void Connect(CInstance* self, FakePeer& hub, int32_t uid = 4242, const char* url = "127.0.0.1") {
+    SetGlobal(kslVar_g_zq_hub_url, url);
     SetGlobal(kslVar_g_zq_hub_port, hub.port);
     ASSERT_TRUE(zq_join_hub(self, self));
     ASSERT_TRUE(PumpUntil(self, {&hub}, [&] { return hub.Got(240); }));
@@ -206,6 +209,10 @@ TEST(ZqHub, PrivateGamesFollowTheRepliesToTheirOwnName) {
         EXPECT_FALSE(IsGlobal(kslVar_g_zq_lobby_isActive));
         FromHub(self, hub, Msg(191).str("x").u8(1));
         EXPECT_TRUE(IsGlobal(kslVar_g_zq_lobby_isActive));
+        // A second acceptance finds the lobby open: no second local player.
+        const double players = Call(kslFunc_ds_list_size, self, self, Global(kslVar_g_zq_player_list)).Real();
+        FromHub(self, hub, Msg(191).str("x").u8(1));
+        EXPECT_EQ(Call(kslFunc_ds_list_size, self, self, Global(kslVar_g_zq_player_list)).Real(), players);
         EXPECT_TRUE(IsGlobal(kslVar_g_zq_net_is_server));
         EXPECT_EQ(Global(kslVar_g_zq_net_server_socket).Real(), hubSocket.Real());
         EXPECT_STREQ(Global(kslVar_g_zq_net_password).Text(), "x");
@@ -224,6 +231,11 @@ TEST(ZqHub, PrivateGamesFollowTheRepliesToTheirOwnName) {
         EXPECT_EQ(zq_link_get_count(), 0) << "a reply for another name";
         FromHub(self, hub2, Msg(193).str("y").u8(1).s32(5).str("127.0.0.1").s32(host.port));
         ASSERT_TRUE(PumpUntil(self, {&hub2, &host}, [&] { return host.Got(240); }));
+        // A second find reply while joining starts no second join.
+        const Value joining = Global(kslVar_g_zq_net_server_link);
+        FromHub(self, hub2, Msg(193).str("y").u8(1).s32(6).str("127.0.0.1").s32(host.port + 1));
+        EXPECT_EQ(Global(kslVar_g_zq_net_server_link).Real(), joining.Real());
+        EXPECT_EQ(zq_link_get_count(), 1);
         EXPECT_EQ(Punches(host), 1);
         EXPECT_EQ(host.datagrams[0], (zqtest::Bytes{181})) << "the punch goes before the auth";
         EXPECT_STREQ(Global(kslVar_g_zq_net_password).Text(), "y");
@@ -232,16 +244,29 @@ TEST(ZqHub, PrivateGamesFollowTheRepliesToTheirOwnName) {
         EXPECT_TRUE(server->connecting);
         EXPECT_EQ(server->port, host.port);
         EXPECT_EQ(double(server->socket), double(zq_link_core(Global(kslVar_g_zq_hub_link))->socket));
+        // A late probe reply from the host comes first on a link of its own,
+        // with the welcome's sequence number: the welcome is still taken.
+        const int libraryPort = host.link->port;
+        host.LinkTo(libraryPort);
+        host.Send(Msg(209).u8(1).u8(2));
+        host.LinkTo(libraryPort);
+        host.Send(Msg(241).s32(1).s32(2).str("Host"));
+        ASSERT_TRUE(PumpUntil(self, {&hub2, &host}, [&] { return !server->connecting; }));
+        EXPECT_EQ(GlobalReal(kslVar_g_zq_local_uid), 2);
+        EXPECT_EQ(server->uid, 1);
         EXPECT_FALSE(console.Contains("game: y"));
         zq_reset(self, self);
         EXPECT_EQ(zq_link_held_count(), 0);
     });
 }
 
+// Also: a hub named by its host name is welcomed (its datagrams come from
+// the address the name resolves to).
 TEST(ZqHub, TheUpkeepRecoversALostListStart) {
     gametest::InGame("", [](CInstance* self) {
         FakePeer hub, host;
-        Connect(self, hub);
+        Connect(self, hub, 4242, "localhost");
+        ASSERT_TRUE(IsGlobal(kslVar_g_zq_hub_is_active));
         // The hub's next data packet is lost on the way.
         bool lose = true;
         auto send = hub.services.send;
@@ -254,6 +279,26 @@ TEST(ZqHub, TheUpkeepRecoversALostListStart) {
         ASSERT_TRUE(PumpUntil(self, {&hub, &host}, [&] { return zq_hub_get_entry_count(self, self) == 1; }, 5000));
         EXPECT_FALSE(zq_hub_is_loading_entries(self, self));
         zq_reset(self, self);
+    });
+}
+
+// A list holds at most 256 games, however many entries a hub sends.
+TEST(ZqHub, AListHoldsAtMost256Games) {
+    gametest::InGame("", [](CInstance* self) {
+        Value hub = zq_net_netlink_create(self, self, Value(), Value("127.0.0.1"), Value(5394.0));
+        SetGlobal(kslVar_g_zq_hub_link, hub);
+        SetGlobal(kslVar_g_zq_hub_is_active, 1);
+        const zqhub::Bytes entry = zqhub::WriteListEntry({1, "t", "127.0.0.1", 2});
+        for (int i = 0; i < 300; ++i) {
+            double buffer = zq_makeBuffer(self, self, double(entry.size()));
+            memcpy(Buffer_Get(int32_t(buffer))->GetData(), entry.data(), entry.size());
+            zq_hub_handle(self, self, hub, buffer);
+            Buffer_Delete(int32_t(buffer));
+        }
+        EXPECT_EQ(zq_hub_get_entry_count(self, self), 256);
+        zq_reset(self, self);
+        EXPECT_EQ(zq_hub_get_entry_count(self, self), 0);
+        EXPECT_EQ(zq_link_held_count(), 0);
     });
 }
 

@@ -35,7 +35,7 @@ std::vector<Case> Cases() {
         {"entry removal", WriteEntryRemoval(9), [](const uint8_t* m, size_t n) { int32_t u; return ReadEntryRemoval(m, n, &u); }},
         {"host reply", WriteHostReply("x", true), [](const uint8_t* m, size_t n) { HubHostReply r; return ReadHostReply(m, n, &r); }},
         {"find reply", WriteFindReply(found), [](const uint8_t* m, size_t n) { HubFindReply r; return ReadFindReply(m, n, &r); }},
-        {"find reply, not found", WriteFindReply({"y", false}),
+        {"find reply, not found", WriteFindReply({"y", false, 0, "", 0}),
          [](const uint8_t* m, size_t n) { HubFindReply r; return ReadFindReply(m, n, &r); }},
         {"connect", WriteConnect(connect), [](const uint8_t* m, size_t n) { HubConnect c; return ReadConnect(m, n, &c); }},
         {"host public", WriteHostPublic("t"), [](const uint8_t* m, size_t n) { std::string s; return ReadText(kHubHostPublic, m, n, &s); }},
