@@ -11,6 +11,7 @@
 #include "Code/VM_Internal.h"
 #include "Core/ProfileSections.h"
 #include "Graphics_API/Graphics_Display.h"
+#include "Javascript/JS_Exception.h"
 #include "Object/Instance_Class.h"
 #include "Object/VXObjectBase.h"
 #include "Platform/MemoryManager.h"
@@ -32,6 +33,7 @@ uint8_t* Top(VMExec* vm) { return vm->stack + vm->stackSize; }
 uint8_t* LeaveFrame(VMExec* vm) {
     const VMCallFrame f = *vm->frame;
     if (!f.buffer) return nullptr;
+    JS_FreeTryHooks(f.handlerRecords);  // a frame's try blocks end with it
     Profile_End();  // the script's section, opened by VM_CallScript
     g_VMFramesPopped++;
     vm->callDepth--;
@@ -175,6 +177,12 @@ uint8_t* VM_DoCallBuiltin(uint32_t w, uint8_t* sp, const uint8_t* op, VMExec* vm
     Builtin_Current = saved;
     g_VMCurrent = vm;
     g_ScriptTraceHead = trace.previous;
+    // A script exception thrown in the call: the arguments stay where they
+    // are and execution goes on in the handler.
+    if (JS_ExceptionPending()) [[unlikely]] {
+        ScriptValue_Free(&result);
+        return JS_ResumeInHandler(sp, vm);
+    }
     return ReleaseArgsAndPush(sp, argc, result);
 }
 

@@ -21,6 +21,7 @@
 #include "Core/ProfileSections.h"
 #include "Core/RunOptions.h"
 #include "Core/ShellServices.h"
+#include "Javascript/JS_Exception.h"
 #include "Object/Instance_Class.h"
 #include "Object/VXObjectBase.h"
 #include "Platform/MemoryManager.h"
@@ -202,6 +203,19 @@ uint8_t* VM_GrowStack(uint8_t* sp, VMExec* vm, int32_t need) {
     return sp;
 }
 
+// In the script-object mode slot 0 of a call's locals holds its arguments
+// object.
+static void PutArgumentsObject(VXObjectBase* locals, VXObjectBase* argumentsObject) {
+    if (!argumentsObject || !locals || !locals->slots || locals->slot_count < 1 ||
+        !GameData_State().scriptObjectMode)
+        return;
+    ScriptValue* slot = &locals->slots[0];
+    ScriptValue_Free(slot);
+    slot->obj = argumentsObject;
+    slot->flags = VALUE_FLAG_ENUMERABLE | VALUE_FLAG_WRITABLE;
+    slot->kind = ValueKind::Object;
+}
+
 void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* result, VXObjectBase* locals,
                     int argc, ScriptValue* args, VXObjectBase* argumentsObject) {
     if (!code || !code->vm) return;
@@ -244,7 +258,7 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, ScriptValue*
 
     vm.localsSupplied = locals ? 1 : 0;
     vm.locals = locals ? locals : NewLocals(g_VMLocalCount);
-    (void)argumentsObject;  // object mode keeps it in local slot 0
+    PutArgumentsObject(vm.locals, argumentsObject);
 
     Profile_Begin(PROFILE_KIND_CODE, uint32_t(code->code_id));
     if (g_Debugger.connected) VM_Run(&vm, result, false);
@@ -266,6 +280,8 @@ static void Finish(VMExec* vm, uint8_t* sp, ScriptValue* result, int32_t savedAr
         ScriptValue_Free(result);
         *result = VM_LoadValue(sp);  // the stack's reference moves to the result
     }
+    JS_FreeTryHooks(vm->frame->handlerRecords);
+    vm->frame->handlerRecords = nullptr;
     ReturnStack(vm->stack, vm->stackSize);
     vm->stack = nullptr;
     if (releaseLocals && vm->locals) {
@@ -411,6 +427,7 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMExec* vm, VXObj
     ScriptArgumentCount = argc;
     vm->localsSupplied = locals ? 1 : 0;
     vm->locals = locals ? locals : NewLocals(g_VMLocalCount);
+    PutArgumentsObject(vm->locals, argumentsObject);
     vm->callDepth++;
     Profile_Begin(PROFILE_KIND_CODE, uint32_t(code->code_id));  // closed by LeaveFrame
     return sp;

@@ -62,5 +62,19 @@ inline void VM_ReleaseString(const uint8_t* p) { SharedString_SafeRelease(VM_Tak
 // The game-data string of an index (null for a null entry).
 const char* VM_String(int32_t index);
 
-// Object mode belongs to the script-object runtime.
+// A decoded variable reference of a push or pop.
+struct VMVarAccess {
+    int32_t selector;
+    int32_t id;
+    int32_t index;
+    uint32_t ref;
+};
+
+// Object mode belongs to the script-object runtime: the operators with mode
+// bits, callv and the with over an object value ...
 uint8_t* VM_ObjectMode(uint32_t w, uint8_t* sp, VMExec* vm);
+// ... pushes of the object-mode scopes (-9 to -13) and pushv ...
+uint8_t* VM_ObjectPush(uint32_t w, uint8_t* sp, VMExec* vm, const VMVarAccess& a);
+// ... and pops of those scopes, deletes and declares. `taken` is the value
+// when it was on top of the reference (pop.i.*), else null: it lies below.
+uint8_t* VM_ObjectPop(uint32_t w, uint8_t* sp, VMExec* vm, const VMVarAccess& a, ScriptValue* taken);

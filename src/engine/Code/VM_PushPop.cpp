@@ -1,10 +1,13 @@
 // The interpreter's data movers: pushes of constants and variables in
 // every scope, pops into variables, duplicate and discard.
+#include <cstdio>
 #include <vector>
 
 #include "Code/Error.h"
 #include "Code/VM_Debugger.h"
 #include "Code/VM_Internal.h"
+#include "Core/GameData.h"
+#include "Javascript/JS_Exception.h"
 #include "Object/Instance_Class.h"
 #include "Object/Object_Main.h"
 #include "Object/VXObjectBase.h"
@@ -47,12 +50,7 @@ SharedString* VM_StringSlotTake(uint32_t slot) {
 
 namespace {
 
-struct Access {
-    int32_t selector;
-    int32_t id;
-    int32_t index;
-    uint32_t ref;
-};
+using Access = VMVarAccess;
 
 // Decodes the reference of a push or pop: pops the index and the selector
 // that the reference leaves to the stack.
@@ -144,7 +142,7 @@ uint8_t* PushVariable(uint32_t w, uint8_t* sp, const uint8_t* op, VMExec* vm) {
     bool ok;
     sp = Decode(w, op, VM_HasOperandBit(w), sp, vm, &a, &ok);
     if (!ok) return sp;
-    if (!VM_HasOperandBit(w) || IsObjectModeScope(a.selector)) return VM_ObjectMode(w, sp, vm);
+    if (!VM_HasOperandBit(w) || IsObjectModeScope(a.selector)) return VM_ObjectPush(w, sp, vm, a);
     ScriptValue v;
     ScriptValue_InitUnset(&v);
     ArrayIndexError.set = false;
@@ -156,6 +154,9 @@ uint8_t* PushVariable(uint32_t w, uint8_t* sp, const uint8_t* op, VMExec* vm) {
         return VM_PushValue(sp, v);
     }
     if (v.kind == ValueKind::Unset) {
+        // In object mode an unset value goes on: the operator that meets it
+        // throws.
+        if (GameData_State().scriptObjectMode) return VM_PushValue(sp, v);
         Error_RuntimeVM(vm, "Variable %s.%s(%d, %d) not set before reading it.", ObjectNameOf(vm, a.selector),
                         Name(vm, a.selector, a.id), a.id, a.index);
     } else if (!found) {
@@ -329,8 +330,12 @@ uint8_t* VM_Pop(uint32_t w, uint8_t* sp, const uint8_t* op, VMExec* vm) {
         }
         sp = Decode(w, op, hasOperand, sp, vm, &a, &ok);
         if (t2 == VM_TYPE_VAR && (a.ref & VM_REF_NOT_CONFIGURABLE)) v.flags &= ~VALUE_FLAG_CONFIGURABLE;
+        if (ok && (!hasOperand || IsObjectModeScope(a.selector))) return VM_ObjectPop(w, sp, vm, a, &v);
     } else {
         sp = Decode(w, op, hasOperand, sp, vm, &a, &ok);
+        if (ok && (!hasOperand || IsObjectModeScope(a.selector) || t2 == VM_TYPE_DELETE ||
+                   (t2 == VM_TYPE_DECLARE && a.selector == VM_SCOPE_LOCAL_CHAIN)))
+            return VM_ObjectPop(w, sp, vm, a, nullptr);
         if (ok && t2 != VM_TYPE_DELETE && t2 != VM_TYPE_DECLARE) {
             if (!VM_Has(sp, vm, VM_StackElementSize(t2))) return sp;
             sp = TakeValue(sp, t2, true, &v, &ok);
@@ -344,10 +349,11 @@ uint8_t* VM_Pop(uint32_t w, uint8_t* sp, const uint8_t* op, VMExec* vm) {
         ScriptValue_Free(&v);
         return sp;
     }
-    if (!hasOperand || IsObjectModeScope(a.selector) || t2 == VM_TYPE_DELETE ||
-        (t2 == VM_TYPE_DECLARE && a.selector == VM_SCOPE_LOCAL_CHAIN)) {
-        ScriptValue_Free(&v);
-        return VM_ObjectMode(w, sp, vm);
+    if (v.kind == ValueKind::Unset && GameData_State().scriptObjectMode) {
+        char text[256];
+        std::snprintf(text, sizeof text, "Attempting to set variable %s to an invalid value", Name(vm, a.selector, a.id));
+        JS_ThrowReferenceError(text);
+        return JS_ResumeInHandler(sp, vm);
     }
     ArrayIndexError.set = false;
     const bool stored = Store(vm, a, &v);

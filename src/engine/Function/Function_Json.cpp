@@ -14,6 +14,7 @@
 #include "Function/Function_File.h"
 #include "Function/Function_String.h"
 #include "Function/Function_Zip.h"
+#include "Javascript/JS_Create.h"
 #include "Support/CsvLoad.h"
 
 namespace {
@@ -86,7 +87,16 @@ json_object* ValueToJson(const ScriptValue* value, Visiting& visiting) {
     case ValueKind::Int32: return json_object_new_int(value->i32);
     case ValueKind::Int64: return json_object_new_int(int32_t(uint32_t(uint64_t(value->i64))));
     case ValueKind::Bool: return json_object_new_boolean(value->real != 0);
-    default: return nullptr;   // undefined, script objects and the rest
+    case ValueKind::Object: {
+        if (!value->obj || !visiting.open.insert(value->obj).second) return nullptr;
+        json_object* object = Json_ObjectFromScriptObject(
+            value,
+            [](const ScriptValue* v, void* context) { return ValueToJson(v, *static_cast<Visiting*>(context)); },
+            &visiting);
+        visiting.open.erase(value->obj);
+        return object;
+    }
+    default: return nullptr;   // undefined and the rest
     }
 }
 

@@ -349,6 +349,9 @@ VXObjectBase* VXObjectBase_New(int count, ValueKind defaultKind, bool withFlatSl
     obj->slot_count = count;
     obj->default_kind = defaultKind;
     obj->object_kind = 0;
+    obj->flags = 1;
+    obj->native_hook = nullptr;
+    obj->class_name = nullptr;
     if (obj->slots && defaultKind != ValueKind::Undefined)
         for (int i = 0; i < count; i++) obj->slots[i].kind = defaultKind;
     obj->table_index = ObjectTable_Add(obj);

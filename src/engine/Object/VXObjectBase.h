@@ -60,6 +60,8 @@ public:
     int32_t table_index = -1;
     int32_t object_kind = 0;  // 0 plain, 1 instance, 2 accessor
     void* native_hook = nullptr;
+    // The script-object runtime's class name: a literal text, never freed.
+    const char* class_name = nullptr;
     ValueKind default_kind = ValueKind::Unset;
     SlotMap* slot_map = nullptr;
 

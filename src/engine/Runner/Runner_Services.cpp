@@ -13,7 +13,6 @@
 #include "Core/RunFlags.h"
 #include "Core/TimingSource.h"
 #include "Debug/InputQuery.h"
-#include "Graphics/DebugOverlay.h"
 #include "Debug/Profiler.h"
 #include "Extension/Extension_Main.h"
 #include "Font/Font_Main.h"
@@ -31,6 +30,7 @@
 #include "Function/Function_Resource.h"
 #include "Function/Function_Shader.h"
 #include "Function/Vexo_Functions.h"
+#include "Graphics/DebugOverlay.h"
 #include "Graphics/Graphics_3D_Model.h"
 #include "Graphics/Graphics_Draw.h"
 #include "Graphics/Graphics_Frame.h"
@@ -52,15 +52,18 @@
 #include "IO/IO_Events.h"
 #include "IO/IO_Main.h"
 #include "IO/Window_Main.h"
+#include "Javascript/JS_Create.h"
 #include "Motion/Motion_Grid.h"
 #include "Networking/Network_Table.h"
 #include "Object/ObjectLists.h"
+#include "Object/Object_Main.h"
 #include "Particle/Particle_Main.h"
 #include "Path/Path_Main.h"
 #include "Physics/PhysicsWorld_Class.h"
 #include "Platform/BlockTable.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/Timing.h"
+#include "Room/Room_Main.h"
 #include "Run/Run_Main.h"
 #include "Run/Run_Score.h"
 #include "Runner/ErrorDialog.h"
@@ -68,6 +71,7 @@
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Restart.h"
 #include "Runner/Runner_Shutdown.h"
+#include "Script/Script_Main.h"
 #include "Sound/Audio_Builtins.h"
 #include "Sound/Audio_Main.h"
 #include "Sound/SoundHardware.h"
@@ -202,9 +206,31 @@ void Fill(F& slot, F value) {
     if (slot == nullptr) slot = value;
 }
 
+// The kinds of resource the script-object runtime's "resource" object names,
+// in its order.
+void InstallResourceKinds() {
+    JS_ResourceKind* k = g_JSResourceKinds;
+    k[0] = {Object_Count, Object_Exists, Object_GetName};
+    k[1] = {Sprite_Count, Sprite_Exists, Sprite_GetName};
+    k[2] = {Sound_Count, Sound_Exists, Sound_GetName};
+    k[3] = {[] { return int(Audio_GetAssetCount()); }, [](int i) { return Audio_Exists(i); },
+            [](int i) { return Audio_GetAssetName(i); }};
+    k[4] = {Background_Count, Background_Exists, Background_GetName};
+    k[5] = {Path_Count, Path_Exists, Path_GetName};
+    k[6] = {Font_Count, Font_Exists, Font_GetName};
+    k[7] = {TimeLine_Count, TimeLine_Exists, TimeLine_GetName};
+    k[8] = {Script_Count, Script_Exists, Script_GetName};
+    k[9] = {Room_Count, Room_Exists, Room_GetName};
+    k[10] = {Shader_Count, Shader_Exists, [](int i) {
+                 const CShader* shader = Shader_Get(i);
+                 return shader ? shader->name.c_str() : static_cast<const char*>(nullptr);
+             }};
+}
+
 }  // namespace
 
 void Runner_InstallServices() {
+    InstallResourceKinds();
     RunnerHooks& h = g_RunnerHooks;
     Fill(h.printFpsStats, DebugOverlay_PrintFpsStats);
     Fill(h.profilerDump, Profiler_DumpAtExit);

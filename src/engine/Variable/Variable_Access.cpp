@@ -7,9 +7,16 @@
 #include "Code/Console.h"
 #include "Code/Error.h"
 #include "Platform/Timing.h"
+#include "Code/BuiltinTable.h"
+#include "Core/GameData.h"
+#include "Javascript/JS_Call.h"
+#include "Javascript/JS_Object.h"
 #include "Variable/BuiltinVar.h"
+#include "Variable/CVariableList.h"
+#include "Variable/VariableNames.h"
 
 CInstance* GlobalVariablesObject = nullptr;
+VXObjectBase* ScopeChain = nullptr;
 bool TargetNotFound = false;
 
 namespace {
@@ -74,11 +81,15 @@ void Variable_CreateGlobals(int globalCount, int instanceCount) {
         GlobalVariablesObject->slots = (ScriptValue*)MemAlloc(sizeof(ScriptValue) * count);
         for (int i = 0; i < count; i++) GlobalVariablesObject->slots[i].kind = ValueKind::Unset;
     }
+    if (GameData_State().scriptObjectMode) GlobalVariablesObject->named_variables = new CVariableList();
+    ScopeChain = GlobalVariablesObject;
+    ScopeChain->chain_next = nullptr;
 }
 
 void Variable_FreeGlobals() {
     delete GlobalVariablesObject;
     GlobalVariablesObject = nullptr;
+    ScopeChain = nullptr;
     g_GlobalCount = 0;
 }
 
@@ -91,9 +102,114 @@ static ScriptValue* GlobalSlot(int id) {
     return g->GetSlot(slot);
 }
 
+// A method object for a built-in function's name: a new object whose
+// "[[Call_Cpp]]" is the function. False when the name is no built-in.
+static bool BuiltinMethodObject(const char* name, ScriptValue* out) {
+    int32_t id;
+    if (!Builtin_FindCallableId(name, &id) || id < 0 || id >= BuiltinCount) return false;
+    ScriptValue_Free(out);
+    ScriptValue_MakeNewObject(out);
+    out->obj->AddPointerProperty("[[Call_Cpp]]", reinterpret_cast<void*>(BuiltinTable[id].function), 0);
+    return true;
+}
+
 bool Variable_GetGlobal(int id, int32_t index, ScriptValue* out) {
     ScriptValue* slot = GlobalSlot(id);
-    return slot && ScriptValue_GetIndexed(out, slot, index);
+    const bool found = slot && ScriptValue_GetIndexed(out, slot, index);
+    if ((slot && slot->kind != ValueKind::Unset) || !GameData_State().scriptObjectMode) return found;
+    const char* name = Variable_GetName(nullptr, VARIABLE_SCOPE_GLOBAL, id);
+    if (CVariableList* list = GlobalVariablesObject ? GlobalVariablesObject->named_variables : nullptr)
+        if (CVariableNode* node = list->FindByName(name))
+            if (node->value.kind != ValueKind::Unset) {
+                JS_CopyValue(out, &node->value);
+                return true;
+            }
+    return BuiltinMethodObject(name, out) || found;
+}
+
+namespace {
+// Where a scope object keeps a variable: its slot id - 100000 when that
+// holds a value, else a named entry that is not unset; null when it has
+// none. `node` is set for a named entry.
+ScriptValue* ScopeVariable(VXObjectBase* scope, int id, const char* name, CVariableNode** node) {
+    *node = nullptr;
+    const int slot = id - VARIABLE_ID_USER_BASE;
+    if (scope->slot_count > 0 && slot >= 0 && slot < scope->slot_count) {
+        ScriptValue* v = scope->slots ? &scope->slots[slot] : (scope->slot_map ? scope->slot_map->Find(slot) : nullptr);
+        if (v && v->kind != ValueKind::Unset) return v;
+    }
+    if (!scope->named_variables) return nullptr;
+    CVariableNode* n = scope->named_variables->FindByName(name);
+    if (!n || n->value.kind == ValueKind::Unset) return nullptr;
+    *node = n;
+    return &n->value;
+}
+
+const char* ScopeName(int id) { return Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE_A, id); }
+}  // namespace
+
+bool Variable_GetInScope(int id, int32_t index, ScriptValue* out) {
+    JS_SetUnset(out);
+    const char* name = ScopeName(id);
+    for (VXObjectBase* scope = ScopeChain; scope; scope = scope->chain_next) {
+        CVariableNode* node;
+        ScriptValue* v = ScopeVariable(scope, id, name, &node);
+        if (!v) continue;
+        if (JS_IsAccessorPair(v)) {
+            ScriptValue pair = *v;
+            ScriptValue_SetUndefined(out);
+            JS_CallGetter(scope, out, &pair);
+            return true;
+        }
+        return ScriptValue_GetIndexed(out, v, index);
+    }
+    return BuiltinMethodObject(name, out);
+}
+
+void Variable_SetInScope(int id, int32_t index, const ScriptValue* value) {
+    if (!ScopeChain) return;
+    const char* name = ScopeName(id);
+    VXObjectBase* owner = ScopeChain;
+    ScriptValue* target = nullptr;
+    for (VXObjectBase* scope = ScopeChain; scope && !target; scope = scope->chain_next) {
+        CVariableNode* node;
+        if ((target = ScopeVariable(scope, id, name, &node))) owner = scope;
+    }
+    if (!target) {
+        const int slot = id - VARIABLE_ID_USER_BASE;
+        if (owner->slot_count > 0 && slot >= 0 && slot < owner->slot_count) {
+            target = owner->GetSlot(slot);
+        } else {
+            target = JS_NamedPropertyForWrite(owner, name, ValueKind::Unset);
+        }
+    }
+    if (JS_IsAccessorPair(target)) {
+        const ScriptValue pair = *target;
+        JS_CallSetter(owner, value, &pair);
+        return;
+    }
+    const bool wasUnset = target->kind == ValueKind::Unset;
+    const uint32_t flags = target->flags;
+    ScriptValue_SetIndexed(target, value, index);
+    target->flags = wasUnset ? VALUE_FLAGS_NEW_VARIABLE : flags;
+}
+
+bool Variable_DeleteInScope(int id, int32_t) {
+    const char* name = ScopeName(id);
+    for (VXObjectBase* scope = ScopeChain; scope; scope = scope->chain_next) {
+        CVariableNode* node;
+        ScriptValue* v = ScopeVariable(scope, id, name, &node);
+        if (!v) continue;
+        if (!(v->flags & VALUE_FLAG_CONFIGURABLE)) return false;
+        if (node) {
+            scope->named_variables->Remove(node);
+            CVariableList::FreeNode(node);
+        } else {
+            JS_SetUnset(v);
+        }
+        return true;
+    }
+    return true;
 }
 
 void Variable_SetGlobal(int id, int32_t index, const ScriptValue* value) {

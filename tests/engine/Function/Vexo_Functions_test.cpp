@@ -94,7 +94,7 @@ TEST_F(Vexo, RegistrationFlagsAndAliases) {
         {"ps4_share_screenshot_enable", 1, 1}, {"xboxone_fire_event", -1, 1}, {"cloud_file_save", 2, 1},
         {"ksl_release_mode", 1, 1},          {"application_surface_enable", 1, 1}, {"url_open", 1, 0},
         {"Vexo_DisableAds", 0, 0},           {"ads_disable", 1, 0},                {"os_is_paused", 0, 0},
-        {"$ERROR", -1, 0},
+        {"$ERROR", 1, 1}, {"@@ForInIteratorDelete@@", 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,153 @@
+#include "Javascript/JS_Create.h"
+
+#include <json-c/json.h>
+
+#include "Javascript/JS_Convert.h"
+#include "Javascript/JS_Object.h"
+#include "Javascript/JS_Property.h"
+#include "Javascript/JS_String.h"
+#include "Variable/VariableNames.h"
+
+namespace {
+void* g_StringHook = nullptr;
+
+// Slot 0 (the companion or prototype property) and slot 1 (an element
+// store) exist in every object, whatever the game's instance names.
+int32_t ObjectSlotCount() {
+    const int32_t n = Variable_InstanceNameCount();
+    return n > 2 ? n : 2;
+}
+
+void Wrap(ScriptValue* result, VXObjectBase* prototype, const char* className, const ScriptValue* primitive) {
+    VXObjectBase* obj = JS_NewOrdinaryObject();
+    obj->prototype = prototype;
+    obj->class_name = className;
+    obj->flags |= 1;
+    JS_StoreProperty(obj, "[[PrimitiveValue]]", primitive, 0);
+    ScriptValue_Free(result);
+    JS_InitObject(result, obj);
+}
+}  // namespace
+
+JS_ResourceKind g_JSResourceKinds[JS_RESOURCE_KINDS];
+
+VXObjectBase* JS_NewOrdinaryObject() {
+    VXObjectBase* obj = VXObjectBase_New(ObjectSlotCount(), ValueKind::Unset, true);
+    obj->flags |= 1;
+    obj->prototype = g_JSPrototypes.object;
+    obj->class_name = "Object";
+    obj->native_hook = reinterpret_cast<void*>(&JS_OrdinaryGetOwnProperty);
+    JS_SetInternalPointer(obj, "[[Delete]]", reinterpret_cast<void*>(&JS_Object_Delete));
+    JS_SetInternalPointer(obj, "[[DefineOwnProperty]]", reinterpret_cast<void*>(&JS_DefineOwnPropertyOrdinary));
+    return obj;
+}
+
+void JS_NewPlainObject(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+    VXObjectBase* obj = JS_NewOrdinaryObject();
+    ScriptValue_Free(result);
+    JS_InitObject(result, obj);
+}
+
+void JS_AddCompanion(VXObjectBase* obj) {
+    VXObjectBase* companion = VXObjectBase_New(Variable_InstanceNameCount(), ValueKind::Unset, true);
+    companion->prototype = g_JSPrototypes.object;
+    companion->native_hook = reinterpret_cast<void*>(&JS_OrdinaryGetOwnProperty);
+    ScriptValue self;
+    JS_InitObject(&self, obj);
+    JS_StoreProperty(companion, "constructor", &self, VALUE_FLAG_WRITABLE | VALUE_FLAG_CONFIGURABLE);
+    ScriptValue* slot = obj->GetSlot(0);
+    ScriptValue_Free(slot);
+    JS_InitObject(slot, companion, VALUE_FLAG_WRITABLE | VALUE_FLAG_CONFIGURABLE);
+}
+
+void JS_NewBooleanObject(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    ScriptValue b;
+    ScriptValue_InitBool(&b, argc > 0 && JS_ToBoolean(&args[0]));
+    Wrap(result, g_JSPrototypes.boolean, "Boolean", &b);
+    JS_AddCompanion(result->obj);
+}
+
+void JS_NewNumberObject(ScriptValue* result, double value) {
+    ScriptValue n;
+    ScriptValue_InitReal(&n, value);
+    Wrap(result, g_JSPrototypes.number, "Number", &n);
+}
+
+void JS_SetStringObjectHook(void* hook) { g_StringHook = hook; }
+
+void JS_NewStringObject(ScriptValue* result, const char* text) {
+    ScriptValue s;
+    ScriptValue_InitUndefined(&s);
+    ScriptValue_SetString(&s, text ? text : "");
+    Wrap(result, g_JSPrototypes.string, "String", &s);
+    ScriptValue_Free(&s);
+    VXObjectBase* obj = result->obj;
+    if (g_StringHook) obj->native_hook = g_StringHook;
+    auto* units = new C_UTF16String(text ? text : "");
+    ScriptValue owned;
+    ScriptValue_InitPointer(&owned, units);
+    JS_StoreProperty(obj, "[[PrimitiveValue_UTF16]]", &owned, 0);
+    JS_NamedProperty(obj, "[[PrimitiveValue_UTF16]]")->flags = VALUE_FLAG_OWNED;
+    ScriptValue length;
+    ScriptValue_InitReal(&length, units->count);
+    JS_StoreProperty(obj, "length", &length, 0);
+}
+
+void JS_NewDateObject(ScriptValue* result, double time) {
+    ScriptValue t;
+    ScriptValue_InitReal(&t, time);
+    Wrap(result, g_JSPrototypes.date, "Date", &t);
+}
+
+void JS_NewObjectLiteral(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    VXObjectBase* obj = JS_NewOrdinaryObject();
+    for (int k = 0; 2 * k + 1 < argc; ++k) {
+        const char* name = ScriptValue_GetText(&args[2 * k]);
+        if (!name) continue;  // the compiler passes string names only
+        JS_StoreProperty(obj, name, &args[2 * k + 1], args[2 * k + 1].flags | VALUE_FLAGS_NEW_VARIABLE);
+    }
+    ScriptValue_Free(result);
+    JS_InitObject(result, obj);
+}
+
+void JS_InitResourceObject(VXObjectBase* globalScope) {
+    VXObjectBase* resources = JS_NewOrdinaryObject();
+    for (const JS_ResourceKind& kind : g_JSResourceKinds) {
+        if (!kind.count || !kind.exists || !kind.name) continue;
+        const int count = kind.count();
+        for (int i = 0; i < count; ++i) {
+            if (!kind.exists(i)) continue;
+            const char* name = kind.name(i);
+            if (!name) continue;
+            ScriptValue index;
+            ScriptValue_InitReal(&index, i);
+            JS_StoreProperty(resources, name, &index, VALUE_FLAG_ENUMERABLE);
+        }
+    }
+    if (!globalScope) return;
+    ScriptValue v;
+    JS_InitObject(&v, resources);
+    JS_StoreProperty(globalScope, "resource", &v, VALUE_FLAG_ENUMERABLE);
+}
+
+json_object* Json_ObjectFromScriptObject(const ScriptValue* objectValue,
+                                         json_object* (*convert)(const ScriptValue* value, void* context),
+                                         void* context) {
+    json_object* json = json_object_new_object();
+    if (!JS_IsObjectValue(objectValue)) return json;
+    VXObjectBase* obj = objectValue->obj;
+    CJSPropertyIterator it(obj, 1);
+    ScriptValue name, value;
+    ScriptValue_InitUndefined(&name);
+    ScriptValue_InitUnset(&value);
+    while (it.Next(&name)) {
+        const char* text = ScriptValue_GetText(&name);
+        // The stored value: an accessor converts as its pair, no getter runs.
+        if (const ScriptValue* stored = JS_FindRawProperty(obj, text)) JS_CopyValue(&value, stored);
+        else JS_SetUnset(&value);
+        json_object_object_add(json, text, convert(&value, context));
+    }
+    ScriptValue_Free(&name);
+    ScriptValue_Free(&value);
+    return json;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Texts of the script-object runtime: UTF-8 everywhere in the engine, but
+// measured in UTF-16 code units where the language asks for it. The UTF-16
+// copy of a text, the UTF-8 cursor every text walk uses, code-unit search,
+// the split-match step, the text builder and the white-space class used
+// when texts are read as numbers.
+
+#include <cstdint>
+
+#include "Code/ScriptValue.h"
+
+// The UTF-16 copy of a text; a String object owns one through a Pointer
+// value with the owned flag.
+class C_UTF16String : public ScriptOwnedObject {
+public:
+    explicit C_UTF16String(const char* text);
+    ~C_UTF16String() override;
+    C_UTF16String(const C_UTF16String&) = delete;
+    C_UTF16String& operator=(const C_UTF16String&) = delete;
+
+    // The first index at or after start where search's units occur, or -1;
+    // an empty search gives the smaller of start and the count.
+    int32_t IndexOf(const C_UTF16String& search, int32_t start) const;
+    // result := a new String value of the UTF-8 text of the units
+    // [start, start + count), which must lie inside the string; a lone
+    // surrogate is written as itself.
+    void SubstringToValue(ScriptValue* result, int32_t start, int32_t count) const;
+
+    uint16_t* units = nullptr;  // no terminating unit
+    int32_t count = 0;
+};
+
+// Walks a UTF-8 text code point by code point. A bad byte (a stray
+// continuation byte, a lead byte without its continuation bytes, a byte
+// that leads nothing) reads as U+FFFD; the walk never passes the text's end
+// or its terminating zero.
+struct UTF8Cursor {
+    const uint8_t* start;
+    const uint8_t* pos;
+    int32_t length;  // bytes
+
+    explicit UTF8Cursor(const char* text);
+    UTF8Cursor(const char* text, int32_t lengthInBytes);
+    // The next code point; 0 at the end of the text.
+    uint32_t Next();
+    bool AtEnd() const { return pos >= start + length || *pos == 0; }
+};
+
+// The UTF-16 code unit at index of a String value's text; 0 outside it.
+uint16_t UTF8_CodeUnitAt(const ScriptValue* s, int32_t index);
+
+// The split-match step for a string separator, on bytes: when the bytes of
+// R occur in S at byte position q, true with the end index q + |R|.
+struct JS_SplitMatchState {
+    int32_t endIndex;
+    int32_t captures;  // always 0
+};
+bool JS_SplitMatch(const char* S, int32_t q, const char* R, JS_SplitMatchState* out);
+
+// Builds a zero-terminated text in place; it grows as needed.
+class JS_TextBuilder {
+public:
+    JS_TextBuilder();
+    ~JS_TextBuilder();
+    JS_TextBuilder(const JS_TextBuilder&) = delete;
+    JS_TextBuilder& operator=(const JS_TextBuilder&) = delete;
+    void Append(const char* text);
+    void AppendChar(int c);  // the one-byte text of c's low byte
+    const char* Text() const { return m_text; }
+    int32_t Length() const { return m_length; }
+
+private:
+    void Reserve(int32_t bytes);
+    char* m_text;
+    int32_t m_length = 0;
+    int32_t m_capacity;
+};
+
+bool JS_IsWhiteSpace(uint32_t c);
