@@ -11,6 +11,7 @@
 #include <queue>
 #include <utility>
 
+#include "common/OptionNumber.h"
 #include "platform/Socket.h"
 
 namespace udprelay {
@@ -63,18 +64,10 @@ std::vector<int> Fates::Next() {
 
 namespace {
 
-bool Number(const std::string& text, double low, double high, double* out) {
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !(v >= low && v <= high)) return false;
-    *out = v;
-    return true;
-}
-
 bool Endpoint(const std::string& text, std::string* host, int* port) {
     size_t colon = text.rfind(':');
     double p = 0;
-    if (colon == std::string::npos || colon == 0 || !Number(text.substr(colon + 1), 1, 65535, &p)) return false;
+    if (colon == std::string::npos || colon == 0 || !OptionNumber(text.substr(colon + 1), 1, 65535, &p)) return false;
     *host = text.substr(0, colon);
     *port = int(p);
     return p == double(*port);
@@ -96,12 +89,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
         const std::string& value = args[++i];
         double v = 0;
         bool ok = true;
-        if (name == "--time-limit") ok = limited = Number(value, 0.001, 86400, &o->timeLimitSeconds);
-        else if (name == "--loss") ok = Number(value, 0, 100, &o->impairment.lossPercent);
-        else if (name == "--dup") ok = Number(value, 0, 100, &o->impairment.duplicatePercent);
-        else if (name == "--reorder") ok = Number(value, 0, 10000, &v), o->impairment.reorderMs = int(v);
-        else if (name == "--delay") ok = Number(value, 0, 10000, &v), o->impairment.delayMs = int(v);
-        else if (name == "--seed") ok = Number(value, 0, 9007199254740991.0, &v), o->impairment.seed = uint64_t(v);
+        if (name == "--time-limit") ok = limited = OptionNumber(value, 0.001, 86400, &o->timeLimitSeconds);
+        else if (name == "--loss") ok = OptionNumber(value, 0, 100, &o->impairment.lossPercent);
+        else if (name == "--dup") ok = OptionNumber(value, 0, 100, &o->impairment.duplicatePercent);
+        else if (name == "--reorder") ok = OptionNumber(value, 0, 10000, &v), o->impairment.reorderMs = int(v);
+        else if (name == "--delay") ok = OptionNumber(value, 0, 10000, &v), o->impairment.delayMs = int(v);
+        else if (name == "--seed") ok = OptionNumber(value, 0, 9007199254740991.0, &v), o->impairment.seed = uint64_t(v);
         else if (name == "--log") o->logPath = value;
         else return *error = "unknown option " + name, false;
         if (!ok) return *error = "bad value for " + name + ": " + value, false;

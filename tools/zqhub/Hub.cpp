@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "common/OptionNumber.h"
 #include "platform/Socket.h"
 #include "zq/transport/hub/HubMessages.h"
 
@@ -27,14 +28,6 @@ const char* const kHubUsage =
     "The port the hub serves on is printed on the standard output.\n";
 
 namespace {
-
-bool Number(const std::string& text, double low, double high, double* out) {
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !(v >= low && v <= high)) return false;
-    *out = v;
-    return true;
-}
 
 // "a.b.c.d" to network order; a link's url is always one.
 uint32_t AddressOf(const std::string& url) {
@@ -73,11 +66,11 @@ bool ParseHubOptions(const std::vector<std::string>& args, HubOptions* o, std::s
         double v = 0;
         bool ok = true;
         if (name == "--bind") ok = IsDottedQuad(value), o->bind = value;
-        else if (name == "--port") ok = Number(value, 0, 65535, &v) && v == double(int(v)), o->port = int(v);
+        else if (name == "--port") ok = OptionNumber(value, 0, 65535, &v) && v == double(int(v)), o->port = int(v);
         else if (name == "--motd") ok = value.size() <= kHubMotdBytes, o->motd = value;
-        else if (name == "--status-interval") ok = Number(value, 0.01, 86400, &o->statusInterval);
-        else if (name == "--silence-limit") ok = Number(value, 0.1, 86400, &o->silenceLimit);
-        else if (name == "--time-limit") ok = Number(value, 0.001, 31536000, &o->timeLimit);
+        else if (name == "--status-interval") ok = OptionNumber(value, 0.01, 86400, &o->statusInterval);
+        else if (name == "--silence-limit") ok = OptionNumber(value, 0.1, 86400, &o->silenceLimit);
+        else if (name == "--time-limit") ok = OptionNumber(value, 0.001, 31536000, &o->timeLimit);
         else return *error = "unknown option " + name, false;
         if (!ok) return *error = "bad value for " + name + ": " + value, false;
     }
