@@ -39,6 +39,10 @@ uint32_t UTF8Cursor::Next() {
             return 0xFFFD;
         }
     for (int i = 1; i <= more; ++i) c = (c << 6) | (pos[i] & 0x3F);
+    if (c > 0x10FFFF) {
+        ++pos;  // past the last code point: the lead byte is bad
+        return 0xFFFD;
+    }
     pos += more + 1;
     return c;
 }

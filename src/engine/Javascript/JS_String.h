@@ -32,7 +32,7 @@ public:
 
 // Walks a UTF-8 text code point by code point. A bad byte (a stray
 // continuation byte, a lead byte without its continuation bytes, a byte
-// that leads nothing) reads as U+FFFD; the walk never passes the text's end
+// that leads nothing, a sequence past U+10FFFF) reads as U+FFFD; the walk never passes the text's end
 // or its terminating zero.
 struct UTF8Cursor {
     const uint8_t* start;

@@ -56,6 +56,9 @@ TEST(JS_String, MalformedTextReadsBadBytesAsReplacements) {
         {"\xF0\x9F" "A", -1, {0xFFFD, 0xFFFD, 'A'}},
         {"\xFF\xFE", -1, {0xFFFD, 0xFFFD}},
         {"\xE2\x82\xAC", 2, {0xFFFD, 0xFFFD}},     // the length ends it before the terminator
+        {"\xF4\x90\x80\x80", -1, {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},  // past U+10FFFF
+        {"\xF6\xA8\xA8\xA8", -1, {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
+        {"\xF4\x8F\xBF\xBF", -1, {0x10FFFF}},
     };
     for (const auto& c : cases) EXPECT_EQ(CodePoints(c.text, c.length), c.points) << c.text;
 }
