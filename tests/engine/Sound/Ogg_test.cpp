@@ -553,8 +553,9 @@ TEST_F(Streaming, AStormOfCommandsOverTheFourThreads) {
     std::mt19937 random(2101988);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
     std::vector<int32_t> voices, streams;
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500)) {
+    // A count of rounds, not a time: a loaded machine (or ThreadSanitizer)
+    // runs fewer rounds in a given time, too few to reach every thread.
+    for (int round = 0; round < 300; ++round) {
         for (int i = 0; i < 8; ++i) {
             const int32_t voice = voices.empty() ? -1 : voices[static_cast<size_t>(pick(static_cast<int>(voices.size())))];
             switch (pick(8)) {
