@@ -11,7 +11,8 @@
 //  - handler objects that the library calls back (SteamHandlerBase), with
 //    a slot table of three functions of their own;
 //  - the records that callbacks and call results carry (Steam_Records.h).
-// The stand-in client library of the tests is written against this header.
+// The tests' own client library (tests/support/steamstub, a lasting test double that
+// plays the real client for the tests) is written against this header.
 
 #include <cstdint>
 
