@@ -46,10 +46,14 @@ struct Quiet {
     ScriptSwap calls;
 };
 
-// Both sides: one flow frame per engine step, no desync hashes.
-void Pace() {
+// Both sides: one flow frame per engine step, no desync hashes. A hosted
+// replay plays at 60 frames a second: uncapped, the host can play all its
+// frames out before a viewer slowed by a loaded machine has seen the first
+// ones, and the flow then ends without it.
+void Pace(bool capped = false) {
     SetGlobal(kslVar_g_zq_frequency, 1);
     SetGlobal(kslVar_g_zq_framerate, 60);
+    SetGlobal(kslVar_g_zq_framerate_cap, capped ? 1 : 0);
     SetGlobal(kslVar_g_zq_flow_detect_desyncs, 0);
 }
 
@@ -131,7 +135,7 @@ TEST(ZqReplayViewers, AViewerWatchesTakesOverAndPlaysOn) {
         Pace();
         const Recording recorded = RecordSession(self, "game.replay", kFrames, 2, -1, {1, 2});
         const std::string bytes = TempSandbox::ReadFile(sandbox.save + "game.replay");
-        Pace();
+        Pace(true);
         ScriptSwap onStart(RECORDER("start")), onFrame(NoteFrame), onTakeover(RECORDER("takeover"));
         SetGlobal(kslVar_g_zq_flow_on_start, onStart.index);
         SetGlobal(kslVar_g_zq_flow_on_frame, onFrame.index);
@@ -180,6 +184,7 @@ TEST(ZqReplayViewers, AViewerWatchesTakesOverAndPlaysOn) {
         EXPECT_EQ(Lines(out, "view"), std::vector<std::string>{"1"});
         const std::vector<std::string> seen = Lines(out, "frame");
         ASSERT_GT(seen.size(), size_t(issued) + 20) << "the viewer went on live";
+        ASSERT_LE(size_t(issued), recorded.frames.size());
         for (int f = 0; f < issued; ++f) EXPECT_EQ(seen[size_t(f)], recorded.frames[size_t(f)]) << f;
         const std::vector<std::string> takeover = Lines(out, "takeover");
         ASSERT_EQ(takeover.size(), 1u) << out;
@@ -209,7 +214,7 @@ TEST(ZqReplayViewers, OneSidesReplayReachesItsViewers) {
         Pace();
         const Recording recorded = RecordSession(self, "game.replay", kFrames, 2, -1, {1, 1});
         const std::string bytes = TempSandbox::ReadFile(sandbox.save + "game.replay");
-        Pace();
+        Pace(true);
         ScriptSwap onStart(RECORDER("start")), onFrame(NoteFrame);
         SetGlobal(kslVar_g_zq_flow_on_start, onStart.index);
         SetGlobal(kslVar_g_zq_flow_on_frame, onFrame.index);
@@ -228,6 +233,7 @@ TEST(ZqReplayViewers, OneSidesReplayReachesItsViewers) {
         EXPECT_EQ(viewer.Wait(20000), 0) << viewer.Out() << viewer.Err();
         const std::vector<std::string> seen = Lines(viewer.Out(), "frame");
         ASSERT_GE(seen.size(), 50u) << viewer.Out();
+        ASSERT_LE(seen.size(), recorded.frames.size()) << viewer.Out();
         for (size_t f = 0; f < seen.size(); ++f) EXPECT_EQ(seen[f], recorded.frames[f]) << f;
     });
 }
