@@ -7,10 +7,12 @@
 #include "Code/Console.h"
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
+#include "Javascript/JS_Array.h"
 #include "Javascript/JS_Call.h"
 #include "Javascript/JS_Convert.h"
 #include "Javascript/JS_Create.h"
 #include "Javascript/JS_Exception.h"
+#include "Javascript/JS_Function.h"
 #include "Javascript/JS_Object.h"
 #include "Javascript/JS_Property.h"
 
@@ -142,11 +144,39 @@ void ForInIteratorDelete(ScriptValue*, CInstance*, CInstance*, int argc, ScriptV
     args[0].ptr = nullptr;
 }
 
-// Stand-in until the standard objects land: "@@instanceof@@" and
-// "@@NewArray@@" need the Function and Array objects.
-void NotYet(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
-    Error_Runtime("%s: the standard objects of the script-object runtime are not part of this build",
-                  Builtin_Current ? Builtin_Current->name : "?");
+// "@@instanceof@@" (constructor, value): `value instanceof constructor`.
+void InstanceOf(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    const ScriptValue* constructor = JS_Arg(argc, args, 0);
+    const ScriptValue* value = JS_Arg(argc, args, 1);
+    if (argc < 2 || value->kind == ValueKind::Unset) {
+        JS_ThrowReferenceError("lhs of instanceof does not exist");
+        return;
+    }
+    if (argc < 1 || constructor->kind == ValueKind::Unset) {
+        JS_ThrowReferenceError("rhs of instanceof does not exist");
+        return;
+    }
+    ScriptValue_SetBool(result, false);
+    if (!JS_IsObjectValue(constructor)) {
+        JS_ThrowTypeError("Trying to look for instances of something which isn't an object");
+        return;
+    }
+    const ScriptValue* entry = nullptr;
+    for (VXObjectBase* r = constructor->obj; r && !entry; r = r->prototype)
+        entry = JS_NamedProperty(r, "[[HasInstance]]");
+    if (!entry || entry->kind != ValueKind::Pointer) {
+        JS_ThrowTypeError("Trying to find instances of something which isn't a function (2)");
+        return;
+    }
+    if (!entry->ptr) {
+        JS_ThrowTypeError("Trying to find instances of something which isn't a function (1)");
+        return;
+    }
+    switch (reinterpret_cast<JS_HasInstanceEntry>(entry->ptr)(constructor->obj, value)) {
+    case 1: ScriptValue_SetBool(result, true); break;
+    case 2: JS_ThrowTypeError("Left-hand side of instanceof is not an object"); break;
+    default: break;
+    }
 }
 
 }  // namespace
@@ -181,13 +211,13 @@ void JS_RegisterFunctions() {
         {"@@finish_catch@@", JS_FinishCatch, 0},
         {"@@finish_finally@@", JS_FinishFinally, 0},
         {"@@script_ref@@", JS_ScriptRef, 0},
-        {"@@instanceof@@", NotYet, 2},
+        {"@@instanceof@@", InstanceOf, 2},
         {"@@This@@", This, 0},
         {"@@Null@@", Null, 0},
         {"@@Other@@", Other, 0},
         {"@@GlobalScope@@", GlobalScope, 0},
         {"@@NewKSLArray@@", NewKslArray, 0},
-        {"@@NewArray@@", NotYet, 0},
+        {"@@NewArray@@", JS_NewArrayLiteral, 0},
         {"@@NewObject@@", JS_NewObjectLiteral, 0},
         {"@@NewProperty@@", NewProperty, 0},
         {"@@ForInIterator@@", ForInIterator, 0},

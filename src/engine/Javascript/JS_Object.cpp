@@ -331,6 +331,12 @@ bool Variable_IsBuiltinName(const char* name) {
 CJSPropertyIterator::CJSPropertyIterator(VXObjectBase* obj, uint32_t mask_) : object(obj), index(2), mask(mask_) {
     SeekBucket();
     state = obj->slot_count > 0 && obj->slot_map ? 0 : 2;
+    // An array or arguments object with flat slots has no hashed variables
+    // to walk, but its elements are still its own properties.
+    if (state == 2 && IsArrayLike(obj) && JS_ElementStore(obj)) {
+        state = 1;
+        index = 0;
+    }
 }
 
 CJSPropertyIterator::~CJSPropertyIterator() { delete sub; }
