@@ -5,6 +5,7 @@
 #include "Javascript/JS_Function.h"
 #include "Javascript/JS_Object.h"
 #include "Javascript/JS_ObjectObject.h"
+#include "Javascript/JS_Primitives.h"
 #include "Object/Instance_Class.h"
 #include "Variable/Variable_Access.h"
 
@@ -16,6 +17,9 @@ void JS_InitGlobalEnvironmentOn(VXObjectBase* global) {
     JS_InitGlobalObject();
     JS_InitObjectObject();
     JS_InitArrayObject();
+    JS_InitBooleanObject();
+    JS_InitErrorObjects();
+    JS_InitNumberObject();
 }
 
 void JS_InitGlobalEnvironment() { JS_InitGlobalEnvironmentOn(GlobalVariablesObject); }
