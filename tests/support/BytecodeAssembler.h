@@ -15,9 +15,10 @@
 //
 // Operands by T1: a number (.d .f .i .l), true/false (.b), a string literal
 // in double quotes (.s and .ds: its index in `strings`, added when new), a
-// callable name or id (call.i), a variable reference (.v, and the operand
-// of pop, push.l and push.g whatever T1 says), or "#N" for the raw operand
-// word.
+// callable name or id (call.i, and push.i of a name: a script reference),
+// a variable reference (.v, and the operand of pop, push.l and push.g
+// whatever T1 says), "@label" (.i: the label's byte offset, as a handler's
+// position is given) or "#N" for the raw operand word.
 //
 // Variable references: [%]scope.var[[]]
 //   scope: self other all noone global builtin local localself object
@@ -104,6 +105,10 @@ public:
             line_ = f.line;
             auto it = r.labels.find(f.label);
             Need(it != r.labels.end(), "unknown label '" + f.label + "'");
+            if (f.offsetOperand) {
+                for (int i = 0; i < 4; i++) r.code[f.at + 4 + i] = uint8_t(it->second >> (8 * i));
+                continue;
+            }
             int32_t words = (int32_t(it->second) - int32_t(f.at)) / 4;
             uint32_t w = r.Word(f.at) | (uint32_t(words) & 0x7FFFFF);
             for (int i = 0; i < 4; i++) r.code[f.at + i] = uint8_t(w >> (8 * i));
@@ -116,6 +121,7 @@ private:
         uint32_t at;
         std::string label;
         int line;
+        bool offsetOperand = false;  // the operand word takes the label's byte offset
     };
     int line_ = 0;
 
@@ -345,6 +351,8 @@ private:
                 }
             } else if (IsInt(*o)) {
                 bits = uint64_t(Int(*o));
+            } else if (t1 == 2 && o->size() > 1 && (*o)[0] == '@' && (*o)[1] != '@') {
+                fixups.push_back({at, o->substr(1), line_, true});
             } else {
                 auto it = callables.find(*o);
                 Need(it != callables.end(), "unknown callable '" + *o + "'");

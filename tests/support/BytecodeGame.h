@@ -19,7 +19,10 @@
 
 // One code of a kdat game.json's "bytecode" list: the unit's assembled body
 // with its references (variables by the scope of their first reference,
-// built-in variables, below 100000, by -6).
+// built-in variables, below 100000, by -6). The object mode's selectors
+// name their variables as the engine reads them: an object's member, a
+// container's and the global chain's (-9 to -11) as instance variables,
+// the local chain's (-12) as the code's locals, numbered with them.
 inline std::string KdatBytecodeEntry(BytecodeAssembler& as, const std::string& unit, const std::string& text) {
     const BytecodeAssembler::Result r = as.Assemble(text);
     static const char* hex = "0123456789abcdef";
@@ -31,15 +34,22 @@ inline std::string KdatBytecodeEntry(BytecodeAssembler& as, const std::string& u
     auto group = [&](const std::vector<BytecodeAssembler::Reference>& refs, const char* key, bool scoped) {
         std::map<std::string, std::vector<uint32_t>> byName;
         std::map<std::string, int> scope;
+        std::vector<std::string> order;  // first-reference order, as kdat numbers them
         for (const auto& ref : refs) {
+            if (!byName.count(ref.name)) order.push_back(ref.name);
             byName[ref.name].push_back(ref.at);
             if (scoped && !scope.count(ref.name)) {
                 const auto id = as.variables.find(ref.name);
-                scope[ref.name] = id != as.variables.end() && id->second < 100000 ? -6 : int16_t(r.Word(ref.at) & 0xFFFF);
+                const int selector = int16_t(r.Word(ref.at) & 0xFFFF);
+                scope[ref.name] = id != as.variables.end() && id->second < 100000 ? -6
+                                  : selector <= -9 && selector >= -11          ? -1
+                                  : selector == -12                            ? -7
+                                                                               : selector;
             }
         }
         std::string out = "[";
-        for (const auto& [name, at] : byName) {
+        for (const std::string& name : order) {
+            const std::vector<uint32_t>& at = byName[name];
             if (out.size() > 1) out += ",";
             out += std::string("{\"") + key + "\": \"" + name + "\"";
             if (scoped) out += ", \"scope\": " + std::to_string(scope[name]);
@@ -85,8 +95,52 @@ inline std::string KdatChainEntries(BytecodeAssembler& as, const std::string& ch
         KdatBytecodeEntry(as, "ksl_Script_chain_b", chainB);
 }
 
-// A kdat game of those scripts: room "r" with two Greeters (at 10,20 and
-// 30,20) and the given codes; built into the sandbox's program folder.
+// A kdat game of bytecode: room "r" (with its creation code when asked)
+// holding the given instances, the scripts and objects named, and the
+// codes; built into the sandbox's program folder.
+struct KdatGame {
+    std::string name;
+    std::string headerExtra;     // more header fields, each led by a comma
+    bool roomCreationCode = false;
+    std::vector<std::string> scripts;
+    std::vector<std::pair<std::string, std::string>> objects;  // name, event list
+    std::string instances;       // the room's instance list
+    std::string codes;           // the "codes" entries, comma-separated
+    std::string file;            // the game file's name
+};
+
+inline std::string BuildKdatGame(const TempSandbox& sandbox, const KdatGame& game) {
+    const std::string dir = sandbox.root + "/source";
+    std::filesystem::create_directories(dir + "/objects");
+    const auto list = [](const std::vector<std::string>& names) {
+        std::string out;
+        for (const std::string& n : names) out += (out.empty() ? "\"" : ", \"") + n + "\"";
+        return "[" + out + "]";
+    };
+    std::vector<std::string> objectNames;
+    for (const auto& [object, events] : game.objects) {
+        objectNames.push_back(object);
+        std::ofstream(dir + "/objects/" + object + ".json") << R"({"events": )" + events + "}";
+    }
+    std::ofstream(dir + "/game.json") << R"({
+      "header": {"name": ")" + game.name + R"(", "windowWidth": 320, "windowHeight": 200)" + game.headerExtra + R"(},
+      "scripts": )" + list(game.scripts) + R"(,
+      "objects": )" + list(objectNames) + R"(,
+      "rooms": [{"name": "r", "width": 320, "height": 200, "speed": 60)" +
+        (game.roomCreationCode ? ", \"creationCode\": true" : "") + R"(,
+                 "instances": )" + (game.instances.empty() ? "[]" : game.instances) + R"(}],
+      "roomOrder": ["r"],
+      "bytecode": {"locals": 4, "codes": [)" + game.codes + "]}}";
+    kdat::BuildOptions options;
+    options.sourceDir = dir;
+    options.output = sandbox.program + game.file;
+    std::string error;
+    EXPECT_TRUE(kdat::Build(options, &error)) << error;
+    return options.output;
+}
+
+// The chain game: room "r" with two Greeters (at 10,20 and 30,20) whose
+// events are given, and the scripts chain_a and chain_b.
 struct KdatChainGame {
     std::string name;
     std::string headerExtra;     // more header fields, each led by a comma
@@ -97,24 +151,10 @@ struct KdatChainGame {
 };
 
 inline std::string BuildKdatChainGame(const TempSandbox& sandbox, const KdatChainGame& game) {
-    const std::string dir = sandbox.root + "/source";
-    std::filesystem::create_directories(dir + "/objects");
-    std::ofstream(dir + "/game.json") << R"({
-      "header": {"name": ")" + game.name + R"(", "windowWidth": 320, "windowHeight": 200)" + game.headerExtra + R"(},
-      "scripts": ["chain_a", "chain_b"],
-      "objects": ["Greeter"],
-      "rooms": [{"name": "r", "width": 320, "height": 200, "speed": 60)" +
-        (game.roomCreationCode ? ", \"creationCode\": true" : "") + R"(,
-                 "instances": [{"x": 10, "y": 20, "object": "Greeter"}, {"x": 30, "y": 20, "object": "Greeter"}]}],
-      "roomOrder": ["r"],
-      "bytecode": {"locals": 4, "codes": [)" + game.codes + "]}}";
-    std::ofstream(dir + "/objects/Greeter.json") << R"({"events": )" + game.greeterEvents + "}";
-    kdat::BuildOptions options;
-    options.sourceDir = dir;
-    options.output = sandbox.program + game.file;
-    std::string error;
-    EXPECT_TRUE(kdat::Build(options, &error)) << error;
-    return options.output;
+    return BuildKdatGame(sandbox, {game.name, game.headerExtra, game.roomCreationCode, {"chain_a", "chain_b"},
+                                   {{"Greeter", game.greeterEvents}},
+                                   R"([{"x": 10, "y": 20, "object": "Greeter"}, {"x": 30, "y": 20, "object": "Greeter"}])",
+                                   game.codes, game.file});
 }
 
 struct BytecodeGameCode {

@@ -68,32 +68,7 @@ protected:
         Variable_FreeNames();
         JsRuntimeTest::TearDown();
     }
-    // Replaces "@label" by the label's byte offset (a first pass finds them).
-    std::string WithOffsets(std::string text) {
-        // Only a lone '@' starts a label reference ("@@name@@" is a built-in).
-        const std::string draft = text;
-        std::string out;
-        for (size_t i = 0; i < draft.size(); ++i) {
-            if (draft[i] == '@' && (i + 1 >= draft.size() || draft[i + 1] != '@') && (i == 0 || draft[i - 1] != '@')) {
-                size_t end = draft.find_first_of(" \n", i);
-                labelsUsed.push_back(draft.substr(i + 1, end - i - 1));
-                out += "0";
-                i = end - 1;
-            } else {
-                out += draft[i];
-            }
-        }
-        const BytecodeAssembler::Result first = run.as.Assemble(out);
-        for (const std::string& label : labelsUsed) {
-            const std::string token = "@" + label;
-            for (size_t at; (at = text.find(token + " ")) != std::string::npos || (at = text.find(token + "\n")) != std::string::npos;)
-                text.replace(at, token.size(), std::to_string(first.labels.at(label)));
-        }
-        labelsUsed.clear();
-        return text;
-    }
     BytecodeRun run;
-    std::vector<std::string> labelsUsed;
 };
 
 TEST_F(JS_VMObjectMode, PushAndPopThroughTheScopeChain) {
@@ -161,18 +136,12 @@ TEST_F(JS_VMObjectMode, CallvOfFunctionObjectsAndOfANumber) {
     )", JS_AsInstance(self));
     EXPECT_EQ(v.real, 47);
 
-    ScriptValue caught = run.Run(WithOffsets(kTryWithCatch + R"(
-        push.d 1
-        conv.d.v
-        call.i @@This@@ 0
-        push.d 5
-        conv.d.v
-        call.v 1                ; a number is no function
+    ScriptValue caught = run.Run(kTryWithCatch + kCallvOfANumber + R"(
         ret.v
 catch:  call.i @@finish_catch@@ 0
         popz.v
         ret.v
-    )"), JS_AsInstance(self));
+    )", JS_AsInstance(self));
     EXPECT_EQ(MessageOf(caught), "Invalid callv target #1");
     EXPECT_FALSE(JS_ExceptionPending());
 }
@@ -185,31 +154,10 @@ TEST_F(JS_VMObjectMode, ForInOverAnObjectsProperties) {
     VXObjectBase* proto = JS_NewOrdinaryObject();
     Put(proto, "s", Real(4));
     self->prototype = proto;
-    ScriptValue v = run.Run(R"(
-        push.s ""
-        conv.s.v
-        pop.v.v local.a
-        call.i @@This@@ 0
-        call.i @@ForInIterator@@ 1
-        pop.v.v local.b
-loop:   push.v local.b
-        call.i @@ForInIteratorGetNext@@ 1
-        pop.v.v local.c
-        push.v local.c
-        call.i @@typeof@@ 1
-        push.s "undefined"
-        conv.s.v
-        set.v.v ==
-        bt done
-        push.v local.a
-        push.v local.c
-        add.v.v 256
-        pop.v.v local.a
-        b loop
-done:   push.v local.b
-        call.i @@ForInIteratorDelete@@ 1
-        popz.v
-        push.v local.a
+    run.as.variables.insert({{"names", 100000}, {"it", 100001}, {"name", 100002}});
+    ScriptValue v = run.Run(std::string(R"(
+        call.i @@This@@ 0)") + kForInJoinNames + R"(
+        push.v local.names
         ret.v
     )", JS_AsInstance(self));
     std::string names = TextOf(v);
@@ -222,7 +170,7 @@ TEST_F(JS_VMObjectMode, AThrowInANativeGetterIsCaughtAndExecutionGoesOn) {
     VXObjectBase* self = JS_NewOrdinaryObject();
     Put(self, "w", Obj(Accessor(ThrowingGetter, nullptr)));
     VXObjectBase* locals = Object_CreateDetached(8);
-    ScriptValue v = run.Run(WithOffsets(kTryWithCatch + R"(
+    ScriptValue v = run.Run(kTryWithCatch + R"(
         call.i @@This@@ 0
         push.v object.w         ; the getter throws
         ret.v
@@ -234,7 +182,7 @@ catch:  call.i @@finish_catch@@ 0
         pop.v.v local.b         ; execution goes on after the handler
         push.v local.a
         ret.v
-    )"), JS_AsInstance(self), {}, locals);
+    )", JS_AsInstance(self), {}, locals);
     EXPECT_EQ(MessageOf(v), "boom");
     EXPECT_EQ(locals->slots[1].real, 1);
     EXPECT_FALSE(JS_ExceptionPending());
@@ -247,7 +195,7 @@ TEST_F(JS_VMObjectMode, AThrowInACalledScriptReachesTheCallersHandlerOrIsReporte
         call.i @@throw@@ 1
         ret.v
     )");
-    ScriptValue caught = run.Run(WithOffsets(kTryWithCatch + R"(
+    ScriptValue caught = run.Run(kTryWithCatch + R"(
         push.d 1
         conv.d.v
         call.i )" + std::to_string(thrower) + R"( 1
@@ -258,7 +206,7 @@ catch:  call.i @@finish_catch@@ 0
         conv.d.v
         add.v.v 256             ; the thrown 42 plus 1
         ret.v
-    )"));
+    )");
     EXPECT_EQ(caught.real, 43);
     EXPECT_FALSE(JS_ExceptionPending());
 

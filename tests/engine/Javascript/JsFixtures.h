@@ -98,6 +98,45 @@ inline VXObjectBase* ArrayOf(int n) {
     return a;
 }
 
+// Bytecode: a for-in over the value on the stack's top that joins the names
+// it visits into local.names (locals it and name hold the iterator and the
+// name in hand; the labels loop and done are its own).
+inline const char* const kForInJoinNames = R"(
+        push.s ""
+        conv.s.v
+        pop.v.v local.names
+        call.i @@ForInIterator@@ 1
+        pop.v.v local.it
+loop:   push.v local.it
+        call.i @@ForInIteratorGetNext@@ 1
+        pop.v.v local.name
+        push.v local.name
+        call.i @@typeof@@ 1
+        push.s "undefined"
+        conv.s.v
+        set.v.v ==
+        bt done
+        push.v local.names
+        push.v local.name
+        add.v.v 256
+        pop.v.v local.names
+        b loop
+done:   push.v local.it
+        call.i @@ForInIteratorDelete@@ 1
+        popz.v
+)";
+
+// Bytecode: callv of the number 5 with the argument 1 and this as `this`:
+// a TypeError, since a number is no function.
+inline const char* const kCallvOfANumber = R"(
+        push.d 1
+        conv.d.v
+        call.i @@This@@ 0
+        push.d 5
+        conv.d.v
+        call.v 1
+)";
+
 }  // namespace jsfix
 
 // Switches the runtime on for the test and forgets any exception after it.

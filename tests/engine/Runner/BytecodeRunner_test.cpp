@@ -3,9 +3,6 @@
 // room's creation code and a chain of scripts run in the interpreter.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -17,6 +14,7 @@
 #include "support/BytecodeGame.h"
 #include "support/ConsoleCapture.h"
 #include "support/DebugSymbolFile.h"
+#include "support/GameInChild.h"
 #include "support/TempSandbox.h"
 
 using namespace runnertest;
@@ -100,27 +98,10 @@ TEST(BytecodeRunner, ARuntimeErrorInAScriptNamesItsLine) {
     symbols.codes[1].lines = {{0, 11}};
     symbols.codes[1].source = "var x = 1;\nreturn half;\n";
     std::ofstream(game.substr(0, game.rfind('.')) + ".vxdebug", std::ios::binary) << symbols.Bytes();
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeFds[0]);
-        dup2(pipeFds[1], STDOUT_FILENO);
-        dup2(pipeFds[1], STDERR_FILENO);
-        RunnerTestState state;
-        g_HeadlessMode = true;
-        RunMain({"-game", game});
-        _exit(3);  // not reached: the error ends the process
-    }
-    close(pipeFds[1]);
-    std::string output;
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, size_t(n));
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 255);
+    const GameRun run = RunGameInChild(game, 60);
+    const std::string& output = run.output;
+    EXPECT_TRUE(run.exited) << output;
+    EXPECT_EQ(run.exitCode, 255);  // the error ended the game
     // The local is named (kdat files each code's local names under its code
     // entry) and is the first of its code, though chain_a has a local too.
     EXPECT_NE(output.find("Variable local.half(100000, -2147483648) not set before reading it."), std::string::npos)
