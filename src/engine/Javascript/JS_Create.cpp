@@ -2,6 +2,8 @@
 
 #include <json-c/json.h>
 
+#include <cstdio>
+
 #include "Javascript/JS_Convert.h"
 #include "Javascript/JS_Object.h"
 #include "Javascript/JS_Property.h"
@@ -88,6 +90,13 @@ void JS_NewStringObject(ScriptValue* result, const char* text) {
     ScriptValue_InitPointer(&owned, units);
     JS_StoreProperty(obj, "[[PrimitiveValue_UTF16]]", &owned, 0);
     JS_NamedProperty(obj, "[[PrimitiveValue_UTF16]]")->flags = VALUE_FLAG_OWNED;
+    // Every index is an own enumerable property; its placeholder is
+    // undefined and the String hook answers reads of it.
+    char name[16];
+    for (int32_t i = 0; i < units->count; ++i) {
+        std::snprintf(name, sizeof name, "%d", i);
+        JS_NamedPropertyForWrite(obj, name, ValueKind::Undefined)->flags = VALUE_FLAGS_NEW_VARIABLE;
+    }
     ScriptValue length;
     ScriptValue_InitReal(&length, units->count);
     JS_StoreProperty(obj, "length", &length, 0);

@@ -6,6 +6,7 @@
 #include "Javascript/JS_Object.h"
 #include "Javascript/JS_ObjectObject.h"
 #include "Javascript/JS_Primitives.h"
+#include "Javascript/JS_StringObject.h"
 #include "Object/Instance_Class.h"
 #include "Variable/Variable_Access.h"
 
@@ -17,6 +18,7 @@ void JS_InitGlobalEnvironmentOn(VXObjectBase* global) {
     JS_InitGlobalObject();
     JS_InitObjectObject();
     JS_InitArrayObject();
+    JS_InitStringObject();
     JS_InitBooleanObject();
     JS_InitErrorObjects();
     JS_InitNumberObject();

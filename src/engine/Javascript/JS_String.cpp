@@ -83,7 +83,7 @@ int32_t C_UTF16String::IndexOf(const C_UTF16String& search, int32_t start) const
     return -1;
 }
 
-static char* PutUtf8(char* out, uint32_t c) {
+char* JS_PutUtf8(char* out, uint32_t c) {
     if (c < 0x80) {
         *out++ = char(c);
     } else if (c < 0x800) {
@@ -106,20 +106,24 @@ void C_UTF16String::SubstringToValue(ScriptValue* result, int32_t start, int32_t
     if (start < 0) start = 0;
     if (n < 0 || start > count) n = 0;
     if (start + n > count) n = count - start;
-    char* buffer = static_cast<char*>(MemAlloc(size_t(n) * 6 + 1));
+    JS_UnitsToValue(result, units + start, n);
+}
+
+void JS_UnitsToValue(ScriptValue* result, const uint16_t* units, int32_t n) {
+    char* buffer = static_cast<char*>(MemAlloc(size_t(n > 0 ? n : 0) * 6 + 1));
     char* out = buffer;
     int32_t waiting = -1;  // a high surrogate waiting for its low half
-    for (int32_t i = start; i < start + n; ++i) {
+    for (int32_t i = 0; i < n; ++i) {
         const uint32_t u = units[i];
         if (u >= 0xD800 && u <= 0xDBFF) {
-            if (i == start + n - 1) out = PutUtf8(out, u);
+            if (i == n - 1) out = JS_PutUtf8(out, u);
             else waiting = int32_t(u);  // another high surrogate drops the one waiting
             continue;
         }
         if (u >= 0xDC00 && u <= 0xDFFF && waiting >= 0) {
-            out = PutUtf8(out, 0x10000 + ((uint32_t(waiting) - 0xD800) << 10) + (u - 0xDC00));
+            out = JS_PutUtf8(out, 0x10000 + ((uint32_t(waiting) - 0xD800) << 10) + (u - 0xDC00));
         } else {
-            out = PutUtf8(out, u);
+            out = JS_PutUtf8(out, u);
         }
         waiting = -1;
     }

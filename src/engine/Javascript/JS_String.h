@@ -46,6 +46,15 @@ struct UTF8Cursor {
     bool AtEnd() const { return pos >= start + length || *pos == 0; }
 };
 
+// Writes a code point as UTF-8 (one to four bytes; 0 writes a zero byte);
+// the position after it.
+char* JS_PutUtf8(char* out, uint32_t c);
+// result := the UTF-8 text of UTF-16 code units: a surrogate pair is one
+// code point, a high surrogate followed by anything else is dropped, a lone
+// surrogate at the end or a lone low one is written as itself; a unit 0
+// ends the text.
+void JS_UnitsToValue(ScriptValue* result, const uint16_t* units, int32_t count);
+
 // The UTF-16 code unit at index of a String value's text; 0 outside it.
 uint16_t UTF8_CodeUnitAt(const ScriptValue* s, int32_t index);
 
