@@ -4,6 +4,7 @@
 #include "Javascript/JS_Builtins.h"
 #include "Javascript/JS_Function.h"
 #include "Javascript/JS_Object.h"
+#include "Javascript/JS_MathDate.h"
 #include "Javascript/JS_ObjectObject.h"
 #include "Javascript/JS_Primitives.h"
 #include "Javascript/JS_StringObject.h"
@@ -19,9 +20,11 @@ void JS_InitGlobalEnvironmentOn(VXObjectBase* global) {
     JS_InitObjectObject();
     JS_InitArrayObject();
     JS_InitStringObject();
+    JS_InitMathObject();
     JS_InitBooleanObject();
     JS_InitErrorObjects();
     JS_InitNumberObject();
+    JS_InitDateObject();
 }
 
 void JS_InitGlobalEnvironment() { JS_InitGlobalEnvironmentOn(GlobalVariablesObject); }
