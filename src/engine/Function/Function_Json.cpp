@@ -12,6 +12,7 @@
 #include "Code/ErrorReport.h"
 #include "Function/Function_Data_Structures.h"
 #include "Function/Function_File.h"
+#include "Javascript/JS_Json.h"
 #include "Function/Function_String.h"
 #include "Function/Function_Zip.h"
 #include "Javascript/JS_Create.h"
@@ -264,6 +265,7 @@ int32_t Json_Decode(const char* text) {
 }
 
 void Json_RegisterFunctions() {
+    g_JSValueToJson = Json_ValueToObject;  // JSON.stringify of the script-object runtime
     Builtin_Register("json_encode", F_JsonEncode, 1, 0);
     Builtin_Register("json_decode", F_JsonDecode, 1, 0);
     File_RegisterArchiveFunctions();  // the file module's order puts zip_unzip here

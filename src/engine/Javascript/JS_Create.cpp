@@ -3,6 +3,7 @@
 #include <json-c/json.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "Javascript/JS_Convert.h"
 #include "Javascript/JS_Object.h"
@@ -142,9 +143,17 @@ void JS_InitResourceObject(VXObjectBase* globalScope) {
 json_object* Json_ObjectFromScriptObject(const ScriptValue* objectValue,
                                          json_object* (*convert)(const ScriptValue* value, void* context),
                                          void* context) {
-    json_object* json = json_object_new_object();
-    if (!JS_IsObjectValue(objectValue)) return json;
+    if (!JS_IsObjectValue(objectValue)) return json_object_new_object();
     VXObjectBase* obj = objectValue->obj;
+    // An array is written as a JSON array of its elements (a hole as null).
+    if (obj->class_name && std::strcmp(obj->class_name, "Array") == 0) {
+        json_object* array = json_object_new_array();
+        VXObjectBase* store = JS_ElementStore(obj);
+        const int32_t count = store ? store->slot_count : 0;
+        for (int32_t i = 0; i < count; ++i) json_object_array_add(array, convert(store->GetSlot(i), context));
+        return array;
+    }
+    json_object* json = json_object_new_object();
     CJSPropertyIterator it(obj, 1);
     ScriptValue name, value;
     ScriptValue_InitUndefined(&name);

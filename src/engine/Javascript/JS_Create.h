@@ -51,7 +51,8 @@ extern JS_ResourceKind g_JSResourceKinds[JS_RESOURCE_KINDS];
 // (read-only and permanent).
 void JS_InitResourceObject(VXObjectBase* globalScope);
 
-// A new JSON object node of a script object's own enumerable properties,
+// A new JSON node of a script object: an array of its elements for an
+// Array, else an object of its own enumerable properties,
 // each converted by `convert` (the engine's value-to-JSON converter, which
 // gets `context` back).
 json_object* Json_ObjectFromScriptObject(const ScriptValue* objectValue,

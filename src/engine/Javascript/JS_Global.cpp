@@ -4,6 +4,7 @@
 #include "Javascript/JS_Builtins.h"
 #include "Javascript/JS_Function.h"
 #include "Javascript/JS_Object.h"
+#include "Javascript/JS_Json.h"
 #include "Javascript/JS_MathDate.h"
 #include "Javascript/JS_ObjectObject.h"
 #include "Javascript/JS_Primitives.h"
@@ -25,6 +26,8 @@ void JS_InitGlobalEnvironmentOn(VXObjectBase* global) {
     JS_InitErrorObjects();
     JS_InitNumberObject();
     JS_InitDateObject();
+    JS_InitRegExpObject();
+    JS_InitJsonObject();
 }
 
 void JS_InitGlobalEnvironment() { JS_InitGlobalEnvironmentOn(GlobalVariablesObject); }

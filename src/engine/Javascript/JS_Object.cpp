@@ -183,8 +183,7 @@ void JS_Object_Delete(VXObjectBase* obj, ScriptValue* out, const char* name, boo
             return;
         }
         if (node) {
-            obj->named_variables->Remove(node);
-            CVariableList::FreeNode(node);
+            obj->named_variables->Remove(node);  // frees the node
         } else {
             JS_SetUnset(slot);
         }

@@ -202,8 +202,7 @@ bool Variable_DeleteInScope(int id, int32_t) {
         if (!v) continue;
         if (!(v->flags & VALUE_FLAG_CONFIGURABLE)) return false;
         if (node) {
-            scope->named_variables->Remove(node);
-            CVariableList::FreeNode(node);
+            scope->named_variables->Remove(node);  // frees the node
         } else {
             JS_SetUnset(v);
         }

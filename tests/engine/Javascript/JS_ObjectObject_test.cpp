@@ -220,3 +220,19 @@ TEST_F(JS_ObjectObject, PutProperty) {
     EXPECT_EQ(Thrown(), "TypeError: NoMessage");
     EXPECT_EQ(JS_FindRawProperty(o, "ro")->real, 1);
 }
+
+TEST_F(JS_ObjectObject, DeletedPropertiesLeaveOtherObjectsIntact) {
+    // A deleted property's list node goes back to the pool once: two
+    // objects made afterwards get nodes of their own.
+    VXObjectBase* o = JS_NewOrdinaryObject();
+    Put(o, "gone", Real(1), 7);
+    EXPECT_TRUE(JS_DeleteProperty(o, "gone", true));
+    VXObjectBase* p = JS_NewOrdinaryObject();
+    VXObjectBase* q = JS_NewOrdinaryObject();
+    Put(p, "x", Real(2), 7);
+    Put(q, "y", Real(3), 7);
+    EXPECT_EQ(Get(p, "x").real, 2);
+    EXPECT_EQ(Get(q, "y").real, 3);
+    EXPECT_EQ(JS_FindRawProperty(o, "gone"), nullptr);
+    EXPECT_NE(JS_NamedProperty(p, "[[Delete]]"), JS_NamedProperty(q, "[[Delete]]"));
+}

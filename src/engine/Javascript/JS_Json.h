@@ -1,0 +1,19 @@
+#pragma once
+// JSON (parse and stringify through json-c) and the RegExp shell, whose
+// every function reports "unimplemented function".
+
+#include "Code/ScriptValue.h"
+
+struct json_object;
+
+// The engine's value-to-JSON converter, installed by the JSON built-ins'
+// registration (null until then: stringify then gives undefined).
+extern json_object* (*g_JSValueToJson)(const ScriptValue* value);
+
+// result := the script value of a json-c node (null: undefined).
+void JS_JsonToValue(json_object* node, ScriptValue* result);
+// JSON.parse of a text into result; false when it threw a SyntaxError.
+bool JS_JsonParseText(const char* text, int32_t length, ScriptValue* result);
+
+void JS_InitRegExpObject();
+void JS_InitJsonObject();
