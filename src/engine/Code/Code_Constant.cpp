@@ -40,6 +40,8 @@ static int g_Count = 0;
 static int g_Capacity = 0;
 
 int Constant_Count() { return g_Count; }
+const char* Constant_NameAt(int index) { return index >= 0 && index < g_Count ? g_Names[index] : nullptr; }
+const ScriptValue* Constant_ValueAt(int index) { return index >= 0 && index < g_Count ? &g_Values[index] : nullptr; }
 
 // Start-up adds some two thousand constants: the arrays double as they
 // fill, instead of moving (and fixing owners) once per constant.

@@ -26,6 +26,9 @@ bool Code_Constant_Prepare();
 void Constant_InitBuiltins();
 void Constant_FreeAll();
 int Constant_Count();
+// Entry `index` of the table in its order (null past the end).
+const char* Constant_NameAt(int index);
+const ScriptValue* Constant_ValueAt(int index);
 
 // Name lookups of the asset kinds, in the order the resolver tries them.
 // Each owner fills its entry; an unset entry finds nothing.

@@ -1,6 +1,8 @@
 #include "Runner/CompiledGameLink.h"
 
 #include "Code/BuiltinTable.h"
+#include "Core/GameData.h"
+#include "Javascript/JS_Global.h"
 #include "Runner/BytecodeChunks.h"
 #include "Runner/Runner_Form.h"
 #include "Variable/BuiltinVar.h"
@@ -20,6 +22,12 @@ const CompiledNameHooks kCoreNames = {
     Builtin_FindCallableId,
 };
 const CompiledNameHooks* g_Names = &kCoreNames;
+
+// A game whose data switches the script-object runtime on starts it on
+// its new globals object, once per load.
+void StartScriptObjects() {
+    if (GameData_State().scriptObjectMode) JS_InitGlobalEnvironment();
+}
 
 }  // namespace
 
@@ -50,6 +58,7 @@ void CompiledGameLink_PrepareVariables() {
         int32_t globals = 0, instances = 0;
         Bytecode_VariableCounts(&globals, &instances);
         Variable_CreateGlobals(globals, instances);
+        StartScriptObjects();
         return;
     }
     const CompiledGameLink* link = g_Current;
@@ -65,6 +74,7 @@ void CompiledGameLink_PrepareVariables() {
         }
     }
     Variable_CreateGlobals(globals, instances);
+    StartScriptObjects();
 }
 
 void CompiledGameLink_ResolveNames() {
