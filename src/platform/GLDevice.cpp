@@ -74,6 +74,9 @@ public:
     std::vector<std::vector<uint8_t>> shadow;
     GfxRect lockRect[16]{};
     bool locked[16]{};
+    // Every texel's alpha is full: known only for a one-level texture of
+    // 32-bit texels whose pixels all came through uploads from memory.
+    bool opaque = false;
     ~GLTexture() override {
         if (tex) glDeleteTextures(1, &tex);
     }
@@ -125,9 +128,27 @@ public:
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, lw);
         const uint8_t* p = shadow[i].data() + (static_cast<size_t>(r.top) * lw + r.left) * f.bytes;
+        NoteOpacity(i, r);
         glTexSubImage2D(GL_TEXTURE_2D, i, r.left, r.top, r.right - r.left, r.bottom - r.top, f.format, f.type, p);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         MarkBindingsChanged();  // unit 0 now holds this texture
+    }
+    // After an upload of level i's rectangle r: a whole upload decides
+    // afresh, a part can only take the opacity away.
+    void NoteOpacity(int i, const GfxRect& r) {
+        if (i != 0 || levels != 1 || format != GFXFMT_A8R8G8B8) {
+            opaque = false;
+            return;
+        }
+        const bool whole = r.left == 0 && r.top == 0 && r.right == width && r.bottom == height;
+        if (!whole && !opaque) return;
+        bool full = true;
+        for (int y = r.top; y < r.bottom && full; ++y) {
+            const uint8_t* row = shadow[0].data() + (static_cast<size_t>(y) * width + r.left) * 4 + 3;
+            for (int x = r.left; x < r.right; ++x, row += 4)
+                full &= *row == 255;
+        }
+        opaque = full;
     }
 };
 
@@ -185,7 +206,7 @@ public:
 
 // Lighting follows GfxDevice's formula, in view space: uLightVector holds a
 // point light's position, or the way towards a directional light.
-const char* kVertexShader = R"(#version 330 core
+const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUV;
@@ -230,14 +251,22 @@ vec4 Lit(vec4 colour) {
 }
 void main() {
     vec4 p = uWVP * vec4(aPos, 1.0);
+#ifdef UNLIT
+    vFogDepth = 0.0;
+#else
     vFogDepth = uFogUseW != 0 ? p.w : p.z / p.w;
+#endif
     p.x += uHalfPixel.x * p.w;
     p.y -= uHalfPixel.y * p.w;
     p.y = -p.y;
     p.z = p.z * 2.0 - p.w;
     gl_Position = p;
     gl_PointSize = 1.0;
+#ifdef UNLIT
+    vec4 colour = aColor;
+#else
     vec4 colour = uLighting != 0 ? Lit(aColor) : aColor;
+#endif
     vColor = colour;
     vColorFlat = colour;
     vUV = aUV;
@@ -273,6 +302,17 @@ vec4 combine(ivec3 op, vec4 tex, vec4 dif) {
     return dif;
 }
 void main() {
+#if defined(WHITE)
+    // Unlit, every vertex white and opaque: the texture as it stands.
+    fragColor = texture(uTex, vUV);
+    return;
+#elif defined(SMOOTH)
+    fragColor = texture(uTex, vUV) * vColor;
+    return;
+#elif defined(FLAT)
+    fragColor = texture(uTex, vUV) * vColorFlat;
+    return;
+#endif
     vec4 dif = uFlat != 0 ? vColorFlat : vColor;
 #ifdef FAST
     // The common case: texture times diffuse, no alpha test, no fog.
@@ -389,20 +429,23 @@ public:
 
     GLuint vao = 0, upBuffer = 0, drawFbo = 0, readFbo = 0, copyFbo = 0;
     GLuint sampler[GFX_TEXTURE_STAGES] = {};
-    // Two programs: the general fixed-function one, and one for the common
-    // textured, untested, unfogged case.
+    // The general fixed-function program; one for the common textured,
+    // untested, unfogged case; and that case unlit (the 2D one), smooth or
+    // flat, and for a draw whose vertices are all opaque white.
     struct Program {
         GLuint id;
         GLint wvp, halfPixel, fogUseW, tex, hasTex, flat, colorOp, alphaOp, alphaTest, alphaFunc, alphaRef,
             fog, fogColor, fogRange, lighting, wv, normalMatrix, sceneAmbient, lightKind, lightColour, lightVector,
             lightAttenuation;
-    } programs[2]{};
+    } programs[5]{};
+    enum { kGeneral, kFast, kUnlitSmooth, kUnlitFlat, kUnlitWhite };
     GLuint program = 0;
     Program loc{};
 
     bool Link(Program& p, const char* defines) {
+        const char* vertex[3] = {"#version 330 core\n", defines, kVertexShader};
         const char* fragment[4] = {"#version 330 core\n", defines, GLProgram_AlphaTestSource(), kFragmentShader};
-        GLuint vs = Compile(GL_VERTEX_SHADER, &kVertexShader, 1), fs = Compile(GL_FRAGMENT_SHADER, fragment, 4);
+        GLuint vs = Compile(GL_VERTEX_SHADER, vertex, 3), fs = Compile(GL_FRAGMENT_SHADER, fragment, 4);
         p.id = glCreateProgram();
         glAttachShader(p.id, vs);
         glAttachShader(p.id, fs);
@@ -470,7 +513,11 @@ public:
             if (name && std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0) caps.blockCompression = true;
         }
 
-        if (!Link(programs[0], "") || !Link(programs[1], "#define FAST 1\n")) return false;
+        if (!Link(programs[kGeneral], "") || !Link(programs[kFast], "#define FAST 1\n") ||
+            !Link(programs[kUnlitSmooth], "#define UNLIT 1\n#define SMOOTH 1\n") ||
+            !Link(programs[kUnlitFlat], "#define UNLIT 1\n#define FLAT 1\n") ||
+            !Link(programs[kUnlitWhite], "#define UNLIT 1\n#define WHITE 1\n"))
+            return false;
         program = programs[0].id;
         loc = programs[0];
         glGenVertexArrays(1, &vao);
@@ -500,7 +547,7 @@ public:
         if (declaration) declaration->Release();
         if (context) {
             glDeleteProgram(programs[0].id);
-            glDeleteProgram(programs[1].id);
+            for (int i = 1; i < 5; ++i) glDeleteProgram(programs[i].id);
             glDeleteVertexArrays(1, &vao);
             glDeleteBuffers(1, &upBuffer);
             glDeleteFramebuffers(1, &drawFbo);
@@ -801,6 +848,7 @@ public:
         if (s) s->AddRef();
         if (targets[index]) targets[index]->Release();
         targets[index] = s;
+        DrawnInto(s);
         if (index == 0) viewport = {0, 0, s->width, s->height, 0.0f, 1.0f};
         targetsDirty = stateDirty = true;
         return GFX_OK;
@@ -832,6 +880,11 @@ public:
         return GFX_OK;
     }
 
+    // A texture level written by the device: its texels are no longer known.
+    static void DrawnInto(GfxSurface* s) {
+        if (s && static_cast<GLSurface*>(s)->parent) static_cast<GLSurface*>(s)->parent->opaque = false;
+    }
+
     void AttachColour(GLenum target, GLenum attachment, GLSurface* s) {
         glFramebufferTexture2D(target, attachment, GL_TEXTURE_2D, s ? s->tex : 0, s ? s->level : 0);
     }
@@ -841,6 +894,7 @@ public:
         auto* s = static_cast<GLSurface*>(src);
         auto* d = static_cast<GLSurface*>(dst);
         if (!s || !d || !s->tex || !d->tex) return GFXERR_INVALIDCALL;
+        DrawnInto(d);
         GfxRect a = srcRect ? *srcRect : GfxRect{0, 0, s->width, s->height};
         GfxRect b = dstRect ? *dstRect : GfxRect{0, 0, d->width, d->height};
         if (a.left < 0 || a.top < 0 || a.right > s->width || a.bottom > s->height || a.left >= a.right ||
@@ -915,8 +969,19 @@ public:
                     tss[0][GFXTSS_COLOROP] == GFXTOP_MODULATE && tss[0][GFXTSS_ALPHAOP] == GFXTOP_MODULATE &&
                     tss[0][GFXTSS_COLORARG1] == GFXTA_TEXTURE && tss[0][GFXTSS_ALPHAARG1] == GFXTA_TEXTURE &&
                     tss[0][GFXTSS_COLORARG2] == GFXTA_DIFFUSE && tss[0][GFXTSS_ALPHAARG2] == GFXTA_DIFFUSE;
-        loc = programs[fast ? 1 : 0];
-        program = loc.id;
+        unlit = fast && !rs[GFXRS_LIGHTING];
+        loc = programs[!fast ? kGeneral : !unlit ? kFast : rs[GFXRS_SHADEMODE] == GFXSHADE_FLAT ? kUnlitFlat : kUnlitSmooth];
+        program = usedProgram = loc.id;
+        if (unlit) {
+            // The white program may stand in for this one at any draw.
+            const Program& white = programs[kUnlitWhite];
+            glUseProgram(white.id);
+            float wv[16], wvp[16];
+            Multiply(wv, matrices[2], matrices[0]);
+            Multiply(wvp, wv, matrices[1]);
+            glUniformMatrix4fv(white.wvp, 1, GL_FALSE, wvp);
+            glUniform2f(white.halfPixel, 1.0f / vw, 1.0f / vh);
+        }
         glUseProgram(program);
         // Transforms: Direct3D multiplies row vectors, so world*view*proj
         // uploaded as it stands is what GLSL's column-major product needs.
@@ -1034,12 +1099,21 @@ public:
         if (userProgram) ApplyProgramFromSource(vw, vh);
         else ApplyFixedFunction(vw, vh);
 
-        if (rs[GFXRS_ALPHABLENDENABLE]) {
+        blendWanted = rs[GFXRS_ALPHABLENDENABLE] != 0;
+        sourceOnlyBlend = false;
+        if (blendWanted) {
             glEnable(GL_BLEND);
-            glBlendFunc(BlendOf(rs[GFXRS_SRCBLEND]), DestBlendOf(rs[GFXRS_SRCBLEND], rs[GFXRS_DESTBLEND]));
+            const GLenum source = BlendOf(rs[GFXRS_SRCBLEND]);
+            const GLenum dest = DestBlendOf(rs[GFXRS_SRCBLEND], rs[GFXRS_DESTBLEND]);
+            glBlendFunc(source, dest);
+            auto* bound = static_cast<GLTexture*>(textures[0]);
+            sourceOnlyBlend = !userProgram && unlit && bound &&
+                              bound->opaque && (source == GL_ONE || source == GL_SRC_ALPHA) &&
+                              (dest == GL_ZERO || dest == GL_ONE_MINUS_SRC_ALPHA);
         } else {
             glDisable(GL_BLEND);
         }
+        blendOn = blendWanted;
         uint32_t cw = rs[GFXRS_COLORWRITEENABLE];
         // Colour write bits are 1 red, 2 green, 4 blue, 8 alpha.
         glColorMask(cw & 1 ? GL_TRUE : GL_FALSE, cw & 2 ? GL_TRUE : GL_FALSE, cw & 4 ? GL_TRUE : GL_FALSE,
@@ -1171,17 +1245,71 @@ public:
         }
     }
 
+    // Blending whose every pixel is the source's (an opaque texture, the
+    // texture-times-colour program, a source factor of one or source alpha
+    // and a destination factor of zero or one minus source alpha) is left
+    // off for a draw whose vertices all have full alpha: the same pixels,
+    // without reading the target, the dearest part of a textured quad under
+    // a software rasterizer.
+    // An unlit textured draw whose vertices are all opaque white takes the
+    // white program, which leaves out the colour.
+    bool unlit = false, blendWanted = false, blendOn = false, sourceOnlyBlend = false;
+    GLuint usedProgram = 0;
+    void ChooseForDraw(const uint8_t* vertices, uint32_t first, uint32_t n, uint32_t stride) {
+        if (!unlit || userProgram) return;
+        bool white = true, opaque = true;
+        VertexColours(vertices, first, n, stride, &white, &opaque);
+        const GLuint want = white ? programs[kUnlitWhite].id : program;
+        if (want != usedProgram) glUseProgram(usedProgram = want);
+        const bool on = blendWanted && !(sourceOnlyBlend && opaque);
+        if (on == blendOn) return;
+        blendOn = on;
+        if (on) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+    }
+    // Whether the n vertices from `first` are all white with full alpha,
+    // and all of full alpha; a colour not of bytes is judged neither.
+    void VertexColours(const uint8_t* vertices, uint32_t first, uint32_t n, uint32_t stride, bool* white,
+                       bool* opaque) {
+        Input inputs[GfxVertexDeclaration::kMaxElements];
+        const int count = LayoutInputs(inputs);
+        for (int i = 0; i < count; ++i) {
+            if (inputs[i].location != GLATTR_COLOUR) continue;
+            // The first colour element is the one read.
+            if (inputs[i].size != GL_BGRA || inputs[i].type != GL_UNSIGNED_BYTE) {
+                *white = *opaque = false;
+                return;
+            }
+            const uint8_t* c = vertices + static_cast<size_t>(first) * stride + inputs[i].offset;
+            uint32_t all = 0xFFFFFFFFu;
+            uint8_t alpha = 255;
+            for (uint32_t v = 0; v < n; ++v, c += stride) {
+                uint32_t word;
+                std::memcpy(&word, c, 4);
+                all &= word;
+                alpha &= c[3];
+            }
+            *white = all == 0xFFFFFFFFu;
+            *opaque = alpha == 255;
+            return;
+        }
+        // No colour: the constant white.
+    }
+
     void DrawPrimitive(GfxPrimitive type, uint32_t startVertex, uint32_t count) override {
         if (!stream || !count) return;
         ApplyState();
+        const uint32_t n = Gfx_VertexCount(type, count);
+        ChooseForDraw(stream->shadow.data() + streamOffset, startVertex, n, streamStride);
         SetupAttributes(stream->Buffer(), streamOffset, streamStride);
-        glDrawArrays(ModeOf(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(Gfx_VertexCount(type, count)));
+        glDrawArrays(ModeOf(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(n));
     }
 
     void DrawPrimitiveUP(GfxPrimitive type, uint32_t count, const void* data, uint32_t stride) override {
         if (!count || !data) return;
         ApplyState();
         uint32_t n = Gfx_VertexCount(type, count);
+        ChooseForDraw(static_cast<const uint8_t*>(data), 0, n, stride);
         glBindBuffer(GL_ARRAY_BUFFER, upBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n) * stride, data, GL_STREAM_DRAW);
         SetupAttributes(upBuffer, 0, stride);

@@ -4,6 +4,8 @@
 
 #include "engine/Graphics/ImageFixtures.h"
 
+#include <iterator>
+
 namespace {
 
 TEST_F(GLPixelTest, ClearFillsTheViewportOnly) {
@@ -75,6 +77,60 @@ TEST_F(GLPixelTest, PrimitivesCoverTheirPixelsAndFlatShadingTakesTheFirstVertex)
     EXPECT_EQ(At(s, 1, 1), 0xFFFF0000u);
     EXPECT_EQ(At(s, 12, 2), 0xFFFF0000u);
     EXPECT_EQ(At(s, 2, 12), 0xFFFF0000u);
+}
+
+// A draw of an opaque texture with vertices of full alpha is made without
+// blending, and one with white vertices without the colour: each must give
+// the pixels the blend gives, whatever came before it in the frame.
+TEST_F(GLPixelTest, OpaqueAndWhiteDrawsGiveTheBlendedPixels) {
+    Graphics_Clear(0xFF404040u, 1.0f, 0, 7);
+    uint32_t solid[16], holed[16];
+    for (int i = 0; i < 16; ++i) solid[i] = holed[i] = 0xFFC08040u;
+    holed[5] = 0x80C08040u;  // texel (1, 1) half transparent
+    const int opaque = Texture_CreateFromPixels(4, 4, solid, sizeof(solid));
+    const int withHole = Texture_CreateFromPixels(4, 4, holed, sizeof(holed));
+    const int patched = Texture_CreateFromPixels(4, 4, solid, sizeof(solid));
+    GfxTexture* page = Texture_GetDevice(patched)->texture;
+    GfxRect texel{1, 1, 2, 2};
+    GfxLockedRect locked{};
+    ASSERT_EQ(page->LockRect(0, &locked, &texel, 0), GFX_OK);
+    *static_cast<uint32_t*>(locked.bits) = 0x80C08040u;
+    ASSERT_EQ(page->UnlockRect(0), GFX_OK);
+
+    struct Row {
+        const char* what;
+        int texture;
+        uint32_t colour;
+        float alpha;
+        uint32_t plain, atTexel11;  // 0xRRGGBB
+    };
+    const Row rows[] = {
+        {"white, opaque", opaque, 0xFFFFFF, 1.0f, 0xC08040, 0xC08040},
+        {"tinted, opaque", opaque, 0x808080, 1.0f, 0x604020, 0x604020},
+        {"white, half alpha", opaque, 0xFFFFFF, 0.5f, 0x806040, 0x806040},
+        {"white, opaque again", opaque, 0xFFFFFF, 1.0f, 0xC08040, 0xC08040},
+        {"a texel half transparent", withHole, 0xFFFFFF, 1.0f, 0xC08040, 0x806040},
+        {"a texel made half transparent by a lock", patched, 0xFFFFFF, 1.0f, 0xC08040, 0x806040},
+        {"tinted, a texel half transparent", withHole, 0x808080, 1.0f, 0x604020, 0x504030},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        ASSERT_TRUE(Texture_DrawExt(row.texture, 0, 0, 6.0f * static_cast<float>(i), 0, 1, 1, 0, row.colour, row.alpha));
+        Batch_Flush();  // each row a draw of its own
+    }
+    const auto s = Screen();
+    auto expectNear = [](uint32_t got, uint32_t want, const char* what, const char* where) {
+        for (int shift : {16, 8, 0}) {
+            EXPECT_NEAR(static_cast<int>((got >> shift) & 255), static_cast<int>((want >> shift) & 255), 1)
+                << what << " " << where << std::hex << ": 0x" << got;
+        }
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const int x = 6 * static_cast<int>(i);
+        expectNear(At(s, x, 0), rows[i].plain, rows[i].what, "(0, 0)");
+        expectNear(At(s, x + 1, 1), rows[i].atTexel11, rows[i].what, "(1, 1)");
+        EXPECT_EQ(At(s, x + 4, 0), 0xFF404040u) << rows[i].what;
+    }
 }
 
 TEST_F(GLPixelTest, BlendModesAndAlphaTestFollowTheState) {
