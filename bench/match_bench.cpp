@@ -19,7 +19,9 @@
 // the awake worm hunting and composing its face and two fencers. One
 // brain's tick takes at most 20 us. The challenge room's match frame with
 // its brains and its controller stays within 100 us, and an engine step of
-// the trophy room with 200 trophies and ten candles within 2 ms.
+// the trophy room with 200 trophies and ten candles within 2 ms. In the
+// tutorial a match frame with the computer's brain and the tutorial's own end
+// step stays within 100 us.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -55,6 +57,7 @@
 void ksl_Object_Ear_Step_1(CInstance* self, CInstance* other);
 void ksl_Object_ArcadeMode_Step_0(CInstance* self, CInstance* other);
 void ksl_Object_LayeredMusic_Step_2(CInstance* self, CInstance* other);
+void ksl_Object_Tutorial_Step_2(CInstance* self, CInstance* other);
 
 namespace {
 
@@ -1058,5 +1061,32 @@ void BM_MatchFrameInTheMinesCentre(benchmark::State& state) { MatchFramesIn(stat
 BENCHMARK(BM_MatchFrameInTheMinesCentre)->Unit(benchmark::kMicrosecond);
 void BM_EngineStepInTheMines(benchmark::State& state) { EngineStepsIn(state, kMines); }
 BENCHMARK(BM_EngineStepInTheMines)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The tutorial's room once its fencers stand on the first screen (60
+// steps in): a match frame, where the orange fencer's brain thinks, and the
+// Tutorial's end step, which runs the lesson's test, holds the camera and
+// the fencers on the screen and keeps the clocks from running out.
+// Goal: at most 100 us.
+void BM_MatchFrameInTheTutorial(benchmark::State& state) {
+    constexpr int kSettle = 60;
+    sim::SimOptions options;
+    options.gameFolder = BinaryDir() + "/bin";
+    options.afterStep = [&](const sim::SimStep& s) {
+        if (s.step != kSettle) return;
+        CInstance* match = FirstOf(obj::Match);
+        CInstance* tutorial = FirstOf(obj::Tutorial);
+        for (auto _ : state) {
+            ksl::updateMatchFrame(match, match);
+            ksl_Object_Tutorial_Step_2(tutorial, tutorial);
+        }
+        state.SetItemsProcessed(state.iterations());
+    };
+    const sim::Scenario scenario = sim::Scenario_Parse(
+        "bench", "{\"room\": \"rTutorial\", \"frames\": " + std::to_string(kSettle + 2) +
+                     ", \"system\": {\"flow\": 9836834}}");
+    std::string error;
+    if (sim::Sim_Run(scenario, options, &error) != 0) state.SkipWithError(error.c_str());
+}
+BENCHMARK(BM_MatchFrameInTheTutorial)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

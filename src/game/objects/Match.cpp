@@ -254,12 +254,13 @@ void ksl_Object_Match_Other_4(CInstance* self, CInstance* other) {
     Value line("entered ");
     line += Call(kslFunc_room_get_name, self, other, Get(self, kslVar_room));
     Call(kslFunc_show_debug_message, self, other, line);
-    if (!Exists(self, other, obj::Tutorial)) setCameraLeftX(self, other, 0);
+    const bool tutorial = Exists(self, other, obj::Tutorial);  // which holds the camera itself
+    if (!tutorial) setCameraLeftX(self, other, 0);
     make(self, other, obj::Arrow);
     reset_spawn_timer(self, other, Real(self, kslVar_spawnDelay));
     make(self, other, obj::ClashPosition);
     PlaceFencers(self, other);
-    setCameraCenterX(self, other, Real(self, kslVar_room_width) * 0.5);
+    if (!tutorial) setCameraCenterX(self, other, Real(self, kslVar_room_width) * 0.5);
     Set(self, kslVar_pCameraCenterX, cameraCenterX(self, other));
     Set(self, kslVar_pCameraCenterY, cameraCenterY(self, other));
     Set(self, kslVar_firstFrameOfRoom, 1);

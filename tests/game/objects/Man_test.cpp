@@ -116,7 +116,8 @@ TEST(Man, DestroyTakesItsCompanions) {
         std::vector<std::string> level = {Put("YellowPlayer", 100, 150), Put("OrangePlayer", 200, 150),
                                           Put("Brain", 0, 0, "\"playerIndex\": 1"),
                                           Put("Brain", 0, 0, "\"playerIndex\": 2")};
-        if (c.extra) level.push_back(Put(c.extra, 0, 0));
+        // The mode comes first: the tutorial's own match takes any fencer placed before it.
+        if (c.extra) level.insert(level.begin(), Put(c.extra, 0, 0));
         gametest::Run run = RunGame(Playground(1, level), [&] {
             CInstance* self = System();
             CInstance* yellow = First(obj::YellowPlayer);

@@ -334,6 +334,7 @@ TEST(MatchDestroy, TheNextRoomByFlow) {
         double transitions = -1, left = -1;
         RunGame(Playground(2, {Put("Tutorial", 0, 0)}, "{\"flow\": " + Number(c.flow) + "}"),
                 [&] {
+                    SetOf(obj::System, kslVar_flow, c.flow);  // the tutorial started its own
                     Set(TheMatch(), kslVar_cancelWhereTo, c.cancel);
                     Builtin("instance_create", 0, 0, obj::Brain);
                     transitions = Builtin("instance_number", obj::StripTransition).Real();
