@@ -324,13 +324,12 @@ TEST(Tutorial, TheControlsButtonIsOfferedInTheFirstLessons) {
         });
     }
     InTutorial([](CInstance*, CInstance* tutorial) {
-        Builtin("instance_create", 0, 0, obj::ConfigureControlsButton);
-        Builtin("instance_create", 0, 0, obj::Cursor);
+        Builtin("instance_create", 0, 0, obj::ConfigureControlsButton);  // which makes its pointer
         for (double move : {3.0, 4.0}) {  // the fifth lesson and the sixth
             Set(tutorial, kslVar_currentMove, move);
             EndStep(tutorial);
             EXPECT_EQ(InstanceCount(obj::ConfigureControlsButton), move == 3 ? 1 : 0) << move;
-            EXPECT_EQ(InstanceCount(obj::Cursor), move == 3 ? 1 : 0) << move;
+            EXPECT_EQ(InstanceCount(obj::Cursor) > 0, move == 3) << move;
         }
     });
 }

@@ -89,11 +89,13 @@ const char* const kIdleBrain = "\"state\": 0, \"action\": 31, \"difficulty\": 1"
 // down; in another move they stay held.
 TEST(BrainTick, TheTutorialsMoveTwelveLetsGoOfUpAndDown) {
     for (double move : {12, 11}) {
-        RunGame(Playground(1, {Put("Brain", 0, 0, "\"playerIndex\": 2, " + std::string(kIdleBrain)),
-                               Put("OrangePlayer", 100, 100, "\"state\": 29"),
-                               Put("Tutorial", 0, 0, "\"currentMove\": " + Number(move))}), [&] {
+        // The tutorial first: its match would take fencers placed before it.
+        RunGame(Playground(1, {Put("Tutorial", 0, 0, "\"currentMove\": " + Number(move)),
+                               Put("Brain", 0, 0, "\"playerIndex\": 2, " + std::string(kIdleBrain)),
+                               Put("OrangePlayer", 100, 100, "\"state\": 29")}), [&] {
             SetOf(obj::System, kslVar_frame, 5);
-            CInstance* brain = TheBrain();
+            CInstance* brain = All(obj::Brain).back();  // the placed one, after the tutorial's
+            ASSERT_EQ(Real(brain, kslVar_action), 31);
             for (double button : {2, 3, 4}) Builtin("ds_grid_set", Get(brain, kslVar_grid), button, 0, 1);
             Tick(brain);
             for (double button : {2, 3, 4}) {

@@ -334,7 +334,10 @@ TEST(MatchDestroy, TheNextRoomByFlow) {
         double transitions = -1, left = -1;
         RunGame(Playground(2, {Put("Tutorial", 0, 0)}, "{\"flow\": " + Number(c.flow) + "}"),
                 [&] {
-                    SetOf(obj::System, kslVar_flow, c.flow);  // the tutorial started its own
+                    // The tutorial made a match and a flow of its own: one match, the case's flow.
+                    const std::vector<CInstance*> matches = All(obj::Match);
+                    for (size_t i = 1; i < matches.size(); ++i) Builtin("instance_destroy", Id(matches[i]), false);
+                    SetOf(obj::System, kslVar_flow, c.flow);
                     Set(TheMatch(), kslVar_cancelWhereTo, c.cancel);
                     Builtin("instance_create", 0, 0, obj::Brain);
                     transitions = Builtin("instance_number", obj::StripTransition).Real();
