@@ -47,12 +47,15 @@ inline void Arm(CInstance* fencer, double type = 2) {
 }
 
 // `yellow` and `orange` are extra JSON variables of the two fencers; more
-// instances go into the room after them.
+// instances go into the room after them, and `before` before them (a mode
+// whose match would take fencers placed before it).
 inline void InDuel(const std::function<void(Duel&)>& body, const std::string& yellow = "",
                    const std::string& orange = "", const std::vector<std::string>& more = {},
-                   Devices devices = {}) {
-    std::vector<std::string> instances = {Floor(150), Put("YellowPlayer", 150, 150, yellow),
-                                          Put("OrangePlayer", 250, 150, orange)};
+                   Devices devices = {}, const std::vector<std::string>& before = {}) {
+    std::vector<std::string> instances = before;
+    for (const std::string& i : {Floor(150), Put("YellowPlayer", 150, 150, yellow), Put("OrangePlayer", 250, 150, orange)}) {
+        instances.push_back(i);
+    }
     instances.insert(instances.end(), more.begin(), more.end());
     Run run = RunGame(Playground(1, instances), [&] {
         Duel duel{First(obj::YellowPlayer), First(obj::OrangePlayer), g_StandInLog};

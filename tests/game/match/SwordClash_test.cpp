@@ -185,7 +185,7 @@ TEST(SwordClash, TheKnockedAwaySwordFliesBehindTheDisarmer) {
             EXPECT_EQ(Count(*d.log, "challengeMode_move_completed " + std::string(yellowDisarms ? "1" : "2")), 1);
             EXPECT_EQ(Builtin("instance_number", obj::Flash).Int(), 1);
             EXPECT_EQ(Real(First(obj::Tutorial), kslVar_COMPLETED_MOVE), yellowDisarms ? 1 : 0);
-        }, "", "", {Put("Tutorial", 0, 0, "\"COMPLETED_MOVE\": 0")});
+        }, "", "", {}, {}, {Put("Tutorial", 0, 0)});
     }
 }
 
