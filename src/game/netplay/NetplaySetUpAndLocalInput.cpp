@@ -1,8 +1,6 @@
-#include "modes/Flows.h"
 #include "netplay/NetplaySetUpAndLocalInput.h"
 
 #include "input/ButtonQueries.h"
-#include "modes/WinCountReset.h"
 #include "input/keyweave/PadSlotsAndManagerLookup.h"
 #include "zq/core/LibraryStartUp.h"
 #include "zq/core/PlayerQueries.h"
@@ -67,6 +65,8 @@ void zq_setup(CInstance* self, CInstance* other) {
     SetGlobal(kslVar_g_zq_flow_drop_on_desync, 0);
     SetGlobal(kslVar_zq_state_buffer, Call(kslFunc_buffer_create, self, other, 1024, buffer_grow, 1));
     SetGlobal(kslVar_zq_sync_list, Call(kslFunc_ds_list_create, self, other));
+    SetGlobal(kslVar_resync_after, 0);
+    SetGlobal(kslVar_desync_dumps, 0);
     zq_copy_path(self, other);
     zq_handle_player_reset(self, other);
     zq_event_update(self, other);
@@ -107,38 +107,8 @@ double zq_handle_id_input(CInstance* self, CInstance* other, double, double slot
     return Holds(manager, name) ? 1 : 0;
 }
 
-// A stand-in until netplay lands: the versus flow and a new series; the
-// match itself is left to the stage map, which starts it.
-void zq_handle_flow_start(CInstance* self, CInstance* other) {
-    ScriptTraceScope trace("ksl_Script_zq_handle_flow_start");
-    SetOf(obj::System, kslVar_flow, kLocalFlow);
-    clearWins(self, other);
-    Call(kslFunc_ds_list_clear, self, other, Of(obj::System, kslVar_winningPlayerHistory));
-}
-
-// Stand-ins until the game's netplay side lands: no chat text or resync
-// packet is taken from the states, no state is hashed (as with delay 0),
-// and a desync leaves the game as it is.
-void zq_handle_flow_step(CInstance*, CInstance*) { ScriptTraceScope trace("ksl_Script_zq_handle_flow_step"); }
-void zq_handle_flow_hash(CInstance*, CInstance*, const Value&) { ScriptTraceScope trace("ksl_Script_zq_handle_flow_hash"); }
-void zq_handle_flow_desync(CInstance*, CInstance*, const Value&) {
-    ScriptTraceScope trace("ksl_Script_zq_handle_flow_desync");
-}
-
-// A stand-in until the game's netplay side lands: the end is noted; the
-// match is left as it is.
-void zq_handle_flow_end(CInstance*, CInstance*) {
-    ScriptTraceScope trace("ksl_Script_zq_handle_flow_end");
-    StandIn_Note("zq_handle_flow_end");
-}
-
 }  // namespace ksl
 
 KSL_SCRIPT(zq_setup)
 KSL_SCRIPT(zq_handle_id_input)
-KSL_SCRIPT(zq_handle_flow_start)
-KSL_SCRIPT(zq_handle_flow_step)
-KSL_SCRIPT(zq_handle_flow_hash)
-KSL_SCRIPT(zq_handle_flow_desync)
-KSL_SCRIPT(zq_handle_flow_end)
 KSL_SCRIPT(zq_handle_player_reset)

@@ -19,13 +19,4 @@ void zq_handle_player_reset(CInstance* self, CInstance* other);
 // the local player slot (from 0; below 0, or online with one local player,
 // on any input manager), else 0; always 0 while the keyboard is disabled.
 double zq_handle_id_input(CInstance* self, CInstance* other, double current, double slot, const Value& name);
-// Called by the library when its lockstep flow starts: a new versus series.
-void zq_handle_flow_start(CInstance* self, CInstance* other);
-// The library's other flow handlers: each frame, the state to hash (into
-// the buffer), its own desync detection, and the flow's end.
-void zq_handle_flow_step(CInstance* self, CInstance* other);
-void zq_handle_flow_hash(CInstance* self, CInstance* other, const Value& buffer);
-void zq_handle_flow_desync(CInstance* self, CInstance* other, const Value& value);
-void zq_handle_flow_end(CInstance* self, CInstance* other);
-
 }  // namespace ksl

@@ -52,6 +52,10 @@ bool zq_debug_on(const char* category);
 void zq_debug_init(CInstance* self, CInstance* other);
 // KESTRUNE_ZQ_DEBUG, a comma list of categories: when set, exactly those
 // switches are on. It changes what is logged, never what is done.
+// (Beside it, KESTRUNE_ZQ_PERTURB=<flow frame> is a test hook of the game's
+// state hash handler, which moves the first fencer one pixel right at that
+// flow frame, before the frame's hash: a way to part two peers on purpose.
+// The game never sets it.)
 void zq_debug_switches_from_environment();
 
 }  // namespace ksl
