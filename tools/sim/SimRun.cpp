@@ -110,11 +110,13 @@ void Setup(CInstance* self, CInstance* other) {
     Run& run = *g_run;
     run.setup(self, other);
     std::string error;
+    // The System's variables first: online, the flow's start begins the
+    // match on the stage they name.
+    CInstance* system = FirstInstance(obj::System);
+    if (system && !SetVariables(system, run.scenario->system)) return;
     if (run.options->net.role != NetOptions::Role::None && !Net_Start(run.options->net, run.deadline, &error, &run.timedOut))
         return Refuse(error);
     if (!run.observer.Prepare(run.scenario->expect, run.options->print, &error)) return Refuse(error);
-    CInstance* system = FirstInstance(obj::System);
-    if (system && !SetVariables(system, run.scenario->system)) return;
     // As the menus do: a new Match and a screen transition, and the room of
     // the System's level (or the message that it has none).
     if (run.scenario->startMatch && system) ksl::startMatch(system, system);

@@ -104,6 +104,16 @@ void HashButtonGrid(Fnv& f, double grid) {
     }
 }
 
+// A list by its values in order, not its id.
+void HashList(Fnv& f, double list) {
+    ksl::DsLock lock;
+    for (double i = 0;; ++i) {
+        const ScriptValue* v = ksl::Ds_ListValue(list, i);
+        if (!v) break;
+        HashValue(f, v);
+    }
+}
+
 // A map of frame numbers to input grids: its keys in ascending order, each
 // with its grid's cells.
 void HashInputMap(Fnv& f, double map) {
@@ -132,6 +142,10 @@ void StateHasher::LookUpSkipped() {
         if (skipped_[i] < 0) skipped_[i] = Variable_FindInstanceSlot(kClockDriven[i]);
     }
     if (gridSlot_ < 0) gridSlot_ = Variable_FindInstanceSlot("grid");
+    const char* const lists[] = {"fistX", "swordX"};
+    for (int i = 0; i < 2; ++i) {
+        if (listSlots_[i] < 0) listSlots_[i] = Variable_FindInstanceSlot(lists[i]);
+    }
 }
 
 bool StateHasher::LibraryGlobal(int32_t slot) {
@@ -176,6 +190,10 @@ void StateHasher::HashInstance(Fnv& f, CInstance* inst, bool brain) {
             (brain && slot == gridSlot_))
             continue;
         f.Of(slot);
+        if (online_ && (slot == listSlots_[0] || slot == listSlots_[1]) && value->kind == ValueKind::Real) {
+            HashList(f, value->real);
+            continue;
+        }
         HashValue(f, value);
     }
 }

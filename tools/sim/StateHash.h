@@ -43,6 +43,10 @@ private:
     bool online_ = false;
     std::vector<int8_t> library_;  // online: by global slot, 1 for the library's, -1 not known yet
     int32_t gridSlot_ = -1;
+    // Online, a held sword's lists of hand and blade places go in by their
+    // contents: list ids come from a pool that each process fills its own
+    // way (sounds, menus), so two peers' ids differ for the same lists.
+    int32_t listSlots_[2] = {-1, -1};
     std::vector<std::pair<int32_t, const ScriptValue*>> slots_;  // one instance's, reused
 };
 

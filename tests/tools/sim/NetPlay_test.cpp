@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -18,8 +19,9 @@ namespace {
 
 using testsupport::ChildProcess;
 
-// A versus match in the castle whose player 1 changes buttons (runs left
-// and right, stands, jumps) every `every` frames, from pattern `shift`.
+// A versus match in the castle (the flow's start begins it on the stage
+// the System's level names) whose player 1 changes buttons (runs left and
+// right, stands, jumps) every `every` frames, from pattern `shift`.
 std::string VersusScenario(int frames, int every, int shift) {
     static const char* const patterns[] = {"[0,1,0,0,0,0]", "[1,0,0,0,0,0]", "[0,0,0,0,0,0]", "[1,0,0,0,0,0]",
                                            "[0,0,0,0,1,0]"};
@@ -27,7 +29,7 @@ std::string VersusScenario(int frames, int every, int shift) {
     for (int step = 0, k = shift; step < frames; step += every, ++k)
         input += std::string(input.empty() ? "" : ", ") + "{\"step\": " + std::to_string(step) +
                  ", \"player1\": " + patterns[k % 5] + "}";
-    return "{\"startMatch\": true, \"frames\": " + std::to_string(frames) +
+    return "{\"frames\": " + std::to_string(frames) +
            ", \"system\": {\"flow\": 4, \"level\": 20, \"time_limit\": 0}, \"input\": [" + input + "]}";
 }
 
@@ -103,6 +105,52 @@ TEST(SimOnline, TwoProcessesPlayThroughALossyRelay) {
                       {"--net", "join:127.0.0.1:" + relayPort, "--net-timeout", "170", box.root + "/join.json"}, box.root,
                       "join");
     ExpectSameFrames(host, join);
+}
+
+// The local match's fight (tests/fixtures/sim/match.json) online: the host
+// plays yellow with that scenario's player 1 buttons, the joiner orange with
+// its player 2 buttons, each as its own player 1. Both see the match begin
+// in the castle's hall and yellow's first kill.
+std::string FightScenario(bool host, int frames, const std::string& more = "") {
+    const char* const yellow = "{\"step\": 125, \"player1\": [0, 1, 0, 0, 0, 0]}, {\"step\": 150, \"player1\": [0, 0, 0, 0, 0, 0]}, "
+                               "{\"step\": 240, \"player1\": [1, 0, 0, 0, 0, 0]}, {\"step\": 241, \"player1\": [0, 0, 0, 0, 0, 0]}, "
+                               "{\"step\": 260, \"player1\": [0, 1, 0, 0, 0, 0]}, {\"step\": 316, \"player1\": [0, 1, 0, 0, 1, 0]}, "
+                               "{\"step\": 317, \"player1\": [0, 1, 0, 0, 0, 0]}, {\"step\": 467, \"player1\": [0, 1, 0, 0, 0, 1]}, "
+                               "{\"step\": 468, \"player1\": [0, 1, 0, 0, 0, 0]}";
+    const char* const orange = "{\"step\": 125, \"player1\": [1, 0, 0, 0, 0, 0]}, {\"step\": 150, \"player1\": [0, 0, 0, 0, 0, 0]}, "
+                               "{\"step\": 180, \"player1\": [1, 0, 0, 0, 0, 0]}, {\"step\": 230, \"player1\": [0, 0, 0, 0, 0, 0]}";
+    return "{\"frames\": " + std::to_string(frames) +
+           ", \"system\": {\"flow\": 4, \"level\": 20, \"time_limit\": 0}, \"input\": [" + (host ? yellow : orange) + more +
+           "], \"expect\": [{\"step\": 0, \"room\": \"rCastleCenter\"}, {\"step\": 0, \"count\": \"Match\", \"is\": 1}, "
+           "{\"by\": " + std::to_string(frames - 1) + ", \"var\": \"MatchStats.kills[1]\", \"is\": 1}]}";
+}
+
+// Both sides' save areas: no desync dump in either.
+void ExpectNoDumps(const TempSandbox& box) {
+    for (const char* side : {"/host-data", "/join-data"})
+        EXPECT_FALSE(std::filesystem::exists(box.root + side + "/Gorvath/desyncs")) << side;
+}
+
+// Two scripted fencers fight through the lossy relay: every frame's seed and
+// hash alike on both sides, the expectations met on both, no desync.
+TEST(SimOnline, TwoProcessesFightOneMatchThroughALossyRelay) {
+    TempSandbox box;
+    TempSandbox::WriteFile(box.root + "/host.json", FightScenario(true, 600));
+    TempSandbox::WriteFile(box.root + "/join.json", FightScenario(false, 700));
+    ChildProcess host("gorvath-sim", {"--net", "host", "--net-timeout", "170", box.root + "/host.json"}, box.root + "/host.out",
+                      box.root + "/host.err", {"XDG_DATA_HOME=" + box.root + "/host-data"});
+    const std::string port = HostPort(host);
+    ASSERT_FALSE(port.empty()) << host.Err();
+    ChildProcess relay("udprelay",
+                       {"pair", "127.0.0.1:" + port, "--time-limit", "200", "--loss", "10", "--dup", "5", "--reorder",
+                        "20", "--delay", "10", "--seed", "82"},
+                       box.root, "relay");
+    const std::string relayPort = relay.WaitForLine(true, "", 30000);
+    ASSERT_FALSE(relayPort.empty()) << relay.Err();
+    ChildProcess join("gorvath-sim", {"--net", "join:127.0.0.1:" + relayPort, "--net-timeout", "170", box.root + "/join.json"},
+                      box.root + "/join.out", box.root + "/join.err", {"XDG_DATA_HOME=" + box.root + "/join-data"});
+    ExpectSameFrames(host, join);
+    ExpectNoDumps(box);
 }
 
 // A joiner stopped mid-flow is dropped by the host once the flow's time-out
