@@ -21,7 +21,9 @@
 // its brains and its controller stays within 100 us, and an engine step of
 // the trophy room with 200 trophies and ten candles within 2 ms. In the
 // tutorial a match frame with the computer's brain and the tutorial's own end
-// step stays within 100 us.
+// step stays within 100 us. Online, writing and hashing the synchronised
+// state of a frame takes at most 20 us, and the match frame with it stays
+// within 100 us.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -31,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "Buffer/IBuffer.h"
 #include "FirstOf.h"
 #include "GameCode.h"
 #include "Object/Event.h"
@@ -47,10 +50,12 @@
 #include "modes/PlayerColoursAndTimeText.h"
 #include "modes/PositionAndContactQueries.h"
 #include "modes/StatisticsDatabase.h"
+#include "netplay/SynchronisedState.h"
 #include "presentation/DrawingEffectScripts.h"
 #include "presentation/SoundEffectScripts.h"
 #include "sim/Scenario.h"
 #include "sim/SimRun.h"
+#include "zq/core/BuffersChecksumsAndDebugLog.h"
 #include "zq/inputs/InputLayerStartUpAndUpdate.h"
 #include "support/BuildPaths.h"
 
@@ -246,6 +251,48 @@ void BM_MatchFrameWithLooseSwords(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_MatchFrameWithLooseSwords)->Unit(benchmark::kMicrosecond);
+
+// Online every frame writes the synchronised state of the match and hashes
+// it: both fencers armed, a thrown sword, a dropped sword, a pick-up and
+// four doors about them. Writing and hashing it takes at most 20 us; the
+// match frame with it stays within 100 us.
+void SynchronisedStateScenery(CInstance* match, CInstance* yellow, CInstance* orange) {
+    for (CInstance* fencer : {yellow, orange}) ksl::SetOf(ksl::Real(fencer, kslVar_weapon), kslVar_visible, 1);
+    ksl::Call(kslFunc_instance_create, match, match, 40, 60, obj::YellowFlyingWeapon);
+    ksl::Call(kslFunc_instance_create, match, match, 300, 149, obj::DroppedWeapon);
+    ksl::Call(kslFunc_instance_create, match, match, 100, 149, obj::PickupContainer);
+    for (double x : {20, 60, 340, 380}) ksl::Call(kslFunc_instance_create, match, match, x, 118, obj::Doorway);
+}
+
+double HashState(CInstance* match, double buffer) {
+    ksl::Call(kslFunc_buffer_seek, match, match, buffer, 0, 0);  // from the start
+    ksl::zq_handle_sync(match, match, buffer, true);
+    return double(ksl::zq_crc32(match, match, buffer, 0, ksl::Call(kslFunc_buffer_tell, match, match, buffer).Real() - 4));
+}
+
+void BM_SynchronisedStateWriteAndHash(benchmark::State& state) {
+    sim::SimOptions options;
+    options.gameFolder = BinaryDir() + "/bin";
+    options.beforeFirstStep = [&] {
+        CInstance* match = FirstOf(obj::Match);
+        SynchronisedStateScenery(match, FirstOf(obj::YellowPlayer), FirstOf(obj::OrangePlayer));
+        const double buffer = ksl::Call(kslFunc_buffer_create, match, match, 1024, buffer_grow, 1).Real();
+        for (auto _ : state) benchmark::DoNotOptimize(HashState(match, buffer));
+        state.SetItemsProcessed(state.iterations());
+    };
+    std::string error;
+    if (sim::Sim_Run(TwoFencers(1), options, &error) != 0) state.SkipWithError(error.c_str());
+}
+BENCHMARK(BM_SynchronisedStateWriteAndHash)->Unit(benchmark::kMicrosecond);
+
+void BM_MatchFrameWithSynchronisedState(benchmark::State& state) {
+    TwoFencerFrames(state, [](CInstance* match, CInstance* yellow, CInstance* orange) {
+        SynchronisedStateScenery(match, yellow, orange);
+        const double buffer = ksl::Call(kslFunc_buffer_create, match, match, 1024, buffer_grow, 1).Real();
+        return [match, buffer] { benchmark::DoNotOptimize(HashState(match, buffer)); };
+    });
+}
+BENCHMARK(BM_MatchFrameWithSynchronisedState)->Unit(benchmark::kMicrosecond);
 
 // The swords dropped and lying on the floor and the blood swept away, so
 // that a frame's work does not grow with the run.
