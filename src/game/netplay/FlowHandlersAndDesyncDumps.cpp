@@ -139,7 +139,15 @@ void TakeResync(CInstance* self, CInstance* other, double slot, const Value& buf
         return;
     }
     std::string refusal;
-    if (SyncState_Apply(self, other, buffer.Real(), &refusal)) addToChatLog(self, other, "Resync!", Value());
+    if (!SyncState_Apply(self, other, buffer.Real(), &refusal)) return;
+    addToChatLog(self, other, "Resync!", Value());
+    // The first frame stepped from the state still steps on what the state
+    // does not carry (each side's own ground contacts, previous places and
+    // the like), so its hash may differ between peers once more; the next
+    // one is stepped from alike things. That first hash's seeds come back
+    // delay + 1 frames on: no parting is handled before the frame after.
+    const double after = GlobalReal(kslVar_g_zq_current_frame) + zq_get_delay(self, other) + 2;
+    if (Lt(GlobalReal(kslVar_resync_after), after)) SetGlobal(kslVar_resync_after, after);
 }
 
 }  // namespace

@@ -433,6 +433,16 @@ void Assign(CInstance* self, const Field* fields, size_t n, const double* values
     for (size_t i = 0; i < n; ++i) Set(self, *fields[i].var, values[i]);
 }
 
+// A body that moves by whole pixels keeps the fractions it has not yet
+// moved, which no state carries: taken from a state, it starts them afresh
+// on every peer alike. (Kept, a peer whose fencer ran half a pixel out of
+// step with the writer's stayed a pixel apart every other frame after any
+// number of resyncs.)
+void StartRemaindersAfresh(CInstance* self) {
+    Set(self, kslVar_h_counter, 0);
+    Set(self, kslVar_v_counter, 0);
+}
+
 void ApplyMatch(CInstance* self, CInstance* other, const Staged& s) {
     if (!s.hasMatch) return;
     const int64_t* m = s.match;
@@ -457,6 +467,7 @@ void ApplyMen(CInstance* self, CInstance* other, const Staged& s) {
         const double target = findManOrMakeOne(self, other, double(r.index));
         for (With w(self, other, target); w.Next();) {
             Assign(self, kFencer, std::size(kFencer), r.fencer.data());
+            StartRemaindersAfresh(self);
             if (r.hasSword) {
                 for (With sword(self, other, Real(self, kslVar_weapon)); sword.Next();) {
                     Assign(self, kSword, std::size(kSword), r.sword.data());

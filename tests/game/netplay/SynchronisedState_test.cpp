@@ -159,7 +159,11 @@ TEST(SynchronisedState, ScaledFieldsFollowTheirScale) {
 
         SetOf(Yellow(), kslVar_x, 0);
         SetOf(YellowSword(), kslVar_image_angle, 0);
+        // Half a pixel not yet moved, which no state carries: taken from a
+        // state, the fencer starts it afresh, as every peer does.
+        SetOf(Yellow(), kslVar_h_counter, 0.5);
         ASSERT_EQ(Read(bytes), "");
+        EXPECT_EQ(RealOf(Yellow(), kslVar_h_counter), 0);
         EXPECT_FLOAT_EQ(RealOf(Yellow(), kslVar_x), 12.346);  // x is held in single precision
         EXPECT_DOUBLE_EQ(RealOf(YellowSword(), kslVar_image_angle), 270);
         EXPECT_DOUBLE_EQ(RealOf(door, kslVar_frame), 3);
