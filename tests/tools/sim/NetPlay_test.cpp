@@ -153,6 +153,59 @@ TEST(SimOnline, TwoProcessesFightOneMatchThroughALossyRelay) {
     ExpectNoDumps(box);
 }
 
+// The base ".state" files of one side's desync dumps ("..._01.state").
+std::vector<std::string> DumpStates(const std::string& saveArea) {
+    std::vector<std::string> states;
+    const std::string dir = saveArea + "/Gorvath/desyncs";
+    if (!std::filesystem::exists(dir)) return states;
+    const std::regex base(".*_[0-9]+\\.state");
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        if (std::regex_match(e.path().filename().string(), base)) states.push_back(TempSandbox::ReadFile(e.path().string()));
+    }
+    return states;
+}
+
+// The joiner's game parts from the host's at step 300 (its scenario moves
+// yellow): both sides find the parting at the same frame and dump once, the
+// host's state follows, and the seeds agree again within 2 x delay + 4
+// frames and to the end.
+TEST(SimOnline, TheHostsStateMendsAJoinerThatParted) {
+    TempSandbox box;
+    TempSandbox::WriteFile(box.root + "/host.json", FightScenario(true, 600));
+    TempSandbox::WriteFile(box.root + "/join.json",
+                           FightScenario(false, 700, ", {\"step\": 300, \"set\": {\"YellowPlayer.x\": 700}}"));
+    ChildProcess host("gorvath-sim", {"--net", "host", "--net-timeout", "170", box.root + "/host.json"}, box.root + "/host.out",
+                      box.root + "/host.err", {"XDG_DATA_HOME=" + box.root + "/host-data"});
+    const std::string port = HostPort(host);
+    ASSERT_FALSE(port.empty()) << host.Err();
+    ChildProcess join("gorvath-sim", {"--net", "join:127.0.0.1:" + port, "--net-timeout", "170", box.root + "/join.json"},
+                      box.root + "/join.out", box.root + "/join.err", {"XDG_DATA_HOME=" + box.root + "/join-data"});
+    EXPECT_EQ(host.Wait(180000), 0) << host.Err();
+    EXPECT_EQ(join.Wait(60000), 0) << join.Err();
+    std::smatch m;
+    const std::string joinErr = join.Err();
+    ASSERT_TRUE(std::regex_search(joinErr, m, std::regex("Delay set to ([0-9]+) frames"))) << joinErr;
+    const size_t delay = std::stoul(m[1]);
+    const std::vector<std::string> hostLines = OutputLines(host.Out()), joinLines = OutputLines(join.Out());
+    ASSERT_EQ(hostLines.size(), 600u) << host.Err();
+    ASSERT_GE(joinLines.size(), 590u) << joinErr;
+    // A line's frame number and seed.
+    auto seed = [](const std::string& line) { return line.substr(0, line.find(' ', line.find(' ') + 1)); };
+    size_t parted = 0, again = 0;
+    for (size_t i = 0; i < std::min<size_t>(joinLines.size(), 600); ++i) {
+        if (seed(hostLines[i]) == seed(joinLines[i])) continue;
+        if (parted == 0) parted = i;
+        again = i + 1;
+    }
+    ASSERT_GT(parted, 290u) << "alike until the joiner's change";
+    EXPECT_LE(again - parted, 2 * delay + 4) << "parted at line " << parted << ", alike again from " << again;
+    const std::vector<std::string> hostDumps = DumpStates(box.root + "/host-data"), joinDumps = DumpStates(box.root + "/join-data");
+    ASSERT_EQ(hostDumps.size(), 1u);
+    ASSERT_EQ(joinDumps.size(), 1u);
+    ASSERT_GE(hostDumps[0].size(), 4u);
+    EXPECT_EQ(hostDumps[0].substr(0, 4), joinDumps[0].substr(0, 4)) << "the dumps hold the same frame";
+}
+
 // A joiner stopped mid-flow is dropped by the host once the flow's time-out
 // passes (with the departure callback and its line); let go again, it does
 // not come back: the host plays on with the slot empty.
