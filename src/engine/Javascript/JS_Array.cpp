@@ -377,7 +377,10 @@ void Concat(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptVa
             for (int32_t k = 0; k < count; ++k) {
                 ScriptValue* e = from->GetSlot(k);
                 if (e->kind == ValueKind::Unset) continue;
-                if (!JS_ArrayStoreSet(store, n++, e)) return;
+                if (!JS_ArrayStoreSet(store, n++, e)) {
+                    ScriptValue_Free(&text);
+                    return;
+                }
             }
             continue;
         }

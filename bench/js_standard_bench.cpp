@@ -1,0 +1,86 @@
+// The script-object runtime's standard objects under load: sorting an
+// array of 100,000 numbers with the default (text) order and with a native
+// comparator, and JSON.parse of a text of about 1 MB.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "Javascript/JS_Array.h"
+#include "Javascript/JS_Create.h"
+#include "Javascript/JS_Function.h"
+#include "Javascript/JS_Global.h"
+#include "Javascript/JS_Json.h"
+#include "Javascript/JS_Object.h"
+
+namespace {
+
+void StartOnce() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    JS_InitGlobalEnvironmentOn(JS_NewOrdinaryObject());
+}
+
+// A new array of n random numbers (the same ones each time).
+VXObjectBase* RandomNumbers(int n) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> d(0, 1000000);
+    ScriptValue a;
+    ScriptValue_InitUndefined(&a);
+    ScriptValue* e = JS_NewArrayObject(&a, static_cast<uint32_t>(n));
+    for (int i = 0; i < n; ++i) {
+        ScriptValue_InitReal(&e[i], std::floor(d(random)));
+        e[i].flags = 7;
+    }
+    return a.obj;
+}
+
+void Ascending(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+    ScriptValue_SetReal(result, args[0].real - args[1].real);
+}
+
+void Sort(benchmark::State& state, bool withComparator) {
+    StartOnce();
+    ScriptValue comparator;
+    JS_InitObject(&comparator, JS_MakeNativeFunction(Ascending, 2));
+    ScriptValue result;
+    ScriptValue_InitUndefined(&result);
+    for (auto _ : state) {
+        state.PauseTiming();
+        VXObjectBase* a = RandomNumbers(100000);
+        state.ResumeTiming();
+        JS_Array_Sort(&result, JS_AsInstance(a), nullptr, withComparator ? 1 : 0, &comparator);
+        benchmark::DoNotOptimize(result.obj);
+    }
+}
+
+void BM_SortHundredThousandNumbers(benchmark::State& state) { Sort(state, false); }
+void BM_SortHundredThousandNumbersWithANativeComparator(benchmark::State& state) { Sort(state, true); }
+
+void BM_JsonParseOneMegabyte(benchmark::State& state) {
+    StartOnce();
+    std::string text = "[";
+    for (int i = 0; text.size() < 1000000; ++i) {
+        if (i) text += ",";
+        text += "{\"id\":" + std::to_string(i) + ",\"name\":\"item " + std::to_string(i) +
+                "\",\"score\":" + std::to_string(i * 0.25) + ",\"tags\":[1,2,3],\"on\":true}";
+    }
+    text += "]";
+    ScriptValue result;
+    ScriptValue_InitUndefined(&result);
+    for (auto _ : state) {
+        JS_JsonParseText(text.c_str(), static_cast<int32_t>(text.size()), &result);
+        benchmark::DoNotOptimize(result.obj);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+}  // namespace
+
+// Each run keeps what it made (objects are reclaimed by the collector, which
+// a benchmark does not run), so the repetitions are few.
+BENCHMARK(BM_SortHundredThousandNumbers)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortHundredThousandNumbersWithANativeComparator)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonParseOneMegabyte)->Iterations(5)->Unit(benchmark::kMillisecond);
