@@ -45,8 +45,13 @@ struct DebuggerServices {
     DebugExpressionResult (*runExpression)(IBuffer* expression) = nullptr;
     // Text of a string of the running watch expression's own table, or null.
     const char* (*watchString)(int32_t index) = nullptr;
+    // Tells the debugger what the game did this frame (1 script, 2 game flow,
+    // 4 graphics), for the areas below the link.
+    void (*frameEvent)(int32_t kind, const char* text) = nullptr;
 };
 extern DebuggerServices g_DebuggerServices;
+
+inline void Debugger_FrameEvent(int32_t kind, const char* text) { Service_Do(g_DebuggerServices.frameEvent, kind, text); }
 
 // Text of a string of the running watch expression's own table; null
 // without a link.

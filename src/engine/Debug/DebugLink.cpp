@@ -387,5 +387,6 @@ const ServiceInstaller s_services([] {
     g_DebuggerServices.waitWhilePaused = [] { Debug_WaitWhilePaused(); };
     g_DebuggerServices.runExpression = Debug_RunVMExpression;
     g_DebuggerServices.watchString = Debug_WatchString;
+    g_DebuggerServices.frameEvent = [](int32_t kind, const char* text) { Debug_AddFrameEvent(kind, "%s", text); };
 });
 }  // namespace

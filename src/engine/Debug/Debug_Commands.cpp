@@ -20,6 +20,10 @@
 #include "Debug/DebugWrite.h"
 #include "Debug/Debug_Watch.h"
 #include "Debug/Profiler.h"
+#include "Graphics/Graphics_Readback.h"
+#include "Graphics/Graphics_Surface.h"
+#include "Graphics/Graphics_Texture.h"
+#include "Graphics_API/TexturesM.h"
 #include "IO/Window_Main.h"
 #include "Networking/vxServer.h"
 #include "Object/Instance_Main.h"
@@ -231,15 +235,40 @@ void SetDataStructureElement(DebugRequest& in, IBuffer* reply) {
     DebugWrite_U32(reply, done ? 1 : 0);
 }
 
-// Textures and surfaces: this runner reads none back for the debugger.
+// Textures and surfaces read back whole: {texture id, surface id (-1 for a
+// texture), width, height, byte count, the pixels}, or -1 alone when there
+// is no such texture or surface or no device to read it from.
 void ReadTextures(DebugRequest& in, IBuffer* reply) {
     const int32_t count = in.S32();
     if (!in.ok || count < 0 || uint32_t(count) > in.left / 8) return;
     DebugWrite_U32(reply, uint32_t(count));
     for (int32_t i = 0; i < count; ++i) {
-        in.U32();
-        in.U32();
-        DebugWrite_S32(reply, -1);
+        const int32_t id = in.S32();
+        const bool isTexture = in.U32() != 0;
+        int32_t texture = id, surface = -1;
+        if (!isTexture) {
+            const CSurface* s = Surface_Find(id);
+            texture = s ? s->texture : -1;
+            surface = id;
+        }
+        DeviceTexture* device = texture >= 0 ? Texture_GetDevice(texture) : nullptr;
+        uint32_t* pixels = nullptr;
+        if (device && device->width > 0 && device->height > 0) {
+            pixels = isTexture ? Texture_ReadPixelsForward(device, 0, 0, device->width, device->height)
+                               : Texture_ReadPixels(device, 0, 0, device->width, device->height);
+        }
+        if (!pixels) {
+            DebugWrite_S32(reply, -1);
+            continue;
+        }
+        const uint32_t bytes = uint32_t(device->width) * uint32_t(device->height) * 4;
+        DebugWrite_S32(reply, texture);
+        DebugWrite_S32(reply, surface);
+        DebugWrite_U32(reply, uint32_t(device->width));
+        DebugWrite_U32(reply, uint32_t(device->height));
+        DebugWrite_U32(reply, bytes);
+        reply->WriteBytes(reinterpret_cast<const uint8_t*>(pixels), 1, int32_t(bytes));
+        MemFree(pixels);
     }
 }
 

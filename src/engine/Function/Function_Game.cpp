@@ -7,6 +7,7 @@
 #include "Code/BuiltinTable.h"
 #include "Code/ScriptValue.h"
 #include "Core/RunFlags.h"
+#include "Debug/DebugLink.h"
 #include "Motion/Motion_Planning.h"
 #include "Object/Event.h"
 #include "Object/InstanceIterator.h"
@@ -533,6 +534,7 @@ BUILTIN(game_end) {
 BUILTIN(game_restart) {
     UNUSED_CONTEXT;
     Game_RequestRestart();
+    Debug_AddFrameEvent(2, "Game restarted");
 }
 BUILTIN(game_load) {
     (void)self;

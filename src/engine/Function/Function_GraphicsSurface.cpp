@@ -1,6 +1,7 @@
 // The surface, screen-capture and pixel built-ins: surfaces made, resized,
 // freed, targeted, drawn, copied, saved and read; the screen saved as a PNG
 // file; single pixels read back from what was drawn.
+#include "Debug/DebugLink.h"
 #include "Function/Function_Graphics.h"
 #include "Function/Function_GraphicsBuiltins.h"
 #include "Graphics/Graphics_Draw.h"
@@ -125,6 +126,12 @@ bool SizeAllowed(int w, int h) {
     return false;
 }
 
+// The id of a new surface (-1: none) is the result; the debugger hears of it.
+void Created(ScriptValue* result, int w, int h, int id) {
+    ScriptValue_SetReal(result, id);
+    if (id >= 0) Debug_AddFrameEvent(4, "Create %ix%i surface (id %i)", w, h, id);
+}
+
 }  // namespace
 
 namespace gfx {
@@ -156,7 +163,7 @@ GFX_BUILTIN(draw_getpixel_ext) {
 GFX_BUILTIN(surface_create) {
     GFX_NEED(2);
     int w = I(args, 0), h = I(args, 1);
-    if (SizeAllowed(w, h)) ScriptValue_SetReal(result, Surface_Create(w, h, -1));
+    if (SizeAllowed(w, h)) Created(result, w, h, Surface_Create(w, h, -1));
 }
 
 GFX_BUILTIN(surface_create_ext) {
@@ -168,7 +175,7 @@ GFX_BUILTIN(surface_create_ext) {
 GFX_BUILTIN(surface_create_special) {
     GFX_NEED(3);
     int w = I(args, 0), h = I(args, 1), format = I(args, 2);
-    if (SizeAllowed(w, h)) ScriptValue_SetReal(result, Surface_CreateSpecial(w, h, -1, format));
+    if (SizeAllowed(w, h)) Created(result, w, h, Surface_CreateSpecial(w, h, -1, format));
 }
 
 // The application surface only takes the size, at the next frame.
@@ -182,12 +189,17 @@ GFX_BUILTIN(surface_resize) {
         return ScriptValue_SetReal(result, 1);
     }
     if (!Surface_Exists(id)) return Graphics_ReportError("Surface does not exist");
-    if (Surface_Resize(id, w, h)) ScriptValue_SetReal(result, 1);
+    if (!Surface_Resize(id, w, h)) return;
+    ScriptValue_SetReal(result, 1);
+    Debug_AddFrameEvent(4, "Resize surface to %ix%i (id %i)", w, h, id);
 }
 
 GFX_BUILTIN(surface_free) {
     GFX_NEED(1);
-    Surface_Free(I(args, 0), false);
+    const int id = I(args, 0);
+    if (!Surface_Exists(id) || id == g_ApplicationSurface) return;
+    Surface_Free(id, false);
+    Debug_AddFrameEvent(4, "Free surface (id %i)", id);
 }
 GFX_BUILTIN(surface_exists) {
     GFX_NEED(1);

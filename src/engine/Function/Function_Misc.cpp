@@ -11,6 +11,7 @@
 #include "Code/ScriptValue.h"
 #include "Core/RunFlags.h"
 #include "Core/TimingSource.h"
+#include "Debug/DebugLink.h"
 #include "Function/Function_Date.h"
 #include "Function/Function_External.h"
 #include "IO/IO_Builtins.h"
@@ -28,12 +29,14 @@ void Debug_ShowMessage(ScriptValue* value) {
     if (value->kind == ValueKind::String) {
         const char* text = ScriptValue_GetText(value);
         g_OutputConsole.Output("%s\n", text ? text : "");
+        Debug_AddFrameEvent(1, "%s", text ? text : "");
         return;
     }
     ValueTextBuffer buffer;
     ValueTextBuffer_Init(&buffer, 256);
     ScriptValue_ToText(&buffer, value);
     g_OutputConsole.Output("%s\n", buffer.start);
+    Debug_AddFrameEvent(1, "%s", buffer.start);
     ValueTextBuffer_Free(&buffer);
 }
 
@@ -88,6 +91,7 @@ BUILTIN(debug_event) {
     if (!text) return;
     EventLog_WriteRecord("%s", text);
     if (strncmp(text, "DumpMemory", 6) == 0) MemoryManager::DumpTotal();
+    Debug_AddFrameEvent(1, "%s", text);
 }
 
 // One text per running frame from the innermost, "name:line" counting lines

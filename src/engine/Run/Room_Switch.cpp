@@ -2,6 +2,7 @@
 #include "Variable/BuiltinVar_Global.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "Extension/Extension_Main.h"
 #include "Graphics/Graphics_Text.h"
@@ -20,6 +21,7 @@
 #include "Sound/Audio_Main.h"
 #include "Code/Console.h"
 #include "Code/Error.h"
+#include "Code/VM_Debugger.h"
 #include "Platform/Timing.h"
 #include "Variable/Variable_Access.h"
 
@@ -35,6 +37,10 @@ void Instance_FreeCarried() {
 }
 
 void Room_Switch(int index) {
+    if (g_Debugger.connected) {
+        const std::string text = std::string("Room switch from ") + Room_GetName(CurrentRoomIndex) + " to " + Room_GetName(index);
+        Debugger_FrameEvent(2, text.c_str());
+    }
     g_DebugConsole.Output("SwitchRoom to %s\n", Room_GetName(index));
     Room_EndCurrent(false);
     Room_Start(index, false);

@@ -12,6 +12,7 @@
 #include "Code/Console.h"
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
+#include "Code/VM_Debugger.h"
 #include "Core/GameData.h"
 #include "IO/IO_Main.h"
 #include "Object/Instance_Class.h"
@@ -851,6 +852,7 @@ void SaveGame_WriteToBuffer(IBuffer* buffer) {
         w.S32(0);
     WriteRooms(w);
     VirtualKey_Save(buffer);
+    Debugger_FrameEvent(2, "Save game");
 }
 
 bool SaveGame_WriteToBufferId(int id) {
@@ -901,6 +903,7 @@ void SaveGame_LoadFile(const char* name) {
     }
     g_QueuedFile = buffer;
     g_QueuedBufferId = -1;
+    Debugger_FrameEvent(2, "Load game");
 }
 
 bool SaveGame_QueueLoadBuffer(int id) {
@@ -911,6 +914,7 @@ bool SaveGame_QueueLoadBuffer(int id) {
     }
     // A buffer queued earlier in the same step is replaced.
     g_QueuedBufferId = id;
+    Debugger_FrameEvent(2, "Load game");
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -25,7 +26,11 @@
 #include "Buffer/Buffer_Manager.h"
 #include "Buffer/IBuffer.h"
 #include "Core/RunFlags.h"
+#include "Debug/DebugWrite.h"
 #include "Debug/Profiler.h"
+#include "Graphics/Graphics_Readback.h"
+#include "Graphics/Graphics_Surface.h"
+#include "Graphics/Graphics_Texture.h"
 #include "Networking/vxServer.h"
 #include "Networking/vxSocket.h"
 #include "Object/Instance_Class.h"
@@ -35,6 +40,7 @@
 #include "engine/Runner/RunnerTestGame.h"
 #include "kdat/Kdat.h"
 #include "support/BytecodeGame.h"
+#include "support/BuiltinCall.h"
 #include "support/ConsoleCapture.h"
 #include "support/DebugClient.h"
 #include "support/TempSandbox.h"
@@ -46,11 +52,12 @@ namespace {
 
 // Two instances whose step event calls chain_a(20), which calls chain_b
 // with twice its argument; chain_b shows "chain <n>".
-std::string BuildLinkedGame(const TempSandbox& sandbox) {
+// `headerExtra`: more header fields, each led by a comma.
+std::string BuildLinkedGame(const TempSandbox& sandbox, const std::string& headerExtra = "") {
     BytecodeAssembler as;
     as.variables = {{"argument0", 1}, {"twice", 100001}};
     as.callables = {{"show_debug_message", 0}, {"chain_a", 0}, {"chain_b", 0}};
-    return BuildKdatChainGame(sandbox, {"Linked", R"(, "debuggerOff": false)", false,
+    return BuildKdatChainGame(sandbox, {"Linked", R"(, "debuggerOff": false)" + headerExtra, false,
                                         R"([{"event": "Step", "number": 0}])",
                                         KdatChainEntries(as, kChainShowsItsArgument), "linked.kdat"});
 }
@@ -339,6 +346,119 @@ TEST_F(DebugLinkTest, ReadsOfArraysAndDataStructures) {
     for (ScriptValue& v : arrays) ScriptValue_Free(&v);
 }
 
+// A surface and its texture read back whole with the pixels drawn into
+// them; an id that names neither gets -1 alone.
+TEST_F(DebugLinkTest, ReadsOfTexturesAndSurfaces) {
+    static std::atomic<int32_t> surface{-1}, texture{-1};
+    static const uint32_t kPixels[8 * 4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0x80808080u};
+    surface = -1;
+    texture = -1;
+    s_frame = [] {
+        if (surface >= 0) return;
+        const int32_t id = Surface_Create(8, 4, -1);
+        const CSurface* s = Surface_Find(id);
+        ASSERT_NE(s, nullptr);
+        Texture_WritePixels(kPixels, Texture_GetDevice(s->texture), 0, 0, 8, 4);
+        texture = s->texture;
+        surface = id;
+    };
+    Run([] {
+        DebugClient c;
+        ASSERT_TRUE(LoggedIn(c));
+        ASSERT_TRUE(c.Request(3));
+        ASSERT_GE(surface.load(), 0);
+        const struct {
+            int32_t id;
+            uint32_t isTexture;
+            int32_t texture, surface;
+        } cases[] = {{surface, 0, texture, surface}, {texture, 1, texture, -1}, {999, 0, -1, 0}, {999, 1, -1, 0}};
+        DebugPayload request;
+        request.S32(4);
+        for (const auto& k : cases) request.S32(k.id).U32(k.isTexture);
+        std::vector<uint8_t> reply = Read(c, 18, request);
+        DebugReader r(reply);
+        EXPECT_EQ(r.U32(), 4u);
+        for (const auto& k : cases) {
+            EXPECT_EQ(r.S32(), k.texture) << k.id << " " << k.isTexture;
+            if (k.texture < 0) continue;
+            EXPECT_EQ(r.S32(), k.surface);
+            const uint32_t width = r.U32(), height = r.U32();
+            EXPECT_GE(width, 8u);
+            EXPECT_GE(height, 4u);
+            ASSERT_EQ(r.U32(), width * height * 4);
+            ASSERT_LE(r.at + width * height * 4, reply.size());
+            for (int p = 0; p < 4; ++p) {
+                uint32_t pixel;
+                std::memcpy(&pixel, reply.data() + r.at + 4 * p, 4);
+                EXPECT_EQ(pixel, kPixels[p]) << k.isTexture << " pixel " << p;
+            }
+            r.Skip(width * height * 4);
+        }
+        EXPECT_EQ(r.at, reply.size());
+        ASSERT_TRUE(c.Request(4));
+    });
+}
+
+// In a game of the version-2 data mode the status reply carries what the
+// game did since the last one: messages, surfaces made, resized and freed,
+// a saved and a loaded game, a room switch.
+TEST_F(DebugLinkTest, TheGamesFrameEventsArrive) {
+    game = BuildLinkedGame(sandbox, R"(, "major": 2)");
+    static std::atomic<int32_t> surface{-1};
+    static std::atomic<bool> acted{false};
+    surface = -1;
+    acted = false;
+    s_frame = [] {
+        if (acted || !g_Debugger.connected) return;
+        const Val id = CallAs(nullptr, "surface_create", {8, 4});
+        CallAs(nullptr, "surface_resize", {id, 16, 8});
+        CallAs(nullptr, "surface_free", {id});
+        CallAs(nullptr, "surface_free", {id});  // gone: nothing more to tell
+        const int32_t buffer = Buffer_Create(1024, buffer_grow, 1);
+        CallAs(nullptr, "game_save_buffer", {buffer});
+        CallAs(nullptr, "game_load_buffer", {buffer});
+        CallAs(nullptr, "debug_event", {"marker"});
+        PendingRoomCode = CurrentRoomIndex;
+        surface = int32_t(id.v.real);
+        acted = true;
+    };
+    Run([] {
+        DebugClient c;
+        ASSERT_TRUE(LoggedIn(c));
+        for (int i = 0; i < 2000 && !acted; ++i) std::this_thread::sleep_for(2ms);
+        ASSERT_TRUE(acted.load());
+        std::this_thread::sleep_for(100ms);  // the room switch, a step or more
+        ASSERT_TRUE(c.Request(3));
+        std::vector<uint8_t> status = Read(c, 1, DebugPayload().U32(0).S32(0));
+        DebugReader r(status);
+        r.Skip(3 * 4 + 4 + 4 + 8);  // paused, echo, frame rates, memory, 0
+        uint16_t count = 0;
+        ASSERT_LE(r.at + 2, status.size());
+        std::memcpy(&count, status.data() + r.at, 2);
+        r.Skip(2);
+        std::multimap<uint16_t, std::string> events;
+        for (uint16_t i = 0; i < count && r.ok; ++i) {
+            uint16_t kind = 0;
+            std::memcpy(&kind, status.data() + r.at, 2);
+            r.Skip(2);
+            events.emplace(kind, r.Text());
+        }
+        ASSERT_TRUE(r.ok);
+        const std::string id = std::to_string(surface.load());
+        const std::pair<uint16_t, std::string> expected[] = {
+            {1, "chain 40"}, {1, "marker"}, {2, "Save game"}, {2, "Load game"}, {2, "Room switch from r to r"},
+            {4, "Create 8x4 surface (id " + id + ")"}, {4, "Resize surface to 16x8 (id " + id + ")"},
+            {4, "Free surface (id " + id + ")"}};
+        for (const auto& e : expected) {
+            size_t seen = 0;
+            for (auto [at, end] = events.equal_range(e.first); at != end; ++at) seen += at->second == e.second;
+            if (e.second == "chain 40") EXPECT_GE(seen, 1u) << e.second;
+            else EXPECT_EQ(seen, 1u) << e.first << " " << e.second;
+        }
+        ASSERT_TRUE(c.Request(4));
+    });
+}
+
 // The dump's size word equals the bytes sent; it starts with the version
 // tag, the format 4 and the platform number.
 TEST_F(DebugLinkTest, TheStructureDumpSizesItself) {
@@ -351,6 +471,14 @@ TEST_F(DebugLinkTest, TheStructureDumpSizesItself) {
         EXPECT_EQ(r.U32(), 4u);
         EXPECT_EQ(r.U32(), 6u);  // os_linux
         EXPECT_EQ(r.U32(), 0x434F4445u);
+        // chain_a's local list, as kdat filed it: its one local by name.
+        IBuffer locals;
+        DebugPacket_WriteString(&locals, "ksl_Script_chain_a");
+        DebugWrite_U32(&locals, 1);
+        DebugWrite_S32(&locals, 200000);
+        DebugPacket_WriteString(&locals, "twice");
+        const uint8_t* list = locals.GetData();
+        EXPECT_NE(std::search(dump.begin(), dump.end(), list, list + locals.GetPosition()), dump.end());
     });
 }
 
