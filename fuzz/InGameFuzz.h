@@ -20,9 +20,11 @@ extern "C" int LLVMFuzzerRunDriver(int* argc, char*** argv,
                                    int (*callback)(const uint8_t* data, size_t size));
 
 // Runs the driver with `callback` once `ready` has seen the room's first
-// instance; returns only on the inner call.
+// instance; returns only on the inner call. The game runs the scenario
+// given (by default its start-up room).
 inline int Fuzz_RunInGame(int* argc, char*** argv, int (*callback)(const uint8_t*, size_t),
-                          const std::function<void(CInstance* first)>& ready) {
+                          const std::function<void(CInstance* first)>& ready,
+                          const char* scenario = "{\"frames\": 1}") {
     static bool started = false;
     if (started) return 0;
     started = true;
@@ -36,6 +38,6 @@ inline int Fuzz_RunInGame(int* argc, char*** argv, int (*callback)(const uint8_t
         std::exit(LLVMFuzzerRunDriver(argc, argv, callback));
     };
     std::string error;
-    sim::Sim_Run(sim::Scenario_Parse("fuzz", "{\"frames\": 1}"), options, &error);
+    sim::Sim_Run(sim::Scenario_Parse("fuzz", scenario), options, &error);
     std::abort();  // the game could not start
 }
