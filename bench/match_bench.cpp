@@ -23,7 +23,8 @@
 // tutorial a match frame with the computer's brain and the tutorial's own end
 // step stays within 100 us. Online, writing and hashing the synchronised
 // state of a frame takes at most 20 us, and the match frame with it stays
-// within 100 us.
+// within 100 us; the chat line's share of the zq object's tick (the line
+// closed) takes at most 2 us.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -51,11 +52,14 @@
 #include "modes/PositionAndContactQueries.h"
 #include "modes/StatisticsDatabase.h"
 #include "netplay/SynchronisedState.h"
+#include "netplay/ZqChatLine.h"
 #include "presentation/DrawingEffectScripts.h"
 #include "presentation/SoundEffectScripts.h"
 #include "sim/Scenario.h"
 #include "sim/SimRun.h"
 #include "zq/core/BuffersChecksumsAndDebugLog.h"
+#include "zq/core/LibraryStartUp.h"
+#include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/inputs/InputLayerStartUpAndUpdate.h"
 #include "support/BuildPaths.h"
 
@@ -293,6 +297,26 @@ void BM_MatchFrameWithSynchronisedState(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_MatchFrameWithSynchronisedState)->Unit(benchmark::kMicrosecond);
+
+// The chat line's share of the zq object's tick, as it runs every step for
+// a side with a player slot of its own: the chat key read through its
+// input node, the line closed.
+void BM_ZqChatLineClosed(benchmark::State& state) {
+    sim::SimOptions options;
+    options.beforeFirstStep = [&] {
+        CInstance* zq = FirstOf(obj::zq);
+        ksl::zq_player_set_count(zq, zq, 1);
+        ksl::Value player = ksl::zq_player_create(zq, zq);
+        ksl::zq_wset(player, ksl::kPlayerUid, ksl::GlobalReal(kslVar_g_zq_local_uid));
+        ksl::Call(kslFunc_ds_list_set, zq, zq, ksl::Global(kslVar_g_zq_player_list), 0, player);
+        for (auto _ : state) ksl::ZqChatLine(zq, zq);
+        if (!ksl::IsGlobal(kslVar_g_zq_keyboard_is_enabled)) state.SkipWithError("the line opened");
+        state.SetItemsProcessed(state.iterations());
+    };
+    std::string error;
+    if (sim::Sim_Run(TwoFencers(1), options, &error) != 0) state.SkipWithError(error.c_str());
+}
+BENCHMARK(BM_ZqChatLineClosed)->Unit(benchmark::kMicrosecond);
 
 // The swords dropped and lying on the floor and the blood swept away, so
 // that a frame's work does not grow with the run.

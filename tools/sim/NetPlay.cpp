@@ -3,6 +3,8 @@
 #include <cinttypes>
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "GameCode.h"
 #include "zq/core/BuffersChecksumsAndDebugLog.h"
@@ -14,6 +16,7 @@
 #include "zq/core/PlayerQueries.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/sessions/HostingJoiningStartingAndResetting.h"
+#include "zq/sessions/Lobby.h"
 #include "zq/transport/adapters/AdpKsl.h"
 #include "zq/transport/hub/HubConnection.h"
 #include "zq/transport/hub/PublicGames.h"
@@ -45,6 +48,40 @@ bool AllAcknowledged() {
     }
     return true;
 }
+
+// Both players hold their slots and this side is one of them.
+bool BothIn() {
+    return ksl::zq_player_find_local(nullptr, nullptr) >= 0 && !ksl::zq_player_is_empty(nullptr, nullptr, 0) &&
+           !ksl::zq_player_is_empty(nullptr, nullptr, 1);
+}
+
+void Say(const char* text) { ksl::zq_lobby_send_message(nullptr, nullptr, ksl::Value(text)); }
+
+// The lines heard from the other slots, in order.
+std::vector<std::string> g_heard;
+
+bool Heard(const std::string& prefix) {
+    for (const std::string& line : g_heard) {
+        if (line.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+}
+
+// The lobby's lines of --say and --ready, each sent once.
+struct LobbySteps {
+    bool said = false, ready = false;
+
+    void Run(const NetOptions& o, bool host) {
+        if (!BothIn()) return;
+        if (!said && !o.say.empty()) Say(o.say.c_str());
+        said = true;
+        if (!o.ready || ready) return;
+        if (host ? JoinerMeasured() && Heard("/ready 1") : Heard("/mode:noSwords ")) {
+            Say("/ready 1");
+            ready = true;
+        }
+    }
+};
 
 // The hub role's one call once the hub has welcomed this side; a public
 // joiner asks again for the list until it holds a game with a free slot.
@@ -85,6 +122,10 @@ struct HubSteps {
 
 }  // namespace
 
+void Net_Heard(const char* text, double slot) {
+    if (slot >= 0 && slot != ksl::zq_player_find_local(nullptr, nullptr)) g_heard.push_back(text);
+}
+
 bool Net_Hosts(const NetOptions& o) {
     using R = NetOptions::HubRole;
     return o.role == NetOptions::Role::Host ||
@@ -114,6 +155,7 @@ bool Net_Start(const NetOptions& options, NetClock::time_point deadline, std::st
     if (options.flowTimeoutMs >= 0) ksl::SetGlobal(kslVar_g_zq_flow_timeout, options.flowTimeoutMs);
     const bool host = Net_Hosts(options);
     HubSteps hub;
+    LobbySteps lobby;
     if (options.role == NetOptions::Role::Hub) {
         ksl::SetGlobal(kslVar_g_zq_hub_url, ksl::Value(options.address.c_str()));
         ksl::SetGlobal(kslVar_g_zq_hub_port, options.port);
@@ -143,7 +185,9 @@ bool Net_Start(const NetOptions& options, NetClock::time_point deadline, std::st
         ksl::zq_net_update(nullptr, nullptr);
         if (Net_FlowActive()) break;
         if (options.role == NetOptions::Role::Hub) hub.Run(options);
-        if (host && !started && JoinerMeasured()) started = ksl::zq_start(nullptr, nullptr);
+        lobby.Run(options, host);
+        if (Net_FlowActive()) break;
+        if (host && !options.ready && !started && JoinerMeasured()) started = ksl::zq_start(nullptr, nullptr);
         if (!IsGlobal(kslVar_g_zq_net_is_online)) {
             *error = "the session ended before its flow started";
             return false;
@@ -151,6 +195,16 @@ bool Net_Start(const NetOptions& options, NetClock::time_point deadline, std::st
         ksl::zq_net_adapters_AdpKsl_wait(2);
     }
     return true;
+}
+
+void Net_PrintChat() {
+    const ksl::Value log = ksl::Of(obj::System, kslVar_chatLog);
+    if (log.IsUndefined()) return;
+    for (double i = ksl::Call(kslFunc_ds_list_size, nullptr, nullptr, log).Real() - 1; i >= 0; --i) {
+        const ksl::Value line = ksl::Call(kslFunc_ds_list_find_value, nullptr, nullptr, log, i);
+        std::fprintf(stderr, "gorvath-sim: chat: %s\n", line.Text());
+    }
+    std::fflush(stderr);
 }
 
 std::string Net_FrameLine(uint64_t hash) {

@@ -23,7 +23,17 @@ struct NetOptions {
     std::string hubName;
     double timeoutSeconds = 60;  // the whole run's wall-clock limit
     int flowTimeoutMs = -1;      // g_zq_flow_timeout when 0 or more
+    // The lobby's road to the flow: the joiner says "/ready 1" once it has
+    // heard the host's settings (the arrival's last line) after its own
+    // --say line, the host once it has heard the joiner's and the round trip
+    // to it is measured; the host's lobby handler then starts the game.
+    bool ready = false;
+    std::string say;  // one lobby line, sent once both players are in
 };
+
+// A lobby line that reached this side's lobby handler from another slot
+// (the runner watches the handler's calls).
+void Net_Heard(const char* text, double slot);
 
 // Whether this side hosts the session.
 bool Net_Hosts(const NetOptions& options);
@@ -40,6 +50,9 @@ using NetClock = std::chrono::steady_clock;
 // with a measured round trip. False with the reason; `timedOut` when the
 // deadline passed first.
 bool Net_Start(const NetOptions& options, NetClock::time_point deadline, std::string* error, bool* timedOut);
+// The System's chat log as "gorvath-sim: chat: <line>" lines on the
+// standard error, oldest first.
+void Net_PrintChat();
 // Whether the flow runs, and its frame.
 bool Net_FlowActive();
 double Net_Frame();

@@ -35,6 +35,12 @@
 #include "input/keyweave/InputRecordings.h"
 #include "platform/Window.h"
 
+ScriptValue* ksl_Script_zq_handle_player_departure(CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                                                   ScriptValue** args);
+
+ScriptValue* ksl_Script_zq_handle_lobby_message(CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                                                ScriptValue** args);
+
 namespace sim {
 
 namespace {
@@ -114,8 +120,10 @@ void Setup(CInstance* self, CInstance* other) {
     // match on the stage they name.
     CInstance* system = FirstInstance(obj::System);
     if (system && !SetVariables(system, run.scenario->system)) return;
-    if (run.options->net.role != NetOptions::Role::None && !Net_Start(run.options->net, run.deadline, &error, &run.timedOut))
-        return Refuse(error);
+    if (run.options->net.role != NetOptions::Role::None) {
+        if (!Net_Start(run.options->net, run.deadline, &error, &run.timedOut)) return Refuse(error);
+        Net_PrintChat();
+    }
     if (!run.observer.Prepare(run.scenario->expect, run.options->print, &error)) return Refuse(error);
     // As the menus do: a new Match and a screen transition, and the room of
     // the System's level (or the message that it has none).
@@ -283,21 +291,38 @@ std::vector<int32_t> SoundsStarted() {
     return sounds;
 }
 
+// The end of the run; online, with the chat log the player saw.
+void EndOnline() {
+    if (g_run->options->net.role != NetOptions::Role::None) Net_PrintChat();
+    PendingRoomCode = ROOM_CODE_END_GAME;
+}
+
+// Online, a slot the flow drops (its owner silent past the flow's time-out)
+// is told with the time since the frame before, then the game's handler
+// runs.
+ScriptValue* Departure(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
+    Run& run = *g_run;
+    const long long waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(NetClock::now() - run.lastFrameAt).count();
+    std::fprintf(stderr, "gorvath-sim: departure of slot %.17g after frame %.17g, %lld ms after it\n",
+                 ksl::ArgReal(argc, args, 0), run.lastFrame, waited);
+    std::fflush(stderr);
+    return ksl_Script_zq_handle_player_departure(self, other, result, argc, args);
+}
+
+// Online, each lobby line the handler takes is heard by the session's
+// steps too.
+ScriptValue* LobbyLine(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
+    const ksl::Value text(ksl::Arg(argc, args, 0));
+    Net_Heard(text.Text(), ksl::ArgReal(argc, args, 1));
+    return ksl_Script_zq_handle_lobby_message(self, other, result, argc, args);
+}
+
 void AfterStep(bool present) {
     Run& run = *g_run;
     if (run.endFrame) run.endFrame(present);
     std::vector<std::string> met;
     const bool online = run.options->net.role != NetOptions::Role::None;
-    // Online, a slot the flow drops (its owner silent past the flow's
-    // time-out) is told with the time since the frame before.
-    for (size_t i = run.notesSeen; online && i < g_StandInLog->size(); ++i) {
-        const std::string& note = (*g_StandInLog)[i];
-        if (note.rfind("zq_handle_player_departure", 0) != 0) continue;
-        const long long waited =
-            std::chrono::duration_cast<std::chrono::milliseconds>(NetClock::now() - run.lastFrameAt).count();
-        std::fprintf(stderr, "gorvath-sim: departure of slot%s after frame %.17g, %lld ms after it\n",
-                     note.substr(26).c_str(), run.lastFrame, waited);
-    }
     run.observer.Check(run.step, SoundsStarted(), &run.failures, &met);
     if (run.options->hash && !run.hasher) run.hasher.emplace(online);
     SimStep s{run.step, ksl::RealOf(obj::System, kslVar_frame), run.options->hash ? run.hasher->Hash() : 0,
@@ -316,9 +341,13 @@ void AfterStep(bool present) {
     }
     if (++run.step >= steps) {
         if (online) Net_End(run.options->net, run.deadline);
-        PendingRoomCode = ROOM_CODE_END_GAME;
-    } else if (online && !Net_FlowActive()) {
-        PendingRoomCode = ROOM_CODE_END_GAME;  // the host ended the flow, or this side lost it
+        EndOnline();
+    } else if (online && !Net_FlowActive() && PendingRoomCode == ROOM_CODE_NONE) {
+        // The host ended the flow, or this side lost it; a room the game
+        // goes to when it leaves the online game (a peer's departure takes
+        // it to the multiplayer menu) is entered first.
+        std::fprintf(stderr, "gorvath-sim: the flow ended; room %s\n", Room_GetName(CurrentRoomIndex));
+        EndOnline();
     }
 }
 
@@ -361,6 +390,11 @@ void MakeLink(Link* out) {
     out->scripts.assign(game->scripts, game->scripts + game->compiledFunctionCount);
     for (CompiledScriptEntry& e : out->scripts) {
         if (!e.name) continue;
+        if (g_run->options->net.role != NetOptions::Role::None) {
+            if (std::string(e.name) == "ksl_Script_zq_handle_player_departure")
+                e.function = reinterpret_cast<CompiledFunction>(&Departure);
+            if (std::string(e.name) == "ksl_Script_zq_handle_lobby_message") e.function = reinterpret_cast<CompiledFunction>(&LobbyLine);
+        }
         if (std::string(e.name) == "ksl_Room___Setup_Create") {
             g_run->setup = reinterpret_cast<CompiledEventFunction>(e.function);
             e.function = reinterpret_cast<CompiledFunction>(&Setup);

@@ -23,11 +23,19 @@
 // waits for a silent peer before it drops it. "hub:address:port" goes
 // through the matchmaking hub there in the role --hub names: host-public,
 // join-public (the first listed game with a free slot), host-private:NAME
-// or join-private:NAME.
+// or join-private:NAME. --ready takes the lobby's road to the flow: each
+// side says "/ready 1" in the lobby and the host's lobby handler starts
+// the game once both are ready (without it the host starts the flow itself
+// once its joiner is in). --say TEXT sends one lobby line once both
+// players are in. Online, the chat log goes to the standard error as
+// "gorvath-sim: chat: <line>" lines when the flow starts and when the run
+// ends, and a flow that ended before the scenario's last step ends the run
+// once the game has entered the room it goes to ("gorvath-sim: the flow
+// ended; room <name>").
 //   gorvath-sim [--window] [--audio] [--print Object[n].var,global.var,...]
 //               [--write-playback file] [--first n]
 //               [--net host[:port]|join:address:port|hub:address:port] [--hub role]
-//               [--net-timeout s] [--flow-timeout ms] [scenario.json]
+//               [--net-timeout s] [--flow-timeout ms] [--ready] [--say text] [scenario.json]
 #include <unistd.h>
 
 #include <algorithm>
@@ -114,12 +122,16 @@ int main(int argc, char** argv) {
             options.net.timeoutSeconds = std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--flow-timeout") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
             options.net.flowTimeoutMs = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--ready") == 0) {
+            options.net.ready = true;
+        } else if (std::strcmp(argv[i], "--say") == 0 && i + 1 < argc) {
+            options.net.say = argv[++i];
         } else if (argv[i][0] != '-' && path.empty()) {
             path = argv[i];
         } else {
             std::fprintf(stderr, "usage: gorvath-sim [--window] [--audio] [--print Object[n].var,...] "
                                  "[--write-playback file] [--first n] "
-                                 "[--net host[:port]|join:address:port|hub:address:port] [--hub role] [--net-timeout s] [--flow-timeout ms] [scenario.json]\n");
+                                 "[--net host[:port]|join:address:port|hub:address:port] [--hub role] [--net-timeout s] [--flow-timeout ms] [--ready] [--say text] [scenario.json]\n");
             return 2;
         }
     }

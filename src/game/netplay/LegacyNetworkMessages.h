@@ -14,5 +14,15 @@ void SendLocalInput(CInstance* self, CInstance* other, double frame, double play
 void SteamReceiveNetworkPackets(CInstance* self, CInstance* other);
 // Sends the buffer's bytes from 0 up to its position to every peer.
 void WriteBufferToAllPeers(CInstance* self, CInstance* other, const Value& buffer);
+// The older layer's start-up and upkeep, run by SteamNetworkingTest: the
+// handles of its external functions, the Steam log-in check, the per-step
+// calls (empty) and its debug text.
+void dll_init(CInstance* self, CInstance* other);
+void dll_free(CInstance* self, CInstance* other);
+void SteamLoginClient(CInstance* self, CInstance* other, const Value& unused);
+void UpdateSteamCallbacks(CInstance* self, CInstance* other);
+void checkForTimeout(CInstance* self, CInstance* other);
+void SteamOpenP2PConnections(CInstance* self, CInstance* other);
+void DrawDebugText(CInstance* self, CInstance* other);
 
 }  // namespace ksl

@@ -16,6 +16,7 @@
 #include "Buffer/Buffer_Manager.h"
 #include "Buffer/IBuffer.h"
 #include "game/GameRun.h"
+#include "game/netplay/ChatLines.h"
 #include "game/Level.h"
 #include "game/SaveArea.h"
 #include "modes/PlayerColoursAndTimeText.h"
@@ -72,13 +73,6 @@ uint32_t CheckValueOf(const Value& entry) {
 }
 
 uint32_t Seed() { return uint32_t(int64_t(GlobalReal(kslVar_g_zq_flow_current_seed))); }
-
-std::vector<std::string> ChatLines() {
-    std::vector<std::string> lines;
-    const Value log = Of(obj::System, kslVar_chatLog);
-    for (double i = 0, n = Builtin("ds_list_size", log).Real(); i < n; ++i) lines.push_back(Builtin("ds_list_find_value", log, i).Text());
-    return lines;
-}
 
 int CountOf(const std::vector<std::string>& lines, const std::string& text) {
     int n = 0;

@@ -19,18 +19,19 @@ namespace {
 
 using testsupport::ChildProcess;
 
-// A versus match in the castle (the flow's start begins it on the stage
-// the System's level names) whose player 1 changes buttons (runs left and
-// right, stands, jumps) every `every` frames, from pattern `shift`.
-std::string VersusScenario(int frames, int every, int shift) {
+// A versus match (the flow's start begins it on the stage the System's
+// level names, the castle's 20 unless told) whose player 1 changes buttons
+// (runs left and right, stands, jumps) every `every` frames, from pattern
+// `shift`; `expect` is the scenario's expectations, if any.
+std::string VersusScenario(int frames, int every, int shift, int level = 20, const std::string& expect = "") {
     static const char* const patterns[] = {"[0,1,0,0,0,0]", "[1,0,0,0,0,0]", "[0,0,0,0,0,0]", "[1,0,0,0,0,0]",
                                            "[0,0,0,0,1,0]"};
     std::string input;
     for (int step = 0, k = shift; step < frames; step += every, ++k)
         input += std::string(input.empty() ? "" : ", ") + "{\"step\": " + std::to_string(step) +
                  ", \"player1\": " + patterns[k % 5] + "}";
-    return "{\"frames\": " + std::to_string(frames) +
-           ", \"system\": {\"flow\": 4, \"level\": 20, \"time_limit\": 0}, \"input\": [" + input + "]}";
+    return "{\"frames\": " + std::to_string(frames) + ", \"system\": {\"flow\": 4, \"level\": " + std::to_string(level) +
+           ", \"time_limit\": 0}, \"input\": [" + input + "]" + (expect.empty() ? "" : ", \"expect\": " + expect) + "}";
 }
 
 std::vector<std::string> OutputLines(const std::string& text) {
@@ -39,6 +40,9 @@ std::vector<std::string> OutputLines(const std::string& text) {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
+
+// The lines of a text in order, each found after the one before.
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& parts);
 
 // The host's port, once it printed it.
 std::string HostPort(ChildProcess& host) { return host.WaitForLine(false, "gorvath-sim: hosting on port ", 60000); }
@@ -51,18 +55,19 @@ struct Pair {
     }
 };
 
-// Both sides ran the same frames alike: the host all 600, the joiner until
-// the host's end reached it, with no desync on either side.
-void ExpectSameFrames(ChildProcess& host, ChildProcess& join) {
+// Both sides ran the same frames alike: the host all of them (600 unless
+// told), the joiner until the host's end reached it, with no desync on
+// either side.
+void ExpectSameFrames(ChildProcess& host, ChildProcess& join, size_t frames = 600) {
     EXPECT_EQ(host.Wait(180000), 0) << host.Err();
     EXPECT_EQ(join.Wait(60000), 0) << join.Err();
     const std::vector<std::string> hostLines = OutputLines(host.Out()), joinLines = OutputLines(join.Out());
-    ASSERT_EQ(hostLines.size(), 600u) << host.Err();
+    ASSERT_EQ(hostLines.size(), frames) << host.Err();
     // The joiner may run a frame or two past the host's last on the states
     // it already has before the end reaches it.
-    ASSERT_GE(joinLines.size(), 590u) << join.Err();
-    ASSERT_LE(joinLines.size(), 610u);
-    for (size_t i = 0; i < std::min<size_t>(joinLines.size(), 600); ++i)
+    ASSERT_GE(joinLines.size(), frames - 10) << join.Err();
+    ASSERT_LE(joinLines.size(), frames + 10);
+    for (size_t i = 0; i < std::min<size_t>(joinLines.size(), frames); ++i)
         ASSERT_EQ(joinLines[i], hostLines[i]) << "frame " << i + 1;
     // The players' buttons reached both sides: states differ along the way.
     EXPECT_NE(hostLines[100].substr(hostLines[100].find(' ')), hostLines[140].substr(hostLines[140].find(' ')));
@@ -207,9 +212,10 @@ TEST(SimOnline, TheHostsStateMendsAJoinerThatParted) {
 }
 
 // A joiner stopped mid-flow is dropped by the host once the flow's time-out
-// passes (with the departure callback and its line); let go again, it does
-// not come back: the host plays on with the slot empty.
-TEST(SimOnline, AStoppedJoinerIsDroppedForGood) {
+// passes (with the departure callback and its line): the host ends the
+// match, closes the flow and its lobby and is in the multiplayer menu
+// within 3 s of the stop, with the departure in its chat log.
+TEST(SimOnline, AStoppedJoinerEndsTheHostsOnlineGame) {
     TempSandbox box;
     TempSandbox::WriteFile(box.root + "/host.json", VersusScenario(400, 4, 0));
     TempSandbox::WriteFile(box.root + "/join.json", VersusScenario(400, 3, 2));
@@ -223,6 +229,7 @@ TEST(SimOnline, AStoppedJoinerIsDroppedForGood) {
                       box.root, "join");
     ASSERT_FALSE(join.WaitForLine(true, "60 ", 60000).empty()) << join.Err();
     join.Signal(SIGSTOP);
+    const auto stopped = std::chrono::steady_clock::now();
     const std::string departure = host.WaitForLine(false, "gorvath-sim: departure of slot 1 after frame ", 60000);
     ASSERT_FALSE(departure.empty()) << host.Err();
     std::smatch m;
@@ -230,12 +237,42 @@ TEST(SimOnline, AStoppedJoinerIsDroppedForGood) {
     ASSERT_TRUE(std::regex_search(departure, m, waited)) << departure;
     EXPECT_GE(std::stoi(m[1]), 1500);
     EXPECT_LE(std::stoi(m[1]), 2500);
+    const std::string room = host.WaitForLine(false, "gorvath-sim: the flow ended; room ", 60000);
+    const auto left = std::chrono::steady_clock::now() - stopped;
+    EXPECT_EQ(room, "rMultiMenu") << host.Err();
+    EXPECT_LT(left, std::chrono::milliseconds(3000));
     join.Signal(SIGCONT);
-    EXPECT_EQ(host.Wait(120000), 0) << host.Err();
-    const std::vector<std::string> lines = OutputLines(host.Out());
-    ASSERT_EQ(lines.size(), 400u);
-    // The last frame: slot 1 is empty.
-    EXPECT_NE(lines.back().find("} - "), std::string::npos) << lines.back();
+    EXPECT_EQ(host.Wait(60000), 0) << host.Err();
+    EXPECT_NE(host.Err().find("gorvath-sim: chat: Player has left the game.\n"), std::string::npos) << host.Err();
+    // The host's flow ended with the departure, long before its 400 frames.
+    EXPECT_LT(OutputLines(host.Out()).size(), 400u);
+    EXPECT_EQ(join.Wait(60000), 0) << join.Err();
+}
+
+// Two sides meet in the lobby and ready up there: the host's arrival
+// handler republishes its settings (its stage, 20, where the joiner's
+// scenario chose 23), each side says "/ready 1", the host's lobby handler
+// starts the game, and both play the castle alike. A stage no lobby page
+// offers, said by the joiner, changes nothing and shows as chat on both.
+TEST(SimOnline, TwoProcessesMeetInALobbyReadyUpAndPlay) {
+    TempSandbox box;
+    const std::string expect = "[{\"step\": 0, \"var\": \"System.level\", \"is\": 20}, {\"step\": 0, \"room\": \"rCastleCenter\"}]";
+    TempSandbox::WriteFile(box.root + "/host.json", VersusScenario(300, 4, 0, 20, expect));
+    TempSandbox::WriteFile(box.root + "/join.json", VersusScenario(400, 3, 2, 23, expect));
+    ChildProcess host("gorvath-sim", {"--net", "host", "--ready", "--net-timeout", "120", box.root + "/host.json"}, box.root, "host");
+    const std::string port = HostPort(host);
+    ASSERT_FALSE(port.empty()) << host.Err();
+    ChildProcess join("gorvath-sim",
+                      {"--net", "join:127.0.0.1:" + port, "--ready", "--say", "/mode:level 99", "--net-timeout", "120",
+                       box.root + "/join.json"},
+                      box.root, "join");
+    ExpectSameFrames(host, join, 300);
+    // Each side's chat log at the flow's start, oldest first: the joiner's
+    // line (said before anyone was ready), then both players' readiness.
+    for (ChildProcess* side : {&host, &join}) {
+        ExpectInOrder(side->Err(), {"gorvath-sim: chat: /mode:level 99\n", "gorvath-sim: chat: Player is now ready.\n",
+                                    "gorvath-sim: chat: Player is now ready.\n"});
+    }
 }
 
 }  // namespace
