@@ -7,7 +7,10 @@
 # Targets: run, test, build, bench, fuzz, determinism, clean.
 # FULL=1 makes `make determinism` compare long scenarios whole with a
 # window too; FUZZ_SECONDS is each fuzz target's time (FUZZ_TARGETS picks
-# targets).
+# targets). UNITY=1 compiles the engine, netplay and game files eight of
+# a folder to a unit: a clean build takes about half the time, a rebuild
+# after an edit recompiles the edited file's whole unit. CI builds so
+# (.ci/run); a build folder switches when UNITY changes.
 
 SANITIZE ?= 0
 ifeq ($(SANITIZE),1)
@@ -26,6 +29,9 @@ CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=Release
 ARGS ?=
 FUZZ_SECONDS ?= 30
 FULL ?= 0
+UNITY ?= 0
+UNITY_SWITCH := $(if $(filter 1 ON on yes,$(UNITY)),ON,OFF)
+CMAKE_FLAGS += -DKESTRUNE_UNITY=$(UNITY_SWITCH)
 
 .PHONY: all deps configure build run test bench fuzz determinism clean
 
@@ -38,6 +44,8 @@ $(BUILD)/build.ninja: | deps
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
 
 configure: deps $(BUILD)/build.ninja
+	@grep -qE '^KESTRUNE_UNITY:[A-Z]+=$(UNITY_SWITCH)$$' $(BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) $(if $(TARGETS),--target $(TARGETS))
@@ -54,13 +62,14 @@ bench: build
 # libFuzzer targets need clang; they build in build-fuzz/ and each runs its
 # regression inputs once, then for FUZZ_SECONDS on its seed corpus.
 fuzz: deps
-	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DFUZZ=ON >/dev/null
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DFUZZ=ON \
+	  -DKESTRUNE_UNITY=$(UNITY_SWITCH) >/dev/null
 	@cmake --build build-fuzz --target fuzz_targets
 	@FUZZ_TARGETS="$(FUZZ_TARGETS)" scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
 
 # The match hashes alike with and without a window, at -O0 and -O2.
 determinism: build
-	@FULL=$(FULL) scripts/determinism
+	@FULL=$(FULL) UNITY=$(UNITY_SWITCH) scripts/determinism
 
 clean:
 	rm -rf build build-asan build-fuzz build-O0

@@ -20,6 +20,50 @@ function(kestrune_library name dir)
   set(KESTRUNE_LIB_SCOPE ${scope} PARENT_SCOPE)
 endfunction()
 
+# kestrune_unity(<target>): the engine's, the netplay library's and the
+# game's sources each include the same large headers; compiled a few to a
+# unit they parse them once, which roughly halves a clean build of them
+# (README: Faster clean builds). It is off unless KESTRUNE_UNITY is on
+# (`make ... UNITY=1`, as CI builds): a unit recompiles whole when one of its
+# files changes, which slows a developer's rebuild after an edit. A unit
+# takes files of one folder only, so that a folder's `using namespace` never
+# reaches another folder's code and a file added to one folder moves no other
+# folder's units. Files of one folder therefore never give two file-local
+# names (anonymous namespace, static, a macro left defined) the same name:
+# KESTRUNE_LIB_UNIT_FILES=0 puts each folder in one unit, which shows every
+# such pair.
+function(kestrune_unity target)
+  if(NOT KESTRUNE_UNITY)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(SORT sources)
+  set(previous "")
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(dir ${source} DIRECTORY)
+    if(NOT dir STREQUAL previous)
+      set(previous ${dir})
+      set(count 0)
+      file(RELATIVE_PATH group ${PROJECT_SOURCE_DIR} ${dir})
+      string(MAKE_C_IDENTIFIER "${group}" group)
+    endif()
+    if(KESTRUNE_LIB_UNIT_FILES GREATER 0)
+      math(EXPR unit "${count} / ${KESTRUNE_LIB_UNIT_FILES}")
+    else()
+      set(unit 0)
+    endif()
+    set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY UNITY_GROUP "${group}_${unit}")
+    math(EXPR count "${count} + 1")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
+option(KESTRUNE_UNITY "Compile the engine, netplay and game files a few to a unit" OFF)
+set(KESTRUNE_LIB_UNIT_FILES 8 CACHE STRING "Engine, netplay and game files compiled together in one unit (0: a folder's all)")
+
 # kestrune_test_dirs(<root>): one GoogleTest binary per folder under <root>
 # that holds test sources, named after its path (tests/engine/Platform ->
 # engine_Platform_tests), each test registered with ctest.

@@ -9,8 +9,6 @@ namespace skel {
 
 namespace {
 
-constexpr float kDegRad = 3.14159265358979323846f / 180.0f;
-
 template <typename T>
 T* FindNamed(const std::vector<std::unique_ptr<T>>& list, const std::string& name) {
     for (auto& item : list)

@@ -13,6 +13,9 @@
 
 namespace skel {
 
+// Degrees to radians, as the skeleton's rotations are given.
+constexpr float kDegRad = 3.14159265358979323846f / 180.0f;
+
 struct AtlasRegion;
 struct Bone;
 struct Slot;

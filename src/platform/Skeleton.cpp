@@ -8,7 +8,6 @@ namespace {
 
 bool g_YDown = false;
 
-constexpr float kDegRad = 3.14159265358979323846f / 180.0f;
 constexpr float kRadDeg = 180.0f / 3.14159265358979323846f;
 
 }  // namespace

@@ -598,7 +598,7 @@ void VertexBuffer_SelectWriterBuiltins(bool validating) {
 
 namespace {
 // The device manager releases the frozen buffers from the start of the program.
-const ServiceInstaller s_services([] {
+const ServiceInstaller s_bufferVertexServices([] {
     g_DisplayServices.vertexBuffersReleaseNative = VertexBuffer_ReleaseNative;
 });
 }  // namespace

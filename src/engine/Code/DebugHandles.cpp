@@ -16,9 +16,9 @@ struct ValueEntry {
     int32_t tableIndex;   // objects: where the all-objects table holds it
 };
 
-// Handles of this packet: number - g_FirstNumber indexes g_Values. Numbers
+// Handles of this packet: number - g_FirstNumber indexes g_HandleValues. Numbers
 // keep counting across releases, so a handle of an older packet is refused.
-std::vector<ValueEntry> g_Values;
+std::vector<ValueEntry> g_HandleValues;
 std::unordered_map<const void*, uint64_t> g_ByTarget;
 uint64_t g_FirstNumber = 1;
 
@@ -36,8 +36,8 @@ uint64_t MakeHandle(DebugHandleKind kind, uint64_t number) {
 const ValueEntry* Find(uint64_t handle, DebugHandleKind kind) {
     if (DebugHandle_Kind(handle) != kind) return nullptr;
     uint64_t number = handle & kNumberMask;
-    if (number < g_FirstNumber || number - g_FirstNumber >= g_Values.size()) return nullptr;
-    return &g_Values[number - g_FirstNumber];
+    if (number < g_FirstNumber || number - g_FirstNumber >= g_HandleValues.size()) return nullptr;
+    return &g_HandleValues[number - g_FirstNumber];
 }
 
 }  // namespace
@@ -62,8 +62,8 @@ uint64_t DebugHandle_OfValue(const ScriptValue* value) {
     } else if (kind == DebugHandleKind::Object) {
         entry.tableIndex = value->obj->table_index;
     }
-    uint64_t handle = MakeHandle(kind, g_FirstNumber + g_Values.size());
-    g_Values.push_back(entry);
+    uint64_t handle = MakeHandle(kind, g_FirstNumber + g_HandleValues.size());
+    g_HandleValues.push_back(entry);
     g_ByTarget.emplace(target, handle);
     return handle;
 }
@@ -81,7 +81,7 @@ VXObjectBase* DebugHandle_ResolveObject(uint64_t handle) {
 }
 
 void DebugHandle_ReleaseValues() {
-    for (const ValueEntry& e : g_Values) {
+    for (const ValueEntry& e : g_HandleValues) {
         if (e.kind != DebugHandleKind::Array) continue;
         ScriptValue held;
         held.arr = static_cast<ScriptArray*>(e.target);
@@ -89,8 +89,8 @@ void DebugHandle_ReleaseValues() {
         held.kind = ValueKind::Array;
         ScriptValue_Free(&held);
     }
-    g_FirstNumber += g_Values.size();
-    g_Values.clear();
+    g_FirstNumber += g_HandleValues.size();
+    g_HandleValues.clear();
     g_ByTarget.clear();
 }
 

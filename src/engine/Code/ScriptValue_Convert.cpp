@@ -13,7 +13,7 @@
 // Hand-written so that no user locale can change a decimal point.
 
 static bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+static bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 double Text_LeadingReal(const char* text) { return Text_LeadingRealEnd(text, nullptr); }
 
@@ -26,17 +26,17 @@ double Text_LeadingRealEnd(const char* text, const char** endOut) {
     if (*p == '+' || *p == '-') ++p;
     const char* begin = p;
     int digits = 0;
-    while (IsDigit(*p)) ++p, ++digits;
+    while (IsDecimalDigit(*p)) ++p, ++digits;
     if (*p == '.') {
         ++p;
-        while (IsDigit(*p)) ++p, ++digits;
+        while (IsDecimalDigit(*p)) ++p, ++digits;
     }
     if (digits == 0) return 0.0;
     if (*p == 'e' || *p == 'E') {
         const char* q = p + 1;
         if (*q == '+' || *q == '-') ++q;
-        if (IsDigit(*q)) {
-            while (IsDigit(*q)) ++q;
+        if (IsDecimalDigit(*q)) {
+            while (IsDecimalDigit(*q)) ++q;
             p = q;
         }
     }
@@ -85,7 +85,7 @@ static int64_t LeadingInteger(const char* text, int64_t low, int64_t high) {
     if (*p == '+' || *p == '-') ++p;
     // Accumulate toward the sign so that the most negative value fits.
     int64_t value = 0;
-    for (; IsDigit(*p); ++p) {
+    for (; IsDecimalDigit(*p); ++p) {
         int d = *p - '0';
         if (negative) {
             if (value < (low + d) / 10) return low;
@@ -114,7 +114,7 @@ int64_t Text_LeadingHex(const char* text) {
     uint64_t value = 0;
     for (;; ++p) {
         int d;
-        if (IsDigit(*p)) d = *p - '0';
+        if (IsDecimalDigit(*p)) d = *p - '0';
         else if (*p >= 'a' && *p <= 'f') d = *p - 'a' + 10;
         else if (*p >= 'A' && *p <= 'F') d = *p - 'A' + 10;
         else break;

@@ -23,10 +23,6 @@
 
 namespace {
 
-constexpr int32_t kFrameBytes = (sizeof(VMCallFrame) + 15) & ~15;
-
-uint8_t* Top(VMExec* vm) { return vm->stack + vm->stackSize; }
-
 // Leaves the running script frame: the caller's state comes back, the
 // callee's locals and arguments are released. Returns the position just
 // above the callee's arguments, or null at the activation's own frame.
@@ -37,7 +33,7 @@ uint8_t* LeaveFrame(VMExec* vm) {
     Profile_End();  // the script's section, opened by VM_CallScript
     g_VMFramesPopped++;
     vm->callDepth--;
-    uint8_t* args = reinterpret_cast<uint8_t*>(vm->frame) + kFrameBytes;
+    uint8_t* args = reinterpret_cast<uint8_t*>(vm->frame) + kVMFrameBytes;
     const int32_t argc = ScriptArgumentCount;
     if (!vm->localsSupplied && vm->locals) VXObjectBase_Release(vm->locals);
     vm->locals = f.locals;
@@ -57,14 +53,14 @@ uint8_t* LeaveFrame(VMExec* vm) {
     vm->indices = f.buffer->indices;
     vm->pc = f.returnPC;
     vm->next = vm->indices[vm->pc / 4];
-    vm->frame = reinterpret_cast<VMCallFrame*>(Top(vm) - f.callerFrame);
+    vm->frame = reinterpret_cast<VMCallFrame*>(VM_StackTop(vm) - f.callerFrame);
     for (int32_t i = 0; i < argc; i++) {
         ScriptValue v = VM_LoadValue(args + 16 * i);
         ScriptValue_Free(&v);
         ScriptValue_InitUndefined(&v);
         VM_StoreValue(args + 16 * i, v);
     }
-    ScriptArgumentValues = f.callerArgs >= 0 ? reinterpret_cast<ScriptValue*>(Top(vm) - f.callerArgs) : nullptr;
+    ScriptArgumentValues = f.callerArgs >= 0 ? reinterpret_cast<ScriptValue*>(VM_StackTop(vm) - f.callerArgs) : nullptr;
     ScriptArgumentCount = f.callerArgCount;
     return args + int64_t(argc) * 16 + f.argsShift;
 }

@@ -16,7 +16,7 @@ constexpr int kOperandColumn = 46;
 constexpr int kOffsetColumns = 11;   // "%08x : "
 
 template <class T>
-T Operand(const uint8_t* at) {
+T ReadOperand(const uint8_t* at) {
     T value;
     std::memcpy(&value, at, sizeof value);
     return value;
@@ -24,20 +24,20 @@ T Operand(const uint8_t* at) {
 
 void PrintOperand(const char* codeName, uint32_t word, const uint8_t* at, tagIConsole* console) {
     switch (VM_T1(word)) {
-    case VM_TYPE_DOUBLE: console->Output("%f", Operand<double>(at)); break;
-    case VM_TYPE_FLOAT: console->Output("%f", double(Operand<float>(at))); break;
+    case VM_TYPE_DOUBLE: console->Output("%f", ReadOperand<double>(at)); break;
+    case VM_TYPE_FLOAT: console->Output("%f", double(ReadOperand<float>(at))); break;
     case VM_TYPE_INT: {
-        int32_t id = Operand<int32_t>(at);
+        int32_t id = ReadOperand<int32_t>(at);
         if (VM_TopByte(word) == VM_OP_CALL && id >= 0 && id < VM_CALL_SCRIPT_BASE && id < BuiltinCount)
             console->Output("%s", BuiltinTable[id].name);
         else
             console->Output("%d", id);
         break;
     }
-    case VM_TYPE_LONG: console->Output("%lld", static_cast<long long>(Operand<int64_t>(at))); break;
-    case VM_TYPE_BOOL: console->Output("%s", Operand<uint32_t>(at) == 1 ? "true" : "false"); break;
+    case VM_TYPE_LONG: console->Output("%lld", static_cast<long long>(ReadOperand<int64_t>(at))); break;
+    case VM_TYPE_BOOL: console->Output("%s", ReadOperand<uint32_t>(at) == 1 ? "true" : "false"); break;
     case VM_TYPE_VAR: {
-        uint32_t ref = Operand<uint32_t>(at);
+        uint32_t ref = ReadOperand<uint32_t>(at);
         if (ref & VM_REF_SCOPE_IMMEDIATE) {
             int32_t selector = VM_Immediate(word) + ((ref & VM_REF_INSTANCE_OFFSET) ? VM_SCOPE_INSTANCE_BASE : 0);
             const char* name = Variable_GetName(codeName, selector, int32_t(ref & VM_REF_ID_MASK));
@@ -49,7 +49,7 @@ void PrintOperand(const char* codeName, uint32_t word, const uint8_t* at, tagICo
     }
     case VM_TYPE_STRING:
     case VM_TYPE_DSTRING: {
-        uint32_t index = Operand<uint32_t>(at);
+        uint32_t index = ReadOperand<uint32_t>(at);
         const char* text =
             VM_T1(word) == VM_TYPE_STRING ? VM_String(int32_t(index)) : Debugger_WatchString(int32_t(index));
         console->Output("\"%s\"", text ? text : "");
@@ -65,7 +65,7 @@ void PrintOperand(const char* codeName, uint32_t word, const uint8_t* at, tagICo
 int32_t VM_PrintInstruction(const char* codeName, const uint8_t* code, int32_t length, int32_t offset,
                             tagIConsole* console) {
     if (offset < 0 || int64_t(offset) + 4 > length) return length;
-    uint32_t word = Operand<uint32_t>(code + offset);
+    uint32_t word = ReadOperand<uint32_t>(code + offset);
     int32_t size = int32_t(VM_InstructionSize(word));
     bool whole = int64_t(offset) + size <= length;
     int32_t shown = whole ? size : length - offset;

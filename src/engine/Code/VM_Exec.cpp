@@ -55,8 +55,6 @@ const VMHandler VM_HandlerTable[32] = {
 
 namespace {
 
-// Frames take a whole number of 16-byte slots.
-constexpr int32_t kFrameBytes = (sizeof(VMCallFrame) + 15) & ~15;
 int32_t s_Nesting = 0;
 
 // The block of the last activation that ended, kept for the next one: a
@@ -86,8 +84,7 @@ void ReturnStack(uint8_t* block, int32_t size) {
     s_SpareSize = size;
 }
 
-uint8_t* Top(VMExec* vm) { return vm->stack + vm->stackSize; }
-int64_t Distance(VMExec* vm, const void* p) { return Top(vm) - static_cast<const uint8_t*>(p); }
+int64_t Distance(VMExec* vm, const void* p) { return VM_StackTop(vm) - static_cast<const uint8_t*>(p); }
 
 // "-trace" on the command line, or the switch set directly.
 bool Tracing() { return g_VMTrace || g_RunOptions.trace; }
@@ -177,7 +174,7 @@ uint8_t* VM_GrowStack(uint8_t* sp, VMExec* vm, int32_t need) {
     // Doubling keeps a deep recursion to a few copies; only the used top
     // part is copied, and nothing is cleared (every slot is written before
     // it is read).
-    const int64_t used = Top(vm) - sp;
+    const int64_t used = VM_StackTop(vm) - sp;
     int64_t grown = int64_t(vm->stackSize) * 2;
     while (grown - used < int64_t(need) + VM_STACK_HEADROOM) grown *= 2;
     if (grown > VM_MAX_STACK && used + need + VM_STACK_HEADROOM <= VM_MAX_STACK) grown = VM_MAX_STACK;
@@ -193,7 +190,7 @@ uint8_t* VM_GrowStack(uint8_t* sp, VMExec* vm, int32_t need) {
     std::memcpy(block + grown - used, sp, size_t(used));
     auto move = [&](auto* p) { return reinterpret_cast<decltype(p)>(reinterpret_cast<uint8_t*>(p) - vm->stack + block + shift); };
     const bool argsInside = reinterpret_cast<uint8_t*>(ScriptArgumentValues) >= vm->stack &&
-                            reinterpret_cast<uint8_t*>(ScriptArgumentValues) < Top(vm);
+                            reinterpret_cast<uint8_t*>(ScriptArgumentValues) < VM_StackTop(vm);
     sp = move(sp);
     vm->frame = move(vm->frame);
     if (argsInside) ScriptArgumentValues = move(ScriptArgumentValues);
@@ -232,19 +229,19 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, ScriptValue*
     vm.self = self;
     vm.other = other;
     vm.stackSize = VM_STACK_STEP;
-    const int64_t need = 16 + int64_t(argc) * 16 + kFrameBytes + VM_STACK_HEADROOM;
+    const int64_t need = 16 + int64_t(argc) * 16 + kVMFrameBytes + VM_STACK_HEADROOM;
     while (vm.stackSize < need) vm.stackSize += VM_STACK_STEP;
     vm.stack = TakeStack(&vm.stackSize);
-    auto* argBlock = reinterpret_cast<ScriptValue*>(Top(&vm) - 16 - int64_t(argc) * 16);
+    auto* argBlock = reinterpret_cast<ScriptValue*>(VM_StackTop(&vm) - 16 - int64_t(argc) * 16);
     // The activation's own frame and the slot above the arguments start
     // cleared (a reused block holds the last activation's bytes).
-    std::memset(Top(&vm) - 16 - int64_t(argc) * 16 - kFrameBytes, 0, size_t(kFrameBytes + 16 + int64_t(argc) * 16));
+    std::memset(VM_StackTop(&vm) - 16 - int64_t(argc) * 16 - kVMFrameBytes, 0, size_t(kVMFrameBytes + 16 + int64_t(argc) * 16));
     if (argc) std::memcpy(static_cast<void*>(argBlock), args, size_t(argc) * 16);
     ScriptValue* savedArgs = ScriptArgumentValues;
     const int32_t savedArgc = ScriptArgumentCount;
     ScriptArgumentValues = argBlock;
     ScriptArgumentCount = argc;
-    vm.frame = reinterpret_cast<VMCallFrame*>(reinterpret_cast<uint8_t*>(argBlock) - kFrameBytes);
+    vm.frame = reinterpret_cast<VMCallFrame*>(reinterpret_cast<uint8_t*>(argBlock) - kVMFrameBytes);
     vm.frame->callerFrame = -1;
     vm.frame->callerArgs = -1;
     vm.sp = reinterpret_cast<uint8_t*>(vm.frame);
@@ -385,8 +382,8 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMExec* vm, VXObj
         return VM_PushReal(sp, 0);
     }
     if (Tracing()) g_DebugConsole.Output("script call = %s\n", script->name ? script->name : "");
-    sp = VM_GrowStack(sp, vm, kFrameBytes + 16 + VM_STACK_HEADROOM);
-    if (sp - vm->stack < kFrameBytes + 16) return sp;  // it could not grow: the activation is ending
+    sp = VM_GrowStack(sp, vm, kVMFrameBytes + 16 + VM_STACK_HEADROOM);
+    if (sp - vm->stack < kVMFrameBytes + 16) return sp;  // it could not grow: the activation is ending
     // Smaller elements below the arguments (an int pushed before the call)
     // leave them off the 16-byte grid: they move down onto it, so that the
     // arguments and the frame are read in place as whole records.
@@ -397,10 +394,10 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMExec* vm, VXObj
     }
     ScriptValue* callerArgs = ScriptArgumentValues;
     const bool callerArgsInside = reinterpret_cast<uint8_t*>(callerArgs) >= vm->stack &&
-                                  reinterpret_cast<uint8_t*>(callerArgs) <= Top(vm);
+                                  reinterpret_cast<uint8_t*>(callerArgs) <= VM_StackTop(vm);
     ScriptArgumentValues = reinterpret_cast<ScriptValue*>(sp);
 
-    sp -= kFrameBytes;
+    sp -= kVMFrameBytes;
     auto* f = reinterpret_cast<VMCallFrame*>(sp);
     f->returnPC = vm->pc;
     f->callerArgCount = ScriptArgumentCount;

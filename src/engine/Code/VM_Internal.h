@@ -33,6 +33,11 @@ inline uint8_t* VM_PushReal(uint8_t* sp, double d) {
     return VM_PushValue(sp, v);
 }
 
+// Frames take a whole number of 16-byte slots.
+constexpr int32_t kVMFrameBytes = (sizeof(VMCallFrame) + 15) & ~15;
+// The stack's top end: it grows down from there.
+inline uint8_t* VM_StackTop(VMExec* vm) { return vm->stack + vm->stackSize; }
+
 // Bytes on the stack above sp that belong to the running code.
 inline int64_t VM_Available(const uint8_t* sp, const VMExec* vm) {
     return reinterpret_cast<const uint8_t*>(vm->frame) - sp;

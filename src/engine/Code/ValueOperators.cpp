@@ -30,13 +30,13 @@ int64_t MulWrap64(int64_t a, int64_t b) {
     return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
 }
 
-enum class Op { Mul, Div, Mod };
-const char* OpText(Op op) { return op == Op::Mul ? "*=" : (op == Op::Div ? "/=" : "%="); }
+enum class ArithmeticOp { Mul, Div, Mod };
+const char* OpText(ArithmeticOp op) { return op == ArithmeticOp::Mul ? "*=" : (op == ArithmeticOp::Div ? "/=" : "%="); }
 
-double ApplyReal(double a, double b, Op op) {
+double ApplyReal(double a, double b, ArithmeticOp op) {
     switch (op) {
-    case Op::Mul: return Real_Mul(a, b);
-    case Op::Div: return a / b;
+    case ArithmeticOp::Mul: return Real_Mul(a, b);
+    case ArithmeticOp::Div: return a / b;
     default: return Real_Mod(a, b);
     }
 }
@@ -44,24 +44,24 @@ double ApplyReal(double a, double b, Op op) {
 // 64-bit integer operation; false after a division by zero (reported).
 // The one quotient that does not fit, the most negative value divided by
 // -1, wraps to itself, and its remainder is 0.
-bool ApplyInt64(int64_t a, int64_t b, Op op, int64_t* out) {
-    if (op == Op::Mul) {
+bool ApplyInt64(int64_t a, int64_t b, ArithmeticOp op, int64_t* out) {
+    if (op == ArithmeticOp::Mul) {
         *out = MulWrap64(a, b);
         return true;
     }
     if (b == 0) {
-        Error_Runtime(op == Op::Div ? "DoDiv :: Divide by zero" : "DoMod :: Divide by zero");
+        Error_Runtime(op == ArithmeticOp::Div ? "DoDiv :: Divide by zero" : "DoMod :: Divide by zero");
         return false;
     }
     if (b == -1) {
-        *out = op == Op::Div ? SubWrap64(0, a) : 0;
+        *out = op == ArithmeticOp::Div ? SubWrap64(0, a) : 0;
         return true;
     }
-    *out = op == Op::Div ? a / b : a % b;
+    *out = op == ArithmeticOp::Div ? a / b : a % b;
     return true;
 }
 
-bool ApplyInt32(int32_t a, int32_t b, Op op, int32_t* out) {
+bool ApplyInt32(int32_t a, int32_t b, ArithmeticOp op, int32_t* out) {
     int64_t wide;
     // The 64-bit result of two 32-bit operands wraps to the 32-bit one:
     // INT32_MIN / -1 gives 2147483648, which wraps back to INT32_MIN.
@@ -70,7 +70,7 @@ bool ApplyInt32(int32_t a, int32_t b, Op op, int32_t* out) {
     return true;
 }
 
-void Arithmetic(ScriptValue* left, ScriptValue* right, Op op) {
+void Arithmetic(ScriptValue* left, ScriptValue* right, ArithmeticOp op) {
     const ValueKind lk = left->kind, rk = right->kind;
     if (IsRealKind(lk)) {
         left->real = ApplyReal(left->real, RightAsReal(right), op);
@@ -190,9 +190,9 @@ void ScriptValue_SubAssignGeneral(ScriptValue* left, ScriptValue* right) {
     }
 }
 
-void ScriptValue_MulAssignGeneral(ScriptValue* left, ScriptValue* right) { Arithmetic(left, right, Op::Mul); }
-void ScriptValue_DivAssignGeneral(ScriptValue* left, ScriptValue* right) { Arithmetic(left, right, Op::Div); }
-void ScriptValue_ModAssignGeneral(ScriptValue* left, ScriptValue* right) { Arithmetic(left, right, Op::Mod); }
+void ScriptValue_MulAssignGeneral(ScriptValue* left, ScriptValue* right) { Arithmetic(left, right, ArithmeticOp::Mul); }
+void ScriptValue_DivAssignGeneral(ScriptValue* left, ScriptValue* right) { Arithmetic(left, right, ArithmeticOp::Div); }
+void ScriptValue_ModAssignGeneral(ScriptValue* left, ScriptValue* right) { Arithmetic(left, right, ArithmeticOp::Mod); }
 
 void ScriptValue_OrAssignInt64(ScriptValue* left, int64_t n) {
     switch (left->kind) {

@@ -382,7 +382,7 @@ void DebugPacket_WriteBytes(IBuffer* buffer, const void* bytes, uint32_t length)
 }
 
 namespace {
-const ServiceInstaller s_services([] {
+const ServiceInstaller s_debugLinkServices([] {
     g_DebuggerServices.updateFrame = Debug_UpdateFrame;
     g_DebuggerServices.waitWhilePaused = [] { Debug_WaitWhilePaused(); };
     g_DebuggerServices.runExpression = Debug_RunVMExpression;

@@ -125,8 +125,8 @@ struct Profiler {
     } found[256];
 } P;
 
-uint64_t Now() { return static_cast<uint64_t>(g_ProfilerClock()); }
-uint64_t Clock() { return Now() - P.overhead; }
+uint64_t ProfilerNow() { return static_cast<uint64_t>(g_ProfilerClock()); }
+uint64_t Clock() { return ProfilerNow() - P.overhead; }
 
 void AddRoot() {
     for (auto& f : P.found) f = {-1, 0, -1};
@@ -277,7 +277,7 @@ int64_t Profiler_BeginFrame() {
     P.overhead = 0;
     P.stackDepth = 0;
     P.current = 0;
-    const uint64_t t = Now();
+    const uint64_t t = ProfilerNow();
     if (P.frameStart != 0) P.totalFrameToFrame += t - P.frameStart;
     P.frameStart = t;
     return overhead;
@@ -314,7 +314,7 @@ void Profiler_EndFrame() {
         P.sampleCount = int32_t(s - P.samples);
     }
     if (P.dumpToFile && P.dumpInterval > 0) {
-        const uint64_t now = Now();
+        const uint64_t now = ProfilerNow();
         if (P.lastDumpTime == 0) P.lastDumpTime = now;
         if (now - P.lastDumpTime > uint64_t(P.dumpInterval) * 1000000u) {
             Profiler_Dump();
@@ -338,7 +338,7 @@ void Profiler_EndStep() {
 
 void Profiler_Begin(uint32_t kind, uint32_t id) {
     if (!P.initialised) return;
-    const uint64_t t0 = Now();
+    const uint64_t t0 = ProfilerNow();
     const int32_t entry = FindOrAddChild(KeyOf(kind, id));
     P.current = entry;
     if (P.stackDepth >= P.stackCapacity) {
@@ -349,7 +349,7 @@ void Profiler_Begin(uint32_t kind, uint32_t id) {
     s.kind = kind;
     s.id = id;
     s.entry = uint32_t(entry);
-    const uint64_t t1 = Now();
+    const uint64_t t1 = ProfilerNow();
     P.overhead += t1 - t0;
     s.start = t1 - P.overhead;
 }
@@ -463,7 +463,7 @@ int32_t Profiler_SampleCount() { return P.sampleCount; }
 const char* Profiler_DumpPath() { return P.dumpPath.c_str(); }
 
 namespace {
-const ServiceInstaller s_services([] {
+const ServiceInstaller s_profilerServices([] {
     g_ProfilerServices.begin = Profiler_Begin;
     g_ProfilerServices.end = Profiler_End;
     g_ProfilerServices.beginFrame = Profiler_BeginFrame;

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr uint32_t kRecordSize = 44;
+constexpr uint32_t kFontRecordSize = 44;
 constexpr uint32_t kMapBytes = 512;  // the character map: 256 u16 at the chunk's end
 
 constinit AssetList<CFontKS> g_Fonts("__newfont");
@@ -100,7 +100,7 @@ bool Font_LoadChunk(const GameDataChunk& chunk) {
         if (record == 0) continue;
         const char* name = nullptr;
         uint32_t entry = 0;
-        if (record < recordsStart || record > mapStart || mapStart - record < kRecordSize) {
+        if (record < recordsStart || record > mapStart || mapStart - record < kFontRecordSize) {
             FreeAll();
             return GameData_Fail("font %u at offset %u runs into the character map", i, record);
         }

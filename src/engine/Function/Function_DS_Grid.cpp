@@ -123,15 +123,15 @@ DS_BUILTIN(F_GridMultiply) {
     if (ScriptValue* cell = WritableCell(args)) DsGrid_ApplyOp(DS_GRID_MULTIPLY, cell, &args[3]);
 }
 
-void Region(ScriptValue* args, int op) {
+void ApplyToRegion(ScriptValue* args, int op) {
     if (CDS_Grid* g = ArgGrid(args))
         g->RegionOp(op, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
                     &args[5]);
 }
 
-DS_BUILTIN(F_GridSetRegion) { Region(args, DS_GRID_SET); }
-DS_BUILTIN(F_GridAddRegion) { Region(args, DS_GRID_ADD); }
-DS_BUILTIN(F_GridMultiplyRegion) { Region(args, DS_GRID_MULTIPLY); }
+DS_BUILTIN(F_GridSetRegion) { ApplyToRegion(args, DS_GRID_SET); }
+DS_BUILTIN(F_GridAddRegion) { ApplyToRegion(args, DS_GRID_ADD); }
+DS_BUILTIN(F_GridMultiplyRegion) { ApplyToRegion(args, DS_GRID_MULTIPLY); }
 
 void Disk(ScriptValue* args, int op) {
     if (CDS_Grid* g = ArgGrid(args))

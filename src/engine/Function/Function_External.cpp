@@ -12,7 +12,7 @@
 
 namespace {
 
-#define BUILTIN(name) void name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+#define EXTERNAL_BUILTIN(name) void name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
 
 void Define(ScriptValue* result, const char* file, const char* function, int conv, int count, const int* types,
             bool textResult) {
@@ -21,7 +21,7 @@ void Define(ScriptValue* result, const char* file, const char* function, int con
     ScriptValue_SetReal(result, id);
 }
 
-BUILTIN(external_define) {
+EXTERNAL_BUILTIN(external_define) {
     (void)self;
     (void)other;
     ScriptValue_SetReal(result, -1);
@@ -48,7 +48,7 @@ BUILTIN(external_define) {
 
 // external_define0 .. 4: types from their arguments, the result type last.
 template <int N>
-BUILTIN(ExternalDefineN) {
+EXTERNAL_BUILTIN(ExternalDefineN) {
     (void)self;
     (void)other;
     int types[4] = {};
@@ -59,7 +59,7 @@ BUILTIN(ExternalDefineN) {
 }
 // external_define5 .. 8: reals only, the result type third.
 template <int N>
-BUILTIN(ExternalDefineReals) {
+EXTERNAL_BUILTIN(ExternalDefineReals) {
     (void)self;
     (void)other;
     int types[8] = {};
@@ -67,7 +67,7 @@ BUILTIN(ExternalDefineReals) {
            Arg_GetInt32(argc, args, 2) == 1);
 }
 
-BUILTIN(external_call) {
+EXTERNAL_BUILTIN(external_call) {
     (void)self;
     (void)other;
     int id = Arg_GetInt32(argc, args, 0);
@@ -89,7 +89,7 @@ BUILTIN(external_call) {
 }
 
 template <int N>
-BUILTIN(ExternalCallN) {
+EXTERNAL_BUILTIN(ExternalCallN) {
     (void)self;
     (void)other;
     ScriptValue values[9];
@@ -99,7 +99,7 @@ BUILTIN(ExternalCallN) {
     DLL_Call(Arg_GetInt32(argc, args, 0), N, values, result);
 }
 
-BUILTIN(external_free) {
+EXTERNAL_BUILTIN(external_free) {
     (void)self;
     (void)other;
     (void)result;

@@ -31,7 +31,7 @@ struct FileFind {
     bool active = false;
 } s_find;
 
-const char* Text(ScriptValue* arg, int i) { return Arg_GetText(arg, i); }
+const char* FileSystemText(ScriptValue* arg, int i) { return Arg_GetText(arg, i); }
 
 bool IsDirectory(const std::string& path) { return !path.empty() && File_DirectoryExists(path); }
 
@@ -89,21 +89,21 @@ std::string FolderPart(const char* name, const char* builtin) {
 }
 
 FILE_BUILTIN(F_FileExists) {
-    const char* name = Text(arg, 0);
+    const char* name = FileSystemText(arg, 0);
     ScriptValue_SetReal(result, LoadSave_BundleFileExists(name) || LoadSave_SaveFileExists(name));
 }
 
 FILE_BUILTIN(F_FileDelete) {
-    const char* name = Text(arg, 0);
+    const char* name = FileSystemText(arg, 0);
     ScriptValue_SetReal(result, LoadSave_SaveFileExists(name) && LoadSave_DeleteSaveFile(name));
 }
 
 FILE_BUILTIN(F_FileRename) {
-    const char* from = Text(arg, 0);
+    const char* from = FileSystemText(arg, 0);
     bool ok = false;
     if (LoadSave_SaveFileExists(from)) {
         std::string source = LoadSave_ResolveSavePath(from);
-        std::string target = LoadSave_ResolveSavePath(Text(arg, 1));
+        std::string target = LoadSave_ResolveSavePath(FileSystemText(arg, 1));
         ok = !target.empty() && rename(source.c_str(), target.c_str()) == 0;
     }
     ScriptValue_SetReal(result, ok);
@@ -111,8 +111,8 @@ FILE_BUILTIN(F_FileRename) {
 
 FILE_BUILTIN(F_FileCopy) {
     ScriptValue_SetReal(result, -1);
-    const char* source = Text(arg, 0);
-    const char* destination = Text(arg, 1);
+    const char* source = FileSystemText(arg, 0);
+    const char* destination = FileSystemText(arg, 1);
     std::string from = File_ExistingPath(source);
     int size = 0;
     uint8_t* bytes = from.empty() ? nullptr : LoadSave_ReadWholeFile(from, &size);
@@ -133,18 +133,18 @@ FILE_BUILTIN(F_FileCopy) {
 }
 
 FILE_BUILTIN(F_DirectoryExists) {
-    const char* path = Text(arg, 0);
+    const char* path = FileSystemText(arg, 0);
     bool exists = IsDirectory(LoadSave_ResolveSavePath(path)) || IsDirectory(LoadSave_ResolveBundlePath(path));
     ScriptValue_SetReal(result, exists);
 }
 
 FILE_BUILTIN(F_DirectoryCreate) {
-    std::string path = LoadSave_ResolveSavePath(Text(arg, 0));
+    std::string path = LoadSave_ResolveSavePath(FileSystemText(arg, 0));
     ScriptValue_SetReal(result, !path.empty() && File_CreateDirectoryTree(path));
 }
 
 FILE_BUILTIN(F_DirectoryDestroy) {
-    const char* name = Text(arg, 0);
+    const char* name = FileSystemText(arg, 0);
     if (!name) return;
     std::string path = LoadSave_ResolveSavePath(name);
     // Only folders below the save area: never the save area itself, never a
@@ -156,7 +156,7 @@ FILE_BUILTIN(F_DirectoryDestroy) {
 
 FILE_BUILTIN(F_FileFindFirst) {
     s_find = FileFind();
-    const char* mask = Text(arg, 0);
+    const char* mask = FileSystemText(arg, 0);
     int32_t wanted = Arg_GetInt32(arg, 1);
     FindIn(LoadSave_ResolveSavePath(mask), wanted);
     FindIn(LoadSave_ResolveBundlePath(mask), wanted);
@@ -173,44 +173,44 @@ FILE_BUILTIN(F_FileFindNext) {
 FILE_BUILTIN(F_FileFindClose) { s_find = FileFind(); }
 
 FILE_BUILTIN(F_FileAttributes) {
-    const char* name = Text(arg, 0);
+    const char* name = FileSystemText(arg, 0);
     std::string place = File_ExistingPath(name);
     ScriptValue_SetReal(result, Attributes(place, File_GetFileName(place)));
 }
 
 FILE_BUILTIN(F_FilenameName) {
-    const char* name = Text(arg, 0);
+    const char* name = FileSystemText(arg, 0);
     String_SetResult(result, name ? File_GetFileName(name) : "");
 }
 
 FILE_BUILTIN(F_FilenamePath) {
-    std::string folder = FolderPart(Text(arg, 0), "filename_path");
+    std::string folder = FolderPart(FileSystemText(arg, 0), "filename_path");
     // Paths of this system use "/", names written for Windows "\".
     char separator = folder.find('/') != std::string::npos && folder.find('\\') == std::string::npos ? '/' : '\\';
     String_SetResult(result, folder.empty() ? "" : folder + separator);
 }
 
 FILE_BUILTIN(F_FilenameDir) {
-    std::string folder = FolderPart(Text(arg, 0), "filename_dir");
+    std::string folder = FolderPart(FileSystemText(arg, 0), "filename_dir");
     if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
     String_SetResult(result, folder);
 }
 
 FILE_BUILTIN(F_FilenameDrive) {
-    const char* name = Text(arg, 0);
+    const char* name = FileSystemText(arg, 0);
     String_SetResult(result, name ? File_GetDrive(name) : "");
 }
 
 FILE_BUILTIN(F_FilenameExt) {
-    const char* name = Text(arg, 0);
+    const char* name = FileSystemText(arg, 0);
     String_SetResult(result, name ? File_GetExtension(name) : "");
 }
 
 FILE_BUILTIN(F_FilenameChangeExt) {
-    const char* name = Text(arg, 0);
+    const char* name = FileSystemText(arg, 0);
     if (!name) return String_SetResult(result, "");
     std::string text = name;
-    const char* ext = Text(arg, 1);
+    const char* ext = FileSystemText(arg, 1);
     std::string extension = ext ? ext : "";
     size_t dot = text.rfind('.');
     if (dot != std::string::npos) text = text.substr(0, dot) + extension;
@@ -227,7 +227,7 @@ FILE_BUILTIN(F_ParameterString) {
 }
 
 FILE_BUILTIN(F_EnvironmentGetVariable) {
-    const char* name = Text(arg, 0);
+    const char* name = FileSystemText(arg, 0);
     char* value = name ? Env_GetUTF8(name) : nullptr;
     String_SetResult(result, value ? value : "");
     MemFree(value);

@@ -30,7 +30,7 @@
 
 namespace {
 
-#define BUILTIN(name) void name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+#define GAME_BUILTIN(name) void name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
 #define UNUSED_CONTEXT \
     (void)self;        \
     (void)other;       \
@@ -38,9 +38,9 @@ namespace {
     (void)argc;        \
     (void)result
 
-void Real(ScriptValue* result, double d) { ScriptValue_SetReal(result, d); }
-void Flag(ScriptValue* result, bool b) { ScriptValue_SetReal(result, b ? 1 : 0); }
-void IdOrNone(ScriptValue* result, const CInstance* inst) { Real(result, inst ? inst->id : -4); }
+void GameReal(ScriptValue* result, double d) { ScriptValue_SetReal(result, d); }
+void GameFlag(ScriptValue* result, bool b) { ScriptValue_SetReal(result, b ? 1 : 0); }
+void IdOrNone(ScriptValue* result, const CInstance* inst) { GameReal(result, inst ? inst->id : -4); }
 inline bool Live(const CInstance* inst) { return inst && !inst->destroyed && !inst->deactivated; }
 
 // self and other become their ids; other targets stay.
@@ -52,45 +52,45 @@ int Resolve(int target, CInstance* self, CInstance* other) {
 
 // ---- Motion ------------------------------------------------------------------------------
 
-BUILTIN(move_random) {
+GAME_BUILTIN(move_random) {
     (void)other;
     (void)result;
     Instance_MoveRandom(self, Arg_GetInt32(argc, args, 0), Arg_GetInt32(argc, args, 1), 100);
 }
 
-BUILTIN(place_free) {
+GAME_BUILTIN(place_free) {
     (void)other;
-    Flag(result, self && Command_PlaceFree(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1)));
+    GameFlag(result, self && Command_PlaceFree(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1)));
 }
-BUILTIN(place_empty) {
+GAME_BUILTIN(place_empty) {
     (void)other;
-    Flag(result, self && Command_PlaceEmpty(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1)));
+    GameFlag(result, self && Command_PlaceEmpty(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1)));
 }
-BUILTIN(place_meeting) {
+GAME_BUILTIN(place_meeting) {
     int target = Arg_GetInt32(argc, args, 2);
     if (target == -4 || !self) {
-        Flag(result, false);
+        GameFlag(result, false);
         return;
     }
-    Flag(result, Command_PlaceMeeting(self, Resolve(target, self, other), Arg_GetFloat(argc, args, 0),
+    GameFlag(result, Command_PlaceMeeting(self, Resolve(target, self, other), Arg_GetFloat(argc, args, 0),
                                       Arg_GetFloat(argc, args, 1)));
 }
-BUILTIN(place_snapped) {
+GAME_BUILTIN(place_snapped) {
     (void)other;
-    Flag(result, Instance_PlaceSnapped(self, Arg_GetReal(argc, args, 0), Arg_GetReal(argc, args, 1)));
+    GameFlag(result, Instance_PlaceSnapped(self, Arg_GetReal(argc, args, 0), Arg_GetReal(argc, args, 1)));
 }
-BUILTIN(move_snap) {
+GAME_BUILTIN(move_snap) {
     (void)other;
     (void)result;
     Command_MoveSnap(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1));
 }
-BUILTIN(move_towards_point) {
+GAME_BUILTIN(move_towards_point) {
     (void)other;
     (void)result;
     Command_MoveTowardsPoint(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
                              Arg_GetFloat(argc, args, 2));
 }
-BUILTIN(move_contact) {
+GAME_BUILTIN(move_contact) {
     (void)other;
     (void)result;
     if (!self) return;
@@ -100,37 +100,37 @@ BUILTIN(move_contact) {
     else
         Command_MoveOutside(self, dir, -1, false);
 }
-BUILTIN(move_contact_solid) {
+GAME_BUILTIN(move_contact_solid) {
     (void)other;
     (void)result;
     Command_MoveContact(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1), false);
 }
-BUILTIN(move_contact_all) {
+GAME_BUILTIN(move_contact_all) {
     (void)other;
     (void)result;
     Command_MoveContact(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1), true);
 }
-BUILTIN(move_outside_solid) {
+GAME_BUILTIN(move_outside_solid) {
     (void)other;
     (void)result;
     Command_MoveOutside(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1), false);
 }
-BUILTIN(move_outside_all) {
+GAME_BUILTIN(move_outside_all) {
     (void)other;
     (void)result;
     Command_MoveOutside(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1), true);
 }
-BUILTIN(move_bounce) {
+GAME_BUILTIN(move_bounce) {
     (void)other;
     (void)result;
     Command_MoveBounce(self, Arg_GetBool(argc, args, 0), false);
 }
-BUILTIN(move_bounce_all) {
+GAME_BUILTIN(move_bounce_all) {
     (void)other;
     (void)result;
     Command_MoveBounce(self, Arg_GetBool(argc, args, 0), true);
 }
-BUILTIN(move_wrap) {
+GAME_BUILTIN(move_wrap) {
     (void)other;
     (void)result;
     if (!self || !RunningRoom) return;
@@ -146,26 +146,26 @@ BUILTIN(move_wrap) {
         if (self->y > h + margin) self->SetPosition(self->x, self->y - h - 2 * margin);
     }
 }
-BUILTIN(motion_set) {
+GAME_BUILTIN(motion_set) {
     (void)other;
     (void)result;
     Instance_MotionSet(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1));
 }
-BUILTIN(motion_add) {
+GAME_BUILTIN(motion_add) {
     (void)other;
     (void)result;
     if (self) self->AddMotion(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1));
 }
-BUILTIN(distance_to_point) {
+GAME_BUILTIN(distance_to_point) {
     (void)other;
     if (!self) return;
     double x = Arg_GetReal(argc, args, 0), y = Arg_GetReal(argc, args, 1);
     IntRect b = self->GetBoundingBox();
     double dx = x < b.left ? x - b.left : (x > b.right ? x - b.right : 0);
     double dy = y < b.top ? y - b.top : (y > b.bottom ? y - b.bottom : 0);
-    Real(result, std::sqrt(dx * dx + dy * dy));
+    GameReal(result, std::sqrt(dx * dx + dy * dy));
 }
-BUILTIN(distance_to_object) {
+GAME_BUILTIN(distance_to_object) {
     double best = 1000000;
     if (self) {
         IntRect me = self->GetBoundingBox();
@@ -180,46 +180,46 @@ BUILTIN(distance_to_object) {
             if (gap < best) best = gap;
         }
     }
-    Real(result, best);
+    GameReal(result, best);
 }
-BUILTIN(path_start) {
+GAME_BUILTIN(path_start) {
     (void)other;
     (void)result;
     Instance_PathStart(self, Arg_GetInt32(argc, args, 0), Arg_GetFloat(argc, args, 1), Arg_GetInt32(argc, args, 2),
                        Arg_GetBool(argc, args, 3));
 }
-BUILTIN(path_end) {
+GAME_BUILTIN(path_end) {
     UNUSED_CONTEXT;
     if (self) self->PathStart(-1, 0, 1, 0, false, 0);
 }
 
 // ---- Collision queries --------------------------------------------------------------------
 
-BUILTIN(collision_point) {
+GAME_BUILTIN(collision_point) {
     IdOrNone(result, Command_CollisionPoint(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
                                             Resolve(Arg_GetInt32(argc, args, 2), self, other),
                                             Arg_GetBool(argc, args, 3), Arg_GetBool(argc, args, 4)));
 }
-BUILTIN(collision_rectangle) {
+GAME_BUILTIN(collision_rectangle) {
     IdOrNone(result,
              Command_CollisionRectangle(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
                                         Arg_GetFloat(argc, args, 2), Arg_GetFloat(argc, args, 3),
                                         Resolve(Arg_GetInt32(argc, args, 4), self, other),
                                         Arg_GetBool(argc, args, 5), Arg_GetBool(argc, args, 6)));
 }
-BUILTIN(collision_circle) {
+GAME_BUILTIN(collision_circle) {
     float x = Arg_GetFloat(argc, args, 0), y = Arg_GetFloat(argc, args, 1), r = Arg_GetFloat(argc, args, 2);
     IdOrNone(result, Command_CollisionEllipse(self, x - r, y - r, x + r, y + r,
                                               Resolve(Arg_GetInt32(argc, args, 3), self, other),
                                               Arg_GetBool(argc, args, 4), Arg_GetBool(argc, args, 5)));
 }
-BUILTIN(collision_ellipse) {
+GAME_BUILTIN(collision_ellipse) {
     IdOrNone(result, Command_CollisionEllipse(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
                                               Arg_GetFloat(argc, args, 2), Arg_GetFloat(argc, args, 3),
                                               Resolve(Arg_GetInt32(argc, args, 4), self, other),
                                               Arg_GetBool(argc, args, 5), Arg_GetBool(argc, args, 6)));
 }
-BUILTIN(collision_line) {
+GAME_BUILTIN(collision_line) {
     IdOrNone(result, Command_CollisionLine(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
                                            Arg_GetFloat(argc, args, 2), Arg_GetFloat(argc, args, 3),
                                            Resolve(Arg_GetInt32(argc, args, 4), self, other),
@@ -228,7 +228,7 @@ BUILTIN(collision_line) {
 
 // ---- Instances ------------------------------------------------------------------------------
 
-BUILTIN(instance_find) {
+GAME_BUILTIN(instance_find) {
     int n = Arg_GetInt32(argc, args, 1);
     CInstance* found = nullptr;
     if (n >= 0) {
@@ -243,46 +243,46 @@ BUILTIN(instance_find) {
     }
     IdOrNone(result, found);
 }
-BUILTIN(instance_exists) {
-    Flag(result, Instance_Exists(self, other, Arg_GetInt32(argc, args, 0)));
+GAME_BUILTIN(instance_exists) {
+    GameFlag(result, Instance_Exists(self, other, Arg_GetInt32(argc, args, 0)));
 }
-BUILTIN(instance_number) {
-    Real(result, Instance_Number(self, other, Arg_GetInt32(argc, args, 0)));
+GAME_BUILTIN(instance_number) {
+    GameReal(result, Instance_Number(self, other, Arg_GetInt32(argc, args, 0)));
 }
-BUILTIN(instance_position) {
+GAME_BUILTIN(instance_position) {
     IdOrNone(result, Command_InstancePosition(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
                                               Resolve(Arg_GetInt32(argc, args, 2), self, other)));
 }
-BUILTIN(instance_nearest) {
+GAME_BUILTIN(instance_nearest) {
     (void)self;
     (void)other;
     IdOrNone(result, Command_InstanceNearest(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
                                              Arg_GetInt32(argc, args, 2)));
 }
-BUILTIN(instance_furthest) {
+GAME_BUILTIN(instance_furthest) {
     (void)self;
     (void)other;
     IdOrNone(result, Command_InstanceFurthest(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
                                               Arg_GetInt32(argc, args, 2)));
 }
-BUILTIN(instance_place) {
+GAME_BUILTIN(instance_place) {
     IdOrNone(result, Command_InstancePlace(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
                                            Resolve(Arg_GetInt32(argc, args, 2), self, other)));
 }
-BUILTIN(instance_create) {
+GAME_BUILTIN(instance_create) {
     (void)self;
     (void)other;
-    Real(result, Instance_Create(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
+    GameReal(result, Instance_Create(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
                                  Arg_GetInt32(argc, args, 2)));
 }
-BUILTIN(instance_create_depth) {
+GAME_BUILTIN(instance_create_depth) {
     (void)self;
     (void)other;
     CInstance* inst = Command_CreateInstanceDepth(Arg_GetInt32(argc, args, 3), Arg_GetFloat(argc, args, 0),
                                                   Arg_GetFloat(argc, args, 1), Arg_GetFloat(argc, args, 2));
-    Real(result, inst ? inst->id : -1);
+    GameReal(result, inst ? inst->id : -1);
 }
-BUILTIN(instance_create_layer) {
+GAME_BUILTIN(instance_create_layer) {
     (void)self;
     (void)other;
     CInstance* inst;
@@ -294,7 +294,7 @@ BUILTIN(instance_create_layer) {
                                              Arg_GetFloat(argc, args, 1), Arg_GetInt32(argc, args, 2));
     IdOrNone(result, inst);
 }
-BUILTIN(instance_copy) {
+GAME_BUILTIN(instance_copy) {
     (void)other;
     if (!self || !RunningRoom) return;
     CInstance* copy = RunningRoom->CreateInstance(self->x, self->y, self->object_index);
@@ -311,42 +311,42 @@ BUILTIN(instance_copy) {
         Event_Perform(copy, copy, EVENT_CREATE, 0);
         copy->create_done = true;
     }
-    Real(result, id);
+    GameReal(result, id);
 }
-BUILTIN(instance_change) {
+GAME_BUILTIN(instance_change) {
     (void)other;
     (void)result;
     Command_ChangeInstance(self, Arg_GetInt32(argc, args, 0), Arg_GetBool(argc, args, 1));
 }
-BUILTIN(instance_destroy) {
+GAME_BUILTIN(instance_destroy) {
     (void)result;
     Instance_DestroyBuiltin(self, other, argc, args);
 }
-BUILTIN(instance_sprite) {
+GAME_BUILTIN(instance_sprite) {
     (void)other;
     (void)result;
     Command_SetSprite(self, Arg_GetInt32(argc, args, 0));
 }
-BUILTIN(position_empty) {
+GAME_BUILTIN(position_empty) {
     (void)self;
     (void)other;
-    Flag(result, !Command_PositionMeeting(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1), -3));
+    GameFlag(result, !Command_PositionMeeting(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1), -3));
 }
-BUILTIN(position_meeting) {
+GAME_BUILTIN(position_meeting) {
     ScriptValue_SetBool(result,
                         Instance_PositionMeeting(self, other, Arg_GetFloat(argc, args, 0),
                                                  Arg_GetFloat(argc, args, 1), Arg_GetInt32(argc, args, 2)));
 }
-BUILTIN(position_destroy) {
+GAME_BUILTIN(position_destroy) {
     UNUSED_CONTEXT;
     Command_PositionDestroy(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1));
 }
-BUILTIN(position_change) {
+GAME_BUILTIN(position_change) {
     UNUSED_CONTEXT;
     Command_PositionChange(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
                            Arg_GetInt32(argc, args, 2), Arg_GetBool(argc, args, 3));
 }
-BUILTIN(instance_id_get) {
+GAME_BUILTIN(instance_id_get) {
     (void)other;
     ScriptValue_Free(result);
     ScriptValue_InitUndefined(result);
@@ -398,14 +398,14 @@ void KeepSelfActive(CInstance* self, bool notme) {
     if (notme && self && !self->destroyed && self->deactivated) Activate(self);
 }
 
-BUILTIN(instance_deactivate_all) {
+GAME_BUILTIN(instance_deactivate_all) {
     (void)other;
     (void)result;
     for (CInstance* inst : CollectRoom([](CInstance* i) { return Live(i); }))
         if (Live(inst)) Deactivate(inst);
     if (Arg_GetBool(argc, args, 0) && self && !self->destroyed) Activate(self);
 }
-BUILTIN(instance_deactivate_object) {
+GAME_BUILTIN(instance_deactivate_object) {
     (void)result;
     std::vector<CInstance*> done;
     CInstanceIterator it;
@@ -417,7 +417,7 @@ BUILTIN(instance_deactivate_object) {
         }
     for (CInstance* inst : done) ActivationList.Add(inst);
 }
-BUILTIN(instance_deactivate_region) {
+GAME_BUILTIN(instance_deactivate_region) {
     (void)other;
     (void)result;
     Region r = ReadRegion(argc, args);
@@ -426,12 +426,12 @@ BUILTIN(instance_deactivate_region) {
     KeepSelfActive(self, Arg_GetBool(argc, args, 5));
 }
 bool Dormant(const CInstance* i) { return i->deactivated && !i->destroyed; }
-BUILTIN(instance_activate_all) {
+GAME_BUILTIN(instance_activate_all) {
     UNUSED_CONTEXT;
     for (CInstance* inst : CollectRoom(Dormant))
         if (Dormant(inst)) Activate(inst);
 }
-BUILTIN(instance_activate_object) {
+GAME_BUILTIN(instance_activate_object) {
     (void)result;
     int target = Arg_GetInt32(argc, args, 0);
     if (target == -1 || target == -2) {
@@ -447,7 +447,7 @@ BUILTIN(instance_activate_object) {
         if (match) Activate(inst);
     }
 }
-BUILTIN(instance_activate_region) {
+GAME_BUILTIN(instance_activate_region) {
     UNUSED_CONTEXT;
     Region r = ReadRegion(argc, args);
     for (CInstance* inst : CollectRoom(Dormant)) {
@@ -482,7 +482,7 @@ struct Filter {
     }
 };
 
-BUILTIN(instance_deactivate_region_special) {
+GAME_BUILTIN(instance_deactivate_region_special) {
     (void)other;
     (void)result;
     Region r = ReadRegion(argc, args);
@@ -499,109 +499,109 @@ BUILTIN(instance_deactivate_region_special) {
 
 // ---- Rooms and the game ---------------------------------------------------------------------
 
-BUILTIN(room_goto) {
+GAME_BUILTIN(room_goto) {
     UNUSED_CONTEXT;
     Command_GotoRoom(Arg_GetInt32(argc, args, 0));
 }
-BUILTIN(room_goto_previous) {
+GAME_BUILTIN(room_goto_previous) {
     UNUSED_CONTEXT;
     Command_GotoPreviousRoom();
 }
-BUILTIN(room_goto_next) {
+GAME_BUILTIN(room_goto_next) {
     UNUSED_CONTEXT;
     Room_GotoNext();
 }
-BUILTIN(room_previous) {
+GAME_BUILTIN(room_previous) {
     (void)self;
     (void)other;
     int room = Arg_GetInt32(argc, args, 0);
-    Real(result, Room_Exists(room) && room != RoomOrder_First() ? RoomOrder_Previous(room) : -1);
+    GameReal(result, Room_Exists(room) && room != RoomOrder_First() ? RoomOrder_Previous(room) : -1);
 }
-BUILTIN(room_next) {
+GAME_BUILTIN(room_next) {
     (void)self;
     (void)other;
     int room = Arg_GetInt32(argc, args, 0);
-    Real(result, Room_Exists(room) && room != RoomOrder_Last() ? RoomOrder_Next(room) : -1);
+    GameReal(result, Room_Exists(room) && room != RoomOrder_Last() ? RoomOrder_Next(room) : -1);
 }
-BUILTIN(room_restart) {
+GAME_BUILTIN(room_restart) {
     UNUSED_CONTEXT;
     Command_RestartRoom();
 }
-BUILTIN(game_end) {
+GAME_BUILTIN(game_end) {
     UNUSED_CONTEXT;
     Game_RequestEnd();
 }
-BUILTIN(game_restart) {
+GAME_BUILTIN(game_restart) {
     UNUSED_CONTEXT;
     Game_RequestRestart();
     Debug_AddFrameEvent(2, "Game restarted");
 }
-BUILTIN(game_load) {
+GAME_BUILTIN(game_load) {
     (void)self;
     (void)other;
     (void)result;
     SaveGame_LoadFile(Arg_GetString(argc, args, 0));
 }
-BUILTIN(game_save) {
+GAME_BUILTIN(game_save) {
     (void)self;
     (void)other;
     (void)result;
     SaveGame_SaveFile(Arg_GetString(argc, args, 0));
 }
-BUILTIN(game_save_buffer) {
+GAME_BUILTIN(game_save_buffer) {
     (void)self;
     (void)other;
     (void)result;
     SaveGame_WriteToBufferId(Arg_GetInt32(argc, args, 0));
 }
-BUILTIN(game_load_buffer) {
+GAME_BUILTIN(game_load_buffer) {
     (void)self;
     (void)other;
     (void)result;
     SaveGame_QueueLoadBuffer(Arg_GetInt32(argc, args, 0));
 }
-BUILTIN(transition_define) {
+GAME_BUILTIN(transition_define) {
     (void)self;
     (void)other;
     (void)args;
     (void)argc;
-    Real(result, -1);
+    GameReal(result, -1);
 }
-BUILTIN(transition_exists) {
+GAME_BUILTIN(transition_exists) {
     (void)self;
     (void)other;
     (void)args;
     (void)argc;
-    Real(result, -1);
+    GameReal(result, -1);
 }
-BUILTIN(game_sleep) {
+GAME_BUILTIN(game_sleep) {
     UNUSED_CONTEXT;
     Timing_WaitMicros((int64_t)Arg_GetInt32(argc, args, 0) * 1000);
 }
 
 // ---- Geometry ------------------------------------------------------------------------------
 
-BUILTIN(point_in_rectangle) {
+GAME_BUILTIN(point_in_rectangle) {
     (void)self;
     (void)other;
     float px = Arg_GetFloat(argc, args, 0), py = Arg_GetFloat(argc, args, 1);
-    Flag(result, Arg_GetFloat(argc, args, 2) <= px && px <= Arg_GetFloat(argc, args, 4) &&
+    GameFlag(result, Arg_GetFloat(argc, args, 2) <= px && px <= Arg_GetFloat(argc, args, 4) &&
                      Arg_GetFloat(argc, args, 3) <= py && py <= Arg_GetFloat(argc, args, 5));
 }
-BUILTIN(point_in_triangle) {
+GAME_BUILTIN(point_in_triangle) {
     (void)self;
     (void)other;
-    Flag(result, Geometry_PointInTriangle(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
+    GameFlag(result, Geometry_PointInTriangle(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
                                           Arg_GetFloat(argc, args, 2), Arg_GetFloat(argc, args, 3),
                                           Arg_GetFloat(argc, args, 4), Arg_GetFloat(argc, args, 5),
                                           Arg_GetFloat(argc, args, 6), Arg_GetFloat(argc, args, 7)));
 }
-BUILTIN(point_in_circle) {
+GAME_BUILTIN(point_in_circle) {
     (void)self;
     (void)other;
     float dx = Arg_GetFloat(argc, args, 0) - Arg_GetFloat(argc, args, 2),
           dy = Arg_GetFloat(argc, args, 1) - Arg_GetFloat(argc, args, 3);
-    Flag(result, std::sqrt(dx * dx + dy * dy) <= Arg_GetFloat(argc, args, 4));
+    GameFlag(result, std::sqrt(dx * dx + dy * dy) <= Arg_GetFloat(argc, args, 4));
 }
 
 struct Box {
@@ -612,7 +612,7 @@ Box Normalised(float x1, float y1, float x2, float y2) {
 }
 bool BoxContains(const Box& b, float x, float y) { return b.l <= x && x <= b.r && b.t <= y && y <= b.b; }
 
-BUILTIN(rectangle_in_rectangle) {
+GAME_BUILTIN(rectangle_in_rectangle) {
     (void)self;
     (void)other;
     Box s = Normalised(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1), Arg_GetFloat(argc, args, 2),
@@ -621,9 +621,9 @@ BUILTIN(rectangle_in_rectangle) {
                        Arg_GetFloat(argc, args, 7));
     int inside = BoxContains(d, s.l, s.t) + BoxContains(d, s.r, s.t) + BoxContains(d, s.l, s.b) + BoxContains(d, s.r, s.b);
     bool touch = s.l <= d.r && d.l <= s.r && s.t <= d.b && d.t <= s.b;
-    Real(result, inside == 4 ? 1 : (touch ? 2 : 0));
+    GameReal(result, inside == 4 ? 1 : (touch ? 2 : 0));
 }
-BUILTIN(rectangle_in_triangle) {
+GAME_BUILTIN(rectangle_in_triangle) {
     (void)self;
     (void)other;
     float sx1 = Arg_GetFloat(argc, args, 0), sy1 = Arg_GetFloat(argc, args, 1),
@@ -634,9 +634,9 @@ BUILTIN(rectangle_in_triangle) {
     int n = 0;
     for (auto c : {Box{sx1, sy1, 0, 0}, Box{sx2, sy1, 0, 0}, Box{sx2, sy2, 0, 0}, Box{sx1, sy2, 0, 0}})
         n += Geometry_PointInTriangle(c.l, c.t, t[0], t[1], t[2], t[3], t[4], t[5]);
-    Real(result, n == 4 ? 1 : (n > 0 ? 2 : 0));
+    GameReal(result, n == 4 ? 1 : (n > 0 ? 2 : 0));
 }
-BUILTIN(rectangle_in_circle) {
+GAME_BUILTIN(rectangle_in_circle) {
     (void)self;
     (void)other;
     float sx1 = Arg_GetFloat(argc, args, 0), sy1 = Arg_GetFloat(argc, args, 1),
@@ -645,13 +645,13 @@ BUILTIN(rectangle_in_circle) {
     float nx = std::fmin(std::fmax(sx1, cx), sx2), ny = std::fmin(std::fmax(sy1, cy), sy2);
     float r2 = r * r;
     if ((nx - cx) * (nx - cx) + (ny - cy) * (ny - cy) > r2) {
-        Real(result, 0);
+        GameReal(result, 0);
         return;
     }
     int inside = 0;
     for (float x : {sx1, sx2})
         for (float y : {sy1, sy2}) inside += (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r2;
-    Real(result, inside == 4 ? 1 : 2);
+    GameReal(result, inside == 4 ? 1 : 2);
 }
 
 }  // namespace

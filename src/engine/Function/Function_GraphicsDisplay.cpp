@@ -24,12 +24,12 @@ namespace gfx {
 
 namespace {
 
-void SetFlag(ScriptValue* result, bool on) { ScriptValue_SetReal(result, on ? 1 : 0); }
+void SetDisplayFlag(ScriptValue* result, bool on) { ScriptValue_SetReal(result, on ? 1 : 0); }
 
 // A display change answers whether it took, and the device is reset
 // whatever the answer.
 void AfterDisplayChange(ScriptValue* result, bool changed) {
-    SetFlag(result, changed);
+    SetDisplayFlag(result, changed);
     Display_RecoverDevice();
 }
 
@@ -61,7 +61,7 @@ GFX_BUILTIN(display_set_all) {
 }
 GFX_BUILTIN(display_test_all) {
     GFX_NEED(4);
-    SetFlag(result, Display_TestMode(I(args, 0), I(args, 1), I(args, 2), I(args, 3)));
+    SetDisplayFlag(result, Display_TestMode(I(args, 0), I(args, 1), I(args, 2), I(args, 3)));
 }
 
 GFX_BUILTIN(display_reset) {
@@ -91,7 +91,7 @@ GFX_BUILTIN(display_set_windows_vertex_buffer_method) {
     if (method >= VBMETHOD_SINGLE && method <= VBMETHOD_NONE) Batch_SetVertexBufferMethod(method);
 }
 
-GFX_BUILTIN(display_get_windows_alternate_sync) { SetFlag(result, g_Display.alternateSync); }
+GFX_BUILTIN(display_get_windows_alternate_sync) { SetDisplayFlag(result, g_Display.alternateSync); }
 // Our device has no desktop composition library behind it (a plain
 // device), so alternate sync cannot be switched on.
 GFX_BUILTIN(display_set_windows_alternate_sync) {
@@ -129,7 +129,7 @@ GFX_BUILTIN(window_set_fullscreen) {
     GFX_NEED(1);
     Window_SetFullscreen(B(args, 0));
 }
-GFX_BUILTIN(window_get_fullscreen) { SetFlag(result, Window_GetFullscreen()); }
+GFX_BUILTIN(window_get_fullscreen) { SetDisplayFlag(result, Window_GetFullscreen()); }
 
 GFX_BUILTIN(window_set_caption) {
     GFX_NEED(1);
@@ -249,7 +249,7 @@ GFX_BUILTIN(draw_set_alpha_test_ref_value) {
     GFX_NEED(1);
     GPU_SetAlphaRef(I(args, 0));
 }
-GFX_BUILTIN(draw_get_alpha_test) { SetFlag(result, GPU_GetAlphaTest()); }
+GFX_BUILTIN(draw_get_alpha_test) { SetDisplayFlag(result, GPU_GetAlphaTest()); }
 GFX_BUILTIN(draw_get_alpha_test_ref_value) { ScriptValue_SetReal(result, GPU_GetAlphaRef()); }
 
 GFX_BUILTIN(shader_enable_corner_id) {

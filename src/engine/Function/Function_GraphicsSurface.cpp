@@ -23,10 +23,10 @@ bool Surface_SetTargetDirect(int surface) { return Surface_SetTarget(0, surface)
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kSurfaceWhite = 0xFFFFFF;
 constexpr int kMaxSurfaceSide = 8192;
 
-float DrawAlpha() { return static_cast<float>(Draw_GetAlpha()); }
+float SurfaceDrawAlpha() { return static_cast<float>(Draw_GetAlpha()); }
 
 void ReportMissing() { Graphics_ReportError("Trying to use non-existing surface."); }
 
@@ -114,7 +114,7 @@ void CopyRegion(const CSurface* dest, int x, int y, const CSurface* src, int sx,
     Surface_ResetTarget();
 }
 
-void RoomArea(float* width, float* height) {
+void SurfaceRoomArea(float* width, float* height) {
     *width = RunningRoom ? static_cast<float>(RunningRoom->width) : 0.0f;
     *height = RunningRoom ? static_cast<float>(RunningRoom->height) : 0.0f;
 }
@@ -248,7 +248,7 @@ GFX_BUILTIN(draw_surface_ext) {
 GFX_BUILTIN(draw_surface_stretched) {
     GFX_NEED(5);
     if (CSurface* s = SurfaceArg(args, 0))
-        Surface_DrawStretched(s->id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), kWhite, DrawAlpha());
+        Surface_DrawStretched(s->id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), kSurfaceWhite, SurfaceDrawAlpha());
 }
 GFX_BUILTIN(draw_surface_stretched_ext) {
     GFX_NEED(7);
@@ -259,7 +259,7 @@ GFX_BUILTIN(draw_surface_stretched_ext) {
 GFX_BUILTIN(draw_surface_part) {
     GFX_NEED(7);
     Surface_DrawPartExt(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), 1, 1,
-                        kWhite, DrawAlpha());
+                        kSurfaceWhite, SurfaceDrawAlpha());
 }
 GFX_BUILTIN(draw_surface_part_ext) {
     GFX_NEED(11);
@@ -276,14 +276,14 @@ GFX_BUILTIN(draw_surface_general) {
 GFX_BUILTIN(draw_surface_tiled) {
     GFX_NEED(3);
     float w, h;
-    RoomArea(&w, &h);
+    SurfaceRoomArea(&w, &h);
     if (CSurface* s = SurfaceArg(args, 0))
-        Surface_DrawTiledExt(s->id, F(args, 1), F(args, 2), 1, 1, true, true, 0, 0, w, h, kWhite, DrawAlpha());
+        Surface_DrawTiledExt(s->id, F(args, 1), F(args, 2), 1, 1, true, true, 0, 0, w, h, kSurfaceWhite, SurfaceDrawAlpha());
 }
 GFX_BUILTIN(draw_surface_tiled_ext) {
     GFX_NEED(7);
     float w, h;
-    RoomArea(&w, &h);
+    SurfaceRoomArea(&w, &h);
     if (CSurface* s = SurfaceArg(args, 0))
         Surface_DrawTiledExt(s->id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), true, true, 0, 0, w, h,
                              C(args, 5), F(args, 6));

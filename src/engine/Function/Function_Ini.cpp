@@ -15,7 +15,7 @@ namespace {
 
 IniFile* s_current = nullptr;
 
-const char* Text(ScriptValue* arg, int i) { return Arg_GetText(arg, i); }
+const char* IniText(ScriptValue* arg, int i) { return Arg_GetText(arg, i); }
 
 std::string CloseCurrent() {
     if (!s_current) return "";
@@ -36,11 +36,11 @@ const char kChangeMessage[] = "Trying to change undefined INI file";
 
 FILE_BUILTIN(F_IniOpenFromString) {
     CloseCurrent();
-    s_current = IniFile::OpenFromText(Text(arg, 0));
+    s_current = IniFile::OpenFromText(IniText(arg, 0));
 }
 
 FILE_BUILTIN(F_IniOpen) {
-    const char* name = Text(arg, 0);
+    const char* name = IniText(arg, 0);
     if (!name) return;
     CloseCurrent();
     s_current = IniFile::Open(name);
@@ -51,7 +51,7 @@ FILE_BUILTIN(F_IniClose) { String_SetResult(result, CloseCurrent()); }
 FILE_BUILTIN(F_IniReadString) {
     IniFile* ini = Current(kReadMessage);
     if (!ini) return;
-    if (IniKey* key = ini->FindKey(Text(arg, 0), Text(arg, 1))) {
+    if (IniKey* key = ini->FindKey(IniText(arg, 0), IniText(arg, 1))) {
         String_SetResult(result, key->value);
         return;
     }
@@ -64,13 +64,13 @@ FILE_BUILTIN(F_IniReadString) {
 
 FILE_BUILTIN(F_IniReadReal) {
     IniFile* ini = Current(kReadMessage);
-    IniKey* key = ini ? ini->FindKey(Text(arg, 0), Text(arg, 1)) : nullptr;
+    IniKey* key = ini ? ini->FindKey(IniText(arg, 0), IniText(arg, 1)) : nullptr;
     if (key) ScriptValue_SetReal(result, Text_LeadingReal(key->value.c_str()));
     else ScriptValue_Assign(result, &arg[2]);
 }
 
 FILE_BUILTIN(F_IniWriteString) {
-    if (IniFile* ini = Current(kReadMessage)) ini->WriteString(Text(arg, 0), Text(arg, 1), Text(arg, 2));
+    if (IniFile* ini = Current(kReadMessage)) ini->WriteString(IniText(arg, 0), IniText(arg, 1), IniText(arg, 2));
 }
 
 FILE_BUILTIN(F_IniWriteReal) {
@@ -78,23 +78,23 @@ FILE_BUILTIN(F_IniWriteReal) {
     if (!ini) return;
     char text[256];
     snprintf(text, sizeof text, "%f", Arg_GetReal(arg, 2));
-    ini->WriteString(Text(arg, 0), Text(arg, 1), text);
+    ini->WriteString(IniText(arg, 0), IniText(arg, 1), text);
 }
 
 FILE_BUILTIN(F_IniKeyExists) {
-    if (IniFile* ini = Current(kReadMessage)) ScriptValue_SetReal(result, ini->FindKey(Text(arg, 0), Text(arg, 1)) != nullptr);
+    if (IniFile* ini = Current(kReadMessage)) ScriptValue_SetReal(result, ini->FindKey(IniText(arg, 0), IniText(arg, 1)) != nullptr);
 }
 
 FILE_BUILTIN(F_IniSectionExists) {
-    if (IniFile* ini = Current(kReadMessage)) ScriptValue_SetReal(result, ini->FindSection(Text(arg, 0)) != nullptr);
+    if (IniFile* ini = Current(kReadMessage)) ScriptValue_SetReal(result, ini->FindSection(IniText(arg, 0)) != nullptr);
 }
 
 FILE_BUILTIN(F_IniKeyDelete) {
-    if (IniFile* ini = Current(kChangeMessage)) ini->DeleteKey(Text(arg, 0), Text(arg, 1));
+    if (IniFile* ini = Current(kChangeMessage)) ini->DeleteKey(IniText(arg, 0), IniText(arg, 1));
 }
 
 FILE_BUILTIN(F_IniSectionDelete) {
-    if (IniFile* ini = Current(kChangeMessage)) ini->DeleteSection(Text(arg, 0));
+    if (IniFile* ini = Current(kChangeMessage)) ini->DeleteSection(IniText(arg, 0));
 }
 
 } // namespace

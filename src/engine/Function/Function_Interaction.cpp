@@ -40,14 +40,14 @@ SplashSettings s_splash;
 
 // The text of a value as dialogs show it: its text form with "#" as a line
 // break. Freed on leaving the scope.
-class ValueText {
+class MessageText {
 public:
-    explicit ValueText(ScriptValue* value) : text(Graphics_ValueToText(value)) {
+    explicit MessageText(ScriptValue* value) : text(Graphics_ValueToText(value)) {
         if (text != nullptr) Text_ConvertHashNewlines(text, LayerMode);
     }
-    ~ValueText() { MemFree(text); }
-    ValueText(const ValueText&) = delete;
-    ValueText& operator=(const ValueText&) = delete;
+    ~MessageText() { MemFree(text); }
+    MessageText(const MessageText&) = delete;
+    MessageText& operator=(const MessageText&) = delete;
     const char* get() const { return text != nullptr ? text : ""; }
 
 private:
@@ -83,7 +83,7 @@ private:
     bool connected;
 };
 
-void SetReal(ScriptValue* result, double value) { ScriptValue_SetReal(result, value); }
+void InteractionReal(ScriptValue* result, double value) { ScriptValue_SetReal(result, value); }
 
 // ---- Splash and show-file built-ins --------------------------------------------------------
 
@@ -139,29 +139,29 @@ void show_text(ScriptValue*, CInstance*, CInstance*, int argc, Args args) {
 // ---- Messages, questions and input -----------------------------------------------------------
 
 void show_message(ScriptValue*, CInstance*, CInstance*, int argc, Args args) {
-    ValueText text(ArgValue(argc, args, 0));
+    MessageText text(ArgValue(argc, args, 0));
     ModalScope modal;
     Win32_ShowMessageBox(text.get());
 }
 
 void show_question(ScriptValue* result, CInstance*, CInstance*, int argc, Args args) {
-    ValueText text(ArgValue(argc, args, 0));
+    MessageText text(ArgValue(argc, args, 0));
     ModalScope modal;
-    SetReal(result, Dialog_ShowQuestion(Caption(), text.get()) ? 1.0 : 0.0);
+    InteractionReal(result, Dialog_ShowQuestion(Caption(), text.get()) ? 1.0 : 0.0);
 }
 
 void show_message_async(ScriptValue* result, CInstance*, CInstance*, int argc, Args args) {
-    ValueText text(ArgValue(argc, args, 0));
+    MessageText text(ArgValue(argc, args, 0));
     const int32_t id = Dialog_RequestMessageAsync(Caption(), text.get());
     IO_Clear();
-    SetReal(result, id);
+    InteractionReal(result, id);
 }
 
 void show_question_async(ScriptValue* result, CInstance*, CInstance*, int argc, Args args) {
-    ValueText text(ArgValue(argc, args, 0));
+    MessageText text(ArgValue(argc, args, 0));
     const int32_t id = Dialog_RequestQuestionAsync(Caption(), text.get());
     IO_Clear();
-    SetReal(result, id);
+    InteractionReal(result, id);
 }
 
 void show_error(ScriptValue*, CInstance*, CInstance*, int argc, Args args) {
@@ -171,7 +171,7 @@ void show_error(ScriptValue*, CInstance*, CInstance*, int argc, Args args) {
 
 // The modal input; false after Cancel.
 bool AskForText(int argc, Args args, std::string* answer) {
-    ValueText defaultText(ArgValue(argc, args, 1));
+    MessageText defaultText(ArgValue(argc, args, 1));
     const char* prompt = Arg_GetText(args, 0);
     ModalScope modal;
     return Dialog_InputQuery(Caption(), prompt, defaultText.get(), answer);
@@ -185,20 +185,20 @@ void get_string(ScriptValue* result, CInstance*, CInstance*, int argc, Args args
 
 void get_integer(ScriptValue* result, CInstance*, CInstance*, int argc, Args args) {
     std::string answer;
-    if (AskForText(argc, args, &answer)) SetReal(result, Dialog_LeadingNumber(answer.c_str()));
+    if (AskForText(argc, args, &answer)) InteractionReal(result, Dialog_LeadingNumber(answer.c_str()));
 }
 
 // get_string_async and get_integer_async make the same request; the
 // latter's scripts read its "value".
 void get_string_async(ScriptValue* result, CInstance*, CInstance*, int argc, Args args) {
-    ValueText defaultText(ArgValue(argc, args, 1));
-    SetReal(result, Dialog_RequestInputAsync(Caption(), Arg_GetText(args, 0), defaultText.get()));
+    MessageText defaultText(ArgValue(argc, args, 1));
+    InteractionReal(result, Dialog_RequestInputAsync(Caption(), Arg_GetText(args, 0), defaultText.get()));
 }
 
 void get_login_async(ScriptValue* result, CInstance*, CInstance*, int argc, Args args) {
     const char* user = Arg_GetText(args, 0);
     const char* password = argc > 1 ? Arg_GetText(args, 1) : nullptr;
-    SetReal(result, Dialog_RequestLoginAsync(user, password));
+    InteractionReal(result, Dialog_RequestLoginAsync(user, password));
 }
 
 // ---- File dialogs ----------------------------------------------------------------------------
@@ -264,8 +264,8 @@ void RunStub(ScriptValue* result, CInstance*, CInstance*, int, Args) {
         g_DebugConsole.Output("%s", stub.text);
         switch (stub.result) {
             case StubResult::None: break;
-            case StubResult::Zero: SetReal(result, 0.0); break;
-            case StubResult::One: SetReal(result, 1.0); break;
+            case StubResult::Zero: InteractionReal(result, 0.0); break;
+            case StubResult::One: InteractionReal(result, 1.0); break;
             case StubResult::Empty: ScriptValue_SetString(result, ""); break;
         }
         if (stub.clearsInput) IO_Clear();

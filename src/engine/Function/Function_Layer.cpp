@@ -502,3 +502,5 @@ void Layer_RegisterFunctions() {
     Tilemap_RegisterFunctions();
     Builtin_RegisterTable(kLast, 1);
 }
+
+#undef NEED

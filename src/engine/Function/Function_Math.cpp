@@ -33,7 +33,7 @@ float ToDegreesF(float radians) { return radians * 180.0f / kPiF; }
 // Integer-close results of lengthdir lose their rounding noise.
 float CutToInteger(float r) { return std::fabs(r - std::trunc(r)) < 0.0001f ? std::trunc(r) : r; }
 
-void SetReal(ScriptValue* result, double d) { ScriptValue_SetReal(result, d); }
+void MathReal(ScriptValue* result, double d) { ScriptValue_SetReal(result, d); }
 
 bool IsArray(const ScriptValue* v) { return v->kind == ValueKind::Array && v->arr; }
 
@@ -41,7 +41,7 @@ bool IsArray(const ScriptValue* v) { return v->kind == ValueKind::Array && v->ar
 
 template <ValueKind K>
 MATH_BUILTIN(F_IsKind) {
-    SetReal(result, uint32_t(arg[0].kind) == uint32_t(K));
+    MathReal(result, uint32_t(arg[0].kind) == uint32_t(K));
 }
 
 MATH_BUILTIN(F_Typeof) { ScriptValue_SetString(result, ValueKind_Name(&arg[0])); }
@@ -50,16 +50,16 @@ MATH_BUILTIN(F_Typeof) { ScriptValue_SetString(result, ValueKind_Name(&arg[0]));
 
 MATH_BUILTIN(F_ArrayLength1D) {
     bool rows = IsArray(&arg[0]) && arg[0].arr->rowCount > 0;
-    SetReal(result, rows ? arg[0].arr->rows[0].length : 0);
+    MathReal(result, rows ? arg[0].arr->rows[0].length : 0);
 }
 
 MATH_BUILTIN(F_ArrayLength2D) {
     int32_t row = Arg_GetInt32(arg, 1);
     bool exists = IsArray(&arg[0]) && row >= 0 && row < arg[0].arr->rowCount;
-    SetReal(result, exists ? arg[0].arr->rows[row].length : 0);
+    MathReal(result, exists ? arg[0].arr->rows[row].length : 0);
 }
 
-MATH_BUILTIN(F_ArrayHeight2D) { SetReal(result, IsArray(&arg[0]) ? arg[0].arr->rowCount : 0); }
+MATH_BUILTIN(F_ArrayHeight2D) { MathReal(result, IsArray(&arg[0]) ? arg[0].arr->rowCount : 0); }
 
 MATH_BUILTIN(F_ArrayGet) {
     if (!IsArray(&arg[0])) return;
@@ -178,9 +178,9 @@ MATH_BUILTIN(F_ArrayCopy) {
 
 // ---- Random -----------------------------------------------------------------------------
 
-MATH_BUILTIN(F_Random) { SetReal(result, Math_Random(Arg_GetReal(arg, 0))); }
+MATH_BUILTIN(F_Random) { MathReal(result, Math_Random(Arg_GetReal(arg, 0))); }
 
-MATH_BUILTIN(F_RandomRange) { SetReal(result, Math_RandomRange(Arg_GetReal(arg, 0), Arg_GetReal(arg, 1))); }
+MATH_BUILTIN(F_RandomRange) { MathReal(result, Math_RandomRange(Arg_GetReal(arg, 0), Arg_GetReal(arg, 1))); }
 
 // 0 to n inclusive (n to 0 when negative).
 // 0 to n inclusive; at the ends of the 64-bit range the bound is n itself.
@@ -197,21 +197,21 @@ int64_t IRandomRange(int64_t a, int64_t b) {
     return int64_t(uint64_t(std::min(a, b)) + uint64_t(Math_RandomInt64(m)));
 }
 
-MATH_BUILTIN(F_IRandom) { SetReal(result, double(IRandom(Arg_GetInt64(arg, 0)))); }
+MATH_BUILTIN(F_IRandom) { MathReal(result, double(IRandom(Arg_GetInt64(arg, 0)))); }
 
-MATH_BUILTIN(F_IRandomRange) { SetReal(result, double(IRandomRange(Arg_GetInt64(arg, 0), Arg_GetInt64(arg, 1)))); }
+MATH_BUILTIN(F_IRandomRange) { MathReal(result, double(IRandomRange(Arg_GetInt64(arg, 0), Arg_GetInt64(arg, 1)))); }
 
 MATH_BUILTIN(F_RandomUseOldVersion) {
     Random_SelectVersion(Arg_GetInt32(arg, 0) > 0);
-    SetReal(result, 0);
+    MathReal(result, 0);
 }
 
 MATH_BUILTIN(F_RandomSetSeed) {
     Random_SetSeed(int32_t(Arg_GetUInt32(arg, 0)));
-    SetReal(result, 0);
+    MathReal(result, 0);
 }
 
-MATH_BUILTIN(F_RandomGetSeed) { SetReal(result, double(uint32_t(Random_GetSeed()))); }
+MATH_BUILTIN(F_RandomGetSeed) { MathReal(result, double(uint32_t(Random_GetSeed()))); }
 
 MATH_BUILTIN(F_Randomize) {
     uint64_t t = g_RandomizeClock >= 0 ? uint64_t(g_RandomizeClock)
@@ -219,14 +219,14 @@ MATH_BUILTIN(F_Randomize) {
     uint32_t low = uint32_t(t), high = uint32_t(t >> 32);
     uint32_t seed = (high + low) ^ (uint32_t(t >> 16) & 0xFFFF) ^ (low << 16);
     Random_SetSeed(int32_t(seed));
-    SetReal(result, double(seed));
+    MathReal(result, double(seed));
 }
 
 // ---- Rounding, powers, logarithms -------------------------------------------------------
 
 template <double (*F)(double)>
 MATH_BUILTIN(F_Unary) {
-    SetReal(result, F(Arg_GetReal(arg, 0)));
+    MathReal(result, F(Arg_GetReal(arg, 0)));
 }
 
 double Round(double x) {
@@ -244,20 +244,20 @@ MATH_BUILTIN(F_Sqrt) {
     double x = Arg_GetReal(arg, 0);
     if (x < 0) {
         Error_ReportRuntime("Cannot apply sqrt to negative number.", false);
-        SetReal(result, 0);
+        MathReal(result, 0);
         return;
     }
-    SetReal(result, std::sqrt(x));
+    MathReal(result, std::sqrt(x));
 }
 
-MATH_BUILTIN(F_Power) { SetReal(result, std::pow(Arg_GetReal(arg, 0), Arg_GetReal(arg, 1))); }
-MATH_BUILTIN(F_Logn) { SetReal(result, std::log(Arg_GetReal(arg, 1)) / std::log(Arg_GetReal(arg, 0))); }
+MATH_BUILTIN(F_Power) { MathReal(result, std::pow(Arg_GetReal(arg, 0), Arg_GetReal(arg, 1))); }
+MATH_BUILTIN(F_Logn) { MathReal(result, std::log(Arg_GetReal(arg, 1)) / std::log(Arg_GetReal(arg, 0))); }
 
 // ---- Trigonometry -----------------------------------------------------------------------
 
 template <float (*F)(float)>
 MATH_BUILTIN(F_TrigF) {
-    SetReal(result, Snap(F(Arg_GetFloat(arg, 0))));
+    MathReal(result, Snap(F(Arg_GetFloat(arg, 0))));
 }
 
 float DSin(float x) { return std::sin(ToRadiansF(x)); }
@@ -274,11 +274,11 @@ void InverseTrig(ScriptValue* result, ScriptValue* arg, bool sine, bool degrees)
     float x = Arg_GetFloat(arg, 0);
     if (x < -1.0f || x > 1.0f) {
         Error_ReportRuntime(sine ? "Error in function arcsin()." : "Error in function arccos().", false);
-        SetReal(result, 0);
+        MathReal(result, 0);
         return;
     }
     float r = sine ? std::asin(x) : std::acos(x);
-    SetReal(result, Snap(degrees ? ToDegreesF(r) : r));
+    MathReal(result, Snap(degrees ? ToDegreesF(r) : r));
 }
 
 MATH_BUILTIN(F_ArcSin) { InverseTrig(result, arg, true, false); }
@@ -286,9 +286,9 @@ MATH_BUILTIN(F_ArcCos) { InverseTrig(result, arg, false, false); }
 MATH_BUILTIN(F_DArcSin) { InverseTrig(result, arg, true, true); }
 MATH_BUILTIN(F_DArcCos) { InverseTrig(result, arg, false, true); }
 
-MATH_BUILTIN(F_ArcTan2) { SetReal(result, Snap(std::atan2(Arg_GetFloat(arg, 0), Arg_GetFloat(arg, 1)))); }
+MATH_BUILTIN(F_ArcTan2) { MathReal(result, Snap(std::atan2(Arg_GetFloat(arg, 0), Arg_GetFloat(arg, 1)))); }
 MATH_BUILTIN(F_DArcTan2) {
-    SetReal(result, Snap(ToDegreesF(std::atan2(Arg_GetFloat(arg, 0), Arg_GetFloat(arg, 1)))));
+    MathReal(result, Snap(ToDegreesF(std::atan2(Arg_GetFloat(arg, 0), Arg_GetFloat(arg, 1)))));
 }
 
 // ---- Geometry ---------------------------------------------------------------------------
@@ -296,49 +296,49 @@ MATH_BUILTIN(F_DArcTan2) {
 MATH_BUILTIN(F_PointDistance) {
     float dx = Arg_GetFloat(arg, 2) - Arg_GetFloat(arg, 0);
     float dy = Arg_GetFloat(arg, 3) - Arg_GetFloat(arg, 1);
-    SetReal(result, std::sqrt(dx * dx + dy * dy));
+    MathReal(result, std::sqrt(dx * dx + dy * dy));
 }
 
 MATH_BUILTIN(F_PointDistance3D) {
     float dx = Arg_GetFloat(arg, 3) - Arg_GetFloat(arg, 0);
     float dy = Arg_GetFloat(arg, 4) - Arg_GetFloat(arg, 1);
     float dz = Arg_GetFloat(arg, 5) - Arg_GetFloat(arg, 2);
-    SetReal(result, std::sqrt(dx * dx + dy * dy + dz * dz));
+    MathReal(result, std::sqrt(dx * dx + dy * dy + dz * dz));
 }
 
 MATH_BUILTIN(F_PointDirection) {
-    SetReal(result, Math_PointDirection(Arg_GetFloat(arg, 0), Arg_GetFloat(arg, 1), Arg_GetFloat(arg, 2),
+    MathReal(result, Math_PointDirection(Arg_GetFloat(arg, 0), Arg_GetFloat(arg, 1), Arg_GetFloat(arg, 2),
                                         Arg_GetFloat(arg, 3)));
 }
 
-MATH_BUILTIN(F_LengthdirX) { SetReal(result, Math_LengthdirX(Arg_GetFloat(arg, 0), Arg_GetFloat(arg, 1))); }
-MATH_BUILTIN(F_LengthdirY) { SetReal(result, Math_LengthdirY(Arg_GetFloat(arg, 0), Arg_GetFloat(arg, 1))); }
+MATH_BUILTIN(F_LengthdirX) { MathReal(result, Math_LengthdirX(Arg_GetFloat(arg, 0), Arg_GetFloat(arg, 1))); }
+MATH_BUILTIN(F_LengthdirY) { MathReal(result, Math_LengthdirY(Arg_GetFloat(arg, 0), Arg_GetFloat(arg, 1))); }
 
 MATH_BUILTIN(F_DotProduct) {
-    SetReal(result, Arg_GetReal(arg, 0) * Arg_GetReal(arg, 2) + Arg_GetReal(arg, 1) * Arg_GetReal(arg, 3));
+    MathReal(result, Arg_GetReal(arg, 0) * Arg_GetReal(arg, 2) + Arg_GetReal(arg, 1) * Arg_GetReal(arg, 3));
 }
 
 MATH_BUILTIN(F_DotProduct3D) {
-    SetReal(result, Arg_GetReal(arg, 0) * Arg_GetReal(arg, 3) + Arg_GetReal(arg, 1) * Arg_GetReal(arg, 4) +
+    MathReal(result, Arg_GetReal(arg, 0) * Arg_GetReal(arg, 3) + Arg_GetReal(arg, 1) * Arg_GetReal(arg, 4) +
                         Arg_GetReal(arg, 2) * Arg_GetReal(arg, 5));
 }
 
 MATH_BUILTIN(F_DotProductNormalised) {
     double x1 = Arg_GetReal(arg, 0), y1 = Arg_GetReal(arg, 1), x2 = Arg_GetReal(arg, 2), y2 = Arg_GetReal(arg, 3);
     float l1 = std::sqrt(float(x1 * x1 + y1 * y1)), l2 = std::sqrt(float(x2 * x2 + y2 * y2));
-    SetReal(result, (x1 * x2 + y1 * y2) / (double(l1) * double(l2)));
+    MathReal(result, (x1 * x2 + y1 * y2) / (double(l1) * double(l2)));
 }
 
 MATH_BUILTIN(F_DotProduct3DNormalised) {
     double x1 = Arg_GetReal(arg, 0), y1 = Arg_GetReal(arg, 1), z1 = Arg_GetReal(arg, 2);
     double x2 = Arg_GetReal(arg, 3), y2 = Arg_GetReal(arg, 4), z2 = Arg_GetReal(arg, 5);
     float l1 = std::sqrt(float(x1 * x1 + y1 * y1 + z1 * z1)), l2 = std::sqrt(float(x2 * x2 + y2 * y2 + z2 * z2));
-    SetReal(result, (x1 * x2 + y1 * y2 + z1 * z2) / (double(l1) * double(l2)));
+    MathReal(result, (x1 * x2 + y1 * y2 + z1 * z2) / (double(l1) * double(l2)));
 }
 
 MATH_BUILTIN(F_AngleDifference) {
     float d = Arg_GetFloat(arg, 0) - Arg_GetFloat(arg, 1);
-    SetReal(result, Math_FmodF(Math_FmodF(d, 360.0f) + 540.0f, 360.0f) - 180.0f);
+    MathReal(result, Math_FmodF(Math_FmodF(d, 360.0f) + 540.0f, 360.0f) - 180.0f);
 }
 
 // ---- Aggregates -------------------------------------------------------------------------
@@ -355,30 +355,30 @@ MATH_BUILTIN(F_Max) { Math_MaxOfValues(result, argc, Pointers(argc, arg).data())
 MATH_BUILTIN(F_Mean) {
     double sum = 0;
     for (int i = 0; i < argc; ++i) sum += Arg_GetReal(arg, i);
-    SetReal(result, argc ? sum / argc : 0);
+    MathReal(result, argc ? sum / argc : 0);
 }
 
 MATH_BUILTIN(F_Median) {
-    if (argc == 0) return SetReal(result, 0);
+    if (argc == 0) return MathReal(result, 0);
     std::vector<double> values;
     for (int i = 0; i < argc; ++i) values.push_back(Arg_GetReal(arg, i));
     // NaN sorts last, so the order is total.
     std::sort(values.begin(), values.end(), [](double a, double b) {
         return std::isnan(b) ? !std::isnan(a) : a < b;
     });
-    SetReal(result, values[size_t(argc / 2)]);
+    MathReal(result, values[size_t(argc / 2)]);
 }
 
 MATH_BUILTIN(F_Choose) { Math_ChooseValue(result, argc, Pointers(argc, arg).data()); }
 
 MATH_BUILTIN(F_Clamp) {
     double x = Arg_GetReal(arg, 0), lo = Arg_GetReal(arg, 1), hi = Arg_GetReal(arg, 2);
-    SetReal(result, std::min(hi, std::max(x, lo)));
+    MathReal(result, std::min(hi, std::max(x, lo)));
 }
 
 MATH_BUILTIN(F_Lerp) {
     double a = Arg_GetReal(arg, 0), b = Arg_GetReal(arg, 1), t = Arg_GetReal(arg, 2);
-    SetReal(result, a + t * (b - a));
+    MathReal(result, a + t * (b - a));
 }
 
 MATH_BUILTIN(F_MathSetEpsilon) {
@@ -387,10 +387,10 @@ MATH_BUILTIN(F_MathSetEpsilon) {
     MathEpsilon = x == 0 ? 0.00000000001 : x;
 }
 
-MATH_BUILTIN(F_MathGetEpsilon) { SetReal(result, MathEpsilon); }
+MATH_BUILTIN(F_MathGetEpsilon) { MathReal(result, MathEpsilon); }
 
 void Extreme(ScriptValue* result, int count, ScriptValue** values, bool wantMax) {
-    if (count == 0) return SetReal(result, 0);
+    if (count == 0) return MathReal(result, 0);
     int best = 0;
     double bestValue = Arg_GetReal(values[0], 0);
     for (int i = 1; i < count; ++i) {
@@ -461,7 +461,7 @@ void Math_MinOfValues(ScriptValue* result, int count, ScriptValue** values) { Ex
 void Math_MaxOfValues(ScriptValue* result, int count, ScriptValue** values) { Extreme(result, count, values, true); }
 
 void Math_ChooseValue(ScriptValue* result, int count, ScriptValue** values) {
-    if (count <= 0) return SetReal(result, 0);
+    if (count <= 0) return MathReal(result, 0);
     int index = int(float(Random_NextUInt32() % uint32_t(count)));
     if (index > count - 1) index = count - 1;
     ScriptValue_Assign(result, values[index]);

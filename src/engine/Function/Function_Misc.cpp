@@ -42,25 +42,25 @@ void Debug_ShowMessage(ScriptValue* value) {
 
 namespace {
 
-#define BUILTIN(name) void name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+#define MISC_BUILTIN(name) void name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
 
 // ---- Events ----------------------------------------------------------------------------
 
-BUILTIN(event_inherited) {
+MISC_BUILTIN(event_inherited) {
     (void)result;
     (void)argc;
     (void)args;
     Event_PerformInherited(self, other);
 }
-BUILTIN(event_perform) {
+MISC_BUILTIN(event_perform) {
     (void)result;
     Event_Perform(self, other, Arg_GetInt32(argc, args, 0), Arg_GetInt32(argc, args, 1));
 }
-BUILTIN(event_user) {
+MISC_BUILTIN(event_user) {
     (void)result;
     Event_PerformUser(self, other, Arg_GetInt32(argc, args, 0));
 }
-BUILTIN(event_perform_object) {
+MISC_BUILTIN(event_perform_object) {
     (void)result;
     Event_PerformChecked(self, other, Arg_GetInt32(argc, args, 0), Arg_GetInt32(argc, args, 1),
                          Arg_GetInt32(argc, args, 2));
@@ -68,13 +68,13 @@ BUILTIN(event_perform_object) {
 
 // ---- Debugging ------------------------------------------------------------------------------
 
-BUILTIN(show_debug_message) {
+MISC_BUILTIN(show_debug_message) {
     (void)self;
     (void)other;
     (void)result;
     if (argc > 0) Debug_ShowMessage(&args[0]);
 }
-BUILTIN(show_debug_overlay) {
+MISC_BUILTIN(show_debug_overlay) {
     (void)self;
     (void)other;
     (void)result;
@@ -83,7 +83,7 @@ BUILTIN(show_debug_overlay) {
     else
         DebugFlagWord &= ~2;
 }
-BUILTIN(debug_event) {
+MISC_BUILTIN(debug_event) {
     (void)self;
     (void)other;
     (void)result;
@@ -96,7 +96,7 @@ BUILTIN(debug_event) {
 
 // One text per running frame from the innermost, "name:line" counting lines
 // from 1; the last entry stays the real 0.
-BUILTIN(debug_get_callstack) {
+MISC_BUILTIN(debug_get_callstack) {
     (void)self;
     (void)other;
     (void)argc;
@@ -126,12 +126,12 @@ BUILTIN(debug_get_callstack) {
 
 // ---- Alarms -----------------------------------------------------------------------------------
 
-BUILTIN(alarm_set) {
+MISC_BUILTIN(alarm_set) {
     (void)other;
     (void)result;
     if (self) self->SetAlarm(Arg_GetInt32(argc, args, 0), Arg_GetInt32(argc, args, 1));
 }
-BUILTIN(alarm_get) {
+MISC_BUILTIN(alarm_get) {
     (void)other;
     ScriptValue_SetReal(result, self ? self->GetAlarm(Arg_GetInt32(argc, args, 0)) : -1);
 }
@@ -174,7 +174,7 @@ ScriptValue* GlobalSlotOf(const char* name) {
     return GlobalVariablesObject ? ExistingSlot(GlobalVariablesObject, slot) : nullptr;
 }
 
-BUILTIN(variable_global_exists) {
+MISC_BUILTIN(variable_global_exists) {
     (void)self;
     (void)other;
     const char* name = Arg_GetString(argc, args, 0);
@@ -198,7 +198,7 @@ void UndefinedIfUnset(ScriptValue* result) {
     if (result->kind == ValueKind::Unset) ScriptValue_InitUndefined(result);
 }
 
-BUILTIN(variable_global_get) {
+MISC_BUILTIN(variable_global_get) {
     (void)self;
     (void)other;
     const char* name = Arg_GetString(argc, args, 0);
@@ -217,7 +217,7 @@ BUILTIN(variable_global_get) {
     UndefinedIfUnset(result);
 }
 
-BUILTIN(variable_global_set) {
+MISC_BUILTIN(variable_global_set) {
     (void)self;
     (void)other;
     (void)result;
@@ -255,7 +255,7 @@ bool InstanceHas(CInstance* inst, const char* name) {
     return inst->named_variables && inst->named_variables->FindByName(name);
 }
 
-BUILTIN(variable_instance_exists) {
+MISC_BUILTIN(variable_instance_exists) {
     const char* name = Arg_GetString(argc, args, 1);
     bool exists = false;
     if (name) {
@@ -273,7 +273,7 @@ BUILTIN(variable_instance_exists) {
 // Only a real instance id finds an instance here.
 CInstance* ById(int id) { return id >= 0 ? Instance_FindById(id) : nullptr; }
 
-BUILTIN(variable_instance_get) {
+MISC_BUILTIN(variable_instance_get) {
     (void)self;
     (void)other;
     ScriptValue_SetUndefined(result);
@@ -294,7 +294,7 @@ BUILTIN(variable_instance_get) {
     UndefinedIfUnset(result);
 }
 
-BUILTIN(variable_instance_set) {
+MISC_BUILTIN(variable_instance_set) {
     (void)self;
     (void)other;
     (void)result;
@@ -323,7 +323,7 @@ BUILTIN(variable_instance_set) {
     ScriptValue_Assign(&node->value, &args[2]);
 }
 
-BUILTIN(variable_instance_get_names) {
+MISC_BUILTIN(variable_instance_get_names) {
     (void)self;
     (void)other;
     ScriptValue_Free(result);
@@ -357,7 +357,7 @@ BUILTIN(variable_instance_get_names) {
 
 // ---- Game speed -------------------------------------------------------------------------------
 
-BUILTIN(game_set_speed) {
+MISC_BUILTIN(game_set_speed) {
     (void)self;
     (void)other;
     (void)result;
@@ -374,7 +374,7 @@ BUILTIN(game_set_speed) {
     else if (type == 1)
         g_GameClock.SetSpeed(1000000.0 / value);
 }
-BUILTIN(game_get_speed) {
+MISC_BUILTIN(game_get_speed) {
     (void)self;
     (void)other;
     if (g_GameClock.speed <= 0) {

@@ -27,8 +27,6 @@ constexpr const char* kBadPoint =
     "The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points";
 constexpr const char* kNoJoint = "A joint does not exist";
 
-uint32_t UInt(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetUInt32(args, i) : 0; }
-
 CPhysicsWorldClass* World() { return Physics_RunningWorld(); }
 
 // Reports a missing thing; true when missing, so the built-in returns.
@@ -38,7 +36,7 @@ bool Lacks(bool present, const char* message) {
     return true;
 }
 
-bool Live(const CInstance* inst) { return inst && !inst->destroyed && !inst->deactivated; }
+bool PhysicsLive(const CInstance* inst) { return inst && !inst->destroyed && !inst->deactivated; }
 
 // Each live instance the target names, as the fixture and overlap
 // built-ins walk them.
@@ -47,7 +45,7 @@ void ForEachTarget(int target, CInstance* self, CInstance* other, Fn fn) {
     CInstanceIterator it;
     it.Start(target, self, other, false);
     for (CInstance* inst; (inst = it.Current()) != nullptr; it.Advance())
-        if (Live(inst)) fn(inst);
+        if (PhysicsLive(inst)) fn(inst);
 }
 
 // ---- World --------------------------------------------------------------------------------

@@ -16,8 +16,6 @@ namespace {
 
 using namespace shorthand;
 
-uint32_t UInt(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetUInt32(args, i) : 0; }
-
 // The running room's world. Without one the error names the built-in (or
 // the name it reports under) and a built-in with a result gives -1.
 CPhysicsWorldClass* WorldFor(const char* name, ScriptValue* result, bool hasResult) {
@@ -210,7 +208,7 @@ SETTING(physics_particle_get_gravity_scale, physics_particle_set_gravity_scale, 
         GetParticleGravityScale, SetParticleGravityScale, Float)
 #undef SETTING
 
-struct Row {
+struct ParticleRow {
     const char* name;
     BuiltinFunction function;
     int argc;
@@ -220,7 +218,7 @@ struct Row {
 // In registration order; flag 0 for the region deletes, the flag setters,
 // the group queries and flags, and the system's settings.
 #define ROW(name, argc, flag) {#name, name, argc, flag}
-const Row kRows[] = {
+const ParticleRow kParticleRows[] = {
     ROW(physics_particle_create, 8, 1),
     ROW(physics_particle_delete, 1, 1),
     ROW(physics_particle_delete_region_circle, 3, 0),
@@ -271,5 +269,5 @@ const Row kRows[] = {
 }  // namespace
 
 void PhysicsParticle_RegisterFunctions() {
-    for (const Row& r : kRows) Builtin_Register(r.name, r.function, r.argc, r.flag);
+    for (const ParticleRow& r : kParticleRows) Builtin_Register(r.name, r.function, r.argc, r.flag);
 }

@@ -431,7 +431,7 @@ BUILTIN(asset_get_type) {
 // Which game data a row is registered for.
 enum class Only : uint8_t { Any, Version1, Version2 };
 
-struct Row {
+struct ResourceRow {
     const char* name;
     BuiltinFunction function;
     int32_t argc;
@@ -443,7 +443,7 @@ struct Row {
 #define RESOURCE_ROW_VERSION2(name, function, count, flag) {#name, resasset::function, count, flag, Only::Version2},
 
 // Everything before the paths, in the fixed order; second names come first.
-const Row kBeforePaths[] = {
+const ResourceRow kBeforePaths[] = {
     RESOURCE_SPRITE_BUILTINS(RESOURCE_ROW)
     RESOURCE_SPRITE_SPEED_BUILTINS(RESOURCE_ROW_VERSION2)
     RESOURCE_BACKGROUND_BUILTINS(RESOURCE_ROW)
@@ -469,7 +469,7 @@ const Row kBeforePaths[] = {
 };
 
 // Everything after the paths.
-const Row kAfterPaths[] = {
+const ResourceRow kAfterPaths[] = {
     // Time lines.
     {"timeline_name", timeline_get_name, 1, 0},
     {"timeline_exists", timeline_exists, 1, 0},
@@ -539,9 +539,9 @@ const Row kAfterPaths[] = {
 };
 
 template <size_t N>
-void RegisterRows(const Row (&rows)[N]) {
+void RegisterRows(const ResourceRow (&rows)[N]) {
     const Only skipped = LayerMode ? Only::Version1 : Only::Version2;
-    for (const Row& r : rows)
+    for (const ResourceRow& r : rows)
         if (r.only != skipped) Builtin_Register(r.name, r.function, r.argc, r.flag);
 }
 

@@ -15,6 +15,8 @@ namespace shorthand {
 inline int32_t Int(int argc, ScriptValue* args, int i) { return Arg_GetInt32(argc, args, i); }
 inline float Float(int argc, ScriptValue* args, int i) { return Arg_GetFloat(argc, args, i); }
 inline bool Bool(int argc, ScriptValue* args, int i) { return Arg_GetBool(argc, args, i); }
+// An optional whole number: 0 when not given.
+inline uint32_t UInt(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetUInt32(args, i) : 0; }
 inline const char* Text(int argc, ScriptValue* args, int i) { return Arg_GetString(argc, args, i); }
 inline void Real(ScriptValue* result, double d) { ScriptValue_SetReal(result, d); }
 inline void Flag(ScriptValue* result, bool b) { ScriptValue_SetReal(result, b ? 1 : 0); }

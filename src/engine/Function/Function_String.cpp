@@ -21,7 +21,7 @@
 
 namespace {
 
-const char* Text(ScriptValue* args, int index) {
+const char* StringArg(ScriptValue* args, int index) {
     const char* t = Arg_GetText(args, index);
     return t ? t : "";
 }
@@ -149,7 +149,7 @@ STRING_BUILTIN(ansi_char) {
 }
 
 STRING_BUILTIN(ord) {
-    const char* text = Text(arg, 0);
+    const char* text = StringArg(arg, 0);
     ScriptValue_SetReal(result, *text ? UTF8_DecodeChar(text) : 0);
 }
 
@@ -157,22 +157,22 @@ STRING_BUILTIN(string_length) {
     // A string's holder keeps its count: its text never changes.
     SharedString* s = arg[0].kind == ValueKind::String ? arg[0].str : nullptr;
     if (!s || !s->text) {
-        ScriptValue_SetReal(result, UTF8_Length(Text(arg, 0)));
+        ScriptValue_SetReal(result, UTF8_Length(StringArg(arg, 0)));
         return;
     }
     if (s->charCount < 0) s->charCount = SharedString_IsAscii(s) ? s->length : UTF8_Length(s->text);
     ScriptValue_SetReal(result, s->charCount);
 }
 
-STRING_BUILTIN(string_byte_length) { ScriptValue_SetReal(result, double(strlen(Text(arg, 0)))); }
+STRING_BUILTIN(string_byte_length) { ScriptValue_SetReal(result, double(strlen(StringArg(arg, 0)))); }
 
 STRING_BUILTIN(string_pos) {
-    int32_t at = UTF8_FindIndex(Text(arg, 0), Text(arg, 1));
+    int32_t at = UTF8_FindIndex(StringArg(arg, 0), StringArg(arg, 1));
     ScriptValue_SetReal(result, at + 1);
 }
 
 STRING_BUILTIN(string_copy) {
-    const char* text = Text(arg, 0);
+    const char* text = StringArg(arg, 0);
     int32_t index = Arg_GetInt32(arg, 1);
     int32_t count = Arg_GetInt32(arg, 2);
     if (index < 1) index = 1;
@@ -180,20 +180,20 @@ STRING_BUILTIN(string_copy) {
 }
 
 STRING_BUILTIN(string_char_at) {
-    const char* text = Text(arg, 0);
+    const char* text = StringArg(arg, 0);
     int32_t index = Arg_GetInt32(arg, 1);
     String_SetResult(result, UTF8_Substring(text, (index < 1 ? 1 : index) - 1, 1));
 }
 
 STRING_BUILTIN(string_ord_at) {
-    const char* text = Text(arg, 0);
+    const char* text = StringArg(arg, 0);
     int32_t index = Arg_GetInt32(arg, 1);
     const char* at = text + UTF8_Offset(text, (index < 1 ? 1 : index) - 1);
     ScriptValue_SetReal(result, *at ? UTF8_DecodeChar(at) : -1);
 }
 
 STRING_BUILTIN(string_byte_at) {
-    const char* text = Text(arg, 0);
+    const char* text = StringArg(arg, 0);
     int64_t length = int64_t(strlen(text));
     if (length == 0) {
         ScriptValue_SetReal(result, 0);
@@ -206,7 +206,7 @@ STRING_BUILTIN(string_byte_at) {
 }
 
 STRING_BUILTIN(string_set_byte_at) {
-    std::string text = Text(arg, 0);
+    std::string text = StringArg(arg, 0);
     int64_t i = int64_t(Arg_GetInt32(arg, 1)) - 1;
     int32_t byte = Arg_GetInt32(arg, 2);
     if (i < 0 || i >= int64_t(text.size())) Error_ReportRuntime("string_set_byte_at : index beyond end of string", false);
@@ -215,12 +215,12 @@ STRING_BUILTIN(string_set_byte_at) {
 }
 
 STRING_BUILTIN(string_delete) {
-    String_SetResult(result, UTF8_DeleteChars(Text(arg, 0), Arg_GetInt32(arg, 1), Arg_GetInt32(arg, 2)));
+    String_SetResult(result, UTF8_DeleteChars(StringArg(arg, 0), Arg_GetInt32(arg, 1), Arg_GetInt32(arg, 2)));
 }
 
 STRING_BUILTIN(string_insert) {
-    const char* sub = Text(arg, 0);
-    const char* text = Text(arg, 1);
+    const char* sub = StringArg(arg, 0);
+    const char* text = StringArg(arg, 1);
     int64_t point = int64_t(Arg_GetInt32(arg, 2)) - 1;
     int32_t length = UTF8_Length(text);
     if (point < 0) point = 0;
@@ -229,15 +229,15 @@ STRING_BUILTIN(string_insert) {
     String_SetResult(result, std::string(text, at) + sub + (text + at));
 }
 
-STRING_BUILTIN(string_lower) { String_SetResult(result, MapCase(Text(arg, 0), false)); }
-STRING_BUILTIN(string_upper) { String_SetResult(result, MapCase(Text(arg, 0), true)); }
+STRING_BUILTIN(string_lower) { String_SetResult(result, MapCase(StringArg(arg, 0), false)); }
+STRING_BUILTIN(string_upper) { String_SetResult(result, MapCase(StringArg(arg, 0), true)); }
 
 // The longest text string_repeat makes, as many bytes as the largest image
 // holds: a script's count cannot build gigabytes or wrap a length.
 constexpr uint64_t kRepeatMaxBytes = uint64_t(1) << 28;
 
 STRING_BUILTIN(string_repeat) {
-    std::string text = Text(arg, 0);
+    std::string text = StringArg(arg, 0);
     int32_t count = Arg_GetInt32(arg, 1);
     std::string out;
     if (count > 0 && uint64_t(text.size()) * uint64_t(count) > kRepeatMaxBytes) {
@@ -251,21 +251,21 @@ STRING_BUILTIN(string_repeat) {
     String_SetResult(result, out);
 }
 
-STRING_BUILTIN(string_letters) { String_SetResult(result, Filter(Text(arg, 0), true, false)); }
-STRING_BUILTIN(string_digits) { String_SetResult(result, Filter(Text(arg, 0), false, true)); }
-STRING_BUILTIN(string_lettersdigits) { String_SetResult(result, Filter(Text(arg, 0), true, true)); }
+STRING_BUILTIN(string_letters) { String_SetResult(result, Filter(StringArg(arg, 0), true, false)); }
+STRING_BUILTIN(string_digits) { String_SetResult(result, Filter(StringArg(arg, 0), false, true)); }
+STRING_BUILTIN(string_lettersdigits) { String_SetResult(result, Filter(StringArg(arg, 0), true, true)); }
 
 STRING_BUILTIN(string_replace) {
-    String_SetResult(result, String_ReplaceWorker(Text(arg, 0), Text(arg, 1), Text(arg, 2), false));
+    String_SetResult(result, String_ReplaceWorker(StringArg(arg, 0), StringArg(arg, 1), StringArg(arg, 2), false));
 }
 
 STRING_BUILTIN(string_replace_all) {
-    String_SetResult(result, String_ReplaceWorker(Text(arg, 0), Text(arg, 1), Text(arg, 2), true));
+    String_SetResult(result, String_ReplaceWorker(StringArg(arg, 0), StringArg(arg, 1), StringArg(arg, 2), true));
 }
 
 STRING_BUILTIN(string_count) {
-    const char* sub = Text(arg, 0);
-    const char* text = Text(arg, 1);
+    const char* sub = StringArg(arg, 0);
+    const char* text = StringArg(arg, 1);
     int32_t count = 0;
     for (const char* p = UTF8_Find(text, sub); p; p = UTF8_Find(p, sub)) {
         count++;
@@ -275,7 +275,7 @@ STRING_BUILTIN(string_count) {
 }
 
 STRING_BUILTIN(string_hash_to_newline) {
-    std::string text = arg[0].kind == ValueKind::String ? Text(arg, 0) : ValueText(&arg[0]).substr(0, 1024);
+    std::string text = arg[0].kind == ValueKind::String ? StringArg(arg, 0) : ValueText(&arg[0]).substr(0, 1024);
     std::string out;
     bool escaped = false;
     for (char c : text) {

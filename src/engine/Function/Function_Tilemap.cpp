@@ -36,7 +36,7 @@ constexpr int64_t kMaxTilemapCells = int64_t{1} << 26;
 uint32_t Value(ScriptValue* args, int i) { return static_cast<uint32_t>(Arg_GetInt64(args, i)); }
 void Signed(ScriptValue* result, uint32_t v) { Real(result, static_cast<int32_t>(v)); }
 void Unsigned(ScriptValue* result, uint32_t v) { Real(result, static_cast<double>(v)); }
-void Debug(const char* text) { g_DebugConsole.Output("%s", text); }
+void TilemapDebug(const char* text) { g_DebugConsole.Output("%s", text); }
 
 // Tile sets: backgrounds; the tile width and height of a missing one are 0.
 const CBackgroundClass* Tileset(int32_t index) { return Background_Get(index); }
@@ -163,7 +163,7 @@ BUILTIN(tilemap_get_global_mask) {
 BUILTIN(tilemap_set_mask) {
     NEED_PLAIN(2);
     if (CLayerTilemapElement* m = TilemapArg(args, 0)) m->mask = Arg_GetUInt32(args, 1);
-    else Debug("tilemap_set_mask() - couldn't find specified tilemap\n");
+    else TilemapDebug("tilemap_set_mask() - couldn't find specified tilemap\n");
 }
 BUILTIN(tilemap_get_mask) {
     NEED_PLAIN(1);
@@ -191,7 +191,7 @@ BUILTIN(layer_tilemap_create) {
 BUILTIN(layer_tilemap_get_id) {
     NEED_PLAIN(1);
     CRoomLayer* layer = Layer_FromArg(Layer_GetTargetRoom(), args, 0);
-    if (!layer) return Debug("layer_tilemap_get_id() - specified tilemap not found\n");
+    if (!layer) return TilemapDebug("layer_tilemap_get_id() - specified tilemap not found\n");
     CLayerElement* e = Layer_FindElementByName(layer, layer->name);
     if (e && e->type == LayerElementType::Tilemap) Real(result, e->id);
 }
@@ -199,7 +199,7 @@ BUILTIN(layer_tilemap_exists) {
     NEED_PLAIN(2);
     Real(result, 0);
     CRoomLayer* layer = Layer_FromArg(Layer_GetTargetRoom(), args, 0);
-    if (!layer) return Debug("layer_tilemap_exists() - specified tilemap not found\n");
+    if (!layer) return TilemapDebug("layer_tilemap_exists() - specified tilemap not found\n");
     CLayerElement* e = Layer_FindElementInLayer(layer, Arg_GetInt32(args, 1));
     Real(result, e && e->type == LayerElementType::Tilemap ? 1 : 0);
 }
@@ -238,7 +238,7 @@ BUILTIN(tilemap_get_tile_height) { TileSize(argc, args, result, __func__, false)
 BUILTIN(tilemap_get_frame) {
     NEED_PLAIN(1);
     if (CLayerTilemapElement* m = TilemapArg(args, 0)) Real(result, m->frame);
-    else Debug("tilemap_get_frame() - couldn't find specified tilemap\n");
+    else TilemapDebug("tilemap_get_frame() - couldn't find specified tilemap\n");
 }
 
 // ---- Cells ------------------------------------------------------------------------------------
@@ -247,12 +247,12 @@ BUILTIN(tilemap_set) {
     NEED(4, "tilemap_set() - wrong number of arguments\n");
     Real(result, 0);
     CLayerTilemapElement* m = TilemapArg(args, 0);
-    if (!m) return Debug("tilemap_set() - couldn't find specified tilemap\n");
-    if (!m->cells) return Debug("tilemap_set() - tilemap is 0 by 0, not setting anything\n");
+    if (!m) return TilemapDebug("tilemap_set() - couldn't find specified tilemap\n");
+    if (!m->cells) return TilemapDebug("tilemap_set() - tilemap is 0 by 0, not setting anything\n");
     const uint32_t value = Value(args, 1);
     const int32_t cx = Arg_GetInt32(args, 2), cy = Arg_GetInt32(args, 3);
     if (!InGrid(m, cx, cy)) return;
-    if (!CellIndexFits(m, value)) return Debug("tilemap_set() - tile index outside tile set size\n");
+    if (!CellIndexFits(m, value)) return TilemapDebug("tilemap_set() - tile index outside tile set size\n");
     Real(result, 1);
     Cell(m, cx, cy) = value;
 }
@@ -263,14 +263,14 @@ BUILTIN(tilemap_set_at_pixel) {
     if (!CellAtPixel(args, 2, __func__, true, &at)) return;
     const uint32_t value = Value(args, 1);
     if (!CellIndexFits(at.map, value))
-        return Debug("tilemap_set_at_pixel() - tile index outside tile set count\n");
+        return TilemapDebug("tilemap_set_at_pixel() - tile index outside tile set count\n");
     Real(result, 1);
     Cell(at.map, at.cx, at.cy) = value;
 }
 BUILTIN(tilemap_get) {
     NEED_PLAIN(3);
     CLayerTilemapElement* m = TilemapArg(args, 0);
-    if (!m) return Debug("tilemap_get() - couldn't find specified tilemap\n");
+    if (!m) return TilemapDebug("tilemap_get() - couldn't find specified tilemap\n");
     if (!m->cells) return Error_Show("tilemap_get() - tilemap element corrupted", false);
     const int32_t cx = Arg_GetInt32(args, 1), cy = Arg_GetInt32(args, 2);
     if (InGrid(m, cx, cy)) Unsigned(result, Cell(m, cx, cy));
@@ -315,7 +315,7 @@ const int* CurrentViewRect(int* r) {
 BUILTIN(draw_tilemap) {
     if (!Layer_ArgCount(argc, 3, Layer_WrongCount(__func__))) return;
     const CLayerTilemapElement* m = TilemapArg(args, 0);
-    if (!m) return Debug("draw_tilemap() - couldn't find specified tilemap\n");
+    if (!m) return TilemapDebug("draw_tilemap() - couldn't find specified tilemap\n");
     if (!m->cells) return Error_Show("draw_tilemap() - tilemap element corrupted", false);
     const TilemapDrawSource source{m->tileset, m->x, m->y, m->width, m->height, m->frame, m->cells, m->mask};
     int view[4];
@@ -326,10 +326,10 @@ BUILTIN(draw_tile) {
     if (!Layer_ArgCount(argc, 5, Layer_WrongCount(__func__))) return;
     const int32_t tileset = Arg_GetInt32(args, 0);
     const CBackgroundClass* set = Tileset(tileset);
-    if (!set) return Debug("draw_tile() - couldn't find specified tilemap\n");
+    if (!set) return TilemapDebug("draw_tile() - couldn't find specified tilemap\n");
     const uint32_t value = Value(args, 1);
     if ((value & kIndexBits) >= static_cast<uint32_t>(set->tile_count))
-        return Debug("draw_tile() - tile index outside tile set count\n");
+        return TilemapDebug("draw_tile() - tile index outside tile set count\n");
     int view[4];
     Tile_DrawOne(CurrentViewRect(view), tileset, value, Arg_GetInt32(args, 2), Arg_GetFloat(args, 3),
                  Arg_GetFloat(args, 4), CallerDepth(self));

@@ -81,17 +81,17 @@ const NamedReal kOsConstants[] = {
     {"fb_login_forcing_webview", 3}, {"fb_login_use_system_account", 4}, {"fb_login_forcing_safari", 5},
 };
 
-bool SetReal(ScriptValue* out, double value) {
+bool VexoSetReal(ScriptValue* out, double value) {
     ScriptValue_SetReal(out, value);
     return true;
 }
 
-bool GetOsType(CInstance*, int32_t, ScriptValue* out) { return SetReal(out, Platform_GetOsType()); }
-bool GetOsDevice(CInstance*, int32_t, ScriptValue* out) { return SetReal(out, -1); }
-bool GetOsVersion(CInstance*, int32_t, ScriptValue* out) { return SetReal(out, Platform_GetOsVersion()); }
-bool GetOsBrowser(CInstance*, int32_t, ScriptValue* out) { return SetReal(out, -1); }
-bool GetBrowserWidth(CInstance*, int32_t, ScriptValue* out) { return SetReal(out, Platform_GetBrowserWidth()); }
-bool GetBrowserHeight(CInstance*, int32_t, ScriptValue* out) { return SetReal(out, Platform_GetBrowserHeight()); }
+bool GetOsType(CInstance*, int32_t, ScriptValue* out) { return VexoSetReal(out, Platform_GetOsType()); }
+bool GetOsDevice(CInstance*, int32_t, ScriptValue* out) { return VexoSetReal(out, -1); }
+bool GetOsVersion(CInstance*, int32_t, ScriptValue* out) { return VexoSetReal(out, Platform_GetOsVersion()); }
+bool GetOsBrowser(CInstance*, int32_t, ScriptValue* out) { return VexoSetReal(out, -1); }
+bool GetBrowserWidth(CInstance*, int32_t, ScriptValue* out) { return VexoSetReal(out, Platform_GetBrowserWidth()); }
+bool GetBrowserHeight(CInstance*, int32_t, ScriptValue* out) { return VexoSetReal(out, Platform_GetBrowserHeight()); }
 
 } // namespace
 

@@ -29,6 +29,11 @@
 // with a fixed result. One row each; the shared implementation finds its
 // row by the name of the running entry.
 enum class FixedResult : uint8_t { Undefined, Zero, MinusOne, EmptyText, Idle };
+// The short names the tables of fixed answers are written with.
+namespace fixed_answer {
+constexpr FixedResult U = FixedResult::Undefined, Z = FixedResult::Zero, M = FixedResult::MinusOne,
+                      E = FixedResult::EmptyText;
+}
 struct FixedBuiltin {
     const char* name;
     int32_t argc;

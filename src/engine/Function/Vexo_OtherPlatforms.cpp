@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr FixedResult U = FixedResult::Undefined, Z = FixedResult::Zero, M = FixedResult::MinusOne;
+using fixed_answer::M;
+using fixed_answer::U;
+using fixed_answer::Z;
 const char* const kPhone = "Windows Phone functionality not supported on this platform\n";
 const char* const kWindows8 = "Windows8 functionality not supported\n";
 const char* const kPush = "Push notification functionality not supported on this platform\n";

@@ -183,7 +183,9 @@ VEXO_BUILTIN(F_AnalyticsEventExt) {
 
 // ---- Fixed answers ------------------------------------------------------------------------
 
-constexpr FixedResult U = FixedResult::Undefined, Z = FixedResult::Zero, E = FixedResult::EmptyText;
+using fixed_answer::E;
+using fixed_answer::U;
+using fixed_answer::Z;
 
 const FixedBuiltin kAchievementRows[] = {
     {"Vexo_LoginAchievements", 0, "", U, nullptr},

@@ -83,13 +83,13 @@ VEXO_BUILTIN(F_UrlGetDomain) { ScriptValue_SetString(result, "localhost"); }
 
 // ---- Digests ------------------------------------------------------------------------------
 
-struct Digest {
-    virtual ~Digest() = default;
+struct UrlDigest {
+    virtual ~UrlDigest() = default;
     virtual void Update(const void* bytes, size_t length) = 0;
     virtual std::string Text() = 0;
 };
 
-struct Md5Digest : Digest {
+struct Md5Digest : UrlDigest {
     MD5Context ctx;
     Md5Digest() { MD5_Init(&ctx); }
     void Update(const void* bytes, size_t length) override { MD5_Update(&ctx, bytes, length); }
@@ -101,7 +101,7 @@ struct Md5Digest : Digest {
     }
 };
 
-struct Sha1Digest : Digest {
+struct Sha1Digest : UrlDigest {
     SHA1Context ctx;
     Sha1Digest() { SHA1_Reset(&ctx); }
     void Update(const void* bytes, size_t length) override { SHA1_Input(&ctx, bytes, length); }
@@ -118,14 +118,14 @@ const char* TextArg(ScriptValue* arg) {
     return text ? text : "";
 }
 
-void DigestUtf8(ScriptValue* result, ScriptValue* arg, Digest& digest) {
+void DigestUtf8(ScriptValue* result, ScriptValue* arg, UrlDigest& digest) {
     const char* text = TextArg(arg);
     digest.Update(text, strlen(text));
     ScriptValue_SetString(result, digest.Text().c_str());
 }
 
 // Each character one 16-bit little-endian unit, no terminator.
-void DigestUnicode(ScriptValue* result, ScriptValue* arg, Digest& digest) {
+void DigestUnicode(ScriptValue* result, ScriptValue* arg, UrlDigest& digest) {
     const char* p = TextArg(arg);
     std::vector<uint8_t> units;
     while (*p) {
@@ -139,7 +139,7 @@ void DigestUnicode(ScriptValue* result, ScriptValue* arg, Digest& digest) {
 
 // A file of the save area, else of the program folder; a file in neither
 // (or one that cannot be read) gives the empty text.
-void DigestFile(ScriptValue* result, ScriptValue* arg, Digest& digest) {
+void DigestFile(ScriptValue* result, ScriptValue* arg, UrlDigest& digest) {
     const char* name = TextArg(arg);
     ScriptValue_SetString(result, "");
     if (LoadSave_SaveFileExists(name)) {
@@ -161,7 +161,7 @@ void DigestFile(ScriptValue* result, ScriptValue* arg, Digest& digest) {
     ScriptValue_SetString(result, digest.Text().c_str());
 }
 
-template <class D, void (*Run)(ScriptValue*, ScriptValue*, Digest&)>
+template <class D, void (*Run)(ScriptValue*, ScriptValue*, UrlDigest&)>
 VEXO_BUILTIN(F_Digest) {
     D digest;
     Run(result, arg, digest);

@@ -142,7 +142,7 @@ void SetVertex(TexVertex* v, float x, float y, float z, uint32_t colour, float u
 }
 
 // Two triangles over (x1, y1)-(x2, y2) with texture corners (u1, v1)-(u2, v2).
-void Quad(TexVertex* v, float x1, float y1, float x2, float y2, float z, uint32_t colour, float u1 = 0, float v1 = 0,
+void OverlayQuad(TexVertex* v, float x1, float y1, float x2, float y2, float z, uint32_t colour, float u1 = 0, float v1 = 0,
           float u2 = 0, float v2 = 0) {
     SetVertex(v++, x1, y1, z, colour, u1, v1);
     SetVertex(v++, x2, y1, z, colour, u2, v1);
@@ -163,7 +163,7 @@ void DrawTimingBars() {
         if (v != nullptr) {
             for (int32_t i = 0; i < O.markerCount; ++i) {
                 const DebugOverlayMarker& m = O.markers[i];
-                Quad(v + 6 * i, xOf(m.start), 10, xOf(m.end), 20, 0.5f, SwapRedBlue(m.colour));
+                OverlayQuad(v + 6 * i, xOf(m.start), 10, xOf(m.end), 20, 0.5f, SwapRedBlue(m.colour));
             }
         }
     }
@@ -365,7 +365,7 @@ float DebugOverlay_DrawText(float x, float y, float xScale, float yScale, uint32
         if (g == nullptr) continue;
         const float w = g[2] * xScale, h = g[3] * yScale;
         if (c != ' ' && v != nullptr) {
-            Quad(v + 6 * drawn, pen, top, pen + w, top + h, 0.7f, vertexColour, g[0] / 256.0f, g[1] / 128.0f,
+            OverlayQuad(v + 6 * drawn, pen, top, pen + w, top + h, 0.7f, vertexColour, g[0] / 256.0f, g[1] / 128.0f,
                  (g[0] + g[2]) / 256.0f, (g[1] + g[3]) / 128.0f);
             ++drawn;
         }
@@ -416,13 +416,13 @@ float DebugOverlay_LineHeight() { return static_cast<float>(g_DebugOverlayGlyphM
 
 void DebugOverlay_DrawRect(float x, float y, float width, float height, uint32_t colour) {
     auto* v = static_cast<TexVertex*>(Batch_AllocVertices(GFXPT_TRIANGLELIST, nullptr, 24, 6));
-    if (v != nullptr) Quad(v, x, y, x + width, y + height, 0.5f, colour);
+    if (v != nullptr) OverlayQuad(v, x, y, x + width, y + height, 0.5f, colour);
 }
 
 namespace {
 // The device manager opens the overlay's frame with the scene and draws the
 // overlay over every frame from the start of the program.
-const ServiceInstaller s_services([] {
+const ServiceInstaller s_debugOverlayServices([] {
     g_DisplayServices.drawOverlay = DebugOverlay_Draw;
     g_DisplayServices.beginOverlayFrame = DebugOverlay_BeginSceneFrame;
 });

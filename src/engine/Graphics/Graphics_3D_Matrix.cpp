@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
+constexpr float kMatrixDegToRad = 0.017453292f;
 
 struct MatrixStack {
     float slots[MatrixStack_Slots][16];
@@ -49,7 +49,7 @@ float* MatrixStack_Top() { return g_Stack.slots[g_Stack.depth]; }
 
 void Matrix_BuildTransform(float* out, float x, float y, float z, float xrot, float yrot, float zrot, float sx,
                            float sy, float sz) {
-    const float b = -xrot * kDegToRad, c = -yrot * kDegToRad, d = -zrot * kDegToRad;
+    const float b = -xrot * kMatrixDegToRad, c = -yrot * kMatrixDegToRad, d = -zrot * kMatrixDegToRad;
     const float sb = std::sin(b), cb = std::cos(b), sc = std::sin(c), cc = std::cos(c), sd = std::sin(d),
                 cd = std::cos(d);
     const float m[16] = {

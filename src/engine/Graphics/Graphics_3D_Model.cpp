@@ -327,7 +327,7 @@ bool Model3D_Draw(int index, float x, float y, float z, int64_t texture) {
 
 namespace {
 // The device manager releases the models' buffers from the start of the program.
-const ServiceInstaller s_services([] {
+const ServiceInstaller s_graphics3DModelServices([] {
     g_DisplayServices.modelsReleaseBuffers = Model3D_ReleaseBuffers;
 });
 }  // namespace

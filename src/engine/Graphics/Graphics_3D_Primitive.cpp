@@ -16,7 +16,7 @@ namespace {
 
 enum { POINTLIST = 1, LINELIST = 2, LINESTRIP = 3, TRIANGLELIST = 4, TRIANGLESTRIP = 5, TRIANGLEFAN = 6 };
 
-struct PrimitiveList {
+struct Primitive3DList {
     int kind = 0;
     int limit = 0;  // vertices before the list is drawn and started again
     int count = 0;
@@ -25,7 +25,7 @@ struct PrimitiveList {
     TexturePagePlace place;
     float texelWidth = 1, texelHeight = 1;
     D3DVertex vertices[D3DPrimitive_Capacity];
-} g_list;
+} g_3DList;
 
 bool Drawable(int kind) { return kind >= POINTLIST && kind <= TRIANGLEFAN; }
 
@@ -47,17 +47,17 @@ uint32_t DrawColour() { return Draw_GetVertexColour() & ~1u; }
 uint32_t GivenColour(uint32_t colour, float alpha) { return Colour_ToVertexARGB(colour | 1, Colour_AlphaToByte(alpha)); }
 
 void MapToPage(float& u, float& v) {
-    const TexturePagePlace& p = g_list.place;
+    const TexturePagePlace& p = g_3DList.place;
     if (!p.mapped) return;
-    u = (p.targetWidth * u + p.sourceX) * g_list.texelWidth;
-    v = (p.targetHeight * v + p.sourceY) * g_list.texelHeight;
+    u = (p.targetWidth * u + p.sourceX) * g_3DList.texelWidth;
+    v = (p.targetHeight * v + p.sourceY) * g_3DList.texelHeight;
 }
 
 void Add(const D3DVertex& vertex) {
-    if (g_list.count >= g_list.limit) D3DPrimitive_Restart();
+    if (g_3DList.count >= g_3DList.limit) D3DPrimitive_Restart();
     // A kind without a limit drops every vertex.
-    if (g_list.count >= g_list.limit) return;
-    g_list.vertices[g_list.count++] = vertex;
+    if (g_3DList.count >= g_3DList.limit) return;
+    g_3DList.vertices[g_3DList.count++] = vertex;
 }
 
 void AddMapped(D3DVertex vertex) {
@@ -68,57 +68,57 @@ void AddMapped(D3DVertex vertex) {
 }  // namespace
 
 void D3DPrimitive_Begin(int kind, int64_t texture) {
-    g_list.kind = kind;
-    g_list.limit = LimitOf(kind);
-    g_list.count = 0;
-    g_list.texture = -1;
-    g_list.place = {};
+    g_3DList.kind = kind;
+    g_3DList.limit = LimitOf(kind);
+    g_3DList.count = 0;
+    g_3DList.texture = -1;
+    g_3DList.place = {};
     DeviceTexture* device;
     TexturePageEntry* entry;
     if (!Texture_ResolveScriptValue(texture, &device, &entry)) return;
     if (!entry) {
-        g_list.texture = static_cast<int>(texture);
+        g_3DList.texture = static_cast<int>(texture);
         return;
     }
     const TextureSlot* page = Texture_GetSlot(entry->page);
-    g_list.texture = entry->page;
-    g_list.place = TexturePagePlace_Of(entry);
-    g_list.texelWidth = page->texelWidth;
-    g_list.texelHeight = page->texelHeight;
+    g_3DList.texture = entry->page;
+    g_3DList.place = TexturePagePlace_Of(entry);
+    g_3DList.texelWidth = page->texelWidth;
+    g_3DList.texelHeight = page->texelHeight;
 }
 
 void D3DPrimitive_End() {
-    if (!Drawable(g_list.kind)) return;
-    int n = WholeVertices(g_list.kind, g_list.count);
+    if (!Drawable(g_3DList.kind)) return;
+    int n = WholeVertices(g_3DList.kind, g_3DList.count);
     if (n < 1) return;
     if (g_D3DPrimitiveSink) {
-        g_D3DPrimitiveSink(g_list.kind, n, g_list.vertices);
+        g_D3DPrimitiveSink(g_3DList.kind, n, g_3DList.vertices);
         return;
     }
-    void* out = Batch_AllocVertices(g_list.kind, Texture_GetDevice(g_list.texture), sizeof(D3DVertex), n);
-    std::memcpy(out, g_list.vertices, sizeof(D3DVertex) * static_cast<size_t>(n));
+    void* out = Batch_AllocVertices(g_3DList.kind, Texture_GetDevice(g_3DList.texture), sizeof(D3DVertex), n);
+    std::memcpy(out, g_3DList.vertices, sizeof(D3DVertex) * static_cast<size_t>(n));
 }
 
 void D3DPrimitive_Restart() {
-    D3DVertex* v = g_list.vertices;
-    const int n = g_list.count;
+    D3DVertex* v = g_3DList.vertices;
+    const int n = g_3DList.count;
     D3DVertex carry[3];
     int kept = 0;
-    if (g_list.kind == LINESTRIP && n >= 1) {
+    if (g_3DList.kind == LINESTRIP && n >= 1) {
         carry[kept++] = v[n - 1];
-    } else if (g_list.kind == TRIANGLESTRIP && n >= 2) {
+    } else if (g_3DList.kind == TRIANGLESTRIP && n >= 2) {
         // An odd count repeats the second-to-last vertex: the triangles that
         // follow keep the winding they would have had.
         carry[kept++] = v[n - 2];
         if (n % 2) carry[kept++] = v[n - 2];
         carry[kept++] = v[n - 1];
-    } else if (g_list.kind == TRIANGLEFAN && n >= 2) {
+    } else if (g_3DList.kind == TRIANGLEFAN && n >= 2) {
         carry[kept++] = v[0];
         carry[kept++] = v[n - 1];
     }
     D3DPrimitive_End();
     std::memcpy(v, carry, sizeof(D3DVertex) * static_cast<size_t>(kept));
-    g_list.count = kept;
+    g_3DList.count = kept;
 }
 
 void D3DPrimitive_Vertex(float x, float y, float z) { Add({x, y, z, 0, 0, 0, DrawColour(), 0, 0}); }
@@ -218,18 +218,18 @@ void BottomFan(const Rim& rim, float z1, int64_t texture) {
 }
 
 // One face of a block: the triangles a, b, c and c, d, a.
-struct Corner {
+struct Corner3D {
     float x, y, z, u, v;
 };
-void Face(const Corner (&k)[4], float nx, float ny, float nz) {
+void Face3D(const Corner3D (&k)[4], float nx, float ny, float nz) {
     static constexpr int order[6] = {0, 1, 2, 2, 3, 0};
     for (int i : order) Put(k[i].x, k[i].y, k[i].z, nx, ny, nz, k[i].u, k[i].v);
 }
 
 // A flat quad as one triangle fan.
-void Quad(const Corner (&k)[4], float nx, float ny, float nz, int64_t texture) {
+void Quad3D(const Corner3D (&k)[4], float nx, float ny, float nz, int64_t texture) {
     D3DPrimitive_Begin(TRIANGLEFAN, texture);
-    for (const Corner& c : k) Put(c.x, c.y, c.z, nx, ny, nz, c.u, c.v);
+    for (const Corner3D& c : k) Put(c.x, c.y, c.z, nx, ny, nz, c.u, c.v);
     D3DPrimitive_End();
 }
 
@@ -238,12 +238,12 @@ void Quad(const Corner (&k)[4], float nx, float ny, float nz, int64_t texture) {
 void D3DShape_Block(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h, float v) {
     ShapeScope scope;
     D3DPrimitive_Begin(TRIANGLELIST, texture);
-    Face({{x1, y1, z1, 0, 0}, {x1, y2, z1, 0, v}, {x2, y2, z1, h, v}, {x2, y1, z1, h, 0}}, 0, 0, -1);
-    Face({{x1, y1, z2, 0, 0}, {x2, y1, z2, h, 0}, {x2, y2, z2, h, v}, {x1, y2, z2, 0, v}}, 0, 0, 1);
-    Face({{x1, y2, z1, 0, 0}, {x1, y2, z2, 0, v}, {x2, y2, z2, h, v}, {x2, y2, z1, h, 0}}, 0, 1, 0);
-    Face({{x2, y2, z1, 0, 0}, {x2, y2, z2, 0, v}, {x2, y1, z2, h, v}, {x2, y1, z1, h, 0}}, 1, 0, 0);
-    Face({{x2, y1, z1, 0, 0}, {x2, y1, z2, 0, v}, {x1, y1, z2, h, v}, {x1, y1, z1, h, 0}}, 0, -1, 0);
-    Face({{x1, y1, z1, 0, 0}, {x1, y1, z2, 0, v}, {x1, y2, z2, h, v}, {x1, y2, z1, h, 0}}, -1, 0, 0);
+    Face3D({{x1, y1, z1, 0, 0}, {x1, y2, z1, 0, v}, {x2, y2, z1, h, v}, {x2, y1, z1, h, 0}}, 0, 0, -1);
+    Face3D({{x1, y1, z2, 0, 0}, {x2, y1, z2, h, 0}, {x2, y2, z2, h, v}, {x1, y2, z2, 0, v}}, 0, 0, 1);
+    Face3D({{x1, y2, z1, 0, 0}, {x1, y2, z2, 0, v}, {x2, y2, z2, h, v}, {x2, y2, z1, h, 0}}, 0, 1, 0);
+    Face3D({{x2, y2, z1, 0, 0}, {x2, y2, z2, 0, v}, {x2, y1, z2, h, v}, {x2, y1, z1, h, 0}}, 1, 0, 0);
+    Face3D({{x2, y1, z1, 0, 0}, {x2, y1, z2, 0, v}, {x1, y1, z2, h, v}, {x1, y1, z1, h, 0}}, 0, -1, 0);
+    Face3D({{x1, y1, z1, 0, 0}, {x1, y1, z2, 0, v}, {x1, y2, z2, h, v}, {x1, y2, z1, h, 0}}, -1, 0, 0);
     D3DPrimitive_End();
 }
 
@@ -308,7 +308,7 @@ void D3DShape_Wall(float x1, float y1, float z1, float x2, float y2, float z2, i
     ShapeScope scope;
     const float length = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
     if (length == 0) return;
-    Quad({{x1, y1, z1, 0, 0}, {x2, y2, z1, h, 0}, {x2, y2, z2, h, v}, {x1, y1, z2, 0, v}}, (y2 - y1) / length,
+    Quad3D({{x1, y1, z1, 0, 0}, {x2, y2, z1, h, 0}, {x2, y2, z2, h, v}, {x1, y1, z2, 0, v}}, (y2 - y1) / length,
          -(x2 - x1) / length, 0, texture);
 }
 
@@ -316,6 +316,6 @@ void D3DShape_Floor(float x1, float y1, float z1, float x2, float y2, float z2, 
     ShapeScope scope;
     const float length = std::sqrt((x2 - x1) * (x2 - x1) + (z2 - z1) * (z2 - z1));
     if (length == 0) return;
-    Quad({{x1, y1, z1, 0, 0}, {x1, y2, z1, 0, v}, {x2, y2, z2, h, v}, {x2, y1, z2, h, 0}}, -(z2 - z1) / length, 0,
+    Quad3D({{x1, y1, z1, 0, 0}, {x1, y2, z1, 0, v}, {x2, y2, z2, h, v}, {x2, y1, z2, h, 0}}, -(z2 - z1) / length, 0,
          (x2 - x1) / length, texture);
 }

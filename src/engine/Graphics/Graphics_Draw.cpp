@@ -19,7 +19,7 @@ namespace {
 // Shapes move their vertices by the primitive offset; the projection's
 // half-pixel correction keeps it at one pixel throughout.
 constexpr float kOffset = 1.0f;
-constexpr float kPi = 3.1415927f;
+constexpr float kDrawPi = 3.1415927f;
 
 struct V16 {
     float x, y, z;
@@ -68,7 +68,7 @@ bool Whole(float v) { return std::floor(v) == v; }
 void BuildCircleTables(int n) {
     g_precision = n;
     for (int i = 0; i <= n; ++i) {
-        float angle = static_cast<float>(2 * i) * kPi / static_cast<float>(n);
+        float angle = static_cast<float>(2 * i) * kDrawPi / static_cast<float>(n);
         g_cos[i] = std::cos(angle);
         g_sin[i] = std::sin(angle);
     }

@@ -33,7 +33,7 @@ CHash<CSurface>& Table() {
 int g_nextId = 0;
 
 constexpr int kSavedWords = 516, kRecordWords = 14, kPushLimit = 496;
-uint32_t g_saved[kSavedWords];
+uint32_t g_savedWords[kSavedWords];
 int g_savedCount = 0;
 
 void Insert(const CSurface& s) {
@@ -178,7 +178,7 @@ bool Surface_SetTarget(int slot, int id) {
         return false;
     }
     const TransformState& t = g_Transforms;
-    uint32_t* r = &g_saved[g_savedCount];
+    uint32_t* r = &g_savedWords[g_savedCount];
     r[0] = static_cast<uint32_t>(t.viewportX);
     r[1] = static_cast<uint32_t>(t.viewportY);
     r[2] = static_cast<uint32_t>(t.viewportW);
@@ -208,7 +208,7 @@ bool Surface_ResetTarget() {
         return false;
     }
     g_savedCount -= kRecordWords;
-    const uint32_t* r = &g_saved[g_savedCount];
+    const uint32_t* r = &g_savedWords[g_savedCount];
     for (int i = 0; i < 4; ++i) g_SurfaceTarget[i] = static_cast<int>(r[10 + i]);
     g_SpriteNoCull = r[9] != 0;
     if (g_InGUIPass && g_savedCount == 0 && g_BeginGUIPass) {
@@ -271,7 +271,7 @@ bool Surface_DrawTiledExt(int id, float x, float y, float xscale, float yscale, 
 
 namespace {
 // The device manager forgets and frees surfaces from the start of the program.
-const ServiceInstaller s_services([] {
+const ServiceInstaller s_graphicsSurfaceServices([] {
     g_DisplayServices.surfacesForgetTargets = Surface_ForgetTargets;
     g_DisplayServices.surfacesFreeAll = Surface_FreeAll;
 });

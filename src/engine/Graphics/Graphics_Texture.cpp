@@ -271,7 +271,7 @@ bool Texture_ResolveScriptValue(int64_t value, DeviceTexture** device, TexturePa
 namespace {
 // A starting device reads the texture chunks into the texture list, empties
 // it, and makes its white texture there, from the start of the program.
-const ServiceInstaller s_services([] {
+const ServiceInstaller s_graphicsTextureServices([] {
     g_DisplayServices.textureRegisterChunkReaders = Graphics_RegisterChunkReaders;
     g_DisplayServices.texturesClear = TextureList_Clear;
     g_DisplayServices.textureFromPixels = Texture_CreateFromPixels;

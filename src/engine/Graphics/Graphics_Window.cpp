@@ -48,7 +48,7 @@ bool RunningRoomInfo(WindowRoomInfo* info) {
 WindowCameraQuery g_cameraQuery = nullptr;
 WindowRoomQuery g_roomQuery = RunningRoomInfo;
 
-constexpr float kPi = 3.1415927f;
+constexpr float kWindowPi = 3.1415927f;
 
 // The system cursor of each cursor constant 0 .. -22.
 constexpr int kCursorOf[23] = {
@@ -377,7 +377,7 @@ void Window_WindowToView(int index, int x, int y, int* roomX, int* roomY) {
         return;
     }
     float dx = ex - v.viewW / 2, dy = ey - v.viewH / 2;
-    float t = -v.angle * kPi / 180.0f;
+    float t = -v.angle * kWindowPi / 180.0f;
     float c = std::cos(t), s = std::sin(t);
     *roomX = Nearest(v.viewX + v.viewW / 2 + c * dx + s * dy);
     *roomY = Nearest(v.viewY + v.viewH / 2 - s * dx + c * dy);
@@ -403,7 +403,7 @@ void Window_ViewToWindow(int index, float x, float y, int* outX, int* outY) {
         *outY = Nearest(v.portY + cy);
         return;
     }
-    float t = v.angle * kPi / 180.0f;
+    float t = v.angle * kWindowPi / 180.0f;
     float c = std::cos(t), s = std::sin(t);
     float dx = cx - v.portW / 2, dy = cy - v.portH / 2;
     *outX = Nearest(v.portX + v.portW / 2 + c * dx + s * dy);
@@ -492,7 +492,7 @@ int Window_GetMouseY() { return IO_DeviceY[0]; }
 
 namespace {
 // Message boxes take the window's caption from the start of the program.
-const ServiceInstaller s_services([] {
+const ServiceInstaller s_graphicsWindowServices([] {
     g_ErrorSinkServices.windowCaption = Window_GetCaption;
 });
 }  // namespace

@@ -22,10 +22,10 @@ bool Particle_LayerMode() { return g_ParticleServices.layerMode && g_ParticleSer
 
 namespace {
 
-std::vector<std::unique_ptr<ParticleType>> g_Types;
+std::vector<std::unique_ptr<ParticleType>> g_ParticleTypes;
 std::vector<std::unique_ptr<ParticleSystem>> g_Systems;
 
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
+constexpr float kMainDegreesToRadians = 3.1415927f / 180.0f;
 constexpr float kSixth = 0.1666666716f;
 // Particles spawned by particles within one ageing pass are aged in that
 // pass and may spawn in turn; a cycle of spawning types would never end the
@@ -118,7 +118,7 @@ bool MakeParticles(int system, float x, float y, int type, int number) {
         g_DebugConsole.Output("part_particles_create :: particle system does not exist!\n");
         return false;
     }
-    const ParticleType* t = At(g_Types, type);
+    const ParticleType* t = At(g_ParticleTypes, type);
     if (!t) {
         g_DebugConsole.Output("part_particles_create :: particle type does not exist!\n");
         return false;
@@ -143,7 +143,7 @@ float Wave(float t) { return (t > 2 ? 4 - t : t) - 1; }
 void VectorToMotion(float h, float v, float* speed, float* direction) {
     float d = *direction;
     if (h != 0) {
-        float c = std::atan2(v, h) / kDegreesToRadians;
+        float c = std::atan2(v, h) / kMainDegreesToRadians;
         d = c <= 0 ? -c : 360 - c;
     } else if (v > 0) {
         d = 270;
@@ -164,7 +164,7 @@ void AgeAndSpawn(int system, ParticleSystem* ps) {
     for (size_t i = 0; i < ps->particles.size(); ++i) {
         Particle& p = ps->particles[i];
         p.age += 1;
-        const ParticleType* t = At(g_Types, p.type);
+        const ParticleType* t = At(g_ParticleTypes, p.type);
         const float x = p.x, y = p.y;
         const int type = p.type;
         if (p.age >= p.lifetime) p.alive = false;
@@ -194,7 +194,7 @@ void MoveParticles(ParticleSystem* ps) {
     const ParticleType* gravityOf = nullptr;
     float gx = 0, gy = 0;
     for (Particle& p : ps->particles) {
-        const ParticleType* t = At(g_Types, p.type);
+        const ParticleType* t = At(g_ParticleTypes, p.type);
         if (!t) continue;
         p.xprevious = p.x;
         p.yprevious = p.y;
@@ -204,12 +204,12 @@ void MoveParticles(ParticleSystem* ps) {
         p.angle += t->angle.increment;
         if (t->gravityAmount != 0) {
             if (t != gravityOf) {
-                const float g = t->gravityAmount, gd = t->gravityDirection * kDegreesToRadians;
+                const float g = t->gravityAmount, gd = t->gravityDirection * kMainDegreesToRadians;
                 gx = g * std::cos(gd);
                 gy = g * std::sin(gd);
                 gravityOf = t;
             }
-            const float d = p.direction * kDegreesToRadians;
+            const float d = p.direction * kMainDegreesToRadians;
             VectorToMotion(p.speed * std::cos(d) + gx, -p.speed * std::sin(d) - gy, &p.speed, &p.direction);
         }
         // The wiggles sway the motion; the stored speed and direction keep
@@ -218,7 +218,7 @@ void MoveParticles(ParticleSystem* ps) {
         if (t->direction.wiggle != 0)
             direction += t->direction.wiggle * Wave(static_cast<float>((p.age + 3 * p.seed) % 24) / 6.0f);
         if (t->speed.wiggle != 0) speed += t->speed.wiggle * Wave(static_cast<float>((p.age + 4 * p.seed) % 20) / 5.0f);
-        const float r = direction * kDegreesToRadians;
+        const float r = direction * kMainDegreesToRadians;
         p.x += std::cos(r) * speed;
         p.y -= std::sin(r) * speed;
     }
@@ -226,7 +226,7 @@ void MoveParticles(ParticleSystem* ps) {
 
 void UpdateAppearance(ParticleSystem* ps) {
     for (Particle& p : ps->particles) {
-        const ParticleType* t = At(g_Types, p.type);
+        const ParticleType* t = At(g_ParticleTypes, p.type);
         if (!t) continue;
         p.size += t->size.increment;
         if (p.size < 0) p.size = 0;
@@ -310,17 +310,17 @@ float Particle_AlphaAt(const ParticleType& t, int age, int lifetime) {
 
 // ---- Types ------------------------------------------------------------------------------
 
-int ParticleType_Create() { return TakeSlot(g_Types, std::make_unique<ParticleType>()); }
+int ParticleType_Create() { return TakeSlot(g_ParticleTypes, std::make_unique<ParticleType>()); }
 
 void ParticleType_Destroy(int type) {
-    if (At(g_Types, type)) g_Types[type].reset();
+    if (At(g_ParticleTypes, type)) g_ParticleTypes[type].reset();
 }
 
-bool ParticleType_Exists(int type) { return At(g_Types, type) != nullptr; }
-ParticleType* ParticleType_Get(int type) { return At(g_Types, type); }
+bool ParticleType_Exists(int type) { return At(g_ParticleTypes, type) != nullptr; }
+ParticleType* ParticleType_Get(int type) { return At(g_ParticleTypes, type); }
 
 void ParticleType_Clear(int type) {
-    ParticleType* t = At(g_Types, type);
+    ParticleType* t = At(g_ParticleTypes, type);
     if (!t) return;
     ParticleType cleared;
     cleared.additive = t->additive;
@@ -329,14 +329,14 @@ void ParticleType_Clear(int type) {
 }
 
 void ParticleType_SetShape(int type, int shape) {
-    if (ParticleType* t = At(g_Types, type)) {
+    if (ParticleType* t = At(g_ParticleTypes, type)) {
         t->shape = shape;
         t->sprite = -1;
     }
 }
 
 void ParticleType_SetSprite(int type, int sprite, bool animate, bool stretch, bool random) {
-    if (ParticleType* t = At(g_Types, type)) {
+    if (ParticleType* t = At(g_ParticleTypes, type)) {
         t->sprite = sprite;
         t->animate = animate;
         t->stretch = stretch;
@@ -345,54 +345,54 @@ void ParticleType_SetSprite(int type, int sprite, bool animate, bool stretch, bo
 }
 
 void ParticleType_SetSize(int type, float min, float max, float increment, float wiggle) {
-    if (ParticleType* t = At(g_Types, type)) t->size = {min, max, increment, wiggle};
+    if (ParticleType* t = At(g_ParticleTypes, type)) t->size = {min, max, increment, wiggle};
 }
 
 void ParticleType_SetScale(int type, float xscale, float yscale) {
-    if (ParticleType* t = At(g_Types, type)) {
+    if (ParticleType* t = At(g_ParticleTypes, type)) {
         t->xscale = xscale;
         t->yscale = yscale;
     }
 }
 
 void ParticleType_SetLife(int type, int min, int max) {
-    if (ParticleType* t = At(g_Types, type)) {
+    if (ParticleType* t = At(g_ParticleTypes, type)) {
         t->lifeMin = min;
         t->lifeMax = max;
     }
 }
 
 void ParticleType_SetStep(int type, int number, int spawned) {
-    if (ParticleType* t = At(g_Types, type)) {
+    if (ParticleType* t = At(g_ParticleTypes, type)) {
         t->stepNumber = number;
         t->stepType = spawned;
     }
 }
 
 void ParticleType_SetDeath(int type, int number, int spawned) {
-    if (ParticleType* t = At(g_Types, type)) {
+    if (ParticleType* t = At(g_ParticleTypes, type)) {
         t->deathNumber = number;
         t->deathType = spawned;
     }
 }
 
 void ParticleType_SetSpeed(int type, float min, float max, float increment, float wiggle) {
-    if (ParticleType* t = At(g_Types, type)) t->speed = {min, max, increment, wiggle};
+    if (ParticleType* t = At(g_ParticleTypes, type)) t->speed = {min, max, increment, wiggle};
 }
 
 void ParticleType_SetDirection(int type, float min, float max, float increment, float wiggle) {
-    if (ParticleType* t = At(g_Types, type)) t->direction = {min, max, increment, wiggle};
+    if (ParticleType* t = At(g_ParticleTypes, type)) t->direction = {min, max, increment, wiggle};
 }
 
 void ParticleType_SetGravity(int type, float amount, float direction) {
-    if (ParticleType* t = At(g_Types, type)) {
+    if (ParticleType* t = At(g_ParticleTypes, type)) {
         t->gravityAmount = amount;
         t->gravityDirection = direction;
     }
 }
 
 void ParticleType_SetOrientation(int type, float min, float max, float increment, float wiggle, bool relative) {
-    if (ParticleType* t = At(g_Types, type)) {
+    if (ParticleType* t = At(g_ParticleTypes, type)) {
         t->angle = {min, max, increment, wiggle};
         t->angleRelative = relative;
     }
@@ -401,7 +401,7 @@ void ParticleType_SetOrientation(int type, float min, float max, float increment
 namespace {
 
 void SetColours(int type, int mode, std::initializer_list<int32_t> values) {
-    ParticleType* t = At(g_Types, type);
+    ParticleType* t = At(g_ParticleTypes, type);
     if (!t) return;
     t->colourMode = mode;
     std::copy(values.begin(), values.end(), t->colour);
@@ -433,7 +433,7 @@ void ParticleType_SetAlpha2(int type, float start, float end) {
     ParticleType_SetAlpha3(type, start, (start + end) / 2, end);
 }
 void ParticleType_SetAlpha3(int type, float start, float middle, float end) {
-    if (ParticleType* t = At(g_Types, type)) {
+    if (ParticleType* t = At(g_ParticleTypes, type)) {
         t->alpha1 = start;
         t->alpha2 = middle;
         t->alpha3 = end;
@@ -441,11 +441,11 @@ void ParticleType_SetAlpha3(int type, float start, float middle, float end) {
 }
 
 void ParticleType_SetBlend(int type, bool additive) {
-    if (ParticleType* t = At(g_Types, type)) t->additive = additive;
+    if (ParticleType* t = At(g_ParticleTypes, type)) t->additive = additive;
 }
 
 void ParticleTypes_FreeAll() {
-    g_Types.clear();
+    g_ParticleTypes.clear();
     Effect_ForgetTypes();
 }
 

@@ -93,7 +93,7 @@ void Path_RegisterChunkReader() { GameData_RegisterChunk("PATH", Path_LoadChunk,
 
 namespace {
 // Instances follow paths from the start of the program.
-const ServiceInstaller s_services([] {
+const ServiceInstaller s_pathMainServices([] {
     g_InstanceServices.pathLength = [](int path) {
         const CPathClass* p = Path_Get(path);
         return p ? p->GetLength() : 0.0f;

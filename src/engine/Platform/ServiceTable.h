@@ -17,10 +17,11 @@ inline R Service_Ask(F entry, R fallback, Args&&... args) {
 }
 
 // Fills entries when the program starts, from the file of the area that owns
-// the answers, so that every entry is in place before main runs:
+// the answers, so that every entry is in place before main runs (named after
+// its file: the files of a folder may be compiled as one unit):
 //
 //     namespace {
-//     const ServiceInstaller s_services([] { g_DisplayServices.surfacesFreeAll = Surface_FreeAll; });
+//     const ServiceInstaller s_graphicsSurfaceServices([] { g_DisplayServices.surfacesFreeAll = Surface_FreeAll; });
 //     }
 struct ServiceInstaller {
     explicit ServiceInstaller(void (*install)()) { install(); }

@@ -582,7 +582,7 @@ void Layer_MoveDeactivatedToEnd(CRoomLayer* layer) {
 
 namespace {
 // Instances find their place on their layer from the start of the program.
-const ServiceInstaller s_services([] {
+const ServiceInstaller s_roomLayersServices([] {
     g_InstanceServices.layerResortInstance = [](CInstance* inst) { Layer_ResortInstance(RunningRoom, inst); };
 });
 }  // namespace

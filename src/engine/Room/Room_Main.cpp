@@ -377,7 +377,7 @@ bool Room_LoadChunk(const GameDataChunk& chunk) {
 
 namespace {
 // Instances find the running room's lists from the start of the program.
-const ServiceInstaller s_services([] {
+const ServiceInstaller s_roomMainServices([] {
     g_InstanceServices.roomInstances = [](bool deactivated) -> InstanceList* {
         if (!RunningRoom) return nullptr;
         return deactivated ? &RunningRoom->deactivated_instances : &RunningRoom->instances;

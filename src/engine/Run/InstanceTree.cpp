@@ -151,7 +151,7 @@ int InstanceTree_MovedCount() { return MovedList.count; }
 
 namespace {
 // Instances re-file themselves in the tree from the start of the program.
-const ServiceInstaller s_services([] {
+const ServiceInstaller s_instanceTreeServices([] {
     g_InstanceServices.treeUpdate = InstanceTree_Update;
     g_InstanceServices.treeRemove = InstanceTree_Remove;
     g_InstanceServices.treeSetDirty = InstanceTree_SetDirty;

@@ -30,7 +30,7 @@ int32_t PendingTransition = 0;
 
 namespace {
 
-constexpr double kPi = 3.1415927f;
+constexpr double kCommandPi = 3.1415927f;
 
 inline bool Live(const CInstance* inst) { return inst && !inst->destroyed && !inst->deactivated; }
 
@@ -408,7 +408,7 @@ static int StepCount(float maxDistance) {
 
 void Command_MoveContact(CInstance* inst, float direction, float maxDistance, bool all) {
     if (!inst || !FreeAt(inst, inst->x, inst->y, all)) return;
-    double d = (double)(float)(direction * kPi / 180.0);
+    double d = (double)(float)(direction * kCommandPi / 180.0);
     float c = (float)std::cos(d), s = (float)std::sin(d);
     for (int i = StepCount(maxDistance); i > 0; i--) {
         float nx = inst->x + c, ny = inst->y - s;
@@ -419,7 +419,7 @@ void Command_MoveContact(CInstance* inst, float direction, float maxDistance, bo
 
 bool Command_MoveOutside(CInstance* inst, float direction, float maxDistance, bool all) {
     if (!inst) return false;
-    double d = (double)(float)(direction * kPi / 180.0);
+    double d = (double)(float)(direction * kCommandPi / 180.0);
     float c = (float)std::cos(d), s = (float)std::sin(d);
     int steps = StepCount(maxDistance);
     for (int taken = 0; taken < steps && !FreeAt(inst, inst->x, inst->y, all); taken++)
@@ -437,7 +437,7 @@ void Command_MoveBounce(CInstance* inst, bool advanced, bool all) {
     if (advanced) {
         int base = 10 * (int)std::nearbyint(inst->direction / 10.0f);
         auto freeAt = [&](int angle) {
-            double a = angle * kPi / 180.0;
+            double a = angle * kCommandPi / 180.0;
             return FreeAt(inst, (float)(inst->x + inst->speed * std::cos(a)), (float)(inst->y - inst->speed * std::sin(a)),
                           all);
         };

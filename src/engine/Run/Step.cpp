@@ -25,7 +25,7 @@
 #include "Sprite/Sprite_Main.h"
 #include "Timeline/Timeline_Main.h"
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kStepPi = 3.14159265358979323846;
 
 #define HOOK(name, ...) \
     do { \
@@ -158,7 +158,7 @@ static bool View_GetArea(const CRoomClass* room, int view, ViewArea* out) {
           g_FrameHooks.camera_corners(v.camera, a.cx, a.cy))) {
         // The room points that the view's corners show, turned about its
         // centre as the mouse mapping turns them.
-        double t = -(double)v.angle * kPi / 180.0, c = std::cos(t), s = std::sin(t);
+        double t = -(double)v.angle * kStepPi / 180.0, c = std::cos(t), s = std::sin(t);
         double mx = (double)v.xview + v.wview / 2.0, my = (double)v.yview + v.hview / 2.0;
         const double dx[4] = {-1, 1, 1, -1}, dy[4] = {-1, -1, 1, 1};
         for (int i = 0; i < 4; i++) {

@@ -21,7 +21,7 @@ const CompiledNameHooks kCoreNames = {
     Variable_GetId,
     Builtin_FindCallableId,
 };
-const CompiledNameHooks* g_Names = &kCoreNames;
+const CompiledNameHooks* g_NameHooks = &kCoreNames;
 
 // A game whose data switches the script-object runtime on starts it on
 // its new globals object, once per load.
@@ -50,7 +50,7 @@ const CompiledScriptEntry* CompiledGameLink_Entry(int32_t codeId) {
     return entry->function ? entry : nullptr;
 }
 
-void CompiledGameLink_SetNameHooks(const CompiledNameHooks* hooks) { g_Names = hooks ? hooks : &kCoreNames; }
+void CompiledGameLink_SetNameHooks(const CompiledNameHooks* hooks) { g_NameHooks = hooks ? hooks : &kCoreNames; }
 
 void CompiledGameLink_PrepareVariables() {
     if (g_GameRunsBytecode) {
@@ -65,12 +65,12 @@ void CompiledGameLink_PrepareVariables() {
     int32_t globals = link && link->globalVariableCount > 0 ? link->globalVariableCount : 0;
     int32_t instances = link && link->instanceVariableCount > 0 ? link->instanceVariableCount : 0;
     if (link != nullptr) {
-        g_Names->initNameTables(globals, instances, 0);
+        g_NameHooks->initNameTables(globals, instances, 0);
         int32_t slot = 0;
         for (CompiledNameCell* const* cell = link->variableCells; cell && *cell; ++cell, ++slot) {
-            if (slot < instances) g_Names->addName((*cell)->name, VARIABLE_SCOPE_SELF, slot);
-            if (slot < globals) g_Names->addName((*cell)->name, VARIABLE_SCOPE_GLOBAL, slot);
-            if ((*cell)->id == -1) (*cell)->id = g_Names->findBuiltinVariable((*cell)->name);
+            if (slot < instances) g_NameHooks->addName((*cell)->name, VARIABLE_SCOPE_SELF, slot);
+            if (slot < globals) g_NameHooks->addName((*cell)->name, VARIABLE_SCOPE_GLOBAL, slot);
+            if ((*cell)->id == -1) (*cell)->id = g_NameHooks->findBuiltinVariable((*cell)->name);
         }
     }
     Variable_CreateGlobals(globals, instances);
@@ -81,11 +81,11 @@ void CompiledGameLink_ResolveNames() {
     const CompiledGameLink* link = g_Current;
     if (link == nullptr || g_GameRunsBytecode) return;
     for (CompiledNameCell* const* cell = link->variableCells; cell && *cell; ++cell) {
-        (*cell)->id = g_Names->getVariableId((*cell)->name);
+        (*cell)->id = g_NameHooks->getVariableId((*cell)->name);
     }
     for (CompiledNameCell* const* cell = link->functionCells; cell && *cell; ++cell) {
         int32_t id = -1;
-        if (!g_Names->findCallableId((*cell)->name, &id)) id = -1;
+        if (!g_NameHooks->findCallableId((*cell)->name, &id)) id = -1;
         (*cell)->id = id;
     }
 }

@@ -29,8 +29,8 @@ LoadedGame g_LoadedGame;
 
 namespace {
 
-void DebugPrint(const char* format, ...) KESTRUNE_PRINTF(1, 2);
-void DebugPrint(const char* format, ...) {
+void LoadDebugPrint(const char* format, ...) KESTRUNE_PRINTF(1, 2);
+void LoadDebugPrint(const char* format, ...) {
     if (g_DebugOutputFileName == nullptr) return;  // the debug console is silent without "-debugoutput"
     char text[2048];
     va_list args;
@@ -62,7 +62,7 @@ bool OrientationValue(const IniFile* ini, const char* key) {
 void ReadOptionsFile(LoadedGame& game) {
     std::string path = game.programDirectory + "options.ini";
     if (!File_Exists(path)) return;
-    DebugPrint("INIFile %s Exists, loading....\n", path.c_str());
+    LoadDebugPrint("INIFile %s Exists, loading....\n", path.c_str());
     int size = 0;
     uint8_t* text = LoadSave_ReadWholeFile(path, &size);
     if (text == nullptr) return;
@@ -128,7 +128,7 @@ void Runner_TakeDebugSymbols(LoadedGame& game, uint8_t* bytes, uint32_t size) {
         if (length > view.size - pos - 8) break;
         const uint8_t* tag = bytes + pos;
         uint32_t data = pos + 8;
-        DebugPrint("Process Chunk: %.4s   %u\n", reinterpret_cast<const char*>(tag), length);
+        LoadDebugPrint("Process Chunk: %.4s   %u\n", reinterpret_cast<const char*>(tag), length);
         if (length >= 4) {
             if (std::memcmp(tag, "DBGI", 4) == 0) {
                 game.debugInfoOffset = data + 4;
@@ -164,7 +164,7 @@ std::string Runner_FindGameFile(const std::string& executablePath) {
 bool RunnerLoadGame(const LoadRequest& request, std::string* error) {
     Runner_ReleaseGame();
     LoadedGame& game = g_LoadedGame;
-    DebugPrint("RunnerLoadGame: %s\n", request.gamePath.empty() ? "(null)" : request.gamePath.c_str());
+    LoadDebugPrint("RunnerLoadGame: %s\n", request.gamePath.empty() ? "(null)" : request.gamePath.c_str());
     CompiledGameLink_Init(&game.link);
     CompiledGameLink_SetCurrent(&game.link);
 
@@ -185,7 +185,7 @@ bool RunnerLoadGame(const LoadRequest& request, std::string* error) {
                 game.gamePath.clear();
             }
         }
-        if (!game.gamePath.empty()) DebugPrint("RunnerLoadGame() - %s\n", game.gamePath.c_str());
+        if (!game.gamePath.empty()) LoadDebugPrint("RunnerLoadGame() - %s\n", game.gamePath.c_str());
     } else {
         // Neither compiled-in data nor a game file: ask the user for one.
         std::string chosen = File_ChooseGameFile();
@@ -202,7 +202,7 @@ bool RunnerLoadGame(const LoadRequest& request, std::string* error) {
     ReadOptionsFile(game);
     ReadDebugSymbols(game);
 
-    DebugPrint("Reading File %s\n", game.gamePath.c_str());
+    LoadDebugPrint("Reading File %s\n", game.gamePath.c_str());
     if (compiledIn) {
         // A copy for this pass: the readers rewrite records in place, and a
         // restart must read the data as it was built. A private view of the
@@ -220,7 +220,7 @@ bool RunnerLoadGame(const LoadRequest& request, std::string* error) {
         game.block = LoadSave_ReadWholeFile(game.gamePath, &size);
         game.size = game.block ? static_cast<uint32_t>(size) : 0;
         if (game.block) {
-            DebugPrint("Loaded File %s(%d)\n", game.gamePath.c_str(), size);
+            LoadDebugPrint("Loaded File %s(%d)\n", game.gamePath.c_str(), size);
         } else {
             g_OutputConsole.Output("FAILED to load File %s\n", game.gamePath.c_str());
         }
@@ -229,7 +229,7 @@ bool RunnerLoadGame(const LoadRequest& request, std::string* error) {
         *error = "Unable to find game!!: " + game.gamePath;
         return false;
     }
-    if (game.size >= 4 && std::memcmp(game.block, "FORM", 4) == 0) DebugPrint("IFF wad found\n");
+    if (game.size >= 4 && std::memcmp(game.block, "FORM", 4) == 0) LoadDebugPrint("IFF wad found\n");
     return true;
 }
 

@@ -298,7 +298,7 @@ bool CollideMask(int sprite, int frame, const IntRect& box, int x, int y, float 
 
 // Instances take their frames, boxes and masks from the sprites from the
 // start of the program.
-const ServiceInstaller s_services([] {
+const ServiceInstaller s_spriteMainServices([] {
     InstanceServices& sv = g_InstanceServices;
     sv.spriteMask = MaskInfo;
     sv.maskCollidePoint = CollidePoint;

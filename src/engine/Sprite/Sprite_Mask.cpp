@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kMaskPi = 3.1415927f;
 constexpr float kUnrotated = 0.0001f;
 constexpr uint32_t kAlphaBits = 0xFF000000u;
 
@@ -38,7 +38,7 @@ struct FrameMap {
     FrameMap(const CSprite& sprite, int ix, int iy, float xs, float ys, float angle)
         : x(ix), y(iy), xorigin(sprite.xorigin), yorigin(sprite.yorigin), width(sprite.width),
           height(sprite.height), xscale(xs), yscale(ys) {
-        float a = -angle * kPi / 180.0f;
+        float a = -angle * kMaskPi / 180.0f;
         s = std::sin(a);
         c = std::cos(a);
         ixscale = 1.0f / xs;

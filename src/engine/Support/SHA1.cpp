@@ -5,7 +5,7 @@
 
 namespace {
 
-inline uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+inline uint32_t Sha1Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
 void ProcessBlock(SHA1Context* ctx) {
     static const uint32_t kK[4] = {0x5A827999, 0x6ED9EBA1, 0x8F1BBCDC, 0xCA62C1D6};
@@ -13,7 +13,7 @@ void ProcessBlock(SHA1Context* ctx) {
     for (int t = 0; t < 16; ++t)
         w[t] = uint32_t(ctx->messageBlock[t * 4]) << 24 | uint32_t(ctx->messageBlock[t * 4 + 1]) << 16 |
                uint32_t(ctx->messageBlock[t * 4 + 2]) << 8 | uint32_t(ctx->messageBlock[t * 4 + 3]);
-    for (int t = 16; t < 80; ++t) w[t] = Rotl(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
+    for (int t = 16; t < 80; ++t) w[t] = Sha1Rotl(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
 
     uint32_t a = ctx->state[0], b = ctx->state[1], c = ctx->state[2], d = ctx->state[3], e = ctx->state[4];
     for (int t = 0; t < 80; ++t) {
@@ -22,10 +22,10 @@ void ProcessBlock(SHA1Context* ctx) {
         else if (t < 40) f = b ^ c ^ d;
         else if (t < 60) f = (b & c) | (b & d) | (c & d);
         else f = b ^ c ^ d;
-        uint32_t temp = Rotl(a, 5) + f + e + w[t] + kK[t / 20];
+        uint32_t temp = Sha1Rotl(a, 5) + f + e + w[t] + kK[t / 20];
         e = d;
         d = c;
-        c = Rotl(b, 30);
+        c = Sha1Rotl(b, 30);
         b = a;
         a = temp;
     }

@@ -13,7 +13,7 @@ namespace {
 constexpr uint64_t kMaxWrite = uint64_t(1) << 31;
 constexpr uint32_t kInflateBlock = 16384;
 
-int HexNibble(char c) { return (c & 64) ? (c & 15) + 9 : (c & 15); }
+int StreamHexNibble(char c) { return (c & 64) ? (c & 15) + 9 : (c & 15); }
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
@@ -166,7 +166,7 @@ void CStream::FromHexText(const char* text) {
     m_position = 0;
     m_notOwned = false;
     for (uint64_t i = 0; i < count; ++i)
-        m_buffer[i] = uint8_t((HexNibble(text[i * 2]) * 16 + HexNibble(text[i * 2 + 1])) & 255);
+        m_buffer[i] = uint8_t((StreamHexNibble(text[i * 2]) * 16 + StreamHexNibble(text[i * 2 + 1])) & 255);
 }
 
 void CStream::CopyFrom(CStream* source, uint64_t count, bool share) {

@@ -734,3 +734,7 @@ void BuiltinVar_RegisterGlobalVariables() {
 #undef RW
 #undef RO
 }
+
+#undef GETTER
+#undef SETTER
+#undef UNUSED_SELF_INDEX

@@ -12,7 +12,7 @@ struct GatherList {
     int count = 0;
 } g_Gather;
 
-inline bool Live(const CInstance* inst) { return !inst->destroyed && !inst->deactivated; }
+inline bool LiveInScope(const CInstance* inst) { return !inst->destroyed && !inst->deactivated; }
 
 void Unlink(CInstance* inst) {
     WithLink& l = inst->with_link;
@@ -62,14 +62,14 @@ int32_t With_CollectObject(WithIterator* it, CInstance** self, CInstance** other
     if (!obj) return 0;
     WithList_Reset();
     for (ObjectInstanceNode* n = obj->all_instances.head; n; n = n->next)
-        if (Live(n->instance)) WithList_Append(n->instance);
+        if (LiveInScope(n->instance)) WithList_Append(n->instance);
     for (int i = 0; i < ChangedObjectList.count; i++) {
         CInstance* inst = ChangedObjectList.items[i];
-        if (Live(inst) && inst->object_index == objectIndex) WithList_Append(inst);
+        if (LiveInScope(inst) && inst->object_index == objectIndex) WithList_Append(inst);
     }
     for (int i = 0; i < ActivationList.count; i++) {
         CInstance* inst = ActivationList.items[i];
-        if (Live(inst) && inst->object_index == objectIndex) WithList_Append(inst);
+        if (LiveInScope(inst) && inst->object_index == objectIndex) WithList_Append(inst);
     }
     int count = g_Gather.count;
     if (count == 0) return 0;
@@ -112,14 +112,14 @@ int32_t With_Begin(WithIterator* it, CInstance** self, CInstance** other, int ta
         InstanceList* live = RunningRoomInstances();
         CInstance* head = live ? live->head : nullptr;
         for (CInstance* inst = head; inst; inst = inst->next)
-            if (Live(inst)) count++;
+            if (LiveInScope(inst)) count++;
         if (count == 0) return 0;
         CInstance** block = NewBlock(count);
         *other = it->savedSelf;
         CInstance* held = nullptr;
         int stored = 1;
         for (CInstance* inst = head; inst; inst = inst->next) {
-            if (!Live(inst)) continue;
+            if (!LiveInScope(inst)) continue;
             if (held) block[stored++] = held;
             held = inst;
         }
@@ -132,7 +132,7 @@ int32_t With_Begin(WithIterator* it, CInstance** self, CInstance** other, int ta
     }
     if (target >= 100000) {
         CInstance* inst = Instance_FindById(target);
-        if (!inst || !Live(inst)) return 0;
+        if (!inst || !LiveInScope(inst)) return 0;
         it->targets = NewBlock(1);
         it->cursor = it->targets + 1;
         *other = it->savedSelf;

@@ -12,7 +12,7 @@ namespace ksl {
 
 namespace {
 
-constexpr double kForward = 8;
+constexpr double kForwardInput = 8;
 constexpr double kWarpIn = 79, kOnWall = 62;  // states 79 and 62
 constexpr double kStairsUp = 30, kStairsDown = 31;
 constexpr double kWallAhead = 4;  // pixels ahead of the origin for the wall state
@@ -27,7 +27,7 @@ void manCollideX(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_manCollideX");
     if (Untouchable(self)) return;
     const double hspd = Real(self, kslVar_hspd);
-    if (Gt(std::fabs(hspd), 0) && checkPlayerIndexButtonDown(self, other, Real(self, kslVar_playerIndex), kForward)) {
+    if (Gt(std::fabs(hspd), 0) && checkPlayerIndexButtonDown(self, other, Real(self, kslVar_playerIndex), kForwardInput)) {
         if (StateIn(self, {st::run, st::runWeaponCocked, st::slide, st::jumpUp, st::jumpUpWeaponCocked, st::dropDown,
                            st::dropDownWeaponCocked})) {
             if (Gt(hspd, 0)) Set(self, kslVar_facingXScale, 1);

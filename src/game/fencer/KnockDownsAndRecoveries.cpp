@@ -12,8 +12,8 @@ namespace ksl {
 
 namespace {
 
-constexpr double kLyingOnTheBack = 47, kFallingOver = 28;
-constexpr double kGravity = 0.33;
+constexpr double kKnockedOnTheBack = 47, kKnockedFallingOver = 28;
+constexpr double kKnockedGravity = 0.33;
 constexpr double kDisarmedRumble = 0.4;
 
 }  // namespace
@@ -28,8 +28,8 @@ void batman(CInstance* self, CInstance* other, StateCall&) {
 // the rise is spent.
 void bounceOffGround(CInstance* self, CInstance* other, StateCall&) {
     setFleshSprite(self, other, spr::sManBounceOffGround);
-    if (!Lt(Real(self, kslVar_vspd), 0)) return set_nextState(self, other, kFallingOver);
-    applyGravity(self, other, kGravity);
+    if (!Lt(Real(self, kslVar_vspd), 0)) return set_nextState(self, other, kKnockedFallingOver);
+    applyGravity(self, other, kKnockedGravity);
 }
 
 void disarmed(CInstance* self, CInstance* other, StateCall&) {
@@ -57,7 +57,7 @@ void fallingHeadFirst(CInstance* self, CInstance* other, StateCall&) {
 // Falling over after the bounce, onto the back.
 void fallingOver(CInstance* self, CInstance* other, StateCall&) {
     setFleshSprite(self, other, spr::sManFallOverForward);
-    if (Is(self, kslVar_onGround)) return set_nextState(self, other, kLyingOnTheBack);
+    if (Is(self, kslVar_onGround)) return set_nextState(self, other, kKnockedOnTheBack);
     frameSpeedLoop(self, other, 0.7, false);
 }
 

@@ -11,8 +11,8 @@ namespace ksl {
 
 namespace {
 
-constexpr double kLeft = 0, kRight = 1, kDown = 3, kForward = 8;
-constexpr double kReach = 7;            // from the hands to a ledge
+constexpr double kLedgeLeft = 0, kLedgeRight = 1, kLedgeDown = 3, kLedgeForward = 8;
+constexpr double kLedgeReach = 7;            // from the hands to a ledge
 constexpr double kBelowLowest = 16;     // how far below the lowest platform counts as past it
 constexpr double kRunningSlide = 61;    // state 61
 
@@ -30,10 +30,10 @@ bool tryToGrabALedge(CInstance* self, CInstance* other) {
     double ledge = Call(kslFunc_instance_nearest, self, other, x, y, obj::Ledge).Real();
     if (!Gt(ledge, 0)) return false;
     double ledgeX = RealOf(ledge, kslVar_x), ledgeY = RealOf(ledge, kslVar_y);
-    if (!Held(self, other, Gt(ledgeX, x) ? kRight : kLeft)) return false;
+    if (!Held(self, other, Gt(ledgeX, x) ? kLedgeRight : kLedgeLeft)) return false;
 
     double hands = y - Call(kslFunc_sprite_get_height, self, other, spr::sManMask).Real() * 0.5;
-    if (!Lt(Call(kslFunc_point_distance, self, other, x, hands, ledgeX, ledgeY).Real(), kReach)) return false;
+    if (!Lt(Call(kslFunc_point_distance, self, other, x, hands, ledgeX, ledgeY).Real(), kLedgeReach)) return false;
     set_nextState(self, other, st::hangingOnEdge);
     return true;
 }
@@ -57,8 +57,8 @@ bool pastLowestPlatform(CInstance* self, CInstance* other) {
 
 bool landSlidingOrCrawling(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_landSlidingOrCrawling");
-    if (!Held(self, other, kDown)) return false;
-    if (Gt(std::fabs(Real(self, kslVar_hspd)), 0.1) && Held(self, other, kForward)) {
+    if (!Held(self, other, kLedgeDown)) return false;
+    if (Gt(std::fabs(Real(self, kslVar_hspd)), 0.1) && Held(self, other, kLedgeForward)) {
         set_nextState(self, other, isRunning(self, other) ? kRunningSlide : st::slide);
     } else {
         set_nextState(self, other, st::crawl);

@@ -10,7 +10,7 @@ namespace ksl {
 
 namespace {
 
-constexpr double kVariedPitch = 2;
+constexpr double kPickUpPitch = 2;
 
 }  // namespace
 
@@ -24,7 +24,7 @@ void tryToPickup(CInstance* self, CInstance* other) {
     kill(self, other, container);
     Set(self, kslVar_stance, st::loStance);
     playSoundAtLoopEffect(self, other, snd::sfxPickUpSword, Real(self, kslVar_x), Real(self, kslVar_y), 0,
-                          kVariedPitch);
+                          kPickUpPitch);
 }
 
 double find_overlapping_PickupContainer(CInstance* self, CInstance* other, double target) {

@@ -18,12 +18,12 @@ using namespace body;
 
 namespace {
 
-constexpr double kSwordDrawnBack = 32;
+constexpr double kRunSwordDrawnBack = 32;
 constexpr double kRunTop = 2.5, kRunSlow = 0.1;
 constexpr double kRunHalfway = kRunTop - (kRunTop - kRunSlow) * 0.5;  // 1.3
 constexpr double kCockedRunTop = 2.25;
 constexpr double kKeepsRunning = 4;  // with no direction held, a run this fast goes on
-constexpr double kHeldToRun = 10;
+constexpr double kRunHeldToRun = 10;
 
 double SkidFrame(CInstance* self, CInstance* other, double topSpeed) {
     return Speed(self) / topSpeed * Call(kslFunc_sprite_get_number, self, other, spr::sManSkid).Real();
@@ -122,7 +122,7 @@ void runWeaponCocked(CInstance* self, CInstance* other, StateCall&) {
     }
     if (NoDirectionHeld(self, other)) {
         applyHorizontalFriction(self, other, 0.2);
-        if (Lt(Speed(self), kKeepsRunning)) set_nextState(self, other, kSwordDrawnBack);
+        if (Lt(Speed(self), kKeepsRunning)) set_nextState(self, other, kRunSwordDrawnBack);
     }
 }
 
@@ -144,7 +144,7 @@ void swordDrawnBack(CInstance* self, CInstance* other, StateCall&) {
     }
     stepLeftAndRightAccelFric(self, other, 2, 0.1);
     CountRunButtonHeld(self, other);
-    if (Gt(Real(self, kslVar_runButtonHeldCounter), kHeldToRun)) {
+    if (Gt(Real(self, kslVar_runButtonHeldCounter), kRunHeldToRun)) {
         set_nextState(self, other, st::runWeaponCocked);
         return;
     }

@@ -10,14 +10,14 @@ namespace ksl {
 
 namespace {
 
-constexpr double kLeft = 0, kRight = 1;
+constexpr double kStepLeft = 0, kStepRight = 1;
 constexpr double kFistWeapon = 1;
 constexpr double kUnarmedRun = 2.9, kArmedRun = 2.5;
 constexpr double kFootworkStep = 2, kContinuingStep = 1.8;  // stepLeftAndRight's own sizes
 constexpr double kFootstepVolume = 0.5;
 constexpr double kTurnAroundPeriod = 10;
 
-bool Held(CInstance* self, CInstance* other, double button) {
+bool HeldToStep(CInstance* self, CInstance* other, double button) {
     return checkPlayerIndexButtonDown(self, other, Real(self, kslVar_playerIndex), button);
 }
 
@@ -49,7 +49,7 @@ void clampHorizRunBasedOnWeapon(CInstance* self, CInstance* other) {
 // only then does the fencer turn. No top speed here.
 void moveLeftAndRightAccelFric(CInstance* self, CInstance* other, double accel, double fric) {
     ScriptTraceScope trace("ksl_Script_moveLeftAndRightAccelFric");
-    if (Held(self, other, kLeft)) {
+    if (HeldToStep(self, other, kStepLeft)) {
         if (Gt(Real(self, kslVar_hspd), 0)) {
             Set(self, kslVar_hspd, approach(Real(self, kslVar_hspd), 0, fric));
         } else {
@@ -57,7 +57,7 @@ void moveLeftAndRightAccelFric(CInstance* self, CInstance* other, double accel, 
         }
         Set(self, kslVar_hspd, Real(self, kslVar_hspd) - accel);
     }
-    if (Held(self, other, kRight)) {
+    if (HeldToStep(self, other, kStepRight)) {
         if (Lt(Real(self, kslVar_hspd), 0)) {
             Set(self, kslVar_hspd, approach(Real(self, kslVar_hspd), 0, fric));
         } else {
@@ -76,7 +76,7 @@ void stepLeftAndRightAccelFric(CInstance* self, CInstance* other, double step, d
                         snd::sfxFenceStep3, snd::sfxFenceStep4)
                        .Real();
     for (double dir : {1.0, -1.0}) {
-        if (!Pressed(self, other, dir > 0 ? kRight : kLeft)) continue;
+        if (!Pressed(self, other, dir > 0 ? kStepRight : kStepLeft)) continue;
         Impulse(self, dir, step, kContinuingStep);
         PlayFootstep(self, other, sound);
     }
@@ -86,7 +86,7 @@ void stepLeftAndRightAccelFric(CInstance* self, CInstance* other, double step, d
 void stepLeftAndRight(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_stepLeftAndRight");
     for (double dir : {1.0, -1.0}) {
-        if (!Pressed(self, other, dir > 0 ? kRight : kLeft) || Is(self, kslVar_recoveryTimer)) continue;
+        if (!Pressed(self, other, dir > 0 ? kStepRight : kStepLeft) || Is(self, kslVar_recoveryTimer)) continue;
         Impulse(self, dir, kFootworkStep, kContinuingStep);
         PlayFootstep(self, other, Call(kslFunc_choose, self, other, snd::sndStep, snd::sndStep2).Real());
     }

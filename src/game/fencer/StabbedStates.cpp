@@ -16,7 +16,7 @@ namespace ksl {
 
 namespace {
 
-constexpr double kRumble = 0.5;
+constexpr double kStabbedRumble = 0.5;
 constexpr double kFramesOffTheBlade = 6;  // one more frame without it collapses
 constexpr double kDryFrames = 10;         // no blood flows before the state's eleventh frame
 constexpr double kLongestStand = 600;
@@ -50,7 +50,7 @@ double Opponent(CInstance* self, CInstance* other) { return playerGetOtherPlayer
 }  // namespace
 
 void stabbedDucking(CInstance* self, CInstance* other, StateCall& call) {
-    setRumble(Real(self, kslVar_playerIndex), kRumble);
+    setRumble(Real(self, kslVar_playerIndex), kStabbedRumble);
     setFleshSprite(self, other, spr::sManHitCrawl);
     if (!Is(self, kslVar_onGround)) return set_nextState(self, other, st::fallingDead);
     if (CameOffTheBlade(self, other, st::duckingCollapse)) return;
@@ -64,7 +64,7 @@ void stabbedDucking(CInstance* self, CInstance* other, StateCall& call) {
 }
 
 void stabbedMidAir(CInstance* self, CInstance* other, StateCall&) {
-    setRumble(Real(self, kslVar_playerIndex), kRumble);
+    setRumble(Real(self, kslVar_playerIndex), kStabbedRumble);
     setFleshSprite(self, other, spr::sManMidAirCollapse);
     if (Is(self, kslVar_onGround)) return set_nextState(self, other, st::stabbedStanding);
     if (CameOffTheBlade(self, other, st::fallingDead)) return;
@@ -72,7 +72,7 @@ void stabbedMidAir(CInstance* self, CInstance* other, StateCall&) {
 }
 
 void stabbedStanding(CInstance* self, CInstance* other, StateCall&) {
-    setRumble(Real(self, kslVar_playerIndex), kRumble);
+    setRumble(Real(self, kslVar_playerIndex), kStabbedRumble);
     body::SpriteByStance(self, other, {spr::sManHitHi, spr::sManHitLo, spr::sManHitMed});
     if (!Is(self, kslVar_onGround)) return set_nextState(self, other, st::fallingDead);
     if (CameOffTheBlade(self, other, st::standingCollapse)) return;

@@ -13,7 +13,7 @@ using namespace body;
 
 namespace {
 
-constexpr double kDownStairs = 30, kUpStairs = 31;
+constexpr double kStairStateDown = 30, kStairStateUp = 31;
 
 // Both states but for their facing and their sprite; no attack is read on
 // the stairs.
@@ -44,13 +44,13 @@ void OnStairs(CInstance* self, CInstance* other, double turned, double otherStat
 }  // namespace
 
 void downStairs(CInstance* self, CInstance* other, StateCall&) {
-    OnStairs(self, other, 1, kUpStairs, spr::sManDownStairsMed);
+    OnStairs(self, other, 1, kStairStateUp, spr::sManDownStairsMed);
 }
 
 // Only the high stance shows on the way up.
 void upStairs(CInstance* self, CInstance* other, StateCall&) {
     const bool high = Eq(Real(self, kslVar_stance), st::hiStance);
-    OnStairs(self, other, -1, kDownStairs, high ? spr::sManUpStairsHi : spr::sManUpStairsMed);
+    OnStairs(self, other, -1, kStairStateDown, high ? spr::sManUpStairsHi : spr::sManUpStairsMed);
 }
 
 }  // namespace ksl

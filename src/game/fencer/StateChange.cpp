@@ -27,7 +27,7 @@ namespace ksl {
 namespace {
 
 constexpr double kNoRequest = -1;
-constexpr double kStomped = 68, kCaughtFalling = 5, kRisingStab = 67;
+constexpr double kStompedState = 68, kCaughtFalling = 5, kRisingStab = 67;
 constexpr double kSword = 2, kFists = 1;
 
 double OpponentOf(CInstance* self, CInstance* other) {
@@ -396,7 +396,7 @@ constexpr StateTable<EntryEffects> kEntryEffects = ByState<EntryEffects>({
          e.FaceOpponent();
          e.Sound(snd::sfxStab1);
      }},
-    {kStomped, [](const Entering& e) {
+    {kStompedState, [](const Entering& e) {
          e.Stop();
          e.KillCredited();
      }},
@@ -445,7 +445,7 @@ bool RisingStab(CInstance* self, CInstance* other) {
     const double opponent = OpponentOf(self, other);
     if (Eq(opponent, kNoone)) return false;
     if (AlreadyStabbedOrCollapsing(self, other, opponent) || isKnockedDown(self, other, opponent) ||
-        Eq(RealOf(opponent, kslVar_state), kStomped)) {
+        Eq(RealOf(opponent, kslVar_state), kStompedState)) {
         return false;
     }
     return check_HeldWeapon_overlap(self, other, Real(self, kslVar_weapon), RealOf(opponent, kslVar_flesh));
@@ -459,7 +459,7 @@ void processNextState(CInstance* self, CInstance* other) {
     const double request = next.Real(), previous = Real(self, kslVar_state);
     if (Eq(request, kNoRequest)) return;
     // Held back: the request stays pending.
-    if (Eq(previous, kStomped) && !Eq(request, st::evaporate)) return;
+    if (Eq(previous, kStompedState) && !Eq(request, st::evaporate)) return;
     if (Eq(previous, kCaughtFalling) && !Eq(request, st::fallingDead)) return;
     if (Eq(previous, st::enteringScreen) && Eq(request, st::fallingHeadFirst)) return;
 

@@ -14,7 +14,7 @@ namespace ksl {
 
 namespace {
 
-constexpr double kRumble = 0.3, kAnimation = 0.7, kReleaseImage = 3;
+constexpr double kThrowRumble = 0.3, kAnimation = 0.7, kReleaseImage = 3;
 constexpr double kAirAccel = 0.25, kAirFriction = 0.1;
 
 // Once, in the first frame past the release image, while a sword is in the
@@ -28,7 +28,7 @@ void Release(CInstance* self, CInstance* other) {
 }  // namespace
 
 void throwingWeapon(CInstance* self, CInstance* other, StateCall&) {
-    setRumble(Real(self, kslVar_playerIndex), kRumble);
+    setRumble(Real(self, kslVar_playerIndex), kThrowRumble);
     setFleshSprite(self, other, spr::sManThrowStanding);
     if (body::Airborne(self, other)) return;
     if (frameSpeedLoop(self, other, kAnimation, false)) {
@@ -39,7 +39,7 @@ void throwingWeapon(CInstance* self, CInstance* other, StateCall&) {
 }
 
 void throwingWeaponMidAir(CInstance* self, CInstance* other, StateCall&) {
-    setRumble(Real(self, kslVar_playerIndex), kRumble);
+    setRumble(Real(self, kslVar_playerIndex), kThrowRumble);
     setFleshSprite(self, other, spr::sManThrowMidAir);
     if (Is(self, kslVar_onGround)) {
         set_nextState(self, other, st::gettingUp);

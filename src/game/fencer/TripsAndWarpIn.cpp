@@ -11,7 +11,7 @@ namespace ksl {
 
 namespace {
 
-constexpr double kLyingOnTheBack = 47;
+constexpr double kTrippedOnTheBack = 47;
 constexpr double kTripSpeed = 0.7, kWarpSpeed = 0.3;
 constexpr double kCatchingRelease = 5;  // the RELEASE_MODE whose backward trip ends as a fall
 
@@ -32,7 +32,7 @@ void trippingBackward(CInstance* self, CInstance* other, StateCall&) {
     if (mode.IsNumber() && Eq(mode.Real(), kCatchingRelease)) {
         grabLedgeOrFall(self, other);
     } else {
-        set_nextState(self, other, kLyingOnTheBack);
+        set_nextState(self, other, kTrippedOnTheBack);
     }
 }
 

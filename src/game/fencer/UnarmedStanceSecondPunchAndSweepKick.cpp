@@ -19,8 +19,8 @@ using namespace body;
 namespace {
 
 constexpr double kStep = 4, kFriction = 0.035;  // an empty hand steps harder than a sword
-constexpr double kHeldToRun = 7;                // a direction held longer than this runs
-constexpr double kRumble = 0.3;
+constexpr double kUnarmedHeldToRun = 7;                // a direction held longer than this runs
+constexpr double kUnarmedRumble = 0.3;
 constexpr double kKnockOffFrame = 5;
 constexpr double kLedgeReachX = 18, kLedgeReachY = 32;
 
@@ -47,7 +47,7 @@ void unarmedStance(CInstance* self, CInstance* other, StateCall&) {
     if (Held(self, other, kDown)) return set_nextState(self, other, st::crawl);
     stepLeftAndRightAccelFric(self, other, kStep, kFriction);
     CountRunButtonHeld(self, other);
-    if (Gt(Real(self, kslVar_runButtonHeldCounter), kHeldToRun)) {
+    if (Gt(Real(self, kslVar_runButtonHeldCounter), kUnarmedHeldToRun)) {
         set_nextState(self, other, st::run);
     } else if (Pressed(self, other, kJump)) {
         set_nextState(self, other, st::jumpUp);
@@ -57,14 +57,14 @@ void unarmedStance(CInstance* self, CInstance* other, StateCall&) {
 }
 
 void secondPunching(CInstance* self, CInstance* other, StateCall&) {
-    setRumble(Real(self, kslVar_playerIndex), kRumble);
+    setRumble(Real(self, kslVar_playerIndex), kUnarmedRumble);
     tryToPunchTween(self, other);
     setFleshSprite(self, other, spr::sManNoWeaponAttackPunchFollowup);
     PlayOutOnTheGround(self, other, 1, st::unarmedStance);
 }
 
 void sweepKick(CInstance* self, CInstance* other, StateCall&) {
-    setRumble(Real(self, kslVar_playerIndex), kRumble);
+    setRumble(Real(self, kslVar_playerIndex), kUnarmedRumble);
     setFleshSprite(self, other, spr::sManSweepTheLeg);
     KnockOffTheLedge(self, other);
     PlayOutOnTheGround(self, other, 0.7, st::crawl);

@@ -15,7 +15,7 @@ using namespace body;
 
 namespace {
 
-constexpr double kBackflip = 1, kEdgeJump = 22, kSlideDownWall = 62;
+constexpr double kWallBackflip = 1, kEdgeJump = 22, kSlideDownWall = 62;
 constexpr double kClimb = -2;  // pixels a frame up the wall
 
 // Down leaves a wall or a ledge for the wall slide, except for babies.
@@ -47,7 +47,7 @@ void runUpWall(CInstance* self, CInstance* other, StateCall&) {
     Set(self, kslVar_vspd, kClimb);
     if (LetsGoDown(self, other, Held(self, other, kDown))) return;
     if (Pressed(self, other, kJump)) {
-        set_nextState(self, other, kBackflip);
+        set_nextState(self, other, kWallBackflip);
     } else if (Held(self, other, kForward)) {
         if (frameSpeedLoop(self, other, 0.6, false)) {
             Set(self, kslVar_vspd, Real(self, kslVar_vspd) * 0.5);
@@ -78,7 +78,7 @@ void hangingOnEdge(CInstance* self, CInstance* other, StateCall&) {
         }
     }
     if (LetsGoDown(self, other, Pressed(self, other, kDown))) return;
-    if (Pressed(self, other, kJump)) set_nextState(self, other, Held(self, other, kBack) ? kBackflip : kEdgeJump);
+    if (Pressed(self, other, kJump)) set_nextState(self, other, Held(self, other, kBack) ? kWallBackflip : kEdgeJump);
 }
 
 // The push's speeds were given on entering.

@@ -11,7 +11,7 @@ namespace ksl {
 
 namespace {
 
-constexpr double kDownStairs = 30, kUpStairs = 31; // the two stair states
+constexpr double kOnStairsDown = 30, kOnStairsUp = 31; // the two stair states
 
 // The hand's height above the feet in each stance: high, low, middle.
 struct StanceHeights {
@@ -37,8 +37,8 @@ double HandHeight(CInstance* self, CInstance* other, double type) {
     if (!Is(self, kslVar_onGround)) return kRaised;
     double state = Real(self, kslVar_state);
     if (Eq(state, st::fencing) || Eq(state, st::lunging)) return ByStance(self, other, kFencing);
-    if (Eq(state, kDownStairs)) return ByStance(self, other, kDownStairsHeights);
-    if (Eq(state, kUpStairs)) return ByStance(self, other, kUpStairsHeights);
+    if (Eq(state, kOnStairsDown)) return ByStance(self, other, kDownStairsHeights);
+    if (Eq(state, kOnStairsUp)) return ByStance(self, other, kUpStairsHeights);
     if (Eq(state, st::runWeaponCocked)) return kRaised;
     return kMiddle;
 }
@@ -62,8 +62,8 @@ double lookup_weapon_x_pos(CInstance* self, CInstance* other) {
     double forward = 8, extra = 1, stair = 0;
     double flesh = Real(self, kslVar_flesh);
     double state = RealOf(RealOf(flesh, kslVar_mother), kslVar_state);
-    if (Eq(state, kDownStairs)) stair = 2;
-    if (Eq(state, kUpStairs)) stair = -2;
+    if (Eq(state, kOnStairsDown)) stair = 2;
+    if (Eq(state, kOnStairsUp)) stair = -2;
 
     if (isStateAttacking(self, other)) {
         double last = RealOf(flesh, kslVar_image_number) - 1;

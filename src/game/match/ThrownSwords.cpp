@@ -20,7 +20,7 @@ namespace {
 
 constexpr double kStoppedEvent = 13, kKillEvent = 2;
 constexpr double kStoppedMove = 8, kKillMove = 7;
-constexpr double kRise = -3, kRumble = 0.3, kVariedPitch = 2;
+constexpr double kRise = -3, kThrownRumble = 0.3, kVariedPitch = 2;
 
 // An entry past the end of the list reads undefined, and names nobody.
 bool Present(CInstance* self, CInstance* other, const Value& id) {
@@ -85,7 +85,7 @@ void check_HeldWeapon_to_FlyingWeapons(CInstance* self, CInstance* other, double
         }
         if (!check_HeldWeapon_overlap(self, other, weapon, sword)) continue;
         const double x = RealOf(weapon, kslVar_x), y = RealOf(weapon, kslVar_y);
-        setRumble(player, kRumble);
+        setRumble(player, kThrownRumble);
         challengeMode_move_completed(self, other, player, kStoppedMove, x, y - 32);
         SetOf(weapon, kslVar_tipY, y + 5);
         Call(kslFunc_show_debug_message, self, other, "blocked a flying sword!");

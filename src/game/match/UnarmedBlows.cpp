@@ -22,7 +22,7 @@ constexpr double kPunchFrame = 3, kSecondPunchFrame = 5, kKickFrame = 3, kSweepF
 constexpr double kPunchesLikeAKick = 5;  // the RELEASE_MODE whose kick is a punch
 
 // The two fencers of one blow, as ids.
-struct Bout {
+struct UnarmedBout {
     double attacker, victim;
     double Body() const { return RealOf(victim, kslVar_flesh); }
     double Mask() const { return RealOf(attacker, kslVar_flesh); }
@@ -30,7 +30,7 @@ struct Bout {
 
 // The victim moved that fraction of the way to `reach` pixels in front of
 // the attacker (the attacker back, when the victim is stuck).
-void KnockBack(CInstance* self, CInstance* other, const Bout& bout, double reach, double fraction) {
+void KnockBack(CInstance* self, CInstance* other, const UnarmedBout& bout, double reach, double fraction) {
     tweenFromPlayerForPlayerDistPercent(self, other, bout.attacker, bout.victim, reach, fraction);
 }
 
@@ -39,12 +39,12 @@ bool OnFrame(CInstance* self, CInstance* other, double attacker, double frame) {
 }
 
 // Scored for the attacker where it stands, a little above its feet.
-void Move(CInstance* self, CInstance* other, const Bout& bout, double move) {
+void Move(CInstance* self, CInstance* other, const UnarmedBout& bout, double move) {
     challengeMode_move_completed(self, other, RealOf(bout.attacker, kslVar_playerIndex), move,
                                  RealOf(bout.attacker, kslVar_x), RealOf(bout.attacker, kslVar_y) - 32);
 }
 
-void CleanLost(CInstance* self, const Bout& bout, const CompiledNameCell& flag) {
+void CleanLost(CInstance* self, const UnarmedBout& bout, const CompiledNameCell& flag) {
     if (Eq(RealOf(bout.attacker, kslVar_playerIndex), 1)) Set(self, flag, 0);
 }
 
@@ -64,7 +64,7 @@ void Punched(CInstance* self, CInstance* other, double victim) {
 }
 
 // The punch and the second punch, which differ in the frame that strikes.
-void Fist(CInstance* self, CInstance* other, const Bout& bout, double striking) {
+void Fist(CInstance* self, CInstance* other, const UnarmedBout& bout, double striking) {
     if (AlreadyStabbedOrCollapsing(self, other, bout.victim)) return;
     if (!check_punch_overlap(self, other, bout.attacker, bout.Body())) return;
     KnockBack(self, other, bout, kFistReach, kTouch);
@@ -87,7 +87,7 @@ void secondPunchBlow(CInstance* self, CInstance* other, double attacker, double 
 }
 
 void kickBlow(CInstance* self, CInstance* other, double attacker, double victim) {
-    const Bout bout{attacker, victim};
+    const UnarmedBout bout{attacker, victim};
     if (AlreadyStabbedOrCollapsing(self, other, victim)) return;
     if (!check_kick_overlap(self, other, attacker, bout.Body())) return;
     KnockBack(self, other, bout, kKickReach, kTouch);
@@ -104,7 +104,7 @@ void kickBlow(CInstance* self, CInstance* other, double attacker, double victim)
 // Every frame of contact lands; a victim already thrown up is thrown again
 // from where it is.
 void craneKickBlow(CInstance* self, CInstance* other, double attacker, double victim) {
-    const Bout bout{attacker, victim};
+    const UnarmedBout bout{attacker, victim};
     if (AlreadyStabbedOrCollapsing(self, other, victim)) return;
     if (!check_punch_overlap(self, other, attacker, bout.Body())) return;
     if (!Eq(RealOf(victim, kslVar_state), st::hitUpwards)) KnockBack(self, other, bout, kFistReach, 1);
@@ -112,7 +112,7 @@ void craneKickBlow(CInstance* self, CInstance* other, double attacker, double vi
 }
 
 void sweepBlow(CInstance* self, CInstance* other, double attacker, double victim) {
-    const Bout bout{attacker, victim};
+    const UnarmedBout bout{attacker, victim};
     if (isKnockedDown(self, other, victim) || AlreadyStabbedOrCollapsing(self, other, victim)) return;
     if (Eq(RealOf(victim, kslVar_state), st::gettingUp)) return;
     if (!check_sweep_overlap(self, other, attacker, bout.Body())) return;
@@ -125,7 +125,7 @@ void sweepBlow(CInstance* self, CInstance* other, double attacker, double victim
 }
 
 void diveKickBlow(CInstance* self, CInstance* other, double attacker, double victim) {
-    const Bout bout{attacker, victim};
+    const UnarmedBout bout{attacker, victim};
     if (AlreadyStabbedOrCollapsing(self, other, victim) || isKnockedDown(self, other, victim)) return;
     if (!check_divekick_overlap(self, other, bout.Mask(), bout.Body())) return;
     KnockBack(self, other, bout, kFistReach, 1);
@@ -138,7 +138,7 @@ void diveKickBlow(CInstance* self, CInstance* other, double attacker, double vic
 
 // A fencer already lying is stomped flat; the attacker rebounds either way.
 void groundPoundBlow(CInstance* self, CInstance* other, double attacker, double victim) {
-    const Bout bout{attacker, victim};
+    const UnarmedBout bout{attacker, victim};
     if (AlreadyStabbedOrCollapsing(self, other, victim)) return;
     if (!checkGroundPoundOverlap(self, other, bout.Mask(), bout.Body())) return;
     KnockBack(self, other, bout, kPoundReach, kPound);

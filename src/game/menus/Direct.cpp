@@ -8,7 +8,7 @@ using namespace ksl;
 
 namespace {
 
-void Switch(CInstance* self, CInstance*) { Set(self, kslVar_directInput, Is(self, kslVar_directInput) ? 0 : 1); }
+void ToggleDirectInput(CInstance* self, CInstance*) { Set(self, kslVar_directInput, Is(self, kslVar_directInput) ? 0 : 1); }
 
 }  // namespace
 
@@ -31,7 +31,7 @@ void ksl_Object_Direct_Other_10(CInstance* self, CInstance* other) {
 void ksl_Object_Direct_Mouse_7(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     Call(kslFunc_event_inherited, self, other);
-    asPlayerManager(self, other, Switch);
+    asPlayerManager(self, other, ToggleDirectInput);
     Call(kslFunc_event_user, self, other, 0);
 }
 

@@ -19,7 +19,7 @@ using namespace ksl;
 
 namespace {
 
-constexpr double kUnpause = 51, kChangeLevel = 21, kQuit = 5;
+constexpr double kUnpause = 51, kChangeLevel = 21, kPauseQuit = 5;
 // A flow the Match's destroy event has no next room for.
 constexpr double kClosingFrames = 20;
 constexpr int kSlots[] = {0, 1};  // slot 0 is asked first and wins a tie
@@ -49,7 +49,7 @@ void Choose(CInstance* self, CInstance* other) {
         kill(self, other, obj::Match);
         SetOf(obj::System, kslVar_flow, flow);
         Call(kslFunc_room_goto, self, other, rm::rLevelSelect);
-    } else if (NumberIs(current, kQuit)) {
+    } else if (NumberIs(current, kPauseQuit)) {
         SetOf(obj::System, kslVar_flow, kTitleFlow);
         kill(self, other, obj::Match);
         kill(self, other, obj::Tournament);
@@ -69,12 +69,12 @@ void ksl_Object_PauseController_Create_0(CInstance* self, CInstance* other) {
     if (NumberIs(Of(obj::System, kslVar_flow), kLocalFlow) && Le(zq_player_count_remote(self, other), 0)) {
         Call(kslFunc_ds_list_add, self, other, menu, kChangeLevel);
     }
-    Call(kslFunc_ds_list_add, self, other, menu, kQuit);
+    Call(kslFunc_ds_list_add, self, other, menu, kPauseQuit);
     Set(self, kslVar_current, Call(kslFunc_ds_list_find_value, self, other, menu, 0));
     const Value strings = Call(kslFunc_ds_map_create, self, other);
     Set(self, kslVar_menuStrings, strings);
     Call(kslFunc_ds_map_add, self, other, strings, kUnpause, "UNPAUSE GAME");
-    Call(kslFunc_ds_map_add, self, other, strings, kQuit, "QUIT TO TITLE SCREEN");
+    Call(kslFunc_ds_map_add, self, other, strings, kPauseQuit, "QUIT TO TITLE SCREEN");
     Call(kslFunc_ds_map_add, self, other, strings, kChangeLevel, "CHANGE LEVEL");
     Set(self, kslVar_canTrigger, 0);
     Set(self, kslVar_selfDestruct, 0);

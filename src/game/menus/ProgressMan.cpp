@@ -8,7 +8,7 @@ using namespace ksl;
 
 namespace {
 
-constexpr double kGuard = 29;
+constexpr double kManGuard = 29;
 
 }  // namespace
 
@@ -28,6 +28,6 @@ void ksl_Object_ProgressMan_Draw_0(CInstance* self, CInstance* other) {
     Call(kslFunc_draw_sprite_ext, self, other, Get(self, kslVar_sprite_index), Get(self, kslVar_image_index),
          Get(self, kslVar_x), Get(self, kslVar_y), Get(self, kslVar_image_xscale), Get(self, kslVar_image_yscale), 0,
          Get(self, kslVar_image_blend), 1);
-    const bool guard = Eq(Real(self, kslVar_state), kGuard);
+    const bool guard = Eq(Real(self, kslVar_state), kManGuard);
     ProgressFigure_DrawSword(self, other, guard ? spr::sSword : spr::sSwordCrawl, 13);
 }

@@ -16,7 +16,7 @@ namespace {
 constexpr double kFade = 0.0333333333333333;  // just under 1/30: a fade takes 30 frames
 constexpr double kHold = 240;
 constexpr double kBetween = 60;
-constexpr double kNone = -1;
+constexpr double kLogosNone = -1;
 constexpr double kAnyMouseButton = -1;
 
 void NextLogo(CInstance* self, CInstance* other) { Call(kslFunc_event_user, self, other, 0); }
@@ -33,7 +33,7 @@ void ksl_Object_ShowLogos_Create_0(CInstance* self, CInstance* other) {
     const Value logos = Call(kslFunc_ds_queue_create, self, other);
     Set(self, kslVar_logos, logos);
     for (int32_t logo : {spr::sDravishLogo, spr::sTarvine}) Call(kslFunc_ds_queue_enqueue, self, other, logos, logo);
-    Set(self, kslVar_currentLogo, kNone);
+    Set(self, kslVar_currentLogo, kLogosNone);
     Set(self, kslVar_counter, 0);
     Set(self, kslVar_alpha, 0);
     Set(self, kslVar_betweenTime, kBetween);
@@ -43,7 +43,7 @@ void ksl_Object_ShowLogos_Create_0(CInstance* self, CInstance* other) {
 // The blank pause, then fade-in, hold and fade-out; the skip in every step.
 void ksl_Object_ShowLogos_Step_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    if (NumberIs(Get(self, kslVar_currentLogo), kNone)) {
+    if (NumberIs(Get(self, kslVar_currentLogo), kLogosNone)) {
         NextLogo(self, other);
     } else if (NumberIs(Get(self, kslVar_wait), 1)) {
         Add(self, kslVar_counter, 1);
@@ -88,7 +88,7 @@ void ksl_Object_ShowLogos_Other_10(CInstance* self, CInstance* other) {
 void ksl_Object_ShowLogos_Draw_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     const Value logo = Get(self, kslVar_currentLogo);
-    if (NumberIs(logo, kNone)) return;
+    if (NumberIs(logo, kLogosNone)) return;
     const double cx = cameraCenterX(self, other), cy = cameraCenterY(self, other);
     double colour = kWhite;
     if (NumberIs(logo, spr::sTarvine)) {

@@ -20,7 +20,7 @@ using namespace ksl;
 
 namespace {
 
-constexpr double kWhite = -1;
+constexpr double kStatsWhite = -1;
 constexpr double kLineGap = 7, kWrapWidth = 320;
 
 Value Text(CInstance* self, CInstance* other, const char* label, const Value& value) {
@@ -56,7 +56,7 @@ void DrawRecord(CInstance* self, CInstance* other) {
     Call(kslFunc_draw_sprite_ext, self, other, spr::sWinner, 0, centre, top + 72, 1, 1, 0,
          BannerColour(self, other), 1);
     if (Get(self, kslVar_room).Int() != rm::rMatchStats) return;
-    Call(kslFunc_draw_set_colour, self, other, kWhite);
+    Call(kslFunc_draw_set_colour, self, other, kStatsWhite);
     Value time("time#");
     time += getTime(self, other, Real(self, kslVar_frames), false);
     Call(kslFunc_draw_text_ext, self, other, centre, top + 15, time, kLineGap, kWrapWidth);
@@ -68,7 +68,7 @@ void DrawRecord(CInstance* self, CInstance* other) {
         Call(kslFunc_draw_text_ext, self, other, centre + 64 * side + 32, top + 130,
              Text(self, other, "suicides#", Get(self, kslVar_suicides, At(player))), kLineGap, kWrapWidth);
     }
-    Call(kslFunc_draw_set_colour, self, other, kWhite);
+    Call(kslFunc_draw_set_colour, self, other, kStatsWhite);
     Call(kslFunc_draw_text, self, other, centre, cameraBottom(self, other) - 32, "continue");
 }
 

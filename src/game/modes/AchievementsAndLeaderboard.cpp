@@ -15,7 +15,7 @@ struct Stage {
 };
 constexpr Stage kStages[] = {{kCastle, "playedCastle"}, {kMines, "playedMines"}, {kSky, "playedClouds"}, {kWilds, "playedWilds"}};
 
-bool Is(const Value& name, const char* text) { return name.IsString() && std::strcmp(name.Text(), text) == 0; }
+bool NameIs(const Value& name, const char* text) { return name.IsString() && std::strcmp(name.Text(), text) == 0; }
 
 // Without Steam (the game names no application id, or no client runs)
 // steam_initialised answers 0 and the other Steam built-ins their failure
@@ -52,16 +52,16 @@ void achieve(CInstance* self, CInstance* other, const Value& name) {
     line += Value(" achieved");
     Call(kslFunc_show_debug_message, self, other, line);
     if (!SteamUp(self, other)) return;
-    if (Is(name, "chat") || Is(name, "beatMatchmaking")) {
+    if (NameIs(name, "chat") || NameIs(name, "beatMatchmaking")) {
         Raise(self, other, name, 1);
-    } else if (Is(name, "playedLevel")) {
+    } else if (NameIs(name, "playedLevel")) {
         Raise(self, other, StageStatistic(), 1);
         Raise(self, other, "playedMatch", 1);
-    } else if (Is(name, "beatLevel")) {
+    } else if (NameIs(name, "beatLevel")) {
         for (With w(self, other, obj::ArcadeMode); w.Next();) {
             SetStat(self, other, "beatLevel", std::fmax(Stat(self, other, "beatLevel"), Real(self, kslVar_level)));
         }
-    } else if (Is(name, "kills")) {
+    } else if (NameIs(name, "kills")) {
         // In the arcade ladder only the human player 1's kills count.
         const bool arcade = Exists(self, other, obj::ArcadeMode);
         for (With w(self, other, obj::MatchStats); w.Next();) {

@@ -10,11 +10,11 @@ namespace ksl {
 namespace {
 
 // The centre room of each stage, by level code.
-struct Stage {
+struct StartStage {
     int level;
     double room;
 };
-constexpr Stage kStages[] = {{kCastle, rm::rCastleCenter}, {kMines, rm::rMinesCenter}, {kSky, rm::rSkyCenter},
+constexpr StartStage kStartStages[] = {{kCastle, rm::rCastleCenter}, {kMines, rm::rMinesCenter}, {kSky, rm::rSkyCenter},
                              {kWilds, rm::rWildsCenter}};
 
 bool LocalMatchFlow() {
@@ -33,7 +33,7 @@ void startMatch(CInstance* self, CInstance* other) {
     make(self, other, obj::Match);
     make(self, other, obj::StripTransition);
     const int level = Int(RealOf(obj::System, kslVar_level));
-    for (const Stage& stage : kStages) {
+    for (const StartStage& stage : kStartStages) {
         if (stage.level == level) {
             Call(kslFunc_room_goto, self, other, stage.room);
             return;

@@ -11,7 +11,7 @@ namespace ksl {
 
 namespace {
 
-constexpr double kLadderOpponent = 123456;
+constexpr double kColourLadderOpponent = 123456;
 enum Index { kRainbow = 10 };
 
 // The arcade ladder's opponents by personality; any other is the rainbow.
@@ -69,7 +69,7 @@ double Rainbow(CInstance* self, CInstance* other) {
 double getPlayerColor(CInstance* self, CInstance* other, double index) {
     ScriptTraceScope trace("ksl_Script_getPlayerColor");
     int i = Int(index);
-    if (Eq(index, kLadderOpponent)) {
+    if (Eq(index, kColourLadderOpponent)) {
         i = OpponentColour(self, other);
         if (Ge(GlobalReal(kslVar_miscPref_p2color), 0)) i = 2;
     }

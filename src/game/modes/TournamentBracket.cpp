@@ -9,7 +9,7 @@ namespace ksl {
 namespace {
 
 double NewList(CInstance* self, CInstance* other) { return Call(kslFunc_ds_list_create, self, other).Real(); }
-void Debug(CInstance* self, CInstance* other, const Value& line) {
+void BracketDebug(CInstance* self, CInstance* other, const Value& line) {
     Call(kslFunc_show_debug_message, self, other, line);
 }
 
@@ -79,7 +79,7 @@ void tournament_match_winner(CInstance* self, CInstance* other, const Value& win
     line += Call(kslFunc_string, self, other, winner);
     line += Value(" beats player ");
     line += Call(kslFunc_string, self, other, loser);
-    Debug(self, other, line);
+    BracketDebug(self, other, line);
     if (NumberIs(winner, -1)) return;
 
     for (With w(self, other, obj::Tournament); w.Next();) {
@@ -139,7 +139,7 @@ double tournamentFindFirstFreeSlotInBracket(CInstance* self, CInstance* other, d
     for (double i = 0; Lt(i, listSize(self, other, round)); ++i) {
         if (NumberIs(listValue(self, other, round, i), -1)) return i;
     }
-    Debug(self, other, "no slots found");
+    BracketDebug(self, other, "no slots found");
     return -1;
 }
 
@@ -147,7 +147,7 @@ double tournamentFindBracketHistory(CInstance* self, CInstance* other, double ro
     ScriptTraceScope trace("ksl_Script_tournamentFindBracketHistory");
     const double history = Real(self, kslVar_bracketHistory);
     if (!Eq(listIndex(self, other, history, round), -1)) return history;
-    Debug(self, other, "bracket history not found");
+    BracketDebug(self, other, "bracket history not found");
     return -1;
 }
 

@@ -12,7 +12,7 @@ namespace {
 // The same numbers on every visit: they are not the player's own records.
 constexpr const char* kStatistics =
     "TOTAL TIME PLAYED  20:35:23\r\n#MATCHES PLAYED 1028\r\n#DEATHS 8963\r\n#ACHIEVEMENTS 29/30";
-constexpr double kCentre = 1, kTop = 0;
+constexpr double kTrophyCentre = 1, kTrophyTop = 0;
 
 }  // namespace
 
@@ -27,6 +27,6 @@ void ksl_Object_TrophyRoom_Mouse_53(CInstance* self, CInstance* other) {
 void ksl_Object_TrophyRoom_Draw_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     drawSetNormal(self, other);
-    drawSetHV(self, other, kCentre, kTop);
+    drawSetHV(self, other, kTrophyCentre, kTrophyTop);
     Call(kslFunc_draw_text, self, other, cameraCenterX(self, other), cameraTop(self, other) + 30, kStatistics);
 }

@@ -10,7 +10,7 @@ using namespace ksl;
 
 namespace {
 
-constexpr double kArcadeOpponent = 123456; // getPlayerColor's code for the ladder's opponent
+constexpr double kMaskArcadeOpponent = 123456; // getPlayerColor's code for the ladder's opponent
 
 // The sword drawn over each body sprite that shows one.
 struct SwordOverlay {
@@ -77,7 +77,7 @@ double BodyColour(CInstance* self, CInstance* other) {
         return getPlayerColor(self, other, Of(obj::Tournament, kslVar_currentPlayer, At(player)).Real() + 1);
     }
     if (Exists(self, other, obj::ArcadeMode) && brainExistsForPlayerIndex(self, other, player)) {
-        return getPlayerColor(self, other, kArcadeOpponent);
+        return getPlayerColor(self, other, kMaskArcadeOpponent);
     }
     return getPlayerColor(self, other, player);
 }

@@ -13,8 +13,8 @@ using namespace ksl;
 
 namespace {
 
-constexpr double kBlood = 120, kSpeedLimit = 4, kGravity = 0.09, kRollFriction = 0.96;
-constexpr double kQuietBounce = 0.3, kStopBounce = 0.5, kDropsPerBounce = 5, kVariedPitch = 2;
+constexpr double kBlood = 120, kSpeedLimit = 4, kHeadGravity = 0.09, kRollFriction = 0.96;
+constexpr double kQuietBounce = 0.3, kStopBounce = 0.5, kDropsPerBounce = 5, kHeadPitch = 2;
 
 void Spurt(CInstance* self, CInstance* other, int times) {
     for (int i = 0; i < times; ++i) Call(kslFunc_event_user, self, other, 2);
@@ -25,7 +25,7 @@ void Spurt(CInstance* self, CInstance* other, int times) {
 void Bounce(CInstance* self, CInstance* other, const CompiledNameCell& speed, double keepLow) {
     if (Gt(std::fabs(Real(self, speed)), kQuietBounce)) {
         playSoundAtLoopEffect(self, other, snd::sndHeadBounce, Real(self, kslVar_x), Real(self, kslVar_y), 0,
-                              kVariedPitch);
+                              kHeadPitch);
     }
     const double keep = Call(kslFunc_random_range, self, other, keepLow, 1).Real() * -0.75;
     Set(self, speed, Real(self, speed) * keep);
@@ -53,7 +53,7 @@ void ksl_Object_Head_Step_2(CInstance* self, CInstance* other) {
         hspd *= kRollFriction;
     } else {
         Set(self, kslVar_image_speed, hspd * std::clamp(std::fabs(vspd) * 0.5, 1.5, 2.3));
-        vspd += kGravity;
+        vspd += kHeadGravity;
     }
     Set(self, kslVar_hspd, std::clamp(hspd, -kSpeedLimit, kSpeedLimit));
     Set(self, kslVar_vspd, std::clamp(vspd, -kSpeedLimit, kSpeedLimit));

@@ -14,7 +14,7 @@ using namespace ksl;
 
 namespace {
 
-constexpr double kBelt = 0.5, kSlopeReach = 4, kVariedPitch = 2;
+constexpr double kBelt = 0.5, kSlopeReach = 4, kContainerPitch = 2;
 
 bool Covers(CInstance* self, CInstance* other, double x, double y, int32_t object) {
     return Call(kslFunc_position_meeting, self, other, x, y, object).True();
@@ -29,7 +29,7 @@ void ksl_Object_PickupContainer_Create_0(CInstance* self, CInstance* other) {
     const double sound = Call(kslFunc_choose, self, other, snd::sfxSwordHitGround1, snd::sfxSwordHitGround2,
                               snd::sfxSwordHitGround3, snd::sfxSwordHitGround4)
                              .Real();
-    playSoundAtLoopEffect(self, other, sound, Real(self, kslVar_x), Real(self, kslVar_y), 0, kVariedPitch);
+    playSoundAtLoopEffect(self, other, sound, Real(self, kslVar_x), Real(self, kslVar_y), 0, kContainerPitch);
     // Out of the level with a wide mask, then down onto a block (one-way
     // platforms do not hold it) or the room's bottom.
     const Value mask = Get(self, kslVar_mask_index);

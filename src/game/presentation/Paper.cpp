@@ -9,7 +9,7 @@ using namespace ksl;
 
 namespace {
 
-double Clamp(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
+double PaperClamp(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 }  // namespace
 
@@ -31,7 +31,7 @@ void ksl_Object_Paper_Step_0(CInstance* self, CInstance*) {
     Add(self, kslVar_frame, Real(self, kslVar_iSpeed));
     double last = Real(self, kslVar_image_number) - 1, frame = Real(self, kslVar_frame);
     if (Lt(frame, 0) || Gt(frame, last)) Set(self, kslVar_iSpeed, -Real(self, kslVar_iSpeed));
-    Set(self, kslVar_frame, Clamp(frame, 0, last));
+    Set(self, kslVar_frame, PaperClamp(frame, 0, last));
 }
 
 // A fencer kicks it: from 0.2 up to 1 down, by the fencer's speed.
@@ -42,7 +42,7 @@ void ksl_Object_Paper_Collision_6(CInstance* self, CInstance* other) {
     Set(self, kslVar_onGround, false);
     Set(self, kslVar_frame, Get(self, kslVar_middleFrame));
     double kick = std::fabs(Real(other, kslVar_hspd)) + Real(other, kslVar_vspd);
-    Set(self, kslVar_vspeed, -Clamp(kick, -1, 0.2));
+    Set(self, kslVar_vspeed, -PaperClamp(kick, -1, 0.2));
     Set(self, kslVar_hspeed, Call(kslFunc_random_range, self, other, -0.5, 0.5));
 }
 

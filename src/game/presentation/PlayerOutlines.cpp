@@ -11,13 +11,13 @@ using namespace ksl;
 
 namespace {
 
-constexpr double kWidth = 320, kHeight = 200;  // the view
+constexpr double kOutlinesWidth = 320, kOutlinesHeight = 200;  // the view
 
 }  // namespace
 
 void ksl_Object_PlayerOutlines_Create_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    Set(self, kslVar_canvas, Call(kslFunc_surface_create, self, other, kWidth, kHeight));
+    Set(self, kslVar_canvas, Call(kslFunc_surface_create, self, other, kOutlinesWidth, kOutlinesHeight));
 }
 
 void ksl_Object_PlayerOutlines_Draw_0(CInstance* self, CInstance* other) {

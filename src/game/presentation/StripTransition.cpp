@@ -15,12 +15,12 @@ using namespace ksl;
 
 namespace {
 
-constexpr double kWidth = 320, kHeight = 200;  // the view
+constexpr double kStripWidth = 320, kStripHeight = 200;  // the view
 constexpr int kStrips = 40;
 constexpr double kThickness = 6, kSlide = 26;
 constexpr double kBlendNormal = 0, kBlendAdd = 1;
 
-void SetColour(CInstance* self, CInstance* other, double colour) {
+void SetStripColour(CInstance* self, CInstance* other, double colour) {
     Call(kslFunc_draw_set_colour, self, other, colour);
 }
 
@@ -33,34 +33,34 @@ struct Strip {
     double x, y;
 };
 Strip NextStrip(CInstance* self, CInstance* other) {
-    double x = Call(kslFunc_irandom, self, other, kWidth).Real();
-    double y = Call(kslFunc_irandom, self, other, kHeight).Real();
+    double x = Call(kslFunc_irandom, self, other, kStripWidth).Real();
+    double y = Call(kslFunc_irandom, self, other, kStripHeight).Real();
     return {x, y};
 }
 
 // One strip of the copy moved along the direction of travel and 1 pixel
 // across it, and the gap it leaves behind painted black.
 void SlideStrip(CInstance* self, CInstance* other, int wipeTo, double copy, Strip s) {
-    SetColour(self, other, kWhite);
+    SetStripColour(self, other, kWhite);
     switch (wipeTo) {
     case 0:
-        Call(kslFunc_draw_surface_part, self, other, copy, 0, s.y, kWidth, kThickness, -kSlide, s.y - 1);
-        SetColour(self, other, kBlack);
-        FillRectangle(self, other, kWidth - kSlide, s.y, kWidth, s.y + kThickness);
+        Call(kslFunc_draw_surface_part, self, other, copy, 0, s.y, kStripWidth, kThickness, -kSlide, s.y - 1);
+        SetStripColour(self, other, kBlack);
+        FillRectangle(self, other, kStripWidth - kSlide, s.y, kStripWidth, s.y + kThickness);
         break;
     case 1:
-        Call(kslFunc_draw_surface_part, self, other, copy, 0, s.y, kWidth, kThickness, kSlide, s.y - 1);
-        SetColour(self, other, kBlack);
+        Call(kslFunc_draw_surface_part, self, other, copy, 0, s.y, kStripWidth, kThickness, kSlide, s.y - 1);
+        SetStripColour(self, other, kBlack);
         FillRectangle(self, other, 0, s.y, kSlide, s.y + kThickness);
         break;
     case 2:
-        Call(kslFunc_draw_surface_part, self, other, copy, s.x, 0, kThickness, kHeight, s.x - 1, -kSlide);
-        SetColour(self, other, kBlack);
-        FillRectangle(self, other, s.x, kHeight - kSlide, s.x + kThickness, kHeight);
+        Call(kslFunc_draw_surface_part, self, other, copy, s.x, 0, kThickness, kStripHeight, s.x - 1, -kSlide);
+        SetStripColour(self, other, kBlack);
+        FillRectangle(self, other, s.x, kStripHeight - kSlide, s.x + kThickness, kStripHeight);
         break;
     default: break;
     }
-    SetColour(self, other, kWhite);
+    SetStripColour(self, other, kWhite);
 }
 
 }  // namespace
@@ -68,8 +68,8 @@ void SlideStrip(CInstance* self, CInstance* other, int wipeTo, double copy, Stri
 void ksl_Object_StripTransition_Create_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     Set(self, kslVar_counter, 0);
-    Set(self, kslVar_canvas, Call(kslFunc_surface_create, self, other, kWidth, kHeight));
-    Set(self, kslVar_canvasCopy, Call(kslFunc_surface_create, self, other, kWidth, kHeight));
+    Set(self, kslVar_canvas, Call(kslFunc_surface_create, self, other, kStripWidth, kStripHeight));
+    Set(self, kslVar_canvasCopy, Call(kslFunc_surface_create, self, other, kStripWidth, kStripHeight));
     Call(kslFunc_surface_set_target, self, other, Get(self, kslVar_canvas));
     Call(kslFunc_draw_clear, self, other, kWhite);
     Call(kslFunc_surface_reset_target, self, other);
@@ -109,12 +109,12 @@ void ksl_Object_StripTransition_Step_0(CInstance* self, CInstance* other) {
 
     // Direction 2: a black band rising from the bottom, 2.5 pixels a step.
     Call(kslFunc_surface_set_target, self, other, canvas);
-    SetColour(self, other, kBlack);
+    SetStripColour(self, other, kBlack);
     if (wipeTo == 2) {
-        double top = kHeight - (counter / wipeTime) * kHeight;
-        FillRectangle(self, other, 0, top, kWidth, std::max(top + 100, kHeight));
+        double top = kStripHeight - (counter / wipeTime) * kStripHeight;
+        FillRectangle(self, other, 0, top, kStripWidth, std::max(top + 100, kStripHeight));
     }
-    SetColour(self, other, kWhite);
+    SetStripColour(self, other, kWhite);
     Call(kslFunc_surface_reset_target, self, other);
 }
 

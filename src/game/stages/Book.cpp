@@ -15,7 +15,7 @@ namespace {
 constexpr double kBelow = 8;  // horizontally, for a fencer to count as below it
 constexpr double kTumble = 0.6, kFallAccel = 0.03, kFastestFall = 2, kDrag = 0.97;
 
-double Random(CInstance* self, CInstance* other, double lo, double hi) {
+double BookRandom(CInstance* self, CInstance* other, double lo, double hi) {
     return Call(kslFunc_random_range, self, other, lo, hi).Real();
 }
 
@@ -34,20 +34,20 @@ void ksl_Object_Book_Create_0(CInstance* self, CInstance*) {
 void ksl_Object_Book_Alarm_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     if (Is(self, kslVar_fell)) return;
-    Set(self, kslVar_alarm, Random(self, other, 120, 240), At(0));
+    Set(self, kslVar_alarm, BookRandom(self, other, 120, 240), At(0));
     if (!Exists(self, other, obj::Man)) return;
     const bool below = Lt(std::fabs(RealOf(obj::Man, kslVar_x) - Real(self, kslVar_x)), kBelow);
     if (!below || Eq(RealOf(obj::Man, kslVar_hspd), 0)) return;
     Set(self, kslVar_fell, 1);
-    Set(self, kslVar_hspeed, Random(self, other, -1, 1));
+    Set(self, kslVar_hspeed, BookRandom(self, other, -1, 1));
     Set(self, kslVar_vspeed, -0.5);
 }
 
 void ksl_Object_Book_Alarm_1(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    Set(self, kslVar_alarm, Random(self, other, 5, 20), At(1));
+    Set(self, kslVar_alarm, BookRandom(self, other, 5, 20), At(1));
     if (!Is(self, kslVar_fell)) return;
-    const double x = Real(self, kslVar_x) + Random(self, other, -2, 2);
+    const double x = Real(self, kslVar_x) + BookRandom(self, other, -2, 2);
     Call(kslFunc_instance_create, self, other, x, Get(self, kslVar_y), obj::Paper);
 }
 

@@ -16,8 +16,8 @@ using namespace ksl;
 
 namespace {
 
-constexpr double kEase = 0.1;     // of the way to the look per step
-constexpr double kArrived = 0.2;  // in distance and in degrees
+constexpr double kLookEase = 0.1;     // of the way to the look per step
+constexpr double kLookArrived = 0.2;  // in distance and in degrees
 constexpr double kNewLookAway = 0.4;
 constexpr double kLidStep = 0.1;
 
@@ -69,10 +69,10 @@ void ksl_Object_GorvathEyeball_Step_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     if (paused(self, other)) return;
     const double diff = tween(Real(self, kslVar_currentAngle), Real(self, kslVar_targetAngle));
-    Add(self, kslVar_currentDist, (Real(self, kslVar_targetDist) - Real(self, kslVar_currentDist)) * kEase);
-    Add(self, kslVar_currentAngle, -diff * kEase);
-    if (Lt(std::fabs(Real(self, kslVar_currentDist) - Real(self, kslVar_targetDist)), kArrived) &&
-        Lt(std::fabs(diff), kArrived)) {
+    Add(self, kslVar_currentDist, (Real(self, kslVar_targetDist) - Real(self, kslVar_currentDist)) * kLookEase);
+    Add(self, kslVar_currentAngle, -diff * kLookEase);
+    if (Lt(std::fabs(Real(self, kslVar_currentDist) - Real(self, kslVar_targetDist)), kLookArrived) &&
+        Lt(std::fabs(diff), kLookArrived)) {
         if (Is(self, kslVar_lidCleared)) {
             PickALook(self, other);
         } else {

@@ -12,8 +12,8 @@ using namespace ksl;
 
 namespace {
 
-constexpr double kArrived = 4;  // degrees
-constexpr double kCreep = 0.01;
+constexpr double kJawArrived = 4;  // degrees
+constexpr double kJawCreep = 0.01;
 
 }  // namespace
 
@@ -43,7 +43,7 @@ void ksl_Object_GorvathLowerJaw_Step_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     if (paused(self, other)) return;
     const double diff = GorvathEaseAngle(self);
-    if (Lt(std::fabs(diff), kArrived)) GorvathRetargetOrCreep(self, other, 350, 360, kCreep);
+    if (Lt(std::fabs(diff), kJawArrived)) GorvathRetargetOrCreep(self, other, 350, 360, kJawCreep);
     Set(self, kslVar_image_angle, Get(self, kslVar_currentAngle));
 }
 

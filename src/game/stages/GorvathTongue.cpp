@@ -11,8 +11,8 @@ using namespace ksl;
 
 namespace {
 
-constexpr double kArrived = 4;  // degrees
-constexpr double kCreep = 0.03;
+constexpr double kTongueArrived = 4;  // degrees
+constexpr double kTongueCreep = 0.03;
 constexpr double kDrawnBelow = 15;  // degrees between its angle and its picture's
 
 }  // namespace
@@ -30,8 +30,8 @@ void ksl_Object_GorvathTongue_Step_0(CInstance* self, CInstance* other) {
     if (paused(self, other)) return;
     const double jaw = RealOf(obj::GorvathLowerJaw, kslVar_image_angle);
     const double diff = GorvathEaseAngle(self);
-    if (Lt(std::fabs(diff), kArrived) || Gt(jaw, Real(self, kslVar_currentAngle))) {
-        GorvathRetargetOrCreep(self, other, 315, 380, kCreep);
+    if (Lt(std::fabs(diff), kTongueArrived) || Gt(jaw, Real(self, kslVar_currentAngle))) {
+        GorvathRetargetOrCreep(self, other, 315, 380, kTongueCreep);
     }
     Set(self, kslVar_currentAngle, std::max(Real(self, kslVar_currentAngle), jaw));
     Set(self, kslVar_image_angle, Real(self, kslVar_currentAngle) - kDrawnBelow);

@@ -8,7 +8,7 @@ using namespace ksl;
 
 namespace {
 
-constexpr double kInsideView = 80;  // the call sounds at least this far inside the view
+constexpr double kCallInsideView = 80;  // the call sounds at least this far inside the view
 
 }  // namespace
 
@@ -25,7 +25,7 @@ void ksl_Object_GorvathZone_Collision_6(CInstance* self, CInstance* other) {
         const double y = Real(self, kslVar_y);
         for (With w(self, other, obj::GorvathHead); w.Next();) {
             const double x = Call(kslFunc_clamp, self, other, Get(self, kslVar_x),
-                                  cameraLeft(self, other) + kInsideView, cameraRight(self, other) - kInsideView)
+                                  cameraLeft(self, other) + kCallInsideView, cameraRight(self, other) - kCallInsideView)
                                  .Real();
             playSoundAtLoopEffect(self, other, snd::sfxGorvathNyah, x, y, 0);
         }

@@ -16,7 +16,7 @@ using namespace ksl;
 namespace {
 
 constexpr double kWidth = 600, kHeight = 400;
-constexpr double kWiden = 1.025, kJitter = 1, kLift = 5;
+constexpr double kWiden = 1.025, kCloudJitter = 1, kLift = 5;
 constexpr double kPuffRow = 50;     // above the picture's bottom
 constexpr double kFollowView = 0.7;  // of the view's centre; the rest stays with the room's
 constexpr int kAdvanceSteps = 120;
@@ -40,7 +40,7 @@ void Update(CInstance* self, CInstance* other, double w) {
     const double a = Real(self, kslVar_surfA), b = Real(self, kslVar_surfB);
     surface_clear(b);
     Call(kslFunc_surface_set_target, self, other, b);
-    const double left = (1 - kWiden) * w * 0.5 + Call(kslFunc_random_range, self, other, -kJitter, kJitter).Real();
+    const double left = (1 - kWiden) * w * 0.5 + Call(kslFunc_random_range, self, other, -kCloudJitter, kCloudJitter).Real();
     Call(kslFunc_draw_surface_ext, self, other, a, left, -kLift, kWiden, 1, 0, kWhite, 1);
     Call(kslFunc_surface_reset_target, self, other);
 

@@ -28,8 +28,8 @@ namespace ksl {
 namespace {
 
 double Now(CInstance* self, CInstance* other) { return zq_getTimer(self, other); }
-double Size(CInstance* self, CInstance* other, const Value& list) { return Call(kslFunc_ds_list_size, self, other, list).Real(); }
-double Slots(CInstance* self, CInstance* other) { return Size(self, other, Global(kslVar_g_zq_player_list)); }
+double FlowListSize(CInstance* self, CInstance* other, const Value& list) { return Call(kslFunc_ds_list_size, self, other, list).Real(); }
+double FlowSlots(CInstance* self, CInstance* other) { return FlowListSize(self, other, Global(kslVar_g_zq_player_list)); }
 bool Whole(const CompiledNameCell& global) { return Int(GlobalReal(global)) > 0; }
 
 void Log(CInstance* self, CInstance* other, const char* category, const Value& text) {
@@ -59,7 +59,7 @@ void zq_flow_start(CInstance* self, CInstance* other) {
                               ? local
                               : zq_player_get_uid(self, other, zq_player_find_active(self, other, 0));
     const bool replayFrames = Replaying() && !Global(kslVar_g_zq_replay_buffer).IsUndefined();
-    for (double i = 0, n = Slots(self, other); i < n; ++i) {
+    for (double i = 0, n = FlowSlots(self, other); i < n; ++i) {
         Value p = zq_player_slot(i);
         if (p.IsUndefined()) continue;
         zq_state_clear(self, other, zq_field(p, kPlayerPolled));
@@ -99,7 +99,7 @@ void zq_flow_steamStart(CInstance*, CInstance*) { ScriptTraceScope trace("ksl_Sc
 
 void zq_flow_next(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_zq_flow_next");
-    const double n = Slots(self, other);
+    const double n = FlowSlots(self, other);
     if (Whole(kslVar_g_zq_replay_is_playing) && zq_get_is_server(self, other)) SetGlobal(kslVar_g_zq_flow_forceSend, 1);
     zq_input_next(self, other);
     zq_flow_handle_hash(self, other);
@@ -142,10 +142,10 @@ bool zq_flow_canAdvance(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_zq_flow_canAdvance");
     if (!zq_get_is_online(self, other)) return true;
     const double local = GlobalReal(kslVar_g_zq_local_uid);
-    for (double i = 0, n = Slots(self, other); i < n; ++i) {
+    for (double i = 0, n = FlowSlots(self, other); i < n; ++i) {
         Value p = zq_player_slot(i);
         if (p.IsUndefined() || Eq(zq_field(p, kPlayerUid).Real(), local)) continue;
-        if (Size(self, other, zq_field(p, kPlayerStateQueue)) <= 0) return false;
+        if (FlowListSize(self, other, zq_field(p, kPlayerStateQueue)) <= 0) return false;
     }
     return true;
 }
@@ -153,7 +153,7 @@ bool zq_flow_canAdvance(CInstance* self, CInstance* other) {
 void zq_flow_send_states(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_zq_flow_send_states");
     Value links = Global(kslVar_g_zq_link_list);
-    if (!zq_get_is_online(self, other) || !links.IsNumber() || Size(self, other, links) <= 0) return;
+    if (!zq_get_is_online(self, other) || !links.IsNumber() || FlowListSize(self, other, links) <= 0) return;
     bool forced = false;
     if (GlobalReal(kslVar_g_zq_flow_forceSend) > 0) {
         SetGlobal(kslVar_g_zq_flow_forceSend, GlobalReal(kslVar_g_zq_flow_forceSend) - 1);
@@ -161,13 +161,13 @@ void zq_flow_send_states(CInstance* self, CInstance* other) {
     }
     const double local = GlobalReal(kslVar_g_zq_local_uid);
     Value out = Global(kslVar_g_zq_out);
-    for (double i = 0, n = Slots(self, other); i < n; ++i) {
+    for (double i = 0, n = FlowSlots(self, other); i < n; ++i) {
         Value p = zq_player_slot(i);
         if (p.IsUndefined()) continue;
         const bool mine = Eq(zq_field(p, kPlayerUid).Real(), local);
         if (!forced && !mine) continue;
         Value queue = zq_field(p, kPlayerStateQueue), st;
-        double size = Size(self, other, queue);
+        double size = FlowListSize(self, other, queue);
         if (size > 0) st = Call(kslFunc_ds_list_find_value, self, other, queue, size - 1);
         else if (mine) st = zq_field(p, kPlayerOutgoing);
         if (st.IsUndefined()) {
@@ -207,9 +207,9 @@ void zq_flow_updateSync(CInstance* self, CInstance* other) {
             // The silent slots are the remote ones: this peer's own queues
             // are empty before the advance whenever the delay is 0.
             Value dropped = zq_array_decl(0, nullptr);
-            for (double i = 0, n = Slots(self, other); i < n; ++i) {
+            for (double i = 0, n = FlowSlots(self, other); i < n; ++i) {
                 Value p = zq_player_slot(i);
-                if (p.IsUndefined() || Size(self, other, zq_field(p, kPlayerStateQueue)) > 0) continue;
+                if (p.IsUndefined() || FlowListSize(self, other, zq_field(p, kPlayerStateQueue)) > 0) continue;
                 double uid = zq_field(p, kPlayerUid).Real();
                 if (Eq(uid, GlobalReal(kslVar_g_zq_local_uid))) continue;
                 bool listed = false;

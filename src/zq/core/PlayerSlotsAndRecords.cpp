@@ -8,7 +8,7 @@ namespace ksl {
 
 namespace {
 
-double Size(CInstance* self, CInstance* other, const Value& list) { return Call(kslFunc_ds_list_size, self, other, list).Real(); }
+double RecordListSize(CInstance* self, CInstance* other, const Value& list) { return Call(kslFunc_ds_list_size, self, other, list).Real(); }
 
 // Destroys the record in a state field, if any, and empties the field.
 void DestroyStateField(CInstance* self, CInstance* other, const Value& player, int field) {
@@ -20,7 +20,7 @@ void DestroyStateField(CInstance* self, CInstance* other, const Value& player, i
 
 // Destroys every record of a list, then empties it.
 void DestroyAll(CInstance* self, CInstance* other, const Value& list) {
-    for (double j = 0, m = Size(self, other, list); j < m; ++j) {
+    for (double j = 0, m = RecordListSize(self, other, list); j < m; ++j) {
         Value player = zq_list_record(list.Real(), j);
         if (player.IsUndefined()) continue;
         zq_player_destroy(self, other, player);
@@ -79,14 +79,14 @@ void zq_player_destroy(CInstance* self, CInstance* other, const Value& player) {
 void zq_player_destroyStates(CInstance* self, CInstance* other, const Value& player) {
     ScriptTraceScope trace("ksl_Script_zq_player_destroyStates");
     Value queue = zq_field(player, kPlayerStateQueue);
-    for (double j = Size(self, other, queue) - 1; j >= 0; --j) {
+    for (double j = RecordListSize(self, other, queue) - 1; j >= 0; --j) {
         zq_state_destroy(self, other, Call(kslFunc_ds_list_find_value, self, other, queue, j));
         Call(kslFunc_ds_list_delete, self, other, queue, j);
     }
     DestroyStateField(self, other, player, kPlayerCurrent);
     DestroyStateField(self, other, player, kPlayerPrevious);
     Value buffers = zq_field(player, kPlayerPendingBuffers);
-    for (double j = Size(self, other, buffers) - 1; j >= 0; --j) {
+    for (double j = RecordListSize(self, other, buffers) - 1; j >= 0; --j) {
         Call(kslFunc_buffer_delete, self, other, Call(kslFunc_ds_list_find_value, self, other, buffers, j));
         Call(kslFunc_ds_list_delete, self, other, buffers, j);
     }
@@ -104,7 +104,7 @@ void zq_player_reset(CInstance* self, CInstance* other) {
 double zq_player_set_count(CInstance* self, CInstance* other, double n) {
     ScriptTraceScope trace("ksl_Script_zq_player_set_count");
     Value list = Global(kslVar_g_zq_player_list);
-    double i = Size(self, other, list);
+    double i = RecordListSize(self, other, list);
     while (Gt(i, n)) {
         i -= 1;
         Value player = zq_list_record(list.Real(), i);
@@ -131,7 +131,7 @@ bool zq_player_async_enable(CInstance* self, CInstance* other, double slot, cons
     ScriptTraceScope trace("ksl_Script_zq_player_async_enable");
     if (Lt(slot, 0)) return false;
     Value list = Global(kslVar_g_zq_player_async);
-    while (Lt(Size(self, other, list) - 1, slot)) Call(kslFunc_ds_list_add, self, other, list, Value());
+    while (Lt(RecordListSize(self, other, list) - 1, slot)) Call(kslFunc_ds_list_add, self, other, list, Value());
     Value player = zq_list_record(list.Real(), slot);
     if (player.IsUndefined()) {
         player = zq_player_create(self, other);
@@ -146,12 +146,12 @@ bool zq_player_async_enable(CInstance* self, CInstance* other, double slot, cons
 bool zq_player_async_disable(CInstance* self, CInstance* other, double slot) {
     ScriptTraceScope trace("ksl_Script_zq_player_async_disable");
     Value list = Global(kslVar_g_zq_player_async);
-    if (Lt(slot, 0) || Ge(slot, Size(self, other, list))) return false;
+    if (Lt(slot, 0) || Ge(slot, RecordListSize(self, other, list))) return false;
     Value player = zq_list_record(list.Real(), slot);
     if (player.IsUndefined()) return true;
     zq_player_destroy(self, other, player);
     Call(kslFunc_ds_list_set, self, other, list, slot, Value());
-    for (double n = Size(self, other, list); n > 0 && Call(kslFunc_ds_list_find_value, self, other, list, n - 1).IsUndefined(); --n) {
+    for (double n = RecordListSize(self, other, list); n > 0 && Call(kslFunc_ds_list_find_value, self, other, list, n - 1).IsUndefined(); --n) {
         Call(kslFunc_ds_list_delete, self, other, list, n - 1);
     }
     return true;
@@ -173,7 +173,7 @@ Value zq__Player_ActivePlayerIterator_create(CInstance* self, CInstance* other, 
     ScriptTraceScope trace("ksl_Script_zq__Player_ActivePlayerIterator_create");
     Value it = zq_record_new(kslVar_mt_zq__Player_ActivePlayerIterator, kPlayerIteratorFields);
     zq_set_field(it, kPlayerIteratorList, list);
-    zq_set_field(it, kPlayerIteratorCount, Size(self, other, list));
+    zq_set_field(it, kPlayerIteratorCount, RecordListSize(self, other, list));
     zq_set_field(it, kPlayerIteratorIndex, -1);
     zq_set_field(it, kPlayerIteratorPlayer, Value());
     return it;

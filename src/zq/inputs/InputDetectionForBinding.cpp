@@ -16,11 +16,11 @@ struct Names {
 
 // By the device layer's button and axis indices. Select has no shorter
 // name the parser knows than "back".
-constexpr Names kButtons[] = {{"Button1", "b1"},       {"Button2", "b2"},      {"Button3", "b3"},
+constexpr Names kButtonNames[] = {{"Button1", "b1"},       {"Button2", "b2"},      {"Button3", "b3"},
                               {"Button4", "b4"},       {"ShoulderRight", "sr"}, {"TriggerRight", "tr"},
                               {"ShoulderLeft", "sl"},  {"TriggerLeft", "tl"},  {"Select", "back"},
                               {"Start", "start"}};
-constexpr Names kAxes[] = {{"AxisLeftX", "AxLX"},  {"AxisLeftY", "AxLY"}, {"AxisRightX", "AxRX"},
+constexpr Names kAxisNames[] = {{"AxisLeftX", "AxLX"},  {"AxisLeftY", "AxLY"}, {"AxisRightX", "AxRX"},
                            {"AxisRightY", "AxRY"}, {"DPadX", "DpX"},      {"DPadY", "DpY"}};
 
 void Add(CInstance* self, CInstance* other, const Value& list, const Value& text) {
@@ -42,11 +42,11 @@ void zq_input_find_buttons(CInstance* self, CInstance* other, const Value& list)
         const std::string prefix = "Joy" + std::to_string(Int(pad) + 1);
         for (int b = 0; b < 10; ++b) {
             if (!Gt(zq_gamepad_button(self, other, pad, b), 0.5)) continue;
-            Add(self, other, list, (prefix + (longNames ? kButtons[b].longForm : kButtons[b].shortForm)).c_str());
+            Add(self, other, list, (prefix + (longNames ? kButtonNames[b].longForm : kButtonNames[b].shortForm)).c_str());
         }
         for (int a = 0; a < 6; ++a) {
             const double v = zq_gamepad_axis(self, other, pad, a);
-            const std::string text = prefix + (longNames ? kAxes[a].longForm : kAxes[a].shortForm);
+            const std::string text = prefix + (longNames ? kAxisNames[a].longForm : kAxisNames[a].shortForm);
             if (Lt(v, -0.5)) Add(self, other, list, ("-" + text).c_str());
             else if (Gt(v, 0.5)) Add(self, other, list, text.c_str());
         }

@@ -12,20 +12,20 @@ namespace ksl {
 namespace {
 
 // What the three kinds differ in.
-struct Kind {
+struct SchemeKind {
     int field;
     const CompiledNameCell& map;
     const CompiledNameCell& count;
     const CompiledNameCell& names;
     const char* unknown;
 };
-const Kind kButtons{kSchemeButtons, kslVar_g_zq_button_map, kslVar_g_zq_button_count, kslVar_g_zq_button_names,
+const SchemeKind kSchemeButtonKind{kSchemeButtons, kslVar_g_zq_button_map, kslVar_g_zq_button_count, kslVar_g_zq_button_names,
                     "\" is not a known button."};
-const Kind kAxes{kSchemeAxes, kslVar_g_zq_axis_map, kslVar_g_zq_axis_count, kslVar_g_zq_axis_names,
+const SchemeKind kSchemeAxisKind{kSchemeAxes, kslVar_g_zq_axis_map, kslVar_g_zq_axis_count, kslVar_g_zq_axis_names,
                  "\" is not a known axis."};
-const Kind kPositions{kSchemePositions, kslVar_g_zq_pos_map, kslVar_g_zq_pos_count, kslVar_g_zq_pos_names,
+const SchemeKind kSchemePositionKind{kSchemePositions, kslVar_g_zq_pos_map, kslVar_g_zq_pos_count, kslVar_g_zq_pos_names,
                       "\" is not a known position."};
-const Kind* const kKinds[] = {&kButtons, &kAxes, &kPositions};
+const SchemeKind* const kKinds[] = {&kSchemeButtonKind, &kSchemeAxisKind, &kSchemePositionKind};
 
 void Warn(CInstance* self, CInstance* other, const Value& quoted, const char* rest) {
     if (!IsGlobal(kslVar_g_zq_debug_warnings)) return;
@@ -37,35 +37,35 @@ void Warn(CInstance* self, CInstance* other, const Value& quoted, const char* re
 
 // The scheme's node i of the kind; undefined past the scheme's nodes (an
 // input defined after it was made).
-Value NodeAt(const Value& scheme, const Kind& kind, double i) {
+Value NodeAt(const Value& scheme, const SchemeKind& kind, double i) {
     Value nodes = zq_field(scheme, kind.field);
     if (i < 0 || i >= zq_array_length(nodes)) return Value();
     return zq_array_wget(nodes, i);
 }
 
 // The node of the id, or undefined; `known` tells whether the kind has the id.
-Value NodeOf(CInstance* self, CInstance* other, const Value& scheme, const Kind& kind, const Value& id, bool* known) {
+Value NodeOf(CInstance* self, CInstance* other, const Value& scheme, const SchemeKind& kind, const Value& id, bool* known) {
     Value map = Global(kind.map);
     *known = Call(kslFunc_ds_map_exists, self, other, map, id).True();
     if (!*known) return Value();
     return NodeAt(scheme, kind, Call(kslFunc_ds_map_find_value, self, other, map, id).Real());
 }
 
-Value Get(CInstance* self, CInstance* other, const Kind& kind, const Value& scheme, const Value& id) {
+Value Get(CInstance* self, CInstance* other, const SchemeKind& kind, const Value& scheme, const Value& id) {
     bool known;
     Value node = NodeOf(self, other, scheme, kind, id, &known);
     if (!known) Warn(self, other, id, kind.unknown);
     return node.IsUndefined() ? Value() : zq_input_node_get_expr(node);
 }
 
-void Set(CInstance* self, CInstance* other, const Kind& kind, const Value& scheme, const Value& id, const Value& text) {
+void Set(CInstance* self, CInstance* other, const SchemeKind& kind, const Value& scheme, const Value& id, const Value& text) {
     bool known;
     Value node = NodeOf(self, other, scheme, kind, id, &known);
     if (!known) Warn(self, other, id, kind.unknown);
     if (!node.IsUndefined()) zq_input_node_set_expr(self, other, node, text);
 }
 
-Value GetNode(CInstance* self, CInstance* other, const Kind& kind, const Value& scheme, const Value& id) {
+Value GetNode(CInstance* self, CInstance* other, const SchemeKind& kind, const Value& scheme, const Value& id) {
     bool known;
     return NodeOf(self, other, scheme, kind, id, &known);
 }
@@ -79,7 +79,7 @@ Value zq_scheme_create(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_zq_scheme_create");
     Value scheme = zq_record_new(kslVar_mt_zq_scheme, kSchemeFields);
     zq_set_field(scheme, kSchemeData, zq_array_decl(0, nullptr));
-    for (const Kind* kind : kKinds) {
+    for (const SchemeKind* kind : kKinds) {
         const double n = GlobalReal(kind->count);
         Value nodes = zq_array_alloc(self, other, n, Value());
         for (double i = 0; i < n; ++i) zq_array_wset(self, other, nodes, i, zq_input_node_create(self, other));
@@ -91,7 +91,7 @@ Value zq_scheme_create(CInstance* self, CInstance* other) {
 Value zq_scheme_copy(CInstance* self, CInstance* other, const Value& scheme) {
     ScriptTraceScope trace("ksl_Script_zq_scheme_copy");
     Value copy = zq_scheme_create(self, other);
-    for (const Kind* kind : kKinds) {
+    for (const SchemeKind* kind : kKinds) {
         for (double i = 0, n = zq_array_length(zq_field(scheme, kind->field)); i < n; ++i) {
             Value node = NodeAt(copy, *kind, i);
             if (!node.IsUndefined()) zq_input_node_set_expr(self, other, node, zq_input_node_get_expr(NodeAt(scheme, *kind, i)));
@@ -103,41 +103,41 @@ Value zq_scheme_copy(CInstance* self, CInstance* other, const Value& scheme) {
 
 Value zq_scheme_get_button(CInstance* self, CInstance* other, const Value& scheme, const Value& id) {
     ScriptTraceScope trace("ksl_Script_zq_scheme_get_button");
-    return Get(self, other, kButtons, scheme, id);
+    return Get(self, other, kSchemeButtonKind, scheme, id);
 }
 Value zq_scheme_get_axis(CInstance* self, CInstance* other, const Value& scheme, const Value& id) {
     ScriptTraceScope trace("ksl_Script_zq_scheme_get_axis");
-    return Get(self, other, kAxes, scheme, id);
+    return Get(self, other, kSchemeAxisKind, scheme, id);
 }
 Value zq_scheme_get_pos(CInstance* self, CInstance* other, const Value& scheme, const Value& id) {
     ScriptTraceScope trace("ksl_Script_zq_scheme_get_pos");
-    return Get(self, other, kPositions, scheme, id);
+    return Get(self, other, kSchemePositionKind, scheme, id);
 }
 
 void zq_scheme_set_button(CInstance* self, CInstance* other, const Value& scheme, const Value& id, const Value& text) {
     ScriptTraceScope trace("ksl_Script_zq_scheme_set_button");
-    Set(self, other, kButtons, scheme, id, text);
+    Set(self, other, kSchemeButtonKind, scheme, id, text);
 }
 void zq_scheme_set_axis(CInstance* self, CInstance* other, const Value& scheme, const Value& id, const Value& text) {
     ScriptTraceScope trace("ksl_Script_zq_scheme_set_axis");
-    Set(self, other, kAxes, scheme, id, text);
+    Set(self, other, kSchemeAxisKind, scheme, id, text);
 }
 void zq_scheme_set_pos(CInstance* self, CInstance* other, const Value& scheme, const Value& id, const Value& text) {
     ScriptTraceScope trace("ksl_Script_zq_scheme_set_pos");
-    Set(self, other, kPositions, scheme, id, text);
+    Set(self, other, kSchemePositionKind, scheme, id, text);
 }
 
 Value zq_scheme_get_button_node(CInstance* self, CInstance* other, const Value& scheme, const Value& id) {
     ScriptTraceScope trace("ksl_Script_zq_scheme_get_button_node");
-    return GetNode(self, other, kButtons, scheme, id);
+    return GetNode(self, other, kSchemeButtonKind, scheme, id);
 }
 Value zq_scheme_get_axis_node(CInstance* self, CInstance* other, const Value& scheme, const Value& id) {
     ScriptTraceScope trace("ksl_Script_zq_scheme_get_axis_node");
-    return GetNode(self, other, kAxes, scheme, id);
+    return GetNode(self, other, kSchemeAxisKind, scheme, id);
 }
 Value zq_scheme_get_pos_node(CInstance* self, CInstance* other, const Value& scheme, const Value& id) {
     ScriptTraceScope trace("ksl_Script_zq_scheme_get_pos_node");
-    return GetNode(self, other, kPositions, scheme, id);
+    return GetNode(self, other, kSchemePositionKind, scheme, id);
 }
 
 Value zq_scheme_get_data(CInstance*, CInstance*, const Value& scheme, double index) {
@@ -154,7 +154,7 @@ void zq_scheme_set_data(CInstance* self, CInstance* other, const Value& scheme, 
 
 void zq_scheme_write_ini(CInstance* self, CInstance* other, const Value& scheme, const Value& section) {
     ScriptTraceScope trace("ksl_Script_zq_scheme_write_ini");
-    for (const Kind* kind : kKinds) {
+    for (const SchemeKind* kind : kKinds) {
         for (double i = 0, n = GlobalReal(kind->count); i < n; ++i) {
             Value node = NodeAt(scheme, *kind, i);
             if (node.IsUndefined()) continue;
@@ -170,7 +170,7 @@ void zq_scheme_write_ini(CInstance* self, CInstance* other, const Value& scheme,
 
 void zq_scheme_read_ini(CInstance* self, CInstance* other, const Value& scheme, const Value& section) {
     ScriptTraceScope trace("ksl_Script_zq_scheme_read_ini");
-    for (const Kind* kind : kKinds) {
+    for (const SchemeKind* kind : kKinds) {
         for (double i = 0, n = GlobalReal(kind->count); i < n; ++i) {
             Value node = NodeAt(scheme, *kind, i);
             if (node.IsUndefined()) continue;

@@ -10,7 +10,7 @@ namespace ksl {
 namespace {
 
 // One registry's globals and texts.
-struct Kind {
+struct Registry {
     const CompiledNameCell& count;
     const CompiledNameCell& map;
     const CompiledNameCell& ids;
@@ -23,13 +23,13 @@ struct Kind {
     const char* unknown;       // followed by the id in double quotes and "!"
 };
 
-const Kind kButtons{kslVar_g_zq_button_count, kslVar_g_zq_button_map, kslVar_g_zq_button_ids, kslVar_g_zq_button_names,
+const Registry kButtonRegistry{kslVar_g_zq_button_count, kslVar_g_zq_button_map, kslVar_g_zq_button_ids, kslVar_g_zq_button_names,
                     kslVar_g_zq_button_namesLq, kslVar_g_zq_button_nodes, kslVar_g_zq_button_isAsync, "Button ",
                     {"A button with id '", "' already exists!"}, "There is no button with id "};
-const Kind kAxes{kslVar_g_zq_axis_count, kslVar_g_zq_axis_map, kslVar_g_zq_axis_ids, kslVar_g_zq_axis_names,
+const Registry kAxisRegistry{kslVar_g_zq_axis_count, kslVar_g_zq_axis_map, kslVar_g_zq_axis_ids, kslVar_g_zq_axis_names,
                  kslVar_g_zq_axis_namesLq, kslVar_g_zq_axis_nodes, kslVar_g_zq_axis_isAsync, "Axis ",
                  {"An axis with id '", "' already exists!"}, "There is no axis with id "};
-const Kind kPositions{kslVar_g_zq_pos_count, kslVar_g_zq_pos_map, kslVar_g_zq_pos_ids, kslVar_g_zq_pos_names,
+const Registry kPositionRegistry{kslVar_g_zq_pos_count, kslVar_g_zq_pos_map, kslVar_g_zq_pos_ids, kslVar_g_zq_pos_names,
                       kslVar_g_zq_pos_namesLq, kslVar_g_zq_pos_nodes, kslVar_g_zq_pos_isAsync, "Position ",
                       {"A position with id \"", "\" already exists!"}, "There is no position with id "};
 
@@ -41,7 +41,7 @@ void Report(CInstance* self, CInstance* other, const char* before, const Value& 
 }
 
 // The id's index, or -1 when the kind has no such id.
-double IndexOf(CInstance* self, CInstance* other, const Kind& kind, const Value& id) {
+double IndexOf(CInstance* self, CInstance* other, const Registry& kind, const Value& id) {
     Value map = Global(kind.map);
     if (!Call(kslFunc_ds_map_exists, self, other, map, id).True()) return -1;
     return Call(kslFunc_ds_map_find_value, self, other, map, id).Real();
@@ -49,7 +49,7 @@ double IndexOf(CInstance* self, CInstance* other, const Kind& kind, const Value&
 
 // Steps 1 to 6 of a definition shared by the kinds; the index, or -1 when
 // the id is taken.
-double Define(CInstance* self, CInstance* other, const Kind& kind, const Value& id, const Value& name, const Value& input) {
+double Define(CInstance* self, CInstance* other, const Registry& kind, const Value& id, const Value& name, const Value& input) {
     Value map = Global(kind.map);
     if (Call(kslFunc_ds_map_exists, self, other, map, id).True()) {
         Report(self, other, kind.duplicate[0], id, kind.duplicate[1]);
@@ -71,7 +71,7 @@ double Define(CInstance* self, CInstance* other, const Kind& kind, const Value& 
     return index;
 }
 
-void DefineAsync(CInstance* self, CInstance* other, const Kind& kind, const Value& id, const Value& flag) {
+void DefineAsync(CInstance* self, CInstance* other, const Registry& kind, const Value& id, const Value& flag) {
     double index = IndexOf(self, other, kind, id);
     if (index < 0) {
         Report(self, other, (std::string(kind.unknown) + "\"").c_str(), id, "\"!");
@@ -80,30 +80,30 @@ void DefineAsync(CInstance* self, CInstance* other, const Kind& kind, const Valu
     SetGlobal(kind.isAsync, flag, At(index));
 }
 
-Value NameOf(CInstance* self, CInstance* other, const Kind& kind, const Value& id) {
+Value NameOf(CInstance* self, CInstance* other, const Registry& kind, const Value& id) {
     double index = IndexOf(self, other, kind, id);
     return index < 0 ? Value("") : Global(kind.names, At(index));
 }
 
-void SetName(CInstance* self, CInstance* other, const Kind& kind, const Value& id, const Value& name) {
+void SetName(CInstance* self, CInstance* other, const Registry& kind, const Value& id, const Value& name) {
     double index = IndexOf(self, other, kind, id);
     if (index < 0) return;
     SetGlobal(kind.names, name, At(index));
     SetGlobal(kind.namesLq, Call(kslFunc_string_lower, self, other, name), At(index));
 }
 
-Value InputOf(CInstance* self, CInstance* other, const Kind& kind, const Value& id) {
+Value InputOf(CInstance* self, CInstance* other, const Registry& kind, const Value& id) {
     double index = IndexOf(self, other, kind, id);
     return index < 0 ? Value("") : zq_input_node_get_expr(Global(kind.nodes, At(index)));
 }
 
-void SetInput(CInstance* self, CInstance* other, const Kind& kind, const Value& id, const Value& input) {
+void SetInput(CInstance* self, CInstance* other, const Registry& kind, const Value& id, const Value& input) {
     double index = IndexOf(self, other, kind, id);
     if (index >= 0) zq_input_node_set_expr(self, other, Global(kind.nodes, At(index)), input);
 }
 
 // The first index whose (lower-case) name equals the text.
-Value Find(CInstance* self, CInstance* other, const Kind& kind, const Value& name, bool ignoreCase) {
+Value Find(CInstance* self, CInstance* other, const Registry& kind, const Value& name, bool ignoreCase) {
     Value text = ignoreCase ? Call(kslFunc_string_lower, self, other, name) : name;
     const CompiledNameCell& names = ignoreCase ? kind.namesLq : kind.names;
     for (double i = 0, n = GlobalReal(kind.count); i < n; ++i) {
@@ -116,7 +116,7 @@ Value Find(CInstance* self, CInstance* other, const Kind& kind, const Value& nam
 
 void zq_button_define(CInstance* self, CInstance* other, const Value& id, const Value& name, const Value& input) {
     ScriptTraceScope trace("ksl_Script_zq_button_define");
-    Define(self, other, kButtons, id, name, input);
+    Define(self, other, kButtonRegistry, id, name, input);
 }
 
 // Steps of 0 or less would divide the network read by nothing: refused.
@@ -127,7 +127,7 @@ void zq_axis_define(CInstance* self, CInstance* other, const Value& id, const Va
         Report(self, other, "An axis needs steps above 0: id '", id, "' is not defined.");
         return;
     }
-    double index = Define(self, other, kAxes, id, name, input);
+    double index = Define(self, other, kAxisRegistry, id, name, input);
     if (index < 0) return;
     SetGlobal(kslVar_g_zq_axis_deadzones, deadzone, At(index));
     SetGlobal(kslVar_g_zq_axis_steps, steps, At(index));
@@ -144,7 +144,7 @@ void zq_pos_define(CInstance* self, CInstance* other, const Value& id, double mi
         Report(self, other, "A position's maximum is below its minimum: id \"", id, "\" is not defined.");
         return;
     }
-    double index = Define(self, other, kPositions, id, name, input);
+    double index = Define(self, other, kPositionRegistry, id, name, input);
     if (index < 0) return;
     SetGlobal(kslVar_g_zq_pos_min, minimum, At(index));
     SetGlobal(kslVar_g_zq_pos_max, maximum, At(index));
@@ -181,13 +181,13 @@ void zq_pos_define(CInstance* self, CInstance* other, const Value& id, double mi
         return Find(self, other, kind, name, ignoreCase);                                                    \
     }
 
-ZQ_REGISTRY_OPERATIONS(button, kButtons)
-ZQ_REGISTRY_OPERATIONS(axis, kAxes)
-ZQ_REGISTRY_OPERATIONS(pos, kPositions)
+ZQ_REGISTRY_OPERATIONS(button, kButtonRegistry)
+ZQ_REGISTRY_OPERATIONS(axis, kAxisRegistry)
+ZQ_REGISTRY_OPERATIONS(pos, kPositionRegistry)
 
 Value zq_axis_get_node(CInstance* self, CInstance* other, const Value& id) {
     ScriptTraceScope trace("ksl_Script_zq_axis_get_node");
-    double index = IndexOf(self, other, kAxes, id);
+    double index = IndexOf(self, other, kAxisRegistry, id);
     return index < 0 ? Value() : Global(kslVar_g_zq_axis_nodes, At(index));
 }
 

@@ -11,7 +11,7 @@ using namespace ksl;
 
 namespace {
 
-constexpr double fa_right = 2, fa_middle = 1;
+constexpr double kRemapRight = 2, kRemapMiddle = 1;
 constexpr double kFirstRow = 54, kGap = 3;  // pixels
 constexpr double kNamesLeftOfCells = 64;     // the names end this far left of the key cells
 constexpr double kColumnGap = 64;            // between the key and the gamepad cells
@@ -47,8 +47,8 @@ void ksl_Object_InputRemappingManager_Create_0(CInstance* self, CInstance* other
         int count = Call(kslFunc_ds_list_size, self, other, inputs).Int();
         Call(kslFunc_draw_set_colour, self, other, kBlack);
         Call(kslFunc_draw_set_font, self, other, fnt::fButton);
-        Call(kslFunc_draw_set_halign, self, other, fa_right);
-        Call(kslFunc_draw_set_valign, self, other, fa_middle);
+        Call(kslFunc_draw_set_halign, self, other, kRemapRight);
+        Call(kslFunc_draw_set_valign, self, other, kRemapMiddle);
         for (int i = 0; i < count; ++i) {
             y = kFirstRow + i * (thinHeight + kGap);
             Value name = Call(kslFunc_ds_list_find_value, self, other, inputs, i);

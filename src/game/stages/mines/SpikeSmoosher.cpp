@@ -7,7 +7,7 @@ using namespace ksl;
 
 namespace {
 
-void Landing(CInstance* self, CInstance* other) {
+void SpikeLanding(CInstance* self, CInstance* other) {
     if (BlockAt(self, other, Real(self, kslVar_x), Real(self, kslVar_y))) {
         Set(self, kslVar_vspd, 0);
         Set(self, kslVar_moving, kCrusherRising);
@@ -25,7 +25,7 @@ void ksl_Object_SpikeSmoosher_Create_0(CInstance* self, CInstance* other) {
 
 void ksl_Object_SpikeSmoosher_Other_12(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    CrusherStep(self, other, Landing);
+    CrusherStep(self, other, SpikeLanding);
 }
 
 void ksl_Object_SpikeSmoosher_Destroy_0(CInstance* self, CInstance* other) {

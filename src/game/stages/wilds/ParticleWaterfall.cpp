@@ -12,7 +12,7 @@ using namespace ksl;
 namespace {
 
 constexpr bool kAnimate = true, kStretch = true, kRandomFrame = true;
-constexpr double kRectangle = 0, kLinear = 0;  // the emitter's region shape and distribution
+constexpr double kRectangle = 0, kWaterfallLinear = 0;  // the emitter's region shape and distribution
 constexpr double kDestroyEvent = 1;
 
 }  // namespace
@@ -52,7 +52,7 @@ void ksl_Object_ParticleWaterfall_Step_0(CInstance* self, CInstance* other) {
     const double x = Real(self, kslVar_x), y = Real(self, kslVar_y);
     Call(kslFunc_part_system_update, self, other, sys);
     Call(kslFunc_part_system_depth, self, other, sys, Get(self, kslVar_depth));
-    Call(kslFunc_part_emitter_region, self, other, sys, emit, x - 2, x + 2, y - 4, y, kRectangle, kLinear);
+    Call(kslFunc_part_emitter_region, self, other, sys, emit, x - 2, x + 2, y - 4, y, kRectangle, kWaterfallLinear);
     Call(kslFunc_part_emitter_burst, self, other, sys, emit, Get(self, kslVar_pWater), 1);
 }
 

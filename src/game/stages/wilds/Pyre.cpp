@@ -12,9 +12,9 @@ using namespace ksl;
 
 namespace {
 
-constexpr double kEllipse = 1, kLinear = 0;  // the emitter's region shape and distribution
+constexpr double kPyreEllipse = 1, kPyreLinear = 0;  // the emitter's region shape and distribution
 
-void Release(CInstance* self, CInstance* other) {
+void PyreRelease(CInstance* self, CInstance* other) {
     ReleaseParticles(self, other, {&kslVar_smoke, &kslVar_ember}, kslVar_particleEmitter, kslVar_particleSystem);
 }
 
@@ -42,17 +42,17 @@ void ksl_Object_Pyre_Step_0(CInstance* self, CInstance* other) {
     const double f = RealOf(obj::System, kslVar_frame);
     const double x = Real(self, kslVar_x), y = Real(self, kslVar_y);
     const Value sys = Get(self, kslVar_particleSystem), emit = Get(self, kslVar_particleEmitter);
-    Call(kslFunc_part_emitter_region, self, other, sys, emit, x - 16, x + 16, y - 16, y - 2, kEllipse, kLinear);
+    Call(kslFunc_part_emitter_region, self, other, sys, emit, x - 16, x + 16, y - 16, y - 2, kPyreEllipse, kPyreLinear);
     if (Eq(Mod(f, 6), 0)) Call(kslFunc_part_emitter_burst, self, other, sys, emit, Get(self, kslVar_smoke), 1);
     if (Eq(Mod(f, 5), 0)) Call(kslFunc_part_emitter_burst, self, other, sys, emit, Get(self, kslVar_ember), 1);
 }
 
 void ksl_Object_Pyre_Destroy_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    Release(self, other);
+    PyreRelease(self, other);
 }
 
 void ksl_Object_Pyre_Other_5(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
-    Release(self, other);
+    PyreRelease(self, other);
 }

@@ -16,7 +16,7 @@ using namespace ksl;
 namespace {
 
 constexpr double kSpeed = 13;
-constexpr double kLine = 3, kLinear = 0;  // the emitter's region shape and distribution
+constexpr double kLine = 3, kRainLinear = 0;  // the emitter's region shape and distribution
 constexpr double kAdditive = 1, kNormal = 0;
 
 void Release(CInstance* self, CInstance* other) {
@@ -54,7 +54,7 @@ void ksl_Object_Rain_Step_0(CInstance* self, CInstance* other) {
     Call(kslFunc_part_type_orientation, self, other, drop, 270 + dir - 2, 270 + dir + 2, 0, 0.1, false);
     const double top = cameraTop(self, other) - 8;
     Call(kslFunc_part_emitter_region, self, other, sys, Get(self, kslVar_particleEmitter),
-         cameraLeft(self, other) - 160, cameraRight(self, other) + 160, top, top, kLine, kLinear);
+         cameraLeft(self, other) - 160, cameraRight(self, other) + 160, top, top, kLine, kRainLinear);
     const double intensity = Real(self, kslVar_intensity);
     Call(kslFunc_part_emitter_burst, self, other, sys, Get(self, kslVar_particleEmitter), drop,
          intensity * 20 + intensity * 15 * std::fabs(std::sin(f / 60)));

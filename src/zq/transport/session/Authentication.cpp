@@ -16,7 +16,7 @@ namespace ksl {
 
 namespace {
 
-constexpr double kAuthPacket = 240, kProbeReply = 209, kErrorPacket = 229;
+constexpr double kAuthPacket = 240, kProbeReplyPacket = 209, kErrorPacket = 229;
 constexpr double kNewcomer = -1, kProbe = -2;
 
 // The whole of both texts is looked at whatever they hold, so the time
@@ -86,7 +86,7 @@ bool zq_net_queue_handle(CInstance* self, CInstance* other, const Value& link, d
     else if (zq_get_is_server(self, other)) {
         if (Eq(uid, kProbe)) {
             double out = zq_net_out_rewind(self, other);
-            zq_net_out_u8(self, other, out, kProbeReply);
+            zq_net_out_u8(self, other, out, kProbeReplyPacket);
             zq_net_out_u8(self, other, out, zq_player_count_active(self, other));
             zq_net_out_u8(self, other, out, zq_player_count_total(self, other));
             zq_net_netlink_send(self, other, link, out);

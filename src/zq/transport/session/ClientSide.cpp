@@ -15,6 +15,7 @@
 #include "zq/transport/net/NetworkCore.h"
 #include "zq/transport/session/Authentication.h"
 #include "zq/transport/session/FlowPackets.h"
+#include "zq/transport/session/PacketKinds.h"
 #include "zq/transport/session/PacketLayouts.h"
 #include "zq/transport/session/RoundTrips.h"
 #include "zq/transport/session/SharedPackets.h"
@@ -23,11 +24,6 @@ namespace ksl {
 
 namespace {
 
-enum : int {
-    kHubWelcome = 180, kSlotRelease = 201, kSlotUpdate = 202, kSlotCount = 203, kSlotSwap = 205, kPeerAnnounce = 210,
-    kHello = 211, kPingOrder = 215, kError = 229, kAuth = 240, kWelcome = 241, kDeparture = 245, kReplayInfo = 247,
-    kStart = 250, kStartGo = 251, kDelay = 252, kProbeReply = 209,
-};
 // Packets only the host sends.
 constexpr int kFromHostOnly[] = {kSlotRelease, kSlotUpdate, kSlotCount, kSlotSwap, kPeerAnnounce, kPingOrder, kError,
                                  kWelcome, kDeparture, kReplayInfo, kStart, kStartGo, kDelay};

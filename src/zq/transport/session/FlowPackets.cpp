@@ -10,6 +10,7 @@
 #include "zq/sessions/SessionQueriesAndSettings.h"
 #include "zq/transport/link/LinkTable.h"
 #include "zq/transport/session/InputStatePackets.h"
+#include "zq/transport/session/PacketKinds.h"
 #include "zq/transport/session/PacketLayouts.h"
 #include "zq/transport/session/SharedPackets.h"
 
@@ -17,7 +18,7 @@ namespace ksl {
 
 namespace {
 
-constexpr double kStatePacket = 42, kFlowEnd = 246, kNoSlot = 255;
+constexpr double kFlowEnd = 246, kNoSlot = 255;
 
 double LinkUid(const Value& link) {
     zqlink::Link* l = zq_link_core(link);

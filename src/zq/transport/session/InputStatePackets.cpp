@@ -6,13 +6,10 @@
 #include "zq/core/PlayerQueries.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/transport/link/LinkTable.h"
+#include "zq/transport/session/PacketKinds.h"
 #include "zq/transport/session/PacketLayouts.h"
 
 namespace ksl {
-
-namespace {
-constexpr double kStatePacket = 42;
-}  // namespace
 
 void zq_net_packet__state_write(CInstance* self, CInstance* other, double buffer, double slot, const Value& state) {
     ScriptTraceScope trace("ksl_Script_zq_net_packet__state_write");

@@ -12,6 +12,7 @@
 #include "zq/transport/session/SessionPackets.h"
 #include "zq/transport/link/LinkList.h"
 #include "zq/transport/link/LinkTable.h"
+#include "zq/transport/session/PacketKinds.h"
 #include "zq/transport/session/PacketLayouts.h"
 #include "zq/transport/session/RoundTrips.h"
 #include "zq/transport/session/SharedPackets.h"
@@ -20,16 +21,12 @@ namespace ksl {
 
 namespace {
 
-enum : int {
-    kSlotRequest = 200, kSlotRelease = 201, kSlotSwap = 205, kPeerAnnounce = 210, kPingRequest = 214, kPingOrder = 215,
-    kWelcome = 241, kDeparture = 245, kReplayInfo = 247, kStart = 250, kStartGo = 251,
-};
 // The longest start wait: a reply slower than this does not hold the game.
-constexpr double kLongestStartWait = 5000;
+constexpr double kStartWaitLimit = 5000;
 // A link's ping requests are relayed at most this often.
 constexpr int64_t kPingRequestGapMs = 1000;
 
-double Players() { return GlobalReal(kslVar_g_zq_player_list); }
+double PlayerList() { return GlobalReal(kslVar_g_zq_player_list); }
 double Out(CInstance* self, CInstance* other) { return zq_net_out_rewind(self, other); }
 
 void Broadcast(CInstance* self, CInstance* other, double out) { zq_link_send(self, other, out); }
@@ -56,7 +53,7 @@ void Announce(CInstance* self, CInstance* other, double uid, const zqlink::Link&
 void PutPlayer(CInstance* self, CInstance* other, double slot, double uid) {
     Value player = zq_player_create(self, other);
     zq_wset(player, kPlayerUid, uid);
-    Call(kslFunc_ds_list_set, self, other, Players(), slot, player);
+    Call(kslFunc_ds_list_set, self, other, PlayerList(), slot, player);
 }
 
 bool MaySwap(CInstance* self, CInstance* other, double slot, double count, double uid) {
@@ -85,7 +82,7 @@ void StartReply(CInstance* self, CInstance* other, const Value& link, zqlink::Li
         zq_net_out_s32(self, other, out, GlobalReal(kslVar_g_zq_flow_initial_seed));
         zq_net_netlink_send(self, other, k, out);
     }
-    zq_wait(std::clamp(rtt, 0.0, kLongestStartWait));
+    zq_wait(std::clamp(rtt, 0.0, kStartWaitLimit));
     if (IsGlobal(kslVar_g_zq_flow_sync_start)) SetGlobal(kslVar_g_zq_flow_syncStartFlag, 1);
     else zq_flow_start(self, other);
 }
@@ -182,7 +179,7 @@ void zq_net_server_handle(CInstance* self, CInstance* other, const Value& link, 
         Value player = zq_player_slot(slot);
         if (player.IsUndefined() || !Eq(zq_field(player, kPlayerUid).Real(), l->uid)) return;
         zq_player_destroy(self, other, player);
-        Call(kslFunc_ds_list_set, self, other, Players(), slot, Value());
+        Call(kslFunc_ds_list_set, self, other, PlayerList(), slot, Value());
         const double out = Out(self, other);
         zq_net_packet__slot_release(self, other, out, slot);
         Broadcast(self, other, out);

@@ -3,13 +3,12 @@
 #include "zq/core/LibraryStartUp.h"
 #include "zq/core/PlayerQueries.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
+#include "zq/transport/session/PacketKinds.h"
 #include "zq/transport/session/PacketLayouts.h"
 
 namespace ksl {
 
 namespace {
-
-enum : int { kSlotRelease = 201, kSlotUpdate = 202, kSlotCount = 203, kSlotAlias = 204, kDelay = 252, kMessage = 253 };
 
 // A code byte and a byte argument from the buffer's start.
 void Packet(CInstance* self, CInstance* other, double buffer, double code, double argument) {

@@ -7,6 +7,7 @@
 #include "zq/core/StateEvents.h"
 #include "zq/transport/link/LinkList.h"
 #include "zq/transport/link/LinkTable.h"
+#include "zq/transport/session/PacketKinds.h"
 #include "zq/transport/session/FlowPackets.h"
 #include "zq/transport/session/PacketLayouts.h"
 #include "zq/transport/session/RoundTrips.h"
@@ -14,8 +15,6 @@
 namespace ksl {
 
 namespace {
-
-enum : int { kSlotAlias = 204, kRoundTrip = 242, kLeaving = 244, kReplayView = 248, kChat = 253, kBuffer = 254 };
 
 // A peer's leaving: its slots leave the flow in frame order (an input state
 // carrying the leaving event), or are freed at once in the lobby.
