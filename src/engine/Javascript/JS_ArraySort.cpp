@@ -19,7 +19,7 @@
 
 namespace {
 
-VXObjectBase* StoreOf(CInstance* self) {
+VXObjectBase* SortStoreOf(CInstance* self) {
     VXObjectBase* obj = JS_AsObject(self);
     return obj ? JS_ElementStore(obj) : nullptr;
 }
@@ -152,7 +152,7 @@ void Iterate(Walk walk, const CallbackMessages& messages, ScriptValue* result, C
     VXObjectBase* callback = args[0].obj;
     VXObjectBase* thisObject = argc > 1 && JS_IsObjectValue(&args[1]) ? args[1].obj : g_JSGlobalScope;
     VXObjectBase* array = JS_AsObject(self);
-    VXObjectBase* store = StoreOf(self);
+    VXObjectBase* store = SortStoreOf(self);
     const int32_t count = store ? store->slot_count : 0;
     ScriptValue made;
     ScriptValue_InitUndefined(&made);
@@ -210,7 +210,7 @@ void Reduce(bool fromRight, const CallbackMessages& messages, ScriptValue* resul
     }
     VXObjectBase* callback = args[0].obj;
     VXObjectBase* array = JS_AsObject(self);
-    VXObjectBase* store = StoreOf(self);
+    VXObjectBase* store = SortStoreOf(self);
     const int32_t count = store ? store->slot_count : 0;
     ScriptValue accumulator;
     ScriptValue_InitUndefined(&accumulator);
@@ -259,7 +259,7 @@ void JS_Array_Sort(ScriptValue* result, CInstance* self, CInstance*, int argc, S
         }
         comparator = args[0].obj;
     }
-    VXObjectBase* store = StoreOf(self);
+    VXObjectBase* store = SortStoreOf(self);
     if (store && store->slots && store->slot_count > 1) {
         Sorter sorter{store, comparator, store->slot_count, store->slots};
         if (!comparator) {

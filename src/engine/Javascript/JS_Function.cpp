@@ -39,7 +39,7 @@ bool RequireCallable(CInstance* self, const char* message) {
     return false;
 }
 
-void ToString(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+void FunctionToString(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
     if (!JS_ClassIs(JS_AsObject(self), "Function")) {
         JS_ThrowTypeError("NoMessage");
         return;
@@ -202,7 +202,7 @@ void JS_InitFunctionObject() {
     prototype->class_name = "[[Function]]";
     prototype->flags |= 1;
     g_JSPrototypes.function = prototype;
-    JS_AddMethod(prototype, "toString", ToString, 0, 6);
+    JS_AddMethod(prototype, "toString", FunctionToString, 0, 6);
     JS_AddMethod(prototype, "apply", Apply, 1, 6);
     JS_AddMethod(prototype, "call", Call, 1, 6);
     JS_AddMethod(prototype, "bind", Bind, 1, 6);

@@ -126,7 +126,7 @@ void CharCodeAt(ScriptValue* result, CInstance* self, CInstance*, int argc, Scri
     ScriptValue_SetReal(result, UTF8_CodeUnitAt(&s.v, ToInt32Position(JS_Arg(argc, args, 0))));
 }
 
-void Concat(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void StringConcat(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
     Text s;
     if (!ThisText(self, &s)) return;
     JS_TextBuilder out;
@@ -144,7 +144,7 @@ bool SearchTexts(CInstance* self, int argc, ScriptValue* args, Text* s, Text* t)
     return ThisText(self, s) && ToText(JS_Arg(argc, args, 0), t);
 }
 
-void IndexOf(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void StringIndexOf(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
     Text s, t;
     if (!SearchTexts(self, argc, args, &s, &t)) return;
     C_UTF16String S(s.c_str()), T(t.c_str());
@@ -153,7 +153,7 @@ void IndexOf(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptV
     ScriptValue_SetReal(result, S.IndexOf(T, start));
 }
 
-void LastIndexOf(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void StringLastIndexOf(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
     Text s, t;
     if (!SearchTexts(self, argc, args, &s, &t)) return;
     C_UTF16String S(s.c_str()), T(t.c_str());
@@ -242,7 +242,7 @@ void Substring(ScriptValue* result, CInstance* self, int argc, ScriptValue* args
     S.SubstringToValue(result, static_cast<int32_t>(from), to > from ? static_cast<int32_t>(to - from) : 0);
 }
 
-void Slice(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void StringSlice(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
     Substring(result, self, argc, args, true);
 }
 void SubstringEntry(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
@@ -428,10 +428,10 @@ void JS_InitStringObject() {
     } kMethods[] = {
         {"toString", ToStringEntry, 0},      {"valueOf", ToStringEntry, 0},
         {"charAt", CharAt, 1},               {"charCodeAt", CharCodeAt, 1},
-        {"concat", Concat, 1},               {"indexOf", IndexOf, 1},
-        {"lastIndexOf", LastIndexOf, 1},     {"localeCompare", LocaleCompare, 1},
+        {"concat", StringConcat, 1},               {"indexOf", StringIndexOf, 1},
+        {"lastIndexOf", StringLastIndexOf, 1},     {"localeCompare", LocaleCompare, 1},
         {"match", JS_UnimplementedFunction, 1}, {"replace", Replace, 1},
-        {"search", JS_UnimplementedFunction, 1}, {"slice", Slice, 2},
+        {"search", JS_UnimplementedFunction, 1}, {"slice", StringSlice, 2},
         {"split", Split, 2},                 {"substring", SubstringEntry, 2},
         {"toLowerCase", ToLowerCase, 0},     {"toLocaleLowerCase", JS_UnimplementedFunction, 0},
         {"toUpperCase", ToUpperCase, 0},     {"toLocaleUpperCase", JS_UnimplementedFunction, 0},

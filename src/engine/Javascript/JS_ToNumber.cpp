@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNumberNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Skips white space; the position of the first other character.
 const char* SkipWhiteSpace(const char* p, const char* end) {
@@ -57,7 +57,7 @@ double JS_TextToNumber(const char* text) {
     const char* p = SkipWhiteSpace(text, end);
     if (p == end) return 0.0;
 
-    double value = kNaN;
+    double value = kNumberNaN;
     const char* stop = p;
     if (end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
         const char* q = p + 2;
@@ -66,7 +66,7 @@ double JS_TextToNumber(const char* text) {
             for (; q < end && Number_IsDigit(*q, 16); ++q) value = value * 16 + Number_DigitValue(*q, 16);
             stop = q;
         } else {
-            return kNaN;
+            return kNumberNaN;
         }
     } else if (end - p >= 8 && std::strncmp(p, "Infinity", 8) == 0) {
         value = HUGE_VAL;
@@ -76,7 +76,7 @@ double JS_TextToNumber(const char* text) {
         stop = p + 9;
     } else if (*p == '+' || *p == '-' || *p == '.' || IsDecimalDigit(*p)) {
         stop = DecimalLiteralEnd(p, end);
-        if (stop == p) return kNaN;
+        if (stop == p) return kNumberNaN;
         const char* digits = *p == '+' || *p == '-' ? p + 1 : p;
         // from_chars reads the way the C locale does, whatever the user's.
         const auto r = std::from_chars(digits, stop, value, std::chars_format::general);
@@ -90,13 +90,13 @@ double JS_TextToNumber(const char* text) {
             const bool negativeExponent = e + 1 < stop && e[1] == '-';
             if (value != 0.0) value = negativeExponent ? 0.0 : HUGE_VAL;
         } else if (r.ec != std::errc() || r.ptr != stop) {
-            return kNaN;
+            return kNumberNaN;
         }
         if (*p == '-') value = -value;
     } else {
-        return kNaN;
+        return kNumberNaN;
     }
-    return SkipWhiteSpace(stop, end) == end ? value : kNaN;
+    return SkipWhiteSpace(stop, end) == end ? value : kNumberNaN;
 }
 
 int JS_ToNumber(ScriptValue* out, const ScriptValue* v) {
@@ -107,7 +107,7 @@ int JS_ToNumber(ScriptValue* out, const ScriptValue* v) {
     case ValueKind::Int32: d = v->i32; break;
     case ValueKind::Int64: d = static_cast<double>(v->i64); break;
     case ValueKind::Null: d = 0.0; break;
-    case ValueKind::Undefined: d = kNaN; break;
+    case ValueKind::Undefined: d = kNumberNaN; break;
     case ValueKind::String: d = JS_TextToNumber(ScriptValue_GetText(v)); break;
     case ValueKind::Object: {
         ScriptValue primitive;
