@@ -8,8 +8,8 @@
 # FULL=1 makes `make determinism` compare long scenarios whole with a
 # window too; FUZZ_SECONDS is each fuzz target's time (FUZZ_TARGETS picks
 # targets). UNITY=1 compiles the engine, netplay and game files eight of
-# a folder to a unit: a clean build takes about half the time, a rebuild
-# after an edit recompiles the edited file's whole unit. CI builds so
+# a folder to a unit: their clean build takes half the time or less, a
+# rebuild after an edit recompiles the edited file's whole unit. CI builds so
 # (.ci/run); a build folder switches when UNITY changes.
 
 SANITIZE ?= 0

@@ -22,7 +22,7 @@ endfunction()
 
 # kestrune_unity(<target>): the engine's, the netplay library's and the
 # game's sources each include the same large headers; compiled a few to a
-# unit they parse them once, which roughly halves a clean build of them
+# unit they parse them once, which halves a clean build of them or better
 # (README: Faster clean builds). It is off unless KESTRUNE_UNITY is on
 # (`make ... UNITY=1`, as CI builds): a unit recompiles whole when one of its
 # files changes, which slows a developer's rebuild after an edit. A unit
