@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kMathNaN = std::numeric_limits<double>::quiet_NaN();
 
 // ToNumber of argument i; false (TypeError "NoMessage" thrown) when it fails.
 bool NumberArg(ScriptValue* args, int i, double* out) {
@@ -35,9 +35,9 @@ bool NumberArg(ScriptValue* args, int i, double* out) {
 
 template <double (*F)(double)>
 void OneArgument(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
-    double x = kNaN;
+    double x = kMathNaN;
     if (argc > 0 && !NumberArg(args, 0, &x)) return;
-    ScriptValue_SetReal(result, argc > 0 ? F(x) : kNaN);
+    ScriptValue_SetReal(result, argc > 0 ? F(x) : kMathNaN);
 }
 
 double Fabs(double x) { return std::fabs(x); }
@@ -63,7 +63,7 @@ double Round(double x) {
 void Atan2(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
     double y, x;
     if (argc < 2) {
-        ScriptValue_SetReal(result, kNaN);
+        ScriptValue_SetReal(result, kMathNaN);
         return;
     }
     if (!NumberArg(args, 0, &y) || !NumberArg(args, 1, &x)) return;
@@ -88,12 +88,12 @@ bool IsOddInteger(double y) {
 }
 
 double Power(double x, double y) {
-    if (std::isnan(y)) return kNaN;
+    if (std::isnan(y)) return kMathNaN;
     if (y == 0) return 1;
-    if (std::isnan(x)) return kNaN;
+    if (std::isnan(x)) return kMathNaN;
     if (std::isinf(y)) {
         const double a = std::fabs(x);
-        if (a == 1) return kNaN;
+        if (a == 1) return kMathNaN;
         if (a > 1) return y > 0 ? INFINITY : 0;
         return y > 0 ? 0 : INFINITY;
     }
@@ -107,14 +107,14 @@ double Power(double x, double y) {
         if (y > 0) return IsOddInteger(y) ? -0.0 : 0;
         return IsOddInteger(y) ? -INFINITY : INFINITY;
     }
-    if (x < 0 && y != std::floor(y)) return kNaN;
+    if (x < 0 && y != std::floor(y)) return kMathNaN;
     return std::pow(x, y);
 }
 
 void Pow(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
     double x, y;
     if (argc < 2) {
-        ScriptValue_SetReal(result, kNaN);
+        ScriptValue_SetReal(result, kMathNaN);
         return;
     }
     if (!NumberArg(args, 1, &y) || !NumberArg(args, 0, &x)) return;
@@ -138,12 +138,12 @@ bool LeapYear(double y) {
 const int kMonthStart[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 
 double MakeTime(double h, double m, double s, double ms) {
-    if (!std::isfinite(h) || !std::isfinite(m) || !std::isfinite(s) || !std::isfinite(ms)) return kNaN;
+    if (!std::isfinite(h) || !std::isfinite(m) || !std::isfinite(s) || !std::isfinite(ms)) return kMathNaN;
     return std::floor(h) * 3600000 + std::floor(m) * 60000 + std::floor(s) * 1000 + std::floor(ms);
 }
 
 double MakeDay(double year, double month, double date) {
-    if (!std::isfinite(year) || !std::isfinite(month) || !std::isfinite(date)) return kNaN;
+    if (!std::isfinite(year) || !std::isfinite(month) || !std::isfinite(date)) return kMathNaN;
     year = std::floor(year);
     month = std::floor(month);
     date = std::floor(date);
@@ -155,12 +155,12 @@ double MakeDay(double year, double month, double date) {
 }
 
 double MakeDateOf(double day, double time) {
-    if (!std::isfinite(day) || !std::isfinite(time)) return kNaN;
+    if (!std::isfinite(day) || !std::isfinite(time)) return kMathNaN;
     return day * kMsPerDay + time;
 }
 
 double TimeClip(double t) {
-    if (!std::isfinite(t) || std::fabs(t) > 8.64e15) return kNaN;
+    if (!std::isfinite(t) || std::fabs(t) > 8.64e15) return kMathNaN;
     return std::floor(t) + 0.0;
 }
 
@@ -192,7 +192,7 @@ double RealArg(ScriptValue* args, int i) {
     case ValueKind::String: case ValueKind::Object: {
         ScriptValue n;
         ScriptValue_InitUndefined(&n);
-        const double d = JS_ToNumber(&n, v) == JS_STATUS_OK && n.kind == ValueKind::Real ? n.real : kNaN;
+        const double d = JS_ToNumber(&n, v) == JS_STATUS_OK && n.kind == ValueKind::Real ? n.real : kMathNaN;
         ScriptValue_Free(&n);
         return d;
     }

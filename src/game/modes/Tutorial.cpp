@@ -27,7 +27,7 @@ constexpr double kButtonLessons = 3;      // ... while the player is in one of t
 constexpr double kNoButtonFrom = 4;       // positions past this take the button away
 constexpr double kScreenMargin = 8;       // fencers stay this far inside the view
 constexpr double kWalkInEvery = 60;       // a missing opponent walks in on these frames
-constexpr double kEndlessSpawn = 100, kEndlessClock = 36000;
+constexpr double kEndlessSpawn = 100, kTutorialClock = 36000;
 constexpr double kSword = 2, kEmptyHand = 1;
 
 double Position(CInstance* self, CInstance* other) {
@@ -156,7 +156,7 @@ void ksl_Object_Tutorial_Step_2(CInstance* self, CInstance* other) {
     }
     for (With w(self, other, obj::Match); w.Next();) {
         Set(self, kslVar_spawnTimer, kEndlessSpawn);
-        Set(self, kslVar_countDownTimer, kEndlessClock);
+        Set(self, kslVar_countDownTimer, kTutorialClock);
     }
     if (!CurrentIs(self, kFirstLesson) && !CurrentIs(self, kFinalRun) &&
         Eq(Mod(RealOf(obj::System, kslVar_frame), kWalkInEvery), 0) && !Exists(self, other, obj::OrangePlayer)) {

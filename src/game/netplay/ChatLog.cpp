@@ -3,6 +3,7 @@
 #include <string>
 
 #include "modes/PlayerColoursAndTimeText.h"
+#include "presentation/Colours.h"
 
 namespace ksl {
 
@@ -10,7 +11,6 @@ namespace {
 
 constexpr int kChatLines = 16;
 constexpr double kChatShownMs = 10000;
-constexpr double kWhite = 16777215;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "modes/AchievementsAndLeaderboard.h"
 #include "netplay/NetplaySetUpAndLocalInput.h"
 #include "netplay/ZqChatLine.h"
+#include "presentation/Colours.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
 #include "zq/core/ChatTextAndAttachedBuffers.h"
 #include "zq/core/EngineEventEntryPoints.h"
@@ -31,7 +32,6 @@ constexpr double kLeft = 4, kBottom = 196, kTop = 12;
 constexpr double kSeparation = 10, kWrapWidth = 124;
 constexpr double kHintAlpha = 160.0 / 255.0;
 constexpr double kFadeMs = 3000;
-constexpr double kWhite = 16777215;
 
 bool FlowActive() { return Gt(GlobalReal(kslVar_g_zq_flow_is_active), 0.5); }
 void SetKeyboard(double enabled) { SetGlobal(kslVar_g_zq_keyboard_is_enabled, enabled); }
