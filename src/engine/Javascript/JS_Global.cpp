@@ -60,12 +60,17 @@ bool ParseText(int argc, ScriptValue* args, ScriptValue* text, const char* failu
     }
     const char* p = ScriptValue_GetText(text);
     p = p ? p : "";
-    while (ParseSpace(*p)) ++p;
+    while (ParseSpace(*p))
+        ++p;
     *start = p;
     return argc > 0;
 }
 
-void ParseInt(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+// parseInt and parseFloat: NaN without an argument, otherwise `read` of
+// the argument's text (a failed ToString has thrown and leaves the result).
+template <class Read>
+void ParseArgumentText(ScriptValue* result, int argc, ScriptValue* args, const char* failure,
+                       const Read& read) {
     if (argc == 0) {
         ScriptValue_SetReal(result, kNaN);
         return;
@@ -73,59 +78,54 @@ void ParseInt(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue
     ScriptValue text;
     ScriptValue_InitUndefined(&text);
     const char* p;
-    if (!ParseText(argc, args, &text, "parseInt expects a string as the first argument", &p)) {
-        ScriptValue_Free(&text);
-        return;
-    }
-    int sign = 1;
-    if (*p == '-') sign = -1;
-    if (*p == '+' || *p == '-') ++p;
-    int32_t radix = 0;
-    if (argc > 1) {
-        ScriptValue r;
-        ScriptValue_InitUndefined(&r);
-        if (JS_ToInt32(&r, &args[1]) == JS_STATUS_OK) radix = static_cast<int32_t>(r.real);
-        ScriptValue_Free(&r);
-    }
-    double value = kNaN;
-    if (radix == 0 || (radix >= 2 && radix <= 36)) {
-        const bool hexPrefix = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
-        if ((radix == 16 || radix == 0) && hexPrefix) {
-            p += 2;
-            radix = 16;
-        }
-        if (radix == 0) radix = 10;
-        if (Number_IsDigit(static_cast<unsigned char>(*p), radix)) {
-            uint32_t accumulated = 0;  // wraps modulo 2^32
-            for (; Number_IsDigit(static_cast<unsigned char>(*p), radix); ++p)
-                accumulated = accumulated * static_cast<uint32_t>(radix) +
-                              static_cast<uint32_t>(Number_DigitValue(static_cast<unsigned char>(*p), radix));
-            value = sign * static_cast<double>(static_cast<int32_t>(accumulated));
-        }
-    }
+    if (ParseText(argc, args, &text, failure, &p)) ScriptValue_SetReal(result, read(p));
     ScriptValue_Free(&text);
-    ScriptValue_SetReal(result, value);
+}
+
+void ParseInt(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    ParseArgumentText(
+        result, argc, args, "parseInt expects a string as the first argument", [&](const char* p) {
+            int sign = 1;
+            if (*p == '-') sign = -1;
+            if (*p == '+' || *p == '-') ++p;
+            int32_t radix = 0;
+            if (argc > 1) {
+                ScriptValue r;
+                ScriptValue_InitUndefined(&r);
+                if (JS_ToInt32(&r, &args[1]) == JS_STATUS_OK) radix = static_cast<int32_t>(r.real);
+                ScriptValue_Free(&r);
+            }
+            double value = kNaN;
+            if (radix == 0 || (radix >= 2 && radix <= 36)) {
+                const bool hexPrefix = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
+                if ((radix == 16 || radix == 0) && hexPrefix) {
+                    p += 2;
+                    radix = 16;
+                }
+                if (radix == 0) radix = 10;
+                if (Number_IsDigit(static_cast<unsigned char>(*p), radix)) {
+                    uint32_t accumulated = 0;  // wraps modulo 2^32
+                    for (; Number_IsDigit(static_cast<unsigned char>(*p), radix); ++p)
+                        accumulated =
+                            accumulated * static_cast<uint32_t>(radix) +
+                            static_cast<uint32_t>(Number_DigitValue(static_cast<unsigned char>(*p), radix));
+                    value = sign * static_cast<double>(static_cast<int32_t>(accumulated));
+                }
+            }
+            return value;
+        });
 }
 
 void ParseFloat(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
-    if (argc == 0) {
-        ScriptValue_SetReal(result, kNaN);
-        return;
-    }
-    ScriptValue text;
-    ScriptValue_InitUndefined(&text);
-    const char* p;
-    if (!ParseText(argc, args, &text, "parseFloat expects a string as the first argument", &p)) {
-        ScriptValue_Free(&text);
-        return;
-    }
-    char* end = nullptr;
-    errno = 0;
-    const double d = std::strtod(p, &end);
-    const bool nothing = end == p;
-    const bool overflow = errno == ERANGE && std::isinf(d);
-    ScriptValue_Free(&text);
-    ScriptValue_SetReal(result, nothing || overflow ? kNaN : d);
+    ParseArgumentText(result, argc, args, "parseFloat expects a string as the first argument",
+                      [](const char* p) {
+                          char* end = nullptr;
+                          errno = 0;
+                          const double d = std::strtod(p, &end);
+                          const bool nothing = end == p;
+                          const bool overflow = errno == ERANGE && std::isinf(d);
+                          return nothing || overflow ? kNaN : d;
+                      });
 }
 
 void StoreValue(VXObjectBase* obj, const char* name, const ScriptValue* v, uint32_t flags) {
