@@ -261,7 +261,7 @@ void JS_Array_Sort(ScriptValue* result, CInstance* self, CInstance*, int argc, S
     }
     VXObjectBase* store = SortStoreOf(self);
     if (store && store->slots && store->slot_count > 1) {
-        Sorter sorter{store, comparator, store->slot_count, store->slots};
+        Sorter sorter{store, comparator, store->slot_count, store->slots, {}};
         if (!comparator) {
             bool primitives = true;
             for (int32_t i = 0; i < store->slot_count && primitives; ++i)
