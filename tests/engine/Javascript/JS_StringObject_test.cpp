@@ -153,7 +153,9 @@ TEST_F(JS_StringObject, ReplaceAndSplit) {
     EXPECT_EQ(g_replacerSaw, "b|1|abcb");
     // A long result is not cut.
     const std::string big(40000, 'x');
-    EXPECT_EQ(S("a", "replace", {Text("a"), Text(big.c_str())}).size(), big.size());
+    ScriptValue bigText = Text(big.c_str());
+    EXPECT_EQ(S("a", "replace", {Text("a"), bigText}).size(), big.size());
+    ScriptValue_Free(&bigText);  // a text this long is the heap's, not the small pool's: the leak check sees it
 
     struct Split {
         const char* text;
