@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "engine/Runner/RunnerTestGame.h"
 #include "game/BuiltProgram.h"
 #include "game/SaveArea.h"
+#include "game/SurfacePixels.h"
 #include "support/BuildPaths.h"
 #include "support/BytecodeGame.h"
 #include "support/DebugSymbolFile.h"
@@ -264,6 +266,89 @@ TEST(Gorvath, LosingTheDisplayEndsTheGameWithAFailureStatus) {
     EXPECT_EQ(o.code, 1) << o.err;
     EXPECT_NE(o.err.find("The connection to the display was lost"), std::string::npos) << o.err;
     EXPECT_EQ(o.err.find("not closed"), std::string::npos) << o.err;
+}
+
+// The colours of the frame's timing bars as the window shows them (the
+// frame, the wait, input, update, draw, scroll); not the collector's grey,
+// which the text's smoothed edges share.
+bool BarColour(uint32_t c) {
+    static const uint32_t kBars[] = {0x800000, 0x804040, 0x00FF00, 0xFF0000, 0xFFFF00, 0x008080};
+    for (uint32_t bar : kBars)
+        if (gametest::Pixels::Near(c, bar, 8)) return true;
+    return false;
+}
+bool WhiteText(uint32_t c) { return gametest::Pixels::Near(c, 0xFFFFFF, 40); }
+
+// The first `rows` rows of a picture.
+gametest::Pixels TopRows(const gametest::Pixels& p, int rows) {
+    gametest::Pixels top{p.width, std::min(rows, p.height), {}};
+    top.p.assign(p.p.begin(), p.p.begin() + static_cast<ptrdiff_t>(top.width) * top.height);
+    return top;
+}
+
+// "-debug" draws the overlay over the game in its window: the timing bars
+// in rows 10 to 19 from the left edge, nothing of their colours above or
+// below them in the top band, and the FPS line's white text at the top
+// left, above the bars' quarter marks (white, from row 8). Without it the
+// first picture the game shows has neither. Each run is read from the
+// display until the picture shows, and then ended.
+TEST(Gorvath, DebugDrawsTheTimingBarsAndTheFpsLineOverTheWindow) {
+    if (!OnOwnDisplay("Gorvath.DebugDrawsTheTimingBarsAndTheFpsLineOverTheWindow")) return;
+    ScreenGrab screen;
+    ASSERT_TRUE(screen.Open()) << "no display";
+    constexpr int kBand = 40;  // the rows judged: the overlay's and some below
+    struct Case {
+        std::vector<std::string> args;
+        bool overlay;
+    };
+    for (const Case& c : {Case{{"-debug"}, true}, Case{{}, false}}) {
+        SCOPED_TRACE(c.overlay ? "-debug" : "without -debug");
+        TempSandbox box;
+        gametest::SaveArea area;
+        gametest::Pixels shot;
+        int polls = 0;
+        // With the overlay, the first picture whose bar rows start with a
+        // bar colour; without, the first that shows anything.
+        auto watch = [&](pid_t pid) {
+            int x = 0, y = 0, w = 0, h = 0;
+            if (!shot.p.empty() || ++polls % 10 != 0 || !screen.WindowOf(pid, &x, &y, &w, &h)) return;
+            gametest::Pixels p{w, c.overlay ? std::min(kBand, h) : h, {}};
+            p.p = screen.Grab(x, y, p.width, p.height);
+            if (p.p.size() != static_cast<size_t>(p.width) * p.height) return;
+            const bool shown = c.overlay ? BarColour(p.At(1, 15)) && BarColour(p.At(1, 19))
+                                         : p.Box([](uint32_t v) { return (v & 0xFFFFFF) != 0; })[0] >= 0;
+            if (!shown) return;
+            shot = TopRows(p, kBand);
+            kill(pid, SIGTERM);
+        };
+        const Outcome o = gametest::RunBuilt("gorvath", box.root, c.args, {.killAfterMs = 60000, .whileRunning = watch});
+        ASSERT_EQ(shot.height, kBand) << "the window never showed the game\n" << o.err;
+
+        const std::vector<int> bars = shot.Box(BarColour);
+        const std::vector<int> text = TopRows(shot, 8).Box(WhiteText);
+        if (!c.overlay) {
+            EXPECT_EQ(bars[0], -1) << "a bar colour at " << bars[0] << ", " << bars[1];
+            EXPECT_EQ(text[0], -1) << "white at " << text[0] << ", " << text[1];
+            continue;
+        }
+        // The bars: their colours only in rows 10 to 19, and in each row
+        // below the text's reach a run of them from the left edge.
+        EXPECT_EQ(bars[1], 10);
+        EXPECT_EQ(bars[3], 19);
+        for (int row = 14; row < 20; ++row) {
+            int from = 0;
+            while (from < 3 && !BarColour(shot.At(from, row))) ++from;
+            int run = from;
+            while (run < shot.width && BarColour(shot.At(run, row))) ++run;
+            EXPECT_GE(run - from, 4) << "row " << row;
+        }
+        // The FPS line: white glyphs from the top left corner (within a
+        // glyph's margin), over the window's left half only.
+        ASSERT_GE(text[0], 0) << "no text";
+        EXPECT_LE(text[0], 6);
+        EXPECT_LE(text[1], 4);
+        EXPECT_LT(text[2], shot.width / 2);
+    }
 }
 
 // A fatal error in a headless run has no box to show it: it is printed on

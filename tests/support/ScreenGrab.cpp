@@ -3,6 +3,7 @@
 #include "support/ScreenGrab.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 struct ScreenGrab::Connection {
@@ -29,4 +30,37 @@ std::vector<uint32_t> ScreenGrab::Grab(int x, int y, int width, int height) cons
     }
     XDestroyImage(image);
     return pixels;
+}
+
+bool ScreenGrab::WindowOf(int pid, int* x, int* y, int* width, int* height) const {
+    Display* d = connection_->display;
+    if (!d) return false;
+    const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", True);
+    if (pidAtom == 0) return false;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return false;
+    bool found = false;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* value = nullptr;
+        if (XGetWindowProperty(d, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &value) == 0 &&
+            value != nullptr) {
+            XWindowAttributes a;
+            found = items == 1 && format == 32 && *reinterpret_cast<unsigned long*>(value) == static_cast<unsigned long>(pid) &&
+                    XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable;
+            if (found) {
+                Window child = 0;
+                XTranslateCoordinates(d, children[i], root, 0, 0, x, y, &child);
+                *width = a.width;
+                *height = a.height;
+            }
+        }
+        if (value) XFree(value);
+    }
+    if (children) XFree(children);
+    return found;
 }

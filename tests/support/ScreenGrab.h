@@ -14,6 +14,9 @@ public:
     // Opaque pixels as 0xAARRGGBB, rows top to bottom; none when the
     // rectangle cannot be read.
     std::vector<uint32_t> Grab(int x, int y, int width, int height) const;
+    // The screen rectangle of a shown top-level window of process `pid`
+    // (its _NET_WM_PID); false while it has none.
+    bool WindowOf(int pid, int* x, int* y, int* width, int* height) const;
 
 private:
     struct Connection;
