@@ -47,6 +47,29 @@ void ExpectInOrder(const std::string& text, const std::vector<std::string>& part
 // The host's port, once it printed it.
 std::string HostPort(ChildProcess& host) { return host.WaitForLine(false, "gorvath-sim: hosting on port ", 60000); }
 
+// udprelay in front of 127.0.0.1:<to>, in `mode` ("pair" or "cone") with
+// `more` options; its own port once it printed it, "" when it did not.
+struct Relay {
+    Relay(const TempSandbox& box, const std::string& name, const std::string& mode, const std::string& to,
+          const std::vector<std::string>& more)
+        : process("udprelay", Args(mode, to, more), box.root, name) {
+        port = process.WaitForLine(true, "", 30000);
+    }
+    static std::vector<std::string> Args(const std::string& mode, const std::string& to, const std::vector<std::string>& more) {
+        std::vector<std::string> args = {mode, "127.0.0.1:" + to};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+    ChildProcess process;
+    std::string port;
+};
+
+// The pair relay that loses, doubles, reorders and delays the match's
+// packets, from `seed`.
+std::vector<std::string> LossyRelay(const std::string& seed) {
+    return {"--time-limit", "200", "--loss", "10", "--dup", "5", "--reorder", "20", "--delay", "10", "--seed", seed};
+}
+
 struct Pair {
     explicit Pair(const TempSandbox& box) {
         TempSandbox::WriteFile(box.root + "/host.json", VersusScenario(600, 4, 0));
@@ -100,14 +123,10 @@ TEST(SimOnline, TwoProcessesPlayThroughALossyRelay) {
     ChildProcess host("gorvath-sim", {"--net", "host", "--net-timeout", "170", box.root + "/host.json"}, box.root, "host");
     const std::string port = HostPort(host);
     ASSERT_FALSE(port.empty()) << host.Err();
-    ChildProcess relay("udprelay",
-                       {"pair", "127.0.0.1:" + port, "--time-limit", "200", "--loss", "10", "--dup", "5", "--reorder",
-                        "20", "--delay", "10", "--seed", "81"},
-                       box.root, "relay");
-    const std::string relayPort = relay.WaitForLine(true, "", 30000);
-    ASSERT_FALSE(relayPort.empty()) << relay.Err();
+    Relay relay(box, "relay", "pair", port, LossyRelay("81"));
+    ASSERT_FALSE(relay.port.empty()) << relay.process.Err();
     ChildProcess join("gorvath-sim",
-                      {"--net", "join:127.0.0.1:" + relayPort, "--net-timeout", "170", box.root + "/join.json"}, box.root,
+                      {"--net", "join:127.0.0.1:" + relay.port, "--net-timeout", "170", box.root + "/join.json"}, box.root,
                       "join");
     ExpectSameFrames(host, join);
 }
@@ -146,13 +165,9 @@ TEST(SimOnline, TwoProcessesFightOneMatchThroughALossyRelay) {
                       box.root + "/host.err", {"XDG_DATA_HOME=" + box.root + "/host-data"});
     const std::string port = HostPort(host);
     ASSERT_FALSE(port.empty()) << host.Err();
-    ChildProcess relay("udprelay",
-                       {"pair", "127.0.0.1:" + port, "--time-limit", "200", "--loss", "10", "--dup", "5", "--reorder",
-                        "20", "--delay", "10", "--seed", "82"},
-                       box.root, "relay");
-    const std::string relayPort = relay.WaitForLine(true, "", 30000);
-    ASSERT_FALSE(relayPort.empty()) << relay.Err();
-    ChildProcess join("gorvath-sim", {"--net", "join:127.0.0.1:" + relayPort, "--net-timeout", "170", box.root + "/join.json"},
+    Relay relay(box, "relay", "pair", port, LossyRelay("82"));
+    ASSERT_FALSE(relay.port.empty()) << relay.process.Err();
+    ChildProcess join("gorvath-sim", {"--net", "join:127.0.0.1:" + relay.port, "--net-timeout", "170", box.root + "/join.json"},
                       box.root + "/join.out", box.root + "/join.err", {"XDG_DATA_HOME=" + box.root + "/join-data"});
     ExpectSameFrames(host, join);
     ExpectNoDumps(box);
@@ -346,14 +361,12 @@ TEST(SimHub, PublicAndPrivateGamesThroughTheHub) {
     TempSandbox::WriteFile(box.root + "/join.json", VersusScenario(400, 3, 2));
     HubServer hub(box);
     ASSERT_FALSE(hub.port.empty()) << hub.process.Err();
-    ChildProcess relay("udprelay", {"cone", "127.0.0.1:" + hub.port, "--time-limit", "120", "--log", box.root + "/relay.log"},
-                       box.root, "relay");
-    const std::string relayPort = relay.WaitForLine(true, "", 30000);
-    ASSERT_FALSE(relayPort.empty()) << relay.Err();
+    Relay relay(box, "relay", "cone", hub.port, {"--time-limit", "120", "--log", box.root + "/relay.log"});
+    ASSERT_FALSE(relay.port.empty()) << relay.process.Err();
     ChildProcess a("gorvath-sim", HubSide(hub.port, "host-public", box.root + "/host.json"), box.root, "a");
     ASSERT_FALSE(LineWith(hub.process, "lists a public game", 30000).empty()) << hub.process.Err();
     ChildProcess b("gorvath-sim", HubSide(hub.port, "join-public", box.root + "/join.json"), box.root, "b");
-    ChildProcess c("gorvath-sim", HubSide(relayPort, "host-private:x", box.root + "/host.json"), box.root, "c");
+    ChildProcess c("gorvath-sim", HubSide(relay.port, "host-private:x", box.root + "/host.json"), box.root, "c");
     const std::string hosted = LineWith(hub.process, "hosts a private game", 30000);
     ASSERT_FALSE(hosted.empty()) << hub.process.Err();
     ChildProcess d("gorvath-sim", HubSide(hub.port, "join-private:x", box.root + "/join.json"), box.root, "d");
@@ -389,10 +402,9 @@ TEST(SimHub, ThroughRelaysAndAfterAKilledHost) {
     TempSandbox::WriteFile(box.root + "/join.json", VersusScenario(400, 3, 2));
     HubServer hub(box);
     ASSERT_FALSE(hub.port.empty()) << hub.process.Err();
-    ChildProcess nat("udprelay", {"cone", "127.0.0.1:" + hub.port, "--time-limit", "120"}, box.root, "nat");
-    const std::string natPort = nat.WaitForLine(true, "", 30000);
-    ASSERT_FALSE(natPort.empty()) << nat.Err();
-    ChildProcess a("gorvath-sim", HubSide(natPort, "host-public", box.root + "/host.json"), box.root, "a");
+    Relay nat(box, "nat", "cone", hub.port, {"--time-limit", "120"});
+    ASSERT_FALSE(nat.port.empty()) << nat.process.Err();
+    ChildProcess a("gorvath-sim", HubSide(nat.port, "host-public", box.root + "/host.json"), box.root, "a");
     ASSERT_FALSE(LineWith(hub.process, "lists a public game", 30000).empty()) << hub.process.Err();
     {
         ChildProcess killed("gorvath-sim", HubSide(hub.port, "host-public", box.root + "/host.json"), box.root, "killed");
@@ -407,12 +419,9 @@ TEST(SimHub, ThroughRelaysAndAfterAKilledHost) {
         EXPECT_LT(waited, std::chrono::milliseconds(2000));
         EXPECT_NE(gone.find("the removal of its games went to 1 clients"), std::string::npos) << gone;
     }
-    ChildProcess pair("udprelay",
-                      {"pair", "127.0.0.1:" + hub.port, "--time-limit", "120", "--loss", "10", "--seed", "83"}, box.root,
-                      "pair");
-    const std::string pairPort = pair.WaitForLine(true, "", 30000);
-    ASSERT_FALSE(pairPort.empty()) << pair.Err();
-    ChildProcess b("gorvath-sim", HubSide(pairPort, "join-public", box.root + "/join.json"), box.root, "b");
+    Relay pair(box, "pair", "pair", hub.port, {"--time-limit", "120", "--loss", "10", "--seed", "83"});
+    ASSERT_FALSE(pair.port.empty()) << pair.process.Err();
+    ChildProcess b("gorvath-sim", HubSide(pair.port, "join-public", box.root + "/join.json"), box.root, "b");
     ExpectSameHubFrames(a, b, 300);
 }
 
