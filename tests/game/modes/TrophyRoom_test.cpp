@@ -249,4 +249,23 @@ TEST(TrophyRoom, ShowsTheSameStatisticsEveryVisit) {
               2);
 }
 
+// The chute's queue of two hundred drops is freed when the room ends and
+// when the chute is destroyed, once either way.
+TEST(TrophyRoom, TheChuteFreesItsQueueOnce) {
+    for (bool roomEnds : {true, false}) {
+        SCOPED_TRACE(roomEnds ? "room end" : "destroyed");
+        InGame("", [&](CInstance*) {
+            CInstance* chute = Create(obj::TrophyRoomSpigot, 160, -8);
+            const double queue = Real(chute, kslVar_trophies);
+            ASSERT_TRUE(Builtin("ds_exists", queue, 4).True());
+            if (roomEnds) Event_Perform(chute, chute, EVENT_OTHER, OTHER_ROOM_END);
+            else Builtin("instance_destroy", Id(chute));
+            EXPECT_FALSE(Builtin("ds_exists", queue, 4).True());
+            const double reused = Builtin("ds_queue_create").Real();
+            if (roomEnds) Builtin("instance_destroy", Id(chute));
+            EXPECT_TRUE(Builtin("ds_exists", reused, 4).True()) << "a later queue is not freed by the chute";
+        });
+    }
+}
+
 }  // namespace
