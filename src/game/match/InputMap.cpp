@@ -112,7 +112,7 @@ void ExchangeNetworked(CInstance* self, CInstance* other, double frame) {
             double grid = pollPlayerJoystick(self, other, 1);
             SetOf(obj::System, kslVar_lastFrameSentLocalInput, target);
             Call(kslFunc_ds_map_add, self, other, map, target, grid);
-            SendLocalInput(self, other, target, local, grid);
+            SendLocalInput(self, other);
         }
     }
     if (Eq(Mod(frame, 30), 0)) HashState(self, other, frame);

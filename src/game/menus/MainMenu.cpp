@@ -24,7 +24,7 @@
 #include "modes/PlayerColoursAndTimeText.h"
 #include "modes/Preferences.h"
 #include "modes/WinCountReset.h"
-#include "netplay/LegacyLobbyAndMatchmakingScripts.h"
+#include "netplay/LegacyNetworkMessages.h"
 #include "presentation/Colours.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
 #include "presentation/ScreenTransition.h"

@@ -23,6 +23,7 @@
 #include "modes/Preferences.h"
 #include "modes/StatisticsDatabase.h"
 #include "netplay/LegacyLobbyAndMatchmakingScripts.h"
+#include "netplay/LegacyNetworkMessages.h"
 #include "presentation/Colours.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
 #include "presentation/DrawingEffectScripts.h"

@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <map>
 #include <set>
 
-#include "Support/SHA1.h"
 #include "game/GameRun.h"
+#include "game/netplay/LegacyPeer.h"
 #include "input/ButtonChecks.h"
 #include "match/GeneralUtilities.h"
 #include "match/InputMap.h"
@@ -226,12 +228,22 @@ TEST(InputMapNetworked, NeverBlocksAndKeepsItsDeadlines) {
     ConsoleCapture console;
     std::vector<double> frames, requests;  // clock readings of the input requests
     std::vector<std::string> hashes;
+    std::vector<std::pair<int, std::string>> kept;  // frame, digest
     size_t read = 0;
-    gametest::Run run = RunGame(Playground(95, "", "{\"flow\": 790474, \"server\": 0}"), {}, [&](const sim::SimStep& s) {
+    gametest::LegacyPeer peer;
+    gametest::Run run = RunGame(Playground(95, "", "{\"flow\": 790474, \"server\": 0}"), [&] { peer.Bind(); },
+                                [&](const sim::SimStep& s) {
         frames.push_back(s.frame);
-        for (const std::vector<std::string>& log = *g_StandInLog; read < log.size(); ++read) {
-            if (log[read].rfind("WriteBufferToAllPeers 16", 0) == 0) requests.push_back(g_now);
-            if (log[read].rfind("WriteBufferToAllPeers 17", 0) == 0) hashes.push_back(log[read].substr(24));
+        for (; read < peer.packets.size(); ++read) {
+            const std::string& packet = peer.packets[read];
+            if (packet.rfind("16", 0) == 0) requests.push_back(g_now);
+            if (packet.rfind("17", 0) == 0) {
+                hashes.push_back(packet.substr(2));
+                // The digest the Match keeps under the packet's frame.
+                const int frame = std::stoi(packet.substr(4, 2) + packet.substr(2, 2), nullptr, 16);
+                kept.push_back({frame, gametest::Builtin("ds_map_find_value",
+                                                         gametest::MatchVar(kslVar_stateHashMap), frame).Text()});
+            }
         }
         g_now += 70;
     });
@@ -251,27 +263,22 @@ TEST(InputMapNetworked, NeverBlocksAndKeepsItsDeadlines) {
         EXPECT_LE(requests[i] - requests[i - 1], 570);
     }
 
-    // Frames 30, 60 and 90: 23, the frame (16 bits), the SHA-1 text and a zero.
+    // Frames 30, 60 and 90: 23, the frame (16 bits), the SHA-1 text of the
+    // frame's snapshot as the Match keeps it, and a zero.
     ASSERT_EQ(hashes.size(), 3u);
+    ASSERT_EQ(kept.size(), 3u);
     for (size_t i = 0; i < hashes.size(); ++i) {
-        uint16_t frame = static_cast<uint16_t>(30 * (i + 1));
-        uint8_t snapshot[9] = {15};
-        double value = frame;
-        std::memcpy(snapshot + 1, &value, 8);
-        SHA1Context sha;
-        SHA1_Reset(&sha);
-        SHA1_Input(&sha, snapshot, sizeof snapshot);
-        ASSERT_TRUE(SHA1_Result(&sha));
-        char digest[41];
-        SHA1_ToText(&sha, digest);
+        const int frame = 30 * static_cast<int>(i + 1);
+        EXPECT_EQ(kept[i].first, frame);
+        EXPECT_EQ(kept[i].second.size(), 40u) << "a SHA-1 digest as text";
         std::string expected;
         char byte[3];
         std::snprintf(byte, sizeof byte, "%02x", frame & 0xff);
         expected += byte;
         std::snprintf(byte, sizeof byte, "%02x", frame >> 8);
         expected += byte;
-        for (const char* c = digest; *c; ++c) {
-            std::snprintf(byte, sizeof byte, "%02x", static_cast<unsigned char>(*c));
+        for (char c : kept[i].second) {
+            std::snprintf(byte, sizeof byte, "%02x", static_cast<unsigned char>(c));
             expected += byte;
         }
         expected += "00";

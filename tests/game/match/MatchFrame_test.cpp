@@ -34,15 +34,13 @@ void Enrol(double leader = 0) {
 
 double FencerVar(int32_t object, const CompiledNameCell& var) { return RealOf(object, var); }
 
-// The match frames' lines, each without its argument: from the first frame
-// on, leaving out the System's own calls around them.
+// The match frames' lines (the log starts with the first step), each
+// without its argument, leaving out the System's own calls around them.
 std::vector<std::string> Names(const std::vector<std::string>& log) {
     std::vector<std::string> names;
-    bool started = false;
     for (const std::string& line : log) {
         std::string name = line.substr(0, line.find(' '));
-        started = started || name == "SteamUpdateMatch";
-        if (started && name != "SteamNetworkingTest.user0") names.push_back(name);
+        if (name != "SteamNetworkingTest.user0") names.push_back(name);
     }
     return names;
 }
@@ -74,6 +72,7 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
     double bladeTimer = 0;
     double crushersFall = 0;
     gametest::Run run = RunGame(Playground(1, instances), [] {
+        g_StandInLog->clear();  // the room's start is not the frame's
         Enrol();
         Set(gametest::First(obj::Match), kslVar_faceoffTimer, 61);
     }, [&](const sim::SimStep&) {
@@ -98,7 +97,7 @@ TEST(MatchFrame, StepsTheMatchInItsFixedOrder) {
     // clouds' and puffs' steps (the cloud has made its platform), the
     // respawns, the right of way and the camera that end it (below).
     const std::vector<std::string> expected = {
-        "SteamUpdateMatch", "playSoundAtLoopEffect",
+        "playSoundAtLoopEffect",
         "playSoundAtLoopEffect", "playSoundAtLoopEffect", "playSoundAtLoopEffect", "playSoundAtLoopEffect"};
     EXPECT_EQ(Names(run.log), expected);
     EXPECT_NE(cloudsPlatform, kNoone) << "the cloud stepped in the frame";
