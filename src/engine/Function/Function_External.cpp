@@ -7,12 +7,11 @@
 #include "Code/ErrorReport.h"
 #include "Code/ScriptValue.h"
 #include "Core/RunFlags.h"
+#include "Function/Function_Shorthand.h"
 
 // ---- Built-ins -------------------------------------------------------------------------------
 
 namespace {
-
-#define EXTERNAL_BUILTIN(name) void name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
 
 void Define(ScriptValue* result, const char* file, const char* function, int conv, int count, const int* types,
             bool textResult) {
@@ -21,7 +20,7 @@ void Define(ScriptValue* result, const char* file, const char* function, int con
     ScriptValue_SetReal(result, id);
 }
 
-EXTERNAL_BUILTIN(external_define) {
+BUILTIN(external_define) {
     (void)self;
     (void)other;
     ScriptValue_SetReal(result, -1);
@@ -48,7 +47,7 @@ EXTERNAL_BUILTIN(external_define) {
 
 // external_define0 .. 4: types from their arguments, the result type last.
 template <int N>
-EXTERNAL_BUILTIN(ExternalDefineN) {
+BUILTIN(ExternalDefineN) {
     (void)self;
     (void)other;
     int types[4] = {};
@@ -59,7 +58,7 @@ EXTERNAL_BUILTIN(ExternalDefineN) {
 }
 // external_define5 .. 8: reals only, the result type third.
 template <int N>
-EXTERNAL_BUILTIN(ExternalDefineReals) {
+BUILTIN(ExternalDefineReals) {
     (void)self;
     (void)other;
     int types[8] = {};
@@ -67,7 +66,7 @@ EXTERNAL_BUILTIN(ExternalDefineReals) {
            Arg_GetInt32(argc, args, 2) == 1);
 }
 
-EXTERNAL_BUILTIN(external_call) {
+BUILTIN(external_call) {
     (void)self;
     (void)other;
     int id = Arg_GetInt32(argc, args, 0);
@@ -89,7 +88,7 @@ EXTERNAL_BUILTIN(external_call) {
 }
 
 template <int N>
-EXTERNAL_BUILTIN(ExternalCallN) {
+BUILTIN(ExternalCallN) {
     (void)self;
     (void)other;
     ScriptValue values[9];
@@ -99,7 +98,7 @@ EXTERNAL_BUILTIN(ExternalCallN) {
     DLL_Call(Arg_GetInt32(argc, args, 0), N, values, result);
 }
 
-EXTERNAL_BUILTIN(external_free) {
+BUILTIN(external_free) {
     (void)self;
     (void)other;
     (void)result;

@@ -8,6 +8,7 @@
 #include "Code/ScriptValue.h"
 #include "Core/RunFlags.h"
 #include "Debug/DebugLink.h"
+#include "Function/Function_Shorthand.h"
 #include "Motion/Motion_Planning.h"
 #include "Object/Event.h"
 #include "Object/InstanceIterator.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-#define GAME_BUILTIN(name) void name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
 #define UNUSED_CONTEXT \
     (void)self;        \
     (void)other;       \
@@ -52,21 +52,21 @@ int Resolve(int target, CInstance* self, CInstance* other) {
 
 // ---- Motion ------------------------------------------------------------------------------
 
-GAME_BUILTIN(move_random) {
+BUILTIN(move_random) {
     (void)other;
     (void)result;
     Instance_MoveRandom(self, Arg_GetInt32(argc, args, 0), Arg_GetInt32(argc, args, 1), 100);
 }
 
-GAME_BUILTIN(place_free) {
+BUILTIN(place_free) {
     (void)other;
     GameFlag(result, self && Command_PlaceFree(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1)));
 }
-GAME_BUILTIN(place_empty) {
+BUILTIN(place_empty) {
     (void)other;
     GameFlag(result, self && Command_PlaceEmpty(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1)));
 }
-GAME_BUILTIN(place_meeting) {
+BUILTIN(place_meeting) {
     int target = Arg_GetInt32(argc, args, 2);
     if (target == -4 || !self) {
         GameFlag(result, false);
@@ -75,22 +75,22 @@ GAME_BUILTIN(place_meeting) {
     GameFlag(result, Command_PlaceMeeting(self, Resolve(target, self, other), Arg_GetFloat(argc, args, 0),
                                       Arg_GetFloat(argc, args, 1)));
 }
-GAME_BUILTIN(place_snapped) {
+BUILTIN(place_snapped) {
     (void)other;
     GameFlag(result, Instance_PlaceSnapped(self, Arg_GetReal(argc, args, 0), Arg_GetReal(argc, args, 1)));
 }
-GAME_BUILTIN(move_snap) {
+BUILTIN(move_snap) {
     (void)other;
     (void)result;
     Command_MoveSnap(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1));
 }
-GAME_BUILTIN(move_towards_point) {
+BUILTIN(move_towards_point) {
     (void)other;
     (void)result;
     Command_MoveTowardsPoint(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
                              Arg_GetFloat(argc, args, 2));
 }
-GAME_BUILTIN(move_contact) {
+BUILTIN(move_contact) {
     (void)other;
     (void)result;
     if (!self) return;
@@ -100,37 +100,37 @@ GAME_BUILTIN(move_contact) {
     else
         Command_MoveOutside(self, dir, -1, false);
 }
-GAME_BUILTIN(move_contact_solid) {
+BUILTIN(move_contact_solid) {
     (void)other;
     (void)result;
     Command_MoveContact(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1), false);
 }
-GAME_BUILTIN(move_contact_all) {
+BUILTIN(move_contact_all) {
     (void)other;
     (void)result;
     Command_MoveContact(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1), true);
 }
-GAME_BUILTIN(move_outside_solid) {
+BUILTIN(move_outside_solid) {
     (void)other;
     (void)result;
     Command_MoveOutside(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1), false);
 }
-GAME_BUILTIN(move_outside_all) {
+BUILTIN(move_outside_all) {
     (void)other;
     (void)result;
     Command_MoveOutside(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1), true);
 }
-GAME_BUILTIN(move_bounce) {
+BUILTIN(move_bounce) {
     (void)other;
     (void)result;
     Command_MoveBounce(self, Arg_GetBool(argc, args, 0), false);
 }
-GAME_BUILTIN(move_bounce_all) {
+BUILTIN(move_bounce_all) {
     (void)other;
     (void)result;
     Command_MoveBounce(self, Arg_GetBool(argc, args, 0), true);
 }
-GAME_BUILTIN(move_wrap) {
+BUILTIN(move_wrap) {
     (void)other;
     (void)result;
     if (!self || !RunningRoom) return;
@@ -146,17 +146,17 @@ GAME_BUILTIN(move_wrap) {
         if (self->y > h + margin) self->SetPosition(self->x, self->y - h - 2 * margin);
     }
 }
-GAME_BUILTIN(motion_set) {
+BUILTIN(motion_set) {
     (void)other;
     (void)result;
     Instance_MotionSet(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1));
 }
-GAME_BUILTIN(motion_add) {
+BUILTIN(motion_add) {
     (void)other;
     (void)result;
     if (self) self->AddMotion(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1));
 }
-GAME_BUILTIN(distance_to_point) {
+BUILTIN(distance_to_point) {
     (void)other;
     if (!self) return;
     double x = Arg_GetReal(argc, args, 0), y = Arg_GetReal(argc, args, 1);
@@ -165,7 +165,7 @@ GAME_BUILTIN(distance_to_point) {
     double dy = y < b.top ? y - b.top : (y > b.bottom ? y - b.bottom : 0);
     GameReal(result, std::sqrt(dx * dx + dy * dy));
 }
-GAME_BUILTIN(distance_to_object) {
+BUILTIN(distance_to_object) {
     double best = 1000000;
     if (self) {
         IntRect me = self->GetBoundingBox();
@@ -182,44 +182,44 @@ GAME_BUILTIN(distance_to_object) {
     }
     GameReal(result, best);
 }
-GAME_BUILTIN(path_start) {
+BUILTIN(path_start) {
     (void)other;
     (void)result;
     Instance_PathStart(self, Arg_GetInt32(argc, args, 0), Arg_GetFloat(argc, args, 1), Arg_GetInt32(argc, args, 2),
                        Arg_GetBool(argc, args, 3));
 }
-GAME_BUILTIN(path_end) {
+BUILTIN(path_end) {
     UNUSED_CONTEXT;
     if (self) self->PathStart(-1, 0, 1, 0, false, 0);
 }
 
 // ---- Collision queries --------------------------------------------------------------------
 
-GAME_BUILTIN(collision_point) {
+BUILTIN(collision_point) {
     IdOrNone(result, Command_CollisionPoint(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
                                             Resolve(Arg_GetInt32(argc, args, 2), self, other),
                                             Arg_GetBool(argc, args, 3), Arg_GetBool(argc, args, 4)));
 }
-GAME_BUILTIN(collision_rectangle) {
+BUILTIN(collision_rectangle) {
     IdOrNone(result,
              Command_CollisionRectangle(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
                                         Arg_GetFloat(argc, args, 2), Arg_GetFloat(argc, args, 3),
                                         Resolve(Arg_GetInt32(argc, args, 4), self, other),
                                         Arg_GetBool(argc, args, 5), Arg_GetBool(argc, args, 6)));
 }
-GAME_BUILTIN(collision_circle) {
+BUILTIN(collision_circle) {
     float x = Arg_GetFloat(argc, args, 0), y = Arg_GetFloat(argc, args, 1), r = Arg_GetFloat(argc, args, 2);
     IdOrNone(result, Command_CollisionEllipse(self, x - r, y - r, x + r, y + r,
                                               Resolve(Arg_GetInt32(argc, args, 3), self, other),
                                               Arg_GetBool(argc, args, 4), Arg_GetBool(argc, args, 5)));
 }
-GAME_BUILTIN(collision_ellipse) {
+BUILTIN(collision_ellipse) {
     IdOrNone(result, Command_CollisionEllipse(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
                                               Arg_GetFloat(argc, args, 2), Arg_GetFloat(argc, args, 3),
                                               Resolve(Arg_GetInt32(argc, args, 4), self, other),
                                               Arg_GetBool(argc, args, 5), Arg_GetBool(argc, args, 6)));
 }
-GAME_BUILTIN(collision_line) {
+BUILTIN(collision_line) {
     IdOrNone(result, Command_CollisionLine(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
                                            Arg_GetFloat(argc, args, 2), Arg_GetFloat(argc, args, 3),
                                            Resolve(Arg_GetInt32(argc, args, 4), self, other),
@@ -228,7 +228,7 @@ GAME_BUILTIN(collision_line) {
 
 // ---- Instances ------------------------------------------------------------------------------
 
-GAME_BUILTIN(instance_find) {
+BUILTIN(instance_find) {
     int n = Arg_GetInt32(argc, args, 1);
     CInstance* found = nullptr;
     if (n >= 0) {
@@ -243,46 +243,46 @@ GAME_BUILTIN(instance_find) {
     }
     IdOrNone(result, found);
 }
-GAME_BUILTIN(instance_exists) {
+BUILTIN(instance_exists) {
     GameFlag(result, Instance_Exists(self, other, Arg_GetInt32(argc, args, 0)));
 }
-GAME_BUILTIN(instance_number) {
+BUILTIN(instance_number) {
     GameReal(result, Instance_Number(self, other, Arg_GetInt32(argc, args, 0)));
 }
-GAME_BUILTIN(instance_position) {
+BUILTIN(instance_position) {
     IdOrNone(result, Command_InstancePosition(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
                                               Resolve(Arg_GetInt32(argc, args, 2), self, other)));
 }
-GAME_BUILTIN(instance_nearest) {
+BUILTIN(instance_nearest) {
     (void)self;
     (void)other;
     IdOrNone(result, Command_InstanceNearest(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
                                              Arg_GetInt32(argc, args, 2)));
 }
-GAME_BUILTIN(instance_furthest) {
+BUILTIN(instance_furthest) {
     (void)self;
     (void)other;
     IdOrNone(result, Command_InstanceFurthest(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
                                               Arg_GetInt32(argc, args, 2)));
 }
-GAME_BUILTIN(instance_place) {
+BUILTIN(instance_place) {
     IdOrNone(result, Command_InstancePlace(self, Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
                                            Resolve(Arg_GetInt32(argc, args, 2), self, other)));
 }
-GAME_BUILTIN(instance_create) {
+BUILTIN(instance_create) {
     (void)self;
     (void)other;
     GameReal(result, Instance_Create(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
                                  Arg_GetInt32(argc, args, 2)));
 }
-GAME_BUILTIN(instance_create_depth) {
+BUILTIN(instance_create_depth) {
     (void)self;
     (void)other;
     CInstance* inst = Command_CreateInstanceDepth(Arg_GetInt32(argc, args, 3), Arg_GetFloat(argc, args, 0),
                                                   Arg_GetFloat(argc, args, 1), Arg_GetFloat(argc, args, 2));
     GameReal(result, inst ? inst->id : -1);
 }
-GAME_BUILTIN(instance_create_layer) {
+BUILTIN(instance_create_layer) {
     (void)self;
     (void)other;
     CInstance* inst;
@@ -294,7 +294,7 @@ GAME_BUILTIN(instance_create_layer) {
                                              Arg_GetFloat(argc, args, 1), Arg_GetInt32(argc, args, 2));
     IdOrNone(result, inst);
 }
-GAME_BUILTIN(instance_copy) {
+BUILTIN(instance_copy) {
     (void)other;
     if (!self || !RunningRoom) return;
     CInstance* copy = RunningRoom->CreateInstance(self->x, self->y, self->object_index);
@@ -313,40 +313,40 @@ GAME_BUILTIN(instance_copy) {
     }
     GameReal(result, id);
 }
-GAME_BUILTIN(instance_change) {
+BUILTIN(instance_change) {
     (void)other;
     (void)result;
     Command_ChangeInstance(self, Arg_GetInt32(argc, args, 0), Arg_GetBool(argc, args, 1));
 }
-GAME_BUILTIN(instance_destroy) {
+BUILTIN(instance_destroy) {
     (void)result;
     Instance_DestroyBuiltin(self, other, argc, args);
 }
-GAME_BUILTIN(instance_sprite) {
+BUILTIN(instance_sprite) {
     (void)other;
     (void)result;
     Command_SetSprite(self, Arg_GetInt32(argc, args, 0));
 }
-GAME_BUILTIN(position_empty) {
+BUILTIN(position_empty) {
     (void)self;
     (void)other;
     GameFlag(result, !Command_PositionMeeting(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1), -3));
 }
-GAME_BUILTIN(position_meeting) {
+BUILTIN(position_meeting) {
     ScriptValue_SetBool(result,
                         Instance_PositionMeeting(self, other, Arg_GetFloat(argc, args, 0),
                                                  Arg_GetFloat(argc, args, 1), Arg_GetInt32(argc, args, 2)));
 }
-GAME_BUILTIN(position_destroy) {
+BUILTIN(position_destroy) {
     UNUSED_CONTEXT;
     Command_PositionDestroy(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1));
 }
-GAME_BUILTIN(position_change) {
+BUILTIN(position_change) {
     UNUSED_CONTEXT;
     Command_PositionChange(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
                            Arg_GetInt32(argc, args, 2), Arg_GetBool(argc, args, 3));
 }
-GAME_BUILTIN(instance_id_get) {
+BUILTIN(instance_id_get) {
     (void)other;
     ScriptValue_Free(result);
     ScriptValue_InitUndefined(result);
@@ -398,14 +398,14 @@ void KeepSelfActive(CInstance* self, bool notme) {
     if (notme && self && !self->destroyed && self->deactivated) Activate(self);
 }
 
-GAME_BUILTIN(instance_deactivate_all) {
+BUILTIN(instance_deactivate_all) {
     (void)other;
     (void)result;
     for (CInstance* inst : CollectRoom([](CInstance* i) { return Live(i); }))
         if (Live(inst)) Deactivate(inst);
     if (Arg_GetBool(argc, args, 0) && self && !self->destroyed) Activate(self);
 }
-GAME_BUILTIN(instance_deactivate_object) {
+BUILTIN(instance_deactivate_object) {
     (void)result;
     std::vector<CInstance*> done;
     CInstanceIterator it;
@@ -417,7 +417,7 @@ GAME_BUILTIN(instance_deactivate_object) {
         }
     for (CInstance* inst : done) ActivationList.Add(inst);
 }
-GAME_BUILTIN(instance_deactivate_region) {
+BUILTIN(instance_deactivate_region) {
     (void)other;
     (void)result;
     Region r = ReadRegion(argc, args);
@@ -426,12 +426,12 @@ GAME_BUILTIN(instance_deactivate_region) {
     KeepSelfActive(self, Arg_GetBool(argc, args, 5));
 }
 bool Dormant(const CInstance* i) { return i->deactivated && !i->destroyed; }
-GAME_BUILTIN(instance_activate_all) {
+BUILTIN(instance_activate_all) {
     UNUSED_CONTEXT;
     for (CInstance* inst : CollectRoom(Dormant))
         if (Dormant(inst)) Activate(inst);
 }
-GAME_BUILTIN(instance_activate_object) {
+BUILTIN(instance_activate_object) {
     (void)result;
     int target = Arg_GetInt32(argc, args, 0);
     if (target == -1 || target == -2) {
@@ -447,7 +447,7 @@ GAME_BUILTIN(instance_activate_object) {
         if (match) Activate(inst);
     }
 }
-GAME_BUILTIN(instance_activate_region) {
+BUILTIN(instance_activate_region) {
     UNUSED_CONTEXT;
     Region r = ReadRegion(argc, args);
     for (CInstance* inst : CollectRoom(Dormant)) {
@@ -482,7 +482,7 @@ struct Filter {
     }
 };
 
-GAME_BUILTIN(instance_deactivate_region_special) {
+BUILTIN(instance_deactivate_region_special) {
     (void)other;
     (void)result;
     Region r = ReadRegion(argc, args);
@@ -499,96 +499,96 @@ GAME_BUILTIN(instance_deactivate_region_special) {
 
 // ---- Rooms and the game ---------------------------------------------------------------------
 
-GAME_BUILTIN(room_goto) {
+BUILTIN(room_goto) {
     UNUSED_CONTEXT;
     Command_GotoRoom(Arg_GetInt32(argc, args, 0));
 }
-GAME_BUILTIN(room_goto_previous) {
+BUILTIN(room_goto_previous) {
     UNUSED_CONTEXT;
     Command_GotoPreviousRoom();
 }
-GAME_BUILTIN(room_goto_next) {
+BUILTIN(room_goto_next) {
     UNUSED_CONTEXT;
     Room_GotoNext();
 }
-GAME_BUILTIN(room_previous) {
+BUILTIN(room_previous) {
     (void)self;
     (void)other;
     int room = Arg_GetInt32(argc, args, 0);
     GameReal(result, Room_Exists(room) && room != RoomOrder_First() ? RoomOrder_Previous(room) : -1);
 }
-GAME_BUILTIN(room_next) {
+BUILTIN(room_next) {
     (void)self;
     (void)other;
     int room = Arg_GetInt32(argc, args, 0);
     GameReal(result, Room_Exists(room) && room != RoomOrder_Last() ? RoomOrder_Next(room) : -1);
 }
-GAME_BUILTIN(room_restart) {
+BUILTIN(room_restart) {
     UNUSED_CONTEXT;
     Command_RestartRoom();
 }
-GAME_BUILTIN(game_end) {
+BUILTIN(game_end) {
     UNUSED_CONTEXT;
     Game_RequestEnd();
 }
-GAME_BUILTIN(game_restart) {
+BUILTIN(game_restart) {
     UNUSED_CONTEXT;
     Game_RequestRestart();
     Debug_AddFrameEvent(2, "Game restarted");
 }
-GAME_BUILTIN(game_load) {
+BUILTIN(game_load) {
     (void)self;
     (void)other;
     (void)result;
     SaveGame_LoadFile(Arg_GetString(argc, args, 0));
 }
-GAME_BUILTIN(game_save) {
+BUILTIN(game_save) {
     (void)self;
     (void)other;
     (void)result;
     SaveGame_SaveFile(Arg_GetString(argc, args, 0));
 }
-GAME_BUILTIN(game_save_buffer) {
+BUILTIN(game_save_buffer) {
     (void)self;
     (void)other;
     (void)result;
     SaveGame_WriteToBufferId(Arg_GetInt32(argc, args, 0));
 }
-GAME_BUILTIN(game_load_buffer) {
+BUILTIN(game_load_buffer) {
     (void)self;
     (void)other;
     (void)result;
     SaveGame_QueueLoadBuffer(Arg_GetInt32(argc, args, 0));
 }
-GAME_BUILTIN(transition_define) {
+BUILTIN(transition_define) {
     (void)self;
     (void)other;
     (void)args;
     (void)argc;
     GameReal(result, -1);
 }
-GAME_BUILTIN(transition_exists) {
+BUILTIN(transition_exists) {
     (void)self;
     (void)other;
     (void)args;
     (void)argc;
     GameReal(result, -1);
 }
-GAME_BUILTIN(game_sleep) {
+BUILTIN(game_sleep) {
     UNUSED_CONTEXT;
     Timing_WaitMicros((int64_t)Arg_GetInt32(argc, args, 0) * 1000);
 }
 
 // ---- Geometry ------------------------------------------------------------------------------
 
-GAME_BUILTIN(point_in_rectangle) {
+BUILTIN(point_in_rectangle) {
     (void)self;
     (void)other;
     float px = Arg_GetFloat(argc, args, 0), py = Arg_GetFloat(argc, args, 1);
     GameFlag(result, Arg_GetFloat(argc, args, 2) <= px && px <= Arg_GetFloat(argc, args, 4) &&
                      Arg_GetFloat(argc, args, 3) <= py && py <= Arg_GetFloat(argc, args, 5));
 }
-GAME_BUILTIN(point_in_triangle) {
+BUILTIN(point_in_triangle) {
     (void)self;
     (void)other;
     GameFlag(result, Geometry_PointInTriangle(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
@@ -596,7 +596,7 @@ GAME_BUILTIN(point_in_triangle) {
                                           Arg_GetFloat(argc, args, 4), Arg_GetFloat(argc, args, 5),
                                           Arg_GetFloat(argc, args, 6), Arg_GetFloat(argc, args, 7)));
 }
-GAME_BUILTIN(point_in_circle) {
+BUILTIN(point_in_circle) {
     (void)self;
     (void)other;
     float dx = Arg_GetFloat(argc, args, 0) - Arg_GetFloat(argc, args, 2),
@@ -612,7 +612,7 @@ Box Normalised(float x1, float y1, float x2, float y2) {
 }
 bool BoxContains(const Box& b, float x, float y) { return b.l <= x && x <= b.r && b.t <= y && y <= b.b; }
 
-GAME_BUILTIN(rectangle_in_rectangle) {
+BUILTIN(rectangle_in_rectangle) {
     (void)self;
     (void)other;
     Box s = Normalised(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1), Arg_GetFloat(argc, args, 2),
@@ -623,7 +623,7 @@ GAME_BUILTIN(rectangle_in_rectangle) {
     bool touch = s.l <= d.r && d.l <= s.r && s.t <= d.b && d.t <= s.b;
     GameReal(result, inside == 4 ? 1 : (touch ? 2 : 0));
 }
-GAME_BUILTIN(rectangle_in_triangle) {
+BUILTIN(rectangle_in_triangle) {
     (void)self;
     (void)other;
     float sx1 = Arg_GetFloat(argc, args, 0), sy1 = Arg_GetFloat(argc, args, 1),
@@ -636,7 +636,7 @@ GAME_BUILTIN(rectangle_in_triangle) {
         n += Geometry_PointInTriangle(c.l, c.t, t[0], t[1], t[2], t[3], t[4], t[5]);
     GameReal(result, n == 4 ? 1 : (n > 0 ? 2 : 0));
 }
-GAME_BUILTIN(rectangle_in_circle) {
+BUILTIN(rectangle_in_circle) {
     (void)self;
     (void)other;
     float sx1 = Arg_GetFloat(argc, args, 0), sy1 = Arg_GetFloat(argc, args, 1),

@@ -14,6 +14,7 @@
 #include "Debug/DebugLink.h"
 #include "Function/Function_Date.h"
 #include "Function/Function_External.h"
+#include "Function/Function_Shorthand.h"
 #include "IO/IO_Builtins.h"
 #include "Object/Event.h"
 #include "Object/InstanceIterator.h"
@@ -42,25 +43,23 @@ void Debug_ShowMessage(ScriptValue* value) {
 
 namespace {
 
-#define MISC_BUILTIN(name) void name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
-
 // ---- Events ----------------------------------------------------------------------------
 
-MISC_BUILTIN(event_inherited) {
+BUILTIN(event_inherited) {
     (void)result;
     (void)argc;
     (void)args;
     Event_PerformInherited(self, other);
 }
-MISC_BUILTIN(event_perform) {
+BUILTIN(event_perform) {
     (void)result;
     Event_Perform(self, other, Arg_GetInt32(argc, args, 0), Arg_GetInt32(argc, args, 1));
 }
-MISC_BUILTIN(event_user) {
+BUILTIN(event_user) {
     (void)result;
     Event_PerformUser(self, other, Arg_GetInt32(argc, args, 0));
 }
-MISC_BUILTIN(event_perform_object) {
+BUILTIN(event_perform_object) {
     (void)result;
     Event_PerformChecked(self, other, Arg_GetInt32(argc, args, 0), Arg_GetInt32(argc, args, 1),
                          Arg_GetInt32(argc, args, 2));
@@ -68,13 +67,13 @@ MISC_BUILTIN(event_perform_object) {
 
 // ---- Debugging ------------------------------------------------------------------------------
 
-MISC_BUILTIN(show_debug_message) {
+BUILTIN(show_debug_message) {
     (void)self;
     (void)other;
     (void)result;
     if (argc > 0) Debug_ShowMessage(&args[0]);
 }
-MISC_BUILTIN(show_debug_overlay) {
+BUILTIN(show_debug_overlay) {
     (void)self;
     (void)other;
     (void)result;
@@ -83,7 +82,7 @@ MISC_BUILTIN(show_debug_overlay) {
     else
         DebugFlagWord &= ~2;
 }
-MISC_BUILTIN(debug_event) {
+BUILTIN(debug_event) {
     (void)self;
     (void)other;
     (void)result;
@@ -96,7 +95,7 @@ MISC_BUILTIN(debug_event) {
 
 // One text per running frame from the innermost, "name:line" counting lines
 // from 1; the last entry stays the real 0.
-MISC_BUILTIN(debug_get_callstack) {
+BUILTIN(debug_get_callstack) {
     (void)self;
     (void)other;
     (void)argc;
@@ -126,12 +125,12 @@ MISC_BUILTIN(debug_get_callstack) {
 
 // ---- Alarms -----------------------------------------------------------------------------------
 
-MISC_BUILTIN(alarm_set) {
+BUILTIN(alarm_set) {
     (void)other;
     (void)result;
     if (self) self->SetAlarm(Arg_GetInt32(argc, args, 0), Arg_GetInt32(argc, args, 1));
 }
-MISC_BUILTIN(alarm_get) {
+BUILTIN(alarm_get) {
     (void)other;
     ScriptValue_SetReal(result, self ? self->GetAlarm(Arg_GetInt32(argc, args, 0)) : -1);
 }
@@ -174,7 +173,7 @@ ScriptValue* GlobalSlotOf(const char* name) {
     return GlobalVariablesObject ? ExistingSlot(GlobalVariablesObject, slot) : nullptr;
 }
 
-MISC_BUILTIN(variable_global_exists) {
+BUILTIN(variable_global_exists) {
     (void)self;
     (void)other;
     const char* name = Arg_GetString(argc, args, 0);
@@ -198,7 +197,7 @@ void UndefinedIfUnset(ScriptValue* result) {
     if (result->kind == ValueKind::Unset) ScriptValue_InitUndefined(result);
 }
 
-MISC_BUILTIN(variable_global_get) {
+BUILTIN(variable_global_get) {
     (void)self;
     (void)other;
     const char* name = Arg_GetString(argc, args, 0);
@@ -217,7 +216,7 @@ MISC_BUILTIN(variable_global_get) {
     UndefinedIfUnset(result);
 }
 
-MISC_BUILTIN(variable_global_set) {
+BUILTIN(variable_global_set) {
     (void)self;
     (void)other;
     (void)result;
@@ -255,7 +254,7 @@ bool InstanceHas(CInstance* inst, const char* name) {
     return inst->named_variables && inst->named_variables->FindByName(name);
 }
 
-MISC_BUILTIN(variable_instance_exists) {
+BUILTIN(variable_instance_exists) {
     const char* name = Arg_GetString(argc, args, 1);
     bool exists = false;
     if (name) {
@@ -273,7 +272,7 @@ MISC_BUILTIN(variable_instance_exists) {
 // Only a real instance id finds an instance here.
 CInstance* ById(int id) { return id >= 0 ? Instance_FindById(id) : nullptr; }
 
-MISC_BUILTIN(variable_instance_get) {
+BUILTIN(variable_instance_get) {
     (void)self;
     (void)other;
     ScriptValue_SetUndefined(result);
@@ -294,7 +293,7 @@ MISC_BUILTIN(variable_instance_get) {
     UndefinedIfUnset(result);
 }
 
-MISC_BUILTIN(variable_instance_set) {
+BUILTIN(variable_instance_set) {
     (void)self;
     (void)other;
     (void)result;
@@ -323,7 +322,7 @@ MISC_BUILTIN(variable_instance_set) {
     ScriptValue_Assign(&node->value, &args[2]);
 }
 
-MISC_BUILTIN(variable_instance_get_names) {
+BUILTIN(variable_instance_get_names) {
     (void)self;
     (void)other;
     ScriptValue_Free(result);
@@ -357,7 +356,7 @@ MISC_BUILTIN(variable_instance_get_names) {
 
 // ---- Game speed -------------------------------------------------------------------------------
 
-MISC_BUILTIN(game_set_speed) {
+BUILTIN(game_set_speed) {
     (void)self;
     (void)other;
     (void)result;
@@ -374,7 +373,7 @@ MISC_BUILTIN(game_set_speed) {
     else if (type == 1)
         g_GameClock.SetSpeed(1000000.0 / value);
 }
-MISC_BUILTIN(game_get_speed) {
+BUILTIN(game_get_speed) {
     (void)self;
     (void)other;
     if (g_GameClock.speed <= 0) {
