@@ -10,6 +10,7 @@
 #include "zq/core/RandomNumbersTimersUidsAndAddresses.h"
 #include "zq/sessions/Lobby.h"
 #include "zq/transport/hub/HubConnection.h"
+#include "zq/transport/hub/HubMessages.h"
 #include "zq/transport/link/LinkList.h"
 #include "zq/transport/link/LinkTable.h"
 #include "zq/transport/net/NetworkCore.h"
@@ -117,12 +118,12 @@ void zq_net_client_handle(CInstance* self, CInstance* other, const Value& link, 
     if (!l || !zq_net_packet_check(self, other, link, buffer)) return;
     ZqPacketIn in{buffer};
     const int id = Int(in.U8());
-    if ((FromHostOnly(id) && !zq_net_from_host(link)) || (id == kHubWelcome && !HubJoin(link, *l))) {
+    if ((FromHostOnly(id) && !zq_net_from_host(link)) || (id == zqhub::kHubWelcome && !HubJoin(link, *l))) {
         zq_net_log("Warning", [&] { return "Ignored packet #" + std::to_string(id) + " from " + zq_net_name(link); });
         return;
     }
     switch (id) {
-    case kHubWelcome: HubWelcome(self, other, link, *l, in.S32()); return;
+    case zqhub::kHubWelcome: HubWelcome(self, other, link, *l, in.S32()); return;
     case kProbeReply:
         // A late answer to a probe of this host, sent before the join on a
         // link of its own, took the first sequence number that the host's
