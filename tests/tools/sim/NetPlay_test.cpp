@@ -47,21 +47,29 @@ void ExpectInOrder(const std::string& text, const std::vector<std::string>& part
 // The host's port, once it printed it.
 std::string HostPort(ChildProcess& host) { return host.WaitForLine(false, "gorvath-sim: hosting on port ", 60000); }
 
-// udprelay in front of 127.0.0.1:<to>, in `mode` ("pair" or "cone") with
-// `more` options; its own port once it printed it, "" when it did not.
-struct Relay {
-    Relay(const TempSandbox& box, const std::string& name, const std::string& mode, const std::string& to,
-          const std::vector<std::string>& more)
-        : process("udprelay", Args(mode, to, more), box.root, name) {
+// A program of the build that prints the port it listens on as its first
+// line: that port once printed, "" when it was not.
+struct ListeningProgram {
+    ListeningProgram(const TempSandbox& box, const std::string& program, const std::string& name,
+                     const std::vector<std::string>& args)
+        : process(program, args, box.root, name) {
         port = process.WaitForLine(true, "", 30000);
     }
+    ChildProcess process;
+    std::string port;
+};
+
+// udprelay in front of 127.0.0.1:<to>, in `mode` ("pair" or "cone") with
+// `more` options.
+struct Relay : ListeningProgram {
+    Relay(const TempSandbox& box, const std::string& name, const std::string& mode, const std::string& to,
+          const std::vector<std::string>& more)
+        : ListeningProgram(box, "udprelay", name, Args(mode, to, more)) {}
     static std::vector<std::string> Args(const std::string& mode, const std::string& to, const std::vector<std::string>& more) {
         std::vector<std::string> args = {mode, "127.0.0.1:" + to};
         args.insert(args.end(), more.begin(), more.end());
         return args;
     }
-    ChildProcess process;
-    std::string port;
 };
 
 // The pair relay that loses, doubles, reorders and delays the match's
@@ -297,15 +305,11 @@ TEST(SimOnline, TwoProcessesMeetInALobbyReadyUpAndPlay) {
 namespace {
 
 // zqhub on 127.0.0.1 with a short status interval and silence limit.
-struct HubServer {
+struct HubServer : ListeningProgram {
     explicit HubServer(const TempSandbox& box)
-        : process("zqhub",
-                  {"--port", "0", "--status-interval", "0.25", "--silence-limit", "1", "--time-limit", "120", "--verbose"},
-                  box.root, "hub") {
-        port = process.WaitForLine(true, "", 30000);
-    }
-    ChildProcess process;
-    std::string port;
+        : ListeningProgram(box, "zqhub", "hub",
+                           {"--port", "0", "--status-interval", "0.25", "--silence-limit", "1", "--time-limit", "120",
+                            "--verbose"}) {}
 };
 
 // Waits at most `ms` for the n-th line of the standard error that holds
