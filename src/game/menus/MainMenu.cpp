@@ -404,9 +404,8 @@ void ksl_Object_MainMenu_Create_0(CInstance* self, CInstance* other) {
     for (const MenuList& list : kLists) Set(self, *list.var, Call(kslFunc_ds_list_create, self, other));
     // A cabinet never opens a menu: its lists stay empty.
     if (!IsOf(obj::System, kslVar_arcadeCabinet)) {
-        const double online = !IsGlobal(kslVar_g_zq_has_steam)     ? kSteamOffline
-                              : IsOf(obj::System, kslVar_online) ? kOnlineVersus
-                                                                  : kOnlineDisabled;
+        // Online play goes through the hub or by address, with or without Steam.
+        const double online = IsOf(obj::System, kslVar_online) ? kOnlineVersus : kOnlineDisabled;
         for (const MenuList& list : kLists) {
             for (double code : list.entries)
                 Call(kslFunc_ds_list_add, self, other, Get(self, *list.var), code == 0 ? online : code);

@@ -8,6 +8,7 @@
 #include "match/GeneralUtilities.h"
 #include "presentation/Colours.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
+#include "zq/core/DirectPlayEndpoint.h"
 
 using namespace ksl;
 
@@ -101,10 +102,14 @@ void ksl_Object_ShowLogos_Draw_0(CInstance* self, CInstance* other) {
     Call(kslFunc_draw_sprite_ext, self, other, logo, 0, cx, cy, 1, 1, 0, colour, Get(self, kslVar_alpha));
 }
 
-// Every way out leads on to the main menu; the queue goes with the screen.
+// Every way out leads on to the main menu, or to the multiplayer menu when
+// the command line hosts or joins by address; the queue goes with the screen.
 void ksl_Object_ShowLogos_Destroy_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     make(self, other, obj::StripTransition);
-    Call(kslFunc_room_goto_next, self, other);
+    if (ZqDirectPlay_OfRunningGame().mode != ZqDirectPlay::None)
+        Call(kslFunc_room_goto, self, other, rm::rMultiMenu);
+    else
+        Call(kslFunc_room_goto_next, self, other);
     Call(kslFunc_ds_queue_destroy, self, other, Get(self, kslVar_logos));
 }

@@ -2,8 +2,7 @@
 // the sprite, which takes the button's state as its tint: the selected one
 // white, the one under the mouse silver, the others dark grey. A click
 // (the left button let go over it) selects it alone for 240 frames.
-// A stand-in until the online menus land: the online menus own it.
-#include "GameCode.h"
+#include "netplay/Button.h"
 #include "presentation/Colours.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
 
@@ -24,6 +23,22 @@ void Hover(CInstance* self, const CompiledNameCell& colour) {
 }
 
 }  // namespace
+
+namespace ksl {
+
+void buttonChildCreate(CInstance* self, CInstance* other, const char* text) {
+    Call(kslFunc_event_inherited, self, other);
+    Set(self, kslVar_colorUnselected, Call(kslFunc_make_color_hsv, self, other, 0, 126, 180));
+    Set(self, kslVar_image_blend, Get(self, kslVar_colorUnselected));
+    if (text) Set(self, kslVar_text, Value(text));
+}
+
+Value steamPersonaName(CInstance* self, CInstance* other) {
+    Value name = CallIfPresent(kslFunc_steam_get_persona_name, self, other);
+    return name.IsString() ? name : Value("");
+}
+
+}  // namespace ksl
 
 void ksl_Object_Button_Create_0(CInstance* self, CInstance*) {
     ScriptTraceScope trace(__func__);

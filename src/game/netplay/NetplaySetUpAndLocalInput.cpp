@@ -67,6 +67,7 @@ void zq_setup(CInstance* self, CInstance* other) {
     SetGlobal(kslVar_zq_sync_list, Call(kslFunc_ds_list_create, self, other));
     SetGlobal(kslVar_resync_after, 0);
     SetGlobal(kslVar_desync_dumps, 0);
+    SetGlobal(kslVar_g_directPlayTried, 0);  // the multiplayer menu hosts or joins by address once
     zq_copy_path(self, other);
     zq_handle_player_reset(self, other);
     zq_event_update(self, other);

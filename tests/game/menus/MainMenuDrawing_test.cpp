@@ -100,7 +100,7 @@ TEST(MainMenuDrawing, AThreeEntryListRepeatsEvery30AndItsTitleShiftsTheReel) {
     auto rows = Rows(drawn);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], (std::pair<std::string, double>{"offline versus", kGrey})) << "the next row across the wrap";
-    EXPECT_EQ(rows[1], (std::pair<std::string, double>{"(steam is offline)", kGrey}));
+    EXPECT_EQ(rows[1], (std::pair<std::string, double>{"online versus", kGrey})) << "online play without Steam";
     EXPECT_EQ(rows[2], (std::pair<std::string, double>{"variants", kWhite}));
 }
 

@@ -45,7 +45,7 @@ void Place(CInstance* menu, const CompiledNameCell& list, double code) {
 bool Open(CInstance* menu, const CompiledNameCell& list) { return Same(Get(menu, kslVar_currentMenu), Get(menu, list)); }
 
 constexpr double kOtherEvent = 7, kRoomEnd = 5, kMouseEvent = 6, kGlobalLeftReleased = 56;
-constexpr double kSteamOffline = 3256346, kOnlineDisabled = 12345, kOnlineVersus = 1008;
+constexpr double kOnlineDisabled = 12345, kOnlineVersus = 1008;
 
 TEST(MainMenu, CreationEndsTheRunningModesAndBuildsTheLists) {
     BuiltinSpy spy({"room_goto"});
@@ -95,11 +95,12 @@ TEST(MainMenu, TheNetplayLibraryIsResetOnlyWhileItsFlowRuns) {
     }
 }
 
-// The middle entry of the multiplayer list tells whether online play is there.
+// The middle entry of the multiplayer list tells whether online play is there;
+// Steam plays no part in it.
 TEST(MainMenu, TheMultiplayerListSaysWhetherOnlinePlayIsThere) {
     struct Case {
         double steam, online, middle;
-    } const cases[] = {{0, 1, kSteamOffline}, {1, 0, kOnlineDisabled}, {1, 1, kOnlineVersus}};
+    } const cases[] = {{0, 1, kOnlineVersus}, {1, 0, kOnlineDisabled}, {1, 1, kOnlineVersus}, {0, 0, kOnlineDisabled}};
     for (const Case& c : cases) {
         InGame("", [&](CInstance*) {
             SetGlobal(kslVar_g_zq_has_steam, c.steam);

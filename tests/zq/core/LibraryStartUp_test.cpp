@@ -10,6 +10,7 @@
 #include "support/ConsoleCapture.h"
 #include "support/ScriptSwap.h"
 #include "zq/core/ArraysVectorsAndIterators.h"
+#include "zq/core/DirectPlayEndpoint.h"
 #include "zq/core/HubEndpoint.h"
 #include "zq/core/LibraryStartUp.h"
 #include "zq/core/StateEvents.h"
@@ -249,6 +250,47 @@ TEST(ZqStartUp, HubEndpointFromConfiguration) {
         ZqHubEndpoint hub = ZqHubEndpoint_Configured(ini, c.arguments);
         EXPECT_EQ(hub.address, c.address);
         EXPECT_EQ(hub.port, c.port);
+        int lines = 0;
+        for (size_t at = 0; (at = console.text.find("Netplay: ", at)) != std::string::npos; ++at) ++lines;
+        EXPECT_EQ(lines, c.refusals) << console.text;
+        delete ini;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Direct play by address: "-host [port]" and "-join address[:port]", the
+// port from options.ini's "HostPort" or 5395; a malformed value is not used.
+TEST(ZqStartUp, DirectPlayFromTheCommandLine) {
+    struct Case {
+        const char* ini;
+        std::vector<std::string> arguments;
+        ZqDirectPlay::Mode mode;
+        const char* address;
+        int port;
+        int refusals;
+    } const cases[] = {
+        {nullptr, {}, ZqDirectPlay::None, "", 5395, 0},
+        {nullptr, {"-host"}, ZqDirectPlay::Host, "", 5395, 0},
+        {nullptr, {"-host", "0"}, ZqDirectPlay::Host, "", 0, 0},
+        {nullptr, {"-host", "-hub", "127.0.0.1"}, ZqDirectPlay::Host, "", 5395, 0},
+        {"[Netplay]\nHostPort=6100\n", {"-host"}, ZqDirectPlay::Host, "", 6100, 0},
+        {"[Netplay]\nHostPort=6100\n", {"-join", "127.0.0.1"}, ZqDirectPlay::Join, "127.0.0.1", 6100, 0},
+        {nullptr, {"-join", "127.0.0.1:7000"}, ZqDirectPlay::Join, "127.0.0.1", 7000, 0},
+        {nullptr, {"-join", "127.0.0.1:0"}, ZqDirectPlay::None, "", 5395, 1},
+        {nullptr, {"-join"}, ZqDirectPlay::None, "", 5395, 1},
+        {"[Netplay]\nHostPort=70000\n", {"-host"}, ZqDirectPlay::Host, "", 5395, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "no arguments" : c.arguments.back());
+        IniFile* ini = c.ini ? IniFile::OpenFromText(c.ini) : nullptr;
+        ConsoleCapture console;
+        ZqDirectPlay play = ZqDirectPlay_Configured(ini, c.arguments);
+        EXPECT_EQ(play.mode, c.mode);
+        EXPECT_EQ(play.address, c.address);
+        EXPECT_EQ(play.port, c.port);
         int lines = 0;
         for (size_t at = 0; (at = console.text.find("Netplay: ", at)) != std::string::npos; ++at) ++lines;
         EXPECT_EQ(lines, c.refusals) << console.text;

@@ -1,0 +1,136 @@
+// The multiplayer menu object: which page it shows (an error over the
+// matchmaking status over a lobby over the public list over its own page),
+// the matchmaking's decision when a list arrives, the refresh timers, and
+// errors kept back while matchmaking.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Object/Event.h"
+#include "game/BuiltinSpy.h"
+#include "game/GameRun.h"
+#include "netplay/LobbyHandlersAndChatCommands.h"
+#include "zq/transport/hub/HubEntries.h"
+
+namespace multi_menu_test {
+
+using namespace gametest;
+using namespace ksl;
+
+void Draw(CInstance* host) { Event_Perform(host, host, EVENT_DRAW, 0); }
+
+void InMenu(const std::function<void(CInstance* host)>& body) {
+    InGame("rMultiMenu", [&](CInstance*) {
+        CInstance* host = First(obj::MultiMenu);
+        ASSERT_NE(host, nullptr);
+        ASSERT_EQ(InstanceCount(obj::MultiMenu), 1);
+        EXPECT_EQ(Real(host, kslVar_x), 128);
+        EXPECT_EQ(Real(host, kslVar_y), 128);
+        body(host);
+        SetGlobal(kslVar_g_zq_lobby_isActive, 0);
+        SetGlobal(kslVar_g_zq_hub_is_active, 0);
+        SetGlobal(kslVar_g_zq_hub_refreshingEntries, 0);
+        zq_hub_entries().clear();
+    });
+}
+
+TEST(MultiMenu, PageChoice) {
+    struct Case {
+        const char* error;
+        bool matchmaking, lobby, hub;
+        int32_t page;
+    } const cases[] = {
+        {"Lobby is full", true, true, true, scr::mdef_error},
+        {"", true, true, true, scr::mdef_mtmk},
+        {"", false, true, true, scr::mdef_lobby},
+        {"", false, false, true, scr::mdef_hub},
+        {"", false, false, false, scr::mdef_main},
+    };
+    for (const Case& c : cases) {
+        InMenu([&](CInstance* host) {
+            Set(host, kslVar_menu_error, Value(c.error));
+            Set(host, kslVar_mtmk_active, c.matchmaking ? 1 : 0);
+            SetGlobal(kslVar_g_zq_lobby_isActive, c.lobby ? 1 : 0);
+            SetGlobal(kslVar_g_zq_hub_is_active, c.hub ? 1 : 0);
+            Set(host, kslVar_hub_refresh, 10);
+            Draw(host);
+            EXPECT_EQ(Real(host, kslVar_menu_func), c.page) << c.error << c.matchmaking << c.lobby << c.hub;
+            // The timers run only on their own pages.
+            const bool counted = c.page == scr::mdef_mtmk || c.page == scr::mdef_hub;
+            EXPECT_EQ(Real(host, kslVar_hub_refresh) < 10, counted);
+        });
+    }
+}
+
+TEST(MultiMenu, MatchmakingJoinsHostsOrWaitsWhenAListArrives) {
+    struct Case {
+        const char* what;
+        int entries;
+        bool lobby;
+        bool joins, hosts;
+    } const cases[] = {
+        {"no entries and no lobby hosts", 0, false, false, true},
+        {"one entry joins it", 1, false, true, false},
+        {"an open lobby waits", 0, true, false, false},
+    };
+    for (const Case& c : cases) {
+        InMenu([&](CInstance* host) {
+            BuiltinSpy spy({"random"});
+            spy.Install();
+            for (int i = 0; i < c.entries; ++i) {
+                ZqHubEntry e;
+                e.title = "a game";
+                e.slotsTaken = 1;
+                e.slotsTotal = 2;
+                zq_hub_entries().push_back(e);
+            }
+            SetGlobal(kslVar_g_zq_lobby_isActive, c.lobby ? 1 : 0);
+            Set(host, kslVar_mtmk_active, 1);
+            Set(host, kslVar_mtmk_loading, 1);
+            SetGlobal(kslVar_g_zq_hub_refreshingEntries, 0);  // the list has just come
+            Draw(host);
+            EXPECT_EQ(spy.Count("random"), c.joins ? 1 : 0) << c.what;
+            EXPECT_EQ(IsGlobal(kslVar_g_zq_lobby_isActive), c.hosts || c.lobby) << c.what;
+            EXPECT_EQ(Real(host, kslVar_mtmk_loading), 0);
+        });
+    }
+}
+
+TEST(MultiMenu, RefreshEvery300StepsWhileMatchmakingAnd900OnTheList) {
+    struct Case {
+        bool matchmaking;
+        int steps;
+    } const cases[] = {{true, 300}, {false, 900}};
+    for (const Case& c : cases) {
+        InMenu([&](CInstance* host) {
+            Set(host, kslVar_mtmk_active, c.matchmaking ? 1 : 0);
+            Set(host, kslVar_hub_refresh, c.matchmaking ? 5 : 15);
+            SetGlobal(kslVar_g_zq_hub_is_active, 1);
+            int refreshedAt = -1;
+            for (int step = 1; step <= c.steps + 5 && refreshedAt < 0; ++step) {
+                SetGlobal(kslVar_g_zq_hub_refreshingEntries, 0);
+                Set(host, kslVar_mtmk_loading, 0);
+                Draw(host);
+                if (IsGlobal(kslVar_g_zq_hub_refreshingEntries)) refreshedAt = step;
+            }
+            EXPECT_EQ(refreshedAt, c.steps);
+        });
+    }
+}
+
+TEST(MultiMenu, AnErrorDuringMatchmakingIsNotShown) {
+    InMenu([](CInstance* host) {
+        Set(host, kslVar_mtmk_active, 1);
+        zq_handle_lobby_error(host, host, Value("Connection failed"), Value(), Value());
+        EXPECT_EQ(std::string(Get(host, kslVar_menu_error).Text()), "");
+        Draw(host);
+        EXPECT_EQ(Real(host, kslVar_menu_func), scr::mdef_mtmk);
+        Set(host, kslVar_mtmk_active, 0);
+        zq_handle_lobby_error(host, host, Value("Connection failed"), Value(), Value());
+        Draw(host);
+        EXPECT_EQ(Real(host, kslVar_menu_func), scr::mdef_error);
+    });
+}
+
+}  // namespace multi_menu_test
