@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Code/KslGridRow.h"
 #include "zq/core/ArraysVectorsAndIterators.h"
 #include "zq/core/BuffersChecksumsAndDebugLog.h"
 #include "zq/core/LibraryStartUp.h"
@@ -49,10 +50,28 @@ double Round(double x) {
 
 double At(const CompiledNameCell& table, double i) { return Global(table, ksl::At(i)).Real(); }
 
+// The row copied at once when both vectors hold the n cells and every
+// source cell is a number, the case the cell-by-cell copy takes in place
+// for each cell; false (nothing copied) otherwise. Only under a DsLock.
+bool CopyRowInPlace(const Value& to, const Value& from, double n) {
+    if (!to.IsNumber() || !from.IsNumber() || n < 0 || n != std::floor(n)) return false;
+    int32_t toWidth = 0, fromWidth = 0;
+    ScriptValue* target = Ds_GridRow(to.Real(), 0, &toWidth);
+    const ScriptValue* cells = Ds_GridRow(from.Real(), 0, &fromWidth);
+    if (!target || !cells || n > toWidth || n > fromWidth) return false;
+    const int32_t count = int32_t(n);
+    for (int32_t i = 0; i < count; ++i) {
+        if (cells[i].kind != ValueKind::Real) return false;
+    }
+    for (int32_t i = count - 1; i >= 0; --i) ScriptValue_SetReal(&target[i], cells[i].real);
+    return true;
+}
+
 // Copies n cells of one vector field from source to destination.
 void CopyCells(CInstance* self, CInstance* other, const Value& destination, const Value& source, int field, double n) {
     Value to = zq_field(destination, field), from = zq_field(source, field);
     DsLock lock;  // once for the row, not for every cell
+    if (CopyRowInPlace(to, from, n)) return;
     for (double i = n - 1; i >= 0; --i) zq_vector_set(self, other, to, i, zq_vector_get(self, other, from, i));
 }
 
@@ -215,7 +234,7 @@ void zq_state_netRead(CInstance* self, CInstance* other, const Value& state) {
 // result, clamped to its range. An input without a node keeps its value.
 void zq_state_poll(CInstance* self, CInstance* other, const Value& state, const Value& scheme, double slot) {
     ScriptTraceScope trace("ksl_Script_zq_state_poll");
-    ZqLocalCountOfPoll localCount;
+    ZqPoll poll;
     for (int k = 0; k < 3; ++k) {
         const Kind& kind = *kKinds[k];
         Value cells = zq_field(state, kind.field);

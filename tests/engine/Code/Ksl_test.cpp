@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Code/KslGridRow.h"
+#include "Support/DS_Registry.h"
+
 #include <string>
 
 namespace {
@@ -72,6 +75,30 @@ TEST_F(KslCallTest, AnOwnerlessArrayAdoptedDuringTheCallIsLeftWithoutADeadOwner)
     EXPECT_EQ(b.v.arr->refCount, 1);
     ScriptValue_SetReal(ScriptValue_ArrayElementForWrite(b.Raw(), 1), 4);
     EXPECT_EQ(ScriptValue_ToReal(ScriptValue_ArrayElementAt(b.Raw(), 1)), 4);
+}
+
+// A row is the grid's own cells, read and written in place; a missing grid
+// or row gives none.
+TEST(KslGridRow, AnExistingRowIsTheGridsOwnCellsAndAMissingOneIsNull) {
+    const int32_t grid = DsGrid_Create(3, 2);
+    struct Case {
+        double grid, row;
+        bool found;
+    } cases[] = {{double(grid), 0, true}, {double(grid), 1, true}, {double(grid), 2, false},
+                 {double(grid), -1, false}, {double(grid) + 1000, 0, false}};
+    ksl::DsLock lock;
+    for (const Case& c : cases) {
+        int32_t width = -1;
+        ScriptValue* cells = ksl::Ds_GridRow(c.grid, c.row, &width);
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(cells != nullptr, c.found);
+        EXPECT_EQ(width, c.found ? 3 : 0);
+        if (!cells) continue;
+        EXPECT_EQ(cells, ksl::Ds_GridCell(c.grid, 0, c.row));
+        ScriptValue_SetReal(&cells[2], 7 + c.row);
+        EXPECT_EQ(ksl::Ds_GridCell(c.grid, 2, c.row)->real, 7 + c.row);
+    }
+    g_DsGrids.Free(grid);
 }
 
 }  // namespace
