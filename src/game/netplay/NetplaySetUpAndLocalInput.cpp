@@ -81,11 +81,47 @@ void zq_handle_player_reset(CInstance* self, CInstance* other) {
 
 namespace {
 
-// Whether the manager holds the named input: its value above the
-// manager's own threshold (a name it does not define is not held).
-bool Holds(double manager, const Value& name) {
-    const ScriptValue* value = Ds_MapFind(RealOf(manager, kslVar_inputsDown), name);
-    return value && Gt(Num(value), RealOf(manager, kslVar_analogDownDeadzone));
+// What a manager's held inputs are read from: its map of values and its
+// own threshold.
+struct IdInputControls {
+    double inputs;
+    double deadzone;
+};
+
+IdInputControls IdInputControlsOf(double manager) {
+    return {RealOf(manager, kslVar_inputsDown), RealOf(manager, kslVar_analogDownDeadzone)};
+}
+
+// Whether the named input's value is above the threshold (a name the
+// manager does not define is not held).
+bool Holds(const IdInputControls& controls, const Value& name) {
+    const ScriptValue* value = Ds_MapFind(controls.inputs, name);
+    return value && Gt(Num(value), controls.deadzone);
+}
+
+// The slot's manager, found once a poll: a poll asks for every button of
+// one slot in a row, and reading them changes no instance. False when the
+// slot has no manager.
+bool SlotIdInputControls(CInstance* self, CInstance* other, double slot, IdInputControls* controls) {
+    static struct {
+        uint64_t poll = 0;
+        double slot = 0;
+        IdInputControls controls{};
+    } s_found;
+    const uint64_t poll = zq_poll_serial();
+    if (poll != 0 && poll == s_found.poll && slot == s_found.slot) {
+        *controls = s_found.controls;
+        return true;
+    }
+    double manager = keyweave_find_inputmanager_child_by_player(self, other, slot + 1);
+    // Player 1 without a manager of its own reads the first manager.
+    if (Lt(manager, 0) && Eq(slot, 0)) manager = obj::InputManager;
+    if (Lt(manager, 0) || !Exists(self, other, manager)) return false;
+    *controls = IdInputControlsOf(manager);
+    s_found.poll = poll;
+    s_found.slot = slot;
+    s_found.controls = *controls;
+    return true;
 }
 
 }  // namespace
@@ -97,15 +133,12 @@ double zq_handle_id_input(CInstance* self, CInstance* other, double, double slot
         Int(GlobalReal(kslVar_g_zq_flow_is_active)) > 0 && Eq(zq_player_count_local(self, other), 1);
     if (Lt(slot, 0) || online) {
         for (With w(self, other, obj::InputManager); w.Next();) {
-            if (Holds(Id(self), name)) return 1;
+            if (Holds(IdInputControlsOf(Id(self)), name)) return 1;
         }
         return 0;
     }
-    double manager = keyweave_find_inputmanager_child_by_player(self, other, slot + 1);
-    // Player 1 without a manager of its own reads the first manager.
-    if (Lt(manager, 0) && Eq(slot, 0)) manager = obj::InputManager;
-    if (Lt(manager, 0) || !Exists(self, other, manager)) return 0;
-    return Holds(manager, name) ? 1 : 0;
+    IdInputControls controls;
+    return SlotIdInputControls(self, other, slot, &controls) && Holds(controls, name) ? 1 : 0;
 }
 
 }  // namespace ksl

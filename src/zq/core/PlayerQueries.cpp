@@ -81,8 +81,9 @@ double zq_player_count_active(CInstance*, CInstance*) {
 }
 
 namespace {
-// The count of the poll under way, or -1 outside one.
+// The count and the number of the poll under way, or -1 and 0 outside one.
 double g_localCountOfPoll = -1;
+uint64_t g_pollSerial = 0, g_pollsMade = 0;
 }  // namespace
 
 double zq_player_count_local(CInstance*, CInstance*) {
@@ -91,11 +92,17 @@ double zq_player_count_local(CInstance*, CInstance*) {
     return Count([](const Value& p, double) { return Local(p); });
 }
 
-ZqLocalCountOfPoll::ZqLocalCountOfPoll() : outer_(g_localCountOfPoll) {
+ZqPoll::ZqPoll() : outerCount_(g_localCountOfPoll), outerSerial_(g_pollSerial) {
     g_localCountOfPoll = -1;
     g_localCountOfPoll = zq_player_count_local(nullptr, nullptr);
+    g_pollSerial = ++g_pollsMade;
 }
-ZqLocalCountOfPoll::~ZqLocalCountOfPoll() { g_localCountOfPoll = outer_; }
+ZqPoll::~ZqPoll() {
+    g_localCountOfPoll = outerCount_;
+    g_pollSerial = outerSerial_;
+}
+
+uint64_t zq_poll_serial() { return g_pollSerial; }
 
 double zq_player_count_remote(CInstance*, CInstance*) {
     ScriptTraceScope trace("ksl_Script_zq_player_count_remote");

@@ -3,6 +3,8 @@
 // getters and the few setters over the slot list. An index outside the
 // list reads as an empty slot; a k-th counts from 0 in slot order.
 
+#include <cstdint>
+
 #include "GameCode.h"
 
 namespace ksl {
@@ -11,20 +13,24 @@ double zq_player_count_total(CInstance* self, CInstance* other);
 double zq_get_players(CInstance* self, CInstance* other);
 double zq_player_count_active(CInstance* self, CInstance* other);
 double zq_player_count_local(CInstance* self, CInstance* other);
-// While one lives, zq_player_count_local answers the count taken when it
-// was made. A poll evaluates every button of a slot through the game's
-// input functions, which ask for the count each time; the slots do not
-// change owner inside a poll, so it counts once.
-class ZqLocalCountOfPoll {
+// A poll under way, while one lives: zq_player_count_local answers the
+// count taken when it was made, and zq_poll_serial names it. A poll
+// evaluates every button of a slot through the game's input functions,
+// which ask for the count and look up the slot's controls each time; the
+// slots do not change owner inside a poll, so such answers hold for it.
+class ZqPoll {
 public:
-    ZqLocalCountOfPoll();
-    ~ZqLocalCountOfPoll();
-    ZqLocalCountOfPoll(const ZqLocalCountOfPoll&) = delete;
-    ZqLocalCountOfPoll& operator=(const ZqLocalCountOfPoll&) = delete;
+    ZqPoll();
+    ~ZqPoll();
+    ZqPoll(const ZqPoll&) = delete;
+    ZqPoll& operator=(const ZqPoll&) = delete;
 
 private:
-    double outer_;
+    double outerCount_;
+    uint64_t outerSerial_;
 };
+// The poll under way (each poll its own number), or 0 outside one.
+uint64_t zq_poll_serial();
 double zq_player_count_remote(CInstance* self, CInstance* other);
 // During a flow the viewed slots; otherwise the local ones.
 double zq_player_count_viewed(CInstance* self, CInstance* other);
