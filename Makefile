@@ -33,7 +33,7 @@ UNITY ?= 0
 UNITY_SWITCH := $(if $(filter 1 ON on yes,$(UNITY)),ON,OFF)
 CMAKE_FLAGS += -DKESTRUNE_UNITY=$(UNITY_SWITCH)
 
-.PHONY: all deps configure build run test bench fuzz determinism clean
+.PHONY: all deps configure build run test bench fuzz determinism netplay clean
 
 all: build
 
@@ -70,6 +70,10 @@ fuzz: deps
 # The match hashes alike with and without a window, at -O0 and -O2.
 determinism: build
 	@FULL=$(FULL) UNITY=$(UNITY_SWITCH) scripts/determinism
+
+# Two game windows play online through the hub and by address (about three minutes).
+netplay: build
+	@scripts/netplay-duel
 
 clean:
 	rm -rf build build-asan build-fuzz build-O0
