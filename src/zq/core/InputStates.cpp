@@ -69,6 +69,7 @@ bool CopyRowInPlace(const Value& to, const Value& from, double n) {
 
 // Copies n cells of one vector field from source to destination.
 void CopyCells(CInstance* self, CInstance* other, const Value& destination, const Value& source, int field, double n) {
+    if (n <= 0) return;  // the game defines no axes nor positions: every step copies nothing of them
     Value to = zq_field(destination, field), from = zq_field(source, field);
     DsLock lock;  // once for the row, not for every cell
     if (CopyRowInPlace(to, from, n)) return;
@@ -197,6 +198,7 @@ void zq_state_setTo(CInstance* self, CInstance* other, const Value& destination,
 
 void zq_state_netSet(CInstance* self, CInstance* other, const Value& state) {
     ScriptTraceScope trace("ksl_Script_zq_state_netSet");
+    if (GlobalReal(kslVar_g_zq_axis_count) <= 0 && GlobalReal(kslVar_g_zq_pos_count) <= 0) return;
     DsLock lock;
     Value axes = zq_field(state, kStateAxes), netAxes = zq_field(state, kStateNetAxes);
     for (double i = GlobalReal(kslVar_g_zq_axis_count) - 1; i >= 0; --i) {
