@@ -1,13 +1,17 @@
 // The script-object runtime's standard objects under load: sorting an
 // array of 100,000 numbers with the default (text) order and with a native
-// comparator, and JSON.parse of a text of about 1 MB.
+// comparator, JSON.parse of a text of about 1 MB, and a collector pass over
+// 100,000 live objects.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <random>
 #include <string>
 
+#include "Core/GameData.h"
 #include "Javascript/JS_Array.h"
+#include "Javascript/JS_Builtins.h"
+#include "Javascript/JS_Collector.h"
 #include "Javascript/JS_Create.h"
 #include "Javascript/JS_Function.h"
 #include "Javascript/JS_Global.h"
@@ -77,6 +81,27 @@ void BM_JsonParseOneMegabyte(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
+// 100,000 objects, each with a property, in an Array the global object
+// holds: a pass traces them all and sweeps the table they fill.
+void BM_CollectorPassOverHundredThousandLiveObjects(benchmark::State& state) {
+    StartOnce();
+    GameData_EditState().scriptObjectMode = true;
+    ScriptValue array;
+    ScriptValue_InitUndefined(&array);
+    ScriptValue* e = JS_NewArrayObject(&array, 100000);
+    for (int i = 0; i < 100000; ++i) {
+        VXObjectBase* o = JS_NewOrdinaryObject();
+        ScriptValue n;
+        ScriptValue_InitReal(&n, i);
+        JS_StoreProperty(o, "n", &n, 7);
+        JS_InitObject(&e[i], o, 7);
+    }
+    JS_StoreProperty(g_JSGlobalScope, "held", &array, 7);
+    Object_CollectGarbage();  // what the benchmarks before left
+    for (auto _ : state) benchmark::DoNotOptimize(Object_CollectGarbage());
+    GameData_EditState().scriptObjectMode = false;
+}
+
 }  // namespace
 
 // Each run keeps what it made (objects are reclaimed by the collector, which
@@ -84,3 +109,4 @@ void BM_JsonParseOneMegabyte(benchmark::State& state) {
 BENCHMARK(BM_SortHundredThousandNumbers)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortHundredThousandNumbersWithANativeComparator)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonParseOneMegabyte)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectorPassOverHundredThousandLiveObjects)->Unit(benchmark::kMillisecond);

@@ -524,6 +524,8 @@ VXObjectBase* s_lengthPair = nullptr;
 // kept an argument's flags (often 0) could not be assigned again, and one
 // without the enumerable bit would be missed by for-in and Object.keys.
 
+VXObjectBase* JS_ArrayLengthAccessor() { return s_lengthPair; }
+
 VXObjectBase* JS_MakeNativeAccessor(void* getter, void* setter) {
     VXObjectBase* pair = JS_NewAccessorPair();
     void* entries[2] = {getter, setter};

@@ -26,6 +26,9 @@ int JS_ArrayDefineOwnProperty(VXObjectBase* array, const char* name, const Scrip
 void JS_ArrayPutByName(VXObjectBase* array, const ScriptValue* value, const char* name);
 // A native accessor pair of two entries (built-in signature).
 VXObjectBase* JS_MakeNativeAccessor(void* getter, void* setter);
+// The "length" accessor pair every array shares (null before the first
+// array); the collector keeps it.
+VXObjectBase* JS_ArrayLengthAccessor();
 
 void JS_InitArrayObject();
 

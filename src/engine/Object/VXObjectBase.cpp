@@ -370,3 +370,71 @@ void VXObjectBase_Release(VXObjectBase* obj) {
     obj->pool_next = g_ObjectPool;
     g_ObjectPool = obj;
 }
+
+// ---- Collector tracing -----------------------------------------------------
+// Tracing keeps its own stack of objects still to scan, not the C stack: a
+// script's linked list of a million nodes must not overflow it.
+
+namespace {
+uint32_t g_GcPass = 0;
+VXObjectBase** g_TraceStack = nullptr;
+int g_TraceDepth = 0;
+int g_TraceCapacity = 0;
+// Engine arrays may hold themselves; nesting deeper than this is not followed.
+constexpr int kTraceArrayDepth = 16;
+
+void ReachObject(VXObjectBase* obj, uint8_t* reach, int length) {
+    if (!obj || obj->gc_pass >= g_GcPass) return;
+    obj->gc_pass = g_GcPass;
+    if (obj->table_index >= 0 && obj->table_index < length) reach[obj->table_index] = 1;
+    if (g_TraceDepth == g_TraceCapacity) {
+        g_TraceCapacity = g_TraceCapacity ? g_TraceCapacity * 2 : 1024;
+        g_TraceStack = (VXObjectBase**)MemRealloc(g_TraceStack, sizeof(VXObjectBase*) * g_TraceCapacity);
+    }
+    g_TraceStack[g_TraceDepth++] = obj;
+}
+
+void ReachValue(const ScriptValue* v, uint8_t* reach, int length, int arrayDepth) {
+    switch (v->kind) {
+    case ValueKind::Object:
+    case ValueKind::Accessor: ReachObject(v->obj, reach, length); break;
+    case ValueKind::Array:
+        if (!v->arr || arrayDepth >= kTraceArrayDepth) break;
+        for (int r = 0; r < v->arr->rowCount; r++) {
+            const ArrayRow& row = v->arr->rows[r];
+            for (int i = 0; i < row.length; i++) ReachValue(&row.values[i], reach, length, arrayDepth + 1);
+        }
+        break;
+    default: break;
+    }
+}
+
+void ScanObject(VXObjectBase* obj, uint8_t* reach, int length) {
+    ReachObject(obj->prototype, reach, length);
+    // A scope's outer scopes live as long as the scope does.
+    ReachObject(obj->chain_next, reach, length);
+    if (obj->slot_map)
+        obj->slot_map->ForEach([&](int, ScriptValue* cell) { ReachValue(cell, reach, length, 0); });
+    if (obj->named_variables)
+        for (CVariableNode* n = obj->named_variables->head; n; n = n->listNext) {
+            ReachValue(&n->key, reach, length, 0);
+            ReachValue(&n->value, reach, length, 0);
+        }
+    if (obj->slots)
+        for (int i = 0; i < obj->slot_count; i++) ReachValue(&obj->slots[i], reach, length, 0);
+}
+}  // namespace
+
+void ObjectTable_NewGcPass() { g_GcPass++; }
+
+void VXObjectBase::TraceReachable(uint8_t* reach, int length) {
+    const int floor = g_TraceDepth;
+    ReachObject(this, reach, length);
+    while (g_TraceDepth > floor) ScanObject(g_TraceStack[--g_TraceDepth], reach, length);
+}
+
+void ScriptValue_TraceReachable(const ScriptValue* value, uint8_t* reach, int length) {
+    const int floor = g_TraceDepth;
+    ReachValue(value, reach, length, 0);
+    while (g_TraceDepth > floor) ScanObject(g_TraceStack[--g_TraceDepth], reach, length);
+}

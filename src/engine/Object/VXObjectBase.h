@@ -93,7 +93,17 @@ public:
     void AddValueProperty(const char* name, const ScriptValue* value, uint32_t propertyFlags);
     // Copies source's named variables and hashed cells into this object.
     void CopyPropertiesFrom(const VXObjectBase* source);
+
+    // One collector step: flags this object's table entry in `reach` and
+    // everything reachable from it, once per pass (ObjectTable_NewGcPass).
+    void TraceReachable(uint8_t* reach, int length);
 };
+
+// Traces the object of an Object or Accessor value (and the objects an
+// array value holds).
+void ScriptValue_TraceReachable(const ScriptValue* value, uint8_t* reach, int length);
+// Starts a collector pass: objects traced before it count as unreached.
+void ObjectTable_NewGcPass();
 
 // The all-objects table: every registered VXObjectBase, instances included.
 int ObjectTable_Add(VXObjectBase* obj);

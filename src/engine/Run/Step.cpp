@@ -9,6 +9,7 @@
 #include "Core/RunFlags.h"
 #include "Core/TimingSource.h"
 #include "Graphics/DebugOverlay.h"
+#include "Javascript/JS_Collector.h"
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
@@ -362,6 +363,9 @@ void Step_Run() {
     int64_t now = Timing_NowMicros();
     DeltaTime = now - StepStartTime;
     StepStartTime = now;
+    DebugOverlay_BeginMarker(DEBUG_MARKER_GARBAGE, "Garbage Collector");
+    Object_CollectGarbage();
+    DebugOverlay_EndMarker();
     SaveGame_ApplyQueued();
     DebugOverlay_BeginMarker(DEBUG_MARKER_IO, "IO&Vexo");
     HOOK(io_update);
