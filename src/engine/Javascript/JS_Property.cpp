@@ -8,6 +8,7 @@
 #include "Javascript/JS_Convert.h"
 #include "Javascript/JS_Create.h"
 #include "Javascript/JS_Object.h"
+#include "Variable/BuiltinVar.h"
 #include "Variable/CVariableList.h"
 
 // ---- Definition -------------------------------------------------------------------------
@@ -155,6 +156,14 @@ VXObjectBase* JS_CreateAccessor(BuiltinVarGetter getter, BuiltinVarSetter setter
         slot->kind = ValueKind::Accessor;
     }
     return pair;
+}
+
+void JS_AddInstanceAccessors(VXObjectBase* instance) {
+    for (int32_t i = 0; i < BuiltinVarFirstGlobal; ++i) {
+        const BuiltinVarEntry& v = BuiltinVarTable[i];
+        if (!v.name || Variable_IsBuiltinName(v.name)) continue;
+        instance->AddObjectProperty(v.name, JS_CreateAccessor(v.getter, v.setter), VALUE_FLAG_ENUMERABLE);
+    }
 }
 
 void JS_FromPropertyDescriptor(ScriptValue* out, const ScriptValue* desc) {

@@ -48,6 +48,10 @@ void JS_GetProperty(VXObjectBase* obj, ScriptValue* out, const char* name);
 // A new accessor pair whose getter and setter are function objects around
 // built-in-variable entries (either may be null).
 VXObjectBase* JS_CreateAccessor(BuiltinVarGetter getter, BuiltinVarSetter setter);
+// Gives a new instance, as an Object property with flags 1, an accessor
+// pair for each built-in instance variable that the runtime does not
+// handle itself, so that scripts read and write them as members.
+void JS_AddInstanceAccessors(VXObjectBase* instance);
 void JS_FromPropertyDescriptor(ScriptValue* out, const ScriptValue* desc);
 // out := the Arguments object of a call of callee.
 void JS_CreateArgumentsObject(ScriptValue* out, VXObjectBase* callee, int argc, const ScriptValue* args,

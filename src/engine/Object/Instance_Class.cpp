@@ -1,6 +1,8 @@
 #include "Object/Instance_Class.h"
 #include "Variable/CVariableList.h"
 
+#include "Core/GameData.h"
+#include "Javascript/JS_Property.h"
 #include "Object/Instance_Main.h"
 #include "Object/Instance_Services.h"
 #include "Object/Object_Main.h"
@@ -20,6 +22,7 @@ CInstance::CInstance(float nx, float ny, int newId, int objectIndex, bool join)
     y = ystart = yprevious = ny;
     id = newId;
     table_index = ObjectTable_Add(this);
+    if (GameData_State().scriptObjectMode) JS_AddInstanceAccessors(this);
     object_kind = 1;
 }
 

@@ -81,7 +81,12 @@ void Variable_CreateGlobals(int globalCount, int instanceCount) {
         GlobalVariablesObject->slots = (ScriptValue*)MemAlloc(sizeof(ScriptValue) * count);
         for (int i = 0; i < count; i++) GlobalVariablesObject->slots[i].kind = ValueKind::Unset;
     }
-    if (GameData_State().scriptObjectMode) GlobalVariablesObject->named_variables = new CVariableList();
+    // The global object starts with an empty list: the built-in instance
+    // variables' accessors an instance gets mean nothing on it.
+    if (GameData_State().scriptObjectMode) {
+        delete GlobalVariablesObject->named_variables;
+        GlobalVariablesObject->named_variables = new CVariableList();
+    }
     ScopeChain = GlobalVariablesObject;
     ScopeChain->chain_next = nullptr;
 }
