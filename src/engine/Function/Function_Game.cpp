@@ -6,6 +6,7 @@
 #include "Code/BuiltinArgs.h"
 #include "Code/BuiltinTable.h"
 #include "Code/ScriptValue.h"
+#include "Core/GameData.h"
 #include "Core/RunFlags.h"
 #include "Debug/DebugLink.h"
 #include "Function/Function_Shorthand.h"
@@ -41,6 +42,16 @@ namespace {
 void GameReal(ScriptValue* result, double d) { ScriptValue_SetReal(result, d); }
 void GameFlag(ScriptValue* result, bool b) { ScriptValue_SetReal(result, b ? 1 : 0); }
 void IdOrNone(ScriptValue* result, const CInstance* inst) { GameReal(result, inst ? inst->id : -4); }
+// What instance_find and the instance_create family give: in the
+// script-object mode the instance itself (an Object value holding nothing
+// when there is none), else its id or `none`.
+void InstanceOrId(ScriptValue* result, CInstance* inst, double none) {
+    if (!GameData_State().scriptObjectMode) return GameReal(result, inst ? inst->id : none);
+    ScriptValue_Free(result);
+    result->obj = inst;
+    result->flags = 0;
+    result->kind = ValueKind::Object;
+}
 inline bool Live(const CInstance* inst) { return inst && !inst->destroyed && !inst->deactivated; }
 
 // self and other become their ids; other targets stay.
@@ -241,7 +252,7 @@ BUILTIN(instance_find) {
                 break;
             }
     }
-    IdOrNone(result, found);
+    InstanceOrId(result, found, -4);
 }
 BUILTIN(instance_exists) {
     GameFlag(result, Instance_Exists(self, other, Arg_GetInt32(argc, args, 0)));
@@ -272,15 +283,16 @@ BUILTIN(instance_place) {
 BUILTIN(instance_create) {
     (void)self;
     (void)other;
-    GameReal(result, Instance_Create(Arg_GetFloat(argc, args, 0), Arg_GetFloat(argc, args, 1),
-                                 Arg_GetInt32(argc, args, 2)));
+    InstanceOrId(result, Command_CreateInstance(Arg_GetInt32(argc, args, 2), Arg_GetFloat(argc, args, 0),
+                                                Arg_GetFloat(argc, args, 1)),
+                 -1);
 }
 BUILTIN(instance_create_depth) {
     (void)self;
     (void)other;
     CInstance* inst = Command_CreateInstanceDepth(Arg_GetInt32(argc, args, 3), Arg_GetFloat(argc, args, 0),
                                                   Arg_GetFloat(argc, args, 1), Arg_GetFloat(argc, args, 2));
-    GameReal(result, inst ? inst->id : -1);
+    InstanceOrId(result, inst, -1);
 }
 BUILTIN(instance_create_layer) {
     (void)self;
@@ -292,7 +304,7 @@ BUILTIN(instance_create_layer) {
     else
         inst = Command_CreateInstanceLayerId(Arg_GetInt32(argc, args, 3), Arg_GetFloat(argc, args, 0),
                                              Arg_GetFloat(argc, args, 1), Arg_GetInt32(argc, args, 2));
-    IdOrNone(result, inst);
+    InstanceOrId(result, inst, -4);
 }
 BUILTIN(instance_copy) {
     (void)other;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Core/GameData.h"
 #include "Extension/Extension_Main.h"
 #include "Graphics/Graphics_Text.h"
 #include "IO/IO_Main.h"
@@ -162,9 +163,14 @@ void Room_Start(int index, bool startingGame) {
         Room_RemoveDestroyed(room);
     }
     if (isNew && room->creation_code) {
-        auto* scratch = new CInstance(0, 0, 0, 0, false);
-        Code_RunChecked(scratch, scratch, room->creation_code, nullptr, false);
-        delete scratch;
+        if (GameData_State().scriptObjectMode) {
+            // The script-object runtime's room code runs in the global object.
+            Code_RunChecked(GlobalVariablesObject, GlobalVariablesObject, room->creation_code, nullptr, false);
+        } else {
+            auto* scratch = new CInstance(0, 0, 0, 0, false);
+            Code_RunChecked(scratch, scratch, room->creation_code, nullptr, false);
+            delete scratch;
+        }
     }
     // A headless run ends here: the room's instances exist, its start events
     // have not run.
