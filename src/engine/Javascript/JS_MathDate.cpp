@@ -60,15 +60,21 @@ double Round(double x) {
     return r > 2147483647.0 ? -2147483648.0 : r + 0.0;
 }
 
-void Atan2(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
-    double y, x;
+// F(argument 0, argument 1), NaN with fewer than two; the arguments are
+// converted in the order `first` names (0 or 1), as each function's
+// algorithm converts them.
+template <double (*F)(double, double), int first>
+void TwoArguments(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
     if (argc < 2) {
         ScriptValue_SetReal(result, kMathNaN);
         return;
     }
-    if (!NumberArg(args, 0, &y) || !NumberArg(args, 1, &x)) return;
-    ScriptValue_SetReal(result, std::atan2(y, x));
+    double a[2];
+    if (!NumberArg(args, first, &a[first]) || !NumberArg(args, 1 - first, &a[1 - first])) return;
+    ScriptValue_SetReal(result, F(a[0], a[1]));
 }
+
+double Atan2(double y, double x) { return std::atan2(y, x); }
 
 template <bool kMax>
 void Extreme(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
@@ -109,16 +115,6 @@ double Power(double x, double y) {
     }
     if (x < 0 && y != std::floor(y)) return kMathNaN;
     return std::pow(x, y);
-}
-
-void Pow(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
-    double x, y;
-    if (argc < 2) {
-        ScriptValue_SetReal(result, kMathNaN);
-        return;
-    }
-    if (!NumberArg(args, 1, &y) || !NumberArg(args, 0, &x)) return;
-    ScriptValue_SetReal(result, Power(x, y));
 }
 
 void Random(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
@@ -337,12 +333,24 @@ void JS_InitMathObject() {
         const char* name;
         BuiltinFunction entry;
     } kFunctions[] = {
-        {"abs", OneArgument<Fabs>},   {"acos", OneArgument<Acos>},   {"asin", OneArgument<Asin>},
-        {"atan", OneArgument<Atan>},  {"atan2", Atan2},              {"ceil", OneArgument<Ceil>},
-        {"cos", OneArgument<Cos>},    {"exp", OneArgument<Exp>},     {"floor", OneArgument<Floor>},
-        {"log", OneArgument<Log>},    {"max", Extreme<true>},        {"min", Extreme<false>},
-        {"pow", Pow},                 {"random", Random},            {"round", OneArgument<Round>},
-        {"sin", OneArgument<Sin>},    {"sqrt", OneArgument<Sqrt>},   {"tan", OneArgument<Tan>},
+        {"abs", OneArgument<Fabs>},
+        {"acos", OneArgument<Acos>},
+        {"asin", OneArgument<Asin>},
+        {"atan", OneArgument<Atan>},
+        {"atan2", TwoArguments<Atan2, 0>},
+        {"ceil", OneArgument<Ceil>},
+        {"cos", OneArgument<Cos>},
+        {"exp", OneArgument<Exp>},
+        {"floor", OneArgument<Floor>},
+        {"log", OneArgument<Log>},
+        {"max", Extreme<true>},
+        {"min", Extreme<false>},
+        {"pow", TwoArguments<Power, 1>},
+        {"random", Random},
+        {"round", OneArgument<Round>},
+        {"sin", OneArgument<Sin>},
+        {"sqrt", OneArgument<Sqrt>},
+        {"tan", OneArgument<Tan>},
     };
     for (const auto& f : kFunctions) JS_AddMethod(math, f.name, f.entry, 0, 0);
     JS_SetGlobalProperty("Math", math, 0);
