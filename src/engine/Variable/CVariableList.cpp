@@ -31,6 +31,48 @@ bool IsIdKey(const CVariableNode* n, int32_t id) { return n->key.kind == ValueKi
 
 }  // namespace
 
+namespace {
+// Freed lists, chained through their first word, and the block being
+// carved; each block starts with a link to the one before, so every block
+// stays reachable.
+struct FreeVariableList {
+    FreeVariableList* next;
+};
+FreeVariableList* g_FreeVariableLists = nullptr;
+void* g_VariableListBlocks = nullptr;
+char* g_VariableListCarve = nullptr;
+size_t g_VariableListCarveLeft = 0;
+constexpr size_t kVariableListsPerBlock = 128;
+}  // namespace
+
+void* CVariableList::operator new(size_t size) {
+    const size_t step = (sizeof(CVariableList) + 15) & ~size_t(15);
+    if (size > step) return ::operator new(size);
+    if (FreeVariableList* f = g_FreeVariableLists) {
+        g_FreeVariableLists = f->next;
+        return f;
+    }
+    if (g_VariableListCarveLeft < step) {
+        char* block = static_cast<char*>(::operator new(16 + step * kVariableListsPerBlock));
+        *reinterpret_cast<void**>(block) = g_VariableListBlocks;
+        g_VariableListBlocks = block;
+        g_VariableListCarve = block + 16;
+        g_VariableListCarveLeft = step * kVariableListsPerBlock;
+    }
+    void* p = g_VariableListCarve;
+    g_VariableListCarve += step;
+    g_VariableListCarveLeft -= step;
+    return p;
+}
+
+void CVariableList::operator delete(void* block, size_t size) {
+    if (!block) return;
+    if (size > ((sizeof(CVariableList) + 15) & ~size_t(15))) return ::operator delete(block);
+    auto* f = static_cast<FreeVariableList*>(block);
+    f->next = g_FreeVariableLists;
+    g_FreeVariableLists = f;
+}
+
 CVariableList::CVariableList() : buckets{}, head(nullptr), count(0) {}
 
 CVariableList::~CVariableList() { Reset(); }
@@ -156,6 +198,11 @@ void CVariableList::Clear() {
         }
         bucket = nullptr;
     }
+    // The all-entries list named the nodes just freed: a list used again
+    // (a pooled object's, a copied instance's) would walk into nodes that
+    // other lists now hold.
+    head = nullptr;
+    count = 0;
 }
 
 void CVariableList::Reset() {

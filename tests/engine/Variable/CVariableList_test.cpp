@@ -165,3 +165,20 @@ TEST_F(CVariableListTest, MalformedSavedFormsAreRefused) {
         EXPECT_EQ(list.count, 0) << c.what;
     }
 }
+
+TEST_F(CVariableListTest, ClearEmptiesTheListOfAllEntriesToo) {
+    CVariableList list, other;
+    list.Link(CVariableList::NewNameNode("a"));
+    list.Link(CVariableList::NewNameNode("b"));
+    list.Clear();
+    EXPECT_EQ(list.head, nullptr);
+    EXPECT_EQ(list.count, 0);
+    // The freed nodes go to other lists; this one, used again, sees only its own.
+    other.Link(CVariableList::NewNameNode("c"));
+    other.Link(CVariableList::NewNameNode("d"));
+    list.Link(CVariableList::NewNameNode("e"));
+    int walked = 0;
+    for (CVariableNode* n = list.head; n; n = n->listNext) ++walked;
+    EXPECT_EQ(walked, 1);
+    EXPECT_NE(list.FindByName("e"), nullptr);
+}
