@@ -380,7 +380,7 @@ uint32_t g_GcPass = 0;
 VXObjectBase** g_TraceStack = nullptr;
 int g_TraceDepth = 0;
 int g_TraceCapacity = 0;
-// Engine arrays may hold themselves; nesting deeper than this is not followed.
+// Nesting of engine arrays deeper than this is not followed.
 constexpr int kTraceArrayDepth = 16;
 
 void ReachObject(VXObjectBase* obj, uint8_t* reach, int length) {
@@ -398,13 +398,19 @@ void ReachValue(const ScriptValue* v, uint8_t* reach, int length, int arrayDepth
     switch (v->kind) {
     case ValueKind::Object:
     case ValueKind::Accessor: ReachObject(v->obj, reach, length); break;
-    case ValueKind::Array:
-        if (!v->arr || arrayDepth >= kTraceArrayDepth) break;
-        for (int r = 0; r < v->arr->rowCount; r++) {
-            const ArrayRow& row = v->arr->rows[r];
+    case ValueKind::Array: {
+        // visitStamp marks an array on the path being walked, as the text
+        // conversion marks it.
+        ScriptArray* a = v->arr;
+        if (!a || a->visitStamp != 0 || arrayDepth >= kTraceArrayDepth) break;
+        a->visitStamp = 1;
+        for (int r = 0; r < a->rowCount; r++) {
+            const ArrayRow& row = a->rows[r];
             for (int i = 0; i < row.length; i++) ReachValue(&row.values[i], reach, length, arrayDepth + 1);
         }
+        a->visitStamp = 0;
         break;
+    }
     default: break;
     }
 }
