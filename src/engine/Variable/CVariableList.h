@@ -4,6 +4,7 @@
 // 64 chained buckets and a list of all entries, newest first. Nodes are
 // recycled through one process-wide free list.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Code/ScriptValue.h"
@@ -29,6 +30,11 @@ public:
 
     CVariableList();
     virtual ~CVariableList();
+    // Lists come from blocks of their own and go back to a free list:
+    // script objects make them by the ten thousand (every object of a
+    // parsed JSON text has one), and the general heap was most of the cost.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
     CVariableList(const CVariableList&) = delete;
     CVariableList& operator=(const CVariableList&) = delete;
 
