@@ -27,6 +27,8 @@
 #include "Run/Run_Main.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Services.h"
+#include "Extension/Extension_Provider.h"
+#include "platform/SteamWrapper.h"
 #include "Observe.h"
 #include "StandIn.h"
 #include "StateHash.h"
@@ -457,6 +459,8 @@ int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* er
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     g_RandomizeClock = scenario.randomSeed;
+    // A test may have put a Steam extension of its own in place.
+    if (!ExtensionProvider_Find("Steamworks.ksl.dll")) SteamWrapper_Register();
     int started = Runner_Main(static_cast<int>(args.size()), argv.data());
     g_RandomizeClock = -1;
 
