@@ -22,6 +22,7 @@
 #include "netplay/ChatLog.h"
 #include "netplay/LobbyHandlersAndChatCommands.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
+#include "zq/core/InputStates.h"
 #include "zq/core/LockstepFlow.h"
 #include "zq/core/PlayerQueries.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
