@@ -1,6 +1,7 @@
 #include "Javascript/JS_Collector.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "Core/GameData.h"
 #include "Javascript/JS_Array.h"
