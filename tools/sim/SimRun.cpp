@@ -27,12 +27,9 @@
 #include "Run/Run_Main.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Services.h"
-#include "Extension/Extension_Provider.h"
-#include "platform/SteamWrapper.h"
 #include "Observe.h"
 #include "StandIn.h"
 #include "StateHash.h"
-#include "match/InputMap.h"
 #include "modes/MatchStartAndComputerPlayers.h"
 #include "Variable/VariableNames.h"
 #include "input/keyweave/InputRecordings.h"
@@ -460,15 +457,7 @@ int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* er
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     g_RandomizeClock = scenario.randomSeed;
-    // A test may have put a Steam extension of its own in place.
-    if (!ExtensionProvider_Find("Steamworks.ksl.dll")) SteamWrapper_Register();
-    // The older networked match waits for its peer by the clock: here the
-    // clock is the scripted steps' (unless a test set its own), so that
-    // its time-outs fall on the same steps in every run.
-    const ksl::InputMapClock testClock = ksl::InputMap_GetClock();
-    if (!testClock) ksl::InputMap_SetClock([] { return g_run ? g_run->step * (1000.0 / 60) : 0.0; });
     int started = Runner_Main(static_cast<int>(args.size()), argv.data());
-    ksl::InputMap_SetClock(testClock);
     g_RandomizeClock = -1;
 
     g_RunnerHooks = savedHooks;

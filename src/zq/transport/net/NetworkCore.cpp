@@ -116,8 +116,7 @@ void LeavingUpkeep(CInstance* self, CInstance* other) {
 
 Value zq_net_peer_address(const Value& address) {
     uint32_t resolved = 0;
-    // A Steam peer's address is the decimal text of its id's low half.
-    if (IsGlobal(kslVar_g_zq_has_steam) || !address.IsString() || Socket_Resolve(address.Text(), &resolved) != 0) return address;
+    if (!address.IsString() || Socket_Resolve(address.Text(), &resolved) != 0) return address;
     char text[16];
     Socket_AddressText(resolved, text);
     return Value(text);
