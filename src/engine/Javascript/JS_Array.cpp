@@ -539,6 +539,11 @@ VXObjectBase* JS_MakeNativeAccessor(void* getter, void* setter) {
 }
 
 namespace {
+VXObjectBase* NewLengthPair() {
+    return JS_MakeNativeAccessor(reinterpret_cast<void*>(&Array_LengthGetter),
+                                 reinterpret_cast<void*>(&Array_LengthSetter));
+}
+
 void TurnIntoArray(VXObjectBase* obj, VXObjectBase* store) {
     obj->prototype = g_JSPrototypes.array;
     obj->class_name = "Array";
@@ -546,9 +551,7 @@ void TurnIntoArray(VXObjectBase* obj, VXObjectBase* store) {
     obj->native_hook = reinterpret_cast<void*>(&JS_ArrayGetOwnProperty);
     JS_SetInternalPointer(obj, "[[DefineOwnProperty]]", reinterpret_cast<void*>(&JS_ArrayDefineOwnProperty));
     // Every array shares one pair: its entries read the array they are asked about.
-    if (!s_lengthPair)
-        s_lengthPair = JS_MakeNativeAccessor(reinterpret_cast<void*>(&Array_LengthGetter),
-                                             reinterpret_cast<void*>(&Array_LengthSetter));
+    if (!s_lengthPair) s_lengthPair = NewLengthPair();
     JS_StoreObjectProperty(obj, "length", s_lengthPair, 6);
     JS_AddCompanion(obj);
     obj->GetSlot(0)->flags = 0;
@@ -684,4 +687,8 @@ void JS_InitArrayObject() {
     JS_StoreObjectProperty(prototype, "constructor", constructor, 0);
     JS_SetPrototypeProperty(constructor, prototype, 0);
     JS_SetGlobalProperty("Array", constructor, 0);
+    // The arrays' shared "length" pair is made with the environment, not by
+    // its first array: what the runtime keeps is all there from the start,
+    // and the pair's functions are this environment's.
+    s_lengthPair = NewLengthPair();
 }

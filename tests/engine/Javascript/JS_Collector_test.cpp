@@ -3,10 +3,12 @@
 // structures hold survives with everything it reaches.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
 #include "Javascript/JS_Collector.h"
+#include "Javascript/JS_Json.h"
 #include "Object/VXObjectBase.h"
 #include "Support/DS_Registry.h"
 #include "Variable/Variable_Access.h"
@@ -136,6 +138,21 @@ TEST_F(CollectorTest, DoesNothingWhileTheModeIsOff) {
     EXPECT_TRUE(Alive(lost, index));
     Object_CollectGarbage();
     EXPECT_FALSE(Alive(lost, index));
+}
+
+TEST_F(CollectorTest, ANewEnvironmentsFirstArraysLeaveNothingOnceCollected) {
+    // Everything the runtime keeps is made with the environment: parsing
+    // and dropping its first arrays and objects leaves the table as it was.
+    JS_InitGlobalEnvironmentOn(JS_NewOrdinaryObject());
+    Object_CollectGarbage();
+    const int before = ObjectTable_Count();
+    for (const char* text : {"[[[[]]]]", "{\"a\":[1,{\"b\":[]}]}", "[]"}) {
+        ScriptValue parsed = jsfix::Undefined();
+        ASSERT_TRUE(JS_JsonParseText(text, static_cast<int32_t>(std::strlen(text)), &parsed)) << text;
+        ScriptValue_Free(&parsed);
+        Object_CollectGarbage();
+        EXPECT_EQ(ObjectTable_Count(), before) << text;
+    }
 }
 
 }  // namespace js_collector_test

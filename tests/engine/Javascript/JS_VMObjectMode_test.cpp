@@ -104,6 +104,9 @@ TEST_F(JS_VMObjectMode, PushAndPopThroughTheScopeChain) {
     EXPECT_EQ(z->real, 12);
     EXPECT_EQ(JS_FindRawProperty(GlobalVariablesObject, "z"), nullptr);
     ScopeChain = GlobalVariablesObject;
+    // The globals go with the test; a later collection must not follow
+    // the scope's link to them.
+    inner->chain_next = nullptr;
 }
 
 TEST_F(JS_VMObjectMode, CallvOfFunctionObjectsAndOfANumber) {
