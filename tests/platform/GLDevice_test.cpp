@@ -5,6 +5,7 @@
 #include "engine/Graphics/ImageFixtures.h"
 
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -303,6 +304,54 @@ TEST_F(GLPixelTest, ACompressedPageDrawsItsImage) {
     EXPECT_EQ(At(s, 9, 6), 0xFF000000u);
     EXPECT_EQ(At(s, 26, 13), 0xFF000000u);
     g_CompressTextures = false;
+}
+
+// A frame of 10,000 sprites of one page: the first draws in several calls
+// as the vertex ring wraps under it, the next ones in one call once the
+// ring holds the frame, and every frame gives the same pixels, the last
+// sprite's texels on top.
+TEST_F(GLPixelTest, AFrameOfSpritesFromOnePageDrawsInOneCallWithTheSamePixels) {
+    std::vector<uint32_t> texels(32 * 32);  // four 16 x 16 images
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    const int id = Texture_CreateFromPixels(32, 32, texels.data(), static_cast<uint32_t>(texels.size() * 4));
+    ASSERT_TRUE(Texture_IsValid(id));
+    TexturePageEntry entries[4];
+    for (int i = 0; i < 4; ++i) {
+        const int16_t x = static_cast<int16_t>(i % 2 * 16), y = static_cast<int16_t>(i / 2 * 16);
+        entries[i] = {x, y, 16, 16, 0, 0, 16, 16, 16, 16, static_cast<int16_t>(id)};
+    }
+    constexpr int kQuads = 10000;
+    auto left = [](int i) { return i * 7 % (W - 16); };
+    auto top = [](int i) { return i * 13 % (H - 16); };
+    std::vector<uint32_t> firstFrame;
+    for (int frame = 0; frame < 3; ++frame) {
+        Graphics_Clear(0xFF000000u, 1.0f, 0, 7);
+        Batch_Flush();
+        const uint64_t calls = g_BatchDrawCalls;
+        for (int i = 0; i < kQuads; ++i)
+            TexturePageEntry_DrawExt(&entries[i % 4], 8, 8, static_cast<float>(left(i) + 8),
+                                     static_cast<float>(top(i) + 8), 1.0f, 1.0f, 0.0f, 0xFFFFFF, 1.0f);
+        Batch_Flush();
+        const uint64_t draws = g_BatchDrawCalls - calls;
+        const std::vector<uint32_t> s = Screen();
+        if (frame == 0) {
+            EXPECT_GT(draws, 1u);
+            firstFrame = s;
+            const TexturePageEntry& last = entries[(kQuads - 1) % 4];
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    EXPECT_EQ(At(s, left(kQuads - 1) + x, top(kQuads - 1) + y),
+                              texels[static_cast<size_t>(last.sourceY + y) * 32 + static_cast<size_t>(last.sourceX + x)])
+                        << x << "," << y;
+        } else {
+            EXPECT_EQ(draws, 1u) << "frame " << frame;
+            size_t differing = 0;
+            for (size_t i = 0; i < s.size(); ++i) differing += s[i] != firstFrame[i];
+            EXPECT_EQ(differing, 0u) << "frame " << frame;
+        }
+        Graphics_EndScene();
+        Graphics_StartFrame();
+    }
 }
 
 }  // namespace

@@ -18,10 +18,12 @@ GfxVertexDeclaration* (*g_VertexFormatDeclaration)(uint32_t id) = nullptr;
 
 namespace {
 
-// The ring grows only for a single request larger than it: a frame that
-// wraps it a few times draws faster under a software renderer than one
-// whole-frame run (the graphics bench's quad frames, under llvmpipe).
+// The ring grows for a single request larger than it, and after a frame in
+// which its end cut a run (each cut one more draw call) to hold that frame,
+// up to 32,768 quads of 24-byte vertices: a frame of sprites from one page
+// then draws in one call.
 constexpr uint32_t kInitialBytes = 294912;
+constexpr uint32_t kLargestFrameRing = kInitialBytes * 16;
 constexpr uint32_t kFormatId = 0x1000000;
 
 int g_method = VBMETHOD_SINGLE;
@@ -30,6 +32,7 @@ DeviceVertexBuffer* g_tail = nullptr;
 DeviceVertexBuffer* g_ring = nullptr;
 uint32_t g_ringCapacity = kInitialBytes;
 uint64_t g_ringFrameBytes = 0;  // what this frame's runs used of the ring
+bool g_ringCutRun = false;      // this frame, a run went on past the ring's end
 uint8_t* g_block = nullptr;
 uint32_t g_blockSize = kInitialBytes;
 uint32_t g_buffersMade = 0;
@@ -93,12 +96,22 @@ void ReleaseRing() {
     g_ring = nullptr;
 }
 
-// At a frame's end: a frame starts at the ring's start when the last one
-// would not fit in what is left.
+// At a frame's end: after a frame whose run was cut, the ring grows to hold
+// such a frame (made again at the next request) or the next frame starts
+// at the ring's start; so does a frame when the last would not fit in what
+// is left.
 void FitRingToFrame() {
     const uint64_t used = g_ringFrameBytes;
+    const bool cut = g_ringCutRun;
     g_ringFrameBytes = 0;
-    if (g_ring != nullptr && g_ring->writePos + used > g_ring->capacity) g_ring->writePos = 0;
+    g_ringCutRun = false;
+    if (g_ring == nullptr) return;
+    if (cut && used > g_ring->capacity && g_ringCapacity < kLargestFrameRing) {
+        while (g_ringCapacity < used && g_ringCapacity < kLargestFrameRing) g_ringCapacity *= 2;
+        ReleaseRing();
+    } else if (cut || g_ring->writePos + used > g_ring->capacity) {
+        g_ring->writePos = 0;
+    }
 }
 
 void MakeRing(uint32_t bytes) {
@@ -257,8 +270,9 @@ void DeviceVertexBuffer::Unlock() {
 
 void* Batch_AllocVertices(int type, DeviceTexture* texture, uint32_t formatArg, int count) {
     uint32_t n = count > 0 ? static_cast<uint32_t>(count) : 0;
-    if (B.primitiveType == type && B.texture == texture && B.formatArg == formatArg && !RenderStateCache_AnyPending() &&
-        B.appendAllowed) {
+    const bool sameRun = B.primitiveType == type && B.texture == texture && B.formatArg == formatArg &&
+                         !RenderStateCache_AnyPending() && B.appendAllowed;
+    if (sameRun) {
         if (g_method == VBMETHOD_NONE) {
             if ((B.verticesUsed + n) * B.stride <= g_blockSize) {
                 uint8_t* p = B.writeBase + B.verticesUsed * B.stride;
@@ -281,7 +295,8 @@ void* Batch_AllocVertices(int type, DeviceTexture* texture, uint32_t formatArg, 
         }
     }
 
-    // Open a new run.
+    // Open a new run; when the open one could have gone on, the ring's end cut it.
+    if (sameRun && g_method == VBMETHOD_SINGLE && B.current == g_ring) g_ringCutRun = true;
     Batch_Flush();
     B.primitiveType = type;
     B.texture = texture;
@@ -402,6 +417,7 @@ void DeviceVertexBuffer_FreeAll() {
     g_ring = nullptr;
     g_ringCapacity = kInitialBytes;
     g_ringFrameBytes = 0;
+    g_ringCutRun = false;
     MemFree(g_block);
     g_block = nullptr;
     g_blockSize = kInitialBytes;

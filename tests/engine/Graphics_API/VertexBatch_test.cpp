@@ -106,6 +106,40 @@ TEST_F(BatchTest, TheRingGrowsForALargeRequestAndWrapsWhenFull) {
     EXPECT_EQ(dev->stats.verticesDrawn, 12288u + 6u + 19998u);
 }
 
+// A frame whose run the ring's end cut draws in one call a cut more; the
+// ring then grows to hold such a frame, up to its largest size. A frame of
+// short runs, which no wrap lengthens, leaves it as it is.
+TEST_F(BatchTest, TheRingGrowsToHoldAFrameWhoseRunItCut) {
+    DeviceTexture* other = DeviceTexture_Create(8, 8, 0, 6);
+    struct Case {
+        const char* name;
+        int quads;
+        bool twoPages;  // the quads take the two pages in turn
+        size_t firstFrameDraws, laterFrameDraws;
+        uint32_t grownCapacity;
+    } cases[] = {
+        {"10,000 quads of one page", 10000, false, 5, 1, 294912u * 8},
+        {"40,000 quads, more than the largest ring holds", 40000, false, 20, 2, 294912u * 16},
+        {"10,000 quads of two pages in turn", 10000, true, 10000, 10000, 294912u},
+    };
+    for (const Case& c : cases) {
+        DeviceVertexBuffer_FreeAll();  // a fresh ring of 294,912 bytes
+        for (int frame = 0; frame < 3; ++frame) {
+            dev->ClearLog();
+            dev->stats = NullDeviceStats{};
+            for (int i = 0; i < c.quads; ++i) Sprite(c.twoPages && i % 2 ? other : page);
+            if (frame == 2) {
+                EXPECT_EQ(g_VertexBatch.current->capacity, c.grownCapacity) << c.name;
+            }
+            Batch_Flush();
+            EXPECT_EQ(Draws(), frame == 0 ? c.firstFrameDraws : c.laterFrameDraws) << c.name << ", frame " << frame;
+            EXPECT_EQ(dev->stats.verticesDrawn, static_cast<uint64_t>(c.quads) * 6) << c.name << ", frame " << frame;
+            DeviceVertexBuffer_EndFrame();
+        }
+    }
+    DeviceTexture_Free(other);
+}
+
 TEST_F(BatchTest, PerFormatBuffersRestFourFramesAfterUse) {
     Batch_SetVertexBufferMethod(VBMETHOD_PER_FORMAT);
     Batch_AllocVertices(GFXPT_TRIANGLELIST, page, 24, 6);
