@@ -64,6 +64,12 @@ inline std::string KdatBytecodeEntry(BytecodeAssembler& as, const std::string& u
            ", \"strings\": " + group(r.stringRefs, "text", false) + "}";
 }
 
+// A "codes" entry of a unit that starts inside another unit's body, at
+// byte `start` (a function defined in a script's body).
+inline std::string KdatCodeInside(const std::string& unit, const std::string& in, uint32_t start) {
+    return "{\"unit\": \"" + unit + "\", \"in\": \"" + in + "\", \"start\": " + std::to_string(start) + "}";
+}
+
 // The chain the runner's and the debugger's tests play: each Greeter's step
 // calls chain_a(20), which calls chain_b with twice its argument.
 inline const char* const kChainShowsItsArgument = R"(

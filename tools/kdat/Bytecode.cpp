@@ -7,8 +7,16 @@
 //       "functions": [{"name": "show_debug_message", "at": [16]}],
 //       "strings": [{"text": "hello", "at": [0]}]}]}
 //
-// "at" lists the offsets of the referring instructions in the body. CODE
-// holds one entry per code id (an empty body for a unit without bytecode);
+// "at" lists the offsets of the referring instructions in the body. A unit
+// may instead start inside another unit's body, as a function does in the
+// body of the script that defines it:
+//
+//       {"unit": "ksl_Script_helper", "in": "ksl_Script_main", "start": 24}
+//
+// Its entry shares that body (the body's length) and gives its start offset
+// in it; the body's own unit starts at 0. Only units that start at 0 are
+// top-level code. CODE holds one entry per code id (an empty body for a
+// unit without bytecode);
 // VARI and FUNC chain each name's references through their operands, and a
 // string operand takes the text's number in the string list. Locals (scope
 // -7) are numbered per code; FUNC ends with each code's local names, which
@@ -112,10 +120,18 @@ void WriteCode(GameSources& game, Writer& out) {
     Node codes = Codes(game);
     if (codes.IsNull()) return;
     std::map<int32_t, Node> byId;
+    // Units that start inside another's body: code id -> (body's code id, start).
+    std::map<int32_t, std::pair<int32_t, uint32_t>> inside;
     for (size_t i = 0; i < codes.Size(); ++i) {
         Node c = codes.At(i);
-        c.AllowOnly({"unit", "code", "variables", "functions", "strings"});
-        byId[UnitId(game, c.Need("unit").AsString(), c)] = c;
+        const int32_t id = UnitId(game, c.Need("unit").AsString(), c);
+        if (c.Has("in")) {
+            c.AllowOnly({"unit", "in", "start"});
+            inside[id] = {UnitId(game, c.Need("in").AsString(), c), c.Need("start").AsUInt32()};
+        } else {
+            c.AllowOnly({"unit", "code", "variables", "functions", "strings"});
+        }
+        byId[id] = c;
     }
     std::vector<std::string> names(static_cast<size_t>(game.nextUnitId));
     for (const auto& [name, id] : game.units)
@@ -129,21 +145,40 @@ void WriteCode(GameSources& game, Writer& out) {
     std::vector<GameSources::BytecodeRef> variableRefs;
     for (uint32_t i = 0; i < count; ++i) {
         auto found = byId.find(static_cast<int32_t>(i));
-        if (found != byId.end()) bodies[i] = FromHex(found->second.Need("code"));
+        if (found != byId.end() && !inside.count(static_cast<int32_t>(i)))
+            bodies[i] = FromHex(found->second.Need("code"));
+    }
+    // The body a unit runs from (its own, or the one it starts inside) and its start there.
+    std::vector<uint32_t> bodyOf(count), starts(count, 0);
+    for (uint32_t i = 0; i < count; ++i) bodyOf[i] = i;
+    for (const auto& [id, where] : inside) {
+        const Node& c = byId[id];
+        const auto owner = byId.find(where.first);
+        if (owner == byId.end() || inside.count(where.first))
+            c.Get("in").Fail("must name a unit that has a body of its own");
+        const size_t size = bodies[static_cast<size_t>(where.first)].size();
+        if (where.second == 0 || where.second % 4 != 0 || where.second >= size)
+            c.Get("start").Fail("must be a word offset after the first inside the body of \"" +
+                                c.Need("in").AsString() + "\"");
+        bodyOf[static_cast<size_t>(id)] = static_cast<uint32_t>(where.first);
+        starts[static_cast<size_t>(id)] = where.second;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
         out.PatchU32(list + 4 + 4 * i, out.Pos());
         out.String(names[i]);
-        out.U32(static_cast<uint32_t>(bodies[i].size()));
+        out.U32(static_cast<uint32_t>(bodies[bodyOf[i]].size()));
         out.U32(static_cast<uint32_t>(Locals(game)));
         offsetFields[i] = out.Pos();
         out.I32(0);
-        out.U32(0);  // not shared
+        out.U32(starts[i]);
     }
+    std::vector<uint32_t> bodyAt(count);
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t body = out.Pos();
-        out.PatchU32(offsetFields[i], body - offsetFields[i]);
+        bodyAt[i] = body;
         out.Raw(bodies[i].data(), bodies[i].size());
         auto found = byId.find(static_cast<int32_t>(i));
-        if (found == byId.end()) continue;
+        if (found == byId.end() || inside.count(static_cast<int32_t>(i))) continue;
         const Node& c = found->second;
         EachRef(c.Get("variables"), bodies[i].size(), [&](const Node& ref, uint32_t at) {
             ref.AllowOnly({"name", "scope", "at"});
@@ -159,6 +194,7 @@ void WriteCode(GameSources& game, Writer& out) {
             out.PatchU32(body + at + 4, out.StringIndex(ref.Need("text").AsString()));
         });
     }
+    for (uint32_t i = 0; i < count; ++i) out.PatchU32(offsetFields[i], bodyAt[bodyOf[i]] - offsetFields[i]);
     game.bytecodeVariables = Variables(variableRefs);
 }
 

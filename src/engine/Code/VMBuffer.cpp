@@ -77,7 +77,8 @@ bool NamesVariable(uint32_t w, uint32_t size) {
 
 }  // namespace
 
-bool VMBuffer_Check(const uint8_t* code, int32_t length, const VMCheckLimits& limits, std::string* error) {
+bool VMBuffer_Check(const uint8_t* code, int32_t length, const VMCheckLimits& limits, std::string* error,
+                    const std::vector<int32_t>& entries) {
     if (length < 0 || length % 4 != 0) return Fail(error, 0, "code length is not a multiple of 4", length);
     std::vector<bool> starts(size_t(length / 4) + 1, false);
     struct Target {
@@ -123,6 +124,10 @@ bool VMBuffer_Check(const uint8_t* code, int32_t length, const VMCheckLimits& li
     for (const Target& t : targets) {
         if (t.target < 0 || t.target > length || (t.target < length && !starts[size_t(t.target / 4)]))
             return Fail(error, t.at, "branch target is not an instruction of the code", t.target);
+    }
+    for (int32_t entry : entries) {
+        const bool ok = entry == 0 || (entry > 0 && entry < length && entry % 4 == 0 && starts[size_t(entry / 4)]);
+        if (!ok) return Fail(error, entry, "entry is not an instruction of the code", entry);
     }
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct VMExec;
 
@@ -50,9 +51,11 @@ struct VMCheckLimits {
 
 // Checks a body before it may run: every operand inside it; every branch
 // and with-loop target an instruction start or its end; string, variable
-// and callable indices inside their tables. False with the reason in
-// `error` (offset and what is wrong).
-bool VMBuffer_Check(const uint8_t* code, int32_t length, const VMCheckLimits& limits, std::string* error);
+// and callable indices inside their tables; each of `entries` (where code
+// objects start running) an instruction start, or 0 of an empty body. False
+// with the reason in `error` (offset and what is wrong).
+bool VMBuffer_Check(const uint8_t* code, int32_t length, const VMCheckLimits& limits, std::string* error,
+                    const std::vector<int32_t>& entries = {});
 
 // Where a body first names a callable (a call by id) and a variable (a
 // variable or built-in variable reference): byte offsets, -1 for none. The

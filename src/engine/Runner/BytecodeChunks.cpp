@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -28,7 +29,11 @@ namespace {
 // Variable slots beyond this are malformed (ids must fit the 28 bits of a reference).
 constexpr int32_t kMaxSlot = 1000000;
 
+// Per code id: its body's buffer (entries that share a body share it) and
+// where the entry starts in it. g_Bodies owns each buffer once.
 std::vector<VMBuffer*> g_Buffers;
+std::vector<int32_t> g_Starts;
+std::vector<VMBuffer*> g_Bodies;
 std::vector<const char*> g_Names;
 int32_t g_GlobalCount = 0, g_InstanceCount = 0;
 
@@ -109,14 +114,17 @@ void Bytecode_VariableCounts(int32_t* globals, int32_t* instances) {
 }
 
 void Bytecode_FreeAll() {
-    for (VMBuffer* b : g_Buffers) delete b;
+    for (VMBuffer* b : g_Bodies) delete b;
+    g_Bodies.clear();
     g_Buffers.clear();
+    g_Starts.clear();
     g_Names.clear();
 }
 
 void Bytecode_Bind(CCode* code) {
     if (!code || code->code_id < 0 || size_t(code->code_id) >= g_Buffers.size()) return;
     code->vm = g_Buffers[size_t(code->code_id)];
+    code->vm_entry = g_Starts[size_t(code->code_id)];
     if (!code->name) code->name = g_Names[size_t(code->code_id)];
     // Line table and source text from the debug-symbol file, when it has them.
     CodeDebugData debug;
@@ -222,11 +230,17 @@ bool Bytecode_CheckLoaded(const GameDataView& block) {
     limits.scriptCount = Script_Count();
     limits.builtinVarCount = BuiltinVarCount;
     GameData_SetErrorContext("CODE");
+    // Each body once, with the starts of every entry that runs from it.
+    std::unordered_map<const VMBuffer*, std::vector<int32_t>> starts;
+    std::unordered_map<const VMBuffer*, size_t> firstEntry;
     for (size_t i = 0; i < g_Buffers.size(); i++) {
-        VMBuffer* b = g_Buffers[i];
+        starts[g_Buffers[i]].push_back(g_Starts[i]);
+        firstEntry.emplace(g_Buffers[i], i);
+    }
+    for (const VMBuffer* b : g_Bodies) {
         std::string error;
-        if (!VMBuffer_Check(b->code, b->length, limits, &error))
-            return GameData_Fail("code entry %s: %s", g_Names[i], error.c_str());
+        if (!VMBuffer_Check(b->code, b->length, limits, &error, starts[b]))
+            return GameData_Fail("code entry %s: %s", g_Names[firstEntry[b]], error.c_str());
     }
     GameData_SetErrorContext("");
     return true;
@@ -270,6 +284,7 @@ bool Code_LoadChunk(const GameDataChunk& chunk) {
     uint32_t count = 0;
     if (!block.List(chunk.offset, &count)) return false;
     const bool newer = NewFormat();
+    std::unordered_map<uint32_t, VMBuffer*> byBody;  // body offset -> its buffer
     for (uint32_t i = 0; i < count; i++) {
         const uint32_t entry = block.Entry(chunk.offset, i);
         const char* name = nullptr;
@@ -278,20 +293,30 @@ bool Code_LoadChunk(const GameDataChunk& chunk) {
             return GameData_Fail("code entry %u is cut off", i);
         if (!name) name = "<unnamed>";
         uint32_t body = entry + 8;
-        uint32_t counts = 0, shared = 0;
+        // start: where the entry's code begins in its body; entries after
+        // the first in a shared body (a script's functions) start past 0.
+        uint32_t counts = 0, start = 0;
         if (newer) {
             int32_t relative = 0;
-            if (!block.U32(entry + 8, &counts) || !block.I32(entry + 12, &relative) || !block.U32(entry + 16, &shared))
+            if (!block.U32(entry + 8, &counts) || !block.I32(entry + 12, &relative) || !block.U32(entry + 16, &start))
                 return GameData_Fail("code entry %s is cut off", name);
             body = uint32_t(int64_t(entry) + 12 + relative);
         }
         if (length % 4 != 0 || !block.Contains(body, length) || body < chunk.offset || body + length > chunk.End())
             return GameData_Fail("code entry %s: its %u bytes of bytecode lie outside the code chunk", name, length);
-        if (!newer && !ConvertOldBody(block.At(body), length, name)) return false;
-        auto* buffer = new VMBuffer(block.At(body), int32_t(length), false);
-        buffer->localCount = int32_t(counts & 0xFFFF);
-        buffer->argCount = int32_t(counts >> 16);
+        if (start % 4 != 0 || (start > 0 && start >= length))
+            return GameData_Fail("code entry %s: its start %u is not a word of its %u bytes of bytecode", name,
+                                 start, length);
+        VMBuffer*& buffer = byBody[body];
+        if (!buffer || buffer->length != int32_t(length)) {
+            if (!newer && !ConvertOldBody(block.At(body), length, name)) return false;
+            buffer = new VMBuffer(block.At(body), int32_t(length), false);
+            buffer->localCount = int32_t(counts & 0xFFFF);
+            buffer->argCount = int32_t(counts >> 16);
+            g_Bodies.push_back(buffer);
+        }
         g_Buffers.push_back(buffer);
+        g_Starts.push_back(int32_t(start));
         g_Names.push_back(name);
     }
     g_GameRunsBytecode = count > 0;

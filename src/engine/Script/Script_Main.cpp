@@ -78,6 +78,17 @@ bool Script_Prepare() {
         Code_Run(global, global, &code, &scratch, false);
         ScriptValue_Free(&scratch);
     }
+    // In the script-object mode a script's top-level code (what starts its
+    // body; the functions it defines start further in) runs once now.
+    if (GameData_State().scriptObjectMode)
+        for (int i = 0; i < g_ScriptCount; i++) {
+            const CScript* script = g_Scripts[i];
+            if (!script || !script->code || !script->code->vm || script->code->vm_entry != 0) continue;
+            ScriptValue scratch;
+            ScriptValue_InitUndefined(&scratch);
+            Script_Execute(i, global, global, 0, &scratch, nullptr);
+            ScriptValue_Free(&scratch);
+        }
     return true;
 }
 

@@ -14,7 +14,8 @@ class CScript;
 // Reads the SCPT chunk: a count and that many record offsets {name, code id}.
 bool Script_Load(const uint8_t* data, size_t size, size_t chunkStart, size_t chunkLength, std::string* error);
 // Binds every script to its compiled function, then runs the global
-// initialisation codes of the GLOB chunk.
+// initialisation codes of the GLOB chunk and, in the script-object mode,
+// each script whose code starts at the beginning of its body.
 bool Script_Prepare();
 struct GameDataChunk;
 bool Script_LoadChunk(const GameDataChunk& chunk);

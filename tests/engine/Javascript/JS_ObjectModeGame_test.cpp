@@ -153,11 +153,20 @@ after:  push.s "after the handler"
 )";
 }
 
+// The body of script lib: its top-level code, which the game runs once
+// as it starts, then the functions lib defines (adder and thrower start
+// inside the body and run only when called).
+//
 // Slot 0 of a called script's locals is its arguments object; outer is
 // found in the activation the function object was made in, base at the
 // chain's end.
-const char* const kAdder = R"(
-        push.d 0
+const char* const kLib = R"(
+        push.s "top-level code ran"
+        conv.s.v
+        call.i show_debug_message 1
+        popz.v
+        exit.d
+adder:  push.d 0
         conv.d.v
         push.v local.arguments
         pushv.v -10
@@ -166,9 +175,7 @@ const char* const kAdder = R"(
         push.v gchain.base
         add.v.v 256
         ret.v
-)";
-
-const char* const kThrower = R"(
+thrower:
         push.d 42
         conv.d.v
         call.i @@throw@@ 1
@@ -189,13 +196,15 @@ const GameRun& PlayedGame() {
                                  "@@ForInIteratorDelete@@", "@@typeof@@", "@@try_hook@@", "@@try_unhook@@",
                                  "@@finish_catch@@", "@@Null@@", "@@NewProperty@@", "@@throw@@"})
             as.callables[name] = 0;
+        const auto labels = as.Assemble(kLib).labels;
         const std::string codes = KdatBytecodeEntry(as, "ksl_Object_Probe_Create_0", ProbeCreate()) + "," +
-                                  KdatBytecodeEntry(as, "ksl_Script_adder", kAdder) + "," +
-                                  KdatBytecodeEntry(as, "ksl_Script_thrower", kThrower);
+                                  KdatBytecodeEntry(as, "ksl_Script_lib", kLib) + "," +
+                                  KdatCodeInside("ksl_Script_adder", "ksl_Script_lib", labels.at("adder")) + "," +
+                                  KdatCodeInside("ksl_Script_thrower", "ksl_Script_lib", labels.at("thrower"));
         KdatGame game;
         game.name = "ObjectMode";
         game.headerExtra = R"(, "infoFlags": 32768)";  // the script-object runtime
-        game.scripts = {"adder", "thrower"};
+        game.scripts = {"lib", "adder", "thrower"};
         game.objects = {{"Probe", R"([{"event": "Create", "number": 0}])"}};
         game.instances = R"([{"x": 10, "y": 20, "object": "Probe"}])";
         game.codes = codes;
@@ -210,6 +219,15 @@ bool Shows(const std::string& line) { return GameOutput().find(line + "\n") != s
 
 }  // namespace js_object_mode_game_test
 using namespace js_object_mode_game_test;
+
+TEST(JS_ObjectModeGame, OnlyTopLevelCodeRunsAtStartUpAndOnlyOnce) {
+    // The functions lib defines did not run: thrower would have ended the game.
+    const std::string& out = GameOutput();
+    const size_t first = out.find("top-level code ran\n");
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find("top-level code ran\n", first + 1), std::string::npos) << out;
+    EXPECT_LT(first, out.find("closure ")) << out;
+}
 
 TEST(JS_ObjectModeGame, ScopeChainContainersAndMembers) {
     // 3 from the arguments object, 20 from the enclosing activation, 100

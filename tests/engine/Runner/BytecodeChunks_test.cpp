@@ -6,6 +6,7 @@
 
 #include "Code/BuiltinTable.h"
 #include "Code/VM_Exec.h"
+#include "Core/GameData.h"
 #include "Runner/BytecodeChunks.h"
 #include "Script/Code_Class.h"
 #include "Script/Script_Main.h"
@@ -77,6 +78,111 @@ TEST_F(BytecodeLoad, ReferencesArePatchedAndTheCodeRuns) {
     EXPECT_EQ(ref, 0xA0000000u | 100002u);
     std::memcpy(&ref, b->code + 20, 4);
     EXPECT_EQ(ref, uint32_t(Builtin_FindIndex("bctest_twice")));
+}
+
+// Makes CODE entry `entry` run from the body of entry `owner`, from `start` on,
+// as a function defined in a script's body is laid out.
+void StartInside(std::vector<uint8_t>& bytes, uint32_t entry, uint32_t owner, uint32_t start) {
+    GameDataView view{bytes.data(), uint32_t(bytes.size())};
+    GameDataChunk code{};
+    ASSERT_TRUE(GameData_FindChunk(view, "CODE", &code));
+    auto word = [&](uint32_t at) {
+        uint32_t w;
+        std::memcpy(&w, bytes.data() + at, 4);
+        return w;
+    };
+    auto put = [&](uint32_t at, uint32_t w) { std::memcpy(bytes.data() + at, &w, 4); };
+    const uint32_t from = word(code.offset + 4 + 4 * owner), to = word(code.offset + 4 + 4 * entry);
+    const uint32_t body = from + 12 + word(from + 12);
+    put(to + 4, word(from + 4));
+    put(to + 12, body - (to + 12));
+    put(to + 16, start);
+}
+
+TEST_F(BytecodeLoad, AnEntryInsideAnotherEntrysBodyRunsFromItsStart) {
+    game.codes = {{"main", R"(
+                push.d 1
+                conv.d.v
+                ret.v
+                push.d 20               ; 20: where the second entry starts
+                conv.d.v
+                call.i bctest_twice 1
+                ret.v
+            )"},
+                  {"scr_add", "ret.v"}};
+    struct Case {
+        uint32_t start;
+        const char* error;  // null: it loads
+    };
+    const Case cases[] = {
+        {20, nullptr},
+        {24, "entry is not an instruction"},  // the operand of push.d
+        {22, "is not a word"},
+        {48, "is not a word"},  // the body's end
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = game.Build();
+        StartInside(bytes, 1, 0, c.start);
+        const bool loaded = data.Load(bytes);
+        EXPECT_EQ(loaded, c.error == nullptr) << c.start << ": " << GameData_LastError();
+        if (c.error) {
+            EXPECT_NE(std::string(GameData_LastError()).find(c.error), std::string::npos) << GameData_LastError();
+            continue;
+        }
+        EXPECT_EQ(Bytecode_Buffer(1), Bytecode_Buffer(0)) << "one body, one buffer";
+        struct Run {
+            int32_t id, entry;
+            double result;
+        };
+        for (const Run& r : {Run{0, 0, 1}, Run{1, 20, 40}}) {
+            CCode code(r.id, false);
+            EXPECT_EQ(code.vm_entry, r.entry);
+            ScriptValue result;
+            ScriptValue_InitUndefined(&result);
+            VM_ExecuteCode(&code, nullptr, nullptr, &result, nullptr, 0, nullptr, nullptr);
+            EXPECT_EQ(result.real, r.result) << r.id;
+        }
+    }
+}
+
+std::vector<double> g_Noted;
+void Note(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    if (argc > 0) g_Noted.push_back(ScriptValue_ToReal(&args[0]));
+    ScriptValue_SetReal(result, 0);
+}
+
+// In the script-object mode preparing the scripts runs, once, each whose
+// code starts its body (a script's top-level code), not those that start
+// inside one (the functions it defines), which wait for their calls.
+TEST_F(BytecodeLoad, PreparingRunsTopLevelScriptsOnceInTheObjectMode) {
+    if (Builtin_FindIndex("bctest_note") < 0) Builtin_Register("bctest_note", Note, 1, 0);
+    game.as.callables["bctest_note"] = 0;
+    game.codes = {{"scr_top", R"(
+                push.d 1
+                conv.d.v
+                call.i bctest_note 1
+                popz.v
+                exit.d
+                push.d 2                ; 32: scr_inner
+                conv.d.v
+                call.i bctest_note 1
+                popz.v
+                exit.d
+            )"},
+                  {"scr_inner", "exit.d"},
+                  {"scr_alone", "push.d 3\nconv.d.v\ncall.i bctest_note 1\npopz.v\nexit.d"}};
+    game.scripts = {{"scr_top", 0}, {"scr_inner", 1}, {"scr_alone", 2}};
+    for (const bool mode : {true, false}) {
+        std::vector<uint8_t> bytes = game.Build();
+        StartInside(bytes, 1, 0, 32);
+        ASSERT_TRUE(data.Load(bytes)) << GameData_LastError();
+        GameData_EditState().scriptObjectMode = mode;
+        g_Noted.clear();
+        EXPECT_TRUE(Script_Prepare());
+        GameData_EditState().scriptObjectMode = false;
+        const std::vector<double> expected = mode ? std::vector<double>{1, 3} : std::vector<double>{};
+        EXPECT_EQ(g_Noted, expected) << "mode " << mode;
+    }
 }
 
 TEST_F(BytecodeLoad, MalformedEntriesFailTheLoad) {

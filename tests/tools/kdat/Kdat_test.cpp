@@ -171,6 +171,17 @@ TEST_F(KdatSourceErrors, NameTheFileAndThePlace) {
         {"{\"header\": {\"formatVersion\": 8}}", "", "14..255"},
         {"{\"header\": {\"formatVersion\": 14}, \"bytecode\": {\"codes\": []}}", "",
          "bytecode needs a formatVersion of 15"},
+        {"{\"header\": {\"formatVersion\": 16}, \"scripts\": [\"a\", \"b\"], \"bytecode\": {\"codes\": ["
+         "{\"unit\": \"ksl_Script_b\", \"in\": \"ksl_Script_a\", \"start\": 4}]}}",
+         "", "codes[0].in must name a unit that has a body of its own"},
+        {"{\"header\": {\"formatVersion\": 16}, \"scripts\": [\"a\", \"b\"], \"bytecode\": {\"codes\": ["
+         "{\"unit\": \"ksl_Script_a\", \"code\": \"0000009d0000009d\"},"
+         "{\"unit\": \"ksl_Script_b\", \"in\": \"ksl_Script_a\", \"start\": 8}]}}",
+         "", "codes[1].start must be a word offset after the first inside the body of \"ksl_Script_a\""},
+        {"{\"header\": {\"formatVersion\": 16}, \"scripts\": [\"a\", \"b\"], \"bytecode\": {\"codes\": ["
+         "{\"unit\": \"ksl_Script_a\", \"code\": \"0000009d0000009d\"},"
+         "{\"unit\": \"ksl_Script_b\", \"in\": \"ksl_Script_a\", \"start\": 4, \"code\": \"\"}]}}",
+         "", "unknown member \"code\""},
         {"{\"objects\": [{\"name\": \"o\", \"events\": [{\"event\": \"Stepp\", \"number\": 0}]}]}", "",
          "is not an event type"},
         {"{\"images\": [\"none.png\"]}", "", "\"none.png\", which does not exist"},
