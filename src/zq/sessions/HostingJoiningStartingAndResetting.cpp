@@ -130,7 +130,12 @@ bool zq_join_hub(CInstance* self, CInstance* other) {
         zq_hub_refresh_entries(self, other);
         return true;
     }
-    return zq_net_join(self, other, Global(kslVar_g_zq_hub_url), GlobalReal(kslVar_g_zq_hub_port));
+    // The hub's welcome asks for the list. Until then the list is loading,
+    // as it is at once with Steam: a list not asked for yet is no empty
+    // list, and matchmaking would otherwise host before the hub answers.
+    if (!zq_net_join(self, other, Global(kslVar_g_zq_hub_url), GlobalReal(kslVar_g_zq_hub_port))) return false;
+    SetGlobal(kslVar_g_zq_hub_refreshingEntries, 1);
+    return true;
 }
 
 bool zq_start(CInstance* self, CInstance* other) {

@@ -1,7 +1,7 @@
 // The multiplayer menu object: which page it shows (an error over the
 // matchmaking status over a lobby over the public list over its own page),
 // the matchmaking's decision when a list arrives, the refresh timers, and
-// errors kept back while matchmaking.
+// errors kept back while matchmaking, which waits for the hub's first list.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +10,10 @@
 #include "Object/Event.h"
 #include "game/BuiltinSpy.h"
 #include "game/GameRun.h"
+#include "menus/MenuEngine.h"
 #include "netplay/LobbyHandlersAndChatCommands.h"
+#include "zq/sessions/HostingJoiningStartingAndResetting.h"
+#include "zq/transport/PeerFixture.h"
 #include "zq/transport/hub/HubEntries.h"
 
 namespace multi_menu_test {
@@ -95,6 +98,23 @@ TEST(MultiMenu, MatchmakingJoinsHostsOrWaitsWhenAListArrives) {
             EXPECT_EQ(Real(host, kslVar_mtmk_loading), 0);
         });
     }
+}
+
+// Without Steam the hub answers the join a while later (a relay, a busy
+// machine): until its list came, matchmaking neither hosts nor joins.
+TEST(MultiMenu, MatchmakingWaitsForTheHubsFirstList) {
+    InMenu([](CInstance* host) {
+        zqtest::FakePeer hub;   // hears the join, answers nothing yet
+        SetGlobal(kslVar_g_zq_hub_url, "127.0.0.1");
+        SetGlobal(kslVar_g_zq_hub_port, hub.port);
+        Set(host, kslVar_menu_func, scr::mdef_main);
+        menu_call(host, host, 0, 1);   // "Matchmaker"
+        ASSERT_TRUE(zqtest::PumpUntil(host, {&hub}, [&] { return hub.Got(240); }));
+        for (int frame = 0; frame < 5; ++frame) Draw(host);
+        EXPECT_FALSE(IsGlobal(kslVar_g_zq_lobby_isActive)) << "hosted before the hub's list";
+        EXPECT_EQ(Real(host, kslVar_mtmk_loading), 1);
+        zq_reset(host, host);
+    });
 }
 
 TEST(MultiMenu, RefreshEvery300StepsWhileMatchmakingAnd900OnTheList) {

@@ -55,6 +55,7 @@ void Connect(CInstance* self, FakePeer& hub, int32_t uid = 4242, const char* url
     SetGlobal(kslVar_g_zq_hub_port, hub.port);
     ASSERT_TRUE(zq_join_hub(self, self));
     ASSERT_TRUE(PumpUntil(self, {&hub}, [&] { return hub.Got(240); }));
+    EXPECT_TRUE(zq_hub_is_loading_entries(self, self)) << "the list is loading before the welcome asks for it";
     hub.Send(Msg(180).s32(uid));
     ASSERT_TRUE(PumpUntil(self, {&hub}, [&] { return hub.Got(185); }));
 }
