@@ -1,7 +1,9 @@
 // Holders, release and copy of values, and array element access with
 // copy-on-write.
 #include "Code/ScriptValue.h"
+#include "Code/InternedStrings.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -65,8 +67,32 @@ struct SpareHolder {
 thread_local SpareHolder t_spareHolder;
 }  // namespace
 
+namespace {
+// Holders SharedString_Interned gave, by a hash of their text; a holder
+// leaves its entry when it is destroyed, or stays a holder of its own when
+// another text takes the entry. The table keeps no reference. Other
+// threads release strings of their own: their look at an entry is atomic.
+constexpr int kInternSlots = 4096;
+constexpr int32_t kInternLongest = 64;  // longer texts get holders of their own
+std::atomic<SharedString*> g_Interned[kInternSlots];
+std::atomic<int32_t> g_InternedCount{0};
+
+int InternSlot(const char* text, int32_t length) {
+    uint32_t h = 2166136261u;
+    for (int32_t i = 0; i < length; ++i) h = (h ^ static_cast<uint8_t>(text[i])) * 16777619u;
+    return static_cast<int>((h ^ (h >> 15)) & (kInternSlots - 1));
+}
+}  // namespace
+
 void SharedString::Destroy() {
     --liveStrings;
+    if (g_InternedCount.load(std::memory_order_relaxed) > 0 && text && length <= kInternLongest) {
+        std::atomic<SharedString*>& entry = g_Interned[InternSlot(text, length)];
+        if (entry.load(std::memory_order_relaxed) == this) {
+            entry.store(nullptr, std::memory_order_relaxed);
+            g_InternedCount.fetch_sub(1, std::memory_order_relaxed);
+        }
+    }
     const bool inlineText = text && text == InlineText(this);
     if (text && !inlineText) MemFree(text);
     // The newest block is kept: the next holder is most like this one.
@@ -115,6 +141,20 @@ SharedString* SharedString_NewLength(const char* text, int32_t length) {
 
 SharedString* SharedString_New(const char* text) {
     return SharedString_NewLength(text, text ? static_cast<int32_t>(std::strlen(text)) : 0);
+}
+
+SharedString* SharedString_Interned(const char* text, int32_t length) {
+    if (length > kInternLongest) return SharedString_NewLength(text, length);
+    std::atomic<SharedString*>& entry = g_Interned[InternSlot(text, length)];
+    SharedString* s = entry.load(std::memory_order_relaxed);
+    if (s && s->length == length && std::memcmp(s->text, text, static_cast<size_t>(length)) == 0) {
+        ++s->refCount;
+        return s;
+    }
+    if (!s) g_InternedCount.fetch_add(1, std::memory_order_relaxed);
+    s = SharedString_NewLength(text, length);
+    entry.store(s, std::memory_order_relaxed);
+    return s;
 }
 
 SharedString* SharedString_Adopt(char* text, int32_t length) {

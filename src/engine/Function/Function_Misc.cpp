@@ -160,12 +160,7 @@ CVariableNode* GlobalNamed(const char* name, bool create) {
         if (!create) return nullptr;
         g->named_variables = new CVariableList();
     }
-    CVariableNode* node = g->named_variables->FindByName(name);
-    if (!node && create) {
-        node = CVariableList::NewNameNode(name);
-        g->named_variables->Link(node);
-    }
-    return node;
+    return create ? g->named_variables->FindOrAddName(name) : g->named_variables->FindByName(name);
 }
 
 ScriptValue* GlobalSlotOf(const char* name) {
@@ -314,12 +309,7 @@ BUILTIN(variable_instance_set) {
         return;
     }
     if (!inst->named_variables) inst->named_variables = new CVariableList();
-    CVariableNode* node = inst->named_variables->FindByName(name);
-    if (!node) {
-        node = CVariableList::NewNameNode(name);
-        inst->named_variables->Link(node);
-    }
-    ScriptValue_Assign(&node->value, &args[2]);
+    ScriptValue_Assign(&inst->named_variables->FindOrAddName(name)->value, &args[2]);
 }
 
 BUILTIN(variable_instance_get_names) {

@@ -64,9 +64,10 @@ ScriptValue* JS_FindRawProperty(VXObjectBase* obj, const char* name) {
 
 ScriptValue* JS_NamedPropertyForWrite(VXObjectBase* obj, const char* name, ValueKind initial) {
     if (!obj->named_variables) obj->named_variables = new CVariableList();
-    CVariableNode* node = obj->named_variables->FindByName(name);
+    const int32_t hash = CVariableList::NameHash(name);
+    CVariableNode* node = obj->named_variables->FindByName(name, hash);
     if (!node) {
-        node = CVariableList::NewNameNode(name);
+        node = CVariableList::NewNameNode(name, hash);
         ScriptValue_InitUndefined(&node->value);
         node->value.kind = initial;
         obj->named_variables->Link(node);

@@ -259,12 +259,7 @@ ScriptValue* VXObjectBase::FindOrAddVariable(const char* name) {
     int index = global ? Variable_FindGlobalIndex(name) : Variable_FindInstanceSlot(name);
     if (index >= 0 && index < slot_count) return GetSlot(index);
     if (!named_variables) named_variables = new CVariableList();
-    CVariableNode* node = named_variables->FindByName(name);
-    if (!node) {
-        node = CVariableList::NewNameNode(name);
-        named_variables->Link(node);
-    }
-    return &node->value;
+    return &named_variables->FindOrAddName(name)->value;
 }
 
 // The slot a named property is stored into, its old value released; null

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Buffer/IBuffer.h"
+#include "Code/InternedStrings.h"
 #include "Code/Console.h"
 #include "Platform/Crc32.h"
 #include "Platform/MemoryManager.h"
@@ -92,9 +93,9 @@ CVariableNode* CVariableList::FindById(int32_t id) const {
     return nullptr;
 }
 
-CVariableNode* CVariableList::FindByName(const char* name) const {
-    if (!name) return nullptr;
-    const int32_t hash = static_cast<int32_t>(Crc32_String(name));
+int32_t CVariableList::NameHash(const char* name) { return static_cast<int32_t>(Crc32_String(name)); }
+
+CVariableNode* CVariableList::FindByName(const char* name, int32_t hash) const {
     for (CVariableNode* n = buckets[hash & (kBuckets - 1)]; n; n = n->chainNext) {
         if (n->hash != hash || n->key.kind != ValueKind::String) continue;
         // Equal hashes are not equal names: compare the texts.
@@ -140,11 +141,22 @@ CVariableNode* CVariableList::NewIdNode(int32_t id) {
     return n;
 }
 
-CVariableNode* CVariableList::NewNameNode(const char* name) {
+CVariableNode* CVariableList::FindOrAddName(const char* name) {
+    const int32_t hash = NameHash(name);
+    CVariableNode* node = FindByName(name, hash);
+    if (!node) {
+        node = NewNameNode(name, hash);
+        Link(node);
+    }
+    return node;
+}
+
+CVariableNode* CVariableList::NewNameNode(const char* name, int32_t hash) {
     CVariableNode* n = TakeNode();
     n->key.flags = 0;
-    ScriptValue_InitString(&n->key, name);
-    n->hash = static_cast<int32_t>(Crc32_String(name));
+    n->key.str = SharedString_Interned(name, static_cast<int32_t>(std::strlen(name)));
+    n->key.kind = ValueKind::String;
+    n->hash = hash;
     return n;
 }
 

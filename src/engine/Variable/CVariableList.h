@@ -42,7 +42,10 @@ public:
     CVariableNode* FindById(int32_t id) const;
     bool HasId(int32_t id) const { return FindById(id) != nullptr; }
     // Same hash, a String key and the same text.
-    CVariableNode* FindByName(const char* name) const;
+    CVariableNode* FindByName(const char* name) const { return name ? FindByName(name, NameHash(name)) : nullptr; }
+    CVariableNode* FindByName(const char* name, int32_t hash) const;
+    // The entry of a name, linked anew (value Real 0) when the list has none.
+    CVariableNode* FindOrAddName(const char* name);
     // Same hash and a key that compares equal under MathEpsilon.
     CVariableNode* FindByValueKey(const ScriptValue* key) const;
 
@@ -53,7 +56,10 @@ public:
     void SetById(int32_t id, int32_t index, const ScriptValue* value);
 
     static CVariableNode* NewIdNode(int32_t id);
-    static CVariableNode* NewNameNode(const char* name);
+    static int32_t NameHash(const char* name);
+    // The key's holder is shared with other names of the same text.
+    static CVariableNode* NewNameNode(const char* name) { return NewNameNode(name, NameHash(name)); }
+    static CVariableNode* NewNameNode(const char* name, int32_t hash);
     static CVariableNode* NewNodeForValueKey(const ScriptValue* key);
     static CVariableNode* NewNodeCopy(const CVariableNode* node);
     // Releases key and value and puts the node on the free list.

@@ -182,3 +182,26 @@ TEST_F(CVariableListTest, ClearEmptiesTheListOfAllEntriesToo) {
     EXPECT_EQ(walked, 1);
     EXPECT_NE(list.FindByName("e"), nullptr);
 }
+
+TEST_F(CVariableListTest, NamesOfTheSameTextShareAHolderOnlyWhileOneLives) {
+    const int64_t live = SharedString_LiveCount();
+    const std::string longName(100, 'n');
+    {
+        CVariableList a, b;
+        a.FindOrAddName("shared");
+        b.FindOrAddName("shared");
+        a.FindOrAddName(longName.c_str());
+        b.FindOrAddName(longName.c_str());
+        EXPECT_EQ(a.FindByName("shared")->key.str, b.FindByName("shared")->key.str);
+        EXPECT_EQ(a.FindByName("shared")->key.str->refCount, 2);
+        EXPECT_NE(a.FindByName(longName.c_str())->key.str, b.FindByName(longName.c_str())->key.str)
+            << "a long text has a holder of its own";
+        EXPECT_EQ(SharedString_LiveCount(), live + 3);
+    }
+    EXPECT_EQ(SharedString_LiveCount(), live) << "every holder went with the last name";
+    // A holder once destroyed is never given again: the name is made anew.
+    CVariableList c;
+    const CVariableNode* again = c.FindOrAddName("shared");
+    EXPECT_STREQ(ScriptValue_GetText(&again->key), "shared");
+    EXPECT_EQ(again->key.str->refCount, 1);
+}
