@@ -24,7 +24,9 @@
 // step stays within 100 us. Online, writing and hashing the synchronised
 // state of a frame takes at most 20 us, and the match frame with it stays
 // within 100 us; the chat line's share of the zq object's tick (the line
-// closed) takes at most 2 us.
+// closed) takes at most 2 us. In the older networked mode the match frame,
+// with every 30th frame's snapshot written and hashed averaged in, stays
+// within 100 us.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -297,6 +299,18 @@ void BM_MatchFrameWithSynchronisedState(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_MatchFrameWithSynchronisedState)->Unit(benchmark::kMicrosecond);
+
+// The older networked mode (System.flow 790474, this side hosting): each
+// frame sends its local input ahead and takes the remote player's, which
+// arrives in time, and every 30th frame takes a snapshot, writes its byte
+// form and keeps its SHA-1.
+void BM_MatchFrameInTheLegacyNetworkedMode(benchmark::State& state) {
+    TwoFencerFrames(state, [](CInstance* match, CInstance*, CInstance*) {
+        static const double kIdle[6] = {};
+        return [match] { StoreButtons(match, 1, kIdle); };
+    }, TwoFencers(1, "{\"flow\": 790474, \"server\": 1}"));
+}
+BENCHMARK(BM_MatchFrameInTheLegacyNetworkedMode)->Unit(benchmark::kMicrosecond);
 
 // The chat line's share of the zq object's tick, as it runs every step for
 // a side with a player slot of its own: the chat key read through its

@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -232,6 +233,31 @@ TEST(LegacySnapshots, DestroyingASnapshotOutsideTheBuffer) {
         EXPECT_TRUE(Builtin("ds_exists", state, 1).True()) << "the map stays";
         Builtin("ds_map_destroy", state);
     });
+}
+
+// The older networked match: every 30th frame's snapshot is hashed and kept
+// under its frame, and the snapshot is gone again by the frame's end.
+TEST(LegacySnapshots, TheNetworkedMatchHashesEvery30thFrame) {
+    std::vector<double> frames;
+    std::vector<std::string> digests;
+    gametest::Run run = RunGame(Fixture("legacy-networked-match.json"), {}, [&](const sim::SimStep& s) {
+        CInstance* match = First(obj::Match);
+        ASSERT_NE(match, nullptr);
+        EXPECT_EQ(SnapshotCount(match), 0) << s.step;
+        if (s.step != 199) return;
+        Value map = Get(match, kslVar_stateHashMap);
+        for (Value key = Builtin("ds_map_find_first", map); !key.IsUndefined(); key = Builtin("ds_map_find_next", map, key)) {
+            frames.push_back(key.Real());
+        }
+        std::sort(frames.begin(), frames.end());
+        for (double f : frames) digests.push_back(Builtin("ds_map_find_value", map, f).Text());
+    });
+    ASSERT_EQ(run.code, 0) << run.error;
+    EXPECT_EQ(frames, (std::vector<double>{30, 60, 90, 120, 150, 180}));
+    for (size_t i = 0; i < digests.size(); ++i) {
+        EXPECT_EQ(digests[i].size(), 40u);
+        if (i) EXPECT_NE(digests[i], digests[i - 1]) << "the match moved on";
+    }
 }
 
 // ---- The byte form -----------------------------------------------------------------------------
