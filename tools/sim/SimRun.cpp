@@ -30,6 +30,7 @@
 #include "Observe.h"
 #include "StandIn.h"
 #include "StateHash.h"
+#include "match/InputMap.h"
 #include "modes/MatchStartAndComputerPlayers.h"
 #include "Variable/VariableNames.h"
 #include "input/keyweave/InputRecordings.h"
@@ -457,7 +458,13 @@ int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* er
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     g_RandomizeClock = scenario.randomSeed;
+    // The older networked match waits for its peer by the clock: here the
+    // clock is the scripted steps' (unless a test set its own), so that
+    // its time-outs fall on the same steps in every run.
+    const ksl::InputMapClock testClock = ksl::InputMap_GetClock();
+    if (!testClock) ksl::InputMap_SetClock([] { return g_run ? g_run->step * (1000.0 / 60) : 0.0; });
     int started = Runner_Main(static_cast<int>(args.size()), argv.data());
+    ksl::InputMap_SetClock(testClock);
     g_RandomizeClock = -1;
 
     g_RunnerHooks = savedHooks;

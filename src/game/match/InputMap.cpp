@@ -163,6 +163,7 @@ bool gridRegionsMatchAXYBXYWH(CInstance* self, CInstance* other, double a, doubl
 }
 
 void InputMap_SetClock(double (*millis)()) { g_clock = millis; }
+InputMapClock InputMap_GetClock() { return g_clock; }
 
 }  // namespace ksl
 

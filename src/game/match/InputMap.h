@@ -19,5 +19,8 @@ bool gridRegionsMatchAXYBXYWH(CInstance* self, CInstance* other, double a, doubl
 // The clock of the networked wait, in milliseconds (tests step it); null
 // puts back the engine's clock.
 void InputMap_SetClock(double (*millis)());
+// The clock set, or null for the steady clock.
+using InputMapClock = double (*)();
+InputMapClock InputMap_GetClock();
 
 }  // namespace ksl

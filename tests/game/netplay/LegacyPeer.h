@@ -1,8 +1,8 @@
 #pragma once
 // A stand-in for the old external network library: an in-process provider
-// whose four packet functions the test binds to the older layer's handle
+// whose packet functions the test binds to the older layer's handle
 // globals, as the layer once did. It records each call and each packet sent
-// (as hexadecimal text).
+// (as hexadecimal text), and says this side owns the lobby.
 
 #include <cstdio>
 #include <cstring>
@@ -53,7 +53,9 @@ struct LegacyPeer {
         Current()->packets.push_back(Current()->building);
         return 0;
     }
+    static double Owner() { return 1; }
     static void* Find(const char* name) {
+        if (!std::strcmp(name, "owner")) return reinterpret_cast<void*>(&Owner);
         if (!std::strcmp(name, "start")) return reinterpret_cast<void*>(&Start);
         if (!std::strcmp(name, "string")) return reinterpret_cast<void*>(&AddString);
         if (!std::strcmp(name, "zeros")) return reinterpret_cast<void*>(&AddZeros);
@@ -84,7 +86,8 @@ struct LegacyPeer {
         } const handles[] = {{&kslVar_SteamStartOutPacket, "start", 1, kReal},
                              {&kslVar_SteamAddStringToOutPacket, "string", 1, kText},
                              {&kslVar_SteamAddZerosToOutPacket, "zeros", 1, kReal},
-                             {&kslVar_SteamSendOutPacket, "send", 0, kReal}};
+                             {&kslVar_SteamSendOutPacket, "send", 0, kReal},
+                             {&kslVar_SteamAmILobbyOwner, "owner", 0, kReal}};
         for (const Handle& h : handles) {
             ksl::Value id = h.args ? Builtin("external_define", "legacypeer.dll", h.name, kCdecl, kReal, 1, h.type)
                                    : Builtin("external_define", "legacypeer.dll", h.name, kCdecl, kReal, 0);
