@@ -2,6 +2,7 @@
 // click toggles it and tells the other player (a message and a chat
 // line); the host starts the match once, when both are ready.
 #include "GameCode.h"
+#include "netplay/Button.h"
 #include "netplay/LegacyNetworkMessages.h"
 
 using namespace ksl;
@@ -43,8 +44,7 @@ void ksl_Object_Ready_Other_10(CInstance* self, CInstance* other) {
     // The chat line goes through the typed text, which is kept.
     const Value typed = Get(self, kslVar_keyboard_string);
     Value line("[");
-    Value name = CallIfPresent(kslFunc_steam_get_persona_name, self, other);
-    if (name.IsString()) line += name;
+    line += steamPersonaName(self, other);
     line += Value(ready ? " is now ready]" : " is now not ready]");
     Set(self, kslVar_keyboard_string, line);
     SendChat(self, other);
