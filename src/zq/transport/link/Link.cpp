@@ -86,7 +86,9 @@ bool Link::Send(const uint8_t* message, size_t size) {
             bool ok = SendRaw(packet.data(), packet.size());
             // Kept in its sequence place either way; a failed one also
             // waits in the send queue for the upkeep.
+            if (sentPackets.empty()) retransmitTime = Now();
             sentPackets.push_back(std::move(packet));
+            sentTimes.push_back(ok ? Now() : -1);
             if (!ok) {
                 sendQueue.push_back(seq);
                 result = false;
@@ -182,6 +184,8 @@ bool Link::ReadData(const uint8_t* data, size_t size, bool held) {
     }
     if (seq != recvSeq) {
         if (seq > recvSeq && !held) Hold(seq, data, size);
+        // A copy of what arrived before: the sender missed our acknowledgement.
+        if (seq < recvSeq) ackDue = true;
         return false;
     }
     Deliver(data + 11, length, more);
@@ -262,6 +266,34 @@ void Link::AnswerResend(uint32_t from, uint32_t count) {
     ContinueResends();
 }
 
+void Link::SampleRoundTrip(int64_t ms) {
+    double sample = double(std::max<int64_t>(ms, 0));
+    if (ackRtt < 0) {
+        ackRtt = sample;
+        ackRttVariation = sample / 2;
+        return;
+    }
+    ackRttVariation = 0.75 * ackRttVariation + 0.25 * std::fabs(ackRtt - sample);
+    ackRtt = 0.875 * ackRtt + 0.125 * sample;
+}
+
+int64_t Link::RetransmitTimeout() const {
+    double base = ackRtt < 0 ? double(kRetransmitUnmeasuredMs) : ackRtt + 4 * ackRttVariation;
+    base = std::max(base, double(kRetransmitMinMs));
+    return std::min(int64_t(base) << retransmitBackoff, kRetransmitMaxMs);
+}
+
+// The oldest kept packets again, once the time-out passed without progress:
+// a lost packet with nothing sent after it, or a lost request for it, would
+// otherwise wait for the peer's resend request after its silence. What the
+// peer still misses after them it asks for itself.
+void Link::Retransmit(int64_t now) {
+    if (!peerAcks || sentPackets.empty() || now - retransmitTime <= RetransmitTimeout()) return;
+    retransmitTime = now;
+    if (RetransmitTimeout() < kRetransmitMaxMs) ++retransmitBackoff;
+    AnswerResend(firstSentSeq, kRetransmitBurst);
+}
+
 void Link::ContinueResends() {
     int64_t now = Now();
     if (now - resendWindowStart >= 1000) {
@@ -273,6 +305,7 @@ void Link::ContinueResends() {
     while (resendNext < resendEnd && resendsInWindow < kResendsPerSecond) {
         const Bytes& packet = sentPackets[resendNext - firstSentSeq];
         if (!SendRaw(packet.data(), packet.size())) break;
+        sentTimes[resendNext - firstSentSeq] = -1;
         ++resendNext;
         ++resendsInWindow;
     }
@@ -280,11 +313,23 @@ void Link::ContinueResends() {
 
 void Link::Acknowledged(uint32_t upTo) {
     // Nothing past what was sent can have arrived.
-    if (upTo >= sendSeq) return;
+    if (upTo >= sendSeq || upTo < firstSentSeq || sentPackets.empty()) return;
+    // The newest packet it covers times the round trip, unless one of them
+    // went twice (which copy arrived is unknown).
+    bool timed = true;
+    int64_t sentAt = -1;
     while (!sentPackets.empty() && firstSentSeq <= upTo) {
+        sentAt = sentTimes.front();
+        timed = timed && sentAt >= 0;
         sentPackets.pop_front();
+        sentTimes.pop_front();
         ++firstSentSeq;
     }
+    int64_t now = Now();
+    if (timed) SampleRoundTrip(now - sentAt);
+    peerAcks = true;
+    retransmitTime = now;
+    retransmitBackoff = 0;
     // A packet the peer has is no longer waiting to go.
     while (!sendQueue.empty() && sendQueue.front() < firstSentSeq) sendQueue.pop_front();
 }
@@ -309,6 +354,7 @@ void Link::Update() {
         uint32_t upTo = recvSeq - 1;
         SendControl(kAck, &upTo, 1);
     }
+    Retransmit(now);
     if (requestResends && (recvSeq > 1 || !heldPackets.empty()) && double(now - lastReceiveTime) > rtt * 2 + 50 &&
         lastResendRequestTime < now - 500) {
         Log("Rel", services.debugRel, "Asking " + Print() + " to send packets #" + std::to_string(recvSeq) + "+ again.");
@@ -335,7 +381,8 @@ void Link::Update() {
 
 void Link::ResendKept(size_t count) {
     if (destroyed) return;
-    for (size_t i = 0; i < count && i < sentPackets.size(); ++i) SendRaw(sentPackets[i].data(), sentPackets[i].size());
+    for (size_t i = 0; i < count && i < sentPackets.size(); ++i)
+        if (SendRaw(sentPackets[i].data(), sentPackets[i].size())) sentTimes[i] = -1;
 }
 
 void Link::Destroy(bool sendLeaving, uint32_t frame) {
@@ -345,12 +392,19 @@ void Link::Destroy(bool sendLeaving, uint32_t frame) {
     }
     Log("State", services.debugState, "Closing " + Print());
     if (sendLeaving) {
+        // A parting link acknowledges what arrived, so that the peer stops
+        // waiting on it (its last message may be what ends this link).
+        if (ackDue && recvSeq > 0) {
+            uint32_t upTo = recvSeq - 1;
+            SendControl(kAck, &upTo, 1);
+        }
         uint8_t leaving[5] = {kLeaving};
         Write32(leaving + 1, frame);
         Send(leaving, sizeof leaving);
     }
     destroyed = true;
     sentPackets.clear();
+    sentTimes.clear();
     sendQueue.clear();
     heldPackets.clear();
     heldBytes = 0;

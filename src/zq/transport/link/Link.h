@@ -41,7 +41,13 @@ constexpr size_t kHoldBytes = 256 * 1024;      // held bytes per link
 constexpr size_t kMessageLimit = 1024 * 1024;  // a message under way
 constexpr uint32_t kAnswerBurst = 64;          // packets one resend request draws
 constexpr int kResendsPerSecond = 256;
-constexpr int64_t kAckIntervalMs = 100;
+constexpr int64_t kAckIntervalMs = 20;
+// A peer that acknowledges and then stays silent on a kept packet lost it
+// (or its acknowledgement): the oldest kept packets go again after the
+// retransmission time-out, estimated from the acknowledgements' round trips
+// and doubled on each try without progress.
+constexpr uint32_t kRetransmitBurst = 8;
+constexpr int64_t kRetransmitMinMs = 50, kRetransmitMaxMs = 2000, kRetransmitUnmeasuredMs = 500;
 constexpr int kAttMax = 10;
 
 // The checks both peers compute: the complement-free reflected CRC-32 as a
@@ -90,6 +96,8 @@ public:
     // Sends the oldest kept packets again as they went (at most `count`):
     // a joiner's auth, which no one can ask for.
     void ResendKept(size_t count);
+    // How long a kept packet waits for its acknowledgement before it goes again.
+    int64_t RetransmitTimeout() const;
     // Releases everything the link holds; with `sendLeaving` the leaving
     // packet (244, frame) goes out first.
     void Destroy(bool sendLeaving, uint32_t frame);
@@ -122,6 +130,9 @@ public:
     // Every packet numbered from firstSentSeq on, in sequence order, until
     // acknowledged; the send queue names those whose hand-over failed.
     std::deque<Bytes> sentPackets;
+    // Beside each kept packet: when it was first handed over, -1 once it
+    // went again (its acknowledgement then times nothing).
+    std::deque<int64_t> sentTimes;
     uint32_t firstSentSeq = 0;
     std::deque<uint32_t> sendQueue;
     int64_t lastGapRequestSeq = -1;   // so that a lost packet 0 is asked for
@@ -142,6 +153,13 @@ public:
     int resendsInWindow = 0;
     uint32_t resendNext = 0, resendEnd = 0;   // answers the budget held back
 
+    // Retransmission: only to a peer that has acknowledged (one that never
+    // does gets only what it asks for).
+    bool peerAcks = false;
+    double ackRtt = -1, ackRttVariation = 0;   // smoothed, from acknowledgements
+    int64_t retransmitTime = 0;                // since when the oldest kept packet waits
+    int retransmitBackoff = 0;
+
 private:
     bool ReadData(const uint8_t* data, size_t n, bool held);
     void TakeHeld();
@@ -150,6 +168,8 @@ private:
     void AnswerResend(uint32_t from, uint32_t count);
     void ContinueResends();
     void Acknowledged(uint32_t upTo);
+    void SampleRoundTrip(int64_t ms);
+    void Retransmit(int64_t now);
     void SendControl(uint8_t id, const uint32_t* words, int count);
     void Log(const char* category, bool on, const std::string& text) const;
     std::string Dump(const uint8_t* data, size_t n) const;

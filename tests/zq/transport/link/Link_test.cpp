@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -205,6 +206,74 @@ TEST(LinkWire, ASpoofedResendRequestDrawsOneBoundedBurst) {
     EXPECT_LE(r.sent.size(), 256u);
 }
 
+// A peer that acknowledges and then falls silent on a kept packet gets it
+// again after the time-out its acknowledgements' round trip sets, doubled
+// on each try without progress up to the ceiling; a peer that never
+// acknowledged gets only what it asks for.
+TEST(LinkWire, KeptPacketsGoAgainWhenTheirAcknowledgementIsLate) {
+    Bytes m = {1, 2, 3};
+    const Bytes ack0 = Of({173, 0, 0, 0, 0});
+    std::vector<int64_t> resentAt;
+    for (bool acknowledges : {true, false}) {
+        Recorder r;
+        Link link(r.services, true, 0, "h", 1);
+        link.Send(m.data(), 3);
+        r.now = 30;
+        if (acknowledges) link.Handle(ack0.data(), ack0.size());
+        r.now = 40;
+        link.Send(m.data(), 3);
+        const Bytes second = r.sent.back();
+        for (r.now = 41; r.now <= 10000; ++r.now) {
+            size_t before = r.sent.size();
+            link.Update();
+            for (size_t i = before; i < r.sent.size(); ++i) {
+                if (!acknowledges) ADD_FAILURE() << "sent again unasked at " << r.now;
+                EXPECT_EQ(r.sent[i], second);   // the oldest kept packet, as it went
+                resentAt.push_back(r.now);
+            }
+        }
+    }
+    // One sample of 30 ms: the first try 30 + 4 * 15 ms after the send.
+    ASSERT_GE(resentAt.size(), 6u);
+    EXPECT_EQ(resentAt[0], 40 + 91);
+    for (size_t i = 1; i < resentAt.size(); ++i) {
+        int64_t gap = resentAt[i] - resentAt[i - 1], before = i > 1 ? resentAt[i - 1] - resentAt[i - 2] : 91;
+        EXPECT_EQ(gap, std::min<int64_t>(2 * (before - 1), zqlink::kRetransmitMaxMs) + 1) << i;
+    }
+}
+
+// The receiving side: a copy of what it already took in is acknowledged
+// again (its sender missed the acknowledgement), and a link that parts
+// acknowledges what arrived before its leaving packet.
+TEST(LinkWire, CopiesAndPartingAreAcknowledged) {
+    Recorder peer, r;
+    Link sender(peer.services, true, 0, "h", 1);
+    Link link(r.services, true, 0, "h", 1);
+    link.controller = zqlink::kControllerCurrent;
+    Bytes m = {4};
+    sender.Send(m.data(), 1);
+    link.Handle(peer.sent[0].data(), peer.sent[0].size());
+    r.now = 100;
+    link.Update();
+    EXPECT_EQ(r.sent.back(), Of({173, 0, 0, 0, 0}));
+    size_t before = r.sent.size();
+    r.now = 200;
+    link.Update();
+    EXPECT_EQ(r.sent.size(), before);   // nothing new, nothing to say
+    link.Handle(peer.sent[0].data(), peer.sent[0].size());
+    link.Update();
+    ASSERT_EQ(r.sent.size(), before + 1);
+    EXPECT_EQ(r.sent.back(), Of({173, 0, 0, 0, 0}));
+
+    sender.Send(m.data(), 1);
+    link.Handle(peer.sent[1].data(), peer.sent[1].size());
+    r.sent.clear();
+    link.Destroy(true, 9);
+    ASSERT_EQ(r.sent.size(), 2u);
+    EXPECT_EQ(r.sent[0], Of({173, 1, 0, 0, 0}));
+    EXPECT_EQ(r.sent[1][11], 244);
+}
+
 // What a peer can make a link hold: packets only so far ahead and so many
 // bytes, and a message only so long.
 TEST(LinkWire, HeldPacketsAndMessagesAreBounded) {
@@ -248,6 +317,7 @@ struct Road {
     std::unique_ptr<Recorder> side[2];
     std::unique_ptr<Link> link[2];
     bool dropNextFirstPacket = false;
+    int64_t dropOnce = -1;   // a sequence number whose first copy is lost
 
     Road(uint32_t seed, double d, double c, double bad, int64_t base, int64_t spread)
         : random(seed), drop(d), copy(c), damage(bad), delay(base), jitter(spread) {
@@ -267,6 +337,10 @@ struct Road {
     void Launch(int to, Bytes bytes) {
         if (dropNextFirstPacket && bytes[0] == zqlink::kData && zqlink::Read32(&bytes[1]) == 0) {
             dropNextFirstPacket = false;
+            return;
+        }
+        if (bytes[0] == zqlink::kData && int64_t(zqlink::Read32(&bytes[1])) == dropOnce) {
+            dropOnce = -1;
             return;
         }
         if (Roll() < drop) return;
@@ -335,6 +409,23 @@ TEST(LinkRoad, TheLossOfPacketZeroRecovers) {
     road.link[0]->Send(m.data(), 3);
     road.Run(2000);
     EXPECT_EQ(road.side[1]->messages.size(), 2u);
+}
+
+// The last packet lost with nothing after it: its sender sends it again
+// long before the receiver's resend request after half a second's silence.
+TEST(LinkRoad, ALostLastPacketGoesAgainBeforeTheSilenceRequest) {
+    Road road(6, 0, 0, 0, 10, 0);
+    Bytes m = {5, 6};
+    for (int i = 0; i < 3; ++i) {
+        road.link[0]->Send(m.data(), 2);
+        road.Run(40);
+    }
+    road.dropOnce = 3;
+    road.link[0]->Send(m.data(), 2);
+    int64_t sent = road.now;
+    while (road.side[1]->messages.size() < 4 && road.now < sent + 2000) road.Run(5);
+    EXPECT_EQ(road.side[1]->messages.size(), 4u);
+    EXPECT_LT(road.now - sent, 200);
 }
 
 TEST(LinkRoad, KeptPacketsStayBoundedOverTenMinutes) {
