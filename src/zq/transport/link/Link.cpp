@@ -279,7 +279,7 @@ void Link::SampleRoundTrip(int64_t ms) {
 
 int64_t Link::RetransmitTimeout() const {
     double base = ackRtt < 0 ? double(kRetransmitUnmeasuredMs) : ackRtt + 4 * ackRttVariation;
-    base = std::max(base, double(kRetransmitMinMs));
+    base = std::min(std::max(base, double(kRetransmitMinMs)), double(kRetransmitMaxMs));
     return std::min(int64_t(base) << retransmitBackoff, kRetransmitMaxMs);
 }
 
