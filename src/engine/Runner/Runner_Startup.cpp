@@ -278,13 +278,16 @@ void InitKSLFunctions() {
 
 bool Startup_PrepareAndRun() {
     // Both generators start every pass from the same seed, so a game run twice
-    // in one process draws the same numbers as a fresh process does.
+    // in one process draws the same numbers as a fresh process does. The
+    // engine's is seeded once the game data is read: naming each extension
+    // package's temporary folder draws from it, and those draws are not the
+    // game's, whose numbers stay the same whatever packages it declares.
     std::srand(2101988);
-    Random_SetSeed(2101988);
     if (!LoadGameData()) {
         ReportGameDataFailure();
         return false;
     }
+    Random_SetSeed(2101988);
     Variable_InitGlobalVarFlags();
     Progress("PrepareGame()\n");
     if (!PrepareGame()) return false;

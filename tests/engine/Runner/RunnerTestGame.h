@@ -33,10 +33,12 @@
 namespace runnertest {
 
 // A game file: the header (rooms in order 0..n-1), the game's named
-// constants (name, value text) when there are any, and one ROOM chunk whose
+// constants (name, value text) when there are any, `packages` extension
+// packages without files when there are any, and one ROOM chunk whose
 // rooms run compiled code `creationCodes[i]` (-1: none) when they start.
 inline std::vector<uint8_t> BuildGame(const std::vector<int>& creationCodes, HeaderFields h = HeaderFields{},
-                                      const std::vector<std::pair<std::string, std::string>>& constants = {}) {
+                                      const std::vector<std::pair<std::string, std::string>>& constants = {},
+                                      uint32_t packages = 0) {
     FormBytes f;
     f.BeginForm();
     h.rooms.clear();
@@ -56,7 +58,17 @@ inline std::vector<uint8_t> BuildGame(const std::vector<int>& creationCodes, Hea
         WriteConstantList(f, texts);
         f.EndChunk(optn);
     }
-
+    if (packages > 0) {
+        const uint32_t extn = f.BeginChunk("EXTN");
+        f.U32(packages);
+        const uint32_t table = f.Size();
+        f.Zero(4 * packages);
+        for (uint32_t i = 0; i < packages; ++i) {
+            f.PatchU32(table + 4 * i, f.Size());
+            f.Zero(16);  // no folder, name or class name; no files
+        }
+        f.EndChunk(extn);
+    }
     WriteRooms(f, creationCodes);
     f.EndForm();
     return f.bytes;

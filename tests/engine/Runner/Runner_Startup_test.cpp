@@ -46,8 +46,8 @@ std::vector<std::string>& Steps() {
 }
 void RecordStep(const char* name) { Steps().push_back(name); }
 
-std::string WriteGame(const std::string& path, const std::vector<int>& codes) {
-    const std::vector<uint8_t> bytes = BuildGame(codes);
+std::string WriteGame(const std::string& path, const std::vector<int>& codes, uint32_t packages = 0) {
+    const std::vector<uint8_t> bytes = BuildGame(codes, HeaderFields{}, {}, packages);
     TempSandbox::WriteFile(path, std::string(bytes.begin(), bytes.end()));
     return path;
 }
@@ -351,23 +351,29 @@ TEST_F(StartupTest, AGameStartedHeadlessEndsWithExitCodeZeroAtItsFirstRoom) {
     EXPECT_EXIT(RunMain({"-headless", "-game", game}), ::testing::ExitedWithCode(0), "creation code 0\n$");
 }
 
+// Reading extension packages draws their temporary folder names from the
+// generator; the game's numbers are the same with or without them.
 TEST_F(StartupTest, EveryPassStartsTheGeneratorFromTheSameSeed) {
-    const std::string game = WriteGame(box.program + "game.kdat", {0});
-    static uint32_t first[2];
-    static int pass;
-    pass = 0;
-    Handler() = [](int) {
-        first[pass++] = Random_NextUInt32();
-        PendingRoomCode = ROOM_CODE_END_GAME;
-    };
-    Random_SetSeed(77);  // whatever an earlier run left
-    ASSERT_EQ(RunMain({"-game", game}), 0);
-    Random_NextUInt32();
-    ASSERT_EQ(RunMain({"-game", game}), 0);
-    ASSERT_EQ(pass, 2);
     Random_SetSeed(2101988);
-    EXPECT_EQ(first[0], Random_NextUInt32());
-    EXPECT_EQ(first[1], first[0]);
+    const uint32_t expected = Random_NextUInt32();
+    for (uint32_t packages : {0u, 2u}) {
+        SCOPED_TRACE(packages);
+        const std::string game = WriteGame(box.program + "game.kdat", {0}, packages);
+        static uint32_t first[2];
+        static int pass;
+        pass = 0;
+        Handler() = [](int) {
+            first[pass++] = Random_NextUInt32();
+            PendingRoomCode = ROOM_CODE_END_GAME;
+        };
+        Random_SetSeed(77);  // whatever an earlier run left
+        ASSERT_EQ(RunMain({"-game", game}), 0);
+        Random_NextUInt32();
+        ASSERT_EQ(RunMain({"-game", game}), 0);
+        ASSERT_EQ(pass, 2);
+        EXPECT_EQ(first[0], expected);
+        EXPECT_EQ(first[1], expected);
+    }
 }
 
 // Headless, nobody answers a dialog: each answers Cancel or No at once,
