@@ -48,9 +48,8 @@ Split Arrange(int count, const ExternalArgument* args) {
 // One call for either result kind; only the return register differs.
 template <class Result>
 Result Call(void* function, int count, const ExternalArgument* args) {
-    using Mixed = Result (*)(const char*, const char*, const char*, const char*, double, double, double, double);
-    using Reals = Result (*)(double, double, double, double, double, double, double, double, double, double, double,
-                             double, double, double, double, double);
+    using Mixed = ExternalMixedFunction<Result>;
+    using Reals = ExternalRealsFunction<Result>;
     Split s = Arrange(count, args);
     const double* d = s.reals;
     if (s.anyText)

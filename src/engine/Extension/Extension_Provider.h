@@ -4,12 +4,13 @@
 //
 // A provider is asked before any file is looked for, by the file name as it
 // was declared ("Steamworks.ksl.dll"). It hands out its functions by export
-// name, and each must have the signature a library export would have (see
-// platform/ExternalLibrary.h): every real a double, every text a
-// const char*, at most 4 arguments when any is a text, at most 16 reals
-// otherwise, and a double or a const char* result (null: a string without
-// text). An export whose name contains "RegisterCallbacks" is called once,
-// as soon as it is bound, with the four callbacks below.
+// name: every real a double, every text a const char*, at most 4
+// arguments when any is a text, at most 16 reals otherwise, and a double or
+// a const char* result (null: a string without text). Each is handed out
+// as ExternalLibrary_Entry<&function>() (platform/ExternalLibrary.h), the
+// type the engine calls it through. An export whose name contains
+// "RegisterCallbacks" is an ExtensionRegisterCallbacks, called once, as
+// soon as it is bound, with the four callbacks below.
 //
 // Registering a provider:
 //

@@ -18,6 +18,7 @@
 #include "engine/Run/TestGame.h"
 #include "engine/Runner/HexFixture.h"
 #include "kdat/Kdat.h"
+#include "platform/ExternalLibrary.h"
 #include "support/BuildPaths.h"
 #include "support/OneUnitLink.h"
 #include "support/ScriptCall.h"
@@ -203,10 +204,10 @@ void* FindSteamFunction(const char* name) {
         void* function;
     };
     static const Export kExports[] = {
-        {"steam_net_update", reinterpret_cast<void*>(&Update)},
-        {"steam_net_init_cpp_pre", reinterpret_cast<void*>(&InitPre)},
-        {"int64_combine_string", reinterpret_cast<void*>(&Combine)},
-        {"_steam_user_set_played_with@16", reinterpret_cast<void*>(&PlayedWith)},  // only decorated
+        {"steam_net_update", ExternalLibrary_Entry<&Update>()},
+        {"steam_net_init_cpp_pre", ExternalLibrary_Entry<&InitPre>()},
+        {"int64_combine_string", ExternalLibrary_Entry<&Combine>()},
+        {"_steam_user_set_played_with@16", ExternalLibrary_Entry<&PlayedWith>()},  // only decorated
     };
     for (const Export& e : kExports)
         if (std::strcmp(e.name, name) == 0) return e.function;
@@ -271,9 +272,8 @@ TEST_F(ProviderTest, WithoutItsLibraryEveryCallAnswersZero) {
 }
 
 TEST_F(ProviderTest, TheReservedPackageIsNeverBound) {
-    const ExtensionProvider reserved = {"reserved.dll", [](const char*) -> void* {
-                                            return reinterpret_cast<void*>(&Update);
-                                        }};
+    const ExtensionProvider reserved = {"reserved.dll",
+                                        [](const char*) -> void* { return ExternalLibrary_Entry<&Update>(); }};
     ExtensionProvider_Register(&reserved);
     ASSERT_TRUE(Load(LoadHexFixture("extn.hex"))) << GameData_LastError();
     ASSERT_TRUE(Extension_Prepare());
