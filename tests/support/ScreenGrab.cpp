@@ -10,6 +10,24 @@ struct ScreenGrab::Connection {
     Display* display = nullptr;
 };
 
+namespace {
+
+// A window can close between two requests about it (the game ends while
+// the test looks for it): the failed request then answers "nothing", where
+// Xlib's default handler would end the test's whole process.
+int ScreenGrab_IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+class ScreenGrab_QuietErrors {
+public:
+    ScreenGrab_QuietErrors() : previous_(XSetErrorHandler(ScreenGrab_IgnoreError)) {}
+    ~ScreenGrab_QuietErrors() { XSetErrorHandler(previous_); }
+
+private:
+    int (*previous_)(Display*, XErrorEvent*);
+};
+
+}  // namespace
+
 ScreenGrab::ScreenGrab() : connection_(new Connection{XOpenDisplay(nullptr)}) {}
 
 ScreenGrab::~ScreenGrab() {
@@ -22,6 +40,7 @@ std::vector<uint32_t> ScreenGrab::Grab(int x, int y, int width, int height) cons
     std::vector<uint32_t> pixels;
     Display* d = connection_->display;
     if (!d || width <= 0 || height <= 0) return pixels;
+    const ScreenGrab_QuietErrors quiet;
     XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, width, height, AllPlanes, ZPixmap);
     if (!image) return pixels;
     pixels.reserve(static_cast<size_t>(width) * height);
@@ -35,6 +54,7 @@ std::vector<uint32_t> ScreenGrab::Grab(int x, int y, int width, int height) cons
 bool ScreenGrab::WindowOf(int pid, int* x, int* y, int* width, int* height) const {
     Display* d = connection_->display;
     if (!d) return false;
+    const ScreenGrab_QuietErrors quiet;
     const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", True);
     if (pidAtom == 0) return false;
     Window root = 0, parent = 0, *children = nullptr;
@@ -54,7 +74,7 @@ bool ScreenGrab::WindowOf(int pid, int* x, int* y, int* width, int* height) cons
                     XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable;
             if (found) {
                 Window child = 0;
-                XTranslateCoordinates(d, children[i], root, 0, 0, x, y, &child);
+                found = XTranslateCoordinates(d, children[i], root, 0, 0, x, y, &child);
                 *width = a.width;
                 *height = a.height;
             }
