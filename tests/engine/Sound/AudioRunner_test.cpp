@@ -194,6 +194,8 @@ TEST(AudioRunnerDeathTest, WithoutADeviceTheGameRunsSilent) {
                     if (line.find("AL") != std::string::npos || line.find("rror") != std::string::npos) ++audioLines;
                 }
                 std::fprintf(stderr, "%s", console.text.c_str());
+                // What a failed run had, beside its console: which of the three missed.
+                std::fprintf(stderr, "exit code %d, %d frames, %d audio lines\n", code, frames, audioLines);
                 silent = code == 0 && frames == 30 && audioLines == 1;
             }
             std::exit(silent ? 0 : 1);
