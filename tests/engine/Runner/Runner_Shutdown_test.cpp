@@ -79,6 +79,7 @@ TEST(Shutdown, TheWindowIsDestroyedOnlyWhenItExists) {
 
 // The shutdown prints the debug overlay's run statistics on the debug console.
 TEST(Shutdown, TheFrameRateStatisticsArePrintedOnTheDebugConsole) {
+    RunnerTestState state;  // the installed services go again with it
     Runner_InstallServices();
     ASSERT_EQ(g_RunnerHooks.printFpsStats, DebugOverlay_PrintFpsStats);
     const DebugOverlayStats stats = DebugOverlay_GetStats();

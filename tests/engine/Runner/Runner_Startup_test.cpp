@@ -121,6 +121,7 @@ TEST_F(StartupTest, InitialisationRunsItsStepsInOrderAndResetsTheRunState) {
     EXPECT_EQ(Health, 100.0);
     EXPECT_EQ(CursorSprite, -1);
     RunState_Free();
+    Builtin_FreeTable();  // what the steps registered, as a pass's shutdown would
 }
 
 TEST_F(StartupTest, BuiltInsAreRegisteredOncePerPassIntoAnEmptyTable) {
