@@ -2,10 +2,14 @@
 // under an allocation budget: a parse makes at most two objects per byte of
 // text and a few more (an array is three: itself, its element store and
 // its companion; "[]" is two bytes), and the collector then gives every
-// one back, so no input leaves memory behind.
+// one back, so no input leaves memory behind. JSON.parse reads plain texts
+// itself: what it gives must be what json-c's tree gives.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "../tests/engine/Javascript/JsonValueDump.h"
 
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
@@ -33,6 +37,12 @@ void StartRuntimeOnce() {
     Object_CollectGarbage();
 }
 
+void ClearError() {
+    JS_ResetExceptionState();
+    g_ErrorAborting = false;
+    g_ErrorOccurred = false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -42,13 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int before = ObjectTable_Count();
     ScriptValue result;
     ScriptValue_InitUndefined(&result);
-    JS_JsonParseText(text.data(), static_cast<int32_t>(size), &result);
+    const bool read = JS_JsonParseText(text.data(), static_cast<int32_t>(size), &result);
     const int made = ObjectTable_Count() - before;
     if (made > 2 * static_cast<int>(size) + 4) __builtin_trap();
+    ClearError();
+    ScriptValue tree;
+    ScriptValue_InitUndefined(&tree);
+    if (JS_JsonParseTextWithJsonC(text.data(), static_cast<int32_t>(size), &tree) != read) __builtin_trap();
+    if (ObjectTable_Count() - before != 2 * made) __builtin_trap();
+    if (JsonValueDump(result) != JsonValueDump(tree)) __builtin_trap();
     ScriptValue_Free(&result);
-    JS_ResetExceptionState();
-    g_ErrorAborting = false;
-    g_ErrorOccurred = false;
+    ScriptValue_Free(&tree);
+    ClearError();
     Object_CollectGarbage();
     if (ObjectTable_Count() != before) __builtin_trap();
     return 0;

@@ -14,6 +14,9 @@ extern json_object* (*g_JSValueToJson)(const ScriptValue* value);
 void JS_JsonToValue(json_object* node, ScriptValue* result);
 // JSON.parse of a text into result; false when it threw a SyntaxError.
 bool JS_JsonParseText(const char* text, int32_t length, ScriptValue* result);
+// The same through json-c's tree alone, which JS_JsonParseText takes for
+// every text its direct reader leaves (tests compare the two).
+bool JS_JsonParseTextWithJsonC(const char* text, int32_t length, ScriptValue* result);
 
 void JS_InitRegExpObject();
 void JS_InitJsonObject();

@@ -4,6 +4,8 @@
 
 #include "Function/Function_Json.h"
 #include "engine/Javascript/JsStandardFixture.h"
+#include "engine/Javascript/JsonValueDump.h"
+#include "Object/VXObjectBase.h"
 
 using namespace jsfix;
 
@@ -64,6 +66,49 @@ TEST_F(JS_Json, ParseErrors) {
     for (const char* bad : {"{", "[1,", "{\"a\" 1}", ""}) {
         Parse(bad);
         EXPECT_EQ(Thrown(), "SyntaxError: JSON.parse - error parsing input data") << bad;
+    }
+}
+
+// JSON.parse reads plain texts itself and leaves the rest to json-c: either
+// way a text must give what json-c's tree gives, the same values, members in
+// the same order, the same number of objects made, the same error.
+TEST_F(JS_Json, ParseGivesWhatJsonCGives) {
+    std::string deep(20, '['), deeper(21, '[');
+    deep += "1" + std::string(20, ']');
+    deeper += "1" + std::string(21, ']');
+    const std::string texts[] = {
+        "{\"id\":7,\"name\":\"item 7\",\"score\":1.75,\"tags\":[1,2,3],\"on\":true,\"off\":false,\"none\":null}",
+        "[[],{},[{}],{\"a\":[]},\"\",[[[\"x\"]]]]",
+        // A repeated key keeps its first place and takes the last value.
+        "{\"a\":{\"x\":1},\"b\":2,\"a\":[3],\"\":4}",
+        "\"q\\\" b\\\\ s\\/ \\b\\f\\n\\r\\t \\u0041\\u00e9\\u07ff\\u0800\\uFFFF\"",
+        "\"raw \xc3\xa9 and a stray \xff byte\"",
+        "{\"k\\u00e9y\\n\":\"v\"}",
+        "[0,-0,-0.0,1.5,1e3,1E-3,2e+2,2147483647,2147483648,-2147483648,-2147483649]",
+        "[123456789012345678,-123456789012345678,0.1,5e-324,1.7976931348623157e308,4.9e-300]",
+        " \t\n\r[ 1 ,\t2 ,\n{ \"a\" :\r3 } ] \r\n",
+        "7", "-12", "3.25", "true", "null", "\"s\"",
+        deep, deeper,
+        // Texts json-c alone decides.
+        "[1,]", "{\"a\":1,}", "00", "-01", "1.", "1E400", "1e-400", "1234567890123456789", "9223372036854775808",
+        "18446744073709551616", "\"\\ud83d\\ude00\"", "\"a\\u0000b\"", "\"tab\tin\"", "\f[1]", "TRUE", "[1]x", "1 x",
+        "{", "[1,", "{\"a\" 1}", "", "[", "'a'", "NaN", "[1] 2",
+    };
+    for (const std::string& text : texts) {
+        const int32_t length = static_cast<int32_t>(text.size());
+        ScriptValue direct = Undefined(), tree = Undefined();
+        const int before = ObjectTable_Count();
+        const bool directOk = JS_JsonParseText(text.c_str(), length, &direct);
+        const std::string directThrew = Thrown();
+        const int directMade = ObjectTable_Count() - before;
+        const bool treeOk = JS_JsonParseTextWithJsonC(text.c_str(), length, &tree);
+        const std::string treeThrew = Thrown();
+        EXPECT_EQ(directOk, treeOk) << text;
+        EXPECT_EQ(directThrew, treeThrew) << text;
+        EXPECT_EQ(directMade, ObjectTable_Count() - before - directMade) << text;
+        EXPECT_EQ(JsonValueDump(direct), JsonValueDump(tree)) << text;
+        ScriptValue_Free(&direct);
+        ScriptValue_Free(&tree);
     }
 }
 
