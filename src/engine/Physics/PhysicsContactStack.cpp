@@ -1,6 +1,6 @@
 #include "Physics/PhysicsContactStack.h"
 
-#include <algorithm>
+#include <utility>
 
 #include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
@@ -22,14 +22,21 @@ size_t PairHash(const b2Fixture* a, const b2Fixture* b) {
 }
 }  // namespace
 
-void PhysicsContactRecord::AddManifold(const b2Manifold& manifold, const b2WorldManifold& world) {
+void PhysicsContactRecord::AddManifold(const b2Manifold& manifold, const PhysicsContactPlacement& placement) {
     if (manifoldCount >= kMaxManifolds) {
         g_DebugConsole.Output("WARNING: Too many manifolds in collision\n");
         return;
     }
     manifolds[manifoldCount] = manifold;
-    worldManifolds[manifoldCount] = world;
+    placements[manifoldCount] = placement;
     manifoldCount++;
+}
+
+b2WorldManifold PhysicsContactRecord::WorldManifold(int32_t i) const {
+    const PhysicsContactPlacement& p = placements[i];
+    b2WorldManifold world;
+    world.Initialize(&manifolds[i], p.transformA, p.radiusA, p.transformB, p.radiusB);
+    return world;
 }
 
 int32_t PhysicsContactRecord::PointCount() const {
@@ -80,10 +87,17 @@ void PhysicsContactStack::ClearIndex() {
     indexUsed_ = 0;
 }
 
-void PhysicsContactStack::Add(b2Fixture* a, b2Fixture* b, const b2Manifold& manifold, const b2WorldManifold& world) {
+void PhysicsContactStack::Add(b2Fixture* a, b2Fixture* b, const b2Manifold& manifold,
+                              const PhysicsContactPlacement& placement) {
     const auto [low, high] = PairOf(a, b);
-    if (IndexSlot* found = FindSlot(low, high)) {
-        records_[found->record].AddManifold(manifold, world);
+    int32_t at = -1;
+    if (next_ < count_ && PairOf(records_[next_].fixtureA, records_[next_].fixtureB) == std::make_pair(low, high))
+        at = next_;
+    else if (IndexSlot* found = FindSlot(low, high))
+        at = found->record;
+    if (at >= 0) {
+        records_[at].AddManifold(manifold, placement);
+        next_ = at + 1;
         return;
     }
     if (count_ == capacity_) {
@@ -95,10 +109,12 @@ void PhysicsContactStack::Add(b2Fixture* a, b2Fixture* b, const b2Manifold& mani
     r.manifoldCount = 0;
     r.fixtureA = a;
     r.fixtureB = b;
-    r.AddManifold(manifold, world);
+    r.AddManifold(manifold, placement);
+    next_ = count_;
 }
 
 void PhysicsContactStack::Forget(const b2Fixture* fixture) {
+    if (count_ == 0) return;  // and the index is empty: a room's bodies going one by one
     for (IndexSlot& slot : index_)
         if (slot.record >= 0 && (slot.a == fixture || slot.b == fixture)) slot.record = -2;
     for (int32_t i = 0; i < count_; i++) {
@@ -107,21 +123,16 @@ void PhysicsContactStack::Forget(const b2Fixture* fixture) {
     }
 }
 
-bool PhysicsContactStack::Pop(PhysicsContactRecord* out) {
-    if (count_ == 0) return false;
-    const PhysicsContactRecord& top = records_[--count_];
-    out->manifoldCount = top.manifoldCount;
-    out->fixtureA = top.fixtureA;
-    out->fixtureB = top.fixtureB;
-    std::copy(top.manifolds, top.manifolds + top.manifoldCount, out->manifolds);
-    std::copy(top.worldManifolds, top.worldManifolds + top.manifoldCount, out->worldManifolds);
+PhysicsContactRecord* PhysicsContactStack::Pop() {
+    if (count_ == 0) return nullptr;
+    PhysicsContactRecord* top = &records_[--count_];
     if (count_ == 0) {
         ClearIndex();
-    } else if (out->fixtureA && out->fixtureB) {
-        const auto [low, high] = PairOf(out->fixtureA, out->fixtureB);
+    } else if (top->fixtureA && top->fixtureB) {
+        const auto [low, high] = PairOf(top->fixtureA, top->fixtureB);
         if (IndexSlot* found = FindSlot(low, high)) found->record = -2;
     }
-    return true;
+    return top;
 }
 
 // ---- Listener and filter ------------------------------------------------------------------

@@ -12,17 +12,29 @@ class b2Contact;
 class b2Fixture;
 class CPhysicsWorldClass;
 
+// Where a contact's two bodies stood when its manifold was taken, in the
+// contact's own order of fixtures: enough to make its world manifold.
+struct PhysicsContactPlacement {
+    b2Transform transformA, transformB;
+    float radiusA, radiusB;
+};
+
 // One fixture pair: one manifold per library step it touched in, at most 8.
+// A world manifold is made only when a collision event asks for its points:
+// most contacts are never asked, and every one is recorded each step.
 struct PhysicsContactRecord {
     static constexpr int kMaxManifolds = 8;
     int32_t manifoldCount = 0;
     b2Fixture* fixtureA = nullptr;  // null once the fixture is gone
     b2Fixture* fixtureB = nullptr;
     b2Manifold manifolds[kMaxManifolds];
-    b2WorldManifold worldManifolds[kMaxManifolds];
+    PhysicsContactPlacement placements[kMaxManifolds];
 
-    void AddManifold(const b2Manifold& manifold, const b2WorldManifold& world);
+    void AddManifold(const b2Manifold& manifold, const PhysicsContactPlacement& placement);
     int32_t PointCount() const;
+    // The world manifold of manifold i, as the library made it when the
+    // manifold was taken.
+    b2WorldManifold WorldManifold(int32_t i) const;
 };
 
 // Records pushed and popped at the top; the block grows by 10 records. Each
@@ -36,11 +48,12 @@ public:
     PhysicsContactStack& operator=(const PhysicsContactStack&) = delete;
 
     // Appends to the pair's record, or pushes a new one.
-    void Add(b2Fixture* a, b2Fixture* b, const b2Manifold& manifold, const b2WorldManifold& world);
+    void Add(b2Fixture* a, b2Fixture* b, const b2Manifold& manifold, const PhysicsContactPlacement& placement);
+    // Clears the fixture from the records on the stack (not from a popped one).
     void Forget(const b2Fixture* fixture);
-    // Copies the top record out (its manifolds up to its count) and pops
-    // it; false when empty.
-    bool Pop(PhysicsContactRecord* out);
+    // Pops the top record, null when empty. It stays where it was, valid
+    // until the next Add, so its events run without a copy.
+    PhysicsContactRecord* Pop();
     int32_t Count() const { return count_; }
     int32_t Capacity() const { return capacity_; }
     const PhysicsContactRecord& At(int32_t i) const { return records_[i]; }
@@ -58,6 +71,10 @@ private:
     void Index(const b2Fixture* a, const b2Fixture* b, int32_t record);
     void ClearIndex();
 
+    // Each library step reports a game step's contacts in much the same
+    // order as the one before: the record after the last one added to is
+    // tried before the index.
+    int32_t next_ = 0;
     std::vector<IndexSlot> index_;
     size_t indexUsed_ = 0;  // slots not free, gone ones included
     PhysicsContactRecord* records_ = nullptr;

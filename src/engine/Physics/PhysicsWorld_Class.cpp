@@ -269,20 +269,23 @@ void CPhysicsWorldClass::UpdateFixtureFilters() {
 // ---- Contacts and collision events --------------------------------------------------------
 
 void CPhysicsWorldClass::AddContact(b2Contact* contact) {
-    b2WorldManifold wm;
-    contact->GetWorldManifold(&wm);
-    contacts.Add(contact->GetFixtureA(), contact->GetFixtureB(), *contact->GetManifold(), wm);
+    b2Fixture* a = contact->GetFixtureA();
+    b2Fixture* b = contact->GetFixtureB();
+    const PhysicsContactPlacement placement{a->GetBody()->GetTransform(), b->GetBody()->GetTransform(),
+                                            a->GetShape()->m_radius, b->GetShape()->m_radius};
+    contacts.Add(a, b, *contact->GetManifold(), placement);
 }
 
 void CPhysicsWorldClass::ForgetFixture(const b2Fixture* fixture) {
     contacts.Forget(fixture);
-    if (dispatching.fixtureA == fixture) dispatching.fixtureA = nullptr;
-    if (dispatching.fixtureB == fixture) dispatching.fixtureB = nullptr;
+    if (!dispatching) return;
+    if (dispatching->fixtureA == fixture) dispatching->fixtureA = nullptr;
+    if (dispatching->fixtureB == fixture) dispatching->fixtureB = nullptr;
 }
 
 void CPhysicsWorldClass::DispatchCollisionEvents() {
-    while (contacts.Pop(&dispatching)) {
-        PhysicsContactRecord& r = dispatching;
+    while ((dispatching = contacts.Pop())) {
+        PhysicsContactRecord& r = *dispatching;
         if (!r.fixtureA || !r.fixtureB) continue;
         CInstance* a = InstanceOf(r.fixtureA);
         CInstance* b = InstanceOf(r.fixtureB);
@@ -295,7 +298,6 @@ void CPhysicsWorldClass::DispatchCollisionEvents() {
         }
         currentRecord = nullptr;
     }
-    dispatching = PhysicsContactRecord{};
 }
 
 bool CPhysicsWorldClass::TakesPart(const CInstance* inst) const {
@@ -328,16 +330,18 @@ bool LocatePoint(const PhysicsContactRecord& r, int32_t n, int32_t* manifold, in
 bool CPhysicsWorldClass::GetCollisionPoint(const CInstance* inst, int32_t n, float* x, float* y) const {
     int32_t m, p;
     if (!TakesPart(inst) || !LocatePoint(*currentRecord, n, &m, &p)) return false;
-    *x = currentRecord->worldManifolds[m].points[p].x / PixelToMetreScale;
-    *y = currentRecord->worldManifolds[m].points[p].y / PixelToMetreScale;
+    const b2WorldManifold world = currentRecord->WorldManifold(m);
+    *x = world.points[p].x / PixelToMetreScale;
+    *y = world.points[p].y / PixelToMetreScale;
     return true;
 }
 
 bool CPhysicsWorldClass::GetCollisionNormal(const CInstance* inst, int32_t n, float* x, float* y) const {
     int32_t m, p;
     if (!TakesPart(inst) || !LocatePoint(*currentRecord, n, &m, &p)) return false;
-    *x = currentRecord->worldManifolds[m].normal.x;
-    *y = currentRecord->worldManifolds[m].normal.y;
+    const b2WorldManifold world = currentRecord->WorldManifold(m);
+    *x = world.normal.x;
+    *y = world.normal.y;
     return true;
 }
 

@@ -47,7 +47,7 @@ class CPhysicsWorldClass {
 public:
     PhysicsContactStack contacts;
     PhysicsContactRecord* currentRecord = nullptr;
-    PhysicsContactRecord dispatching;  // the popped record whose events run
+    PhysicsContactRecord* dispatching = nullptr;  // the popped record whose events run
     b2World* world = nullptr;
     std::vector<PhysicsParticle> particles;
     ParticleSolver* particleSystem = nullptr;       // steps the particles

@@ -62,6 +62,23 @@ TEST_F(PhysicsContactsTest, ThreeLibraryStepsGiveOneEventOnEachWithEveryManifold
     EXPECT_EQ(Var(boxInst, "collision_x", 0), -12345) << "a point outside an event is not read";
 }
 
+TEST_F(PhysicsContactsTest, EachManifoldsPointsLieWhereTheBodiesStoodInItsLibraryStep) {
+    SetUpPair(90);  // three library steps of 1/90 s
+    SetVar(boxInst, "linear_velocity_x", 90);  // a pixel a library step
+    std::vector<float> middles;                // of each manifold's two points
+    onEvent = [&](CInstance* self) {
+        if (self != boxInst) return;
+        ASSERT_EQ(Var(self, "collision_points"), 6);
+        for (int m = 0; m < 3; m++)
+            middles.push_back(static_cast<float>(Var(self, "collision_x", 2 * m) + Var(self, "collision_x", 2 * m + 1)) / 2);
+    };
+    testgame::Frame();
+    ASSERT_EQ(middles.size(), 3u);
+    EXPECT_NEAR(middles[1] - middles[0], 1, 0.1);
+    EXPECT_NEAR(middles[2] - middles[1], 1, 0.1);
+    EXPECT_NEAR(middles[2], boxInst->x, 0.1) << "the last under the box as the step left it";
+}
+
 TEST_F(PhysicsContactsTest, APointPastTheCountIsNotRead) {
     SetUpPair(30);
     onEvent = [this](CInstance* self) {
