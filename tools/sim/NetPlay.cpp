@@ -18,6 +18,7 @@
 #include "zq/sessions/HostingJoiningStartingAndResetting.h"
 #include "zq/sessions/Lobby.h"
 #include "zq/transport/adapters/AdpKsl.h"
+#include "Support/Async_Request.h"
 #include "zq/transport/hub/HubConnection.h"
 #include "zq/transport/hub/PublicGames.h"
 #include "zq/transport/link/LinkList.h"
@@ -156,6 +157,10 @@ bool Net_Start(const NetOptions& options, NetClock::time_point deadline, std::st
     const bool host = Net_Hosts(options);
     HubSteps hub;
     LobbySteps lobby;
+    if (options.steam && !IsGlobal(kslVar_g_zq_has_steam)) {
+        *error = "Steam is unavailable (no broker answers at KESTRUNE_STEAM_BROKER)";
+        return false;
+    }
     if (options.role == NetOptions::Role::Hub) {
         ksl::SetGlobal(kslVar_g_zq_hub_url, ksl::Value(options.address.c_str()));
         ksl::SetGlobal(kslVar_g_zq_hub_port, options.port);
@@ -183,6 +188,8 @@ bool Net_Start(const NetOptions& options, NetClock::time_point deadline, std::st
             return false;
         }
         ksl::zq_net_update(nullptr, nullptr);
+        // Steam's lobby results arrive as asynchronous events.
+        if (options.steam) Async_ProcessRequests();
         if (Net_FlowActive()) break;
         if (options.role == NetOptions::Role::Hub) hub.Run(options);
         lobby.Run(options, host);

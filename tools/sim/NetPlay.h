@@ -21,6 +21,9 @@ struct NetOptions {
     // join the private game of hubName.
     enum class HubRole { HostPublic, JoinPublic, HostPrivate, JoinPrivate } hubRole = HubRole::HostPublic;
     std::string hubName;
+    // The hub's roles through Steam lobbies instead (the Steam broker that
+    // KESTRUNE_STEAM_BROKER names stands in for Steam).
+    bool steam = false;
     double timeoutSeconds = 60;  // the whole run's wall-clock limit
     int flowTimeoutMs = -1;      // g_zq_flow_timeout when 0 or more
     // The lobby's road to the flow: the joiner says "/ready 1" once it has

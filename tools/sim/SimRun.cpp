@@ -27,6 +27,8 @@
 #include "Run/Run_Main.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Services.h"
+#include "Extension/Extension_Provider.h"
+#include "platform/SteamWrapper.h"
 #include "Observe.h"
 #include "StandIn.h"
 #include "StateHash.h"
@@ -463,6 +465,8 @@ int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* er
     // its time-outs fall on the same steps in every run.
     const ksl::InputMapClock testClock = ksl::InputMap_GetClock();
     if (!testClock) ksl::InputMap_SetClock([] { return g_run ? g_run->step * (1000.0 / 60) : 0.0; });
+    // A test may have put a Steam extension of its own in place.
+    if (!ExtensionProvider_Find("Steamworks.ksl.dll")) SteamWrapper_Register();
     int started = Runner_Main(static_cast<int>(args.size()), argv.data());
     ksl::InputMap_SetClock(testClock);
     g_RandomizeClock = -1;

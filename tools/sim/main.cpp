@@ -23,7 +23,8 @@
 // waits for a silent peer before it drops it. "hub:address:port" goes
 // through the matchmaking hub there in the role --hub names: host-public,
 // join-public (the first listed game with a free slot), host-private:NAME
-// or join-private:NAME. --ready takes the lobby's road to the flow: each
+// or join-private:NAME; "steam" plays those roles through Steam lobbies
+// (the Steam broker that KESTRUNE_STEAM_BROKER names). --ready takes the lobby's road to the flow: each
 // side says "/ready 1" in the lobby and the host's lobby handler starts
 // the game once both are ready (without it the host starts the flow itself
 // once its joiner is in). --say TEXT sends one lobby line once both
@@ -34,7 +35,7 @@
 // ended; room <name>").
 //   gorvath-sim [--window] [--audio] [--print Object[n].var,global.var,...]
 //               [--write-playback file] [--first n]
-//               [--net host[:port]|join:address:port|hub:address:port] [--hub role]
+//               [--net host[:port]|join:address:port|hub:address:port|steam] [--hub role]
 //               [--net-timeout s] [--flow-timeout ms] [--ready] [--say text] [scenario.json]
 #include <unistd.h>
 
@@ -70,8 +71,13 @@ int PerturbedFrom(const sim::SimOptions& options) {
     return applies ? std::atoi(colon + 1) : -1;
 }
 
-// "host", "host:port", "join:address:port" or "hub:address:port".
+// "host", "host:port", "join:address:port", "hub:address:port" or "steam".
 bool ParseNet(const std::string& text, sim::NetOptions* net) {
+    if (text == "steam") {
+        net->role = sim::NetOptions::Role::Hub;
+        net->steam = true;
+        return true;
+    }
     if (text == "host") {
         net->role = sim::NetOptions::Role::Host;
         net->port = 0;
@@ -131,7 +137,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr, "usage: gorvath-sim [--window] [--audio] [--print Object[n].var,...] "
                                  "[--write-playback file] [--first n] "
-                                 "[--net host[:port]|join:address:port|hub:address:port] [--hub role] [--net-timeout s] [--flow-timeout ms] [--ready] [--say text] [scenario.json]\n");
+                                 "[--net host[:port]|join:address:port|hub:address:port|steam] [--hub role] [--net-timeout s] [--flow-timeout ms] [--ready] [--say text] [scenario.json]\n");
             return 2;
         }
     }

@@ -1,8 +1,10 @@
 #include "Code/BuiltinTable.h"
 
 #include <cstring>
+#include <vector>
 
 #include "Code/Error.h"
+#include "Code/VM_Instruction.h"
 #include "Platform/MemoryManager.h"
 #include "Object/VXObjectBase.h"
 #include "Script/Script_Main.h"
@@ -159,6 +161,17 @@ ScriptValue* Builtin_InvokeInPlace(const BuiltinEntry* entry, CInstance* self, C
 // call (x = f(x)).
 ScriptValue* Builtin_CallByIdGeneral(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t id,
                                      ScriptValue** args, const char* name) {
+    // A name that is an extension's function: the call goes to the extension
+    // with the values side by side, as the interpreter makes it.
+    if (id >= VM_CALL_EXTENSION_BASE && g_ExtensionCall) {
+        const int n = argc < 0 ? 0 : argc;
+        std::vector<ScriptValue> values(size_t(n) + 1);
+        for (int i = 0; i < n; ++i) ScriptValue_CopyNew(&values[size_t(i)], args[i]);
+        ScriptValue_SetReal(result, 0);
+        g_ExtensionCall(id - VM_CALL_EXTENSION_BASE, n, values.data(), result);
+        for (int i = 0; i < n; ++i) ScriptValue_Free(&values[size_t(i)]);
+        return result;
+    }
     if (id < 0 || id >= BuiltinCount) return ReportUnknown(result, id, name);
     return InvokeOnCopies(&BuiltinTable[id], self, other, result, argc < 0 ? 0 : argc, args);
 }

@@ -6,7 +6,7 @@
 #include "zq/inputs/InputLayerStartUpAndUpdate.h"
 #include "zq/sessions/HostingJoiningStartingAndResetting.h"
 #include "zq/sessions/Lobby.h"
-#include "zq/sessions/SteamExtensionScriptSide.h"
+#include "zq/sessions/SteamLayer.h"
 #include "zq/transport/net/NetworkCore.h"
 #include "zq/transport/net/IncomingTraffic.h"
 

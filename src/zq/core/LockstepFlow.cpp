@@ -17,6 +17,9 @@
 #include "zq/inputs/InputLayerStartUpAndUpdate.h"
 #include "zq/inputs/Replays.h"
 #include "zq/sessions/SessionQueriesAndSettings.h"
+#include "zq/sessions/SteamExtensionScriptSide.h"
+#include "zq/sessions/SteamLayer.h"
+#include "zq/sessions/SteamLobby.h"
 #include "zq/transport/hub/HubConnection.h"
 #include "zq/transport/session/InputStatePackets.h"
 #include "zq/transport/link/LinkList.h"
@@ -92,10 +95,24 @@ void zq_flow_start(CInstance* self, CInstance* other) {
     else Call(kslFunc_room_goto_next, self, other);
 }
 
-// The Steam layer is not part of this build (g_zq_has_steam stays false):
-// with it, the running game's lobby would be hidden and the peers noted as
-// played with.
-void zq_flow_steamStart(CInstance*, CInstance*) { ScriptTraceScope trace("ksl_Script_zq_flow_steamStart"); }
+// With Steam the running game's lobby is hidden (its own type comes back at
+// the flow's end) and every remote source's peer is noted as played with.
+void zq_flow_steamStart(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_zq_flow_steamStart");
+    if (!IsGlobal(kslVar_g_zq_has_steam)) return;
+    if (zq_steam_SteamLobby_isOwner(self, other)) zq_steam_SteamLobby_setType(self, other, 0);
+    const double n = zq_player_count_sources(self, other);
+    for (double k = 0; k < n; ++k) {
+        const double uid = zq_player_find_source(self, other, k);
+        if (Eq(uid, GlobalReal(kslVar_g_zq_local_uid))) continue;
+        Value link = zq_link_get_link(uid);
+        if (link.IsUndefined()) continue;
+        const zqlink::Link* l = zq_link_core(link);
+        if (!l) continue;
+        zq_steam_setPlayedWith(self, other,
+                               steam_id_create(Value(double(l->port)), zq_type_url_toInt(self, other, Value(l->url.c_str()))));
+    }
+}
 
 void zq_flow_next(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_zq_flow_next");
@@ -279,6 +296,8 @@ bool zq_flow_close(CInstance* self, CInstance* other) {
 bool zq_flow_closeInner(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_zq_flow_closeInner");
     if (!IsGlobal(kslVar_g_zq_flow_gameIsActivated)) zq_flow_activateGame(self, other);
+    if (Int(GlobalReal(kslVar_g_zq_has_steam)) > 0 && zq_steam_SteamLobby_isOwner(self, other))
+        zq_steam_SteamLobby_setType(self, other, GlobalReal(kslVar_g_zq_steam_SteamLobby_lobbyType));
     zq_flow_reset(self, other);
     Log(self, other, "State", "Flow end!");
     zq_replay_reset(self, other);

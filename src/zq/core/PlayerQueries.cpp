@@ -4,6 +4,9 @@
 #include "zq/core/InputStates.h"
 #include "zq/core/LibraryStartUp.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
+#include "zq/core/RandomNumbersTimersUidsAndAddresses.h"
+#include "zq/sessions/SteamExtensionScriptSide.h"
+#include "zq/sessions/SteamLobby.h"
 #include "zq/transport/link/LinkList.h"
 #include "zq/transport/link/LinkTable.h"
 #include "zq/transport/session/SessionPackets.h"
@@ -152,12 +155,19 @@ bool zq_player_is_local(CInstance*, CInstance*, double slot) { return Local(zq_p
 bool zq_player_is_remote(CInstance*, CInstance*, double slot) { return Remote(zq_player_slot(slot)); }
 bool zq_player_is_viewed(CInstance*, CInstance*, double slot) { return Viewed(zq_player_slot(slot)); }
 
-// Steam lobbies name their owner; the library here has no Steam layer
-// (g_zq_has_steam stays false), so the host is known by the link to it.
-bool zq_player_is_server(CInstance*, CInstance*, double slot) {
+// With Steam the host is the lobby's owner; without, the link to the host
+// names it.
+bool zq_player_is_server(CInstance* self, CInstance* other, double slot) {
     ScriptTraceScope trace("ksl_Script_zq_player_is_server");
     Value player = zq_player_slot(slot);
     if (player.IsUndefined()) return false;
+    if (IsGlobal(kslVar_g_zq_has_steam)) {
+        Value link = zq_link_get_link(Uid(player));
+        if (const zqlink::Link* l = link.IsUndefined() ? nullptr : zq_link_core(link)) {
+            Value id = steam_id_create(Value(double(l->port)), zq_type_url_toInt(self, other, Value(l->url.c_str())));
+            return steam_id_equals(id, zq_steam_SteamLobby_getOwner(self, other));
+        }
+    }
     Value link = Global(kslVar_g_zq_net_server_link);
     if (link.IsUndefined()) return Local(player);
     const zqlink::Link* host = zq_link_core(link);

@@ -15,7 +15,7 @@
 #include "zq/inputs/Replays.h"
 #include "zq/sessions/Lobby.h"
 #include "zq/sessions/SessionQueriesAndSettings.h"
-#include "zq/sessions/SteamExtensionScriptSide.h"
+#include "zq/sessions/SteamLayer.h"
 #include "zq/transport/hub/HubConnection.h"
 #include "zq/transport/link/LinkList.h"
 #include "zq/transport/net/NetworkCore.h"

@@ -9,6 +9,8 @@
 #include "zq/core/PlayerQueries.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/sessions/SessionQueriesAndSettings.h"
+#include "zq/sessions/SteamLobby.h"
+#include "zq/sessions/SteamLobbyList.h"
 #include "zq/transport/hub/HubConnection.h"
 #include "zq/transport/link/LinkList.h"
 #include "zq/transport/link/LinkTable.h"
@@ -48,8 +50,6 @@ void zq_lobby_open(CInstance* self, CInstance* other) {
     zq_slot_call(self, other, kslVar_g_zq_lobby_on_start);
 }
 
-// This build has no Steam layer (g_zq_has_steam stays false), so there is
-// no Steam lobby to leave.
 void zq_lobby_close(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_zq_lobby_close");
     if (IsGlobal(kslVar_g_zq_net_is_online)) {
@@ -64,6 +64,11 @@ void zq_lobby_close(CInstance* self, CInstance* other) {
         }
         zq_net_reset(self, other);
         zq_player_reset(self, other);
+    }
+    if (IsGlobal(kslVar_g_zq_has_steam)) {
+        zq_steam_SteamLobby_leave(self, other);
+        if (IsGlobal(kslVar_g_zq_hub_is_active))
+            zq_steam_SteamLobbyList_request(self, other, GlobalReal(kslVar_g_zq_hub_distance_filter));
     }
     SetGlobal(kslVar_g_zq_lobby_isActive, 0);
     SetGlobal(kslVar_g_zq_lobby_isLocked, 0);
@@ -188,8 +193,10 @@ bool zq_lobby_send_buffer_to(CInstance* self, CInstance* other, double uid, doub
     return true;
 }
 
-// Invitations go through the Steam overlay, which this build does not have.
-bool zq_lobby_show_invite_overlay(CInstance*, CInstance*) { return false; }
+// Invitations go through the Steam overlay.
+bool zq_lobby_show_invite_overlay(CInstance* self, CInstance* other) {
+    return IsGlobal(kslVar_g_zq_has_steam) && zq_steam_SteamLobby_showInviteOverlay(self, other).True();
+}
 
 }  // namespace ksl
 

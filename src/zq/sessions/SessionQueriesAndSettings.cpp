@@ -5,6 +5,7 @@
 #include "zq/core/FlowEventsAndInputDelay.h"
 #include "zq/core/FreezingTheGame.h"
 #include "zq/sessions/Lobby.h"
+#include "zq/sessions/SteamLobby.h"
 #include "zq/transport/link/LinkTable.h"
 
 namespace ksl {
@@ -14,13 +15,13 @@ bool zq_get_is_online(CInstance*, CInstance*) {
     return IsGlobal(kslVar_g_zq_net_is_online);
 }
 
-// The Steam layer is not part of this build (g_zq_has_steam stays false):
-// with it, the owner of the Steam lobby would be the host.
+// With Steam the owner of the Steam lobby is the host.
 bool zq_get_is_server(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_zq_get_is_server");
     Value links = Global(kslVar_g_zq_link_list);
     if (IsGlobal(kslVar_g_zq_net_is_online) && links.IsNumber() &&
         Call(kslFunc_ds_list_size, self, other, links).Real() > 0) {
+        if (IsGlobal(kslVar_g_zq_has_steam)) return zq_steam_SteamLobby_isOwner(self, other);
         return IsGlobal(kslVar_g_zq_net_is_server);
     }
     return true;

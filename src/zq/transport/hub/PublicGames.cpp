@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "zq/core/LibraryStartUp.h"
+#include "zq/core/RandomNumbersTimersUidsAndAddresses.h"
+#include "zq/sessions/SteamLobby.h"
+#include "zq/sessions/SteamLobbyList.h"
 #include "zq/sessions/HostingJoiningStartingAndResetting.h"
 #include "zq/transport/hub/HubConnection.h"
 #include "zq/transport/hub/HubEntries.h"
@@ -22,25 +25,39 @@ const ZqHubEntry* EntryAt(double index) {
     return &entries[size_t(i)];
 }
 
+constexpr double kPublicLobby = 2, kFriendsLobby = 1;
+
+// A lobby's number under the key; a missing one reads 0.
+double SteamNumber(CInstance* self, CInstance* other, double index, const char* key) {
+    Value text = zq_steam_SteamLobbyList_getData(self, other, index, Value(key));
+    if (!text.IsString() || text.Text()[0] == '\0') return 0;
+    return Call(kslFunc_floor, self, other, Call(kslFunc_real, self, other, text)).Real();
+}
+
 std::string TextOf(const Value& v) { return v.IsString() ? std::string(v.Text()) : std::string(); }
 
 }  // namespace
 
-double zq_hub_get_entry_count(CInstance*, CInstance*) { return Steam() ? 0 : double(zq_hub_entries().size()); }
+double zq_hub_get_entry_count(CInstance* self, CInstance* other) {
+    return Steam() ? zq_steam_SteamLobbyList_getCount(self, other).Real() : double(zq_hub_entries().size());
+}
 
 double zq_hub_get_entry_uid(CInstance*, CInstance*, double index) {
     const ZqHubEntry* e = EntryAt(index);
     return e ? e->uid : 0;
 }
-Value zq_hub_get_entry_title(CInstance*, CInstance*, double index) {
+Value zq_hub_get_entry_title(CInstance* self, CInstance* other, double index) {
+    if (Steam()) return zq_steam_SteamLobbyList_getData(self, other, index, Value("title"));
     const ZqHubEntry* e = EntryAt(index);
     return e ? Value(e->title.c_str()) : Value();
 }
-Value zq_hub_get_entry_url(CInstance*, CInstance*, double index) {
+Value zq_hub_get_entry_url(CInstance* self, CInstance* other, double index) {
+    if (Steam()) return zq_type_url_fromInt(self, other, zq_field(zq_steam_SteamLobbyList_getLobbyID(self, other, index), 1));
     const ZqHubEntry* e = EntryAt(index);
     return Value(e ? e->url.c_str() : "");
 }
-double zq_hub_get_entry_port(CInstance*, CInstance*, double index) {
+double zq_hub_get_entry_port(CInstance* self, CInstance* other, double index) {
+    if (Steam()) return zq_field(zq_steam_SteamLobbyList_getLobbyID(self, other, index), 0).Real();
     const ZqHubEntry* e = EntryAt(index);
     return e ? e->port : 0;
 }
@@ -48,22 +65,26 @@ double zq_hub_get_entry_rtt(CInstance*, CInstance*, double index) {
     const ZqHubEntry* e = EntryAt(index);
     return e ? e->rtt : 0;
 }
-double zq_hub_get_entry_slots_total(CInstance*, CInstance*, double index) {
+double zq_hub_get_entry_slots_total(CInstance* self, CInstance* other, double index) {
+    if (Steam()) return SteamNumber(self, other, index, "slots");
     const ZqHubEntry* e = EntryAt(index);
     return e ? std::floor(e->slotsTotal) : 0;
 }
-double zq_hub_get_entry_slots_taken(CInstance*, CInstance*, double index) {
+double zq_hub_get_entry_slots_taken(CInstance* self, CInstance* other, double index) {
+    if (Steam()) return SteamNumber(self, other, index, "players");
     const ZqHubEntry* e = EntryAt(index);
     return e ? std::floor(e->slotsTaken) : 0;
 }
 
 void zq_hub_refresh_entries(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_zq_hub_refresh_entries");
-    if (!Steam()) zq_hub_request_list(self, other);
+    if (Steam()) zq_steam_SteamLobbyList_request(self, other, GlobalReal(kslVar_g_zq_hub_distance_filter));
+    else zq_hub_request_list(self, other);
 }
 
-bool zq_hub_is_loading_entries(CInstance*, CInstance*) {
-    return !Steam() && IsGlobal(kslVar_g_zq_hub_refreshingEntries);
+bool zq_hub_is_loading_entries(CInstance* self, CInstance* other) {
+    if (Steam()) return zq_steam_SteamLobbyList_isLoading(self, other).True();
+    return IsGlobal(kslVar_g_zq_hub_refreshingEntries);
 }
 
 void zq_hub_ping_entries(CInstance* self, CInstance* other) {
@@ -73,6 +94,7 @@ void zq_hub_ping_entries(CInstance* self, CInstance* other) {
 }
 
 bool zq_hub_join_public(CInstance* self, CInstance* other, double index) {
+    if (Steam()) return zq_steam_SteamLobbyList_join(self, other, index).True();
     const ZqHubEntry* e = EntryAt(index);
     if (!e) return false;
     const ZqHubEntry entry = *e;
@@ -81,6 +103,7 @@ bool zq_hub_join_public(CInstance* self, CInstance* other, double index) {
 
 void zq_hub_host_public(CInstance* self, CInstance* other, const Value& title) {
     if (Steam()) {
+        zq_steam_SteamLobby_create(self, other, kPublicLobby, GlobalReal(kslVar_g_zq_lobby_slot_count_max) + 4, title);
         zq___hostConf(self, other, true);
         SetGlobal(kslVar_g_zq_net_password, "");
         return;
@@ -93,6 +116,7 @@ void zq_hub_host_public(CInstance* self, CInstance* other, const Value& title) {
 void zq_hub_host_private(CInstance* self, CInstance* other, const Value& name) {
     SetGlobal(kslVar_g_zq_hub_gameName, name);
     if (Steam()) {
+        zq_steam_SteamLobby_create(self, other, kFriendsLobby, GlobalReal(kslVar_g_zq_lobby_slot_count_max) + 4, name);
         zq___hostConf(self, other, true);
         SetGlobal(kslVar_g_zq_net_password, "");
         return;
@@ -102,7 +126,8 @@ void zq_hub_host_private(CInstance* self, CInstance* other, const Value& name) {
 
 void zq_hub_host_stop(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_zq_hub_host_stop");
-    if (!Steam()) zq_hub_request_host_stop(self, other);
+    if (Steam()) zq_steam_SteamLobby_leave(self, other);
+    else zq_hub_request_host_stop(self, other);
 }
 
 void zq_hub_join_private(CInstance* self, CInstance* other, const Value& name) {

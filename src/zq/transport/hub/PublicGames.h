@@ -3,8 +3,8 @@
 // entry by entry, refreshed and probed; joining an entry by its index;
 // hosting a public or a private game; withdrawing it; joining a private
 // game by name. Without Steam the list is the hub's and the operations ask
-// the hub; with Steam they would go to Steam lobbies, and this build's
-// Steam layer is never active, so that path answers as an empty lobby list.
+// the hub; with Steam the list is the Steam lobby search's and hosting and
+// joining go through Steam lobbies.
 
 #include "GameCode.h"
 

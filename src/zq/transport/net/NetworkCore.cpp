@@ -116,7 +116,8 @@ void LeavingUpkeep(CInstance* self, CInstance* other) {
 
 Value zq_net_peer_address(const Value& address) {
     uint32_t resolved = 0;
-    if (!address.IsString() || Socket_Resolve(address.Text(), &resolved) != 0) return address;
+    // A Steam peer's address is the decimal text of its id's low half.
+    if (IsGlobal(kslVar_g_zq_has_steam) || !address.IsString() || Socket_Resolve(address.Text(), &resolved) != 0) return address;
     char text[16];
     Socket_AddressText(resolved, text);
     return Value(text);
