@@ -133,6 +133,15 @@ void Handle(Message& m) {
     }
 }
 
+// Whether a datagram came from the broker's path (the kernel reports the
+// length the broker bound with, which may run past the path's end).
+bool FromBroker(const sockaddr_un& from, socklen_t length) {
+    const Wrapper& w = W();
+    const size_t path = std::strlen(w.broker.sun_path);
+    return from.sun_family == AF_UNIX && length >= socklen_t(offsetof(sockaddr_un, sun_path) + path) &&
+           std::strncmp(from.sun_path, w.broker.sun_path, sizeof from.sun_path) == 0;
+}
+
 // Everything the broker sent, without waiting. Datagrams from anyone but
 // the broker are not read as messages.
 void Drain() {
@@ -145,7 +154,7 @@ void Drain() {
         ssize_t n = ::recvfrom(w.fd, datagram.data(), datagram.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from),
                                &length);
         if (n < 0) break;
-        if (length != w.brokerLength || std::memcmp(&from, &w.broker, length) != 0) continue;
+        if (!FromBroker(from, length)) continue;
         Message m;
         if (steambroker::Decode(datagram.data(), size_t(n), &m)) Handle(m);
     }

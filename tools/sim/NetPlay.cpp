@@ -19,6 +19,8 @@
 #include "zq/sessions/Lobby.h"
 #include "zq/transport/adapters/AdpKsl.h"
 #include "Support/Async_Request.h"
+#include "platform/SteamWrapper.h"
+#include "zq/sessions/SteamLayer.h"
 #include "zq/transport/hub/HubConnection.h"
 #include "zq/transport/hub/PublicGames.h"
 #include "zq/transport/link/LinkList.h"
@@ -121,6 +123,20 @@ struct HubSteps {
     }
 };
 
+// Steam's lobby results arrive as asynchronous events, which the engine
+// raises in the zq object between steps. The session is made inside the
+// start-up room's creation, before any step: they go to the library's
+// handler here.
+void SteamEvents() {
+    static void (*const raise)(int32_t, int32_t) = [](int32_t kind, int32_t map) {
+        if (kind == kSteamAsyncEventKind) ksl::zq_steam_SteamImpl_asyncEvent(nullptr, nullptr, ksl::Value(double(map)));
+    };
+    void (*saved)(int32_t, int32_t) = g_AsyncEventRaiser;
+    g_AsyncEventRaiser = raise;
+    Async_ProcessRequests();
+    g_AsyncEventRaiser = saved;
+}
+
 }  // namespace
 
 void Net_Heard(const char* text, double slot) {
@@ -188,8 +204,7 @@ bool Net_Start(const NetOptions& options, NetClock::time_point deadline, std::st
             return false;
         }
         ksl::zq_net_update(nullptr, nullptr);
-        // Steam's lobby results arrive as asynchronous events.
-        if (options.steam) Async_ProcessRequests();
+        if (options.steam) SteamEvents();
         if (Net_FlowActive()) break;
         if (options.role == NetOptions::Role::Hub) hub.Run(options);
         lobby.Run(options, host);
