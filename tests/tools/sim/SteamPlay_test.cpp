@@ -22,7 +22,7 @@ using testsupport::ChildProcess;
 
 // A versus match on the castle whose player 1 changes buttons every
 // `every` frames.
-std::string Versus(int frames, int every, int shift) {
+std::string SteamVersus(int frames, int every, int shift) {
     static const char* const patterns[] = {"[0,1,0,0,0,0]", "[1,0,0,0,0,0]", "[0,0,0,0,0,0]", "[0,0,0,0,1,0]"};
     std::string input;
     for (int step = 0, k = shift; step < frames; step += every, ++k)
@@ -32,7 +32,7 @@ std::string Versus(int frames, int every, int shift) {
            ", \"system\": {\"flow\": 4, \"level\": 20, \"time_limit\": 0}, \"input\": [" + input + "]}";
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> SteamLines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -62,10 +62,10 @@ struct SteamSession {
 };
 
 // Both sides ran the host's frames alike, without a desync.
-void ExpectSameFrames(ChildProcess& host, ChildProcess& join, size_t frames) {
+void ExpectSameSteamFrames(ChildProcess& host, ChildProcess& join, size_t frames) {
     EXPECT_EQ(host.Wait(200000), 0) << host.Err();
     EXPECT_EQ(join.Wait(60000), 0) << join.Err();
-    const std::vector<std::string> hostLines = Lines(host.Out()), joinLines = Lines(join.Out());
+    const std::vector<std::string> hostLines = SteamLines(host.Out()), joinLines = SteamLines(join.Out());
     ASSERT_EQ(hostLines.size(), frames) << host.Err();
     ASSERT_GE(joinLines.size(), frames - 10) << join.Err();
     for (size_t i = 0; i < std::min(joinLines.size(), frames); ++i) ASSERT_EQ(joinLines[i], hostLines[i]) << "frame " << i + 1;
@@ -87,13 +87,13 @@ TEST(SimSteam, TwoProcessesMeetInALobbyAndPlay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempSandbox box;
-        TempSandbox::WriteFile(box.root + "/host.json", Versus(c.frames, 4, 0));
-        TempSandbox::WriteFile(box.root + "/join.json", Versus(c.frames + 100, 3, 2));
+        TempSandbox::WriteFile(box.root + "/host.json", SteamVersus(c.frames, 4, 0));
+        TempSandbox::WriteFile(box.root + "/join.json", SteamVersus(c.frames + 100, 3, 2));
         SteamSession steam(box, c.broker);
         auto host = steam.Side(box, "host-public", box.root + "/host.json", "host");
         ASSERT_FALSE(steam.broker->WaitForLine(false, "steam-broker: lobby ", 60000).empty()) << host->Err();
         auto join = steam.Side(box, "join-public", box.root + "/join.json", "join");
-        ExpectSameFrames(*host, *join, size_t(c.frames));
+        ExpectSameSteamFrames(*host, *join, size_t(c.frames));
         // The stranger's id (its low half is 4294967295) never shows in a
         // link or a player of either side.
         for (ChildProcess* side : {host.get(), join.get()})
@@ -103,8 +103,8 @@ TEST(SimSteam, TwoProcessesMeetInALobbyAndPlay) {
 
 TEST(SimSteam, AStoppedJoinerIsDroppedByTheFlowTimeout) {
     TempSandbox box;
-    TempSandbox::WriteFile(box.root + "/host.json", Versus(2000, 4, 0));
-    TempSandbox::WriteFile(box.root + "/join.json", Versus(2000, 3, 2));
+    TempSandbox::WriteFile(box.root + "/host.json", SteamVersus(2000, 4, 0));
+    TempSandbox::WriteFile(box.root + "/join.json", SteamVersus(2000, 3, 2));
     SteamSession steam(box, {});
     auto host = steam.Side(box, "host-public", box.root + "/host.json", "host", {"--flow-timeout", "7000"});
     ASSERT_FALSE(steam.broker->WaitForLine(false, "steam-broker: lobby ", 60000).empty()) << host->Err();
@@ -116,7 +116,7 @@ TEST(SimSteam, AStoppedJoinerIsDroppedByTheFlowTimeout) {
     EXPECT_NE(departure.find(" ms after it"), std::string::npos);
     join->Signal(SIGCONT);
     EXPECT_EQ(host->Wait(60000), 0) << host->Err();
-    EXPECT_LT(Lines(host->Out()).size(), 2000u);
+    EXPECT_LT(SteamLines(host->Out()).size(), 2000u);
     join->Wait(60000);
 }
 
