@@ -53,28 +53,24 @@ public:
         --n_;
         return true;
     }
-    bool U32(uint32_t* v) {
-        if (n_ < 4) return false;
+    // A little-endian unsigned number of the type's width.
+    template <class T>
+    bool Unsigned(T* v) {
+        if (n_ < sizeof(T)) return false;
         *v = 0;
-        for (int i = 0; i < 4; ++i) *v |= uint32_t(p_[i]) << (8 * i);
-        p_ += 4;
-        n_ -= 4;
+        for (size_t i = 0; i < sizeof(T); ++i) *v |= T(p_[i]) << (8 * i);
+        p_ += sizeof(T);
+        n_ -= sizeof(T);
         return true;
     }
+    bool U32(uint32_t* v) { return Unsigned(v); }
     bool I32(int32_t* v) {
         uint32_t u;
         if (!U32(&u)) return false;
         *v = int32_t(u);
         return true;
     }
-    bool U64(uint64_t* v) {
-        if (n_ < 8) return false;
-        *v = 0;
-        for (int i = 0; i < 8; ++i) *v |= uint64_t(p_[i]) << (8 * i);
-        p_ += 8;
-        n_ -= 8;
-        return true;
-    }
+    bool U64(uint64_t* v) { return Unsigned(v); }
     bool F64(double* d) {
         uint64_t v;
         if (!U64(&v)) return false;
