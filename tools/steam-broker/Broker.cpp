@@ -327,6 +327,9 @@ private:
 bool Broker_Run(const BrokerOptions& options, double seconds, std::string* error) {
     Broker broker(options);
     if (!broker.Open(error)) return false;
+    // Games may start now: their welcome will be answered.
+    std::fprintf(stderr, "steam-broker: serving %s\n", options.socketPath.c_str());
+    std::fflush(stderr);
     s_stop = 0;
     struct sigaction action {};
     action.sa_handler = OnSignal;

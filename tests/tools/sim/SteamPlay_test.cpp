@@ -47,6 +47,7 @@ struct SteamSession {
         args.insert(args.end(), brokerOptions.begin(), brokerOptions.end());
         broker = std::make_unique<ChildProcess>("steam-broker", args, box.root + "/broker.out", box.root + "/broker.err",
                                                 std::vector<std::string>{});
+        serving = !broker->WaitForLine(false, "steam-broker: serving ", 30000).empty();
     }
     std::unique_ptr<ChildProcess> Side(const TempSandbox& box, const std::string& role, const std::string& scenario,
                                        const std::string& name, const std::vector<std::string>& more = {}) {
@@ -59,6 +60,7 @@ struct SteamSession {
     std::string socket;
     std::vector<std::string> env;
     std::unique_ptr<ChildProcess> broker;
+    bool serving = false;
 };
 
 // Both sides ran the host's frames alike, without a desync.
@@ -90,6 +92,7 @@ TEST(SimSteam, TwoProcessesMeetInALobbyAndPlay) {
         TempSandbox::WriteFile(box.root + "/host.json", SteamVersus(c.frames, 4, 0));
         TempSandbox::WriteFile(box.root + "/join.json", SteamVersus(c.frames + 100, 3, 2));
         SteamSession steam(box, c.broker);
+        ASSERT_TRUE(steam.serving) << steam.broker->Err();
         auto host = steam.Side(box, "host-public", box.root + "/host.json", "host");
         ASSERT_FALSE(steam.broker->WaitForLine(false, "steam-broker: lobby ", 60000).empty()) << host->Err();
         auto join = steam.Side(box, "join-public", box.root + "/join.json", "join");
@@ -106,6 +109,7 @@ TEST(SimSteam, AStoppedJoinerIsDroppedByTheFlowTimeout) {
     TempSandbox::WriteFile(box.root + "/host.json", SteamVersus(2000, 4, 0));
     TempSandbox::WriteFile(box.root + "/join.json", SteamVersus(2000, 3, 2));
     SteamSession steam(box, {});
+    ASSERT_TRUE(steam.serving) << steam.broker->Err();
     auto host = steam.Side(box, "host-public", box.root + "/host.json", "host", {"--flow-timeout", "7000"});
     ASSERT_FALSE(steam.broker->WaitForLine(false, "steam-broker: lobby ", 60000).empty()) << host->Err();
     auto join = steam.Side(box, "join-public", box.root + "/join.json", "join", {"--flow-timeout", "7000"});
