@@ -2,6 +2,7 @@
 
 #include "zq/core/ArraysVectorsAndIterators.h"
 #include "zq/core/BuffersChecksumsAndDebugLog.h"
+#include "zq/core/LibraryStartUp.h"
 #include "zq/sessions/SteamExtensionScriptSide.h"
 #include "zq/sessions/SteamLobby.h"
 #include "zq/sessions/SteamLobbyList.h"
