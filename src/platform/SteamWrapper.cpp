@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Extension/Extension_Provider.h"
+#include "platform/ExternalLibrary.h"
 #include "platform/SteamBrokerMessages.h"
 
 namespace {
@@ -408,9 +409,10 @@ struct Export {
     void* function;
 };
 
-#define KS_EXPORT(name, function) {name, reinterpret_cast<void*>(&function)}
+// Each export in the type the engine calls it through.
+#define KS_EXPORT(name, function) {name, ExternalLibrary_Entry<&function>()}
 const Export kExports[] = {
-    KS_EXPORT("RegisterCallbacks", RegisterCallbacks),
+    {"RegisterCallbacks", reinterpret_cast<void*>(static_cast<ExtensionRegisterCallbacks>(&RegisterCallbacks))},
     KS_EXPORT("steam_net_set_auto_accept_p2p_sessions", SetAutoAccept),
     KS_EXPORT("steam_net_accept_p2p_session_raw", AcceptSession),
     KS_EXPORT("steam_net_close_p2p_session_raw", CloseSession),

@@ -14,6 +14,7 @@
 #include "Extension/Extension_Provider.h"
 #include "Function/Function_File.h"
 #include "game/GameRun.h"
+#include "platform/ExternalLibrary.h"
 #include "platform/SteamWrapper.h"
 #include "zq/core/ArraysVectorsAndIterators.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
@@ -66,15 +67,15 @@ double Nothing() { return 0; }
 void* Find(const char* name) {
     // The real wrapper's id texts; the rest is the stand-in's.
     static const std::map<std::string, void*> exports = {
-        {"steam_net_get_version", reinterpret_cast<void*>(&Version)},
-        {"steam_net_init_cpp", reinterpret_cast<void*>(&InitCpp)},
-        {"steam_net_is_available", reinterpret_cast<void*>(&Available)},
-        {"steam_lobby_join_id_raw", reinterpret_cast<void*>(&JoinRaw)},
-        {"steam_lobby_set_data", reinterpret_cast<void*>(&SetData)},
-        {"steam_lobby_is_owner", reinterpret_cast<void*>(&IsOwner)},
-        {"steam_net_packet_get_size", reinterpret_cast<void*>(&PacketSize)},
-        {"steam_net_packet_get_data_raw", reinterpret_cast<void*>(&PacketData)},
-        {"steam_net_update", reinterpret_cast<void*>(&Nothing)},
+        {"steam_net_get_version", ExternalLibrary_Entry<&Version>()},
+        {"steam_net_init_cpp", ExternalLibrary_Entry<&InitCpp>()},
+        {"steam_net_is_available", ExternalLibrary_Entry<&Available>()},
+        {"steam_lobby_join_id_raw", ExternalLibrary_Entry<&JoinRaw>()},
+        {"steam_lobby_set_data", ExternalLibrary_Entry<&SetData>()},
+        {"steam_lobby_is_owner", ExternalLibrary_Entry<&IsOwner>()},
+        {"steam_net_packet_get_size", ExternalLibrary_Entry<&PacketSize>()},
+        {"steam_net_packet_get_data_raw", ExternalLibrary_Entry<&PacketData>()},
+        {"steam_net_update", ExternalLibrary_Entry<&Nothing>()},
     };
     auto found = exports.find(name);
     if (found != exports.end()) return found->second;
