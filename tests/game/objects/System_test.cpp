@@ -63,7 +63,9 @@ TEST(SystemStart, ReachesTheLogosRoomWithTheGamesStartingState) {
         EXPECT_EQ(GlobalReal(kslVar_nextSoundVolume), 1);
         EXPECT_EQ(SystemVar(kslVar_lightAmount), 140);
         EXPECT_DOUBLE_EQ(SystemVar(kslVar_darknessAlpha), 0.15) << "the room start's lighting";
-        EXPECT_STREQ(Window_GetCaption(), "Gorvath (2017-09-19 04:10) Extension is not loaded.");
+        // The Steam wrapper is built in; with no broker to reach it loads
+        // but does not initialise.
+        EXPECT_STREQ(Window_GetCaption(), "Gorvath (2017-09-19 04:10) Extension failed to initialize.");
     });
     EXPECT_EQ(run.code, 0) << run.error;
     EXPECT_TRUE(checked);
