@@ -16,9 +16,9 @@ std::pair<const b2Fixture*, const b2Fixture*> PairOf(const b2Fixture* a, const b
     return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
 }
 
-size_t PairHash(const b2Fixture* a, const b2Fixture* b) {
-    const uint64_t h = (reinterpret_cast<uintptr_t>(a) * 0x9E3779B97F4A7C15ull) ^ reinterpret_cast<uintptr_t>(b);
-    return size_t((h * 0xBF58476D1CE4E5B9ull) >> 32);
+uint32_t PairHash(const b2Fixture* low, const b2Fixture* high) {
+    const uint64_t h = (reinterpret_cast<uintptr_t>(low) * 0x9E3779B97F4A7C15ull) ^ reinterpret_cast<uintptr_t>(high);
+    return uint32_t((h * 0xBF58476D1CE4E5B9ull) >> 32);
 }
 }  // namespace
 
@@ -52,32 +52,41 @@ PhysicsContactStack::PhysicsContactStack() {
 
 PhysicsContactStack::~PhysicsContactStack() { MemFree(records_); }
 
-PhysicsContactStack::IndexSlot* PhysicsContactStack::FindSlot(const b2Fixture* a, const b2Fixture* b) {
-    if (index_.empty()) return nullptr;
-    const size_t mask = index_.size() - 1;
-    for (size_t i = PairHash(a, b) & mask;; i = (i + 1) & mask) {
-        IndexSlot& slot = index_[i];
-        if (slot.record == -1) return nullptr;
-        if (slot.record >= 0 && slot.a == a && slot.b == b) return &slot;
-    }
+bool PhysicsContactStack::Holds(int32_t record, const b2Fixture* low, const b2Fixture* high) const {
+    return record < count_ && PairOf(records_[record].fixtureA, records_[record].fixtureB) == std::make_pair(low, high);
 }
 
-void PhysicsContactStack::Index(const b2Fixture* a, const b2Fixture* b, int32_t record) {
+int32_t PhysicsContactStack::Find(const b2Fixture* low, const b2Fixture* high) const {
+    if (index_.empty()) return -1;
+    const uint32_t tag = PairHash(low, high);
+    const size_t mask = index_.size() - 1;
+    for (size_t i = tag & mask; index_[i].record != -1; i = (i + 1) & mask)
+        if (index_[i].tag == tag && Holds(index_[i].record, low, high)) return index_[i].record;
+    return -1;
+}
+
+void PhysicsContactStack::Index(const b2Fixture* low, const b2Fixture* high, int32_t record) {
     if ((indexUsed_ + 1) * 2 > index_.size()) {
-        // Grown (or only rid of gone slots) so that half stays free.
+        // Grown (or only rid of slots that no longer count) so that half stays free.
         std::vector<IndexSlot> old;
         old.swap(index_);
         size_t size = old.empty() ? 64 : old.size();
         while (size_t(count_) * 4 > size) size *= 2;
-        index_.assign(size, IndexSlot{nullptr, nullptr, -1});
+        index_.assign(size, IndexSlot{-1, 0});
         indexUsed_ = 0;
-        for (const IndexSlot& slot : old)
-            if (slot.record >= 0) Index(slot.a, slot.b, slot.record);
+        for (const IndexSlot& slot : old) {
+            if (slot.record == -1 || slot.record >= count_) continue;
+            const PhysicsContactRecord& r = records_[slot.record];
+            if (!r.fixtureA || !r.fixtureB) continue;
+            const auto [a, b] = PairOf(r.fixtureA, r.fixtureB);
+            Index(a, b, slot.record);
+        }
     }
+    const uint32_t tag = PairHash(low, high);
     const size_t mask = index_.size() - 1;
-    size_t i = PairHash(a, b) & mask;
+    size_t i = tag & mask;
     while (index_[i].record != -1) i = (i + 1) & mask;
-    index_[i] = IndexSlot{a, b, record};
+    index_[i] = IndexSlot{record, tag};
     indexUsed_++;
 }
 
@@ -90,11 +99,7 @@ void PhysicsContactStack::ClearIndex() {
 void PhysicsContactStack::Add(b2Fixture* a, b2Fixture* b, const b2Manifold& manifold,
                               const PhysicsContactPlacement& placement) {
     const auto [low, high] = PairOf(a, b);
-    int32_t at = -1;
-    if (next_ < count_ && PairOf(records_[next_].fixtureA, records_[next_].fixtureB) == std::make_pair(low, high))
-        at = next_;
-    else if (IndexSlot* found = FindSlot(low, high))
-        at = found->record;
+    const int32_t at = next_ < count_ && Holds(next_, low, high) ? next_ : Find(low, high);
     if (at >= 0) {
         records_[at].AddManifold(manifold, placement);
         next_ = at + 1;
@@ -114,9 +119,6 @@ void PhysicsContactStack::Add(b2Fixture* a, b2Fixture* b, const b2Manifold& mani
 }
 
 void PhysicsContactStack::Forget(const b2Fixture* fixture) {
-    if (count_ == 0) return;  // and the index is empty: a room's bodies going one by one
-    for (IndexSlot& slot : index_)
-        if (slot.record >= 0 && (slot.a == fixture || slot.b == fixture)) slot.record = -2;
     for (int32_t i = 0; i < count_; i++) {
         if (records_[i].fixtureA == fixture) records_[i].fixtureA = nullptr;
         if (records_[i].fixtureB == fixture) records_[i].fixtureB = nullptr;
@@ -126,12 +128,7 @@ void PhysicsContactStack::Forget(const b2Fixture* fixture) {
 PhysicsContactRecord* PhysicsContactStack::Pop() {
     if (count_ == 0) return nullptr;
     PhysicsContactRecord* top = &records_[--count_];
-    if (count_ == 0) {
-        ClearIndex();
-    } else if (top->fixtureA && top->fixtureB) {
-        const auto [low, high] = PairOf(top->fixtureA, top->fixtureB);
-        if (IndexSlot* found = FindSlot(low, high)) found->record = -2;
-    }
+    if (count_ == 0) ClearIndex();
     return top;
 }
 

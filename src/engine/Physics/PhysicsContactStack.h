@@ -59,16 +59,18 @@ public:
     const PhysicsContactRecord& At(int32_t i) const { return records_[i]; }
 
 private:
-    // The index: the pair (lower address first) of every record whose
-    // fixtures both remain, in an open-addressed table, emptied whenever the
-    // stack is. Record -1 marks a free slot, -2 one whose record went.
+    // The index: open-addressed slots of record numbers (-1 free) hashed by
+    // their fixture pairs, emptied whenever the stack is. A slot counts only
+    // while its record is on the stack and still names the pair, so popping
+    // and forgetting leave the index alone. The tag (the pair's hash) spares
+    // reading the records of most slots that cannot be the one sought.
     struct IndexSlot {
-        const b2Fixture* a;
-        const b2Fixture* b;
         int32_t record;
+        uint32_t tag;
     };
-    IndexSlot* FindSlot(const b2Fixture* a, const b2Fixture* b);
-    void Index(const b2Fixture* a, const b2Fixture* b, int32_t record);
+    bool Holds(int32_t record, const b2Fixture* low, const b2Fixture* high) const;
+    int32_t Find(const b2Fixture* low, const b2Fixture* high) const;
+    void Index(const b2Fixture* low, const b2Fixture* high, int32_t record);
     void ClearIndex();
 
     // Each library step reports a game step's contacts in much the same
@@ -76,7 +78,7 @@ private:
     // tried before the index.
     int32_t next_ = 0;
     std::vector<IndexSlot> index_;
-    size_t indexUsed_ = 0;  // slots not free, gone ones included
+    size_t indexUsed_ = 0;  // slots not free
     PhysicsContactRecord* records_ = nullptr;
     int32_t count_ = 0;
     int32_t capacity_ = 0;
