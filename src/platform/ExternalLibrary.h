@@ -73,8 +73,10 @@ struct Entry<Function> {
         if constexpr (IsText(I)) return texts[Slot(I)];
         else return reals[Slot(I)];
     }
+    // A function without arguments reads neither list.
     template <size_t... I>
-    static Result Forward(const char* const* texts, const double* reals, std::index_sequence<I...>) {
+    static Result Forward([[maybe_unused]] const char* const* texts, [[maybe_unused]] const double* reals,
+                          std::index_sequence<I...>) {
         return Function(Pick<I>(texts, reals)...);
     }
     static Result Reals(double d0, double d1, double d2, double d3, double d4, double d5, double d6, double d7,
