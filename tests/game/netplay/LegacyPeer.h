@@ -11,6 +11,7 @@
 
 #include "Extension/Extension_Provider.h"
 #include "game/GameRun.h"
+#include "platform/ExternalLibrary.h"
 
 namespace gametest {
 
@@ -55,11 +56,11 @@ struct LegacyPeer {
     }
     static double Owner() { return 1; }
     static void* Find(const char* name) {
-        if (!std::strcmp(name, "owner")) return reinterpret_cast<void*>(&Owner);
-        if (!std::strcmp(name, "start")) return reinterpret_cast<void*>(&Start);
-        if (!std::strcmp(name, "string")) return reinterpret_cast<void*>(&AddString);
-        if (!std::strcmp(name, "zeros")) return reinterpret_cast<void*>(&AddZeros);
-        if (!std::strcmp(name, "send")) return reinterpret_cast<void*>(&Send);
+        if (!std::strcmp(name, "owner")) return ExternalLibrary_Entry<&Owner>();
+        if (!std::strcmp(name, "start")) return ExternalLibrary_Entry<&Start>();
+        if (!std::strcmp(name, "string")) return ExternalLibrary_Entry<&AddString>();
+        if (!std::strcmp(name, "zeros")) return ExternalLibrary_Entry<&AddZeros>();
+        if (!std::strcmp(name, "send")) return ExternalLibrary_Entry<&Send>();
         return nullptr;
     }
 
