@@ -286,7 +286,9 @@ private:
         size_t kept = 0;
         for (size_t i = 0; i < held_.size(); ++i) {
             if (held_[i].due > now) {
-                held_[kept++] = std::move(held_[i]);
+                // Never onto itself: a vector moved onto itself is left empty.
+                if (kept != i) held_[kept] = std::move(held_[i]);
+                ++kept;
                 continue;
             }
             Message p;
