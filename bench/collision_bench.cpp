@@ -9,8 +9,8 @@
 #include "../tests/engine/Run/TestGame.h"
 #include "../tests/support/FakeInstanceServices.h"
 #include "Option/Option_Main.h"
+#include "Room/InstanceTree.h"
 #include "Run/Collision_Pass.h"
-#include "Run/InstanceTree.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "Base/FileSystem.h"
+#include "Code/CompiledGameLink.h"
 #include "Graphics/Graphics_Texture.h"
 #include "Graphics_API/GraphicsBackend.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/TexturesM.h"
-#include "Runner/CompiledGameLink.h"
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_Main.h"
 #include "support/BuildPaths.h"

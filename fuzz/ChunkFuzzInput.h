@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Runner/CompiledGameLink.h"
+#include "Code/CompiledGameLink.h"
 #include "Runner/Runner_Form.h"
 
 struct ChunkFuzzInput {

@@ -1,5 +1,5 @@
 // Gorvath: the game's executable. The engine takes over from here.
-#include "Runner/CompiledGameLink.h"
+#include "Code/CompiledGameLink.h"
 #include "Runner/Runner_Main.h"
 #include "platform/SteamWrapper.h"
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "Code/CompiledGameLink.h"
 #include "IO/IO_Record.h"
 #include "IO/Window_Main.h"
 #include "Run/Run_Main.h"
-#include "Runner/CompiledGameLink.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Services.h"
 #include "game/BuiltProgram.h"

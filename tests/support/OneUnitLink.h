@@ -2,7 +2,7 @@
 // A game link whose one compiled unit, named `unit`, is `Function`: what a
 // test needs to run an event, a room's creation code or a script of its own.
 
-#include "Runner/CompiledGameLink.h"
+#include "Code/CompiledGameLink.h"
 
 template <auto Function>
 CompiledGameLink* OneUnitLink(const char* unit) {

@@ -3,7 +3,7 @@
 // the game calls by script index (callback slots): a new index at the end
 // of the table, bound to the function while the swap lives.
 
-#include "Runner/CompiledGameLink.h"
+#include "Code/CompiledGameLink.h"
 #include "Script/Script_Class.h"
 #include "Script/Script_Main.h"
 

@@ -10,6 +10,8 @@
 #include "Core/TexturePages.h"
 #include "Graphics/AssetImage.h"
 #include "Graphics/Graphics_DrawServices.h"
+#include "Platform/ServiceTable.h"
+#include "Room/Room_Class.h"
 #include "Support/Async_Request.h"
 #include "Support/DS_Registry.h"
 
@@ -186,3 +188,30 @@ void Background_FreeRequestData(HTTP_REQ_CONTEXT* request) {
     delete static_cast<BackgroundLoadRequest*>(request->userData);
     request->userData = nullptr;
 }
+
+namespace {
+
+bool BackgroundSizeForRoom(int32_t index, int32_t* width, int32_t* height) {
+    const CBackgroundClass* b = Background_Get(index);
+    if (!b) return false;
+    *width = b->width;
+    *height = b->height;
+    return true;
+}
+
+bool TilesetTimingForRoom(int32_t index, uint64_t* frameTime, uint32_t* framesPerTile) {
+    const CBackgroundClass* b = Background_Get(index);
+    if (!b) return false;
+    *frameTime = static_cast<uint64_t>(b->further[1]) << 32 | b->further[0];
+    *framesPerTile = b->frames_per_tile;
+    return true;
+}
+
+// Rooms scale their stretched backgrounds and step their tile sets' frames
+// from the start of the program.
+const ServiceInstaller s_backgroundMainServices([] {
+    g_RoomAssets.backgroundSize = BackgroundSizeForRoom;
+    g_RoomAssets.tilesetTiming = TilesetTimingForRoom;
+});
+
+}  // namespace

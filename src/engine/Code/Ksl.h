@@ -31,11 +31,11 @@
 #include <utility>
 
 #include "Code/BuiltinTable.h"
+#include "Code/CompiledGameLink.h"
 #include "Code/ScriptTraceFrame.h"
 #include "Code/ScriptValue.h"
 #include "Code/ValueOperators.h"
 #include "Object/Instance_Class.h"
-#include "Runner/CompiledGameLink.h"
 #include "Variable/BuiltinVar.h"
 #include "Variable/Variable_Access.h"
 #include "Variable/With.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Code/BuiltinTable.h"
+#include "Code/BytecodeServices.h"
 #include "Code/Console.h"
 #include "Code/DebugInfo.h"
 #include "Code/Error.h"
@@ -27,7 +28,6 @@
 #include "Platform/MemoryManager.h"
 #include "Platform/ServiceTable.h"
 #include "Platform/Timing.h"
-#include "Runner/BytecodeChunks.h"
 #include "Script/Code_Class.h"
 #include "Script/Script_Class.h"
 #include "Script/Script_Main.h"
@@ -372,7 +372,7 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMExec* vm, VXObj
     }
     if (!script->code && g_GameRunsBytecode) script->Prepare();
     CCode* code = script->code;
-    if (code && !code->vm && g_GameRunsBytecode) Bytecode_Bind(code);
+    if (code && !code->vm && g_GameRunsBytecode) Service_Do(g_BytecodeServices.bind, code);
     if (!code || !code->vm) {
         for (int i = 0; i < argc; i++) {
             ScriptValue v = VM_LoadValue(sp + 16 * i);

@@ -13,3 +13,7 @@ enum : int32_t {
 };
 
 extern int32_t PendingRoomCode;
+
+// The main loop goes on while set: the first room sets it; the window's
+// close and the end of the game clear it.
+extern bool GameRunning;

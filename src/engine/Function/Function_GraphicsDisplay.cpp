@@ -12,6 +12,7 @@
 #include "Graphics_API/Graphics_Log.h"
 #include "Graphics_API/RenderStateCache.h"
 #include "Graphics_API/VertexBatch.h"
+#include "IO/IO_MouseRoom.h"
 #include "IO/Window_Main.h"
 #include "Platform/MemoryManager.h"
 #include "Run/Run_Main.h"

@@ -22,6 +22,7 @@
 #include "IO/Display_Dpi.h"
 #include "IO/IO_Builtins.h"
 #include "IO/IO_Main.h"
+#include "IO/IO_MouseRoom.h"
 #include "Platform/ServiceTable.h"
 #include "Platform/Timing.h"
 

@@ -5,10 +5,9 @@
 
 #include "Code/Console.h"
 #include "Core/ErrorSink.h"
+#include "Core/WindowState.h"
 #include "Graphics_API/Graphics_Display.h"
-#include "IO/IO_Main.h"
 #include "Option/Option_Main.h"
-#include "IO/Window_Main.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/ServiceTable.h"
 #include "Room/Room_Class.h"
@@ -451,44 +450,10 @@ void Window_WindowToRoom(int x, int y, int* roomX, int* roomY) {
     *roomY = static_cast<int>(static_cast<float>(y - y1) * sy);
 }
 
-void Input_DeviceToRoom(int device, int* x, int* y) {
-    *x = *y = 0;
-    if (device < 0 || device >= IO_DEVICE_COUNT) return;
+bool Window_HasRoom() {
     WindowRoomInfo room;
-    if (CurrentRoom(&room))
-        Window_WindowToRoom(IO_DeviceX[device], IO_DeviceY[device], x, y);
-    else {
-        *x = IO_DeviceX[device];
-        *y = IO_DeviceY[device];
-    }
+    return CurrentRoom(&room);
 }
-
-int Input_MouseRoomX(int device) {
-    int x, y;
-    Input_DeviceToRoom(device, &x, &y);
-    return x;
-}
-
-int Input_MouseRoomY(int device) {
-    int x, y;
-    Input_DeviceToRoom(device, &x, &y);
-    return y;
-}
-
-int Window_ViewMouseX(int view) {
-    int x = 0, y = 0;
-    Window_WindowToView(view, IO_DeviceX[0], IO_DeviceY[0], &x, &y);
-    return x;
-}
-
-int Window_ViewMouseY(int view) {
-    int x = 0, y = 0;
-    Window_WindowToView(view, IO_DeviceX[0], IO_DeviceY[0], &x, &y);
-    return y;
-}
-
-int Window_GetMouseX() { return IO_DeviceX[0]; }
-int Window_GetMouseY() { return IO_DeviceY[0]; }
 
 namespace {
 // Message boxes take the window's caption from the start of the program.

@@ -105,10 +105,5 @@ void Window_WindowToView(int index, int x, int y, int* roomX, int* roomY);
 void Window_ViewToWindow(int index, float x, float y, int* outX, int* outY);
 int Window_FindViewAt(int x, int y);
 void Window_WindowToRoom(int x, int y, int* roomX, int* roomY);
-void Input_DeviceToRoom(int device, int* x, int* y);
-int Input_MouseRoomX(int device);
-int Input_MouseRoomY(int device);
-int Window_ViewMouseX(int view);
-int Window_ViewMouseY(int view);
-int Window_GetMouseX();
-int Window_GetMouseY();
+// Whether the room query answers (a room is running).
+bool Window_HasRoom();

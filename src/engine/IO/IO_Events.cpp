@@ -8,13 +8,13 @@
 #include "IO/Gamepad_Main.h"
 #include "IO/IO_Gesture.h"
 #include "IO/IO_Main.h"
+#include "IO/IO_MouseRoom.h"
 #include "IO/Window_Main.h"
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
 #include "Object/ObjectLists.h"
 #include "Object/Object_Main.h"
-#include "Run/Run_Main.h"
 
 namespace {
 
@@ -163,19 +163,4 @@ void Event_StepMouse() {
     Event_MouseEnterLeave();
     if (IO_GetWheelUp(0)) Event_DispatchListed(EVENT_MOUSE, MOUSE_WHEEL_UP);
     if (IO_GetWheelDown(0)) Event_DispatchListed(EVENT_MOUSE, MOUSE_WHEEL_DOWN);
-}
-
-void IO_InstallFrameHooks() {
-    g_FrameHooks.io_update = IO_Update;
-    g_FrameHooks.io_clear = IO_Clear;
-    g_FrameHooks.frozen = Window_IsFrozen;
-    g_FrameHooks.take_window_resized = Window_TakeResized;
-    g_FrameHooks.reset_cursor = Window_ResetCursor;
-    g_FrameHooks.gamepads_rediscovered = Gamepad_RaiseDiscoveredEvents;
-    g_FrameHooks.keyboard_events = Event_StepKeyboard;
-    g_FrameHooks.joystick_events = Event_StepJoystick;
-    g_FrameHooks.mouse_events = Event_StepMouse;
-    g_FrameHooks.pump_messages = Win32_ProcessMessages;
-    g_ErrorServices.clearInput = IO_Clear;
-    g_ErrorServices.postQuit = Win32_PostQuit;
 }

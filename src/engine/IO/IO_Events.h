@@ -30,9 +30,3 @@ void Event_MouseEnterLeave();
 // (CInstance::CollisionPoint). Null puts the default back.
 using MouseHitTest = bool (*)(CInstance* inst, int x, int y);
 void Event_SetMouseHitTest(MouseHitTest test);
-
-// Plugs the input module into the frame loop (the step's input update and
-// clear, the freeze while inactive, the gamepad events of a restart, the
-// three event phases, the message pump) and into the error
-// report (clearing input, asking the window to quit).
-void IO_InstallFrameHooks();

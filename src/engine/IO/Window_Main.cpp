@@ -2,21 +2,16 @@
 
 #include "Code/Console.h"
 #include "Core/ErrorSink.h"
+#include "Core/PendingRoom.h"
 #include "Graphics/Graphics_Window.h"
 #include "IO/Gamepad_Main.h"
 #include "IO/IO_Main.h"
 #include "Option/Option_Main.h"
 #include "Platform/Timing.h"
-#include "Run/Run_Main.h"
 #include "platform/Keys.h"
 #include "platform/Window.h"
 
 WindowSettings g_WindowSettings;
-bool g_WindowFocus = false;
-bool g_WindowResizePending = false;
-int g_WindowPendingWidth = 0, g_WindowPendingHeight = 0;
-int g_WindowResetCountdown = 0;
-int g_WindowCaptureCount = 0;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Core/ErrorSink.h"  // the information box of the window
+#include "Core/WindowState.h"
 
 struct WindowEvent;
 
@@ -38,13 +39,7 @@ struct WindowHooks {
 };
 void Window_SetHooks(const WindowHooks& hooks);
 
-// Window state the frame loop and the display code read.
-extern bool g_WindowFocus;          // the window has the focus / the application is active
-extern bool g_WindowResizePending;
-extern int g_WindowPendingWidth, g_WindowPendingHeight;
-// Frames until the display applies a pending change (1: at the next frame).
-extern int g_WindowResetCountdown;
-extern int g_WindowCaptureCount;    // mouse buttons held in the window
+// Window state the frame loop and the display code read: Core/WindowState.h.
 
 // The client size fitted to a screen of sw × sh: keep-aspect scales the
 // other side, a frame of fh pixels (0 when borderless) stays visible.

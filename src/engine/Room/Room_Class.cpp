@@ -1,5 +1,5 @@
+#include "Room/InstanceTree.h"
 #include "Room/Room_Class.h"
-#include "Run/InstanceTree.h"
 
 #include <cstring>
 #include <utility>
@@ -47,6 +47,7 @@ template struct RecordList<RoomInstanceRecord>;
 template struct RecordList<RoomTileRecord>;
 
 RoomPhysicsServices g_RoomPhysics;
+RoomAssetServices g_RoomAssets;
 
 CRoomClass::CRoomClass() { SetDefaults(); }
 

@@ -21,6 +21,21 @@ struct RoomPhysicsServices {
 };
 extern RoomPhysicsServices g_RoomPhysics;
 
+// What rooms ask of the sprites and backgrounds their layers and legacy
+// backgrounds show; the asset areas fill these when the program starts. An
+// unset entry answers as an asset that is not there.
+struct RoomAssetServices {
+    // The frame count an animation index wraps at: 1 for a skeleton; false
+    // when the sprite does not exist.
+    bool (*spriteFrames)(int32_t sprite, float* frames) = nullptr;
+    // False when the background does not exist.
+    bool (*backgroundSize)(int32_t background, int32_t* width, int32_t* height) = nullptr;
+    // A tile set's frame time (microseconds) and frames per tile; false when
+    // the background does not exist.
+    bool (*tilesetTiming)(int32_t background, uint64_t* frameTime, uint32_t* framesPerTile) = nullptr;
+};
+extern RoomAssetServices g_RoomAssets;
+
 struct RoomBackground {
     bool visible = false;
     bool foreground = false;

@@ -5,18 +5,15 @@
 #include <cstring>
 #include <vector>
 
-#include "Background/Background_Class.h"
-#include "Background/Background_Main.h"
 #include "Code/BuiltinTable.h"
 #include "Core/RunFlags.h"
 #include "Core/TimingSource.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ServiceTable.h"
 #include "Room/Room_Class.h"
 #include "Room/Room_Layers.h"
-#include "Sprite/Sprite_Class.h"
-#include "Sprite/Sprite_Main.h"
 
 namespace {
 
@@ -37,8 +34,8 @@ T* CopyOf(const CLayerElement* from) {
 void Animate(float& index, float speed, int32_t speedType, int32_t sprite, double fps) {
     if (speedType == 1) index += speed;
     else if (fps != 0) index += static_cast<float>(speed / fps);
-    const CSprite* s = Sprite_Get(sprite);
-    const float n = !s ? 0.0f : s->skeleton ? 1.0f : static_cast<float>(s->frame_count);
+    float n = 0.0f;
+    if (!Service_Ask(g_RoomAssets.spriteFrames, false, sprite, &n)) n = 0.0f;
     if (index >= n) index -= n;
     else if (index < 0) index += n;
 }
@@ -172,13 +169,13 @@ void Room_UpdateLayers(CRoomClass* room) {
                 Animate(s->image_index, s->image_speed, s->speed_type, s->sprite_index, fps);
             } else if (e->type == LayerElementType::Tilemap) {
                 auto* m = static_cast<CLayerTilemapElement*>(e);
-                const CBackgroundClass* set = Background_Get(m->tileset);
-                if (!set) continue;
-                const uint64_t frameTime = static_cast<uint64_t>(set->further[1]) << 32 | set->further[0];
+                uint64_t frameTime = 0;
+                uint32_t framesPerTile = 0;
+                if (!Service_Ask(g_RoomAssets.tilesetTiming, false, m->tileset, &frameTime, &framesPerTile)) continue;
                 // A tile set without a frame time or frames leaves the frame at 0.
-                if (frameTime == 0 || set->frames_per_tile == 0 || fps == 0) continue;
+                if (frameTime == 0 || framesPerTile == 0 || fps == 0) continue;
                 m->frame += static_cast<float>(1000000.0 / static_cast<double>(frameTime) / fps);
-                m->frame = std::fmod(m->frame, static_cast<float>(set->frames_per_tile));
+                m->frame = std::fmod(m->frame, static_cast<float>(framesPerTile));
             } else if (const CInstance* inst = Layer_InstanceOf(e); inst && inst->deactivated) {
                 break;
             }

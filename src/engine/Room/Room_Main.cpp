@@ -1,9 +1,4 @@
-#include "Background/Background_Class.h"
-#include "Background/Background_Main.h"
-#include "Platform/ServiceTable.h"
-#include "Room/Room_LayerData.h"
 #include "Room/Room_Main.h"
-#include "Run/InstanceTree.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +13,9 @@
 #include "Object/Instance_Services.h"
 #include "Object/Object_Main.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ServiceTable.h"
+#include "Room/InstanceTree.h"
+#include "Room/Room_LayerData.h"
 #include "Script/Code_Class.h"
 
 CRoomClass* RunningRoom = nullptr;
@@ -108,10 +106,10 @@ bool LoadRoom(ChunkReader& r, CRoomClass* room, size_t at, int version) {
         b.hspeed = (float)r.S32(e + 28);
         b.vspeed = (float)r.S32(e + 32);
         // A stretched background is scaled to the room; a side of 0 keeps 1.
-        const CBackgroundClass* stretched = r.S32(e + 36) != 0 ? Background_Get(b.index) : nullptr;
-        if (stretched) {
-            if (stretched->width > 0) b.xscale = (float)((double)room->width / stretched->width);
-            if (stretched->height > 0) b.yscale = (float)((double)room->height / stretched->height);
+        int32_t width = 0, height = 0;
+        if (r.S32(e + 36) != 0 && Service_Ask(g_RoomAssets.backgroundSize, false, b.index, &width, &height)) {
+            if (width > 0) b.xscale = (float)((double)room->width / width);
+            if (height > 0) b.yscale = (float)((double)room->height / height);
         }
     }
     for (int i = 0; i < counts[1] && i < 8; i++) {

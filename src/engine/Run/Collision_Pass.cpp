@@ -8,11 +8,11 @@
 #include "Object/Object_Class.h"
 #include "Object/Object_Main.h"
 #include "Platform/MemoryManager.h"
-#include "Run/InstanceTree.h"
-#include "Run/InstanceTree_Lists.h"
-#include "Run/RTree.h"
+#include "Room/InstanceTree.h"
+#include "Room/InstanceTree_Lists.h"
 #include "Sprite/Sprite_Class.h"
 #include "Sprite/Sprite_Main.h"
+#include "Support/RTree.h"
 
 int32_t CollisionPassCounter = 0;
 

@@ -18,13 +18,13 @@
 #include "Object/Object_Class.h"
 #include "Object/Object_Main.h"
 #include "Platform/MemoryManager.h"
+#include "Room/InstanceTree.h"
 #include "Room/Room_Layers.h"
 #include "Room/Room_Main.h"
-#include "Run/InstanceTree.h"
-#include "Run/RTree.h"
 #include "Run/Run_Main.h"
 #include "Sprite/Sprite_Class.h"
 #include "Sprite/Sprite_Main.h"
+#include "Support/RTree.h"
 
 int32_t PendingTransition = 0;
 

@@ -5,6 +5,10 @@
 #include "Code/VM_Debugger.h"
 #include "Core/ProfileSections.h"
 #include "Graphics/DebugOverlay.h"
+#include "IO/Gamepad_Main.h"
+#include "IO/IO_Events.h"
+#include "IO/IO_Main.h"
+#include "IO/Window_Main.h"
 #include "Platform/ServiceTable.h"
 #include "Object/Event.h"
 #include "Object/Event_Names.h"
@@ -19,7 +23,6 @@
 #include "Code/Error.h"
 #include "Platform/Timing.h"
 
-bool GameRunning = false;
 bool WaitingForDebugger = false;
 int32_t StepCounter = 0;
 int64_t DeltaTime = 0;
@@ -156,4 +159,19 @@ int64_t Frame_Run() {
     Service_Do(g_ProfilerServices.endFrame);
     Service_Do(g_DebuggerServices.updateFrame);
     return next;
+}
+
+void Run_InstallInputHooks() {
+    g_FrameHooks.io_update = IO_Update;
+    g_FrameHooks.io_clear = IO_Clear;
+    g_FrameHooks.frozen = Window_IsFrozen;
+    g_FrameHooks.take_window_resized = Window_TakeResized;
+    g_FrameHooks.reset_cursor = Window_ResetCursor;
+    g_FrameHooks.gamepads_rediscovered = Gamepad_RaiseDiscoveredEvents;
+    g_FrameHooks.keyboard_events = Event_StepKeyboard;
+    g_FrameHooks.joystick_events = Event_StepJoystick;
+    g_FrameHooks.mouse_events = Event_StepMouse;
+    g_FrameHooks.pump_messages = Win32_ProcessMessages;
+    g_ErrorServices.clearInput = IO_Clear;
+    g_ErrorServices.postQuit = Win32_PostQuit;
 }

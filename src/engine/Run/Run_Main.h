@@ -4,9 +4,8 @@
 
 #include <cstdint>
 
-#include "Core/PendingRoom.h"  // what to do at the end of the frame
+#include "Core/PendingRoom.h"  // what to do at the end of the frame, and whether the loop goes on
 
-extern bool GameRunning;
 extern bool WaitingForDebugger;
 extern int32_t StepCounter;
 extern int64_t DeltaTime;
@@ -76,6 +75,11 @@ struct FrameHooks {
 extern FrameHooks g_FrameHooks;
 
 void Run_Start();
+// Plugs the input module into the frame loop (the step's input update and
+// clear, the freeze while inactive, the gamepad events of a restart, the
+// three event phases, the message pump) and into the error
+// report (clearing input, asking the window to quit).
+void Run_InstallInputHooks();
 // Where an error of running code happened, for its report: the event and
 // object, or the time line and its moment; false when no code runs.
 struct ErrorLocation;

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "Code/BuiltinTable.h"
+#include "Code/BytecodeServices.h"
+#include "Code/CompiledGameLink.h"
 #include "Code/Console.h"
 #include "Code/VMBuffer.h"
 #include "Code/VM_Exec.h"
 #include "Code/VM_Instruction.h"
 #include "Platform/LittleEndian.h"
-#include "Runner/CompiledGameLink.h"
+#include "Platform/ServiceTable.h"
 #include "Runner/DebugSymbols.h"
 #include "Runner/Runner_Form.h"
 #include "Script/Code_Class.h"
@@ -137,6 +139,15 @@ void Bytecode_Bind(CCode* code) {
         g_DebugConsole.Output("%s\n", error.c_str());
     }
 }
+
+// The interpreter reaches the bodies and the variable counts through
+// g_BytecodeServices.
+namespace {
+const ServiceInstaller s_bytecodeChunksServices([] {
+    g_BytecodeServices.bind = Bytecode_Bind;
+    g_BytecodeServices.variableCounts = Bytecode_VariableCounts;
+});
+}  // namespace
 
 bool VARI_Load(const GameDataChunk& chunk) {
     g_GlobalCount = g_InstanceCount = 0;

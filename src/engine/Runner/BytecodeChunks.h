@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CCode;
+struct GameDataChunk;
 struct GameDataView;
 class VMBuffer;
 
@@ -22,3 +23,9 @@ void Bytecode_VariableCounts(int32_t* globals, int32_t* instances);
 bool Bytecode_CheckLoaded(const GameDataView& block);
 // Frees every buffer (before a load and at the end of the game).
 void Bytecode_FreeAll();
+
+// The chunk readers. This engine runs compiled code only: empty chunks are
+// skipped by the walk, and one with bytecode in it fails the load.
+bool VARI_Load(const GameDataChunk& chunk);
+bool Code_LoadChunk(const GameDataChunk& chunk);
+bool Func_LoadChunk(const GameDataChunk& chunk);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Code/BuiltinTable.h"
+#include "Code/CompiledGameLink.h"
 #include "Code/Console.h"
 #include "Core/RunFlags.h"
 #include "Core/TexturePages.h"
@@ -13,7 +14,6 @@
 #include "Option/Option_Main.h"
 #include "Room/Room_Main.h"
 #include "Runner/BytecodeChunks.h"
-#include "Runner/CompiledGameLink.h"
 #include "Script/Script_Main.h"
 #include "Timeline/Timeline_Main.h"
 

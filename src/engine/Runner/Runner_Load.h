@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Runner/CompiledGameLink.h"
+#include "Code/CompiledGameLink.h"
 
 class IniFile;
 

@@ -370,7 +370,7 @@ void Runner_InstallServices() {
 
     // The input's frame phases; the pump and the quit request go through
     // the runner, which also serves a run without a window.
-    IO_InstallFrameHooks();
+    Run_InstallInputHooks();
     g_FrameHooks.pump_messages = Runner_ProcessMessages;
     g_ErrorServices.postQuit = Runner_PostQuit;
     Fill(g_FrameHooks.start_frame, Graphics_StartFrame);

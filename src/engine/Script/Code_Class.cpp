@@ -1,13 +1,14 @@
 #include "Script/Code_Class.h"
 
 #include "Code/BuiltinTable.h"
+#include "Code/BytecodeServices.h"
 #include "Code/Console.h"
 #include "Code/Error.h"
 #include "Code/VM_Exec.h"
 #include "Core/GameData.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ServiceTable.h"
 #include "Platform/Timing.h"
-#include "Runner/BytecodeChunks.h"
 
 bool CodeExecutionDisabled = false;
 
@@ -42,7 +43,7 @@ CCode::CCode(int codeId, bool flag) : kind(flag ? CODE_KIND_RUN_FLAGGED : CODE_K
     constant.kind = ValueKind::Undefined;
     compiled = Code_GetCompiledEntry(codeId);
     if (compiled) name = compiled->name;
-    if (g_GameRunsBytecode) Bytecode_Bind(this);
+    if (g_GameRunsBytecode) Service_Do(g_BytecodeServices.bind, this);
     if (codeId >= 0) {
         next = g_CodeHead;
         g_CodeHead = this;
@@ -92,7 +93,7 @@ bool Code_Run(CInstance* self, CInstance* other, CCode* code, ScriptValue* resul
     g_ErrorOccurred = false;
     if (code->kind == CODE_KIND_RUN || code->kind == CODE_KIND_RUN_FLAGGED) {
         // Code objects made before the CODE chunk was read find their body now.
-        if (!code->vm && g_GameRunsBytecode) Bytecode_Bind(code);
+        if (!code->vm && g_GameRunsBytecode) Service_Do(g_BytecodeServices.bind, code);
         if (code->vm)
             VM_ExecuteCode(code, self, other, result, nullptr, 0, nullptr, nullptr);
         else if (code->compiled && code->compiled->function)

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runner/CompiledGameLink.h"
+#include "Code/CompiledGameLink.h"
 #include "Code/ScriptValue.h"
 
 class CInstance;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runner/CompiledGameLink.h"
+#include "Code/CompiledGameLink.h"
 
 class CCode;
 

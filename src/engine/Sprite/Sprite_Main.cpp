@@ -18,6 +18,7 @@
 #include "Platform/CProbeMap.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/ServiceTable.h"
+#include "Room/Room_Class.h"
 #include "Sprite/Sprite_Class.h"
 #include "Support/Async_Request.h"
 #include "Support/DS_Registry.h"
@@ -296,9 +297,18 @@ bool CollideMask(int sprite, int frame, const IntRect& box, int x, int y, float 
                                              otherBox, ox, oy, oxscale, oyscale, oangle);
 }
 
+// The frames a layer's animation wraps at: one for a skeleton.
+bool SpriteFramesForRoom(int32_t sprite, float* frames) {
+    const CSprite* s = Sprite_Get(sprite);
+    if (!s) return false;
+    *frames = s->skeleton ? 1.0f : static_cast<float>(s->frame_count);
+    return true;
+}
+
 // Instances take their frames, boxes and masks from the sprites from the
-// start of the program.
+// start of the program, and rooms their layers' frame counts.
 const ServiceInstaller s_spriteMainServices([] {
+    g_RoomAssets.spriteFrames = SpriteFramesForRoom;
     InstanceServices& sv = g_InstanceServices;
     sv.spriteMask = MaskInfo;
     sv.maskCollidePoint = CollidePoint;

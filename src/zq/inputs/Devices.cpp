@@ -2,6 +2,7 @@
 
 #include "Graphics/Graphics_Window.h"
 #include "IO/IO_Main.h"
+#include "IO/IO_MouseRoom.h"
 
 namespace ksl {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "Code/BuiltinTable.h"
+#include "Code/CompiledGameLink.h"
 #include "Extension/Extension_Class.h"
 #include "Extension/Extension_Main.h"
 #include "Extension/Extension_Provider.h"
 #include "Function/Function_External.h"
-#include "Runner/CompiledGameLink.h"
 #include "Runner/Runner_Form.h"
 #include "Script/Script_Main.h"
 #include "engine/Extension/ExtensionFixture.h"

@@ -2,6 +2,8 @@
 
 #include <iterator>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/Floors/FloorPlan.h"
 #include "support/BuildPaths.h"
@@ -110,66 +112,10 @@ TEST(Floors, FaultyPlansAreRefusedWithTheirLine) {
 const char* const kClimbsToGo[] = {
     "Buffer/Buffer_Manager.cpp -> Code/BuiltinTable.h",
     "Buffer/Buffer_Manager.cpp -> Function/Function_Args.h",
-    "Buffer/Buffer_Vertex.cpp -> Code/BuiltinArgs.h",
-    "Buffer/Buffer_Vertex.cpp -> Code/BuiltinTable.h",
-    "Buffer/Buffer_Vertex.cpp -> Graphics/Graphics_Texture.h",
     "Buffer/IBuffer.cpp -> Code/BuiltinArgs.h",
-    "Code/Code_Constant.cpp -> Background/Background_Main.h",
-    "Code/Code_Constant.cpp -> Font/Font_Main.h",
-    "Code/Code_Constant.cpp -> Path/Path_Main.h",
-    "Code/Code_Constant.cpp -> Room/Room_Main.h",
-    "Code/Code_Constant.cpp -> Sprite/Sprite_Main.h",
-    "Code/Ksl.h -> Runner/CompiledGameLink.h",
-    "Code/VM_Exec.cpp -> Runner/BytecodeChunks.h",
-    "Graphics/Graphics_Frame.cpp -> IO/IO_Main.h",
-    "Graphics/Graphics_Frame.cpp -> Run/Run_Main.h",
-    "Graphics/Graphics_Frame.cpp -> Run/SaveGame.h",
-    "Graphics/Graphics_Frame.cpp -> Sprite/Sprite_Class.h",
-    "Graphics/Graphics_Frame.cpp -> Sprite/Sprite_Main.h",
-    "Graphics/Graphics_LayerDraw.cpp -> Sprite/Sprite_Class.h",
-    "Graphics/Graphics_LayerDraw.cpp -> Sprite/Sprite_Main.h",
-    "Graphics/Graphics_RoomDraw.cpp -> Animation/SkeletonInstance.h",
-    "Graphics/Graphics_RoomDraw.cpp -> Background/Background_Class.h",
-    "Graphics/Graphics_RoomDraw.cpp -> Background/Background_Main.h",
-    "Graphics/Graphics_RoomDraw.cpp -> Sprite/Sprite_Class.h",
-    "Graphics/Graphics_RoomDraw.cpp -> Sprite/Sprite_Main.h",
-    "Graphics/Graphics_Text.cpp -> Font/Font_Class.h",
-    "Graphics/Graphics_Text.cpp -> Font/Font_Main.h",
-    "Graphics/Graphics_Tilemap.cpp -> Background/Background_Class.h",
-    "Graphics/Graphics_Tilemap.cpp -> Background/Background_Main.h",
-    "Graphics/Graphics_Window.cpp -> IO/IO_Main.h",
-    "Graphics/Graphics_Window.cpp -> IO/Window_Main.h",
-    "Room/Room_Class.cpp -> Run/InstanceTree.h",
-    "Room/Room_LayerLifecycle.cpp -> Background/Background_Class.h",
-    "Room/Room_LayerLifecycle.cpp -> Background/Background_Main.h",
-    "Room/Room_LayerLifecycle.cpp -> Sprite/Sprite_Class.h",
-    "Room/Room_LayerLifecycle.cpp -> Sprite/Sprite_Main.h",
-    "Room/Room_Main.cpp -> Background/Background_Class.h",
-    "Room/Room_Main.cpp -> Background/Background_Main.h",
-    "Room/Room_Main.cpp -> Run/InstanceTree.h",
-    "Script/Code_Class.cpp -> Runner/BytecodeChunks.h",
-    "Script/Code_Class.h -> Runner/CompiledGameLink.h",
-    "Script/Script_Class.h -> Runner/CompiledGameLink.h",
     "Support/DS_Grid.cpp -> Code/BuiltinArgs.h",
-    "Variable/BuiltinVar_Global.cpp -> Background/Background_Class.h",
-    "Variable/BuiltinVar_Global.cpp -> Background/Background_Main.h",
-    "Variable/BuiltinVar_Global.cpp -> Function/Function_Date.h",
-    "Variable/BuiltinVar_Global.cpp -> Function/Function_Shell.h",
-    "Variable/BuiltinVar_Global.cpp -> Graphics/Graphics_Surface.h",
-    "Variable/BuiltinVar_Global.cpp -> IO/IO_Builtins.h",
-    "Variable/BuiltinVar_Global.cpp -> Room/Room_Main.h",
-    "Variable/BuiltinVar_Global.cpp -> Run/Run_Command.h",
-    "Variable/BuiltinVar_Global.cpp -> Run/Run_Main.h",
-    "Variable/BuiltinVar_Instance.cpp -> Sprite/Sprite_Class.h",
-    "Variable/BuiltinVar_Instance.cpp -> Sprite/Sprite_Main.h",
-    "Variable/BuiltinVar_Instance.cpp -> Room/Room_Layers.h",
-    "Variable/BuiltinVar_Instance.cpp -> Room/Room_Main.h",
-    "Variable/BuiltinVar_Instance.cpp -> Run/Run_Main.h",
 };
-const char* const kCirclesToGo[] = {
-    "Animation/@6 Sprite/@6",
-    "IO/@7 Run/@7",
-};
+const std::vector<std::string> kCirclesToGo = {};
 
 TEST(Floors, TheEngineStandsOnItsFloors) {
     const std::string src = SourceDir() + "/src";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "IO/IO_Main.h"
+#include "IO/IO_MouseRoom.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "Core/RunFlags.h"
 #include "Graphics/Graphics_Window.h"
 #include "IO/IO_Main.h"
+#include "IO/IO_MouseRoom.h"
 #include "IO/Window_Main.h"
 #include "Object/Instance_Services.h"
 #include "Option/Option_Main.h"
@@ -56,7 +57,7 @@ protected:
         ASSERT_TRUE(Window_Exists());
         PlatformWindow_Show();
         pushed::StartInput();
-        IO_InstallFrameHooks();
+        Run_InstallInputHooks();
         Event_SetMouseHitTest(BoxHitTest);
         Window_ResetViewMappings();
         g_WindowFrame = WindowFrameInfo{};

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Option/Option_Main.h"
+#include "Room/InstanceTree.h"
 #include "Run/Collision_Pass.h"
-#include "Run/InstanceTree.h"
 #include "engine/Run/TestGame.h"
 #include "support/FakeInstanceServices.h"
 

@@ -10,8 +10,8 @@
 #include "Object/Object_Class.h"
 #include "Object/Object_Main.h"
 #include "Option/Option_Main.h"
-#include "Run/InstanceTree.h"
-#include "Run/RTree.h"
+#include "Room/InstanceTree.h"
+#include "Support/RTree.h"
 #include "support/FakeInstanceServices.h"
 
 namespace {

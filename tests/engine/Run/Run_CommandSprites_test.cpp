@@ -14,7 +14,7 @@
 #include "Object/Instance_Services.h"
 #include "Option/Option_Main.h"
 #include "Platform/MemoryManager.h"
-#include "Run/InstanceTree.h"
+#include "Room/InstanceTree.h"
 #include "Run/Run_Command.h"
 #include "Runner/Runner_Form.h"
 #include "Sprite/Sprite_Class.h"

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "Code/CompiledGameLink.h"
 #include "Code/ScriptValue.h"
 #include "Object/Event.h"
-#include "Runner/CompiledGameLink.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
 #include "Object/ObjectLists.h"

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "Code/BuiltinTable.h"
+#include "Code/CompiledGameLink.h"
 #include "Object/Instance_Class.h"
-#include "Runner/CompiledGameLink.h"
 #include "Runner/Runner_Form.h"
-#include "support/BuildPaths.h"
 #include "Variable/BuiltinVar.h"
 #include "Variable/VariableNames.h"
 #include "Variable/Variable_Access.h"
 #include "kdat/Kdat.h"
+#include "support/BuildPaths.h"
 #include "support/GameDataLoad.h"
 
 namespace {

@@ -4,15 +4,15 @@
 #include <cstring>
 #include <vector>
 
+#include "Code/CompiledGameLink.h"
 #include "Object/Event.h"
 #include "Object/Object_Class.h"
 #include "Object/Object_Main.h"
 #include "Option/Option_Main.h"
 #include "Room/Room_Class.h"
 #include "Room/Room_Main.h"
-#include "Runner/CompiledGameLink.h"
-#include "Script/Code_Class.h"
 #include "Runner/Runner_Form.h"
+#include "Script/Code_Class.h"
 #include "engine/Runner/HexFixture.h"
 #include "support/GameDataLoad.h"
 

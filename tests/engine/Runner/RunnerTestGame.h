@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "Code/CompiledGameLink.h"
 #include "Code/Console.h"
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
@@ -20,7 +21,6 @@
 #include "Graphics_API/GraphicsBackend.h"
 #include "Platform/Timing.h"
 #include "Run/Run_Main.h"
-#include "Runner/CompiledGameLink.h"
 #include "Runner/ErrorDialog.h"
 #include "Runner/Runner_Main.h"
 #include "Runner/Runner_Restart.h"

@@ -9,6 +9,7 @@
 
 #include "Buffer/Buffer_Manager.h"
 #include "Code/BuiltinTable.h"
+#include "Code/BytecodeServices.h"
 #include "Code/ErrorReport.h"
 #include "Code/ProgressConsole.h"
 #include "Code/VM_Debugger.h"
@@ -205,6 +206,9 @@ TEST_F(StartupTest, TheServiceTablesAreFilledBeforeTheFirstRoomStarts) {
             KESTRUNE_ENTRY(g_RoomPhysics, create),
             KESTRUNE_ENTRY(g_RoomPhysics, copy),
             KESTRUNE_ENTRY(g_RoomPhysics, destroy),
+            KESTRUNE_ENTRY(g_RoomAssets, spriteFrames),
+            KESTRUNE_ENTRY(g_RoomAssets, backgroundSize),
+            KESTRUNE_ENTRY(g_RoomAssets, tilesetTiming),
             KESTRUNE_ENTRY(g_PhysicsVariables, get),
             KESTRUNE_ENTRY(g_PhysicsVariables, set),
             KESTRUNE_ENTRY(g_PhysicsVariables, roomHasWorld),
@@ -235,6 +239,8 @@ TEST_F(StartupTest, TheServiceTablesAreFilledBeforeTheFirstRoomStarts) {
             KESTRUNE_ENTRY(g_ProfilerServices, begin),
             KESTRUNE_ENTRY(g_ProfilerServices, beginFrame),
             KESTRUNE_ENTRY(g_DebugServices, osType),
+            KESTRUNE_ENTRY(g_BytecodeServices, bind),
+            KESTRUNE_ENTRY(g_BytecodeServices, variableCounts),
         };
 #undef KESTRUNE_ENTRY
         for (const auto& [name, set] : entries)

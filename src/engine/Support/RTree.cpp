@@ -1,4 +1,4 @@
-#include "Run/RTree.h"
+#include "Support/RTree.h"
 
 #include <cmath>
 #include <cstring>

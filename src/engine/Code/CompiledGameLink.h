@@ -73,9 +73,3 @@ struct CompiledNameHooks {
 void CompiledGameLink_SetNameHooks(const CompiledNameHooks* hooks);
 void CompiledGameLink_PrepareVariables();
 void CompiledGameLink_ResolveNames();
-
-// The bytecode chunks. This engine runs compiled code only: empty chunks are
-// skipped by the walk, and one with bytecode in it fails the load.
-bool VARI_Load(const GameDataChunk& chunk);
-bool Code_LoadChunk(const GameDataChunk& chunk);
-bool Func_LoadChunk(const GameDataChunk& chunk);

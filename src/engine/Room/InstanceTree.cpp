@@ -1,13 +1,13 @@
-#include "Run/InstanceTree.h"
+#include "Room/InstanceTree.h"
 
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Services.h"
 #include "Object/Object_Class.h"
 #include "Option/Option_Main.h"
 #include "Platform/ServiceTable.h"
+#include "Room/InstanceTree_Lists.h"
 #include "Room/Room_Main.h"
-#include "Run/InstanceTree_Lists.h"
-#include "Run/RTree.h"
+#include "Support/RTree.h"
 
 static RTree* g_Tree = nullptr;
 InstanceTreeList DirtyList;

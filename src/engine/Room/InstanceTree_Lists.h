@@ -3,7 +3,7 @@
 // collision pass. Both push at the head.
 
 #include "Object/Instance_Class.h"
-#include "Run/RTree.h"
+#include "Support/RTree.h"
 
 struct InstanceTreeList {
     InstanceTreeLink head{nullptr};

@@ -1,10 +1,10 @@
-#include "Runner/CompiledGameLink.h"
+#include "Code/CompiledGameLink.h"
 
 #include "Code/BuiltinTable.h"
+#include "Code/BytecodeServices.h"
 #include "Core/GameData.h"
 #include "Javascript/JS_Global.h"
-#include "Runner/BytecodeChunks.h"
-#include "Runner/Runner_Form.h"
+#include "Platform/ServiceTable.h"
 #include "Variable/BuiltinVar.h"
 #include "Variable/VariableNames.h"
 #include "Variable/Variable_Access.h"
@@ -56,7 +56,7 @@ void CompiledGameLink_PrepareVariables() {
     if (g_GameRunsBytecode) {
         // The pre-scan's VARI named the variables of a game of bytecode.
         int32_t globals = 0, instances = 0;
-        Bytecode_VariableCounts(&globals, &instances);
+        Service_Do(g_BytecodeServices.variableCounts, &globals, &instances);
         Variable_CreateGlobals(globals, instances);
         StartScriptObjects();
         return;
@@ -89,5 +89,3 @@ void CompiledGameLink_ResolveNames() {
         (*cell)->id = id;
     }
 }
-
-// VARI_Load, Code_LoadChunk and Func_LoadChunk: Runner/BytecodeChunks.cpp.

@@ -1,0 +1,3 @@
+#include "Code/BytecodeServices.h"
+
+BytecodeServices g_BytecodeServices;
