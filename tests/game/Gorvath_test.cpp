@@ -149,7 +149,7 @@ TEST(Gorvath, AQuestionWithNoDisplayIsAnsweredNoAtOnce) {
     // The off-screen driver's GL library is unloaded before the exit, so the
     // sanitizer build's leak check cannot tell its own leaks from ours by
     // name: that check is left to the runs with a display. (The sanitizer
-    // runs preload that driver, so the runtime need not come first.)
+    // runs preload a library, so the runtime need not come first.)
     const Outcome o = gametest::RunBuilt(
         "gorvath", box.root, {"-game", box.program + "game.kdat"},
         {.environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen",
