@@ -110,8 +110,6 @@ TEST(Floors, FaultyPlansAreRefusedWithTheirLine) {
 // circle not listed fails the test, and so does a listed one that is gone,
 // so that the list only shrinks.
 const char* const kClimbsToGo[] = {
-    "Buffer/Buffer_Manager.cpp -> Code/BuiltinTable.h",
-    "Buffer/Buffer_Manager.cpp -> Function/Function_Args.h",
     "Buffer/IBuffer.cpp -> Code/BuiltinArgs.h",
     "Support/DS_Grid.cpp -> Code/BuiltinArgs.h",
 };
