@@ -172,7 +172,10 @@ Scenario Scenario_Parse(const std::string& name, const std::string& text) {
     }
     s.frames = static_cast<int>(root.Need("frames").AsInt(1, kMaxSteps));
     if (root.Has("long")) s.isLong = root.Get("long").AsBool();
-    if (root.Has("randomSeed")) s.randomSeed = root.Get("randomSeed").AsInt(0, 2147483647);
+    if (root.Has("randomSeed")) {
+        s.randomSeed = root.Get("randomSeed").AsInt(0, 2147483647);
+        s.seedsGenerator = true;
+    }
     s.system = ReadVariables(root.Get("system"));
     Node instances = root.Get("instances");
     for (size_t i = 0; !instances.IsNull() && i < instances.Size(); ++i) {

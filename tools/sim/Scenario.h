@@ -37,9 +37,13 @@
 // nothing). A recording made in a live run and played in another gives
 // that run's steps again.
 //
-// "randomSeed" (default 1) stands for the clock that the engine's
-// randomize reads, so that a run that randomizes (a netplay session's
-// start draws its seed so) gives the same steps every time.
+// "randomSeed", when given, is the seed the engine's generator starts the
+// scenario from (it is seeded as the start-up room is set up, before the
+// System's variables and the match), so that one scenario can play another
+// of the game's random sequences; it is also the clock that the engine's
+// randomize reads, so that a run that randomizes (a netplay session's start
+// draws its seed so) gives the same steps every time. Without it the
+// generator keeps the engine's own start-up seed and randomize reads 1.
 //
 // A variable's value (in "system", "variables" and "is") is a number, a
 // text, or an asset by name: {"sprite": "sPassBlock"}, {"object": "Man"},
@@ -153,6 +157,7 @@ struct Scenario {
     int frames = 1;
     bool isLong = false;  // "long": compared with a window over its first steps only
     long long randomSeed = 1;  // randomize's clock reading
+    bool seedsGenerator = false;  // "randomSeed" given: the generator starts from it
     std::vector<SimVariable> system;
     std::vector<SimInstance> instances;
     std::vector<SimInput> input;  // by ascending step

@@ -113,11 +113,12 @@ CInstance* FirstInstance(int32_t object) {
     return nullptr;
 }
 
-// The start-up room's creation code, then the scenario's System variables
-// and room.
+// The start-up room's creation code, the scenario's seed, then its System
+// variables and room.
 void Setup(CInstance* self, CInstance* other) {
     Run& run = *g_run;
     run.setup(self, other);
+    if (run.scenario->seedsGenerator) Random_SetSeed(static_cast<int32_t>(run.scenario->randomSeed));
     std::string error;
     // The System's variables first: online, the flow's start begins the
     // match on the stage they name.

@@ -14,6 +14,7 @@
 #include "IO/IO_Main.h"
 #include "IO/IO_Record.h"
 #include "IO/Window_Main.h"
+#include "Platform/Random.h"
 #include "game/GameRun.h"
 #include "presentation/SoundEffectScripts.h"
 #include "kdat/Json.h"
@@ -237,6 +238,29 @@ TEST(SimExpect, ByStepHoldsAtTheFirstStepThatMeetsIt) {
     EXPECT_EQ(run.error, "scenario:expect[1] by step 5: var System.frame expected 9, seen 6");
     EXPECT_EQ(met, (std::vector<std::string>{"scenario:expect[2] met at step 0", "scenario:expect[3] met at step 0",
                                              "scenario:expect[0] met at step 3"}));
+}
+
+// A scenario's "randomSeed" starts the engine's generator (one scenario
+// can play another of the game's random sequences) and is the clock that
+// randomize reads; without it the engine's own start-up seed stands and
+// randomize reads 1.
+TEST(SimScenario, RandomSeedStartsTheGeneratorAndIsTheClockOfRandomize) {
+    const struct Case {
+        const char* seedField;
+        int32_t startSeed;
+        double randomizeSeed;  // (high + low) ^ ((t >> 16) & 0xFFFF) ^ (low << 16) of the clock t
+    } kCases[] = {{"", 2101988, 65537}, {"\"randomSeed\": 7, ", 7, 458759}, {"\"randomSeed\": 0, ", 0, 0}};
+    for (const Case& c : kCases) {
+        int32_t startSeed = -1;
+        double randomizeSeed = -1;
+        gametest::Run run = RunGame(std::string("{") + c.seedField + "\"room\": \"rPlayground\", \"frames\": 1}", [&] {
+            startSeed = Random_GetSeed();
+            randomizeSeed = gametest::Builtin("randomize").Real();
+        });
+        ASSERT_EQ(run.code, 0) << run.error;
+        EXPECT_EQ(startSeed, c.startSeed) << c.seedField;
+        EXPECT_EQ(randomizeSeed, c.randomizeSeed) << c.seedField;
+    }
 }
 
 // A fencer is armed or left with an empty hand.
