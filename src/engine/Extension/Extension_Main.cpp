@@ -20,7 +20,11 @@ constexpr int32_t kMaxFunctionId = (1 << 20) - 1;
 constexpr const char* kReservedFolder = "VexoGames";
 constexpr int32_t kCallThroughLibrary = 0;
 
-std::vector<CExtensionPackage*> g_Packages;  // null: an empty slot
+// Null: an empty slot. The packages live until the game's shutdown frees
+// them; a process that ends without one (a tool, a fuzz run) keeps the table
+// too, so it is never destroyed: a table torn down at exit would leave its
+// packages reachable from nowhere.
+std::vector<CExtensionPackage*>& g_Packages = *new std::vector<CExtensionPackage*>;
 
 // Built by Extension_Prepare, indexed by function id.
 struct BindingTables {
