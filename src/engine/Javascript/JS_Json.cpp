@@ -20,6 +20,7 @@
 #include "Javascript/JS_Function.h"
 #include "Javascript/JS_Object.h"
 #include "Javascript/JS_Property.h"
+#include "Support/UTF8.h"
 #include "Variable/CVariableList.h"
 
 json_object* (*g_JSValueToJson)(const ScriptValue* value) = nullptr;
@@ -276,16 +277,7 @@ private:
                 unsigned code = 0;
                 Hex4(p_, &code);
                 p_ += 4;
-                if (code < 0x80) {
-                    scratch += static_cast<char>(code);
-                } else if (code < 0x800) {
-                    scratch += static_cast<char>(0xC0 | (code >> 6));
-                    scratch += static_cast<char>(0x80 | (code & 0x3F));
-                } else {
-                    scratch += static_cast<char>(0xE0 | (code >> 12));
-                    scratch += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                    scratch += static_cast<char>(0x80 | (code & 0x3F));
-                }
+                UTF8_Append(scratch, code);
                 break;
             }
             default: scratch += c; break;  // '"', '\\' or '/'
