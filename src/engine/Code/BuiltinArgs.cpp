@@ -2,13 +2,18 @@
 
 #include <cmath>
 
-#include "Code/BuiltinTable.h"
 #include "Code/Error.h"
-#include "Javascript/JS_ToNumber.h"
+#include "Code/TextNumber.h"
+#include "Platform/ServiceTable.h"
+
+BuiltinArgServices g_BuiltinArgServices;
 
 namespace {
 
-const char* CurrentName() { return Builtin_Current ? Builtin_Current->name : "<unknown built-in>"; }
+const char* CurrentName() {
+    const char* name = Service_Ask(g_BuiltinArgServices.runningName, static_cast<const char*>(nullptr));
+    return name ? name : "<unknown built-in>";
+}
 
 void ReportKind(const ScriptValue* args, int index, const char* expecting) {
     Error_Runtime("%s argument %d incorrect type (%s) expecting a %s", CurrentName(), index + 1,
@@ -25,10 +30,12 @@ bool NumberOf(ScriptValue* v, double* out) {
         *out = v->real;
         return true;
     case ValueKind::String:
+        *out = TextNumber_Read(ScriptValue_GetText(v));
+        return true;
     case ValueKind::Object: {
         ScriptValue n;
         ScriptValue_InitUndefined(&n);
-        JS_ToNumber(&n, v);
+        Service_Do(g_BuiltinArgServices.objectToNumber, &n, v);
         *out = n.real;
         return true;
     }

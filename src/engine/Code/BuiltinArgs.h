@@ -37,3 +37,16 @@ inline bool Arg_GetBool(int argc, ScriptValue* args, int index) {
 inline const char* Arg_GetString(int argc, ScriptValue* args, int index) {
     return index < argc ? Arg_GetString(args, index) : nullptr;
 }
+
+// What the getters ask of the runtime above them: filled when the program
+// starts by the files that own the answers (the built-in table, which knows
+// the running built-in, and the script objects' file, so that a program
+// holding an object converts it). Unset: no built-in's name, and an object
+// reads as one without a primitive value.
+struct BuiltinArgServices {
+    // The running built-in's name, or null outside calls.
+    const char* (*runningName)() = nullptr;
+    // ToNumber of an object value, as the script-object runtime gives it.
+    int (*objectToNumber)(ScriptValue* out, const ScriptValue* v) = nullptr;
+};
+extern BuiltinArgServices g_BuiltinArgServices;

@@ -3,9 +3,11 @@
 #include <cstring>
 #include <vector>
 
+#include "Code/BuiltinArgs.h"
 #include "Code/Error.h"
 #include "Code/VM_Instruction.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ServiceTable.h"
 #include "Object/VXObjectBase.h"
 #include "Script/Script_Main.h"
 #include "Variable/VariableNames.h"
@@ -18,6 +20,13 @@ CallableResolvers g_CallableResolvers{Script_Find, nullptr};
 bool g_GameRunsBytecode = false;
 
 constexpr int32_t kTableGrowth = 500;
+
+namespace {
+// Argument checks name the running built-in in any program that can run one.
+const ServiceInstaller s_builtinTableServices([] {
+    g_BuiltinArgServices.runningName = [] { return Builtin_Current ? Builtin_Current->name : nullptr; };
+});
+}  // namespace
 
 int32_t Builtin_Register(const char* name, BuiltinFunction function, int32_t argumentCount, uint8_t flag) {
     if (BuiltinCount == BuiltinCapacity) {

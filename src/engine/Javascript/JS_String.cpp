@@ -2,50 +2,7 @@
 
 #include <cstring>
 
-#include <utf8proc.h>
-
 #include "Platform/MemoryManager.h"
-
-// ---- UTF-8 cursor ------------------------------------------------------------------------
-
-UTF8Cursor::UTF8Cursor(const char* text)
-    : start(reinterpret_cast<const uint8_t*>(text ? text : "")),
-      pos(start),
-      length(static_cast<int32_t>(std::strlen(reinterpret_cast<const char*>(start)))) {}
-
-UTF8Cursor::UTF8Cursor(const char* text, int32_t lengthInBytes)
-    : start(reinterpret_cast<const uint8_t*>(text ? text : "")), pos(start), length(text ? lengthInBytes : 0) {}
-
-uint32_t UTF8Cursor::Next() {
-    if (AtEnd()) return 0;
-    const uint8_t lead = *pos;
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    }
-    int more;
-    uint32_t c;
-    if ((lead & 0xE0) == 0xC0) more = 1, c = lead & 0x1F;
-    else if ((lead & 0xF0) == 0xE0) more = 2, c = lead & 0x0F;
-    else if ((lead & 0xF8) == 0xF0) more = 3, c = lead & 0x07;
-    else {
-        ++pos;  // a continuation byte without its lead, or a byte that leads nothing
-        return 0xFFFD;
-    }
-    const uint8_t* end = start + length;
-    for (int i = 1; i <= more; ++i)
-        if (pos + i >= end || (pos[i] & 0xC0) != 0x80) {
-            ++pos;  // cut short: the lead byte alone is bad
-            return 0xFFFD;
-        }
-    for (int i = 1; i <= more; ++i) c = (c << 6) | (pos[i] & 0x3F);
-    if (c > 0x10FFFF) {
-        ++pos;  // past the last code point: the lead byte is bad
-        return 0xFFFD;
-    }
-    pos += more + 1;
-    return c;
-}
 
 // ---- UTF-16 copies -------------------------------------------------------------------------
 
@@ -183,25 +140,4 @@ void JS_TextBuilder::Append(const char* text) {
 void JS_TextBuilder::AppendChar(int c) {
     const char text[2] = {char(c & 0xFF), 0};
     Append(text);
-}
-
-// ---- White space ----------------------------------------------------------------------------------
-
-bool JS_IsWhiteSpace(uint32_t c) {
-    switch (c) {
-    case 0x20: case 0x09: case 0x0A: case 0x0D: case 0x0B: case 0xA0: case 0x0C: case 0x2028:
-        return true;
-    default:
-        break;
-    }
-    if (c <= 0xA0) return false;
-    // A code point past the table has its first entry's category, Cn.
-    if (c > 0x10FFFF) return false;
-    switch (utf8proc_category(utf8proc_int32_t(c))) {
-    case UTF8PROC_CATEGORY_MC: case UTF8PROC_CATEGORY_ZS: case UTF8PROC_CATEGORY_ZL: case UTF8PROC_CATEGORY_ZP:
-    case UTF8PROC_CATEGORY_CC: case UTF8PROC_CATEGORY_CF: case UTF8PROC_CATEGORY_CS: case UTF8PROC_CATEGORY_CO:
-        return true;
-    default:
-        return false;
-    }
 }

@@ -1,13 +1,13 @@
 #pragma once
 // Texts of the script-object runtime: UTF-8 everywhere in the engine, but
 // measured in UTF-16 code units where the language asks for it. The UTF-16
-// copy of a text, the UTF-8 cursor every text walk uses, code-unit search,
-// the split-match step, the text builder and the white-space class used
-// when texts are read as numbers.
+// copy of a text, code-unit search, the split-match step and the text
+// builder; text walks use the UTF-8 cursor.
 
 #include <cstdint>
 
 #include "Code/ScriptValue.h"
+#include "Platform/UTF8Cursor.h"
 
 // The UTF-16 copy of a text; a String object owns one through a Pointer
 // value with the owned flag.
@@ -28,22 +28,6 @@ public:
 
     uint16_t* units = nullptr;  // no terminating unit
     int32_t count = 0;
-};
-
-// Walks a UTF-8 text code point by code point. A bad byte (a stray
-// continuation byte, a lead byte without its continuation bytes, a byte
-// that leads nothing, a sequence past U+10FFFF) reads as U+FFFD; the walk never passes the text's end
-// or its terminating zero.
-struct UTF8Cursor {
-    const uint8_t* start;
-    const uint8_t* pos;
-    int32_t length;  // bytes
-
-    explicit UTF8Cursor(const char* text);
-    UTF8Cursor(const char* text, int32_t lengthInBytes);
-    // The next code point; 0 at the end of the text.
-    uint32_t Next();
-    bool AtEnd() const { return pos >= start + length || *pos == 0; }
 };
 
 // Writes a code point as UTF-8 (one to four bytes; 0 writes a zero byte);
@@ -85,4 +69,3 @@ private:
     int32_t m_capacity;
 };
 
-bool JS_IsWhiteSpace(uint32_t c);

@@ -1,6 +1,6 @@
 #pragma once
 // ToNumber of the script-object runtime. The built-in argument getters
-// convert strings and objects to numbers through it in every mode.
+// convert objects to numbers through it in every mode (g_BuiltinArgServices).
 
 #include "Code/ScriptValue.h"
 
@@ -8,7 +8,3 @@
 // script exception is pending). Kinds with no meaning here (arrays,
 // pointers, vectors, accessors, iterators) leave out as it was, status 0.
 int JS_ToNumber(ScriptValue* out, const ScriptValue* v);
-// A whole text read as a StringNumericLiteral: optional white space around
-// a decimal literal, a "0x" hexadecimal one or a signed "Infinity"; the
-// empty text is 0, anything else NaN.
-double JS_TextToNumber(const char* text);

@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "Code/BuiltinArgs.h"
+#include "Javascript/JS_ToNumber.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/ServiceTable.h"
 #include "Object/Instance_Class.h"
 #include "Variable/CVariableList.h"
 #include "Variable/VariableNames.h"
@@ -200,6 +203,12 @@ VXObjectBase* ObjectTable_Get(int index) {
 }
 
 // ---- VXObjectBase ----------------------------------------------------------
+
+namespace {
+// Installed from the objects' own file: a program that holds an object has
+// linked it, so its objects always reach the built-ins as numbers.
+const ServiceInstaller s_vxObjectBaseServices([] { g_BuiltinArgServices.objectToNumber = JS_ToNumber; });
+}  // namespace
 
 VXObjectBase::VXObjectBase(int count, ValueKind defaultKind)
     : slot_count(count), slot_capacity(count), default_kind(defaultKind) {}

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
+#include <cstdio>
 
+#include "Code/BuiltinArgs.h"
+#include "Code/BuiltinTable.h"
 #include "engine/Javascript/JsFixtures.h"
 #include "support/RuntimeErrorCapture.h"
 
@@ -29,25 +31,6 @@ using namespace js_convert_test;
 
 class JS_Convert : public JsRuntimeTest {};
 
-TEST_F(JS_Convert, TextsToNumbers) {
-    const struct { const char* text; double expected; } cases[] = {
-        {" 12 ", 12}, {"", 0}, {"   ", 0}, {"0x1F", 31}, {"0x", NAN}, {"1X5", NAN},
-        {"0x100000000", 4294967296.0}, {"-Infinity", -INFINITY}, {"+Infinity", INFINITY}, {"Infinity", INFINITY},
-        {"Infinityx", NAN}, {"1e3", 1000}, {"1e", NAN}, {"+.5", 0.5}, {"5.", 5}, {".", NAN}, {"-0x10", NAN},
-        {"\xE3\x80\x80" "7\xE2\x80\xA8", 7}, {"1e400", INFINITY}, {"-1e400", -INFINITY}, {"1e-400", 0},
-        {"12abc", NAN}, {"infinity", NAN}, {"1 2", NAN}, {"\xFF", NAN},
-    };
-    for (const auto& c : cases) {
-        const double got = JS_TextToNumber(c.text);
-        if (std::isnan(c.expected)) EXPECT_TRUE(std::isnan(got)) << '"' << c.text << '"';
-        else EXPECT_EQ(got, c.expected) << '"' << c.text << '"';
-    }
-    // A locale with a decimal comma does not change how "1.5" reads.
-    const char* set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    EXPECT_EQ(JS_TextToNumber("1.5"), 1.5);
-    if (set) std::setlocale(LC_NUMERIC, "C");
-}
-
 TEST_F(JS_Convert, NumbersOfKindsAndObjects) {
     ScriptValue i32;
     ScriptValue_InitInt32(&i32, 7);
@@ -65,6 +48,25 @@ TEST_F(JS_Convert, NumbersOfKindsAndObjects) {
     Put(stubborn, "toString", Obj(NativeFunction(ReturnsObject)), 6);
     ScriptValue out = Real(0), v = Obj(stubborn);
     EXPECT_EQ(JS_ToNumber(&out, &v), 1);
+}
+
+// The argument getters stand below the runtime and reach its ToNumber through
+// a table filled before main: a program that never ran the runner's start-up
+// still reads objects as numbers, and names the running built-in.
+TEST_F(JS_Convert, BuiltinArgumentsReadObjectsThroughToNumber) {
+    VXObjectBase* o = JS_NewOrdinaryObject();
+    Put(o, "valueOf", Obj(NativeFunction(ReturnsSeven)), 6);
+    ScriptValue args[] = {Obj(o), Undefined()};
+    EXPECT_EQ(Arg_GetReal(args, 0), 7);
+    EXPECT_EQ(Arg_GetInt32(args, 0), 7);
+
+    BuiltinEntry entry{};
+    std::snprintf(entry.name, sizeof entry.name, "probe");
+    Builtin_Current = &entry;
+    RuntimeErrorCapture errors;
+    EXPECT_EQ(Arg_GetReal(args, 1), 0);
+    Builtin_Current = nullptr;
+    EXPECT_EQ(errors.Take(), "probe argument 2 incorrect type (undefined) expecting a Number (VXKR)");
 }
 
 TEST_F(JS_Convert, IntegersAtTheirEdges) {

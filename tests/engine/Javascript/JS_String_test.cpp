@@ -106,12 +106,3 @@ TEST(JS_String, TextBuilderGrowsPastItsFirstSize) {
     EXPECT_EQ(b.Length(), 50001);
     EXPECT_EQ(std::string(b.Text()), expected);
 }
-
-TEST(JS_String, WhiteSpace) {
-    const struct { uint32_t c; bool white; } cases[] = {
-        {0x20, true}, {0x09, true}, {0xA0, true}, {0x2028, true}, {0x1680, true}, {0x3000, true},
-        {0x200B, true}, {0x0903, true}, {0x2029, true}, {0xFEFF, true}, {0xE000, true},
-        {0x41, false}, {0x30, false}, {0x85, false}, {0x110000, false}, {0x4E00, false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(JS_IsWhiteSpace(c.c), c.white) << std::hex << c.c;
-}
