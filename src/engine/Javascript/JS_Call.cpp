@@ -6,6 +6,7 @@
 #include "Javascript/JS_Exception.h"
 #include "Javascript/JS_Object.h"
 #include "Javascript/JS_Property.h"
+#include "Object/Instance_Husk.h"
 #include "Script/Code_Class.h"
 #include "Script/Script_Class.h"
 #include "Script/Script_Main.h"
@@ -41,6 +42,10 @@ void RunScript(VXObjectBase* function, CScript* script, VXObjectBase* self, Scri
 int JS_CallFunction(VXObjectBase* self, ScriptValue* result, VXObjectBase* function, int argc, ScriptValue* args) {
     if (ScriptValue* bound = JS_NamedProperty(function, "[[BoundThis]]"))
         if (JS_IsObjectValue(bound)) self = bound->obj;
+    if (Instance_IsHusk(self)) {
+        JS_ThrowTypeError(JS_DESTROYED_SELF_MESSAGE);
+        return 2;
+    }
     if (CScript* script = ScriptOf(function)) {
         VXObjectBase* activation = Object_CreateDetached(g_VMLocalCount);
         activation->chain_next = ScopeOf(function);
@@ -66,7 +71,8 @@ static VXObjectBase* AccessorFunction(const ScriptValue* accessor, int which) {
 void JS_CallGetter(VXObjectBase* self, ScriptValue* out, const ScriptValue* accessor) {
     if (!JS_IsAccessorPair(accessor)) return;
     VXObjectBase* getter = AccessorFunction(accessor, 0);
-    if (!getter) {
+    // A freed instance's properties read as gone, as its variables do.
+    if (!getter || Instance_IsHusk(self)) {
         ScriptValue_SetUndefined(out);
     } else if (CScript* script = ScriptOf(getter)) {
         RunScript(getter, script, self, out, ScopeOf(getter), 0, nullptr);
@@ -79,7 +85,8 @@ void JS_CallGetter(VXObjectBase* self, ScriptValue* out, const ScriptValue* acce
 
 void JS_CallSetter(VXObjectBase* self, const ScriptValue* value, const ScriptValue* accessor) {
     VXObjectBase* setter = AccessorFunction(accessor, 1);
-    if (!setter) return;
+    // A write would file a freed instance in the engine's lists again.
+    if (!setter || Instance_IsHusk(self)) return;
     ScriptValue arg = *value;
     ScriptValue scratch;
     ScriptValue_InitUndefined(&scratch);

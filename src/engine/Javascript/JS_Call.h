@@ -20,6 +20,10 @@ class CInstance;
 // objects carry as "[[HasInstance]]" (null until the Function objects exist).
 extern void* g_JSFunctionHasInstance;
 
+// A freed instance is nobody's `this`: a call with it throws a TypeError
+// of this text, and its accessors read undefined and take no write.
+inline constexpr const char* JS_DESTROYED_SELF_MESSAGE = "Trying to use a destroyed instance as self";
+
 // 0 normal, 2 a script exception is pending after the call.
 int JS_CallFunction(VXObjectBase* self, ScriptValue* result, VXObjectBase* function, int argc, ScriptValue* args);
 // JS_CallFunction's code for an Object value, 1 for any other value.

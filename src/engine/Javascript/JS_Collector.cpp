@@ -9,6 +9,7 @@
 #include "Javascript/JS_Exception.h"
 #include "Javascript/JS_Object.h"
 #include "Object/Instance_Class.h"
+#include "Object/Instance_Husk.h"
 #include "Object/Instance_Main.h"
 #include "Object/VXObjectBase.h"
 #include "Platform/MemoryManager.h"
@@ -42,7 +43,8 @@ void CollectorReachRoots(CollectorMarks* marks) {
     reach(ScopeChain);
     // Instances belong to their rooms, not to the collector: every one the
     // table holds is a root, those of the running room's lists among them,
-    // and so are instances kept outside them (carried, scratch).
+    // and so are instances kept outside them (carried, scratch). A freed
+    // instance (a husk) lives only while a value names it.
     for (int i = 0; i < marks->length; ++i) {
         VXObjectBase* obj = ObjectTable_Get(i);
         if (obj && obj->object_kind == JS_OBJECT_INSTANCE) reach(obj);
@@ -85,7 +87,9 @@ bool Object_CollectGarbage(VXObjectBase* candidate) {
     } else {
         for (int i = 0; i < marks.length; ++i) {
             if (marks.reach[i]) continue;
-            if (VXObjectBase* obj = ObjectTable_Get(i)) VXObjectBase_Release(obj);
+            VXObjectBase* obj = ObjectTable_Get(i);
+            if (Instance_IsHusk(obj)) Instance_DeleteHusk(obj);
+            else if (obj) VXObjectBase_Release(obj);
         }
     }
     MemFree(marks.reach);

@@ -11,7 +11,8 @@
 //   flags bit 0    extensible
 //   named_variables  the named properties, internal ones ("[[...]]") too
 //   slots          numbered value slots (variables, or array elements)
-//   object_kind    0 ordinary, 1 game instance, 2 accessor pair
+//   object_kind    0 ordinary, 1 game instance, 2 accessor pair, 3 a freed
+//                  instance (Object/Instance_Husk.h)
 //   native_hook    the get-own-property hook (JS_OwnPropertyHook); an
 //                  object without one uses its nearest ancestor's
 // A property is a ScriptValue whose flags are its attributes (1 enumerable,

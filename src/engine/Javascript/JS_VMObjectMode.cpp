@@ -18,6 +18,7 @@
 #include "Javascript/JS_Exception.h"
 #include "Javascript/JS_Object.h"
 #include "Javascript/JS_Property.h"
+#include "Object/Instance_Husk.h"
 #include "Object/VXObjectBase.h"
 #include "Script/Script_Class.h"
 #include "Script/Script_Main.h"
@@ -780,6 +781,11 @@ uint8_t* CallValue(uint32_t w, uint8_t* sp, VMExec* vm) {
     uint8_t* args = sp + 32;
     if (ScriptValue* bound = JS_NamedProperty(f, "[[BoundThis]]"))
         if (JS_IsObjectValue(bound)) self = bound->obj;
+    if (Instance_IsHusk(self)) {
+        ScriptValue_Free(&holder);
+        JS_ThrowTypeError(JS_DESTROYED_SELF_MESSAGE);
+        return AfterThrow(sp + 16, vm);
+    }
     if (script) {
         VXObjectBase* locals = Object_CreateDetached(g_VMLocalCount);
         if (ScriptValue* scope = JS_NamedProperty(f, "[[Scope]]"))
@@ -822,8 +828,10 @@ uint8_t* PushObjectEnv(uint32_t w, uint8_t* sp, VMExec* vm) {
     VM_Store(record, vm->other);
     record -= 8;
     VM_Store<int64_t>(record, 0);
-    if (target.kind != ValueKind::Object || !target.obj) {
-        Error_RuntimeVM(vm, "FOo");
+    // A freed instance, like a destroyed one's id, gives no pass.
+    const bool husk = target.kind == ValueKind::Object && Instance_IsHusk(target.obj);
+    if (target.kind != ValueKind::Object || !target.obj || husk) {
+        if (!husk) Error_RuntimeVM(vm, "FOo");
         ScriptValue_Free(&target);
         // No iteration: the matching popenv restores self and other.
         const int32_t at = int32_t(VM_BranchTarget(w, vm->current));

@@ -3,6 +3,7 @@
 
 #include "Core/GameData.h"
 #include "Javascript/JS_Property.h"
+#include "Object/Instance_Husk.h"
 #include "Object/Instance_Main.h"
 #include "Object/Instance_Services.h"
 #include "Object/Object_Main.h"
@@ -26,14 +27,19 @@ CInstance::CInstance(float nx, float ny, int newId, int objectIndex, bool join)
     object_kind = 1;
 }
 
+void Instance_ReleaseEngineParts(CInstance* inst) {
+    if (inst->physics_body) Service_Do(g_InstanceServices.physicsDestroyBody, nullptr, inst);
+    inst->physics_body = nullptr;
+    if (inst->skeleton_state) inst->skeleton_state->Release();
+    inst->skeleton_state = nullptr;
+    Service_Do(g_InstanceServices.treeRemove, inst);
+    if (inst->object) Object_RemoveInstance(inst->object, inst);
+    inst->object = nullptr;
+}
+
 CInstance::~CInstance() {
-    if (physics_body) Service_Do(g_InstanceServices.physicsDestroyBody, nullptr, this);
-    physics_body = nullptr;
-    if (skeleton_state) skeleton_state->Release();
-    skeleton_state = nullptr;
-    Service_Do(g_InstanceServices.treeRemove, this);
-    if (object) Object_RemoveInstance(object, this);
-    object = nullptr;
+    // A husk let go of its parts when it was freed.
+    if (object_kind != INSTANCE_HUSK_KIND) Instance_ReleaseEngineParts(this);
     ObjectTable_Remove(table_index);
     table_index = -1;
 }

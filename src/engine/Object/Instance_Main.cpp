@@ -2,6 +2,7 @@
 
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
+#include "Object/Instance_Husk.h"
 #include "Object/Instance_Services.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/ServiceTable.h"
@@ -99,7 +100,7 @@ void InstanceList_Unlink(InstanceList* list, CInstance* inst) {
 
 void InstanceList_Remove(InstanceList* list, CInstance* inst) {
     InstanceList_Unlink(list, inst);
-    delete inst;
+    Instance_Free(inst);
 }
 
 // ---- Instance id map -------------------------------------------------------
@@ -181,7 +182,7 @@ void Instance_FreeAll() {
     for (IdBucket& b : g_IdBuckets) {
         for (IdNode* n = b.first, *next; n; n = next) {
             next = n->next;
-            delete n->inst;
+            Instance_Free(n->inst);
             MemFree(n);
         }
         b.first = b.last = nullptr;

@@ -7,6 +7,7 @@
 #include "Code/BuiltinTable.h"
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
+#include "Object/Instance_Husk.h"
 #include "Platform/MemoryManager.h"
 #include "Room/Room_LayerLifecycle.h"
 #include "Room/Room_Main.h"
@@ -105,7 +106,7 @@ void CRoomClass::DeleteAllInstances(InstanceList& list) {
         ChangedObjectList.RemoveAll(inst);
         DepthChangedList.RemoveAll(inst);
         ActivationList.RemoveAll(inst);
-        delete inst;
+        Instance_Free(inst);
     }
 }
 
@@ -282,7 +283,7 @@ void CRoomClass::RemoveInstance(CInstance* inst) {
     ActivationList.RemoveAll(inst);
     if (inst->deactivated) {
         InstanceList_Unlink(&deactivated_instances, inst);
-        delete inst;
+        Instance_Free(inst);
     } else {
         InstanceList_Remove(&instances, inst);
     }

@@ -9,6 +9,7 @@
 #include "Core/RunFlags.h"
 #include "Core/TimingSource.h"
 #include "Object/Instance_Class.h"
+#include "Object/Instance_Husk.h"
 #include "Object/Instance_Main.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/ServiceTable.h"
@@ -150,7 +151,7 @@ void Layer_EndRoom(CRoomClass* room) {
     if (!room) return;
     for (CRoomLayer* layer = room->layer_state.layers.first; layer; layer = layer->next)
         for (CLayerElement* e = layer->elements.first; e; e = e->next) Layer_ReleaseElementData(e);
-    delete LayerScratchInstance;
+    Instance_Free(LayerScratchInstance);
     LayerScratchInstance = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "Code/Console.h"
 #include "Core/RunFlags.h"
 #include "Object/Instance_Class.h"
+#include "Object/Instance_Husk.h"
 #include "Object/Instance_Main.h"
 #include "Object/Instance_Services.h"
 #include "Platform/MemoryManager.h"
@@ -154,7 +155,7 @@ void Layer_InitPools() {
         pool.Empty();
         pool.Fill(pool.initial);
     });
-    delete LayerScratchInstance;
+    Instance_Free(LayerScratchInstance);
     LayerScratchInstance = nullptr;
     g_PoolsReady = true;
     GlobalTileMask = 0x7FFFFFFFu;

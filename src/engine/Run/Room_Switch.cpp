@@ -10,6 +10,7 @@
 #include "IO/IO_Main.h"
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
+#include "Object/Instance_Husk.h"
 #include "Object/Instance_Main.h"
 #include "Object/ObjectLists.h"
 #include "Object/Object_Main.h"
@@ -33,7 +34,7 @@ PointerArray g_CarryList;
 int CarryList_Count() { return g_CarryList.count; }
 
 void Instance_FreeCarried() {
-    for (int i = 0; i < g_CarryList.count; i++) delete g_CarryList.items[i];
+    for (int i = 0; i < g_CarryList.count; i++) Instance_Free(g_CarryList.items[i]);
     g_CarryList.Free();
 }
 

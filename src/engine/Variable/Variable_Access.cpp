@@ -1,6 +1,7 @@
 #include "Variable/Variable_Access.h"
 
 #include "Object/Instance_Class.h"
+#include "Object/Instance_Husk.h"
 #include "Object/Instance_Main.h"
 #include "Object/Object_Main.h"
 #include "Platform/MemoryManager.h"
@@ -92,7 +93,7 @@ void Variable_CreateGlobals(int globalCount, int instanceCount) {
 }
 
 void Variable_FreeGlobals() {
-    delete GlobalVariablesObject;
+    Instance_Free(GlobalVariablesObject);
     GlobalVariablesObject = nullptr;
     ScopeChain = nullptr;
     g_GlobalCount = 0;

@@ -8,6 +8,7 @@
 
 #include "Code/BuiltinTable.h"
 #include "Object/Instance_Class.h"
+#include "Object/Instance_Main.h"
 #include "Javascript/JS_Builtins.h"
 #include "Script/Script_Main.h"
 #include "Variable/VariableNames.h"
@@ -36,6 +37,13 @@ const std::string kTryWithCatch = R"(
         conv.i.v
         call.i @@try_hook@@ 2
         popz.v)";
+// Returns the value on the stack's top, or what the handler caught.
+const std::string kReturnOrCaught = R"(
+        ret.v
+catch:  call.i @@finish_catch@@ 0
+        popz.v
+        ret.v
+    )";
 
 std::string MessageOf(const ScriptValue& error) {
     if (!JS_IsObjectValue(&error)) return "(not an object)";
@@ -139,12 +147,7 @@ TEST_F(JS_VMObjectMode, CallvOfFunctionObjectsAndOfANumber) {
     )", JS_AsInstance(self));
     EXPECT_EQ(v.real, 47);
 
-    ScriptValue caught = run.Run(kTryWithCatch + kCallvOfANumber + R"(
-        ret.v
-catch:  call.i @@finish_catch@@ 0
-        popz.v
-        ret.v
-    )", JS_AsInstance(self));
+    ScriptValue caught = run.Run(kTryWithCatch + kCallvOfANumber + kReturnOrCaught, JS_AsInstance(self));
     EXPECT_EQ(MessageOf(caught), "Invalid callv target #1");
     EXPECT_FALSE(JS_ExceptionPending());
 }
@@ -238,4 +241,44 @@ TEST_F(JS_VMObjectMode, AGlobalNamingABuiltinReadsAsAMethodAndAPermanentVariable
     GlobalVariablesObject->slots[2].flags = 7;
     EXPECT_TRUE(Variable_DeleteInScope(100002, ARRAY_INDEX_NONE));
     EXPECT_EQ(GlobalVariablesObject->slots[2].kind, ValueKind::Unset);
+}
+
+TEST_F(JS_VMObjectMode, AFreedInstanceHeldAsAValueGivesNoWithPassAndIsNobodysThis) {
+    auto* inst = new CInstance(0, 0, 100001, -1, false);
+    InstanceList room{};
+    InstanceList_Append(&room, inst);
+    InstanceList_Remove(&room, inst);  // freed by the engine; a value still names it
+    VXObjectBase* self = JS_NewOrdinaryObject();
+    g_expectedThis = self;
+    Put(GlobalVariablesObject, "w", Obj(JS_AsObject(inst)));
+    Put(GlobalVariablesObject, "f", Obj(NativeFunction(TimesTen)));
+    // The number of passes a with over w makes.
+    const std::string withPasses = R"(
+        push.d 0
+        conv.d.v
+        pop.v.v gchain.k
+        push.v gchain.w
+        pushenv end obj
+body:   push.v gchain.k
+        push.d 1
+        conv.d.v
+        add.v.v 256
+        pop.v.v gchain.k
+end:    popenv body
+        push.v gchain.k
+        ret.v
+    )";
+    EXPECT_EQ(run.Run(withPasses, JS_AsInstance(self)).real, 0);
+    ScriptValue caught = run.Run(kTryWithCatch + R"(
+        push.d 4
+        conv.d.v
+        push.v gchain.w
+        push.v gchain.f
+        call.v 1                ; f(4) with w as this
+    )" + kReturnOrCaught, JS_AsInstance(self));
+    EXPECT_EQ(MessageOf(caught), "Trying to use a destroyed instance as self");
+    EXPECT_FALSE(JS_ExceptionPending());
+    // A live object takes one pass.
+    Put(GlobalVariablesObject, "w", Obj(self));
+    EXPECT_EQ(run.Run(withPasses, JS_AsInstance(self)).real, 1);
 }
