@@ -23,13 +23,15 @@ endfunction()
 # kestrune_unity(<target>): the engine's, the netplay library's and the
 # game's sources each include the same large headers; compiled a few to a
 # unit they parse them once, which halves a clean build of them or better
-# (README: Faster clean builds). It is off unless KESTRUNE_UNITY is on
-# (`make ... UNITY=1`, as CI builds): a unit recompiles whole when one of its
-# files changes, which slows a developer's rebuild after an edit. A unit
-# takes files of one folder only, so that a folder's `using namespace` never
-# reaches another folder's code and a file added to one folder moves no other
-# folder's units. Files of one folder therefore never give two file-local
-# names (anonymous namespace, static, a macro left defined) the same name:
+# (README: Faster clean builds). The tools' cores (kdat, art, sfx, the
+# simulation runner) compile so too: each build folder of CI compiles them
+# again. It is off unless KESTRUNE_UNITY is on (`make ... UNITY=1`, as CI
+# builds): a unit recompiles whole when one of its files changes, which
+# slows a developer's rebuild after an edit. A unit takes files of one
+# folder only, so that a folder's `using namespace` never reaches another
+# folder's code and a file added to one folder moves no other folder's
+# units. Files of one folder therefore never give two file-local names
+# (anonymous namespace, static, a macro left defined) the same name:
 # KESTRUNE_LIB_UNIT_FILES=0 puts each folder in one unit, which shows every
 # such pair.
 function(kestrune_unity target)
@@ -61,8 +63,8 @@ function(kestrune_unity target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 endfunction()
 
-option(KESTRUNE_UNITY "Compile the engine, netplay and game files a few to a unit" OFF)
-set(KESTRUNE_LIB_UNIT_FILES 8 CACHE STRING "Engine, netplay and game files compiled together in one unit (0: a folder's all)")
+option(KESTRUNE_UNITY "Compile the engine, netplay, game and tool files a few to a unit" OFF)
+set(KESTRUNE_LIB_UNIT_FILES 8 CACHE STRING "Engine, netplay, game and tool files compiled together in one unit (0: a folder's all)")
 
 # kestrune_test_dirs(<root>): one GoogleTest binary per folder under <root>
 # that holds test sources, named after its path (tests/engine/Platform ->

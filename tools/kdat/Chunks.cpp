@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Build.h"
+#include "EventNames.h"
 #include "Images.h"
 
 namespace kdat {
@@ -12,13 +13,6 @@ namespace {
 
 constexpr int32_t kFirstInstanceId = 100001;
 constexpr int32_t kFirstTileId = 10000001;
-
-// Names of the event types as they appear in unit names
-// (ksl_Object_<object>_<event>_<number>), by type number.
-const char* const kEventNames[] = {"Create",   "Destroy",    "Alarm",   "Step",    "Collision",
-                                   "Keyboard", "Mouse",      "Other",   "Draw",    "KeyPress",
-                                   "KeyRelease", "Trigger",  "CleanUp", "Gesture", "PreCreate"};
-constexpr int kEventTypes = 15;
 
 int32_t Bool32(const Node& n, const char* key, bool fallback) { return n.Bool(key, fallback) ? 1 : 0; }
 
@@ -409,7 +403,7 @@ void WriteRoomViews(GameSources& game, const Node& list, Writer& out) {
     });
 }
 
-uint32_t Colour(const Node& n, const char* key, uint32_t fallback) { return n.IsNull() ? fallback : n.UInt(key, fallback); }
+uint32_t ColourOr(const Node& n, const char* key, uint32_t fallback) { return n.IsNull() ? fallback : n.UInt(key, fallback); }
 
 void WriteTileRecord(const GameSources& game, const Node& t, int32_t id, Writer& out) {
     t.AllowOnly({"x", "y", "background", "sprite", "left", "top", "width", "height", "depth", "id", "xscale",
@@ -426,7 +420,7 @@ void WriteTileRecord(const GameSources& game, const Node& t, int32_t id, Writer&
     out.I32(id);
     out.F32(static_cast<float>(t.Double("xscale", 1.0)));
     out.F32(static_cast<float>(t.Double("yscale", 1.0)));
-    out.U32(Colour(t, "colour", 0xFFFFFFFF));
+    out.U32(ColourOr(t, "colour", 0xFFFFFFFF));
 }
 
 void WriteLayers(GameSources& game, const Node& layers, Writer& out) {
@@ -464,7 +458,7 @@ void WriteLayers(GameSources& game, const Node& layers, Writer& out) {
             out.I32(bb("htiled", false));
             out.I32(bb("vtiled", false));
             out.I32(bb("stretch", false));
-            out.U32(Colour(b, "colour", 0xFFFFFFFF));
+            out.U32(ColourOr(b, "colour", 0xFFFFFFFF));
             out.F32(bf("firstFrame", 0));
             out.F32(bf("animationSpeed", 15));
             out.I32(bi("speedType", 0));
@@ -493,7 +487,7 @@ void WriteLayers(GameSources& game, const Node& layers, Writer& out) {
                 out.I32(s.Int("y", 0));
                 out.F32(static_cast<float>(s.Double("xscale", 1)));
                 out.F32(static_cast<float>(s.Double("yscale", 1)));
-                out.U32(Colour(s, "colour", 0xFFFFFFFF));
+                out.U32(ColourOr(s, "colour", 0xFFFFFFFF));
                 out.F32(static_cast<float>(s.Double("animationSpeed", 1)));
                 out.I32(s.Int("speedType", 0));
                 out.F32(static_cast<float>(s.Double("firstFrame", 0)));
@@ -593,7 +587,7 @@ void WriteRoom(GameSources& game, Writer& out) {
             }
             out.F32(static_cast<float>(in.Double("xscale", 1)));
             out.F32(static_cast<float>(in.Double("yscale", 1)));
-            out.U32(Colour(in, "colour", 0xFFFFFFFF));
+            out.U32(ColourOr(in, "colour", 0xFFFFFFFF));
             out.F32(static_cast<float>(in.Double("angle", 0)));
             out.I32(-1);  // no pre-creation code
         });

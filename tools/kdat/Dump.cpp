@@ -7,15 +7,12 @@
 #include <string>
 
 #include "DumpReader.h"
+#include "EventNames.h"
 #include "Kdat.h"
 
 namespace kdat {
 
 namespace {
-
-const char* const kEventNames[] = {"Create",   "Destroy",    "Alarm",   "Step",    "Collision",
-                                   "Keyboard", "Mouse",      "Other",   "Draw",    "KeyPress",
-                                   "KeyRelease", "Trigger",  "CleanUp", "Gesture", "PreCreate"};
 
 void DumpGen8(Context& c, const Chunk& k) {
     const Reader& r = c.r;
@@ -214,7 +211,7 @@ void DumpObjt(Context& c, const Chunk& k) {
             uint32_t count = r.List(list);
             for (uint64_t e = 0; e < count; ++e) {
                 uint64_t record = r.Entry(list, e);
-                c.Line("  event %s %d: %s", t < 15 ? kEventNames[t] : std::to_string(t).c_str(), r.I32(record),
+                c.Line("  event %s %d: %s", t < kEventTypes ? kEventNames[t] : std::to_string(t).c_str(), r.I32(record),
                        EventCodes(r, record).c_str());
             }
         }

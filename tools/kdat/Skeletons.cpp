@@ -20,7 +20,7 @@ namespace kdat {
 
 namespace {
 
-std::string BaseName(const std::string& path) {
+std::string Stem(const std::string& path) {
     size_t slash = path.find_last_of('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     size_t dot = name.rfind('.');
@@ -49,7 +49,7 @@ SpriteSource LoadSkeletonSprite(const GameSources& game, const Node& n, const st
     std::vector<std::string> names;
     for (size_t i = 0; i < regions.Size(); ++i) {
         images.push_back(ReadPng(NeedSource(game, regions.At(i).AsString(), regions.At(i))));
-        names.push_back(BaseName(regions.At(i).AsString()));
+        names.push_back(Stem(regions.At(i).AsString()));
         for (size_t j = 0; j < i; ++j)
             if (names[j] == names[i]) regions.At(i).Fail("repeats the region name \"" + names[i] + "\"");
     }

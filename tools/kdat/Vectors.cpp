@@ -41,7 +41,7 @@ namespace {
 
 constexpr float kUnit = 0.05f;
 
-void Colour(Writer& out, const Node& c) {
+void WriteColour(Writer& out, const Node& c) {
     if (c.Size() != 4) c.Fail("must be [red, green, blue, alpha]");
     for (size_t i = 0; i < 4; ++i) out.U8(static_cast<uint8_t>(c.At(i).AsInt(0, 255)));
 }
@@ -71,7 +71,7 @@ void Fill(Writer& out, const Node& f, int version) {
     if (f.Has("solid")) {
         f.AllowOnly({"solid"});
         out.I32(1);
-        Colour(out, f.Get("solid"));
+        WriteColour(out, f.Get("solid"));
     } else if (f.Has("gradient")) {
         f.AllowOnly({"gradient", "entry", "matrix", "stops"});
         out.I32(2);
@@ -87,7 +87,7 @@ void Fill(Writer& out, const Node& f, int version) {
             Node s = stops.At(i);
             if (s.Size() != 2) s.Fail("must be [ratio, [red, green, blue, alpha]]");
             out.I32(s.At(0).AsInt32());
-            Colour(out, s.At(1));
+            WriteColour(out, s.At(1));
         }
     } else if (f.Has("bitmap")) {
         f.AllowOnly({"bitmap", "kind", "matrix"});
@@ -149,7 +149,7 @@ void Shape(Writer& out, const Node& item, int version) {
         out.U32(static_cast<uint32_t>(lines.IsNull() ? 0 : lines.Size()));
         out.U32(static_cast<uint32_t>(subshapes.IsNull() ? 0 : subshapes.Size()));
         for (size_t i = 0; !fills.IsNull() && i < fills.Size(); ++i) Fill(out, fills.At(i), version);
-        for (size_t i = 0; !lines.IsNull() && i < lines.Size(); ++i) Colour(out, lines.At(i));
+        for (size_t i = 0; !lines.IsNull() && i < lines.Size(); ++i) WriteColour(out, lines.At(i));
         for (size_t i = 0; !subshapes.IsNull() && i < subshapes.Size(); ++i) Subshape(out, subshapes.At(i), version);
     }
 }
