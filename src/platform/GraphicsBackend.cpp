@@ -3,6 +3,9 @@
 #include "Graphics_API/NullDevice.h"
 #include "platform/GLDevice.h"
 
+// The device interface is the renderer's; which back end makes the device is
+// the platform's choice, so that the interface never names a back end.
+
 static GfxBackendKind g_backend = GFXBACKEND_GL;
 
 void Gfx_SetBackend(GfxBackendKind kind) { g_backend = kind; }
