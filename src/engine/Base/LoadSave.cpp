@@ -21,6 +21,7 @@ namespace {
 std::string programDirectory;
 std::string workingDirectory;
 std::string saveDirectory;
+std::string tempDirectory;
 std::string gameName = "Gorvath";
 bool saveDirectoryOverridden = false;
 
@@ -168,6 +169,17 @@ const std::string& LoadSave_GetSaveDirectory() {
 void LoadSave_ClearWhitelists() {
     ReadWhitelist.entries.clear();
     SaveWhitelist.entries.clear();
+}
+
+void File_InitTempDirectory() {
+    const char* tmp = std::getenv("TMPDIR");
+    tempDirectory = tmp != nullptr && tmp[0] != '\0' && std::strlen(tmp) <= 255 ? tmp : "/tmp";
+    if (tempDirectory.back() != '/') tempDirectory += '/';
+}
+
+const char* File_GetTempDirectory() {
+    if (tempDirectory.empty()) File_InitTempDirectory();
+    return tempDirectory.c_str();
 }
 
 std::string LoadSave_MakeAbsolute(const char* path) {

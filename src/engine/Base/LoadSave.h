@@ -50,6 +50,10 @@ void LoadSave_SetSaveDirectory(const char* dir);   // overrides the derived save
 const std::string& LoadSave_GetProgramDirectory();
 const std::string& LoadSave_GetWorkingDirectory();
 const std::string& LoadSave_GetSaveDirectory();
+// The temporary folder, "$TMPDIR" or "/tmp", ending in "/": computed at
+// start-up (and on first use before it).
+void File_InitTempDirectory();
+const char* File_GetTempDirectory();
 // Empties both whitelists (start of a run, and tests).
 void LoadSave_ClearWhitelists();
 

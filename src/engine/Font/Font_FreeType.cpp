@@ -16,7 +16,7 @@
 #include "Graphics_API/TexturesM.h"
 #include "Graphics_API/VertexBatch.h"
 #include "Platform/MemoryManager.h"
-#include "Variable/BuiltinVar_Global.h"
+#include "Variable/RunState.h"
 
 namespace {
 

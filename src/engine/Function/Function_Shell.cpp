@@ -26,8 +26,6 @@ constexpr size_t kMaxShellText = 1023;
 constexpr size_t kMaxCommandLine = 1024;
 constexpr int kWaitPollMillis = 50;
 
-std::string s_tempDirectory;
-
 std::string Cut(const char* text, size_t limit) {
     std::string s = text != nullptr ? text : "";
     if (s.size() > limit) s.resize(limit);
@@ -115,17 +113,6 @@ std::vector<std::string> File_SplitCommandLine(const std::string& text) {
     }
     if (inArgument) args.push_back(current);
     return args;
-}
-
-void File_InitTempDirectory() {
-    const char* tmp = std::getenv("TMPDIR");
-    s_tempDirectory = tmp != nullptr && tmp[0] != '\0' && std::strlen(tmp) <= 255 ? tmp : "/tmp";
-    if (s_tempDirectory.back() != '/') s_tempDirectory += '/';
-}
-
-const char* File_GetTempDirectory() {
-    if (s_tempDirectory.empty()) File_InitTempDirectory();
-    return s_tempDirectory.c_str();
 }
 
 std::string File_ChooseGameFile() {

@@ -1,7 +1,7 @@
 #pragma once
 // The file module's ways out of the sandbox: opening a web page or a file
-// with the desktop's handler, starting programs, the temporary folder, and
-// the start-up's question for a game file.
+// with the desktop's handler, starting programs, and the start-up's
+// question for a game file.
 
 #include <string>
 #include <vector>
@@ -18,11 +18,6 @@ bool File_ExecuteProgram(const char* program, const char* arguments, bool wait);
 // Blanks separate arguments, double quotes group (and are dropped); nothing
 // else is special.
 std::vector<std::string> File_SplitCommandLine(const std::string& text);
-
-// The temporary folder, "$TMPDIR" or "/tmp", ending in "/": computed at
-// start-up (and on first use before it).
-void File_InitTempDirectory();
-const char* File_GetTempDirectory();
 
 // Asks the user for a game file with "zenity --file-selection" when there
 // is a display; empty when the user cancelled, no display exists, the run

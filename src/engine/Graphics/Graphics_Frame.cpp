@@ -33,7 +33,7 @@
 #include "Run/SaveGame.h"
 #include "Sprite/Sprite_Class.h"
 #include "Sprite/Sprite_Main.h"
-#include "Variable/BuiltinVar_Global.h"
+#include "Variable/RunState.h"
 
 ApplicationSurfaceState g_AppSurface;
 GUISettings g_GUI;

@@ -1,5 +1,5 @@
 #include "Run/Room_Switch.h"
-#include "Variable/BuiltinVar_Global.h"
+#include "Variable/RunState.h"
 
 #include <cstdlib>
 #include <string>

@@ -11,7 +11,7 @@
 #include "IO/IO_Main.h"
 #include "Platform/LittleEndian.h"
 #include "Platform/MemoryManager.h"
-#include "Variable/BuiltinVar_Global.h"
+#include "Variable/RunState.h"
 
 namespace {
 

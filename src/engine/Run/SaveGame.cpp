@@ -25,7 +25,7 @@
 #include "Room/Room_Main.h"
 #include "Run/Run_Command.h"
 #include "Run/Run_Main.h"
-#include "Variable/BuiltinVar_Global.h"
+#include "Variable/RunState.h"
 #include "Variable/Variable_Access.h"
 
 SaveGameCameraServices g_SaveGameCameras;

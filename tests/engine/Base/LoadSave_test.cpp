@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "Base/FileSystem.h"
 #include "Base/LoadSave.h"
@@ -269,6 +271,19 @@ TEST(FileSystem, RemoveDirectoryTreeNeverFollowsLinks) {
     EXPECT_TRUE(File_RemoveDirectoryTree(box.save + "doomed"));
     EXPECT_FALSE(File_DirectoryExists(box.save + "doomed"));
     EXPECT_EQ(TempSandbox::ReadFile(keep + "/precious.txt"), "p");
+}
+
+TEST(TempDirectory, FollowsTmpdirWithATrailingSlash) {
+    const char* old = getenv("TMPDIR");
+    std::string saved = old != nullptr ? old : "";
+    setenv("TMPDIR", "/var/tmp/kestrune", 1);
+    File_InitTempDirectory();
+    EXPECT_STREQ(File_GetTempDirectory(), "/var/tmp/kestrune/");
+    unsetenv("TMPDIR");
+    File_InitTempDirectory();
+    EXPECT_STREQ(File_GetTempDirectory(), "/tmp/");
+    if (old != nullptr) setenv("TMPDIR", saved.c_str(), 1);
+    File_InitTempDirectory();
 }
 
 } // namespace

@@ -133,17 +133,4 @@ TEST_F(ShellTest, TheShellOpensWebAddressesAndExistingFilesOnly) {
     EXPECT_TRUE(NoZombieWithin(5));
 }
 
-TEST(TempDirectory, FollowsTmpdirWithATrailingSlash) {
-    const char* old = getenv("TMPDIR");
-    std::string saved = old != nullptr ? old : "";
-    setenv("TMPDIR", "/var/tmp/kestrune", 1);
-    File_InitTempDirectory();
-    EXPECT_STREQ(File_GetTempDirectory(), "/var/tmp/kestrune/");
-    unsetenv("TMPDIR");
-    File_InitTempDirectory();
-    EXPECT_STREQ(File_GetTempDirectory(), "/tmp/");
-    if (old != nullptr) setenv("TMPDIR", saved.c_str(), 1);
-    File_InitTempDirectory();
-}
-
 }  // namespace
