@@ -172,6 +172,15 @@ public:
     virtual GfxResult UnlockRect() = 0;
 };
 
+class GfxTexture;
+
+// What fills a texture's levels from its source (an image file).
+class GfxTextureFill {
+public:
+    virtual ~GfxTextureFill() = default;
+    virtual void Fill(GfxTexture* texture) = 0;
+};
+
 class GfxTexture : public GfxResource {
 public:
     int width = 0, height = 0, levels = 1;
@@ -329,6 +338,14 @@ public:
     virtual GfxResult StretchRect(GfxSurface* src, const GfxRect* srcRect, GfxSurface* dst,
                                   const GfxRect* dstRect, uint32_t filter) = 0;
     virtual GfxResult UpdateTexture(GfxTexture* src, GfxTexture* dst) = 0;
+    // A device that keeps pixels only to give them back (the null device)
+    // fills a texture from its image when its pixels are first read or
+    // written: it says so, and takes the fill (then its own to delete).
+    virtual bool DefersTextureFills() { return false; }
+    virtual void DeferTextureFill(GfxTexture* texture, GfxTextureFill* fill) {
+        fill->Fill(texture);
+        delete fill;
+    }
     // Drawing. Clear clears the current viewport of the bound targets.
     virtual void Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) = 0;
     virtual void SetStreamSource(GfxVertexBuffer* vb, uint32_t offsetBytes, uint32_t stride) = 0;

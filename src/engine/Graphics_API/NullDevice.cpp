@@ -14,6 +14,9 @@ namespace {
 // never shares a version with it.
 uint64_t g_SurfaceClock = 0;
 
+class MemTexture;
+void RunPendingFill(MemTexture* texture);
+
 // A surface kept in memory: texture levels, render targets and depth alike.
 // Its zero-filled pixels are made when something first reads or writes
 // them: the back buffer and depth surface of a headless run mostly never
@@ -36,12 +39,16 @@ public:
     }
     GfxResult UnlockRect() override { return GFX_OK; }
     uint8_t* Pixels() {
+        // The texture's image goes in when its pixels are first wanted.
+        if (!m_pixels && owner) RunPendingFill(owner);
         if (!m_pixels) m_pixels = static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(pitch) * Gfx_LevelRows(format, height) + 1));
         return m_pixels;
     }
+    bool HasPixels() const { return m_pixels != nullptr; }
     void Touch() { version = ++g_SurfaceClock; }
     int pitch;
     uint64_t version;
+    MemTexture* owner = nullptr;  // the texture this is a level of, while it lives
     // The last unscaled copy into this surface, to skip repeating it.
     struct {
         uint64_t srcVersion = 0, ownVersion = 0;
@@ -66,11 +73,16 @@ public:
         for (int i = 0; i < levels && i < 16; ++i) {
             int lw = w >> i, lh = h >> i;
             level[i] = new MemSurface(lw < 1 ? 1 : lw, lh < 1 ? 1 : lh, fmt);
+            level[i]->owner = this;
         }
     }
     ~MemTexture() override {
+        delete fill;
         for (auto* s : level)
-            if (s) s->Release();
+            if (s) {
+                s->owner = nullptr;
+                s->Release();
+            }
     }
     GfxResult GetSurfaceLevel(int i, GfxSurface** out) override {
         if (i < 0 || i >= levels || i >= 16) return GFXERR_INVALIDCALL;
@@ -84,7 +96,19 @@ public:
     }
     GfxResult UnlockRect(int) override { return GFX_OK; }
     MemSurface* level[16] = {};
+    GfxTextureFill* fill = nullptr;
 };
+
+void RunPendingFill(MemTexture* texture) {
+    GfxTextureFill* fill = texture->fill;
+    if (!fill) return;
+    texture->fill = nullptr;  // its writes reach the levels' pixels
+    fill->Fill(texture);
+    delete fill;
+}
+
+// All zero: its pixels were never made and no image waits to go in.
+bool IsBlank(const MemSurface* s) { return !s->HasPixels() && !(s->owner && s->owner->fill); }
 
 class MemVertexBuffer : public GfxVertexBuffer {
 public:
@@ -369,6 +393,9 @@ GfxResult NullDevice::StretchRect(GfxSurface* src, const GfxRect* srcRect, GfxSu
         return GFXERR_INVALIDCALL;
     auto* ms = static_cast<MemSurface*>(src);
     auto* md = static_cast<MemSurface*>(dst);
+    // A blank surface copied onto another changes nothing: a headless run
+    // need not make either's pixels (a render target resolved untouched).
+    if (IsBlank(ms) && IsBlank(md)) return GFX_OK;
     const uint8_t* sp = ms->Pixels();
     uint8_t* dp = md->Pixels();
     // A surface copied onto itself reads the pixels as they were before.
@@ -402,6 +429,14 @@ GfxResult NullDevice::StretchRect(GfxSurface* src, const GfxRect* srcRect, GfxSu
     }
     md->Touch();
     return GFX_OK;
+}
+
+// Nothing draws from the pixels here: an image that is never read back
+// need not be decoded at all.
+void NullDevice::DeferTextureFill(GfxTexture* texture, GfxTextureFill* fill) {
+    auto* t = static_cast<MemTexture*>(texture);
+    delete t->fill;
+    t->fill = fill;
 }
 
 GfxResult NullDevice::UpdateTexture(GfxTexture* src, GfxTexture* dst) {

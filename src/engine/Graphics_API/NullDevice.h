@@ -126,6 +126,8 @@ public:
     GfxResult StretchRect(GfxSurface* src, const GfxRect* srcRect, GfxSurface* dst,
                           const GfxRect* dstRect, uint32_t filter) override;
     GfxResult UpdateTexture(GfxTexture* src, GfxTexture* dst) override;
+    bool DefersTextureFills() override { return true; }
+    void DeferTextureFill(GfxTexture* texture, GfxTextureFill* fill) override;
     void Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override;
     void SetStreamSource(GfxVertexBuffer* vb, uint32_t offsetBytes, uint32_t stride) override;
     void DrawPrimitive(GfxPrimitive type, uint32_t startVertex, uint32_t primitiveCount) override;

@@ -169,18 +169,14 @@ bool UploadLevel(DeviceTexture* r, int level, const uint32_t* px, int w, int h, 
     return ok;
 }
 
-// Makes the device texture of a record whose source is decoded pixels, with
-// `levels` mip levels (0: a full chain), each the one before halved by a
-// 2 x 2 box. A compressed texture has power-of-two sides, the image
-// resampled onto them by a linear filter, as the image library made them.
-bool CreateFromPixels(DeviceTexture* r, const uint32_t* px, int w, int h, int levels) {
+// Makes the device texture of a record whose source is an image of w x h
+// pixels, with `levels` mip levels (0: a full chain). A compressed texture
+// has power-of-two sides.
+bool MakeImageTexture(DeviceTexture* r, int w, int h, int levels) {
     const bool compress = CompressImages();
-    uint32_t* resized = nullptr;
     if (compress) {
-        const int pw = PowerOfTwoSide(w), ph = PowerOfTwoSide(h);
-        if (pw != w || ph != h) px = resized = Pixels_ResizeLinear(px, w, h, pw, ph);
-        w = pw;
-        h = ph;
+        w = PowerOfTwoSide(w);
+        h = PowerOfTwoSide(h);
     }
     if (levels < 1) levels = Texture_FullMipCount(w, h);
     r->width = w;
@@ -191,13 +187,27 @@ bool CreateFromPixels(DeviceTexture* r, const uint32_t* px, int w, int h, int le
     if (res != GFX_OK) {
         Graphics_DebugOutput("SetupD3DTexture failed - %08x\n", static_cast<unsigned>(res));
         r->texture = nullptr;
-        MemFree(resized);
         return false;
     }
     DeviceTexture_SetPoolFlag(r, g_Display.resourcePool == GFXPOOL_DEFAULT ? 0 : 1);
+    return true;
+}
+
+// Fills the levels of the texture MakeImageTexture made for the image, each
+// level the one before halved by a 2 x 2 box; compressed, the image is
+// first resampled onto the texture's sides by a linear filter, as the image
+// library made them.
+bool UploadImage(DeviceTexture* r, const uint32_t* px, int w, int h) {
+    const bool compress = Gfx_IsBlockCompressed(r->texture->format);
+    uint32_t* resized = nullptr;
+    if (compress) {
+        if (r->width != w || r->height != h) px = resized = Pixels_ResizeLinear(px, w, h, r->width, r->height);
+        w = r->width;
+        h = r->height;
+    }
     bool ok = UploadLevel(r, 0, px, w, h, compress);
     uint32_t* previous = nullptr;
-    for (int level = 1; level < levels && ok; ++level) {
+    for (int level = 1; level < r->mipLevels && ok; ++level) {
         const int lw = std::max(1, w >> level), lh = std::max(1, h >> level);
         auto* next = static_cast<uint32_t*>(MemAllocNoZero(static_cast<size_t>(lw) * lh * 4));
         Pixels_DownscaleBox(lw, lh, next, std::max(1, w >> (level - 1)), std::max(1, h >> (level - 1)),
@@ -210,6 +220,33 @@ bool CreateFromPixels(DeviceTexture* r, const uint32_t* px, int w, int h, int le
     MemFree(resized);
     return ok;
 }
+
+bool CreateFromPixels(DeviceTexture* r, const uint32_t* px, int w, int h, int levels) {
+    return MakeImageTexture(r, w, h, levels) && UploadImage(r, px, w, h);
+}
+
+// A game data page decoded into its texture, on a copy of its record: the
+// record may be gone before a device that defers the fill runs it.
+class PageFill : public GfxTextureFill {
+public:
+    PageFill(const DeviceTexture& page, int measuredWidth, int measuredHeight)
+        : m_page(page), m_width(measuredWidth), m_height(measuredHeight) {}
+    void Fill(GfxTexture* texture) override {
+        if (!Graphics_Device()) return;  // a default-pool upload goes through the device
+        DeviceTexture measured = m_page;
+        measured.width = m_width;
+        measured.height = m_height;
+        int w = 0, h = 0, iw = 0, ih = 0;
+        uint32_t* px = DecodeScaled(m_page.fileData, m_page.fileSize, &w, &h, &iw, &ih, &measured);
+        m_page.texture = texture;
+        if (px && w == m_width && h == m_height) UploadImage(&m_page, px, w, h);
+        MemFree(px);
+    }
+
+private:
+    DeviceTexture m_page;
+    int m_width, m_height;  // the image's, at the global scale
+};
 
 // Red and blue trade places in a 32-bit RAW block; 16-bit pixels have their
 // four fields reversed. Done once, in the block itself.
@@ -406,6 +443,11 @@ bool SetupD3DTexture(DeviceTexture* r) {
             return false;  // the copy below needs a texture
         }
         ok = UploadRows(r, 0, r->fileData + 16, r->width * BytesPerPixel(r->kind));
+    } else if (r->fileData && (r->flags & DeviceTexture::DEFERRED) && device->DefersTextureFills()) {
+        // Measured when it was made: the texture needs no decoding first.
+        const int w = r->width, h = r->height;
+        ok = MakeImageTexture(r, w, h, r->mipLevels);
+        if (ok) device->DeferTextureFill(r->texture, new PageFill(*r, w, h));
     } else if (r->fileData) {
         int w = 0, h = 0, iw = 0, ih = 0;
         uint32_t* px = DecodeScaled(r->fileData, r->fileSize, &w, &h, &iw, &ih,

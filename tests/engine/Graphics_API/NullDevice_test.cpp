@@ -84,4 +84,66 @@ TEST(NullDevice, RepeatedCopiesFollowEveryChange) {
     dst->Release();
 }
 
+// A texture's image goes in when its pixels are first wanted, once, and a
+// copy between surfaces that were never written (all zero) is skipped
+// without making their pixels; neither may change what a read sees.
+TEST(NullDevice, ImagesAndBlankCopiesWaitForTheirPixels) {
+    struct CountingFill : GfxTextureFill {
+        int* runs;
+        explicit CountingFill(int* r) : runs(r) {}
+        void Fill(GfxTexture* t) override {
+            ++*runs;
+            GfxLockedRect l{};
+            for (int level = 0; level < t->levels; ++level) {
+                t->LockRect(level, &l, nullptr, 0);
+                static_cast<uint8_t*>(l.bits)[0] = static_cast<uint8_t>(0x40 + level);
+                t->UnlockRect(level);
+            }
+        }
+    };
+    NullDevice device(GfxPresentParams{});
+    ASSERT_TRUE(device.DefersTextureFills());
+    auto peek = [](GfxSurface* s) {
+        GfxLockedRect l{};
+        s->LockRect(&l, nullptr, GFXLOCK_READONLY);
+        return static_cast<uint8_t*>(l.bits)[0];
+    };
+    GfxRect all{0, 0, 8, 8};
+    int runs = 0;
+    GfxTexture* tex = nullptr;
+    ASSERT_EQ(device.CreateTexture(8, 8, 2, 0, GFXFMT_A8R8G8B8, GFXPOOL_MANAGED, &tex), GFX_OK);
+    device.DeferTextureFill(tex, new CountingFill(&runs));
+    GfxSurface *level0 = nullptr, *level1 = nullptr, *blank = nullptr, *dst = nullptr;
+    tex->GetSurfaceLevel(0, &level0);
+    tex->GetSurfaceLevel(1, &level1);
+    ASSERT_EQ(device.CreateRenderTarget(8, 8, GFXFMT_A8R8G8B8, 0, true, &blank), GFX_OK);
+    ASSERT_EQ(device.CreateRenderTarget(8, 8, GFXFMT_A8R8G8B8, 0, true, &dst), GFX_OK);
+    device.SetTexture(0, tex);   // drawing from it reads nothing
+    EXPECT_EQ(runs, 0);
+    const int64_t before = MemoryManager::TotalLarge();
+    ASSERT_EQ(device.StretchRect(blank, &all, dst, &all, 0), GFX_OK);
+    EXPECT_EQ(MemoryManager::TotalLarge(), before);
+    // A texture waiting for its image is not blank: the copy fills it first.
+    ASSERT_EQ(device.StretchRect(level0, &all, dst, &all, 0), GFX_OK);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(peek(dst), 0x40);
+    EXPECT_EQ(peek(level1), 0x41);
+    EXPECT_EQ(runs, 1);
+    // A blank source over written pixels clears them.
+    ASSERT_EQ(device.StretchRect(blank, &all, dst, &all, 0), GFX_OK);
+    EXPECT_EQ(peek(dst), 0);
+
+    // A texture released before anything read it never runs its fill.
+    int unused = 0;
+    GfxTexture* other = nullptr;
+    ASSERT_EQ(device.CreateTexture(4, 4, 1, 0, GFXFMT_A8R8G8B8, GFXPOOL_MANAGED, &other), GFX_OK);
+    device.DeferTextureFill(other, new CountingFill(&unused));
+    other->Release();
+    EXPECT_EQ(unused, 0);
+
+    device.SetTexture(0, nullptr);
+    for (GfxSurface* s : {level0, level1, blank, dst}) s->Release();
+    tex->Release();
+}
+
 }  // namespace
