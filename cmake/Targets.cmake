@@ -79,8 +79,18 @@ include(GoogleTest)
 set(KESTRUNE_TEST_MALLOC
   "GLIBC_TUNABLES=glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=1073741824")
 # Test files compiled together in one unit (0: a folder's files all in one,
-# which shows every file-local name two files of a folder share).
-set(KESTRUNE_TEST_UNIT_FILES 8 CACHE STRING "Test files compiled together in one unit")
+# which shows every file-local name two files of a folder share). Left
+# empty, a unity build (CI's) takes each folder whole, so a clean build
+# parses the headers once a folder (README: Faster clean builds); other
+# builds take eight, so that an edit to a test recompiles few neighbours.
+set(KESTRUNE_TEST_UNIT_FILES "" CACHE STRING "Test files compiled together in one unit (empty: 0 in unity builds, else 8)")
+if(NOT KESTRUNE_TEST_UNIT_FILES STREQUAL "")
+  set(kestrune_test_batch ${KESTRUNE_TEST_UNIT_FILES})
+elseif(KESTRUNE_UNITY)
+  set(kestrune_test_batch 0)
+else()
+  set(kestrune_test_batch 8)
+endif()
 function(kestrune_test_dirs root)
   # The folders tests and benchmarks read: the one object that knows them.
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/support/BuildPathsConfig.h CONTENT
@@ -123,10 +133,10 @@ function(kestrune_test_dirs root)
     # nothing a test checks. The code under test keeps the build's -O2.
     target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Og>)
     # Each test file parses GoogleTest, GoogleMock and the engine's headers
-    # again: compiled eight to a unit, they parse them once. So the files of
-    # one folder never give two file-local names (anonymous namespace,
-    # static) the same name.
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KESTRUNE_TEST_UNIT_FILES})
+    # again: compiled together, they parse them once. So the files of one
+    # folder never give two file-local names (anonymous namespace, static)
+    # the same name.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${kestrune_test_batch})
     # A fixture in an anonymous namespace is one unit's own either way: GCC
     # warns of it once its file is included into a unit.
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
