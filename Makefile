@@ -60,10 +60,11 @@ bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done; true
 
 # libFuzzer targets need clang; they build in build-fuzz/ and each runs its
-# regression inputs once, then for FUZZ_SECONDS on its seed corpus.
+# regression inputs once, then for FUZZ_SECONDS on its seed corpus. The art
+# and sounds come from build/ when it is configured (GENERATED_FROM).
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DFUZZ=ON \
-	  -DKESTRUNE_UNITY=$(UNITY_SWITCH) >/dev/null
+	  -DKESTRUNE_UNITY=$(UNITY_SWITCH) -DGENERATED_FROM=$(CURDIR)/build >/dev/null
 	@cmake --build build-fuzz --target fuzz_targets
 	@FUZZ_TARGETS="$(FUZZ_TARGETS)" scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
 

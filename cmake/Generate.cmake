@@ -3,12 +3,14 @@
 # sounds are made there, once, and copied here. Their bytes do not depend
 # on the sanitizers or the optimisation, and made under AddressSanitizer
 # they cost minutes. With another compiler, or a folder that is not a
-# configured build of this source, each build makes its own.
+# configured build of this source, each build makes its own; the fuzz
+# build (clang) takes them from a folder of another compiler too, as its
+# inputs need only be the game's, not bytes any check compares.
 set(GENERATED_FROM "" CACHE PATH "Build folder whose generated art and sounds this build copies")
 set(KESTRUNE_GENERATED_FROM "")
 if(GENERATED_FROM AND NOT GENERATED_FROM STREQUAL CMAKE_BINARY_DIR AND EXISTS ${GENERATED_FROM}/CMakeCache.txt)
   load_cache(${GENERATED_FROM} READ_WITH_PREFIX FROM_ CMAKE_CXX_COMPILER CMAKE_HOME_DIRECTORY)
-  if(FROM_CMAKE_CXX_COMPILER STREQUAL CMAKE_CXX_COMPILER AND FROM_CMAKE_HOME_DIRECTORY STREQUAL PROJECT_SOURCE_DIR)
+  if((FUZZ OR FROM_CMAKE_CXX_COMPILER STREQUAL CMAKE_CXX_COMPILER) AND FROM_CMAKE_HOME_DIRECTORY STREQUAL PROJECT_SOURCE_DIR)
     set(KESTRUNE_GENERATED_FROM ${GENERATED_FROM})
   else()
     message(STATUS "GENERATED_FROM ${GENERATED_FROM}: another compiler or source, art and sounds made here")
