@@ -117,14 +117,21 @@ bool LoadGameOnce() {
     return loaded;
 }
 
-// decode: every page decoded too, as its first draw does.
+// decode: every page decoded too, as its first draw on a GPU does.
 void BM_TexturePages(benchmark::State& state) {
     if (!LoadGameOnce()) return state.SkipWithError("the game's data did not load");
     const bool decode = state.range(0) != 0;
     for (auto _ : state) {
         Graphics_LoadTexturePages();
         if (decode)
-            for (int i = 0; i < g_TPageCount; ++i) DeviceTexture_Prefetch(Texture_GetDevice(g_TPageTextureIds[i]));
+            for (int i = 0; i < g_TPageCount; ++i) {
+                DeviceTexture* page = Texture_GetDevice(g_TPageTextureIds[i]);
+                DeviceTexture_Prefetch(page);
+                // The null device decodes a page when its pixels are first read.
+                GfxLockedRect pixels;
+                if (page && page->texture && page->texture->LockRect(0, &pixels, nullptr, GFXLOCK_READONLY) == GFX_OK)
+                    page->texture->UnlockRect(0);
+            }
         state.PauseTiming();
         Texture_FreeAll();
         state.ResumeTiming();
