@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "Code/TextNumber.h"
 #include "Javascript/JS_String.h"
-#include "Javascript/JS_ToNumber.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<char> text(data, data + size);
     text.push_back('\0');
-    (void)JS_TextToNumber(text.data());
+    (void)TextNumber_Read(text.data());
 
     // The cursor over the bytes as given (no terminator inside the length):
     // every step moves forward and none ends past the length.
