@@ -148,7 +148,10 @@ function(kestrune_test_dirs root)
     if(target MATCHES "_Capture_tests$")
       set(serial RUN_SERIAL TRUE)
     endif()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    # The list of cases is read when ctest starts a binary's first case: a
+    # sanitizer binary on a loaded machine can take longer than CMake's
+    # 5 s to print it, which would fail a case that never ran.
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
       PROPERTIES TIMEOUT 300 LABELS ${target} ${serial} ENVIRONMENT "${KESTRUNE_TEST_MALLOC}")
   endforeach()
