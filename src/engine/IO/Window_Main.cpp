@@ -153,6 +153,14 @@ bool Window_Exists() { return Platform_GetSDLWindow() != nullptr; }
 void Window_Destroy() {
     if (g_TimingMessagePump == Win32_ProcessMessages) g_TimingMessagePump = nullptr;
     PlatformWindow_Destroy();
+    // The window's queued messages go with it (its destruction queues a
+    // focus-out): a game started next in this process would take that for
+    // its own window losing the focus and start paused. A quit is the
+    // program's, not the window's, and stays.
+    bool quit = false;
+    WindowEvent stale;
+    while (Platform_NextWindowEvent(&stale)) quit = quit || stale.msg == WindowMsg::Quit;
+    if (quit) Platform_PostQuit();
 }
 
 void Window_Proc(const WindowEvent& e) {

@@ -253,6 +253,26 @@ TEST_F(WindowMain, LosingTheFocusClearsInputAndRegistersAPause) {
     EXPECT_EQ(g_pauses, 1);
 }
 
+// What was queued for the window goes with it (its own focus-out on
+// destruction too), so that a game started next in this process does not
+// start paused or with keys held; a quit stays for the program.
+TEST_F(WindowMain, ADestroyedWindowsMessagesGoWithItButAQuitStays) {
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Key(SDL_SCANCODE_A, SDLK_a, true);
+    Window_Destroy();
+    Frame();
+    EXPECT_EQ(g_pauses, 0);
+    EXPECT_FALSE(IO_GetKeyDown('A'));
+    EXPECT_EQ(g_quits, 0);
+
+    Window_Create(640, 480);
+    Win32_PostQuit();
+    Window_Destroy();
+    Frame();
+    EXPECT_EQ(g_quits, 1);
+    EXPECT_EQ(g_pauses, 0);
+}
+
 TEST_F(WindowMain, FreezeWhileInactiveFollowsTheOption) {
     EXPECT_FALSE(Window_IsFrozen());
     g_Options.freezeWhenInactive = true;
