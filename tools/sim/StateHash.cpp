@@ -13,19 +13,41 @@
 #include "Room/Room_Main.h"
 #include "Variable/BuiltinVar_Global.h"
 #include "Variable/VariableNames.h"
+#include "FnvBlocks.h"
 
 namespace sim {
 
-struct Fnv {
-    uint64_t h = 14695981039346656037ull;
+// The bytes of one stretch of the state, hashed as one when it ends.
+class StateBytes {
+public:
+    explicit StateBytes(std::vector<uint8_t>& buffer) : buffer_(buffer) {}
     void Bytes(const void* data, size_t n) {
-        const auto* p = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+        if (n == 0) return;  // data may be null then
+        if (size_ + n > capacity_) Grow(n);
+        std::memcpy(data_ + size_, data, n);
+        size_ += n;
     }
+    // A fixed size, so that the copy is a move or two.
     template <class T>
     void Of(const T& v) {
-        Bytes(&v, sizeof v);
+        if (size_ + sizeof v > capacity_) Grow(sizeof v);
+        std::memcpy(data_ + size_, &v, sizeof v);
+        size_ += sizeof v;
     }
+    const uint8_t* Data() const { return data_; }
+    size_t Size() const { return size_; }
+    void Clear() { size_ = 0; }
+
+private:
+    void Grow(size_t n) {
+        buffer_.resize(2 * (size_ + n));
+        data_ = buffer_.data();
+        capacity_ = buffer_.size();
+    }
+
+    std::vector<uint8_t>& buffer_;
+    uint8_t* data_ = buffer_.data();
+    size_t size_ = 0, capacity_ = buffer_.size();
 };
 
 namespace {
@@ -61,7 +83,7 @@ const char* const kClockDriven[] = {"fpsAvg",
                                     "g_zq_mouse_wheelDelta",
                                     "g_zq_mouse_wheelDeltaNext"};
 
-void HashValue(Fnv& f, const ScriptValue* v, int depth = 0) {
+void HashValue(StateBytes& f, const ScriptValue* v, int depth = 0) {
     const ValueKind kind = v->kind;
     f.Of(static_cast<uint32_t>(kind));
     switch (kind) {
@@ -97,15 +119,18 @@ bool IsMatchObject(int32_t index, const CObjectClass* object) {
     return false;
 }
 
-// A grid of the six buttons' states by its cells, not its id.
-void HashButtonGrid(Fnv& f, double grid) {
+// A grid of the six buttons' states by its cells, not its id. The caller
+// holds the structures' lock.
+void HashButtonGrid(StateBytes& f, double grid) {
+    const CDS_Grid* g = g_DsGrids.Get(ksl::Int(grid));
+    if (!g) return;
     for (int b = 0; b < 6; ++b) {
-        if (const ScriptValue* cell = ksl::Ds_GridCell(grid, b, 0)) HashValue(f, cell);
+        if (g->Contains(b, 0)) HashValue(f, g->Cell(b, 0));
     }
 }
 
 // A list by its values in order, not its id.
-void HashList(Fnv& f, double list) {
+void HashList(StateBytes& f, double list) {
     ksl::DsLock lock;
     for (double i = 0;; ++i) {
         const ScriptValue* v = ksl::Ds_ListValue(list, i);
@@ -115,18 +140,29 @@ void HashList(Fnv& f, double list) {
 }
 
 // A map of frame numbers to input grids: its keys in ascending order, each
-// with its grid's cells.
-void HashInputMap(Fnv& f, double map) {
+// with its grid's cells. A map mostly holds the same entries as at the last
+// step (`seen`, in the map's order), and then keeps their sorted order.
+void HashInputMap(StateBytes& f, double map, std::vector<std::pair<double, double>>& seen,
+                  std::vector<std::pair<double, double>>& sorted) {
     const CDS_Map* m = g_DsMaps.Get(static_cast<int32_t>(map));
     if (!m) return;
-    std::vector<std::pair<double, double>> entries;
+    ksl::DsLock lock;
+    std::vector<std::pair<double, double>> entries(m->GetCount());
+    std::pair<double, double>* out = entries.data();
+    size_t n = 0;
     for (const DsMapEntry* e = m->Next(nullptr); e; e = m->Next(e)) {
-        if (e->key.kind == ValueKind::Real && e->value.kind == ValueKind::Real) entries.emplace_back(e->key.real, e->value.real);
+        if (e->key.kind == ValueKind::Real && e->value.kind == ValueKind::Real) out[n++] = {e->key.real, e->value.real};
     }
-    std::sort(entries.begin(), entries.end());
-    for (const auto& [frame, grid] : entries) {
-        f.Of(frame);
-        HashButtonGrid(f, grid);
+    entries.resize(n);
+    if (n != seen.size() || (n > 0 && std::memcmp(out, seen.data(), n * sizeof *out) != 0)) {
+        seen.swap(entries);
+        sorted = seen;
+        std::sort(sorted.begin(), sorted.end());
+    }
+    const std::pair<double, double>* in = sorted.data();
+    for (size_t i = 0; i < n; ++i) {
+        f.Of(in[i].first);
+        HashButtonGrid(f, in[i].second);
     }
 }
 
@@ -138,8 +174,20 @@ StateHasher::StateHasher(bool online) : skipped_(std::size(kClockDriven), -1), o
 }
 
 void StateHasher::LookUpSkipped() {
+    bool found = false;
     for (size_t i = 0; i < skipped_.size(); ++i) {
-        if (skipped_[i] < 0) skipped_[i] = Variable_FindInstanceSlot(kClockDriven[i]);
+        if (skipped_[i] < 0) {
+            skipped_[i] = Variable_FindInstanceSlot(kClockDriven[i]);
+            found |= skipped_[i] >= 0;
+        }
+    }
+    if (found) {
+        int32_t last = -1;
+        for (int32_t slot : skipped_) last = slot > last ? slot : last;
+        skip_.assign(last + 1, 0);
+        for (int32_t slot : skipped_) {
+            if (slot >= 0) skip_[slot] = 1;
+        }
     }
     if (gridSlot_ < 0) gridSlot_ = Variable_FindInstanceSlot("grid");
     const char* const lists[] = {"fistX", "swordX"};
@@ -158,6 +206,10 @@ bool StateHasher::LibraryGlobal(int32_t slot) {
     return library_[slot] == 1;
 }
 
+bool StateHasher::Skipped(int32_t slot) const {
+    return slot >= 0 && slot < static_cast<int32_t>(skip_.size()) && skip_[slot];
+}
+
 bool StateHasher::Covers(const CInstance* inst) const {
     const int32_t index = inst->object_index;
     if (index >= 0 && index < static_cast<int32_t>(covered_.size()) && inst->object == Object_Get(index))
@@ -165,7 +217,7 @@ bool StateHasher::Covers(const CInstance* inst) const {
     return IsMatchObject(index, inst->object);
 }
 
-void StateHasher::HashInstance(Fnv& f, CInstance* inst, bool brain) {
+void StateHasher::HashInstance(StateBytes& f, CInstance* inst, bool brain) {
     f.Of(inst->id);
     f.Of(inst->object_index);
     for (float v : {inst->x, inst->y, inst->xprevious, inst->yprevious, inst->image_index, inst->image_speed,
@@ -178,64 +230,84 @@ void StateHasher::HashInstance(Fnv& f, CInstance* inst, bool brain) {
     f.Of(inst->visible);
     f.Bytes(inst->alarm, sizeof inst->alarm);
 
-    slots_.clear();
-    if (inst->slots) {
-        for (int32_t i = 0; i < inst->slot_capacity; ++i) slots_.emplace_back(i, &inst->slots[i]);
-    } else if (inst->slot_map) {
-        inst->slot_map->ForEach([&](int key, ScriptValue* cell) { slots_.emplace_back(key, cell); });
-        std::sort(slots_.begin(), slots_.end());
-    }
-    for (const auto& [slot, value] : slots_) {
-        if (value->kind == ValueKind::Unset || std::count(skipped_.begin(), skipped_.end(), slot) ||
-            (brain && slot == gridSlot_))
-            continue;
+    auto slot = [&](int32_t slot, const ScriptValue* value) {
+        if (value->kind == ValueKind::Unset || Skipped(slot) || (brain && slot == gridSlot_)) return;
         f.Of(slot);
         if (online_ && (slot == listSlots_[0] || slot == listSlots_[1]) && value->kind == ValueKind::Real) {
             HashList(f, value->real);
-            continue;
+            return;
         }
         HashValue(f, value);
+    };
+    if (inst->slots) {
+        for (int32_t i = 0; i < inst->slot_capacity; ++i) slot(i, &inst->slots[i]);
+    } else if (inst->slot_map) {
+        slots_.clear();
+        inst->slot_map->ForEach([&](int key, ScriptValue* cell) { slots_.emplace_back(key, cell); });
+        std::sort(slots_.begin(), slots_.end());
+        for (const auto& [key, value] : slots_) slot(key, value);
     }
+}
+
+// The state goes through the hash in stretches, each with its own blocks:
+// a stretch that grows or shrinks (a map, a string, an instance made)
+// moves no other stretch's bytes.
+void StateHasher::EndStretch(Fnv& f, StateBytes& bytes, size_t& stretch) {
+    if (stretch == stretches_.size()) stretches_.emplace_back();
+    stretches_[stretch++].Feed(f, bytes.Data(), bytes.Size());
+    bytes.Clear();
 }
 
 uint64_t StateHasher::Hash() {
     Fnv f;
+    StateBytes bytes(buffer_);
+    size_t stretch = 0;
     uint32_t state[16], index = 0;
     Random_GetState(state, &index);
-    f.Of(state);
-    f.Of(index);
+    bytes.Of(state);
+    bytes.Of(index);
     for (const CompiledNameCell* var : {&kslVar_frame, &kslVar_metaFrame}) {
         ksl::Value v = ksl::Of(obj::System, *var);
-        HashValue(f, &v.v);
+        HashValue(bytes, &v.v);
     }
     if (CInstance* globals = GlobalVariablesObject) {
         LookUpSkipped();
         for (int32_t i = 0; i < globals->slot_capacity; ++i) {
-            if (std::count(skipped_.begin(), skipped_.end(), i) || LibraryGlobal(i)) continue;
+            if (Skipped(i) || LibraryGlobal(i)) continue;
             // Online, a slot never set does not count: which names the
             // global object has made room for follows each side's own road.
             if (online_ && globals->GetSlot(i)->kind == ValueKind::Unset) continue;
-            HashValue(f, globals->GetSlot(i));
+            HashValue(bytes, globals->GetSlot(i));
         }
     }
     // The camera's place: the current view, which the match frame moves.
     if (RunningRoom && ViewCurrent >= 0 && ViewCurrent < 8) {
         const RoomView& view = RunningRoom->views[ViewCurrent];
-        f.Of(view.xview);
-        f.Of(view.yview);
+        bytes.Of(view.xview);
+        bytes.Of(view.yview);
     }
+    EndStretch(f, bytes, stretch);
     // A brain's button grid goes in by its cells, not its id: grid ids come
     // from a pool that the sound records share, and those live as long as
     // their sound plays, so ids differ with sound and without.
     for (CInstance* inst = RunningRoom ? RunningRoom->instances.head : nullptr; inst; inst = inst->next) {
         if (inst->destroyed || !Covers(inst)) continue;
         const bool brain = inst->object_index == obj::Brain;
-        HashInstance(f, inst, brain);
-        if (brain) HashButtonGrid(f, ksl::Real(inst, kslVar_grid));
+        HashInstance(bytes, inst, brain);
+        if (brain) {
+            ksl::DsLock lock;
+            HashButtonGrid(bytes, ksl::Real(inst, kslVar_grid));
+        }
         if (inst->object_index == obj::Match) {
-            for (int player = 1; player <= 2; ++player) HashInputMap(f, ksl::Get(inst, kslVar_inputMap, ksl::At(player)).Real());
+            EndStretch(f, bytes, stretch);
+            for (int player = 1; player <= 2; ++player) {
+                HashInputMap(bytes, ksl::Get(inst, kslVar_inputMap, ksl::At(player)).Real(), mapSeen_[player - 1],
+                             mapSorted_[player - 1]);
+                EndStretch(f, bytes, stretch);
+            }
         }
     }
+    EndStretch(f, bytes, stretch);
     return f.h;
 }
 

@@ -8,16 +8,19 @@
 // and mouse), so that runs compare equal with a window or without, with
 // sound or without, at any optimisation.
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "FnvBlocks.h"
 
 struct CInstance;
 struct ScriptValue;
 
 namespace sim {
 
-struct Fnv;
+class StateBytes;
 
 // Made once a run's game is loaded: which objects the hash covers and which
 // variable slots it leaves out are settled then, not at every step.
@@ -32,14 +35,17 @@ public:
 
 private:
     bool Covers(const CInstance* inst) const;
-    void HashInstance(Fnv& f, CInstance* inst, bool brain);
+    void HashInstance(StateBytes& f, CInstance* inst, bool brain);
+    void EndStretch(Fnv& f, StateBytes& bytes, size_t& stretch);
     void LookUpSkipped();
+    bool Skipped(int32_t slot) const;
     bool LibraryGlobal(int32_t slot);
 
     std::vector<bool> covered_;  // by object index
     // The clock-driven slots, and a brain's button grid; -1: a name the
     // game has not made yet, looked up again at the next step.
     std::vector<int32_t> skipped_;
+    std::vector<uint8_t> skip_;  // by slot, 1 for the clock-driven ones
     bool online_ = false;
     std::vector<int8_t> library_;  // online: by global slot, 1 for the library's, -1 not known yet
     int32_t gridSlot_ = -1;
@@ -48,6 +54,10 @@ private:
     // way (sounds, menus), so two peers' ids differ for the same lists.
     int32_t listSlots_[2] = {-1, -1};
     std::vector<std::pair<int32_t, const ScriptValue*>> slots_;  // one instance's, reused
+    std::vector<uint8_t> buffer_;                                // the bytes of one stretch, reused
+    std::vector<FnvBlocks> stretches_;
+    // Each player's input map as the last step found it, and sorted.
+    std::vector<std::pair<double, double>> mapSeen_[2], mapSorted_[2];
 };
 
 }  // namespace sim
