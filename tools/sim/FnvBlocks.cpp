@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "HashOptimised.h"
+
+SIM_HASH_OPTIMISED_BEGIN
+
 namespace sim {
 
 namespace {
@@ -56,3 +60,5 @@ void FnvBlocks::Feed(Fnv& f, const uint8_t* data, size_t n) {
 }
 
 }  // namespace sim
+
+SIM_HASH_OPTIMISED_END

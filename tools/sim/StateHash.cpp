@@ -14,6 +14,9 @@
 #include "Variable/BuiltinVar_Global.h"
 #include "Variable/VariableNames.h"
 #include "FnvBlocks.h"
+#include "HashOptimised.h"
+
+SIM_HASH_OPTIMISED_BEGIN
 
 namespace sim {
 
@@ -312,3 +315,5 @@ uint64_t StateHasher::Hash() {
 }
 
 }  // namespace sim
+
+SIM_HASH_OPTIMISED_END
