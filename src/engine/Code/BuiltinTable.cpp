@@ -1,6 +1,8 @@
 #include "Code/BuiltinTable.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Code/BuiltinArgs.h"
@@ -26,9 +28,39 @@ namespace {
 const ServiceInstaller s_builtinTableServices([] {
     g_BuiltinArgServices.runningName = [] { return Builtin_Current ? Builtin_Current->name : nullptr; };
 });
+
+// Each name's first entry, for the thousands of look-ups of every game
+// start. It covers the entries [0, count) of the table it was made for; its
+// keys view the names inside that table.
+struct BuiltinNameIndex {
+    const BuiltinEntry* table = nullptr;
+    int32_t count = 0;
+    std::unordered_map<std::string_view, int32_t> first;
+};
+
+BuiltinNameIndex& BuiltinNames() {
+    static BuiltinNameIndex* index = new BuiltinNameIndex;  // lives past any exit-time free of the table
+    return *index;
+}
+
+void ForgetBuiltinNames() {
+    BuiltinNameIndex& index = BuiltinNames();
+    index.first.clear();
+    index.table = BuiltinTable;
+    index.count = 0;
+}
+
+// The index, begun afresh once it no longer fits the table: the table moved
+// or was cut back (a test restores its count, then registers over it).
+BuiltinNameIndex& FittingBuiltinNames() {
+    BuiltinNameIndex& index = BuiltinNames();
+    if (index.table != BuiltinTable || index.count > BuiltinCount) ForgetBuiltinNames();
+    return index;
+}
 }  // namespace
 
 int32_t Builtin_Register(const char* name, BuiltinFunction function, int32_t argumentCount, uint8_t flag) {
+    FittingBuiltinNames();
     if (BuiltinCount == BuiltinCapacity) {
         BuiltinCapacity += kTableGrowth;
         BuiltinTable = static_cast<BuiltinEntry*>(
@@ -50,9 +82,10 @@ void Builtin_RegisterRows(const BuiltinSpec* rows, size_t count, uint8_t flag) {
 
 int32_t Builtin_FindIndex(const char* name) {
     if (!name) return -1;
-    for (int32_t i = 0; i < BuiltinCount; ++i)
-        if (std::strcmp(BuiltinTable[i].name, name) == 0) return i;
-    return -1;
+    BuiltinNameIndex& index = FittingBuiltinNames();
+    for (; index.count < BuiltinCount; ++index.count) index.first.emplace(BuiltinTable[index.count].name, index.count);
+    auto it = index.first.find(name);
+    return it == index.first.end() ? -1 : it->second;
 }
 
 void Builtin_Replace(const char* name, BuiltinFunction function) {

@@ -140,13 +140,28 @@ void Particle_ForgetShapeImages() {
     for (TexturePageEntry*& image : g_ShapeImages) image = nullptr;
 }
 
+namespace {
+
+// The shapes' pixels never change: they are drawn once a process, not at
+// every game start (a test program starts the game hundreds of times).
+constexpr size_t kShapeBytes = ParticleShape_Side * ParticleShape_Side * 4;
+
+const uint8_t* ParticleShapePixels(int shape) {
+    static const std::vector<uint8_t> pixels = [] {
+        std::vector<uint8_t> all(kShapeBytes * PT_SHAPE_COUNT);
+        for (int s = 0; s < PT_SHAPE_COUNT; ++s) ParticleShape_Draw(s, all.data() + kShapeBytes * s);
+        return all;
+    }();
+    return pixels.data() + kShapeBytes * shape;
+}
+
+}  // namespace
+
 void Particle_CreateTextures() {
-    std::vector<uint8_t> pixels(ParticleShape_Side * ParticleShape_Side * 4);
     for (int shape = 0; shape < PT_SHAPE_COUNT; ++shape) {
         if (g_ShapeTextures[shape]) continue;
-        ParticleShape_Draw(shape, pixels.data());
         TextureImageInfo info{};
-        g_ShapeTextures[shape] = DeviceTexture_CreateFromRaw(pixels.data(), ParticleShape_Side, ParticleShape_Side, &info);
+        g_ShapeTextures[shape] = DeviceTexture_CreateFromRaw(ParticleShapePixels(shape), ParticleShape_Side, ParticleShape_Side, &info);
     }
 }
 

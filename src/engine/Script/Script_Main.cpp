@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Code/ErrorReport.h"
@@ -26,10 +28,28 @@ namespace {
 CScript** g_Scripts = nullptr;
 int g_ScriptCount = 0;
 
+// Each name's last script, for the thousands of look-ups of every game
+// start; its keys view the scripts' own names. Remade after any change to
+// the list, all of which happen in this file.
+std::unordered_map<std::string_view, int>* g_ScriptNames = nullptr;
+bool g_ScriptNamesStale = true;
+
 void SetScriptCount(int n) {
     g_Scripts = (CScript**)MemRealloc(g_Scripts, sizeof(CScript*) * (n > 0 ? n : 1));
     for (int i = g_ScriptCount; i < n; i++) g_Scripts[i] = nullptr;
     g_ScriptCount = n;
+    g_ScriptNamesStale = true;
+}
+
+const std::unordered_map<std::string_view, int>& ScriptNames() {
+    if (!g_ScriptNames) g_ScriptNames = new std::unordered_map<std::string_view, int>;
+    if (g_ScriptNamesStale) {
+        g_ScriptNames->clear();
+        for (int i = 0; i < g_ScriptCount; i++)
+            if (g_Scripts[i] && g_Scripts[i]->name) (*g_ScriptNames)[g_Scripts[i]->name] = i;
+        g_ScriptNamesStale = false;
+    }
+    return *g_ScriptNames;
 }
 }  // namespace
 
@@ -57,6 +77,7 @@ bool Script_Load(const uint8_t* data, size_t size, size_t chunkStart, size_t chu
         script->Load(r.U32(offset) ? name.c_str() : nullptr, codeId);
         g_Scripts[i] = script;
     }
+    g_ScriptNamesStale = true;
     return true;
 }
 
@@ -102,9 +123,10 @@ const char* Script_GetName(int index) {
 }
 
 int Script_Find(const char* name) {
-    for (int i = g_ScriptCount - 1; i >= 0; i--)
-        if (g_Scripts[i] && g_Scripts[i]->name && strcmp(g_Scripts[i]->name, name) == 0) return i;
-    return -1;
+    if (!name) return -1;
+    const auto& names = ScriptNames();
+    auto it = names.find(name);
+    return it == names.end() ? -1 : it->second;
 }
 
 int Script_Add(const char* name, int codeId) {
@@ -112,6 +134,7 @@ int Script_Add(const char* name, int codeId) {
     SetScriptCount(index + 1);
     g_Scripts[index] = new CScript();
     g_Scripts[index]->Load(name, codeId);
+    g_ScriptNamesStale = true;
     return index;
 }
 
@@ -120,6 +143,7 @@ void Script_FreeAll() {
     MemFree(g_Scripts);
     g_Scripts = nullptr;
     g_ScriptCount = 0;
+    g_ScriptNamesStale = true;
 }
 
 void Script_DeleteAll() {

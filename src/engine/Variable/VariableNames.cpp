@@ -1,6 +1,8 @@
 #include "Variable/VariableNames.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "Code/BuiltinTable.h"
 #include "Platform/CProbeMap.h"
@@ -20,6 +22,11 @@ struct NameTable {
     int32_t capacity = 0;
     char** retired = nullptr;
     int32_t retiredCount = 0;
+    // Each name's first slot, for the thousands of look-ups of every game
+    // start; its keys view the table's own copies. Remade after a name is
+    // replaced.
+    std::unordered_map<std::string_view, int32_t>* firstSlot = nullptr;
+    bool firstSlotStale = false;
 
     void Reserve(int32_t n) {
         if (n <= capacity) return;
@@ -33,9 +40,14 @@ struct NameTable {
         if (names[slot]) {
             retired = static_cast<char**>(MemRealloc(retired, sizeof(char*) * static_cast<size_t>(retiredCount + 1)));
             retired[retiredCount++] = names[slot];
+            firstSlotStale = true;
         }
         names[slot] = String_Duplicate(name);
         if (used < slot + 1) used = slot + 1;
+        if (firstSlot && !firstSlotStale) {
+            auto [at, added] = firstSlot->emplace(names[slot], slot);
+            if (!added && slot < at->second) at->second = slot;
+        }
         return names[slot];
     }
     int32_t FirstFree() const {
@@ -43,10 +55,19 @@ struct NameTable {
             if (!names[i]) return i;
         return used;
     }
-    int32_t Find(const char* name) const {
-        for (int32_t i = 0; i < used; ++i)
-            if (names[i] && std::strcmp(names[i], name) == 0) return i;
-        return -1;
+    int32_t Find(const char* name) {
+        if (!firstSlot) {
+            firstSlot = new std::unordered_map<std::string_view, int32_t>;
+            firstSlotStale = true;
+        }
+        if (firstSlotStale) {
+            firstSlot->clear();
+            for (int32_t i = used - 1; i >= 0; --i)
+                if (names[i]) (*firstSlot)[names[i]] = i;
+            firstSlotStale = false;
+        }
+        auto at = firstSlot->find(name);
+        return at == firstSlot->end() ? -1 : at->second;
     }
     const char* At(int32_t n) const { return (n >= 0 && n < used && names[n]) ? names[n] : nullptr; }
     void Free() {
@@ -55,6 +76,7 @@ struct NameTable {
         if (names) MemFree(names);
         for (int32_t i = 0; i < retiredCount; ++i) MemFree(retired[i]);
         if (retired) MemFree(retired);
+        delete firstSlot;
         *this = NameTable{};
     }
 };
