@@ -462,6 +462,9 @@ TEST_P(SimFixture, MeetsItsExpectations) {
     EXPECT_FALSE(scenario.expect.empty()) << path << " expects nothing";
     sim::SimOptions options;
     options.gameFolder = BinaryDir() + "/bin";
+    // What is checked is the expectations; the hashes, some 40 % of a run,
+    // are compared by `make determinism`.
+    options.hash = false;
     std::string error;
     EXPECT_EQ(sim::Sim_Run(scenario, options, &error), 0) << path << ": " << error;
 }
