@@ -12,6 +12,10 @@ if(GENERATED_FROM AND NOT GENERATED_FROM STREQUAL CMAKE_BINARY_DIR AND EXISTS ${
   load_cache(${GENERATED_FROM} READ_WITH_PREFIX FROM_ CMAKE_CXX_COMPILER CMAKE_HOME_DIRECTORY)
   if((FUZZ OR FROM_CMAKE_CXX_COMPILER STREQUAL CMAKE_CXX_COMPILER) AND FROM_CMAKE_HOME_DIRECTORY STREQUAL PROJECT_SOURCE_DIR)
     set(KESTRUNE_GENERATED_FROM ${GENERATED_FROM})
+    # One build at a time in that folder: two at once (the art and the
+    # sounds, which share art_core there) write its logs and libraries over
+    # each other when it is not built yet.
+    set_property(GLOBAL APPEND PROPERTY JOB_POOLS generated_from=1)
   else()
     message(STATUS "GENERATED_FROM ${GENERATED_FROM}: another compiler or source, art and sounds made here")
   endif()
@@ -26,7 +30,9 @@ endif()
 function(kestrune_generate target program input output)
   file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${input}/*)
   set(stamp ${output}/${target}.stamp)
+  set(pool "")
   if(KESTRUNE_GENERATED_FROM)
+    set(pool JOB_POOL generated_from)
     file(RELATIVE_PATH rel ${CMAKE_BINARY_DIR} ${output})
     set(make
       COMMAND ${CMAKE_COMMAND} --build ${KESTRUNE_GENERATED_FROM} --target ${target}
@@ -45,6 +51,7 @@ function(kestrune_generate target program input output)
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPENDS ${program} ${inputs}
     COMMENT "${comment}"
+    ${pool}
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${stamp})
 endfunction()
