@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Platform/MemoryManager.h"
+#include "platform/GLCoverage.h"
 #include "platform/GLProgram.h"
 #include "platform/GraphicsWindow.h"
 
@@ -61,6 +62,7 @@ public:
     std::vector<uint8_t> lockCopy;
     GfxRect lockRect{};
     bool lockedReadOnly = true;
+    GLAlphaCover cover;  // of a target with a texture of its own
     ~GLSurface() override;
     GfxResult LockRect(GfxLockedRect* out, const GfxRect* rect, uint32_t flags) override;
     GfxResult UnlockRect() override;
@@ -77,6 +79,10 @@ public:
     // Every texel's alpha is full: known only for a one-level texture of
     // 32-bit texels whose pixels all came through uploads from memory.
     bool opaque = false;
+    // Kept for a one-level texture of 32-bit texels (GLCoverage.h); every
+    // texture starts with its texels zero.
+    GLAlphaCover cover;
+    bool Covered() const { return levels == 1 && format == GFXFMT_A8R8G8B8; }
     ~GLTexture() override {
         if (tex) glDeleteTextures(1, &tex);
     }
@@ -129,6 +135,7 @@ public:
         glPixelStorei(GL_UNPACK_ROW_LENGTH, lw);
         const uint8_t* p = shadow[i].data() + (static_cast<size_t>(r.top) * lw + r.left) * f.bytes;
         NoteOpacity(i, r);
+        cover.Add({0, 0, width, height});
         glTexSubImage2D(GL_TEXTURE_2D, i, r.left, r.top, r.right - r.left, r.bottom - r.top, f.format, f.type, p);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         MarkBindingsChanged();  // unit 0 now holds this texture
@@ -151,6 +158,14 @@ public:
         opaque = full;
     }
 };
+
+// The alpha cover a surface's pixels belong to; null when none is kept.
+GLAlphaCover* CoverOf(GfxSurface* surface) {
+    auto* s = static_cast<GLSurface*>(surface);
+    if (!s || s->format != GFXFMT_A8R8G8B8) return nullptr;
+    if (s->parent) return s->level == 0 && s->parent->Covered() ? &s->parent->cover : nullptr;
+    return s->ownsTex ? &s->cover : nullptr;
+}
 
 GLSurface::~GLSurface() {
     if (ownsTex && tex) glDeleteTextures(1, &tex);
@@ -901,6 +916,21 @@ public:
             a.top >= a.bottom || b.left < 0 || b.top < 0 || b.right > d->width || b.bottom > d->height ||
             b.left >= b.right || b.top >= b.bottom)
             return GFXERR_INVALIDCALL;
+        bool scaled = (a.right - a.left) != (b.right - b.left) || (a.bottom - a.top) != (b.bottom - b.top);
+        if (GLAlphaCover* to = CoverOf(d)) {
+            // The copied rectangle takes the source's alpha.
+            GLAlphaCover* from = s->format == d->format ? CoverOf(s) : nullptr;
+            GfxRect copied = b;
+            if (from) {
+                const GfxRect r = GLCoverage_Intersect(from->rect, a);
+                copied = r.right <= r.left ? GfxRect{0, 0, 0, 0}
+                         : scaled ? b
+                                  : GfxRect{r.left - a.left + b.left, r.top - a.top + b.top, r.right - a.left + b.left,
+                                            r.bottom - a.top + b.top};
+            }
+            to->Erase(b);
+            to->Add(copied);
+        }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
         AttachColour(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, s);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copyFbo);
@@ -908,7 +938,6 @@ public:
         glDrawBuffer(GL_COLOR_ATTACHMENT0);
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        bool scaled = (a.right - a.left) != (b.right - b.left) || (a.bottom - a.top) != (b.bottom - b.top);
         glBlitFramebuffer(a.left, a.top, a.right, a.bottom, b.left, b.top, b.right, b.bottom, GL_COLOR_BUFFER_BIT,
                           scaled && filter == GFXTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
@@ -957,6 +986,10 @@ public:
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d ? d->depth : 0);
     }
 
+    GfxRect ViewportRect() const {
+        return {viewport.x, viewport.y, viewport.x + viewport.width, viewport.y + viewport.height};
+    }
+
     void ApplyViewport() {
         glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
         glDepthRange(viewport.minZ, viewport.maxZ);
@@ -970,24 +1003,22 @@ public:
                     tss[0][GFXTSS_COLORARG1] == GFXTA_TEXTURE && tss[0][GFXTSS_ALPHAARG1] == GFXTA_TEXTURE &&
                     tss[0][GFXTSS_COLORARG2] == GFXTA_DIFFUSE && tss[0][GFXTSS_ALPHAARG2] == GFXTA_DIFFUSE;
         unlit = fast && !rs[GFXRS_LIGHTING];
+        modulates = fast;
         loc = programs[!fast ? kGeneral : !unlit ? kFast : rs[GFXRS_SHADEMODE] == GFXSHADE_FLAT ? kUnlitFlat : kUnlitSmooth];
         program = usedProgram = loc.id;
+        // Transforms: Direct3D multiplies row vectors, so world*view*proj
+        // uploaded as it stands is what GLSL's column-major product needs.
+        float wv[16];
+        Multiply(wv, matrices[2], matrices[0]);
+        Multiply(wvp, wv, matrices[1]);
         if (unlit) {
             // The white program may stand in for this one at any draw.
             const Program& white = programs[kUnlitWhite];
             glUseProgram(white.id);
-            float wv[16], wvp[16];
-            Multiply(wv, matrices[2], matrices[0]);
-            Multiply(wvp, wv, matrices[1]);
             glUniformMatrix4fv(white.wvp, 1, GL_FALSE, wvp);
             glUniform2f(white.halfPixel, 1.0f / vw, 1.0f / vh);
         }
         glUseProgram(program);
-        // Transforms: Direct3D multiplies row vectors, so world*view*proj
-        // uploaded as it stands is what GLSL's column-major product needs.
-        float wv[16], wvp[16];
-        Multiply(wv, matrices[2], matrices[0]);
-        Multiply(wvp, wv, matrices[1]);
         glUniformMatrix4fv(loc.wvp, 1, GL_FALSE, wvp);
         glUniform1i(loc.lighting, rs[GFXRS_LIGHTING] ? 1 : 0);
         if (rs[GFXRS_LIGHTING]) ApplyLights(wv);
@@ -1106,6 +1137,8 @@ public:
             const GLenum source = BlendOf(rs[GFXRS_SRCBLEND]);
             const GLenum dest = DestBlendOf(rs[GFXRS_SRCBLEND], rs[GFXRS_DESTBLEND]);
             glBlendFunc(source, dest);
+            blendSource = source;
+            blendDest = dest;
             auto* bound = static_cast<GLTexture*>(textures[0]);
             sourceOnlyBlend = !userProgram && unlit && bound &&
                               bound->opaque && (source == GL_ONE || source == GL_SRC_ALPHA) &&
@@ -1148,6 +1181,13 @@ public:
         glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
         GLbitfield bits = 0;
         if (flags & GFXCLEAR_TARGET) {
+            for (GfxSurface* t : targets) {
+                GLAlphaCover* c = CoverOf(t);
+                if (!c) continue;
+                const GfxRect cleared = GLCoverage_Intersect(ViewportRect(), {0, 0, t->width, t->height});
+                if (argb >> 24) c->Add(cleared);
+                else c->Erase(cleared);
+            }
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             glClearColor(((argb >> 16) & 255) / 255.0f, ((argb >> 8) & 255) / 255.0f, (argb & 255) / 255.0f,
                          ((argb >> 24) & 255) / 255.0f);
@@ -1296,24 +1336,130 @@ public:
         // No colour: the constant white.
     }
 
+    // Alpha covers (GLCoverage.h): what the state says of the draw to come.
+    bool modulates = false;  // the fixed-function program multiplies texture and colour
+    GLenum blendSource = GL_ONE, blendDest = GL_ZERO;  // for colour and alpha alike
+    float wvp[16] = {};
+    std::vector<GLCoverVertex> placed;
+
+    static const Input* InputAt(const Input* inputs, int count, int location) {
+        for (int i = 0; i < count; ++i)
+            if (inputs[i].location == location) return &inputs[i];
+        return nullptr;
+    }
+
+    // The n vertices from `first` in window pixels, with their texel
+    // coordinates on `texture` (0 without one), into `placed`; false when
+    // the fixed-function transform does not place them by one division
+    // (a program from source, a position not of floats, a vertex on or
+    // behind the eye, w not alike).
+    bool PlaceVertices(const uint8_t* vertices, uint32_t first, uint32_t n, uint32_t stride,
+                       const GLTexture* texture) {
+        placed.clear();
+        if (userProgram || viewport.width <= 0 || viewport.height <= 0) return false;
+        Input inputs[GfxVertexDeclaration::kMaxElements];
+        const int count = LayoutInputs(inputs);
+        const Input* position = InputAt(inputs, count, GLATTR_POSITION);
+        const Input* uv = InputAt(inputs, count, GLATTR_TEXCOORD);
+        if (!position || position->type != GL_FLOAT || (uv && uv->type != GL_FLOAT)) return false;
+        const double texelsU = texture ? texture->width : 0, texelsV = texture ? texture->height : 0;
+        const double halfX = 1.0 / viewport.width, halfY = 1.0 / viewport.height;
+        double w0 = 0;
+        for (uint32_t k = 0; k < n; ++k) {
+            const uint8_t* vertex = vertices + static_cast<size_t>(first + k) * stride;
+            float p[3] = {0, 0, 0}, t[2] = {0, 0};
+            std::memcpy(p, vertex + position->offset, 4 * static_cast<size_t>(std::min(position->size, 3)));
+            if (uv) std::memcpy(t, vertex + uv->offset, 4 * static_cast<size_t>(std::min(uv->size, 2)));
+            double c[4];
+            for (int j = 0; j < 4; ++j) c[j] = p[0] * wvp[j] + p[1] * wvp[4 + j] + p[2] * wvp[8 + j] + wvp[12 + j];
+            if (!(c[3] > 0)) return false;
+            if (k == 0) w0 = c[3];
+            else if (std::fabs(c[3] - w0) > 1e-6 * w0) return false;
+            // As the vertex program: half a pixel over, y flipped.
+            const double x = (c[0] + halfX * c[3]) / c[3], y = -(c[1] - halfY * c[3]) / c[3];
+            placed.push_back({viewport.x + (x + 1) * 0.5 * viewport.width, viewport.y + (y + 1) * 0.5 * viewport.height,
+                              t[0] * texelsU, t[1] * texelsV});
+        }
+        return true;
+    }
+
+    // Whether a texel of alpha 0 leaves the target as it was in this draw:
+    // texture times colour, blended with a source factor of source alpha or
+    // zero and a destination factor of one or one minus source alpha, on
+    // one target without depth or stencil, filled triangles.
+    bool TransparentTexelsKeepTarget(GfxPrimitive type, const GLTexture* texture) const {
+        const bool triangles = type == GFXPT_TRIANGLELIST || type == GFXPT_TRIANGLESTRIP || type == GFXPT_TRIANGLEFAN;
+        return triangles && !userProgram && modulates && blendOn && texture && texture->Covered() &&
+               (blendSource == GL_SRC_ALPHA || blendSource == GL_ZERO) &&
+               (blendDest == GL_ONE || blendDest == GL_ONE_MINUS_SRC_ALPHA) &&
+               rs[GFXRS_FILLMODE] != GFXFILL_POINT && rs[GFXRS_FILLMODE] != GFXFILL_WIREFRAME &&
+               !(depthSurface && (rs[GFXRS_ZENABLE] || rs[GFXRS_STENCILENABLE])) && !targets[1] && !targets[2] &&
+               !targets[3];
+    }
+
+    // Before a draw: a draw that reads an alpha cover shades only the pixels
+    // that may sample inside it (through the scissor, *scissored then set),
+    // and the pixels it may give alpha join its targets' covers. False when
+    // it can change no pixel.
+    bool LimitToCover(GfxPrimitive type, const uint8_t* vertices, uint32_t first, uint32_t n, uint32_t stride,
+                      bool* scissored) {
+        *scissored = false;
+        auto* texture = static_cast<GLTexture*>(textures[0]);
+        const bool known = PlaceVertices(vertices, first, n, stride, texture);
+        GfxRect drawn = ViewportRect();
+        if (known) drawn = GLCoverage_Intersect(drawn, GLCoverage_Bounds(placed.data(), static_cast<int>(placed.size())));
+        GfxRect reading;
+        if (known && TransparentTexelsKeepTarget(type, texture) &&
+            GLCoverage_PixelsReading(placed.data(), static_cast<int>(placed.size()), texture->cover,
+                                     {texture->width, texture->height, samp[0][GFXSAMP_ADDRESSU] == GFXTADDRESS_CLAMP,
+                                      samp[0][GFXSAMP_ADDRESSV] == GFXTADDRESS_CLAMP},
+                                     &reading)) {
+            const GfxRect limited = GLCoverage_Intersect(drawn, reading);
+            if (limited.right <= limited.left) return false;
+            if (std::memcmp(&limited, &drawn, sizeof drawn) != 0) {
+                drawn = limited;
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(drawn.left, drawn.top, drawn.right - drawn.left, drawn.bottom - drawn.top);
+                *scissored = true;
+            }
+        }
+        // Where a target's alpha is 0 it stays 0 unless the draw writes alpha
+        // with a source factor that can be other than 0 there.
+        const bool alphaStays = !(rs[GFXRS_COLORWRITEENABLE] & 8) ||
+                                (blendOn && (blendSource == GL_ZERO || blendSource == GL_DST_ALPHA ||
+                                             blendSource == GL_DST_COLOR));
+        if (!alphaStays)
+            for (GfxSurface* t : targets)
+                if (GLAlphaCover* c = CoverOf(t)) c->Add(GLCoverage_Intersect(drawn, {0, 0, t->width, t->height}));
+        return true;
+    }
+
     void DrawPrimitive(GfxPrimitive type, uint32_t startVertex, uint32_t count) override {
         if (!stream || !count) return;
         ApplyState();
         const uint32_t n = Gfx_VertexCount(type, count);
-        ChooseForDraw(stream->shadow.data() + streamOffset, startVertex, n, streamStride);
+        const uint8_t* vertices = stream->shadow.data() + streamOffset;
+        ChooseForDraw(vertices, startVertex, n, streamStride);
+        bool scissored = false;
+        if (!LimitToCover(type, vertices, startVertex, n, streamStride, &scissored)) return;
         SetupAttributes(stream->Buffer(), streamOffset, streamStride);
         glDrawArrays(ModeOf(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(n));
+        if (scissored) glDisable(GL_SCISSOR_TEST);
     }
 
     void DrawPrimitiveUP(GfxPrimitive type, uint32_t count, const void* data, uint32_t stride) override {
         if (!count || !data) return;
         ApplyState();
         uint32_t n = Gfx_VertexCount(type, count);
-        ChooseForDraw(static_cast<const uint8_t*>(data), 0, n, stride);
+        const auto* vertices = static_cast<const uint8_t*>(data);
+        ChooseForDraw(vertices, 0, n, stride);
+        bool scissored = false;
+        if (!LimitToCover(type, vertices, 0, n, stride, &scissored)) return;
         glBindBuffer(GL_ARRAY_BUFFER, upBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n) * stride, data, GL_STREAM_DRAW);
         SetupAttributes(upBuffer, 0, stride);
         glDrawArrays(ModeOf(type), 0, static_cast<GLsizei>(n));
+        if (scissored) glDisable(GL_SCISSOR_TEST);
     }
 
     GfxResult CreateProgram(const char* vertex, const char* fragment, GfxProgram** out,
@@ -1368,6 +1514,7 @@ GfxResult GLSurface::UnlockRect() {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, level, lockRect.left, lockRect.top, lockRect.right - lockRect.left,
                         lockRect.bottom - lockRect.top, f.format, f.type, lockCopy.data());
+        if (GLAlphaCover* c = CoverOf(this)) c->Add(lockRect);
         g_device->stateDirty = true;
     }
     lockCopy.clear();

@@ -274,6 +274,87 @@ TEST_F(GLPixelTest, WritingAndCopyingSurfacePixels) {
     Surface_Free(b, false);
 }
 
+// A surface mostly of alpha 0 drawn blended: the device shades only the
+// pixels that may read its texels of other alpha, and must give the pixels
+// of the same draw from a texture of the same texels, for which it keeps no
+// such account. Some blends change the target where alpha is 0: there every
+// pixel counts.
+TEST_F(GLPixelTest, ABlendedSurfaceGivesThePixelsOfItsTexels) {
+    // The same ground under both halves of the screen.
+    std::vector<uint32_t> ground(static_cast<size_t>(W) * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            ground[static_cast<size_t>(y) * W + x] =
+                0xFF000000u | static_cast<uint32_t>((y * W / 2 + x % (W / 2)) * 2654435761u >> 8);
+    const int background = Texture_CreateFromPixels(W, H, ground.data(), static_cast<uint32_t>(ground.size() * 4));
+    const int surface = Surface_Create(16, 16, -1), empty = Surface_Create(16, 16, -1);
+    ASSERT_GE(surface, 0);
+    ASSERT_GE(empty, 0);
+    ASSERT_TRUE(Surface_SetTarget(0, surface));
+    Graphics_Clear(0x00FFFFFFu, 1.0f, 0, 7);  // transparent white
+    Rect16(5, 6, 9, 9, 0xFF2060A0u);
+    Rect16(12, 3, 13, 4, 0x80FF8000u);
+    ASSERT_TRUE(Surface_ResetTarget());
+    ASSERT_TRUE(Surface_SetTarget(0, empty));
+    Graphics_Clear(0x00FFFFFFu, 1.0f, 0, 7);
+    ASSERT_TRUE(Surface_ResetTarget());
+    uint32_t* texels = Texture_ReadPixels(Texture_GetDevice(Surface_GetTexture(surface)), 0, 0, 16, 16);
+    ASSERT_NE(texels, nullptr);
+    const int copy = Texture_CreateFromPixels(16, 16, texels, 16 * 16 * 4);
+    MemFree(texels);
+    const std::vector<uint32_t> clearWhite(16 * 16, 0x00FFFFFFu);
+    const int emptyCopy = Texture_CreateFromPixels(16, 16, clearWhite.data(), 16 * 16 * 4);
+
+    struct Blend {
+        const char* what;
+        int source, dest;
+    };
+    const Blend blends[] = {
+        {"normal", GFXBLEND_SRCALPHA, GFXBLEND_INVSRCALPHA}, {"additive", GFXBLEND_SRCALPHA, GFXBLEND_ONE},
+        {"zero source", GFXBLEND_ZERO, GFXBLEND_INVSRCALPHA}, {"premultiplied", GFXBLEND_ONE, GFXBLEND_INVSRCALPHA},
+        {"subtract colour", GFXBLEND_ZERO, GFXBLEND_INVSRCCOLOR}, {"multiply", GFXBLEND_DESTCOLOR, GFXBLEND_ZERO},
+    };
+    // About the texture's centre, at the centre of the screen's left half.
+    struct Placing {
+        const char* what;
+        float scale, angle;
+    };
+    const Placing placings[] = {{"scaled", 1.5f, 0}, {"mirrored", -1.25f, 0}, {"turned", 1.25f, 30}};
+    for (const Blend& blend : blends) {
+        for (const Placing& at : placings) {
+            for (const bool nothing : {false, true}) {
+                // The surface on the left half, the texture on the right.
+                Graphics_Clear(0xFF000000u, 1.0f, 0, 7);
+                GPU_SetBlendMode(0);
+                Texture_Draw(background, 0, 0);
+                Batch_Flush();
+                GPU_SetBlendFactors(blend.source, blend.dest);
+                const int drawn[2] = {Surface_GetTexture(nothing ? empty : surface), nothing ? emptyCopy : copy};
+                for (int half = 0; half < 2; ++half) {
+                    ASSERT_TRUE(Texture_DrawExt(drawn[half], 8, 8, static_cast<float>(W / 4 + half * W / 2),
+                                                static_cast<float>(H / 2), at.scale, at.scale, at.angle, 0xFFFFFF, 1));
+                    Batch_Flush();
+                }
+                Batch_Flush();
+                GPU_SetBlendMode(0);
+                const auto s = Screen();
+                int differing = 0, changed = 0;
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W / 2; ++x) {
+                        differing += At(s, x, y) != At(s, x + W / 2, y);
+                        changed += At(s, x, y) != ground[static_cast<size_t>(y) * W + x];
+                    }
+                EXPECT_EQ(differing, 0) << blend.what << ", " << at.what << (nothing ? ", empty" : "");
+                if (!nothing) {
+                    EXPECT_GT(changed, 0) << blend.what << ", " << at.what;
+                }
+            }
+        }
+    }
+    Surface_Free(surface, false);
+    Surface_Free(empty, false);
+}
+
 // "-compresstextures": a texture page is made of DXT5 blocks where the
 // driver has them (Mesa does) and drawn, reads back as its image: blocks of
 // one colour that 5:6:5 holds decode exactly, a clear block shows what lies

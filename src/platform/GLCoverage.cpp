@@ -1,0 +1,147 @@
+#include "platform/GLCoverage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Far enough outside any texture to stand for "no limit" on a side.
+constexpr double kFar = 1e15;
+// Pixel coordinates kept within int range; no viewport comes near.
+constexpr double kPixelLimit = 1e9;
+
+int PixelFloor(double x) { return static_cast<int>(std::clamp(std::floor(x), -kPixelLimit, kPixelLimit)); }
+int PixelCeil(double x) { return static_cast<int>(std::clamp(std::ceil(x), -kPixelLimit, kPixelLimit)); }
+
+const GfxRect kEverywhere{-1000000000, -1000000000, 1000000000, 1000000000};
+
+}  // namespace
+
+void GLAlphaCover::Add(const GfxRect& r) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    if (Empty()) {
+        rect = r;
+        return;
+    }
+    rect = {std::min(rect.left, r.left), std::min(rect.top, r.top), std::max(rect.right, r.right),
+            std::max(rect.bottom, r.bottom)};
+}
+
+void GLAlphaCover::Erase(const GfxRect& r) {
+    if (r.left <= rect.left && r.top <= rect.top && r.right >= rect.right && r.bottom >= rect.bottom)
+        rect = {0, 0, 0, 0};
+}
+
+GfxRect GLCoverage_Intersect(const GfxRect& a, const GfxRect& b) {
+    GfxRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+    if (r.right <= r.left || r.bottom <= r.top) return {0, 0, 0, 0};
+    return r;
+}
+
+GfxRect GLCoverage_Bounds(const GLCoverVertex* vertices, int count) {
+    if (count <= 0) return {0, 0, 0, 0};
+    double x0 = vertices[0].x, x1 = x0, y0 = vertices[0].y, y1 = y0;
+    for (int i = 0; i < count; ++i) {
+        const GLCoverVertex& v = vertices[i];
+        if (!std::isfinite(v.x) || !std::isfinite(v.y)) return kEverywhere;
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+    }
+    return {PixelFloor(x0) - 2, PixelFloor(y0) - 2, PixelCeil(x1) + 2, PixelCeil(y1) + 2};
+}
+
+bool GLCoverage_PixelsReading(const GLCoverVertex* v, int count, const GLAlphaCover& cover,
+                              const GLCoverSampler& sampler, GfxRect* pixels) {
+    if (cover.Empty()) {
+        *pixels = {0, 0, 0, 0};
+        return true;
+    }
+    if (count < 3) return false;
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y) || !std::isfinite(v[i].u) || !std::isfinite(v[i].v))
+            return false;
+
+    // The texels that may hold alpha, a texel wider on each side for
+    // filtering and rounding. A clamped side at the texture's edge reaches
+    // every coordinate beyond it; wrapping brings the far edge beside the
+    // near one, so an axis that wraps and reaches an edge is read whole, and
+    // one that wraps without reaching it is safe only for coordinates inside
+    // the texture.
+    double lo[2] = {cover.rect.left - 1.0, cover.rect.top - 1.0};
+    double hi[2] = {cover.rect.right + 1.0, cover.rect.bottom + 1.0};
+    const double size[2] = {static_cast<double>(sampler.width), static_cast<double>(sampler.height)};
+    const bool clamp[2] = {sampler.clampU, sampler.clampV};
+    for (int a = 0; a < 2; ++a) {
+        const bool low = lo[a] <= 0, high = hi[a] >= size[a];
+        if (clamp[a]) {
+            if (low) lo[a] = -kFar;
+            if (high) hi[a] = kFar;
+            continue;
+        }
+        if (low || high) {
+            lo[a] = -kFar;
+            hi[a] = kFar;
+            continue;
+        }
+        for (int i = 0; i < count; ++i) {
+            const double t = a == 0 ? v[i].u : v[i].v;
+            if (t < -0.5 || t > size[a] + 0.5) return false;
+        }
+    }
+
+    // The three vertices that span the largest triangle give the map.
+    int i1 = 0, i2 = 0;
+    double best = 0;
+    for (int i = 1; i < count; ++i) {
+        const double d = std::hypot(v[i].x - v[0].x, v[i].y - v[0].y);
+        if (d > best) best = d, i1 = i;
+    }
+    best = 0;
+    const double ex = v[i1].x - v[0].x, ey = v[i1].y - v[0].y;
+    for (int i = 1; i < count; ++i) {
+        const double area = std::fabs(ex * (v[i].y - v[0].y) - (v[i].x - v[0].x) * ey);
+        if (area > best) best = area, i2 = i;
+    }
+    const double fx = v[i2].x - v[0].x, fy = v[i2].y - v[0].y;
+    const double det = ex * fy - fx * ey;
+    if (std::fabs(det) < 1e-6) return false;
+    const double eu = v[i1].u - v[0].u, fu = v[i2].u - v[0].u;
+    const double ev = v[i1].v - v[0].v, fv = v[i2].v - v[0].v;
+    const double ux = (eu * fy - fu * ey) / det, uy = (ex * fu - fx * eu) / det;
+    const double vx = (ev * fy - fv * ey) / det, vy = (ex * fv - fx * ev) / det;
+    for (int i = 0; i < count; ++i) {
+        const double dx = v[i].x - v[0].x, dy = v[i].y - v[0].y;
+        if (std::fabs(v[0].u + ux * dx + uy * dy - v[i].u) > 1e-3 ||
+            std::fabs(v[0].v + vx * dx + vy * dy - v[i].v) > 1e-3)
+            return false;
+    }
+
+    const double jacobian = ux * vy - uy * vx;
+    if (std::fabs(jacobian) < 1e-12) {
+        // A coordinate that stays the same everywhere outside the cover
+        // reads nothing; any other degenerate map is not worth the work.
+        const bool uFixed = ux == 0 && uy == 0, vFixed = vx == 0 && vy == 0;
+        if ((uFixed && (v[0].u < lo[0] || v[0].u > hi[0])) || (vFixed && (v[0].v < lo[1] || v[0].v > hi[1]))) {
+            *pixels = {0, 0, 0, 0};
+            return true;
+        }
+        return false;
+    }
+    // The window positions of the box's corners.
+    double x0 = kFar, x1 = -kFar, y0 = kFar, y1 = -kFar;
+    for (double u : {lo[0], hi[0]})
+        for (double t : {lo[1], hi[1]}) {
+            const double du = u - v[0].u, dt = t - v[0].v;
+            const double x = v[0].x + (vy * du - uy * dt) / jacobian;
+            const double y = v[0].y + (ux * dt - vx * du) / jacobian;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    *pixels = {PixelFloor(x0) - 1, PixelFloor(y0) - 1, PixelCeil(x1) + 1, PixelCeil(y1) + 1};
+    return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Which pixels of a blended draw can change its target. A texel of alpha 0
+// drawn with a source factor of source alpha (or zero) and a destination
+// factor of one (or one minus source alpha) leaves the target as it was,
+// whatever its colour. A colour texture keeps a rectangle that holds every
+// texel whose alpha may be other than 0; a draw that reads such a texture
+// need only shade the pixels that may sample inside it. Software GL spends
+// most of a frame shading pixels, and the game's layers are mostly empty.
+
+#include "Graphics_API/GraphicsDevice.h"
+
+// The texels of a texture that may have alpha other than 0: a rectangle
+// that holds them all, empty when there are none.
+struct GLAlphaCover {
+    GfxRect rect{0, 0, 0, 0};
+    bool Empty() const { return rect.right <= rect.left || rect.bottom <= rect.top; }
+    // Texels of r may now have alpha.
+    void Add(const GfxRect& r);
+    // Every texel of r now has alpha 0.
+    void Erase(const GfxRect& r);
+};
+
+// A vertex of a draw: its position in window pixels and its texture
+// coordinates in texels.
+struct GLCoverVertex {
+    double x, y, u, v;
+};
+
+// How the sampler reads texels outside the texture.
+struct GLCoverSampler {
+    int width, height;  // texels
+    bool clampU, clampV;
+};
+
+// The window pixels of a triangle draw that may sample texels inside
+// `cover` (the rest sample texels of alpha 0), as a rectangle, empty when
+// none may. False when it cannot tell: the texture coordinates are not one
+// affine function of the position over the whole draw, or the sampler can
+// wrap them into the cover.
+bool GLCoverage_PixelsReading(const GLCoverVertex* vertices, int count, const GLAlphaCover& cover,
+                              const GLCoverSampler& sampler, GfxRect* pixels);
+
+// The pixels around the vertices, with a margin for a point's or a line's
+// width.
+GfxRect GLCoverage_Bounds(const GLCoverVertex* vertices, int count);
+
+// The part of a inside b.
+GfxRect GLCoverage_Intersect(const GfxRect& a, const GfxRect& b);

@@ -1,0 +1,119 @@
+// The pixels a draw must shade to read the texels of an alpha cover.
+#include "platform/GLCoverage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+bool Inside(const GfxRect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+// Two triangles of a quad whose corners (x, y) take the texel coordinates
+// of `map` (u = a x + b y + c, v = d x + e y + f).
+struct Map {
+    double a, b, c, d, e, f;
+};
+std::vector<GLCoverVertex> Quad(double x0, double y0, double x1, double y1, const Map& m) {
+    auto at = [&m](double x, double y) { return GLCoverVertex{x, y, m.a * x + m.b * y + m.c, m.d * x + m.e * y + m.f}; };
+    return {at(x0, y0), at(x1, y0), at(x1, y1), at(x1, y1), at(x0, y1), at(x0, y0)};
+}
+
+TEST(GLCoverage, EveryPixelThatSamplesTheCoverIsKept) {
+    struct Case {
+        const char* what;
+        Map map;
+        GfxRect cover;
+        bool clamp;
+    };
+    const Case cases[] = {
+        {"unscaled", {1, 0, -10, 0, 1, -10}, {5, 6, 9, 8}, true},
+        {"three times larger", {1.0 / 3, 0, 0, 0, 1.0 / 3, 0}, {4, 4, 6, 7}, true},
+        {"mirrored", {-0.5, 0, 32, 0, 0.5, 0}, {10, 2, 12, 20}, true},
+        {"turned", {0.6, -0.8, 20, 0.8, 0.6, -10}, {8, 8, 10, 12}, true},
+        {"squeezed, wrapping", {0.5, 0, 0, 0, 0.25, 0}, {6, 3, 9, 5}, false},
+        {"at the clamped edges", {0.5, 0, 0, 0, 0.5, 0}, {0, 0, 3, 32}, true},
+    };
+    const GLCoverSampler sampler{32, 32, true, true};
+    for (const Case& c : cases) {
+        GLCoverSampler s = sampler;
+        s.clampU = s.clampV = c.clamp;
+        const auto quad = Quad(0, 0, 64, 64, c.map);
+        GLAlphaCover cover;
+        cover.Add(c.cover);
+        GfxRect pixels{};
+        ASSERT_TRUE(GLCoverage_PixelsReading(quad.data(), static_cast<int>(quad.size()), cover, s, &pixels)) << c.what;
+        int kept = 0, sampling = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const double px = x + 0.5, py = y + 0.5;
+                double u = c.map.a * px + c.map.b * py + c.map.c, v = c.map.d * px + c.map.e * py + c.map.f;
+                if (c.clamp) u = std::fmin(std::fmax(u, 0), 31.5), v = std::fmin(std::fmax(v, 0), 31.5);
+                const int tu = static_cast<int>(std::floor(u)), tv = static_cast<int>(std::floor(v));
+                kept += Inside(pixels, x, y);
+                if (!Inside(c.cover, tu, tv)) continue;
+                ++sampling;
+                EXPECT_TRUE(Inside(pixels, x, y)) << c.what << ": pixel " << x << "," << y;
+            }
+        EXPECT_GT(sampling, 0) << c.what;
+        EXPECT_LT(kept, 64 * 64) << c.what << ": nothing left out";
+    }
+}
+
+TEST(GLCoverage, WhatCannotBeToldDrawsEverything) {
+    const GLCoverSampler wrapping{32, 32, false, false}, clamped{32, 32, true, true};
+    GLAlphaCover cover;
+    cover.Add({10, 10, 12, 12});
+    GfxRect pixels{};
+    // Coordinates past the texture's edge wrap into the cover.
+    auto past = Quad(0, 0, 64, 64, {1, 0, 0, 0, 1, 0});
+    EXPECT_FALSE(GLCoverage_PixelsReading(past.data(), 6, cover, wrapping, &pixels));
+    EXPECT_TRUE(GLCoverage_PixelsReading(past.data(), 6, cover, clamped, &pixels));
+    // Two quads of different mappings in one draw.
+    auto two = Quad(0, 0, 16, 16, {1, 0, 0, 0, 1, 0});
+    const auto other = Quad(20, 0, 36, 16, {1, 0, -10, 0, 1, 0});
+    two.insert(two.end(), other.begin(), other.end());
+    EXPECT_FALSE(GLCoverage_PixelsReading(two.data(), 12, cover, clamped, &pixels));
+    // All on one line.
+    const GLCoverVertex line[3] = {{0, 0, 0, 0}, {5, 5, 5, 5}, {10, 10, 10, 10}};
+    EXPECT_FALSE(GLCoverage_PixelsReading(line, 3, cover, clamped, &pixels));
+    // A wrapping cover at an edge reads its whole axis, so nothing is left out.
+    GLAlphaCover edge;
+    edge.Add({0, 10, 4, 12});
+    const auto inside = Quad(0, 0, 64, 64, {0.5, 0, 0, 0, 0.5, 0});
+    ASSERT_TRUE(GLCoverage_PixelsReading(inside.data(), 6, edge, wrapping, &pixels));
+    EXPECT_LE(pixels.left, 0);
+    EXPECT_GE(pixels.right, 64);
+}
+
+TEST(GLCoverage, NothingToReadLeavesNoPixels) {
+    const GLCoverSampler clamped{32, 32, true, true};
+    GLAlphaCover cover;
+    GfxRect pixels{1, 1, 2, 2};
+    const auto quad = Quad(0, 0, 64, 64, {0.5, 0, 0, 0, 0.5, 0});
+    ASSERT_TRUE(GLCoverage_PixelsReading(quad.data(), 6, cover, clamped, &pixels));
+    EXPECT_TRUE(pixels.right <= pixels.left);
+    // One texel column far from the cover, stretched over the quad.
+    cover.Add({20, 0, 22, 32});
+    const auto column = Quad(0, 0, 64, 64, {0, 0, 3.5, 0, 0.5, 0});
+    ASSERT_TRUE(GLCoverage_PixelsReading(column.data(), 6, cover, clamped, &pixels));
+    EXPECT_TRUE(pixels.right <= pixels.left);
+}
+
+TEST(GLCoverage, CoversGrowAndEmpty) {
+    GLAlphaCover c;
+    EXPECT_TRUE(c.Empty());
+    c.Add({4, 4, 8, 8});
+    c.Add({0, 10, 2, 12});
+    EXPECT_EQ(c.rect.left, 0);
+    EXPECT_EQ(c.rect.top, 4);
+    EXPECT_EQ(c.rect.right, 8);
+    EXPECT_EQ(c.rect.bottom, 12);
+    c.Erase({0, 0, 8, 11});  // a part: the texels outside it keep theirs
+    EXPECT_FALSE(c.Empty());
+    c.Erase({0, 0, 8, 12});
+    EXPECT_TRUE(c.Empty());
+}
+
+}  // namespace
