@@ -1,6 +1,7 @@
 #include "platform/GLCoverage.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -51,6 +52,49 @@ GfxRect GLCoverage_Bounds(const GLCoverVertex* vertices, int count) {
         y1 = std::max(y1, v.y);
     }
     return {PixelFloor(x0) - 2, PixelFloor(y0) - 2, PixelCeil(x1) + 2, PixelCeil(y1) + 2};
+}
+
+bool GLCoverage_OneToOne(const GLCoverVertex* v, int count, int width, int height, GfxRect* texels,
+                         GfxRect* pixels) {
+    if (count != 6) return false;
+    constexpr double kNear = 1e-3;
+    auto whole = [](double t, int* out) {
+        const double r = std::round(t);
+        if (!(std::fabs(t - r) < kNear) || std::fabs(r) > kPixelLimit) return false;
+        *out = static_cast<int>(r);
+        return true;
+    };
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0, du = 0, dv = 0;
+    if (!whole(v[0].x, &x0) || !whole(v[0].y, &y0) || !whole(v[0].u - v[0].x, &du) || !whole(v[0].v - v[0].y, &dv))
+        return false;
+    x1 = x0, y1 = y0;
+    for (int i = 1; i < 6; ++i) {
+        int x, y, a, b;
+        if (!whole(v[i].x, &x) || !whole(v[i].y, &y) || !whole(v[i].u - v[i].x, &a) || !whole(v[i].v - v[i].y, &b) ||
+            a != du || b != dv)
+            return false;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    if (x1 <= x0 || y1 <= y0) return false;
+    // Corners as bits: 1 right, 2 bottom; each triangle takes three
+    // different ones, and the two left out lie across from each other.
+    int missing[2];
+    for (int t = 0; t < 2; ++t) {
+        unsigned seen = 0;
+        for (int i = 3 * t; i < 3 * t + 3; ++i) {
+            const int x = static_cast<int>(std::round(v[i].x)), y = static_cast<int>(std::round(v[i].y));
+            if ((x != x0 && x != x1) || (y != y0 && y != y1)) return false;
+            seen |= 1u << ((x == x1 ? 1 : 0) | (y == y1 ? 2 : 0));
+        }
+        if (std::popcount(seen) != 3) return false;
+        missing[t] = std::countr_zero(~seen & 15u);
+    }
+    if ((missing[0] ^ missing[1]) != 3) return false;
+    const GfxRect t{x0 + du, y0 + dv, x1 + du, y1 + dv};
+    if (t.left < 0 || t.top < 0 || t.right > width || t.bottom > height) return false;
+    *texels = t;
+    *pixels = {x0, y0, x1, y1};
+    return true;
 }
 
 bool GLCoverage_PixelsReading(const GLCoverVertex* v, int count, const GLAlphaCover& cover,

@@ -40,6 +40,12 @@ struct GLCoverSampler {
 bool GLCoverage_PixelsReading(const GLCoverVertex* vertices, int count, const GLAlphaCover& cover,
                               const GLCoverSampler& sampler, GfxRect* pixels);
 
+// Whether the six vertices of two triangles fill exactly one rectangle of
+// whole pixels that shows the texels one to one (unscaled, unturned, inside
+// the texture): *texels and *pixels then say which rectangle goes where.
+bool GLCoverage_OneToOne(const GLCoverVertex* vertices, int count, int width, int height, GfxRect* texels,
+                         GfxRect* pixels);
+
 // The pixels around the vertices, with a margin for a point's or a line's
 // width.
 GfxRect GLCoverage_Bounds(const GLCoverVertex* vertices, int count);

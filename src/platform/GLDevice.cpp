@@ -1341,6 +1341,7 @@ public:
     GLenum blendSource = GL_ONE, blendDest = GL_ZERO;  // for colour and alpha alike
     float wvp[16] = {};
     std::vector<GLCoverVertex> placed;
+    bool placedKnown = false;
 
     static const Input* InputAt(const Input* inputs, int count, int location) {
         for (int i = 0; i < count; ++i)
@@ -1405,7 +1406,7 @@ public:
                       bool* scissored) {
         *scissored = false;
         auto* texture = static_cast<GLTexture*>(textures[0]);
-        const bool known = PlaceVertices(vertices, first, n, stride, texture);
+        const bool known = placedKnown = PlaceVertices(vertices, first, n, stride, texture);
         GfxRect drawn = ViewportRect();
         if (known) drawn = GLCoverage_Intersect(drawn, GLCoverage_Bounds(placed.data(), static_cast<int>(placed.size())));
         GfxRect reading;
@@ -1434,6 +1435,36 @@ public:
         return true;
     }
 
+    // After LimitToCover: an unblended draw of the white program that lands
+    // a texture's texels one to one on whole pixels is a copy, which the
+    // rasterizer makes by rows where it would shade every pixel. True when
+    // the copy stood in for the draw.
+    bool DrawnAsCopy(GfxPrimitive type) {
+        auto* texture = static_cast<GLTexture*>(textures[0]);
+        auto* target = static_cast<GLSurface*>(targets[0]);
+        GfxRect texels, pixels;
+        if (type != GFXPT_TRIANGLELIST || !placedKnown || userProgram || usedProgram != programs[kUnlitWhite].id ||
+            blendOn || !texture || !texture->tex || !target || texture->tex == target->tex ||
+            texture->format != target->format || rs[GFXRS_COLORWRITEENABLE] != 15 ||
+            rs[GFXRS_CULLMODE] != GFXCULL_NONE || rs[GFXRS_FILLMODE] == GFXFILL_POINT ||
+            rs[GFXRS_FILLMODE] == GFXFILL_WIREFRAME || (depthSurface && (rs[GFXRS_ZENABLE] || rs[GFXRS_STENCILENABLE])) ||
+            targets[1] || targets[2] || targets[3] || samp[0][GFXSAMP_MINFILTER] != GFXTEXF_POINT ||
+            samp[0][GFXSAMP_MAGFILTER] != GFXTEXF_POINT ||
+            !GLCoverage_OneToOne(placed.data(), static_cast<int>(placed.size()), texture->width, texture->height,
+                                 &texels, &pixels))
+            return false;
+        const GfxRect shown =
+            GLCoverage_Intersect(GLCoverage_Intersect(pixels, ViewportRect()), {0, 0, target->width, target->height});
+        if (shown.right <= shown.left) return true;
+        const int dx = texels.left - pixels.left, dy = texels.top - pixels.top;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->tex, 0);
+        glBlitFramebuffer(shown.left + dx, shown.top + dy, shown.right + dx, shown.bottom + dy, shown.left, shown.top,
+                          shown.right, shown.bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        targetsDirty = true;
+        return true;
+    }
+
     void DrawPrimitive(GfxPrimitive type, uint32_t startVertex, uint32_t count) override {
         if (!stream || !count) return;
         ApplyState();
@@ -1441,7 +1472,7 @@ public:
         const uint8_t* vertices = stream->shadow.data() + streamOffset;
         ChooseForDraw(vertices, startVertex, n, streamStride);
         bool scissored = false;
-        if (!LimitToCover(type, vertices, startVertex, n, streamStride, &scissored)) return;
+        if (!LimitToCover(type, vertices, startVertex, n, streamStride, &scissored) || DrawnAsCopy(type)) return;
         SetupAttributes(stream->Buffer(), streamOffset, streamStride);
         glDrawArrays(ModeOf(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(n));
         if (scissored) glDisable(GL_SCISSOR_TEST);
@@ -1454,7 +1485,7 @@ public:
         const auto* vertices = static_cast<const uint8_t*>(data);
         ChooseForDraw(vertices, 0, n, stride);
         bool scissored = false;
-        if (!LimitToCover(type, vertices, 0, n, stride, &scissored)) return;
+        if (!LimitToCover(type, vertices, 0, n, stride, &scissored) || DrawnAsCopy(type)) return;
         glBindBuffer(GL_ARRAY_BUFFER, upBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n) * stride, data, GL_STREAM_DRAW);
         SetupAttributes(upBuffer, 0, stride);

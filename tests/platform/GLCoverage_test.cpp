@@ -101,6 +101,42 @@ TEST(GLCoverage, NothingToReadLeavesNoPixels) {
     EXPECT_TRUE(pixels.right <= pixels.left);
 }
 
+TEST(GLCoverage, OnlyAWholeUnscaledRectangleIsACopy) {
+    const Map shifted{1, 0, 3, 0, 1, 5};
+    struct Case {
+        const char* what;
+        std::vector<GLCoverVertex> vertices;
+        bool copy;
+    };
+    // Quad gives top-left, top-right, bottom-right, then bottom-right,
+    // bottom-left, top-left: split the other way instead.
+    const auto q = Quad(10, 20, 30, 28, shifted);
+    const std::vector<GLCoverVertex> swapped{q[0], q[1], q[4], q[1], q[2], q[4]};
+    auto overlapping = Quad(10, 20, 30, 28, shifted);
+    overlapping[4] = overlapping[1];  // the second triangle repeats part of the first
+    const Case cases[] = {
+        {"texels one to one", Quad(10, 20, 30, 28, shifted), true},
+        {"split along the other diagonal", swapped, true},
+        {"two triangles over one half", overlapping, false},
+        {"scaled", Quad(10, 20, 30, 28, {0.5, 0, 0, 0, 0.5, 0}), false},
+        {"mirrored", Quad(10, 20, 30, 28, {-1, 0, 40, 0, 1, 0}), false},
+        {"half a pixel off", Quad(10.5, 20, 30.5, 28, shifted), false},
+        {"past the texture", Quad(10, 20, 40, 28, shifted), false},
+    };
+    for (const Case& c : cases) {
+        GfxRect texels{}, pixels{};
+        const bool copy =
+            GLCoverage_OneToOne(c.vertices.data(), static_cast<int>(c.vertices.size()), 40, 40, &texels, &pixels);
+        EXPECT_EQ(copy, c.copy) << c.what;
+        if (!copy || !c.copy) continue;
+        EXPECT_EQ(pixels.left, 10);
+        EXPECT_EQ(pixels.bottom, 28);
+        EXPECT_EQ(texels.left, 13);
+        EXPECT_EQ(texels.top, 25);
+        EXPECT_EQ(texels.right, 33);
+    }
+}
+
 TEST(GLCoverage, CoversGrowAndEmpty) {
     GLAlphaCover c;
     EXPECT_TRUE(c.Empty());
