@@ -1,8 +1,10 @@
 #include "Object/ObjectLists.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Object/Event.h"
+#include "Object/Object_Class.h"
 #include "Object/Object_Main.h"
 #include "Platform/MemoryManager.h"
 
@@ -26,6 +28,21 @@ int BuiltUpTo(int type) {
     }
 }
 
+// Whether the object or one of its ancestors has an event of the type, of
+// any subtype: only such an object can be listed for the type, and most
+// have none (the lists are rebuilt at every game start). Parent cycles are
+// rejected when objects load, so the walk ends.
+bool ChainHasEventOfType(const CObjectClass* object, int type) {
+    while (object) {
+        const EventList& list = object->events[type];
+        for (int s = 0; s < list.count; s++)
+            if (list.events[s] && list.events[s]->IsPresent()) return true;
+        if (object->parent_index < 0) break;
+        object = Object_Get(object->parent_index);
+    }
+    return false;
+}
+
 void Append(EventObjectList& list, int object) {
     if (list.count >= list.capacity) {
         list.capacity += 5;
@@ -37,12 +54,19 @@ void Append(EventObjectList& list, int object) {
 
 void ObjectLists_Rebuild() {
     int n = Object_Count();
+    std::vector<CObjectClass*> candidates(static_cast<size_t>(n));
     for (int t = 0; t < EVENT_TYPE_COUNT; t++) {
         for (int s = 0; s < kSubtypes; s++) g_Lists[t][s].count = 0;
         int last = BuiltUpTo(t);
+        if (last < 0) continue;
+        for (int i = 0; i < n; i++) {
+            CObjectClass* o = Object_Get(i);
+            candidates[static_cast<size_t>(i)] = o && ChainHasEventOfType(o, t) ? o : nullptr;
+        }
         for (int s = 0; s <= last; s++)
             for (int i = 0; i < n; i++)
-                if (CObjectClass* o = Object_Get(i); o && o->FindEventInherited(t, s)) Append(g_Lists[t][s], i);
+                if (CObjectClass* o = candidates[static_cast<size_t>(i)]; o && o->FindEventInherited(t, s))
+                    Append(g_Lists[t][s], i);
     }
     CollisionPairs_Rebuild();
 }
@@ -53,7 +77,7 @@ void CollisionPairs_Rebuild() {
     int n = Object_Count();
     for (int i = 0; i < n; i++) {
         CObjectClass* oi = Object_Get(i);
-        if (!oi) continue;
+        if (!oi || !ChainHasEventOfType(oi, EVENT_COLLISION)) continue;
         for (int j = 0; j < n; j++) {
             CObjectClass* oj = Object_Get(j);
             if (!oj || !oi->FindEventInherited(EVENT_COLLISION, j)) continue;
