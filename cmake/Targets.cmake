@@ -70,6 +70,7 @@ set(KESTRUNE_LIB_UNIT_FILES 8 CACHE STRING "Engine, netplay, game and tool files
 # that holds test sources, named after its path (tests/engine/Platform ->
 # engine_Platform_tests), each test registered with ctest.
 include(GoogleTest)
+include(${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
 # A start of the game writes some 60 MB of fresh memory (its data, a texture
 # page's pixels and their copies), and many tests start it again and again:
 # glibc backs large blocks with huge pages and keeps what is freed for the
@@ -148,11 +149,20 @@ function(kestrune_test_dirs root)
     if(target MATCHES "_Capture_tests$")
       set(serial RUN_SERIAL TRUE)
     endif()
-    # The list of cases is read when ctest starts a binary's first case: a
-    # sanitizer binary on a loaded machine can take longer than CMake's
-    # 5 s to print it, which would fail a case that never ran.
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-      PROPERTIES TIMEOUT 300 LABELS ${target} ${serial} ENVIRONMENT "${KESTRUNE_TEST_MALLOC}")
+    # Under AddressSanitizer a program's start costs more than most cases:
+    # a suite's cases run in one process there (cmake/TestSuites.cmake),
+    # and a death test's child starts afresh. The plain build runs each case
+    # alone, so a case that passes only after another still fails there.
+    if(SANITIZE AND NOT SANITIZE STREQUAL "thread")
+      kestrune_add_suite_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests LABEL ${target} ${serial}
+        ENVIRONMENT ${KESTRUNE_TEST_MALLOC} GTEST_DEATH_TEST_STYLE=threadsafe)
+    else()
+      # The list of cases is read when ctest starts a binary's first case: a
+      # sanitizer binary on a loaded machine can take longer than CMake's
+      # 5 s to print it, which would fail a case that never ran.
+      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+        PROPERTIES TIMEOUT 300 LABELS ${target} ${serial} ENVIRONMENT "${KESTRUNE_TEST_MALLOC}")
+    endif()
   endforeach()
 endfunction()
