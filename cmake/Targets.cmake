@@ -153,8 +153,10 @@ function(kestrune_test_dirs root)
     # a suite's cases run in one process there (cmake/TestSuites.cmake),
     # and a death test's child starts afresh. The plain build runs each case
     # alone, so a case that passes only after another still fails there.
+    # The plain build's times of its cases split and order the suites.
     if(SANITIZE AND NOT SANITIZE STREQUAL "thread")
       kestrune_add_suite_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests LABEL ${target} ${serial}
+        COSTS "${GENERATED_FROM}/Testing/Temporary/CTestCostData.txt"
         ENVIRONMENT ${KESTRUNE_TEST_MALLOC} GTEST_DEATH_TEST_STYLE=threadsafe)
     else()
       # The list of cases is read when ctest starts a binary's first case: a
