@@ -1,11 +1,10 @@
 #include "Code/BuiltinTable.h"
 
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "Code/BuiltinArgs.h"
+#include "Platform/CProbeMap.h"
 #include "Code/Error.h"
 #include "Code/VM_Instruction.h"
 #include "Platform/MemoryManager.h"
@@ -35,7 +34,7 @@ const ServiceInstaller s_builtinTableServices([] {
 struct BuiltinNameIndex {
     const BuiltinEntry* table = nullptr;
     int32_t count = 0;
-    std::unordered_map<std::string_view, int32_t> first;
+    CProbeMap* first = new CProbeMap;
 };
 
 BuiltinNameIndex& BuiltinNames() {
@@ -45,7 +44,8 @@ BuiltinNameIndex& BuiltinNames() {
 
 void ForgetBuiltinNames() {
     BuiltinNameIndex& index = BuiltinNames();
-    index.first.clear();
+    delete index.first;
+    index.first = new CProbeMap;
     index.table = BuiltinTable;
     index.count = 0;
 }
@@ -83,9 +83,10 @@ void Builtin_RegisterRows(const BuiltinSpec* rows, size_t count, uint8_t flag) {
 int32_t Builtin_FindIndex(const char* name) {
     if (!name) return -1;
     BuiltinNameIndex& index = FittingBuiltinNames();
-    for (; index.count < BuiltinCount; ++index.count) index.first.emplace(BuiltinTable[index.count].name, index.count);
-    auto it = index.first.find(name);
-    return it == index.first.end() ? -1 : it->second;
+    for (; index.count < BuiltinCount; ++index.count)
+        if (!index.first->Find(BuiltinTable[index.count].name)) index.first->Insert(BuiltinTable[index.count].name, index.count);
+    const int32_t* found = index.first->Find(name);
+    return found ? *found : -1;
 }
 
 void Builtin_Replace(const char* name, BuiltinFunction function) {

@@ -4,8 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "Code/ErrorReport.h"
@@ -15,6 +13,7 @@
 #include "Code/Error.h"
 #include "Core/ChunkReader.h"
 #include "Core/GameData.h"
+#include "Platform/CProbeMap.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/Timing.h"
 #include "Script/Code_Class.h"
@@ -31,7 +30,7 @@ int g_ScriptCount = 0;
 // Each name's last script, for the thousands of look-ups of every game
 // start; its keys view the scripts' own names. Remade after any change to
 // the list, all of which happen in this file.
-std::unordered_map<std::string_view, int>* g_ScriptNames = nullptr;
+CProbeMap* g_ScriptNames = nullptr;
 bool g_ScriptNamesStale = true;
 
 void SetScriptCount(int n) {
@@ -41,12 +40,12 @@ void SetScriptCount(int n) {
     g_ScriptNamesStale = true;
 }
 
-const std::unordered_map<std::string_view, int>& ScriptNames() {
-    if (!g_ScriptNames) g_ScriptNames = new std::unordered_map<std::string_view, int>;
+CProbeMap& ScriptNames() {
     if (g_ScriptNamesStale) {
-        g_ScriptNames->clear();
+        delete g_ScriptNames;
+        g_ScriptNames = new CProbeMap;
         for (int i = 0; i < g_ScriptCount; i++)
-            if (g_Scripts[i] && g_Scripts[i]->name) (*g_ScriptNames)[g_Scripts[i]->name] = i;
+            if (g_Scripts[i] && g_Scripts[i]->name) g_ScriptNames->Insert(g_Scripts[i]->name, i);
         g_ScriptNamesStale = false;
     }
     return *g_ScriptNames;
@@ -124,9 +123,8 @@ const char* Script_GetName(int index) {
 
 int Script_Find(const char* name) {
     if (!name) return -1;
-    const auto& names = ScriptNames();
-    auto it = names.find(name);
-    return it == names.end() ? -1 : it->second;
+    const int32_t* found = ScriptNames().Find(name);
+    return found ? *found : -1;
 }
 
 int Script_Add(const char* name, int codeId) {

@@ -1,8 +1,6 @@
 #include "Variable/VariableNames.h"
 
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
 
 #include "Code/BuiltinTable.h"
 #include "Platform/CProbeMap.h"
@@ -25,7 +23,7 @@ struct NameTable {
     // Each name's first slot, for the thousands of look-ups of every game
     // start; its keys view the table's own copies. Remade after a name is
     // replaced.
-    std::unordered_map<std::string_view, int32_t>* firstSlot = nullptr;
+    CProbeMap* firstSlot = nullptr;
     bool firstSlotStale = false;
 
     void Reserve(int32_t n) {
@@ -45,8 +43,9 @@ struct NameTable {
         names[slot] = String_Duplicate(name);
         if (used < slot + 1) used = slot + 1;
         if (firstSlot && !firstSlotStale) {
-            auto [at, added] = firstSlot->emplace(names[slot], slot);
-            if (!added && slot < at->second) at->second = slot;
+            int32_t* at = firstSlot->Find(names[slot]);
+            if (!at) firstSlot->Insert(names[slot], slot);
+            else if (slot < *at) *at = slot;
         }
         return names[slot];
     }
@@ -56,18 +55,15 @@ struct NameTable {
         return used;
     }
     int32_t Find(const char* name) {
-        if (!firstSlot) {
-            firstSlot = new std::unordered_map<std::string_view, int32_t>;
-            firstSlotStale = true;
-        }
-        if (firstSlotStale) {
-            firstSlot->clear();
+        if (!firstSlot || firstSlotStale) {
+            delete firstSlot;
+            firstSlot = new CProbeMap;
             for (int32_t i = used - 1; i >= 0; --i)
-                if (names[i]) (*firstSlot)[names[i]] = i;
+                if (names[i]) firstSlot->Insert(names[i], i);
             firstSlotStale = false;
         }
-        auto at = firstSlot->find(name);
-        return at == firstSlot->end() ? -1 : at->second;
+        const int32_t* at = firstSlot->Find(name);
+        return at ? *at : -1;
     }
     const char* At(int32_t n) const { return (n >= 0 && n < used && names[n]) ? names[n] : nullptr; }
     void Free() {
