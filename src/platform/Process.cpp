@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,21 @@ struct FileActions {
     ~FileActions() { posix_spawn_file_actions_destroy(&actions); }
 };
 
+// The engine ignores SIGPIPE; an ignored signal stays ignored across exec,
+// so the child is given the default a program started from a shell has.
+struct DefaultBrokenPipe {
+    posix_spawnattr_t attributes;
+    DefaultBrokenPipe() {
+        posix_spawnattr_init(&attributes);
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &pipe);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    }
+    ~DefaultBrokenPipe() { posix_spawnattr_destroy(&attributes); }
+};
+
 // Standard input, output and error only: every other descriptor closes in
 // the child.
 bool Spawn(const std::vector<std::string>& argv, FileActions& files, pid_t* pid) {
@@ -27,7 +43,8 @@ bool Spawn(const std::vector<std::string>& argv, FileActions& files, pid_t* pid)
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    return posix_spawnp(pid, args[0], &files.actions, nullptr, args.data(), environ) == 0;
+    DefaultBrokenPipe signals;
+    return posix_spawnp(pid, args[0], &files.actions, &signals.attributes, args.data(), environ) == 0;
 }
 
 int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }

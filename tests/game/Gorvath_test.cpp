@@ -136,6 +136,15 @@ TEST(Gorvath, AnInvalidConstantRunHeadlessWithADisplayExitsOneWithTheMessage) {
     EXPECT_NE(o.err.find("Failed to define the constants."), std::string::npos) << o.err;
 }
 
+// No display named: the window is SDL's off-screen driver's. That driver's
+// GL library is unloaded before the exit, so the sanitizer build's leak
+// check cannot tell its own leaks from ours by name: that check is left to
+// the runs with a display. (The sanitizer runs preload a library, so the
+// runtime need not come first.)
+std::vector<std::string> OffScreen() {
+    return {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen", "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"};
+}
+
 // With no display named and no -headless, a window of another video driver
 // (here SDL's off-screen one) is no one's to see: a question in the first
 // room is answered "no" at once, said on standard error, and the game runs on.
@@ -146,14 +155,8 @@ TEST(Gorvath, AQuestionWithNoDisplayIsAnsweredNoAtOnce) {
                                    "call.i show_debug_message 1\npopz.v\ncall.i game_end 0\npopz.v"}},
         {0});
     TempSandbox::WriteFile(box.program + "game.kdat", Bytes(game));
-    // The off-screen driver's GL library is unloaded before the exit, so the
-    // sanitizer build's leak check cannot tell its own leaks from ours by
-    // name: that check is left to the runs with a display. (The sanitizer
-    // runs preload a library, so the runtime need not come first.)
-    const Outcome o = gametest::RunBuilt(
-        "gorvath", box.root, {"-game", box.program + "game.kdat"},
-        {.environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen",
-                         "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"}});
+    const Outcome o =
+        gametest::RunBuilt("gorvath", box.root, {"-game", box.program + "game.kdat"}, {.environment = OffScreen()});
     ASSERT_TRUE(o.exited) << o.err;
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_NE(o.out.find("0\n"), std::string::npos) << o.out;
@@ -242,10 +245,19 @@ TEST(Gorvath, LosingTheDisplayEndsTheGameWithAFailureStatus) {
     pid_t server = 0;
     ASSERT_EQ(posix_spawnp(&server, "Xvfb", &actions, nullptr, const_cast<char**>(xvfb), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
+    // The server's start takes seconds on a loaded machine: it is waited
+    // for while it runs.
     std::string display;
-    for (int i = 0; i < 1000 && display.find('\n') == std::string::npos; ++i) {
-        display = TempSandbox::ReadFile(displayFile);
+    const auto startBy = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool serverEnded = false;
+    while (display.find('\n') == std::string::npos && std::chrono::steady_clock::now() < startBy &&
+           !(serverEnded = waitpid(server, nullptr, WNOHANG) == server)) {
         usleep(10000);
+        display = TempSandbox::ReadFile(displayFile);
+    }
+    if (display.find('\n') == std::string::npos && !serverEnded) {
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
     }
     ASSERT_NE(display.find('\n'), std::string::npos) << "Xvfb did not start";
     display = ":" + display.substr(0, display.find('\n'));
@@ -266,6 +278,30 @@ TEST(Gorvath, LosingTheDisplayEndsTheGameWithAFailureStatus) {
     EXPECT_EQ(o.code, 1) << o.err;
     EXPECT_NE(o.err.find("The connection to the display was lost"), std::string::npos) << o.err;
     EXPECT_EQ(o.err.find("not closed"), std::string::npos) << o.err;
+}
+
+// A write into a connection whose other end is gone (the display's, a
+// peer's, a closed pipe) raises SIGPIPE where it is made: the program
+// ignores it, so that the write fails and the program ends its own way.
+TEST(Gorvath, ABrokenPipeSignalDoesNotEndTheProgram) {
+    TempSandbox box;
+    BytecodeGame game = InTheMainLoop(Say("running"));
+    TempSandbox::WriteFile(box.program + "game.kdat", Bytes(game));
+    bool signalled = false;
+    const Outcome o = gametest::RunBuilt(
+        "gorvath", box.root, {"-game", box.program + "game.kdat"},
+        {.whileRunning = [&](pid_t pid) {
+             if (signalled || TempSandbox::ReadFile(box.root + "/stdout.txt").find("running\n") == std::string::npos) return;
+             // Pending together, the lower-numbered SIGPIPE is taken first;
+             // the request to quit then ends the run.
+             kill(pid, SIGPIPE);
+             kill(pid, SIGTERM);
+             signalled = true;
+         },
+         .environment = OffScreen()});
+    ASSERT_TRUE(signalled) << "the game never ran\n" << o.err;
+    EXPECT_TRUE(o.exited ? o.code == 0 : o.code == SIGTERM)
+        << "ended with " << (o.exited ? "exit code " : "signal ") << o.code << "\n" << o.err;
 }
 
 // The colours of the frame's timing bars as the window shows them (the

@@ -172,7 +172,12 @@ int main(int argc, char** argv) {
     };
     std::string error;
     int code = sim::Sim_Run(scenario, options, &error);
-    std::fclose(out);
+    // The engine ignores SIGPIPE: steps that could not be written (a reader
+    // that went away) fail the run here.
+    if (std::fclose(out) != 0 && code == 0) {
+        error = "the steps could not be written";
+        code = 2;
+    }
     // One line per failed expectation.
     for (size_t at = 0; code != 0 && at <= error.size();) {
         size_t end = std::min(error.find('\n', at), error.size());

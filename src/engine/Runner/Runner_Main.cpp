@@ -152,6 +152,13 @@ extern "C" void OnQuitDeadline(int) {
     raise(signal);
 }
 
+// A write to a connection whose other end is gone (the X server, a peer, a
+// closed pipe) must fail where it is made, so that the code that made it
+// ends its own way (a lost display: its message and failure status), not
+// end the program by SIGPIPE first. Programs the engine starts get the
+// default back (platform/Process).
+void IgnoreBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
+
 }  // namespace
 
 int Runner_Main(int argc, char** argv) {
@@ -162,6 +169,7 @@ int Runner_Main(int argc, char** argv) {
     s_quitPosted = false;
     s_quitSignalled = 0;
     Runner_InstallQuitSignals();
+    IgnoreBrokenPipes();
 
     std::vector<std::string> args;
     for (int i = 0; i < argc && argv != nullptr && argv[i] != nullptr; ++i) args.emplace_back(argv[i]);
