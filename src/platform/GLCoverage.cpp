@@ -16,6 +16,46 @@ int PixelCeil(double x) { return static_cast<int>(std::clamp(std::ceil(x), -kPix
 
 const GfxRect kEverywhere{-1000000000, -1000000000, 1000000000, 1000000000};
 
+// The texture coordinates as one affine function of the window position,
+// u = v[0].u + ux (x - v[0].x) + uy (y - v[0].y) and so for v, fitted from
+// the three vertices that span the largest triangle; false when some
+// vertex does not follow it or the triangle is too thin to tell.
+bool FitAffine(const GLCoverVertex* v, int count, double* ux, double* uy, double* vx, double* vy) {
+    int i1 = 0, i2 = 0;
+    double best = 0;
+    for (int i = 1; i < count; ++i) {
+        const double d = std::hypot(v[i].x - v[0].x, v[i].y - v[0].y);
+        if (d > best) best = d, i1 = i;
+    }
+    best = 0;
+    const double ex = v[i1].x - v[0].x, ey = v[i1].y - v[0].y;
+    for (int i = 1; i < count; ++i) {
+        const double area = std::fabs(ex * (v[i].y - v[0].y) - (v[i].x - v[0].x) * ey);
+        if (area > best) best = area, i2 = i;
+    }
+    const double fx = v[i2].x - v[0].x, fy = v[i2].y - v[0].y;
+    const double det = ex * fy - fx * ey;
+    if (std::fabs(det) < 1e-6) return false;
+    const double eu = v[i1].u - v[0].u, fu = v[i2].u - v[0].u;
+    const double ev = v[i1].v - v[0].v, fv = v[i2].v - v[0].v;
+    *ux = (eu * fy - fu * ey) / det, *uy = (ex * fu - fx * eu) / det;
+    *vx = (ev * fy - fv * ey) / det, *vy = (ex * fv - fx * ev) / det;
+    for (int i = 0; i < count; ++i) {
+        const double dx = v[i].x - v[0].x, dy = v[i].y - v[0].y;
+        if (std::fabs(v[0].u + *ux * dx + *uy * dy - v[i].u) > 1e-3 ||
+            std::fabs(v[0].v + *vx * dx + *vy * dy - v[i].v) > 1e-3)
+            return false;
+    }
+    return true;
+}
+
+bool AllFinite(const GLCoverVertex* v, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y) || !std::isfinite(v[i].u) || !std::isfinite(v[i].v))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 void GLAlphaCover::Add(const GfxRect& r) {
@@ -103,10 +143,7 @@ bool GLCoverage_PixelsReading(const GLCoverVertex* v, int count, const GLAlphaCo
         *pixels = {0, 0, 0, 0};
         return true;
     }
-    if (count < 3) return false;
-    for (int i = 0; i < count; ++i)
-        if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y) || !std::isfinite(v[i].u) || !std::isfinite(v[i].v))
-            return false;
+    if (count < 3 || !AllFinite(v, count)) return false;
 
     // The texels that may hold alpha, a texel wider on each side for
     // filtering and rounding. A clamped side at the texture's edge reaches
@@ -136,32 +173,8 @@ bool GLCoverage_PixelsReading(const GLCoverVertex* v, int count, const GLAlphaCo
         }
     }
 
-    // The three vertices that span the largest triangle give the map.
-    int i1 = 0, i2 = 0;
-    double best = 0;
-    for (int i = 1; i < count; ++i) {
-        const double d = std::hypot(v[i].x - v[0].x, v[i].y - v[0].y);
-        if (d > best) best = d, i1 = i;
-    }
-    best = 0;
-    const double ex = v[i1].x - v[0].x, ey = v[i1].y - v[0].y;
-    for (int i = 1; i < count; ++i) {
-        const double area = std::fabs(ex * (v[i].y - v[0].y) - (v[i].x - v[0].x) * ey);
-        if (area > best) best = area, i2 = i;
-    }
-    const double fx = v[i2].x - v[0].x, fy = v[i2].y - v[0].y;
-    const double det = ex * fy - fx * ey;
-    if (std::fabs(det) < 1e-6) return false;
-    const double eu = v[i1].u - v[0].u, fu = v[i2].u - v[0].u;
-    const double ev = v[i1].v - v[0].v, fv = v[i2].v - v[0].v;
-    const double ux = (eu * fy - fu * ey) / det, uy = (ex * fu - fx * eu) / det;
-    const double vx = (ev * fy - fv * ey) / det, vy = (ex * fv - fx * ev) / det;
-    for (int i = 0; i < count; ++i) {
-        const double dx = v[i].x - v[0].x, dy = v[i].y - v[0].y;
-        if (std::fabs(v[0].u + ux * dx + uy * dy - v[i].u) > 1e-3 ||
-            std::fabs(v[0].v + vx * dx + vy * dy - v[i].v) > 1e-3)
-            return false;
-    }
+    double ux, uy, vx, vy;
+    if (!FitAffine(v, count, &ux, &uy, &vx, &vy)) return false;
 
     const double jacobian = ux * vy - uy * vx;
     if (std::fabs(jacobian) < 1e-12) {
@@ -187,5 +200,55 @@ bool GLCoverage_PixelsReading(const GLCoverVertex* v, int count, const GLAlphaCo
             y1 = std::max(y1, y);
         }
     *pixels = {PixelFloor(x0) - 1, PixelFloor(y0) - 1, PixelCeil(x1) + 1, PixelCeil(y1) + 1};
+    return true;
+}
+
+bool GLCoverage_TexelsRead(const GLCoverVertex* v, int count, const GLCoverSampler& sampler, bool linear,
+                           GfxRect* texels) {
+    double ux, uy, vx, vy;
+    if (count < 3 || !AllFinite(v, count) || !FitAffine(v, count, &ux, &uy, &vx, &vy)) return false;
+    // A filled triangle shades the pixels whose centres (half-way between
+    // whole positions) lie inside it; the rasterizer snaps vertices to a
+    // fraction of a pixel, so centres that near the bounds count as inside.
+    constexpr double kSnap = 1.0 / 64;
+    double x0 = v[0].x, x1 = x0, y0 = v[0].y, y1 = y0;
+    for (int i = 1; i < count; ++i) {
+        x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
+        y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
+    }
+    const double cx0 = std::ceil(x0 - kSnap - 0.5) + 0.5, cx1 = std::floor(x1 + kSnap - 0.5) + 0.5;
+    const double cy0 = std::ceil(y0 - kSnap - 0.5) + 0.5, cy1 = std::floor(y1 + kSnap - 0.5) + 0.5;
+    if (cx0 > cx1 || cy0 > cy1) {
+        *texels = {0, 0, 0, 0};
+        return true;
+    }
+    double lo[2] = {kFar, kFar}, hi[2] = {-kFar, -kFar};
+    for (double x : {cx0, cx1})
+        for (double y : {cy0, cy1}) {
+            const double t[2] = {v[0].u + ux * (x - v[0].x) + uy * (y - v[0].y),
+                                 v[0].v + vx * (x - v[0].x) + vy * (y - v[0].y)};
+            for (int a = 0; a < 2; ++a) lo[a] = std::min(lo[a], t[a]), hi[a] = std::max(hi[a], t[a]);
+        }
+    // Point sampling reads the texel under the coordinate, linear filtering
+    // the two around it less half a texel; the slack is for the rasterizer's
+    // rounding of the coordinates.
+    constexpr double kSlack = 1.0 / 64;
+    const double shift = linear ? 0.5 : 0;
+    const int size[2] = {sampler.width, sampler.height};
+    const bool clamp[2] = {sampler.clampU, sampler.clampV};
+    int first[2], last[2];
+    for (int a = 0; a < 2; ++a) {
+        first[a] = PixelFloor(lo[a] - shift - kSlack);
+        last[a] = PixelFloor(hi[a] - shift + kSlack) + (linear ? 1 : 0);
+        if (clamp[a]) {
+            first[a] = std::clamp(first[a], 0, size[a] - 1);
+            last[a] = std::clamp(last[a], 0, size[a] - 1);
+        } else if (first[a] < 0 || last[a] > size[a] - 1) {
+            // Wrapping past an edge: any texel of the axis.
+            first[a] = 0;
+            last[a] = size[a] - 1;
+        }
+    }
+    *texels = {first[0], first[1], last[0] + 1, last[1] + 1};
     return true;
 }

@@ -40,6 +40,13 @@ struct GLCoverSampler {
 bool GLCoverage_PixelsReading(const GLCoverVertex* vertices, int count, const GLAlphaCover& cover,
                               const GLCoverSampler& sampler, GfxRect* pixels);
 
+// The texels a filled triangle draw may sample (point sampling, or linear
+// filtering with `linear`), as a rectangle inside the texture, empty when it
+// shades no pixel. False when it cannot tell: the texture coordinates are
+// not one affine function of the position over the whole draw.
+bool GLCoverage_TexelsRead(const GLCoverVertex* vertices, int count, const GLCoverSampler& sampler, bool linear,
+                           GfxRect* texels);
+
 // Whether the six vertices of two triangles fill exactly one rectangle of
 // whole pixels that shows the texels one to one (unscaled, unturned, inside
 // the texture): *texels and *pixels then say which rectangle goes where.

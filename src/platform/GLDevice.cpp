@@ -24,6 +24,7 @@
 
 #include "Platform/MemoryManager.h"
 #include "platform/GLCoverage.h"
+#include "platform/GLOpaqueTexels.h"
 #include "platform/GLProgram.h"
 #include "platform/GraphicsWindow.h"
 
@@ -83,6 +84,26 @@ public:
     // texture starts with its texels zero.
     GLAlphaCover cover;
     bool Covered() const { return levels == 1 && format == GFXFMT_A8R8G8B8; }
+    // Its opaque texels, for a draw that reads part of a texture not opaque
+    // as a whole: made at the first such draw after an upload, while the
+    // texels are those of the copy in memory (no draw has written them).
+    GLOpaqueTexels opaqueTexels;
+    bool texelsInMemory = true, opaqueTexelsStale = true;
+    // Whether every texel of r has full alpha, as far as is known.
+    bool OpaqueIn(const GfxRect& r) {
+        if (opaque) return true;
+        if (!Covered() || shadow.empty() || !texelsInMemory) return false;
+        if (opaqueTexelsStale) {
+            opaqueTexels.Build(shadow[0].data(), width, height);
+            opaqueTexelsStale = false;
+        }
+        return opaqueTexels.AllOpaque(r);
+    }
+    // Drawn into by the device: its texels are no longer known.
+    void Overwritten() {
+        opaque = texelsInMemory = false;
+        opaqueTexels.Drop();
+    }
     ~GLTexture() override {
         if (tex) glDeleteTextures(1, &tex);
     }
@@ -148,6 +169,8 @@ public:
             return;
         }
         const bool whole = r.left == 0 && r.top == 0 && r.right == width && r.bottom == height;
+        opaqueTexelsStale = true;
+        if (whole) texelsInMemory = true;
         if (!whole && !opaque) return;
         bool full = true;
         for (int y = r.top; y < r.bottom && full; ++y) {
@@ -897,7 +920,7 @@ public:
 
     // A texture level written by the device: its texels are no longer known.
     static void DrawnInto(GfxSurface* s) {
-        if (s && static_cast<GLSurface*>(s)->parent) static_cast<GLSurface*>(s)->parent->opaque = false;
+        if (s && static_cast<GLSurface*>(s)->parent) static_cast<GLSurface*>(s)->parent->Overwritten();
     }
 
     void AttachColour(GLenum target, GLenum attachment, GLSurface* s) {
@@ -1140,8 +1163,7 @@ public:
             blendSource = source;
             blendDest = dest;
             auto* bound = static_cast<GLTexture*>(textures[0]);
-            sourceOnlyBlend = !userProgram && unlit && bound &&
-                              bound->opaque && (source == GL_ONE || source == GL_SRC_ALPHA) &&
+            sourceOnlyBlend = !userProgram && unlit && bound && (source == GL_ONE || source == GL_SRC_ALPHA) &&
                               (dest == GL_ZERO || dest == GL_ONE_MINUS_SRC_ALPHA);
         } else {
             glDisable(GL_BLEND);
@@ -1285,27 +1307,26 @@ public:
         }
     }
 
-    // Blending whose every pixel is the source's (an opaque texture, the
-    // texture-times-colour program, a source factor of one or source alpha
-    // and a destination factor of zero or one minus source alpha) is left
-    // off for a draw whose vertices all have full alpha: the same pixels,
-    // without reading the target, the dearest part of a textured quad under
-    // a software rasterizer.
+    // Blending whose every pixel is the source's where its alpha is full
+    // (the texture-times-colour program, a source factor of one or source
+    // alpha and a destination factor of zero or one minus source alpha,
+    // alpha blended alike) is left off for a draw whose vertices all have
+    // full alpha and whose texels read are all opaque: the same pixels and
+    // alpha, without reading the target, the dearest part of a textured
+    // quad under a software rasterizer.
     // An unlit textured draw whose vertices are all opaque white takes the
     // white program, which leaves out the colour.
     bool unlit = false, blendWanted = false, blendOn = false, sourceOnlyBlend = false;
     GLuint usedProgram = 0;
-    void ChooseForDraw(const uint8_t* vertices, uint32_t first, uint32_t n, uint32_t stride) {
+    void ChooseForDraw(GfxPrimitive type) {
         if (!unlit || userProgram) return;
         bool white = true, opaque = true;
-        VertexColours(vertices, first, n, stride, &white, &opaque);
+        VertexColours(drawing.data, drawing.first, drawing.n, drawing.stride, &white, &opaque);
         const GLuint want = white ? programs[kUnlitWhite].id : program;
         if (want != usedProgram) glUseProgram(usedProgram = want);
-        const bool on = blendWanted && !(sourceOnlyBlend && opaque);
-        if (on == blendOn) return;
-        blendOn = on;
-        if (on) glEnable(GL_BLEND);
-        else glDisable(GL_BLEND);
+        const Opacity texels = blendWanted && sourceOnlyBlend && opaque ? OpaqueQuads(type) : Opacity::None;
+        // Blending stays on for a draw of some opaque quads until they are drawn.
+        SetBlending(blendWanted && texels != Opacity::All);
     }
     // Whether the n vertices from `first` are all white with full alpha,
     // and all of full alpha; a colour not of bytes is judged neither.
@@ -1341,7 +1362,91 @@ public:
     GLenum blendSource = GL_ONE, blendDest = GL_ZERO;  // for colour and alpha alike
     float wvp[16] = {};
     std::vector<GLCoverVertex> placed;
-    bool placedKnown = false;
+
+    // The draw at hand; its vertices are placed (PlaceVertices) only when
+    // some use of them may pay.
+    struct Drawing {
+        const uint8_t* data;
+        uint32_t first, n, stride;
+    } drawing{};
+    enum class Placing { NotYet, Known, Unknown } placing = Placing::NotYet;
+    void BeginDraw(const uint8_t* vertices, uint32_t first, uint32_t n, uint32_t stride) {
+        drawing = {vertices, first, n, stride};
+        placing = Placing::NotYet;
+        opaqueRuns.clear();
+    }
+    bool Placed() {
+        if (placing == Placing::NotYet)
+            placing = PlaceVertices(drawing.data, drawing.first, drawing.n, drawing.stride,
+                                    static_cast<const GLTexture*>(textures[0]))
+                          ? Placing::Known
+                          : Placing::Unknown;
+        return placing == Placing::Known;
+    }
+
+    bool FilledTriangles(GfxPrimitive type) const {
+        return (type == GFXPT_TRIANGLELIST || type == GFXPT_TRIANGLESTRIP || type == GFXPT_TRIANGLEFAN) &&
+               rs[GFXRS_FILLMODE] != GFXFILL_POINT && rs[GFXRS_FILLMODE] != GFXFILL_WIREFRAME;
+    }
+
+    // Which quads of the draw read only texels of full alpha on stage 0:
+    // none, all, or some, then `opaqueRuns` says which (a batch of sprites
+    // and tiles mixes them).
+    enum class Opacity { None, All, Some };
+    struct Run {
+        uint32_t first, count;
+        bool opaque;
+    };
+    std::vector<Run> opaqueRuns;
+    static constexpr size_t kMaxRuns = 32;  // beyond, the draws cost more than blending
+    Opacity OpaqueQuads(GfxPrimitive type) {
+        opaqueRuns.clear();
+        auto* texture = static_cast<GLTexture*>(textures[0]);
+        if (!texture) return Opacity::None;
+        if (texture->opaque) return Opacity::All;
+        if (!FilledTriangles(type) || !texture->Covered() || texture->shadow.empty() || !Placed()) return Opacity::None;
+        const bool linear = samp[0][GFXSAMP_MINFILTER] != GFXTEXF_POINT || samp[0][GFXSAMP_MAGFILTER] != GFXTEXF_POINT;
+        const GLCoverSampler sampler{texture->width, texture->height, samp[0][GFXSAMP_ADDRESSU] == GFXTADDRESS_CLAMP,
+                                     samp[0][GFXSAMP_ADDRESSV] == GFXTADDRESS_CLAMP};
+        // A list of quads is read quad by quad: each sprite or tile of a
+        // batch has a map from window to texels of its own.
+        const auto count = static_cast<uint32_t>(placed.size());
+        const uint32_t group = type == GFXPT_TRIANGLELIST && count % 6 == 0 ? 6 : count;
+        for (uint32_t i = 0; i < count; i += group) {
+            GfxRect texels;
+            const bool opaque = GLCoverage_TexelsRead(&placed[i], static_cast<int>(group), sampler, linear, &texels) &&
+                                texture->OpaqueIn(texels);
+            if (!opaqueRuns.empty() && opaqueRuns.back().opaque == opaque) opaqueRuns.back().count += group;
+            else if (opaqueRuns.size() < kMaxRuns) opaqueRuns.push_back({i, group, opaque});
+            else {
+                opaqueRuns.clear();
+                return Opacity::None;
+            }
+        }
+        if (opaqueRuns.size() > 1) return Opacity::Some;
+        const bool all = !opaqueRuns.empty() && opaqueRuns[0].opaque;
+        opaqueRuns.clear();
+        return all ? Opacity::All : Opacity::None;
+    }
+    void SetBlending(bool on) {
+        if (on == blendOn) return;
+        blendOn = on;
+        if (on) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+    }
+    // The draw's n vertices from `first` of the bound buffer, its opaque
+    // runs without blending.
+    void DrawVertices(GfxPrimitive type, uint32_t first, uint32_t n) {
+        if (opaqueRuns.empty()) {
+            glDrawArrays(ModeOf(type), static_cast<GLint>(first), static_cast<GLsizei>(n));
+            return;
+        }
+        for (const Run& r : opaqueRuns) {
+            SetBlending(!r.opaque);
+            glDrawArrays(ModeOf(type), static_cast<GLint>(first + r.first), static_cast<GLsizei>(r.count));
+        }
+        opaqueRuns.clear();
+    }
 
     static const Input* InputAt(const Input* inputs, int count, int location) {
         for (int i = 0; i < count; ++i)
@@ -1389,11 +1494,9 @@ public:
     // zero and a destination factor of one or one minus source alpha, on
     // one target without depth or stencil, filled triangles.
     bool TransparentTexelsKeepTarget(GfxPrimitive type, const GLTexture* texture) const {
-        const bool triangles = type == GFXPT_TRIANGLELIST || type == GFXPT_TRIANGLESTRIP || type == GFXPT_TRIANGLEFAN;
-        return triangles && !userProgram && modulates && blendOn && texture && texture->Covered() &&
+        return FilledTriangles(type) && !userProgram && modulates && blendOn && texture && texture->Covered() &&
                (blendSource == GL_SRC_ALPHA || blendSource == GL_ZERO) &&
                (blendDest == GL_ONE || blendDest == GL_ONE_MINUS_SRC_ALPHA) &&
-               rs[GFXRS_FILLMODE] != GFXFILL_POINT && rs[GFXRS_FILLMODE] != GFXFILL_WIREFRAME &&
                !(depthSurface && (rs[GFXRS_ZENABLE] || rs[GFXRS_STENCILENABLE])) && !targets[1] && !targets[2] &&
                !targets[3];
     }
@@ -1402,15 +1505,23 @@ public:
     // that may sample inside it (through the scissor, *scissored then set),
     // and the pixels it may give alpha join its targets' covers. False when
     // it can change no pixel.
-    bool LimitToCover(GfxPrimitive type, const uint8_t* vertices, uint32_t first, uint32_t n, uint32_t stride,
-                      bool* scissored) {
+    bool LimitToCover(GfxPrimitive type, bool* scissored) {
         *scissored = false;
         auto* texture = static_cast<GLTexture*>(textures[0]);
-        const bool known = placedKnown = PlaceVertices(vertices, first, n, stride, texture);
+        // Where a target's alpha is 0 it stays 0 unless the draw writes alpha
+        // with a source factor that can be other than 0 there.
+        const bool alphaStays = !(rs[GFXRS_COLORWRITEENABLE] & 8) ||
+                                (blendOn && (blendSource == GL_ZERO || blendSource == GL_DST_ALPHA ||
+                                             blendSource == GL_DST_COLOR));
+        bool coversGrow = false;
+        if (!alphaStays)
+            for (GfxSurface* t : targets) coversGrow |= CoverOf(t) != nullptr;
+        const bool limits = TransparentTexelsKeepTarget(type, texture);
         GfxRect drawn = ViewportRect();
-        if (known) drawn = GLCoverage_Intersect(drawn, GLCoverage_Bounds(placed.data(), static_cast<int>(placed.size())));
+        if ((limits || coversGrow) && Placed())
+            drawn = GLCoverage_Intersect(drawn, GLCoverage_Bounds(placed.data(), static_cast<int>(placed.size())));
         GfxRect reading;
-        if (known && TransparentTexelsKeepTarget(type, texture) &&
+        if (limits && Placed() &&
             GLCoverage_PixelsReading(placed.data(), static_cast<int>(placed.size()), texture->cover,
                                      {texture->width, texture->height, samp[0][GFXSAMP_ADDRESSU] == GFXTADDRESS_CLAMP,
                                       samp[0][GFXSAMP_ADDRESSV] == GFXTADDRESS_CLAMP},
@@ -1424,12 +1535,7 @@ public:
                 *scissored = true;
             }
         }
-        // Where a target's alpha is 0 it stays 0 unless the draw writes alpha
-        // with a source factor that can be other than 0 there.
-        const bool alphaStays = !(rs[GFXRS_COLORWRITEENABLE] & 8) ||
-                                (blendOn && (blendSource == GL_ZERO || blendSource == GL_DST_ALPHA ||
-                                             blendSource == GL_DST_COLOR));
-        if (!alphaStays)
+        if (coversGrow)
             for (GfxSurface* t : targets)
                 if (GLAlphaCover* c = CoverOf(t)) c->Add(GLCoverage_Intersect(drawn, {0, 0, t->width, t->height}));
         return true;
@@ -1443,13 +1549,13 @@ public:
         auto* texture = static_cast<GLTexture*>(textures[0]);
         auto* target = static_cast<GLSurface*>(targets[0]);
         GfxRect texels, pixels;
-        if (type != GFXPT_TRIANGLELIST || !placedKnown || userProgram || usedProgram != programs[kUnlitWhite].id ||
+        if (type != GFXPT_TRIANGLELIST || userProgram || usedProgram != programs[kUnlitWhite].id ||
             blendOn || !texture || !texture->tex || !target || texture->tex == target->tex ||
             texture->format != target->format || rs[GFXRS_COLORWRITEENABLE] != 15 ||
             rs[GFXRS_CULLMODE] != GFXCULL_NONE || rs[GFXRS_FILLMODE] == GFXFILL_POINT ||
             rs[GFXRS_FILLMODE] == GFXFILL_WIREFRAME || (depthSurface && (rs[GFXRS_ZENABLE] || rs[GFXRS_STENCILENABLE])) ||
             targets[1] || targets[2] || targets[3] || samp[0][GFXSAMP_MINFILTER] != GFXTEXF_POINT ||
-            samp[0][GFXSAMP_MAGFILTER] != GFXTEXF_POINT ||
+            samp[0][GFXSAMP_MAGFILTER] != GFXTEXF_POINT || !Placed() ||
             !GLCoverage_OneToOne(placed.data(), static_cast<int>(placed.size()), texture->width, texture->height,
                                  &texels, &pixels))
             return false;
@@ -1470,11 +1576,12 @@ public:
         ApplyState();
         const uint32_t n = Gfx_VertexCount(type, count);
         const uint8_t* vertices = stream->shadow.data() + streamOffset;
-        ChooseForDraw(vertices, startVertex, n, streamStride);
+        BeginDraw(vertices, startVertex, n, streamStride);
+        ChooseForDraw(type);
         bool scissored = false;
-        if (!LimitToCover(type, vertices, startVertex, n, streamStride, &scissored) || DrawnAsCopy(type)) return;
+        if (!LimitToCover(type, &scissored) || DrawnAsCopy(type)) return;
         SetupAttributes(stream->Buffer(), streamOffset, streamStride);
-        glDrawArrays(ModeOf(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(n));
+        DrawVertices(type, startVertex, n);
         if (scissored) glDisable(GL_SCISSOR_TEST);
     }
 
@@ -1483,13 +1590,14 @@ public:
         ApplyState();
         uint32_t n = Gfx_VertexCount(type, count);
         const auto* vertices = static_cast<const uint8_t*>(data);
-        ChooseForDraw(vertices, 0, n, stride);
+        BeginDraw(vertices, 0, n, stride);
+        ChooseForDraw(type);
         bool scissored = false;
-        if (!LimitToCover(type, vertices, 0, n, stride, &scissored) || DrawnAsCopy(type)) return;
+        if (!LimitToCover(type, &scissored) || DrawnAsCopy(type)) return;
         glBindBuffer(GL_ARRAY_BUFFER, upBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n) * stride, data, GL_STREAM_DRAW);
         SetupAttributes(upBuffer, 0, stride);
-        glDrawArrays(ModeOf(type), 0, static_cast<GLsizei>(n));
+        DrawVertices(type, 0, n);
         if (scissored) glDisable(GL_SCISSOR_TEST);
     }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -135,6 +136,61 @@ TEST(GLCoverage, OnlyAWholeUnscaledRectangleIsACopy) {
         EXPECT_EQ(texels.top, 25);
         EXPECT_EQ(texels.right, 33);
     }
+}
+
+TEST(GLCoverage, TheTexelsADrawReadsAreAllInItsRectangle) {
+    struct Case {
+        const char* what;
+        double x0, y0, x1, y1;
+        Map map;
+        bool clamp, linear;
+        GfxRect expected;  // {0, 0, 0, 0}: only checked to hold every texel read
+    };
+    const Case cases[] = {
+        {"unscaled", 10, 20, 18, 26, {1, 0, -6, 0, 1, -16}, true, false, {4, 4, 12, 10}},
+        {"three times larger", 0, 0, 24, 12, {1.0 / 3, 0, 5, 0, 1.0 / 3, 2}, true, false, {5, 2, 13, 6}},
+        {"mirrored", 0, 0, 8, 8, {-1, 0, 20, 0, 1, 0}, true, false, {12, 0, 20, 8}},
+        {"turned", 0, 0, 16, 16, {0.6, -0.8, 14, 0.8, 0.6, 2}, true, false, {0, 0, 0, 0}},
+        {"filtered: a texel more each side", 10, 20, 18, 26, {1, 0, -6, 0, 1, -16}, true, true, {3, 3, 13, 11}},
+        {"past the clamped edge", 0, 0, 8, 8, {1, 0, 28, 0, 1, 0}, true, false, {28, 0, 32, 8}},
+        {"past the edge, wrapping: the whole axis", 0, 0, 8, 8, {1, 0, 28, 0, 1, 0}, false, false, {0, 0, 32, 8}},
+    };
+    for (const Case& c : cases) {
+        const GLCoverSampler sampler{32, 32, c.clamp, c.clamp};
+        const auto quad = Quad(c.x0, c.y0, c.x1, c.y1, c.map);
+        GfxRect texels{};
+        ASSERT_TRUE(GLCoverage_TexelsRead(quad.data(), 6, sampler, c.linear, &texels)) << c.what;
+        if (c.expected.right > 0) {
+            EXPECT_EQ(texels.left, c.expected.left) << c.what;
+            EXPECT_EQ(texels.top, c.expected.top) << c.what;
+            EXPECT_EQ(texels.right, c.expected.right) << c.what;
+            EXPECT_EQ(texels.bottom, c.expected.bottom) << c.what;
+        }
+        // Every pixel centre inside the quad, and the texels it samples.
+        for (double y = std::floor(c.y0) + 0.5; y < c.y1; ++y)
+            for (double x = std::floor(c.x0) + 0.5; x < c.x1; ++x) {
+                const double u = c.map.a * x + c.map.b * y + c.map.c, v = c.map.d * x + c.map.e * y + c.map.f;
+                const double shift = c.linear ? 0.5 : 0;
+                for (int du = 0; du <= (c.linear ? 1 : 0); ++du)
+                    for (int dv = 0; dv <= (c.linear ? 1 : 0); ++dv) {
+                        int tu = static_cast<int>(std::floor(u - shift)) + du;
+                        int tv = static_cast<int>(std::floor(v - shift)) + dv;
+                        tu = c.clamp ? std::clamp(tu, 0, 31) : (tu % 32 + 32) % 32;
+                        tv = c.clamp ? std::clamp(tv, 0, 31) : (tv % 32 + 32) % 32;
+                        EXPECT_TRUE(Inside(texels, tu, tv)) << c.what << ": pixel " << x << "," << y;
+                    }
+            }
+    }
+    // Narrower than a pixel, between two centres: reads nothing.
+    const auto sliver = Quad(10.1, 10, 10.4, 20, {1, 0, 0, 0, 1, 0});
+    GfxRect texels{1, 1, 2, 2};
+    ASSERT_TRUE(GLCoverage_TexelsRead(sliver.data(), 6, {32, 32, true, true}, false, &texels));
+    EXPECT_TRUE(texels.right <= texels.left);
+    // Two quads of different mappings in one draw: cannot tell.
+    auto two = Quad(0, 0, 16, 16, {1, 0, 0, 0, 1, 0});
+    const auto other = Quad(20, 0, 36, 16, {1, 0, -10, 0, 1, 0});
+    two.insert(two.end(), other.begin(), other.end());
+    EXPECT_FALSE(GLCoverage_TexelsRead(two.data(), 12, {32, 32, true, true}, false, &texels));
 }
 
 TEST(GLCoverage, CoversGrowAndEmpty) {

@@ -355,6 +355,74 @@ TEST_F(GLPixelTest, ABlendedSurfaceGivesThePixelsOfItsTexels) {
     Surface_Free(empty, false);
 }
 
+// A quad of a texture page whose texels read are all opaque is drawn
+// without blending: it must give the pixels, alpha too, of the same quads
+// from a surface of the same texels, which is always blended. One draw of
+// several quads mixes both.
+TEST_F(GLPixelTest, QuadsOfOpaqueTexelsGiveTheBlendedPixels) {
+    constexpr int N = 16;
+    std::vector<uint32_t> texels(static_cast<size_t>(N) * N);
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    texels[4 * N + 4] = (texels[4 * N + 4] & 0xFFFFFFu) | 0x80000000u;
+    texels[N * N - 1] &= 0x40FFFFFFu;  // the page's last corner
+    const int page = Texture_CreateFromPixels(N, N, texels.data(), static_cast<uint32_t>(texels.size() * 4));
+    const int surface = Surface_Create(N, N, -1), target = Surface_Create(96, 48, -1);
+    ASSERT_GE(surface, 0);
+    ASSERT_GE(target, 0);
+    Texture_WritePixels(texels.data(), Texture_GetDevice(Surface_GetTexture(surface)), 0, 0, N, N);
+    struct Part {
+        const char* what;
+        float left, top, size;
+    };
+    const Part parts[] = {
+        {"all opaque", 5, 5, 6},
+        {"a half-clear texel at its corner", 4, 4, 5},
+        {"at the page's edge, opaque", 10, 0, 6},
+        {"at the page's edge, the clear corner in it", 10, 10, 6},
+    };
+    struct Placing {
+        const char* what;
+        float scale;
+    };
+    const Placing placings[] = {{"unscaled", 1}, {"scaled", 1.5f}, {"mirrored", -1.25f}};
+    const int blends[][2] = {{GFXBLEND_SRCALPHA, GFXBLEND_INVSRCALPHA}, {GFXBLEND_ONE, GFXBLEND_INVSRCALPHA}};
+    for (const auto& blend : blends)
+        for (const Placing& at : placings)
+            for (const bool oneDraw : {false, true}) {
+                ASSERT_TRUE(Surface_SetTarget(0, target));
+                Graphics_Clear(0x00FFFFFFu, 1.0f, 0, 7);  // transparent white, as a layer starts
+                GPU_SetBlendFactors(blend[0], blend[1]);
+                // The page on the left half, the surface on the right.
+                const int drawn[2] = {page, Surface_GetTexture(surface)};
+                for (int half = 0; half < 2; ++half) {
+                    for (size_t i = 0; i < std::size(parts); ++i) {
+                        const Part& p = parts[i];
+                        const float x = 48.0f * static_cast<float>(half) + 12.0f * static_cast<float>(i) +
+                                        (at.scale < 0 ? 10.0f : 1.0f);
+                        ASSERT_TRUE(Texture_DrawPart(drawn[half], p.left, p.top, p.size, p.size, x, 4, at.scale,
+                                                     at.scale, 0, 0xFFFFFF, 1));
+                        if (!oneDraw) Batch_Flush();
+                    }
+                    Batch_Flush();
+                }
+                GPU_SetBlendMode(0);
+                ASSERT_TRUE(Surface_ResetTarget());
+                uint32_t* px = Texture_ReadPixels(Texture_GetDevice(Surface_GetTexture(target)), 0, 0, 96, 48);
+                ASSERT_NE(px, nullptr);
+                int differing = 0, drawnPixels = 0;
+                for (int y = 0; y < 48; ++y)
+                    for (int x = 0; x < 48; ++x) {
+                        differing += px[y * 96 + x] != px[y * 96 + x + 48];
+                        drawnPixels += px[y * 96 + x] != 0x00FFFFFFu;
+                    }
+                MemFree(px);
+                EXPECT_EQ(differing, 0) << at.what << (oneDraw ? ", one draw" : "") << ", blend " << blend[0];
+                EXPECT_GT(drawnPixels, 4 * 25) << at.what;
+            }
+    Surface_Free(surface, false);
+    Surface_Free(target, false);
+}
+
 // "-compresstextures": a texture page is made of DXT5 blocks where the
 // driver has them (Mesa does) and drawn, reads back as its image: blocks of
 // one colour that 5:6:5 holds decode exactly, a clear block shows what lies
