@@ -1549,7 +1549,7 @@ public:
         auto* texture = static_cast<GLTexture*>(textures[0]);
         auto* target = static_cast<GLSurface*>(targets[0]);
         GfxRect texels, pixels;
-        if (type != GFXPT_TRIANGLELIST || userProgram || usedProgram != programs[kUnlitWhite].id ||
+        if (type != GFXPT_TRIANGLELIST || drawing.n != 6 || userProgram || usedProgram != programs[kUnlitWhite].id ||
             blendOn || !texture || !texture->tex || !target || texture->tex == target->tex ||
             texture->format != target->format || rs[GFXRS_COLORWRITEENABLE] != 15 ||
             rs[GFXRS_CULLMODE] != GFXCULL_NONE || rs[GFXRS_FILLMODE] == GFXFILL_POINT ||
