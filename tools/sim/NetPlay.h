@@ -24,7 +24,7 @@ struct NetOptions {
     // The hub's roles through Steam lobbies instead (the Steam broker that
     // KESTRUNE_STEAM_BROKER names stands in for Steam).
     bool steam = false;
-    double timeoutSeconds = 60;  // the whole run's wall-clock limit
+    double timeoutSeconds = 60;  // the run's wall-clock limit, from the session's start
     int flowTimeoutMs = -1;      // g_zq_flow_timeout when 0 or more
     // The lobby's road to the flow: the joiner says "/ready 1" once it has
     // heard the host's settings (the arrival's last line) after its own

@@ -66,12 +66,16 @@ struct Run {
     std::optional<StateHasher> hasher;      // made at the first step, once the game is loaded
     void (*ioUpdate)() = nullptr;
     void (*endFrame)(bool) = nullptr;
-    NetClock::time_point deadline;  // online: the run's wall-clock limit
+    NetClock::time_point deadline;  // online: the run's wall-clock limit, from the session's start
     bool timedOut = false;
     double lastFrame = -1;  // online: the flow frame of the last line
     NetClock::time_point lastFrameAt;  // and when it ran
 };
 Run* g_run = nullptr;
+
+NetClock::time_point NetDeadline(const SimOptions& options) {
+    return NetClock::now() + std::chrono::milliseconds(int64_t(options.net.timeoutSeconds * 1000));
+}
 
 // Ends the run with a message about the scenario.
 void Refuse(const std::string& message) {
@@ -125,6 +129,9 @@ void Setup(CInstance* self, CInstance* other) {
     CInstance* system = FirstInstance(obj::System);
     if (system && !SetVariables(system, run.scenario->system)) return;
     if (run.options->net.role != NetOptions::Role::None) {
+        // The limit is the online part's: the game's own start before it
+        // takes seconds on a loaded machine and is no peer's fault.
+        run.deadline = NetDeadline(*run.options);
         if (!Net_Start(run.options->net, run.deadline, &error, &run.timedOut)) return Refuse(error);
         Net_PrintChat();
     }
@@ -416,7 +423,7 @@ int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* er
     Run run;
     run.scenario = &scenario;
     run.options = &options;
-    run.deadline = NetClock::now() + std::chrono::milliseconds(int64_t(options.net.timeoutSeconds * 1000));
+    run.deadline = NetDeadline(options);
     g_run = &run;
     std::vector<std::string>* const testNotes = g_StandInLog;
     if (!testNotes) g_StandInLog = &run.ownNotes;
