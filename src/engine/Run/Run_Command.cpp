@@ -1,5 +1,6 @@
 #include "Run/Run_Command.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -110,11 +111,19 @@ CInstance* FirstMatch(int target, const Query& query, Test test) {
     return ctx.found;
 }
 
+// A box edge in the tree's integer space: a coordinate beyond it stops at its
+// border, where the cast alone would be undefined; NaN, which no shape
+// holds, gives 0 (the exact test then finds nothing).
+int32_t TreeEdge(double v) {
+    if (std::isnan(v)) return 0;
+    return (int32_t)std::clamp(v, (double)INT32_MIN, (double)INT32_MAX);
+}
+
 // A query box covering the shape's corners outward (floor and ceiling):
 // never smaller than what the list walk would test.
 TreeArea AreaOf(float x1, float y1, float x2, float y2) {
-    return TreeArea{IntRect{(int32_t)std::floor(std::fmin(x1, x2)), (int32_t)std::floor(std::fmin(y1, y2)),
-                            (int32_t)std::ceil(std::fmax(x1, x2)), (int32_t)std::ceil(std::fmax(y1, y2))}};
+    return TreeArea{IntRect{TreeEdge(std::floor(std::fmin(x1, x2))), TreeEdge(std::floor(std::fmin(y1, y2))),
+                            TreeEdge(std::ceil(std::fmax(x1, x2))), TreeEdge(std::ceil(std::fmax(y1, y2)))}};
 }
 
 }  // namespace

@@ -195,9 +195,11 @@ TEST_F(EntryDrawTest, TexturePagesBecomeTexturesAndEntriesPointAtThem) {
     EXPECT_EQ(slot->width, 16);
     EXPECT_EQ(slot->height, 8);
     ASSERT_EQ(g_TPageEntryCount, 3);
-    EXPECT_EQ(g_TPageEntries[0]->page, id);
-    EXPECT_EQ(g_TPageEntries[2]->page, id);
-    EXPECT_EQ(g_TPageEntries[1]->page, -1);
+    // Read by value: the entries lie unaligned, and a reference to a packed
+    // member there is undefined.
+    EXPECT_EQ(int{g_TPageEntries[0]->page}, id);
+    EXPECT_EQ(int{g_TPageEntries[2]->page}, id);
+    EXPECT_EQ(int{g_TPageEntries[1]->page}, -1);
     EXPECT_TRUE(GraphicsSaid("what!!!!\n"));
     EXPECT_TRUE(TexturePageEntry_Draw(g_TPageEntries[2], 0, 0));
     EXPECT_FALSE(TexturePageEntry_Draw(g_TPageEntries[1], 0, 0));

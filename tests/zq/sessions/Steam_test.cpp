@@ -99,11 +99,18 @@ Value Pair(double high, double low) { return steam_id_create(Value(high), Value(
 // ---- The tables ----------------------------------------------------------------------------
 
 TEST(ZqSteam, TheWrappersIdTextsRoundTrip) {
-    using High = double (*)(const char*);
-    using Combine = const char* (*)(double, double);
-    auto high = reinterpret_cast<High>(SteamWrapper_Find("int64_from_string_high"));
-    auto low = reinterpret_cast<High>(SteamWrapper_Find("int64_from_string_low"));
-    auto combine = reinterpret_cast<Combine>(SteamWrapper_Find("int64_combine_string"));
+    // Called as the engine calls an extension's function, in the type its
+    // entry has (calling it through another type is undefined).
+    auto half = [](const char* wrapper, const char* text) {
+        const ExternalArgument arg{true, 0, text};
+        return ExternalLibrary_CallReal(SteamWrapper_Find(wrapper), 1, &arg);
+    };
+    auto high = [&](const char* text) { return half("int64_from_string_high", text); };
+    auto low = [&](const char* text) { return half("int64_from_string_low", text); };
+    auto combine = [](double h, double l) {
+        const ExternalArgument args[] = {{false, h, nullptr}, {false, l, nullptr}};
+        return ExternalLibrary_CallText(SteamWrapper_Find("int64_combine_string"), 2, args);
+    };
     struct Case {
         const char* text;
         double high, low;
