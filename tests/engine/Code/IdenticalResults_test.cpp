@@ -312,9 +312,12 @@ TEST(IdenticalResults, RealModIsFmod) {
 }
 
 // A divisor known while compiling (a script's literal) takes a folded road:
-// the same remainders, for every dividend above.
-template <double Divisor>
-int ModDifferencesBy(const std::vector<double>& dividends) {
+// the same remainders, for every dividend above. The divisor comes as a
+// lambda's constant, since not every compiler takes a double as a template
+// argument.
+template <typename DivisorOf>
+int ModDifferencesBy(DivisorOf, const std::vector<double>& dividends) {
+    constexpr double Divisor = DivisorOf{}();
     int differences = 0;
     for (double a : dividends)
         if (Bits(Real_Mod(a, Divisor)) != Bits(std::fmod(a, Divisor)) && ++differences <= 5)
@@ -330,12 +333,11 @@ TEST(IdenticalResults, RealModByALiteralIsFmod) {
         dividends.push_back(static_cast<double>(static_cast<int32_t>(rng())));
         dividends.push_back(static_cast<double>(static_cast<int32_t>(rng() % 20001) - 10000) / 4);
     }
-    const int differences = ModDifferencesBy<7.0>(dividends) + ModDifferencesBy<-7.0>(dividends) +
-                            ModDifferencesBy<4096.0>(dividends) + ModDifferencesBy<1.0>(dividends) +
-                            ModDifferencesBy<-1.0>(dividends) + ModDifferencesBy<2147483647.0>(dividends) +
-                            ModDifferencesBy<-2147483648.0>(dividends) + ModDifferencesBy<0.0>(dividends) +
-                            ModDifferencesBy<-0.0>(dividends) + ModDifferencesBy<2.5>(dividends) +
-                            ModDifferencesBy<3e9>(dividends) + ModDifferencesBy<-2147483649.0>(dividends);
+    const auto by = [&](auto divisorOf) { return ModDifferencesBy(divisorOf, dividends); };
+    const int differences = by([] { return 7.0; }) + by([] { return -7.0; }) + by([] { return 4096.0; }) +
+                            by([] { return 1.0; }) + by([] { return -1.0; }) + by([] { return 2147483647.0; }) +
+                            by([] { return -2147483648.0; }) + by([] { return 0.0; }) + by([] { return -0.0; }) +
+                            by([] { return 2.5; }) + by([] { return 3e9; }) + by([] { return -2147483649.0; });
     EXPECT_EQ(differences, 0);
 }
 

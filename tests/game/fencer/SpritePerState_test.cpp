@@ -127,7 +127,8 @@ TEST(StateGraphic, PosesByState) {
 // A state without a pose, or a stance without one, only sets hasSword.
 TEST(StateGraphic, WithoutAPoseOnlyTheSwordFlag) {
     for (auto [state, stance] : {std::pair{13.0, 3.0}, {st::lunging, 0.0}, {st::fencing, 4.0}}) {
-        InDuel([&](Duel& d) {
+        // Copied in: older compilers cannot capture a structured binding.
+        InDuel([&, state = state, stance = stance](Duel& d) {
             CInstance* y = d.yellow;
             const double flesh = Real(y, kslVar_flesh);
             Set(y, kslVar_stance, stance);

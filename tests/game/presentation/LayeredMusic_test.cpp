@@ -126,7 +126,7 @@ TEST(LayeredMusic, TheMinesMachineIsLoudestInTheCentre) {
                                                {9, 0.25}, {11, 0.25}, {4, 0},    {8, 0},   {0, 0}};
     for (auto [code, level] : cases) {
         double seen = -1;
-        WithMusic(21, 1, {}, [code] { SetGlobal(kslVar_roomCode, code); },
+        WithMusic(21, 1, {}, [code = code] { SetGlobal(kslVar_roomCode, code); },
                   [&](const sim::SimStep&) { seen = Mixer(snd::music_Mines_MechanicalLayer); });
         EXPECT_EQ(seen, level) << "room code " << code;
     }
