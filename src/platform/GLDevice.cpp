@@ -92,7 +92,8 @@ public:
     // Whether every texel of r has full alpha, as far as is known.
     bool OpaqueIn(const GfxRect& r) {
         if (opaque) return true;
-        if (!Covered() || shadow.empty() || !texelsInMemory) return false;
+        // The table reads the copy in memory, which a lock may be changing.
+        if (!Covered() || shadow.empty() || !texelsInMemory || locked[0]) return false;
         if (opaqueTexelsStale) {
             opaqueTexels.Build(shadow[0].data(), width, height);
             opaqueTexelsStale = false;
