@@ -10,12 +10,16 @@
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
 constexpr const char* kLibrary = "libSDL2-2.0.so.0";
+
+// Set once the library is known to be in the process.
+std::atomic<bool> s_loaded{false};
 
 void* Library() {
     static void* library = [] {
@@ -25,17 +29,24 @@ void* Library() {
             std::fprintf(stderr, "%s could not be loaded: %s\n", kLibrary, dlerror());
             std::_Exit(127);
         }
+        s_loaded = true;
         return handle;
     }();
     return library;
 }
 
-// Whether the library is in the process already, without loading it.
+// Whether the library is in the process already, without loading it. The
+// loader is asked once: only Library() loads it later (a program that links
+// it has it from the start), and asking for a library that is not loaded
+// searches the loader's cache file each time.
 bool Loaded() {
-    void* handle = dlopen(kLibrary, RTLD_LAZY | RTLD_NOLOAD);
-    if (handle == nullptr) return false;
-    dlclose(handle);
-    return true;
+    static const bool atStart = [] {
+        void* handle = dlopen(kLibrary, RTLD_LAZY | RTLD_NOLOAD);
+        if (handle == nullptr) return false;
+        dlclose(handle);
+        return true;
+    }();
+    return atStart || s_loaded;
 }
 
 template <typename Function>

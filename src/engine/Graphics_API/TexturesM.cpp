@@ -313,7 +313,10 @@ DeviceTexture* DeviceTexture_Create(int width, int height, uint32_t flags, int k
     bool target = (flags & 2) != 0;
     DeviceTexture* r = NewRecord(width, height, kind);
     if (target) r->flags |= DeviceTexture::RENDER_TARGET;
-    if (!(target && g_TexturesOnDemand)) AllocSystem(r);
+    // A render target's pixels live on the device, drawn and read back
+    // there: a cleared copy here (megabytes at every surface's creation)
+    // would never be read.
+    if (!target) AllocSystem(r);
     if (!g_TexturesOnDemand) {
         GfxDevice* device = Graphics_Device();
         bool ok;
