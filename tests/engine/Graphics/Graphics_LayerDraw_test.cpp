@@ -19,8 +19,14 @@ enum LayerCode { LAYER_DRAW = 1, LAYER_BEGIN };
 void LogScript(const char* what, CInstance* self) {
     AssetLog().push_back(std::string(what) + ", self " + std::to_string(self ? self->id : -1));
 }
-void BeginScript(CInstance* self, CInstance*, ScriptValue*, int, ScriptValue**) { LogScript("layer begins", self); }
-void EndScript(CInstance* self, CInstance*, ScriptValue*, int, ScriptValue**) { LogScript("layer ends", self); }
+ScriptValue* BeginScript(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    LogScript("layer begins", self);
+    return result;
+}
+ScriptValue* EndScript(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    LogScript("layer ends", self);
+    return result;
+}
 CompiledScriptEntry g_begin{"layerBegins", reinterpret_cast<CompiledFunction>(&BeginScript)};
 CompiledScriptEntry g_end{"layerEnds", reinterpret_cast<CompiledFunction>(&EndScript)};
 

@@ -245,7 +245,10 @@ TEST_F(InstanceTreeTest, QueriesMatchALinearScanAsInstancesMoveAndGo) {
         for (int q = 0; q < 60; q++) {
             int x = c(rng), y = c(rng);
             IntRect r{x, y, x + s(rng), y + s(rng)};
-            EXPECT_EQ(Query(r), Scan(r));
+            // The scan first, whatever the compiler's argument order: its
+            // boxes file the new instances, the tree exists after it.
+            const std::set<CInstance*> scanned = Scan(r);
+            EXPECT_EQ(Query(r), scanned);
         }
     };
     compare();
