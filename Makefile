@@ -16,6 +16,14 @@ SANITIZE ?= 0
 ifeq ($(SANITIZE),1)
 BUILD ?= build-asan
 CMAKE_FLAGS += -DSANITIZE=ON -DGENERATED_FROM=$(CURDIR)/build
+# clang compiles the sanitized build in less processor time than gcc (README:
+# Continuous integration); the default compiler serves when it is missing.
+ifneq ($(shell command -v clang++ 2>/dev/null),)
+SANITIZE_CXX := $(shell command -v clang++)
+CMAKE_FLAGS += -DCMAKE_C_COMPILER=$(shell command -v clang) -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX)
+else
+$(info clang++ not found: the sanitizer build uses the default compiler)
+endif
 else ifeq ($(SANITIZE),thread)
 BUILD ?= build-tsan
 CMAKE_FLAGS += -DSANITIZE=thread -DGENERATED_FROM=$(CURDIR)/build
@@ -43,8 +51,15 @@ deps:
 $(BUILD)/build.ninja: | deps
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
 
+# A folder configured for another compiler starts its configuration anew
+# (CMake itself would drop the other settings with its cache).
 configure: deps $(BUILD)/build.ninja
-	@grep -qE '^KESTRUNE_UNITY:[A-Z]+=$(UNITY_SWITCH)$$' $(BUILD)/CMakeCache.txt || \
+	@if [ -n "$(SANITIZE_CXX)" ] && \
+	    [ "$$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' $(BUILD)/CMakeCache.txt)" != "$(SANITIZE_CXX)" ]; then \
+	  echo "$(BUILD) was configured for another compiler: configuring it anew for $(SANITIZE_CXX)"; \
+	  rm -rf $(BUILD)/CMakeCache.txt $(BUILD)/CMakeFiles; \
+	fi
+	@grep -qE '^KESTRUNE_UNITY:[A-Z]+=$(UNITY_SWITCH)$$' $(BUILD)/CMakeCache.txt 2>/dev/null || \
 	  cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
 
 build: configure
