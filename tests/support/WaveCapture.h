@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct WaveSamples {
@@ -55,6 +57,24 @@ inline uint32_t WaveU32(const std::vector<uint8_t>& b, size_t at) {
     uint32_t v = 0;
     if (at + 4 <= b.size()) std::memcpy(&v, &b[at], 4);
     return v;
+}
+
+// Waits until the open device's file holds `seconds` of sound (44.1 kHz,
+// 16-bit stereo, as installed), or `bound` has passed. The back end mixes
+// on a thread of its own that keeps time with the clock; on a loaded
+// machine it falls behind, and what it never mixed before its device closed
+// is not in the file.
+inline void WaveCapture_WaitForSeconds(double seconds, std::chrono::milliseconds bound) {
+    constexpr double kHeaderBytes = 68, kBytesPerSecond = 44100 * 4;
+    const auto end = std::chrono::steady_clock::now() + bound;
+    const std::string file = WaveCapture_Install().dir + "/capture.wav";
+    for (;;) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(file, error);
+        if (!error && (static_cast<double>(size) - kHeaderBytes) / kBytesPerSecond >= seconds) return;
+        if (std::chrono::steady_clock::now() > end) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 // The file the last device wrote, read after it closed.

@@ -32,6 +32,9 @@ WaveSamples Heard(double effectsVolume) {
                                       RealOf(obj::Ear, kslVar_y), 1, 2);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            // Each step waits for the mixer to have heard most of its time,
+            // so that a loaded machine still captures the third of a second.
+            WaveCapture_WaitForSeconds(s.step * 0.025, std::chrono::seconds(2));
         },
         {.audio = true});
     EXPECT_EQ(run.code, 0) << run.error;
