@@ -92,6 +92,12 @@ elseif(KESTRUNE_UNITY)
 else()
   set(kestrune_test_batch 8)
 endif()
+# The level the test sources compile at (the code under test keeps its own).
+if(SANITIZE)
+  set(kestrune_test_opt -O0)
+else()
+  set(kestrune_test_opt -Og)
+endif()
 function(kestrune_test_dirs root)
   # The folders tests and benchmarks read: the one object that knows them.
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/support/BuildPathsConfig.h CONTENT
@@ -131,8 +137,10 @@ function(kestrune_test_dirs root)
     target_link_libraries(${target} PRIVATE ${under_test} GTest::gtest GTest::gmock kestrune_test_main PkgConfig::SDL2)
     # The test sources themselves compile at -Og: GoogleTest's templates make
     # them most of a clean build, and -O2 nearly doubles their cost for
-    # nothing a test checks. The code under test keeps the build's -O2.
-    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Og>)
+    # nothing a test checks. The code under test keeps the build's level.
+    # Under the sanitizers they compile at -O0: clang's -Og is its -O1,
+    # which costs nearly three times -O0 with the sanitizers' checks.
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:${kestrune_test_opt}>)
     # Each test file parses GoogleTest, GoogleMock and the engine's headers
     # again: compiled together, they parse them once. So the files of one
     # folder never give two file-local names (anonymous namespace, static)
