@@ -1,7 +1,9 @@
 // `make determinism` (scripts/determinism) fails when one run of a scenario
 // hashes otherwise than the first: a run of another build (as the -O0 one),
-// or one with a window within the steps it compares. A long scenario is
-// compared with a window over its first steps only, and whole with FULL=1.
+// or one with a window within the steps it compares. The window is tried
+// once a scenario (first build, with sound), a long scenario over its first
+// steps only; FULL=1 tries it with every build and sound off and on, each
+// scenario whole.
 // The runs are made to differ by the runner's test switch,
 // GORVATH_SIM_PERTURB; the script compares the builds and scenarios it is
 // given, with the window's first steps made few.
@@ -50,40 +52,56 @@ protected:
     const std::string build = BinaryDir();
 };
 
-// Every run of a second build (standing in for the -O0 one) differs from
-// step 7, and every run with a window of this one from step 12: each is
-// named with its first differing step, except the window runs of the long
-// scenario, which are compared over their first 10 steps.
-TEST_F(Determinism, ARunThatDiffersWhereItIsComparedFailsTheCheck) {
+// A second build (standing in for the -O0 one) differs from step 7, every
+// run with a window from step 12.
+class DeterminismPerturbed : public Determinism {
+protected:
+    void SetUp() override {
+        Determinism::SetUp();
+        ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((other + "/bin").c_str(), 0755), 0);
+        TempSandbox::WriteFile(other + "/bin/gorvath-sim",
+                               "#!/bin/sh\nGORVATH_SIM_PERTURB=all:7 exec " + build + "/bin/gorvath-sim \"$@\"\n");
+        ASSERT_EQ(chmod((other + "/bin/gorvath-sim").c_str(), 0755), 0);
+    }
+    Checked Run(const std::string& extra) {
+        return RunDeterminism(extra + " DETERMINISM_BUILDS='" + build + " " + other +
+                              "' GORVATH_SIM_PERTURB=window:12 DETERMINISM_SCENARIOS='" + box.root + "/short.json " +
+                              box.root + "/long.json'");
+    }
     const std::string other = box.root + "/other";
-    ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
-    ASSERT_EQ(mkdir((other + "/bin").c_str(), 0755), 0);
-    TempSandbox::WriteFile(other + "/bin/gorvath-sim",
-                           "#!/bin/sh\nGORVATH_SIM_PERTURB=all:7 exec " + build + "/bin/gorvath-sim \"$@\"\n");
-    ASSERT_EQ(chmod((other + "/bin/gorvath-sim").c_str(), 0755), 0);
-
-    const Checked c = RunDeterminism("DETERMINISM_BUILDS='" + build + " " + other +
-                                     "' GORVATH_SIM_PERTURB=window:12 DETERMINISM_SCENARIOS='" + box.root +
-                                     "/short.json " + box.root + "/long.json'");
-    EXPECT_EQ(c.code, 1) << c.output;
     const std::string reference = " differs from " + build + " run 1 first at step ";
-    ExpectLine(c, "short: " + build + " --window run 1" + reference + "12");
+};
+
+// Each differing run is named with its first differing step: the second
+// build's runs without a window, and the one window run of the short
+// scenario; the long one's window run is compared over its first 10 steps.
+TEST_F(DeterminismPerturbed, ARunThatDiffersWhereItIsComparedFailsTheCheck) {
+    const Checked c = Run("");
+    EXPECT_EQ(c.code, 1) << c.output;
     ExpectLine(c, "short: " + build + " --window --audio run 2" + reference + "12");
     ExpectLine(c, "short: " + build + " --audio run 2" + reference + "12", false);
+    ExpectLine(c, "long: " + build + " --window --audio run 2" + reference + "12", false);
     for (const std::string scenario : {"short", "long"}) {
         ExpectLine(c, scenario + ": " + other + " run 1" + reference + "7");
-        ExpectLine(c, scenario + ": " + other + " --window --audio run 2" + reference + "7");
+        ExpectLine(c, scenario + ": " + other + " --audio run 2" + reference + "7");
+        // The other window runs wait for FULL=1.
+        ExpectLine(c, scenario + ": " + build + " --window run 1" + reference + "12", false);
+        ExpectLine(c, scenario + ": " + other + " --window --audio run 2" + reference + "7", false);
     }
-    ExpectLine(c, "long: " + build + " --window run 1" + reference + "12", false);
 }
 
-// With FULL=1 a long scenario is compared whole with a window too.
-TEST_F(Determinism, FullComparesALongScenarioWholeWithAWindow) {
-    const std::string env = "DETERMINISM_BUILDS=" + build + " GORVATH_SIM_PERTURB=window:12 DETERMINISM_SCENARIOS=" +
-                            box.root + "/long.json";
-    const Checked c = RunDeterminism(env + " FULL=1");
+// With FULL=1 every build runs with a window, sound off and on, and a long
+// scenario is compared whole there.
+TEST_F(DeterminismPerturbed, FullComparesEveryBuildWithAWindowAndLongScenariosWhole) {
+    const Checked c = Run("FULL=1");
     EXPECT_EQ(c.code, 1) << c.output;
-    ExpectLine(c, "long: " + build + " --window run 1 differs from " + build + " run 1 first at step 12");
+    for (const std::string scenario : {"short", "long"}) {
+        ExpectLine(c, scenario + ": " + build + " --window run 1" + reference + "12");
+        ExpectLine(c, scenario + ": " + build + " --window --audio run 2" + reference + "12");
+        ExpectLine(c, scenario + ": " + other + " --window run 1" + reference + "7");
+        ExpectLine(c, scenario + ": " + other + " --window --audio run 2" + reference + "7");
+    }
 }
 
 }  // namespace
