@@ -13,6 +13,7 @@
 #include "fencer/Camera.h"
 #include "input/ButtonQueries.h"
 #include "match/GeneralUtilities.h"
+#include "modes/Flows.h"
 #include "netplay/LegacyLobbyAndMatchmakingScripts.h"
 #include "netplay/LegacyNetworkMessages.h"
 #include "presentation/Colours.h"
@@ -24,7 +25,6 @@ using namespace ksl;
 
 namespace {
 
-constexpr double kLobbyFlow = 790474, kMenuFlow = 1;
 // Game inputs asked of either local player.
 constexpr double kInputLeft = 0, kInputRight = 1, kInputUp = 2, kInputDown = 3, kInputAccept = 8, kInputBack = 9,
                  kInputStart = 10;
@@ -342,7 +342,7 @@ void ksl_Object_NavigateLobbies_Step_2(CInstance* self, CInstance* other) {
                       Call(kslFunc_keyboard_check_pressed, self, other, kKeyEscape).True();
     if (back) {
         if (std::string(Get(self, kslVar_mode).Text()) == "list") {
-            SetOf(obj::System, kslVar_flow, kMenuFlow);
+            SetOf(obj::System, kslVar_flow, kTitleFlow);
             Call(kslFunc_room_goto, self, other, rm::rMainMenu);
         } else {
             Set(self, kslVar_nextMode, Value("list"));
