@@ -7,9 +7,9 @@
 # Targets: run, test, build, bench, fuzz, determinism, clean.
 # FULL=1 makes `make determinism` compare long scenarios whole with a
 # window too; FUZZ_SECONDS is each fuzz target's time (FUZZ_TARGETS picks
-# targets). UNITY=1 compiles the engine, netplay, game and tool files eight of
-# a folder to a unit: their clean build takes half the time or less, a
-# rebuild after an edit recompiles the edited file's whole unit. CI builds so
+# targets). UNITY=1 compiles the engine, netplay, game and tool files a
+# folder to a unit: their clean build takes half the time or less, a
+# rebuild after an edit recompiles the edited file's whole folder. CI builds so
 # (.ci/run); a build folder switches when UNITY changes.
 
 SANITIZE ?= 0
