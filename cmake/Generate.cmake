@@ -1,44 +1,59 @@
-# GENERATED_FROM: another build folder of this source made with the same
-# compiler (the sanitizer and -O0 builds name the plain one): the art and
-# sounds are made there, once, and copied here. Their bytes do not depend
-# on the sanitizers or the optimisation, and made under AddressSanitizer
-# they cost minutes. With another compiler, or a folder that is not a
-# configured build of this source, each build makes its own; the fuzz
-# build (clang) takes them from a folder of another compiler too, as its
-# inputs need only be the game's, not bytes any check compares.
+# GENERATED_FROM: another build folder of this source (the sanitizer and
+# -O0 builds name the plain one): the art and sounds are made there, once,
+# and copied here. Their bytes do not depend on the sanitizers or the
+# optimisation, and made under AddressSanitizer they cost minutes. The art
+# comes so only from a build of the same compiler (gcc's and clang's art
+# differ in some pixels); the sounds come from any compiler, their bytes
+# are the same (the sound program's test there compares them with its own
+# output). A folder that is not a configured build of this source gives
+# nothing: each build makes its own. The fuzz build (clang) takes both from
+# a folder of another compiler, as its inputs need only be the game's, not
+# bytes any check compares.
 set(GENERATED_FROM "" CACHE PATH "Build folder whose generated art and sounds this build copies")
 set(KESTRUNE_GENERATED_FROM "")
+set(KESTRUNE_GENERATED_FROM_ANY_COMPILER "")
 if(GENERATED_FROM AND NOT GENERATED_FROM STREQUAL CMAKE_BINARY_DIR AND EXISTS ${GENERATED_FROM}/CMakeCache.txt)
   load_cache(${GENERATED_FROM} READ_WITH_PREFIX FROM_ CMAKE_CXX_COMPILER CMAKE_HOME_DIRECTORY)
-  if((FUZZ OR FROM_CMAKE_CXX_COMPILER STREQUAL CMAKE_CXX_COMPILER) AND FROM_CMAKE_HOME_DIRECTORY STREQUAL PROJECT_SOURCE_DIR)
-    set(KESTRUNE_GENERATED_FROM ${GENERATED_FROM})
+  if(FROM_CMAKE_HOME_DIRECTORY STREQUAL PROJECT_SOURCE_DIR)
+    set(KESTRUNE_GENERATED_FROM_ANY_COMPILER ${GENERATED_FROM})
+    if(FUZZ OR FROM_CMAKE_CXX_COMPILER STREQUAL CMAKE_CXX_COMPILER)
+      set(KESTRUNE_GENERATED_FROM ${GENERATED_FROM})
+    else()
+      message(STATUS "GENERATED_FROM ${GENERATED_FROM}: another compiler, art made here")
+    endif()
     # One build at a time in that folder: two at once (the art and the
     # sounds, which share art_core there) write its logs and libraries over
     # each other when it is not built yet.
     set_property(GLOBAL APPEND PROPERTY JOB_POOLS generated_from=1)
   else()
-    message(STATUS "GENERATED_FROM ${GENERATED_FROM}: another compiler or source, art and sounds made here")
+    message(STATUS "GENERATED_FROM ${GENERATED_FROM}: another source, art and sounds made here")
   endif()
 endif()
 
-# kestrune_generate(<target> <program> <input dir> <output dir>): runs
+# kestrune_generate(<target> <program> <input dir> <output dir>
+#                   [ANY_COMPILER]): runs
 # `<program> <input dir> <output dir>` at build time, and again only when the
 # program or a file of the input folder changes. A step that reads the output
 # depends on the target (order) and on <output dir>/<target>.stamp (rerun).
 # With GENERATED_FROM the same target is built in that folder and its output
-# copied here.
+# copied here; ANY_COMPILER: also when that folder's compiler is another.
 function(kestrune_generate target program input output)
+  cmake_parse_arguments(ARG "ANY_COMPILER" "" "" ${ARGN})
+  set(from ${KESTRUNE_GENERATED_FROM})
+  if(ARG_ANY_COMPILER)
+    set(from ${KESTRUNE_GENERATED_FROM_ANY_COMPILER})
+  endif()
   file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${input}/*)
   set(stamp ${output}/${target}.stamp)
   set(pool "")
-  if(KESTRUNE_GENERATED_FROM)
+  if(from)
     set(pool JOB_POOL generated_from)
     file(RELATIVE_PATH rel ${CMAKE_BINARY_DIR} ${output})
     set(make
-      COMMAND ${CMAKE_COMMAND} --build ${KESTRUNE_GENERATED_FROM} --target ${target}
+      COMMAND ${CMAKE_COMMAND} --build ${from} --target ${target}
       COMMAND ${CMAKE_COMMAND} -E rm -rf ${output}
-      COMMAND ${CMAKE_COMMAND} -E copy_directory ${KESTRUNE_GENERATED_FROM}/${rel} ${output})
-    set(comment "${target}: copied from ${KESTRUNE_GENERATED_FROM}/${rel}")
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${from}/${rel} ${output})
+    set(comment "${target}: copied from ${from}/${rel}")
   else()
     set(make
       COMMAND ${CMAKE_COMMAND} -E make_directory ${output}
