@@ -220,6 +220,17 @@ struct JPEGError {
 };
 void JPEGFail(j_common_ptr info) { longjmp(reinterpret_cast<JPEGError*>(info->err)->jump, 1); }
 void JPEGQuiet(j_common_ptr, int) {}
+
+// Huffman coding spends at least one bit on each 8x8 block of the
+// full-resolution component, so a file of `size` bytes describes at most
+// 512 * size pixels. A header that claims more belongs to a cut or damaged
+// file, whose decode would only fill the missing rows with grey: a
+// 150-byte file claiming 4161 x 15624 pixels took seconds. Arithmetic
+// coding can spend less than a bit a block and is not bounded so.
+bool JPEG_BytesCanFill(const jpeg_decompress_struct& info, size_t size) {
+    if (info.arith_code) return true;
+    return static_cast<uint64_t>(info.image_width) * info.image_height <= 512ull * size;
+}
 }  // namespace
 
 uint32_t* JPEG_Decode(const uint8_t* data, size_t size, int* width, int* height) {
@@ -242,7 +253,8 @@ uint32_t* JPEG_Decode(const uint8_t* data, size_t size, int* width, int* height)
     // The library's memory source ends a truncated stream with an end
     // marker instead of reading on.
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !Image_SizeAllowed(info.image_width, info.image_height)) {
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !Image_SizeAllowed(info.image_width, info.image_height) ||
+        !JPEG_BytesCanFill(info, size)) {
         jpeg_destroy_decompress(&info);
         return nullptr;
     }

@@ -6,6 +6,8 @@
 #include "Graphics_API/TexturesM.h"
 #include "Platform/MemoryManager.h"
 #include "engine/Graphics/ImageFixtures.h"
+#include "support/BuildPaths.h"
+#include "support/TempSandbox.h"
 
 namespace {
 
@@ -216,6 +218,24 @@ TEST(JpegDecode, ErrorsReturnNull) {
     EXPECT_EQ(JPEG_Decode(notJpeg, sizeof(notJpeg), &w, &h), nullptr);
     std::vector<uint8_t> cut(jpg.begin(), jpg.begin() + static_cast<long>(jpg.size() / 2));
     uint32_t* px = JPEG_Decode(cut.data(), cut.size(), &w, &h);  // a truncated scan ends early
+    MemFree(px);
+}
+
+// A header that claims far more pixels than the file's bytes could code is
+// refused before any row is made (found by fuzzing: a 118-byte file claiming
+// 15624 x 4161 took seconds to fill with grey); a large flat image, the
+// cheapest a real file can be, still decodes.
+TEST(JpegDecode, MorePixelsThanTheBytesCanCodeAreRefused) {
+    const std::string bytes = TempSandbox::ReadFile(SourceDir() + "/fuzz/regression/image_decode_fuzz/jpeg-claims-4161x15624");
+    const std::vector<uint8_t> claim(bytes.begin(), bytes.end());
+    ASSERT_EQ(claim.size(), 118u);
+    int w = -1, h = -1;
+    EXPECT_EQ(JPEG_Decode(claim.data(), claim.size(), &w, &h), nullptr);
+    auto flat = MakeGreyJpeg(2048, 2048, 90);
+    uint32_t* px = JPEG_Decode(flat.data(), flat.size(), &w, &h);
+    ASSERT_NE(px, nullptr) << flat.size() << " bytes";
+    EXPECT_EQ(w, 2048);
+    EXPECT_EQ(h, 2048);
     MemFree(px);
 }
 
