@@ -33,9 +33,9 @@ endfunction()
 # units. Files of one folder therefore never give two file-local names
 # (anonymous namespace, static, a macro left defined) the same name. A
 # unity build takes each folder whole (KESTRUNE_LIB_UNIT_FILES=0): a clean
-# build then parses the shared headers once a folder, some 18 % less
-# processor time for the libraries than eight files a unit; a number sets
-# that many files a unit instead.
+# build then parses the shared headers once a folder: the libraries'
+# compile tasks took 23 % less time than in units of eight files (README:
+# Faster clean builds); a number sets that many files a unit instead.
 function(kestrune_unity target)
   if(NOT KESTRUNE_UNITY)
     return()

@@ -225,7 +225,7 @@ void JPEGQuiet(j_common_ptr, int) {}
 // full-resolution component, so a file of `size` bytes describes at most
 // 512 * size pixels. A header that claims more belongs to a cut or damaged
 // file, whose decode would only fill the missing rows with grey: a
-// 150-byte file claiming 4161 x 15624 pixels took seconds. Arithmetic
+// 118-byte file claiming 15624 x 4161 pixels took seconds. Arithmetic
 // coding can spend less than a bit a block and is not bounded so.
 bool JPEG_BytesCanFill(const jpeg_decompress_struct& info, size_t size) {
     if (info.arith_code) return true;
