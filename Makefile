@@ -75,14 +75,13 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done; true
 
-# libFuzzer targets need clang; they build in build-fuzz/ and each runs its
-# regression inputs once, then for FUZZ_SECONDS on its seed corpus. The art
-# and sounds come from build/ when it is configured (GENERATED_FROM).
+# libFuzzer targets need clang; they build in the sanitizer build (its
+# libraries, the tests' own) and each runs its regression inputs once, then
+# for FUZZ_SECONDS on its seed corpus.
 fuzz: deps
-	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DFUZZ=ON \
-	  -DKESTRUNE_UNITY=$(UNITY_SWITCH) -DGENERATED_FROM=$(CURDIR)/build >/dev/null
-	@cmake --build build-fuzz --target fuzz_targets
-	@FUZZ_TARGETS="$(FUZZ_TARGETS)" scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
+	@command -v clang++ >/dev/null || { echo "make fuzz needs clang (scripts/install-deps installs it)"; exit 2; }
+	@$(MAKE) --no-print-directory build SANITIZE=1 TARGETS=fuzz_targets
+	@FUZZ_TARGETS="$(FUZZ_TARGETS)" scripts/run-fuzz build-asan $(FUZZ_SECONDS)
 
 # The match hashes alike with and without a window, at -O0 and -O2.
 determinism: build
@@ -93,4 +92,4 @@ netplay: build
 	@scripts/netplay-duel
 
 clean:
-	rm -rf build build-asan build-fuzz build-O0
+	rm -rf build build-asan build-tsan build-O0

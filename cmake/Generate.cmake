@@ -6,9 +6,7 @@
 # differ in some pixels); the sounds come from any compiler, their bytes
 # are the same (the sound program's test there compares them with its own
 # output). A folder that is not a configured build of this source gives
-# nothing: each build makes its own. The fuzz build (clang) takes both from
-# a folder of another compiler, as its inputs need only be the game's, not
-# bytes any check compares.
+# nothing: each build makes its own.
 set(GENERATED_FROM "" CACHE PATH "Build folder whose generated art and sounds this build copies")
 set(KESTRUNE_GENERATED_FROM "")
 set(KESTRUNE_GENERATED_FROM_ANY_COMPILER "")
@@ -16,7 +14,7 @@ if(GENERATED_FROM AND NOT GENERATED_FROM STREQUAL CMAKE_BINARY_DIR AND EXISTS ${
   load_cache(${GENERATED_FROM} READ_WITH_PREFIX FROM_ CMAKE_CXX_COMPILER CMAKE_HOME_DIRECTORY)
   if(FROM_CMAKE_HOME_DIRECTORY STREQUAL PROJECT_SOURCE_DIR)
     set(KESTRUNE_GENERATED_FROM_ANY_COMPILER ${GENERATED_FROM})
-    if(FUZZ OR FROM_CMAKE_CXX_COMPILER STREQUAL CMAKE_CXX_COMPILER)
+    if(FROM_CMAKE_CXX_COMPILER STREQUAL CMAKE_CXX_COMPILER)
       set(KESTRUNE_GENERATED_FROM ${GENERATED_FROM})
     else()
       message(STATUS "GENERATED_FROM ${GENERATED_FROM}: another compiler, art made here")
