@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -146,17 +147,54 @@ private:
         LeaveLobby(id, lobby);
     }
 
-    void PushState(uint64_t lobbyId) {
-        auto found = lobbies_.find(lobbyId);
-        if (found == lobbies_.end()) return;
+    static Message StateOf(uint64_t lobbyId, const Lobby& l, const LobbyData& data) {
         Message m;
         m.kind = Kind::LobbyState;
         m.id = lobbyId;
-        m.peer = found->second.owner;
-        m.type = found->second.type;
-        m.members = found->second.members;
-        m.data = found->second.data;
+        m.peer = l.owner;
+        m.type = l.type;
+        m.members = l.members;
+        m.data = data;
+        return m;
+    }
+
+    void PushState(uint64_t lobbyId) {
+        auto found = lobbies_.find(lobbyId);
+        if (found == lobbies_.end()) return;
+        const Message m = StateOf(lobbyId, found->second, found->second.data);
         for (uint64_t member : m.members) SendTo(member, m);
+    }
+
+    // A data key set as the owner asks, unless the lobby's state would then
+    // no longer fit the one datagram in which every member reads it.
+    void SetLobbyData(uint64_t lobbyId, Lobby& l, const Message& m) {
+        LobbyData data = l.data;
+        auto entry = std::find_if(data.begin(), data.end(), [&](auto& e) { return e.first == m.key; });
+        if (entry == data.end()) data.emplace_back(m.key, m.value);
+        else entry->second = m.value;
+        if (Encode(StateOf(lobbyId, l, data)).size() > kMaxDatagram) {
+            Log("lobby %llx refused a data key: its state would pass a datagram", lobbyId);
+            return;
+        }
+        l.data = std::move(data);
+    }
+
+    // The open public lobbies that match, as many as one datagram holds.
+    Message Search(const std::vector<Filter>& filters) {
+        Message r;
+        r.kind = Kind::ListResult;
+        const size_t empty = Encode(r).size();
+        size_t bytes = empty;
+        for (const auto& [id, l] : lobbies_) {
+            if (l.type != kPublic || int(l.members.size()) >= l.limit || !Matches(l.data, filters)) continue;
+            Message one;
+            one.kind = Kind::ListResult;
+            one.lobbies.push_back({id, l.data});
+            bytes += Encode(one).size() - empty;
+            if (bytes > kMaxDatagram) break;
+            r.lobbies.push_back(std::move(one.lobbies.back()));
+        }
+        return r;
     }
 
     void LeaveLobby(uint64_t user, uint64_t lobbyId) {
@@ -185,6 +223,12 @@ private:
     void Take(const std::string& address, Message& m) {
         Client* c = ByAddress(address);
         if (m.kind == Kind::Hello) {
+            // An unbound socket has no address to answer to, and every one
+            // would share it (and so one id).
+            if (address.size() <= offsetof(sockaddr_un, sun_path)) {
+                Log("a hello from an unbound socket was refused", 0);
+                return;
+            }
             if (c == nullptr) {
                 const uint64_t id = nextUser_++;
                 clients_[id] = Client{address, m.name, id, 0};
@@ -237,25 +281,12 @@ private:
                 auto found = lobbies_.find(c->lobby);
                 if (found == lobbies_.end() || found->second.owner != user) break;
                 Lobby& l = found->second;
-                if (m.kind == Kind::SetType) {
-                    l.type = m.type;
-                } else {
-                    auto entry = std::find_if(l.data.begin(), l.data.end(), [&](auto& e) { return e.first == m.key; });
-                    if (entry == l.data.end()) l.data.emplace_back(m.key, m.value);
-                    else entry->second = m.value;
-                }
+                if (m.kind == Kind::SetType) l.type = m.type;
+                else SetLobbyData(c->lobby, l, m);
                 PushState(c->lobby);
                 break;
             }
-            case Kind::List: {
-                Message r;
-                r.kind = Kind::ListResult;
-                for (const auto& [id, l] : lobbies_)
-                    if (l.type == kPublic && int(l.members.size()) < l.limit && Matches(l.data, m.filters))
-                        r.lobbies.push_back({id, l.data});
-                SendTo(user, r);
-                break;
-            }
+            case Kind::List: SendTo(user, Search(m.filters)); break;
             case Kind::Send: {
                 if (ById(m.peer) == nullptr) break;
                 std::uniform_real_distribution<double> chance(0, 1);

@@ -25,6 +25,7 @@ const char* const kHubUsage =
     "  --silence-limit S       seconds a client may stay silent before it is dropped (default 30)\n"
     "  --time-limit S          exit after S seconds (default: run until interrupted)\n"
     "  --verbose               a line per event on the standard error (private names never shown)\n"
+    "  --help                  this text\n"
     "The port the hub serves on is printed on the standard output.\n";
 
 namespace {
@@ -57,8 +58,8 @@ std::string TextOf(uint32_t address) {
 bool ParseHubOptions(const std::vector<std::string>& args, HubOptions* o, std::string* error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
-        if (name == "--verbose") {
-            o->verbose = true;
+        if (name == "--verbose" || name == "--help") {
+            (name == "--help" ? o->help : o->verbose) = true;
             continue;
         }
         if (i + 1 >= args.size()) return *error = name + " needs a value", false;
@@ -86,6 +87,8 @@ struct Hub::Client {
     int32_t uid = 0;
     std::string group;
     int64_t lastHeard = 0;
+    bool answered = false;      // its list request carried its id
+    int64_t statusSeen = -1;    // a newcomer: when the first status after its welcome went
     bool seeking = true;
     bool listed = false;        // a public game
     std::string title;
@@ -159,22 +162,26 @@ void Hub::Datagram(uint32_t address, int port, const uint8_t* data, size_t n, in
         return;
     }
     // A newcomer: its first datagram must be a whole auth asking for an id.
-    if (data[0] != zqlink::kData || clients.size() >= kHubClients || perAddress[address] >= kHubClientsPerAddress) {
-        if (perAddress[address] == 0) perAddress.erase(address);
-        return;
-    }
+    if (data[0] != zqlink::kData) return;
     const std::string url = TextOf(address);
     auto link = std::make_unique<zqlink::Link>(services, true, 0, url, port);
     ++zqlink_live;
     link->controller = zqlink::kControllerCurrent;
     admitted = false;
     link->Handle(data, n, &url, &port);
+    if (admitted && Full(address)) {
+        // Told, so that the game can say so and greet again later.
+        const Bytes refusal = WriteError(kHubServerFull);
+        link->Send(refusal.data(), refusal.size());
+        Log("a newcomer from " + url + ":" + std::to_string(port) + " was refused: no room");
+        admitted = false;
+    }
     if (!admitted) {
         link->Destroy(false, 0);
         --zqlink_live;
-        if (perAddress[address] == 0) perAddress.erase(address);
         return;
     }
+    MakeRoom(address);
     auto c = std::make_unique<Client>();
     c->key = key;
     c->url = url;
@@ -186,7 +193,7 @@ void Hub::Datagram(uint32_t address, int port, const uint8_t* data, size_t n, in
     Client& client = *c;
     clients[key] = std::move(c);
     byUid[client.uid] = &client;
-    ++perAddress[address];
+    ++perAddress[address].newcomers;
     Log("client " + std::to_string(client.uid) + " joined from " + url + ":" + std::to_string(port));
     SendTo(client, WriteWelcome(client.uid));
     SendTo(client, WriteMotd(options.motd));
@@ -207,7 +214,56 @@ void Hub::Welcome(zqlink::Link&, const uint8_t* m, size_t n) {
     admittedGroup = auth.game + '\n' + std::to_string(auth.version);
 }
 
+// Whether an answered client more from the address would pass a limit.
+bool Hub::Full(uint32_t address) const {
+    auto counts = perAddress.find(address);
+    return answered >= kHubClients || (counts != perAddress.end() && counts->second.answered >= kHubClientsPerAddress);
+}
+
+// Before a newcomer is taken in: the newcomer of its address heard from
+// longest ago gives way when that address has as many waiting as it may
+// hold, else the one of all addresses when as many wait as the hub holds.
+void Hub::MakeRoom(uint32_t address) {
+    auto counts = perAddress.find(address);
+    const bool ofAddress = counts != perAddress.end() && counts->second.newcomers >= kHubClientsPerAddress;
+    if (!ofAddress && clients.size() - answered < kHubClients) return;
+    Client* oldest = nullptr;
+    for (auto& [key, c] : clients) {
+        if (c->answered || c->gone || (ofAddress && key.first != address)) continue;
+        if (!oldest || c->lastHeard < oldest->lastHeard) oldest = c.get();
+    }
+    if (oldest) Remove(*oldest, "gave way to a newcomer");
+    Sweep();
+}
+
+// A newcomer's list request carried its id: it counts from now on, unless
+// its address or the hub has no room left for it.
+void Hub::Answered(Client& c) {
+    if (Full(c.key.first)) {
+        SendTo(c, WriteError(kHubServerFull));
+        Remove(c, "was refused: no room");
+        return;
+    }
+    c.answered = true;
+    ++answered;
+    Counts& counts = perAddress[c.key.first];
+    --counts.newcomers;
+    ++counts.answered;
+    Log("client " + std::to_string(c.uid) + " answered");
+}
+
 void Hub::Handle(Client& c, const uint8_t* m, size_t n) {
+    if (!c.answered) {
+        // A newcomer is heard for the list request that proves it, and its leaving.
+        int32_t uid = 0;
+        if (m[0] == kHubListRequest && ReadListRequest(m, n, &uid) && uid == c.uid) {
+            Answered(c);
+            if (c.answered) List(c);
+        } else if (m[0] == kHubLeaving && n >= 5) {
+            Remove(c, "left");
+        }
+        return;
+    }
     switch (m[0]) {
     case kHubStatus: {
         bool seeking = false;
@@ -263,7 +319,7 @@ void Hub::List(Client& c) {
     SendTo(c, WriteListStart());
     size_t listed = 0;
     for (auto& [key, h] : clients) {
-        if (h.get() == &c || h->gone || !h->listed || h->group != c.group) continue;
+        if (h.get() == &c || h->gone || !h->answered || !h->listed || h->group != c.group) continue;
         if (++listed > kHubListLimit) break;
         SendTo(c, h->entry);
         // The host opens its translation toward the asker, at most once a
@@ -279,7 +335,7 @@ void Hub::List(Client& c) {
 void Hub::HostPrivate(Client& c, const std::string& name) {
     bool ok = !name.empty() && name.size() <= kHubNameBytes;
     for (auto& [key, h] : clients)
-        if (ok && h.get() != &c && !h->gone && h->group == c.group && h->privateName == name) ok = false;
+        if (ok && h.get() != &c && !h->gone && h->answered && h->group == c.group && h->privateName == name) ok = false;
     if (ok) c.privateName = name;
     Log("client " + std::to_string(c.uid) + (ok ? " hosts a private game" : " was refused a private name"));
     SendTo(c, WriteHostReply(name, ok));
@@ -291,7 +347,8 @@ void Hub::JoinPrivate(Client& c, const std::string& name) {
     if (int(c.lookups.size()) < kHubLookups) {
         c.lookups.push_back(now);
         for (auto& [key, h] : clients)
-            if (h.get() != &c && !h->gone && h->group == c.group && !name.empty() && h->privateName == name) host = h.get();
+            if (h.get() != &c && !h->gone && h->answered && h->group == c.group && !name.empty() && h->privateName == name)
+                host = h.get();
     } else {
         Log("client " + std::to_string(c.uid) + " looks up too often");
     }
@@ -351,24 +408,36 @@ void Hub::Sweep() {
             continue;
         }
         byUid.erase(c.uid);
-        if (--perAddress[c.key.first] == 0) perAddress.erase(c.key.first);
+        Counts& counts = perAddress[c.key.first];
+        --(c.answered ? counts.answered : counts.newcomers);
+        if (c.answered) --answered;
+        if (counts.answered == 0 && counts.newcomers == 0) perAddress.erase(c.key.first);
         c.link->Destroy(false, 0);
         --zqlink_live;
         it = clients.erase(it);
     }
 }
 
+// The counts hold the clients that answered. A newcomer hears the status
+// too (a lost welcome is asked for again when it comes), and one that has
+// not answered by the next status goes: its greeting was a replay, or it
+// is not there.
 void Hub::Status() {
     std::map<std::string, std::pair<uint32_t, uint32_t>> counts;
     for (auto& [key, c] : clients) {
+        if (!c->answered && c->statusSeen >= 0) Remove(*c, "never answered its welcome");
+        if (c->gone || !c->answered) continue;
         auto& [total, seeking] = counts[c->group];
         ++total;
         seeking += c->seeking;
     }
     for (auto& [key, c] : clients) {
+        if (c->gone) continue;
         const auto& [total, seeking] = counts[c->group];
         SendTo(*c, WriteStatus(total, seeking));
+        if (!c->answered) c->statusSeen = now;
     }
+    Sweep();
 }
 
 void Hub::Tick(int64_t at) {

@@ -7,9 +7,16 @@
 // What it keeps: the clients (an auth with UID -1 is the only way in; each
 // gets a random 31-bit id), grouped by the game name and version of their
 // auth, with at most one public game and one private name each. Lists,
-// names and counts never cross groups. Limits: 256 clients, 8 from one
-// address, five private look-ups per client in 10 seconds; a client silent
-// for the silence limit, or one that leaves, goes with its games.
+// names and counts never cross groups. A newcomer counts only once it has
+// answered: its first list request carries the id its welcome gave it,
+// which a replay of another client's greeting cannot know. Until then it
+// is heard only for that list request, and it goes when a status interval
+// passes without it. Limits: 256 clients, 8 from one address, each counted
+// among the answered only (a newcomer past them is refused with the
+// session's "server_full"); as many newcomers waiting for their answer,
+// the oldest giving way to a new one; five private look-ups per client in
+// 10 seconds. A client silent for the silence limit, or one that leaves,
+// goes with its games.
 
 #include <cstdint>
 #include <deque>
@@ -34,6 +41,7 @@ struct HubOptions {
     double silenceLimit = 30;      // seconds
     double timeLimit = 0;          // seconds; 0 runs until a signal
     bool verbose = false;          // a line per event on the standard error
+    bool help = false;             // print the usage and do nothing else
 };
 
 extern const char* const kHubUsage;
@@ -62,7 +70,9 @@ public:
     // The upkeep: links, silence, the status. Call often (every 50 ms).
     void Tick(int64_t now);
 
-    size_t ClientCount() const { return clients.size(); }
+    // Clients that answered, and newcomers still waiting for their answer.
+    size_t ClientCount() const { return answered; }
+    size_t NewcomerCount() const { return clients.size() - answered; }
     size_t GameCount() const;
     // Every link the hub holds (clients' and any left over from a sender's
     // first datagram): equal to ClientCount when nothing leaks.
@@ -77,6 +87,9 @@ private:
 
     void Message(zqlink::Link& link, const uint8_t* m, size_t n);
     void Welcome(zqlink::Link& link, const uint8_t* m, size_t n);
+    void MakeRoom(uint32_t address);
+    bool Full(uint32_t address) const;
+    void Answered(Client& c);
     void Handle(Client& c, const uint8_t* m, size_t n);
     void List(Client& c);
     void HostPrivate(Client& c, const std::string& name);
@@ -98,7 +111,12 @@ private:
     int64_t now = 0, lastStatus = 0;
     std::map<Key, std::unique_ptr<Client>> clients;
     std::unordered_map<int32_t, Client*> byUid;
-    std::map<uint32_t, size_t> perAddress;
+    // Per address: clients that answered, newcomers that have not yet.
+    struct Counts {
+        size_t answered = 0, newcomers = 0;
+    };
+    std::map<uint32_t, Counts> perAddress;
+    size_t answered = 0;
     bool anyGone = false;   // a client waits for the sweep
     // The auth a sender's first datagram carried, while it is judged.
     bool admitted = false;

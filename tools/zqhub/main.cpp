@@ -13,6 +13,10 @@ int main(int argc, char** argv) {
         std::cerr << "zqhub: " << error << "\n" << zqhub::kHubUsage;
         return 2;
     }
+    if (options.help) {
+        std::cout << zqhub::kHubUsage;
+        return 0;
+    }
     int code = zqhub::RunHub(options, std::cout, &error);
     if (code != 0) std::cerr << "zqhub: " << error << "\n";
     return code;

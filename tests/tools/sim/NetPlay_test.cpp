@@ -6,12 +6,15 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/Socket.h"
 #include "support/ChildProcess.h"
 #include "support/TempSandbox.h"
 
@@ -306,10 +309,51 @@ namespace {
 
 // zqhub on 127.0.0.1 with a short status interval and silence limit.
 struct HubServer : ListeningProgram {
-    explicit HubServer(const TempSandbox& box)
+    explicit HubServer(const TempSandbox& box, const std::string& silenceLimit = "1")
         : ListeningProgram(box, "zqhub", "hub",
-                           {"--port", "0", "--status-interval", "0.25", "--silence-limit", "1", "--time-limit", "120",
-                            "--verbose"}) {}
+                           {"--port", "0", "--status-interval", "0.25", "--silence-limit", silenceLimit, "--time-limit",
+                            "120", "--verbose"}) {}
+};
+
+uint32_t Loopback() {
+    uint32_t a = 0;
+    Socket_Resolve("127.0.0.1", &a);
+    return a;
+}
+
+int LoopbackSocket() {
+    const int fd = Socket_Create(true);
+    Socket_BindAddress(fd, Loopback(), 0);
+    Socket_SetNonBlocking(fd, true);
+    return fd;
+}
+
+// Stands between one game and the hub as that game's hub: what the game
+// sends goes on to the hub (and is kept), what the hub answers comes back.
+struct HubTap {
+    explicit HubTap(const std::string& hubPort) : hub(std::stoi(hubPort)) {}
+    ~HubTap() {
+        Socket_Close(game);
+        Socket_Close(out);
+    }
+    void Pump() {
+        std::vector<uint8_t> d(65536);
+        uint32_t from = 0;
+        int port = 0;
+        bool wouldBlock = false;
+        long n;
+        while ((n = Socket_RecvFrom(game, d.data(), d.size(), &from, &port, &wouldBlock)) >= 0) {
+            gamePort = port;
+            sent.emplace_back(d.begin(), d.begin() + n);
+            Socket_SendTo(out, Loopback(), hub, d.data(), size_t(n));
+        }
+        while ((n = Socket_RecvFrom(out, d.data(), d.size(), &from, &port, &wouldBlock)) >= 0)
+            if (gamePort != 0) Socket_SendTo(game, Loopback(), gamePort, d.data(), size_t(n));
+    }
+    int game = LoopbackSocket(), out = LoopbackSocket();
+    std::string port = std::to_string(Socket_LocalPort(game));
+    int hub, gamePort = 0;
+    std::vector<std::vector<uint8_t>> sent;
 };
 
 // Waits at most `ms` for the n-th line of the standard error that holds
@@ -394,6 +438,43 @@ TEST(SimHub, PublicAndPrivateGamesThroughTheHub) {
     EXPECT_NE(e.Err().find("Can't find a game: "), std::string::npos) << e.Err();
     EXPECT_EQ(e.Err().find("Can't find a game: y"), std::string::npos) << e.Err();
     EXPECT_EQ(d.Err().find("x\n"), std::string::npos);
+}
+
+// A game's greeting to the hub, captured until its public game was listed
+// and replayed from twelve ports of its address, holds neither the hub's
+// table nor its list: a real pair from the same address meets and plays
+// at once, as on a fresh hub (the hub keeps a silent client 30 s here).
+TEST(SimHub, ReplayedGreetingsDoNotHoldTheHub) {
+    TempSandbox box;
+    TempSandbox::WriteFile(box.root + "/host.json", VersusScenario(300, 4, 0));
+    TempSandbox::WriteFile(box.root + "/join.json", VersusScenario(400, 3, 2));
+    HubServer hub(box, "30");
+    ASSERT_FALSE(hub.port.empty()) << hub.process.Err();
+    HubTap tap(hub.port);
+    {
+        ChildProcess captured("gorvath-sim", HubSide(tap.port, "host-public", box.root + "/host.json"), box.root, "captured");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (hub.process.Err().find("lists a public game") == std::string::npos && std::chrono::steady_clock::now() < end) {
+            tap.Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_NE(hub.process.Err().find("lists a public game"), std::string::npos) << hub.process.Err();
+    }
+    std::vector<int> replayers;
+    for (int i = 0; i < 12; ++i) {
+        replayers.push_back(LoopbackSocket());
+        for (const auto& d : tap.sent) Socket_SendTo(replayers.back(), Loopback(), std::stoi(hub.port), d.data(), d.size());
+    }
+    ASSERT_FALSE(LineWith(hub.process, "joined from", 10000, 13).empty()) << hub.process.Err();
+    ChildProcess a("gorvath-sim", HubSide(hub.port, "host-public", box.root + "/host.json"), box.root, "a");
+    ChildProcess b("gorvath-sim", HubSide(hub.port, "join-public", box.root + "/join.json"), box.root, "b");
+    ExpectSameHubFrames(a, b, 300);
+    const std::string log = hub.process.Err();
+    size_t listings = 0;
+    for (size_t at = log.find("lists a public game"); at != std::string::npos; at = log.find("lists a public game", at + 1))
+        ++listings;
+    EXPECT_EQ(listings, 2u) << "only the captured game and A's are listed\n" << log;
+    for (int fd : replayers) Socket_Close(fd);
 }
 
 // B reaches the hub through a lossy pair relay and A sits behind an address

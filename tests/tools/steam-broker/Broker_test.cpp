@@ -1,7 +1,8 @@
 // The Steam broker as its program runs, spoken to by clients of the test's
 // own over its socket in the test's folder: refused creations, lobbies and
 // their owner, searches, the invite overlay's join request to the named
-// user only, and packets held back by the delay, in order.
+// user only, packets held back by the delay, in order, and what it refuses
+// to hear: a hello from an unbound socket, and lobby data past a datagram.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -71,6 +72,11 @@ public:
         const std::vector<uint8_t> bytes = steambroker::Encode(m);
         ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&broker_), sizeof broker_);
     }
+    // A public lobby of this client's: its id, 0 when refused.
+    uint64_t CreatePublic(int limit) {
+        Ask(Kind::Create, 0, kPublic, limit);
+        return Await(Kind::LobbyCreated).id;
+    }
     Message Ask(Kind kind, uint64_t lobby = 0, int type = 0, int limit = 0) {
         Message m;
         m.kind = kind;
@@ -124,6 +130,11 @@ Message SetData(const std::string& key, const std::string& value) {
     return m;
 }
 
+// 300 keys of 300 bytes each: past what one lobby state can carry.
+void AddKeysWithoutEnd(BrokerClient& owner) {
+    for (int i = 0; i < 300; ++i) owner.Send(SetData("key" + std::to_string(i), std::string(300, 'v')));
+}
+
 TEST(SteamBroker, RefusedCreationsLobbiesAndTheirOwner) {
     TempSandbox box;
     BrokerProcess broker(box, {"--refuse-creates", "1"});
@@ -165,8 +176,7 @@ TEST(SteamBroker, SearchesSeeOpenPublicLobbiesWhoseDataMatch) {
     BrokerProcess broker(box, {});
     ASSERT_TRUE(broker.serving) << broker.process->Err();
     BrokerClient host(broker.socket, "host"), seeker(broker.socket, "seeker");
-    host.Ask(Kind::Create, 0, kPublic, 2);
-    const uint64_t lobby = host.Await(Kind::LobbyCreated).id;
+    const uint64_t lobby = host.CreatePublic(2);
     ASSERT_NE(lobby, 0u);
     host.Send(SetData("game", "gorvath"));
     host.Send(SetData("version", "3"));
@@ -222,8 +232,7 @@ TEST(SteamBroker, TheInviteOverlayAsksOnlyTheNamedUserToJoin) {
     host.Ask(Kind::Invite);
     EXPECT_FALSE(buddy.GotBeforeNextList(Kind::JoinRequested)) << "invited to no lobby";
 
-    host.Ask(Kind::Create, 0, kPublic, 4);
-    const uint64_t lobby = host.Await(Kind::LobbyCreated).id;
+    const uint64_t lobby = host.CreatePublic(4);
     ASSERT_NE(lobby, 0u);
     host.Ask(Kind::Invite);
     const Message request = buddy.Await(Kind::JoinRequested);
@@ -231,6 +240,70 @@ TEST(SteamBroker, TheInviteOverlayAsksOnlyTheNamedUserToJoin) {
     EXPECT_EQ(request.id, lobby);
     EXPECT_FALSE(other.GotBeforeNextList(Kind::JoinRequested));
     EXPECT_FALSE(host.GotBeforeNextList(Kind::JoinRequested));
+}
+
+// Every unbound socket has the one empty address: a hello from one is not
+// taken, so no two senders share a user.
+TEST(SteamBroker, AHelloFromAnUnboundSocketIsRefused) {
+    TempSandbox box;
+    BrokerProcess broker(box, {"--verbose"});
+    ASSERT_TRUE(broker.serving) << broker.process->Err();
+    for (int i = 0; i < 2; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un to{};
+        to.sun_family = AF_UNIX;
+        std::strncpy(to.sun_path, broker.socket.c_str(), sizeof to.sun_path - 1);
+        Message hello;
+        hello.kind = Kind::Hello;
+        hello.name = "anonymous";
+        const std::vector<uint8_t> bytes = steambroker::Encode(hello);
+        ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        ::close(fd);
+    }
+    // The broker reads its socket in order: this welcome comes after both.
+    BrokerClient named(broker.socket, "named");
+    ASSERT_NE(named.id, 0u);
+    const std::string log = broker.process->Err();
+    size_t arrivals = 0, refusals = 0;
+    for (size_t at = log.find(" arrived"); at != std::string::npos; at = log.find(" arrived", at + 1)) ++arrivals;
+    for (size_t at = log.find("unbound socket was refused"); at != std::string::npos;
+         at = log.find("unbound socket was refused", at + 1))
+        ++refusals;
+    EXPECT_EQ(arrivals, 1u) << log;
+    EXPECT_EQ(refusals, 2u) << log;
+}
+
+// An owner adding keys without end: the broker keeps the keys while the
+// lobby's state fits one datagram and refuses the rest, so every member
+// still reads it whole; a search holds as many lobbies as one datagram.
+TEST(SteamBroker, LobbyDataAndSearchesFitOneDatagram) {
+    TempSandbox box;
+    BrokerProcess broker(box, {});
+    ASSERT_TRUE(broker.serving) << broker.process->Err();
+    BrokerClient host(broker.socket, "host"), guest(broker.socket, "guest");
+    const uint64_t lobby = host.CreatePublic(4);
+    ASSERT_NE(lobby, 0u);
+    AddKeysWithoutEnd(host);
+    host.Send(SetData("key0", "changed"));
+    ASSERT_FALSE(host.GotBeforeNextList(Kind::Hello));
+    guest.Ask(Kind::Join, lobby);
+    const Message state = guest.Await(Kind::LobbyState);
+    ASSERT_EQ(state.kind, Kind::LobbyState) << "no whole state reached the guest";
+    EXPECT_LE(steambroker::Encode(state).size(), steambroker::kMaxDatagram);
+    EXPECT_GT(state.data.size(), 100u);
+    EXPECT_LT(state.data.size(), 300u);
+    EXPECT_EQ(state.data[0], (std::pair<std::string, std::string>("key0", "changed"))) << "a kept key still changes";
+    EXPECT_EQ(state.data.back().first, "key" + std::to_string(state.data.size() - 1)) << "the first keys are kept";
+
+    // A second lobby as full: the search holds one of the two.
+    BrokerClient other(broker.socket, "other"), seeker(broker.socket, "seeker");
+    ASSERT_NE(other.CreatePublic(4), 0u);
+    AddKeysWithoutEnd(other);
+    ASSERT_FALSE(other.GotBeforeNextList(Kind::Hello));
+    seeker.Ask(Kind::List);
+    const Message found = seeker.Await(Kind::ListResult);
+    ASSERT_EQ(found.kind, Kind::ListResult) << "no whole search result came";
+    EXPECT_EQ(found.lobbies.size(), 1u);
 }
 
 TEST(SteamBroker, DelayedPacketsArriveNoSoonerAndInOrder) {

@@ -1,10 +1,12 @@
 // The hub server in-process: clients of the test's own speak to it
-// through a wire the test carries, on a clock the test moves. Admission,
-// groups, lists and their holepunch requests, private names with their
-// connect notices and echoes, withdrawals, departures and silence, the
-// status, resend requests, and robustness against floods and cut messages.
+// through a wire the test carries, on a clock the test moves. Admission and
+// the answer that makes a newcomer count, groups, lists and their holepunch
+// requests, private names with their connect notices and echoes,
+// withdrawals, departures and silence, the status, resend requests, and
+// robustness against replayed greetings, floods and cut messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -13,6 +15,8 @@
 
 #include "Hub.h"
 #include "platform/Socket.h"
+#include "support/ChildProcess.h"
+#include "support/TempSandbox.h"
 #include "zq/transport/hub/HubMessages.h"
 
 namespace {
@@ -100,9 +104,13 @@ struct Wire {
         clients[{address, port}] = std::move(c);
         return ref;
     }
-    Client& Joined(int port, const std::string& game = "gorvath", uint32_t version = 1) {
-        Client& c = Add(Address("127.0.0.1"), port);
+    // A client greets as a game does: its auth, then on the welcome its
+    // first list request with the id the welcome gave it.
+    Client& Joined(int port, const std::string& game = "gorvath", uint32_t version = 1, uint32_t address = Address("127.0.0.1")) {
+        Client& c = Add(address, port);
         c.Join(game, version);
+        Run();
+        if (c.Uid() != 0) c.Send(WriteListRequest(c.Uid()));
         Run();
         return c;
     }
@@ -137,10 +145,11 @@ int32_t Client::Uid() const {
 TEST(ZqHubServer, OnlyAnAuthAskingForAnIdIsWelcomed) {
     Wire wire;
     Client& a = wire.Joined(40001);
-    ASSERT_EQ(a.messages.size(), 2u);
+    ASSERT_EQ(a.messages.size(), 3u);
     EXPECT_EQ(a.messages[0][0], kHubWelcome);
     EXPECT_GT(a.Uid(), 0);
     EXPECT_EQ(a.messages[1], WriteMotd("hi"));
+    EXPECT_EQ(a.messages[2], WriteListStart());
     // Anything else as a first message admits no one.
     Client& b = wire.Add(Address("127.0.0.1"), 40002);
     b.Send(WriteAuth({"gorvath", 1, "", 7, "B"}));
@@ -166,7 +175,7 @@ TEST(ZqHubServer, ListsHoldTheGroupsPublicGamesAndAskHostsToPunch) {
     other.Send(WriteListRequest(other.Uid()));
     a.Send(WriteListRequest(a.Uid()));
     wire.Run();
-    ASSERT_EQ(b.Of(kHubListStart).size(), 1u);
+    ASSERT_EQ(b.Of(kHubListStart).size(), 2u);
     ASSERT_EQ(b.Of(kHubListEntry).size(), 1u);
     HubEntry e;
     ASSERT_TRUE(ReadListEntry(b.Of(kHubListEntry)[0].data(), b.Of(kHubListEntry)[0].size(), &e));
@@ -181,9 +190,9 @@ TEST(ZqHubServer, ListsHoldTheGroupsPublicGamesAndAskHostsToPunch) {
     EXPECT_EQ(b.Of(kHubListEntry).size(), 2u);
     EXPECT_EQ(a.Of(kHubHolepunch).size(), 1u);
     // Another version's list and the host's own hold nothing.
-    EXPECT_EQ(other.Of(kHubListStart).size(), 1u);
+    EXPECT_EQ(other.Of(kHubListStart).size(), 2u);
     EXPECT_TRUE(other.Of(kHubListEntry).empty());
-    EXPECT_EQ(a.Of(kHubListStart).size(), 1u);
+    EXPECT_EQ(a.Of(kHubListStart).size(), 2u);
     EXPECT_TRUE(a.Of(kHubListEntry).empty());
 }
 
@@ -272,6 +281,7 @@ TEST(ZqHubServer, TheStatusCountsTheGroupAndItsSeekers) {
     Client& a = wire.Joined(40001);
     Client& b = wire.Joined(40002);
     wire.Joined(40003, "another");
+    wire.Add(Address("127.0.0.1"), 40004).Join();   // a newcomer that never answers counts nowhere
     b.Send(WriteSeeking(false));
     wire.Advance(10000);
     ASSERT_FALSE(a.Of(kHubStatus).empty());
@@ -292,29 +302,41 @@ TEST(ZqHubServer, ALostListStartIsSentAgainWhenAskedFor) {
     };
     b.Send(WriteListRequest(b.Uid()));
     wire.Run();
-    EXPECT_TRUE(b.Of(kHubListStart).empty());
-    wire.Advance(1000);
     EXPECT_EQ(b.Of(kHubListStart).size(), 1u);
+    wire.Advance(1000);
+    EXPECT_EQ(b.Of(kHubListStart).size(), 2u);
     EXPECT_EQ(b.Of(kHubListEntry).size(), 1u);
 }
 
 TEST(ZqHubServer, FloodsOfAuthsAndCutMessagesChangeNothing) {
     Wire wire;
     std::mt19937 random(83);
-    // 10,000 auths from random ports: from one address at most 8 clients,
-    // from many at most 256, and not a link more.
+    // 10,000 auths from random ports, none of which answers its welcome (as
+    // from forged senders): from one address at most 8 wait, from many at
+    // most 256, none counts, not a link more, and none is left once two
+    // statuses went.
     for (int i = 0; i < 10000; ++i) {
         const uint32_t address = i < 5000 ? Address("127.0.0.1") : Address(("127.0." + std::to_string(random() % 256) + "." +
                                                                              std::to_string(random() % 256)).c_str());
         Client c(wire, {address, int(1024 + random() % 60000)});
         c.Join();
         wire.Run();
-        if (i == 4999) EXPECT_EQ(wire.hub.ClientCount(), 8u);
+        if (i == 4999) {
+            EXPECT_EQ(wire.hub.NewcomerCount(), 8u);
+        }
     }
-    EXPECT_EQ(wire.hub.ClientCount(), 256u);
-    EXPECT_EQ(wire.hub.LinkCount(), 256u);
-    wire.Advance(31000);
     EXPECT_EQ(wire.hub.ClientCount(), 0u);
+    EXPECT_EQ(wire.hub.NewcomerCount(), 256u);
+    EXPECT_EQ(wire.hub.LinkCount(), 256u);
+    // The answered table stays open to a real client all along.
+    Client& real = wire.Joined(40000, "gorvath", 1, Address("127.0.9.9"));
+    EXPECT_EQ(wire.hub.ClientCount(), 1u);
+    EXPECT_EQ(real.Of(kHubListStart).size(), 1u);
+    real.link->Destroy(true, 0);
+    wire.Run();
+    wire.Advance(20000);
+    EXPECT_EQ(wire.hub.ClientCount(), 0u);
+    EXPECT_EQ(wire.hub.NewcomerCount(), 0u);
     EXPECT_EQ(wire.hub.LinkCount(), 0u);
 
     // Every message a client sends, cut at every length, is dropped: no
@@ -337,6 +359,93 @@ TEST(ZqHubServer, FloodsOfAuthsAndCutMessagesChangeNothing) {
     EXPECT_EQ(wire.hub.ClientCount(), 2u);
 }
 
+// A capture of one client's greeting (auth, acknowledgements, its list
+// request and its public game) replayed from twelve ports of its address:
+// the copies are welcomed, but their list requests carry the captured
+// client's id, so none counts, none of their games is listed, and they go
+// by the second status. A real pair from the same address meets all along.
+TEST(ZqHubServer, ReplayedGreetingsHoldNothing) {
+    Wire wire;
+    std::vector<Bytes> greeting;
+    wire.lose = [&](const Key& from, const Key&, const Bytes& d) {
+        if (from.second == 40001) greeting.push_back(d);
+        return false;
+    };
+    Client& a = wire.Joined(40001);
+    a.Send(WriteHostPublic("a"));
+    wire.Run();
+    wire.lose = nullptr;
+    ASSERT_GE(greeting.size(), 3u);
+    for (int port = 41000; port < 41012; ++port)
+        for (const Bytes& d : greeting) wire.queue.push_back({{Address("127.0.0.1"), port}, kHub, d});
+    wire.Run();
+    EXPECT_EQ(wire.hub.ClientCount(), 1u);
+    EXPECT_EQ(wire.hub.NewcomerCount(), 8u);
+    EXPECT_EQ(wire.hub.GameCount(), 1u);
+
+    Client& host = wire.Joined(40002);
+    Client& joiner = wire.Joined(40003);
+    host.Send(WriteHostPublic("h"));
+    wire.Run();
+    joiner.messages.clear();
+    joiner.Send(WriteListRequest(joiner.Uid()));
+    wire.Run();
+    std::vector<int32_t> listed;
+    for (const Bytes& m : joiner.Of(kHubListEntry)) {
+        HubEntry e;
+        ASSERT_TRUE(ReadListEntry(m.data(), m.size(), &e));
+        listed.push_back(e.uid);
+    }
+    std::sort(listed.begin(), listed.end());
+    std::vector<int32_t> expected{a.Uid(), host.Uid()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+    for (int i = 0; i < 21; ++i) {
+        wire.Advance(1000);
+        for (Client* c : {&a, &host, &joiner}) c->Send(WriteSeeking(true));
+    }
+    wire.Run();
+    EXPECT_EQ(wire.hub.ClientCount(), 3u);
+    EXPECT_EQ(wire.hub.NewcomerCount(), 0u);
+    EXPECT_EQ(wire.hub.LinkCount(), 3u);
+    EXPECT_EQ(joiner.Of(kHubStatus).back(), WriteStatus(3, 3)) << "the copies were never counted";
+}
+
+// Past eight answered clients of one address a newcomer is refused with
+// the session's error "server_full", at its greeting or, when the places
+// went while it waited, at its answer; another address still gets in, and
+// a freed place is taken again.
+TEST(ZqHubServer, ANewcomerPastTheAddressLimitIsRefused) {
+    Wire wire;
+    std::vector<Client*> eight;
+    for (int i = 0; i < 8; ++i) eight.push_back(&wire.Joined(40001 + i));
+    Client& ninth = wire.Joined(40009);
+    EXPECT_EQ(ninth.messages, std::vector<Bytes>{WriteError(kHubServerFull)});
+    EXPECT_EQ(wire.hub.ClientCount(), 8u);
+    EXPECT_EQ(wire.hub.LinkCount(), 8u);
+    Client& elsewhere = wire.Joined(40001, "gorvath", 1, Address("127.0.0.2"));
+    EXPECT_EQ(elsewhere.Of(kHubListStart).size(), 1u);
+    EXPECT_EQ(wire.hub.ClientCount(), 9u);
+
+    eight[0]->link->Destroy(true, 0);
+    wire.Run();
+    Client& first = wire.Add(Address("127.0.0.1"), 40010);
+    Client& second = wire.Add(Address("127.0.0.1"), 40011);
+    first.Join();
+    second.Join();
+    wire.Run();
+    ASSERT_GT(first.Uid(), 0);
+    ASSERT_GT(second.Uid(), 0);
+    first.Send(WriteListRequest(first.Uid()));
+    second.Send(WriteListRequest(second.Uid()));
+    wire.Run();
+    EXPECT_EQ(first.Of(kHubListStart).size(), 1u);
+    EXPECT_EQ(second.Of(kHubError), std::vector<Bytes>{WriteError(kHubServerFull)});
+    EXPECT_TRUE(second.Of(kHubListStart).empty());
+    EXPECT_EQ(wire.hub.ClientCount(), 9u);
+    EXPECT_EQ(wire.hub.LinkCount(), 9u);
+}
+
 TEST(ZqHubServer, Options) {
     HubOptions o;
     std::string error;
@@ -348,9 +457,20 @@ TEST(ZqHubServer, Options) {
     EXPECT_EQ(o.port, 0);
     EXPECT_EQ(o.statusInterval, 0.5);
     EXPECT_TRUE(o.verbose);
+    EXPECT_FALSE(o.help);
+    EXPECT_TRUE(ParseHubOptions({"--help"}, &o, &error));
+    EXPECT_TRUE(o.help);
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
              {"--port", "65536"}, {"--port", "1.5"}, {"--bind", "localhost"}, {"--silence-limit", "0"}, {"--port"}, {"-x"}})
         EXPECT_FALSE(ParseHubOptions(bad, &o, &error)) << bad[0];
+}
+
+TEST(ZqHubServer, HelpPrintsTheUsageAndEnds) {
+    TempSandbox box;
+    testsupport::ChildProcess hub("zqhub", {"--help"}, box.root, "hub");
+    ASSERT_EQ(hub.Wait(10000), 0) << hub.Err();
+    EXPECT_EQ(hub.Out(), kHubUsage);
+    EXPECT_EQ(hub.Err(), "");
 }
 
 }  // namespace

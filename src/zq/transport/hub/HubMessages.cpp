@@ -198,6 +198,7 @@ Bytes WriteAuth(const HubAuth& a) {
     return WireWriter(kHubAuth).Str(a.game).U32(a.version).Str(a.password).S32(a.uid).Str(a.alias).bytes;
 }
 Bytes WriteWelcome(int32_t uid) { return WireWriter(kHubWelcome).S32(uid).bytes; }
+Bytes WriteError(uint8_t code) { return WireWriter(kHubError).U8(code).bytes; }
 Bytes WriteHolepunchRequest(const std::string& url, int32_t port) {
     return WireWriter(kHubHolepunch).Str(url).S32(port).bytes;
 }

@@ -31,6 +31,7 @@ enum HubId : uint8_t {
     kHubHostStop = 192,      // client to hub: stop; hub to client: an entry's removal
     kHubJoinPrivate = 193,   // client to hub: the name; hub to client: the find reply
     kHubConnect = 194,       // hub to client: the connect notice; client to hub: its echo
+    kHubError = 229,         // the session's error packet: the hub refuses a newcomer with it
     kHubAuth = 240,
     kHubLeaving = 244,
 };
@@ -46,6 +47,8 @@ constexpr size_t kHubTextBytes = 4096;    // any string a reader takes before it
 constexpr size_t kHubGameNameBytes = 64, kHubPasswordBytes = 64, kHubAliasBytes = 32;
 // Public games one list holds at most.
 constexpr size_t kHubListLimit = 256;
+// The error code of a refusal for want of room ("server_full" to the game).
+constexpr uint8_t kHubServerFull = 234;
 
 // Reads fields in order; after a field that is not there every read fails.
 class WireReader {
@@ -145,6 +148,7 @@ bool ReadText(uint8_t id, const uint8_t* m, size_t n, std::string* out);
 
 Bytes WriteAuth(const HubAuth& auth);
 Bytes WriteWelcome(int32_t uid);
+Bytes WriteError(uint8_t code);
 Bytes WriteHolepunchRequest(const std::string& url, int32_t port);
 Bytes WriteMotd(const std::string& motd);
 Bytes WriteStatus(uint32_t total, uint32_t seeking);
