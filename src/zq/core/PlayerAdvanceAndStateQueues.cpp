@@ -1,5 +1,7 @@
 #include "zq/core/PlayerAdvanceAndStateQueues.h"
 
+#include <vector>
+
 #include "zq/core/BuffersChecksumsAndDebugLog.h"
 #include "zq/core/InputStates.h"
 #include "zq/core/LibraryStartUp.h"
@@ -39,19 +41,29 @@ void zq_player_advance(CInstance* self, CInstance* other, const Value& player, d
 
 double zq_player_queue_cap() { return GlobalReal(kslVar_g_zq_lobby_max_input_delay) + 64; }
 
+namespace {
+// The slots whose last state from outside was dropped: a burst of drops
+// logs once, at its first state.
+std::vector<bool> s_dropping;
+}  // namespace
+
 bool zq_player_enqueue(CInstance* self, CInstance* other, const Value& player, double slot, const Value& state) {
     Value queue = zq_field(player, kPlayerStateQueue);
+    const size_t index = slot >= 0 && slot < 256 ? size_t(slot) : 256;
+    if (s_dropping.size() <= index) s_dropping.resize(index + 1);
     if (Lt(Call(kslFunc_ds_list_size, self, other, queue).Real(), zq_player_queue_cap())) {
         Call(kslFunc_ds_list_add, self, other, queue, state);
+        s_dropping[index] = false;
         return true;
     }
     zq_state_destroy(self, other, state);
-    if (zq_debug_on("Warning")) {
+    if (!s_dropping[index] && zq_debug_on("Warning")) {
         Value line("Slot ");
         line += Call(kslFunc_string, self, other, slot);
-        line += Value(" holds as many states as it may; a state was dropped");
+        line += Value(" holds as many states as it may; states past them are dropped");
         zq_debug_log(self, other, "Warning", line);
     }
+    s_dropping[index] = true;
     return false;
 }
 

@@ -12,6 +12,7 @@
 #include "zq/core/InputStateSerialisation.h"
 #include "zq/core/InputStates.h"
 #include "zq/core/LibraryStartUp.h"
+#include "zq/core/PlayerAdvanceAndStateQueues.h"
 #include "zq/core/PlayerQueries.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/core/RandomNumbersTimersUidsAndAddresses.h"
@@ -369,7 +370,7 @@ void zq_replay_readNext(CInstance* self, CInstance* other) {
                     state = zq_state_create(self, other);
                     Call(kslFunc_ds_list_add, self, other, zq_field(state, kStateEvents), Global(kslVar_g_zq_input_StateEvent_Leaving));
                 }
-                Call(kslFunc_ds_list_add, self, other, zq_field(p, kPlayerStateQueue), state);
+                zq_player_enqueue(self, other, p, i, state);
             }
             if (GlobalReal(kslVar_g_zq_replay_takeoverState) > 0) zq_replay_handleTakeover(self, other);
             return;

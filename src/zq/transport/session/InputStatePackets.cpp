@@ -3,6 +3,7 @@
 #include "zq/core/InputStateSerialisation.h"
 #include "zq/core/InputStates.h"
 #include "zq/core/LibraryStartUp.h"
+#include "zq/core/PlayerAdvanceAndStateQueues.h"
 #include "zq/core/PlayerQueries.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/transport/link/LinkTable.h"
@@ -40,7 +41,7 @@ void zq_net_packet__state_read(CInstance* self, CInstance* other, const Value& l
         zq_state_destroy(self, other, state);
         return;
     }
-    Call(kslFunc_ds_list_add, self, other, zq_field(player, kPlayerStateQueue), state);
+    zq_player_enqueue(self, other, player, slot, state);
 }
 
 }  // namespace ksl

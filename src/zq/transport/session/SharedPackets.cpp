@@ -2,6 +2,7 @@
 
 #include "zq/core/InputStates.h"
 #include "zq/core/LibraryStartUp.h"
+#include "zq/core/PlayerAdvanceAndStateQueues.h"
 #include "zq/core/PlayerQueries.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/core/StateEvents.h"
@@ -31,7 +32,7 @@ void Leaving(CInstance* self, CInstance* other, const Value& link, zqlink::Link&
             Value state = zq_state_create(self, other);
             Call(kslFunc_ds_list_add, self, other, zq_field(state, kStateEvents),
                  zq_input_StateEvent_Leaving_new(self, other));
-            Call(kslFunc_ds_list_add, self, other, zq_field(player, kPlayerStateQueue), state);
+            zq_player_enqueue(self, other, player, i, state);
         } else {
             zq_player_destroy(self, other, player);
             Call(kslFunc_ds_list_set, self, other, players, i, Value());

@@ -4,6 +4,8 @@
 // auths that leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include "Buffer/Buffer_Manager.h"
 #include "Buffer/IBuffer.h"
 #include "game/GameRun.h"
@@ -13,6 +15,7 @@
 #include "zq/core/LibraryStartUp.h"
 #include "zq/core/LockstepFlow.h"
 #include "zq/core/PlayerQueries.h"
+#include "zq/core/PlayerAdvanceAndStateQueues.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/core/SlotFixtures.h"
 #include "zq/core/SlotOwnershipOperations.h"
@@ -57,6 +60,27 @@ Value MakeLink(CInstance* self, double uid, const char* url, int port) {
     zq_link_add(self, self, link);
     return link;
 }
+
+// The heap bytes in use: the allocator's live count under AddressSanitizer
+// (its quarantine holds freed blocks a while), else malloc's.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZQ_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZQ_TEST_ASAN 1
+#endif
+#endif
+#ifdef ZQ_TEST_ASAN
+}  // namespace
+#include <sanitizer/allocator_interface.h>
+namespace {
+int64_t HeapInUse() { return int64_t(__sanitizer_get_current_allocated_bytes()); }
+#else
+int64_t HeapInUse() {
+    struct mallinfo2 m = mallinfo2();
+    return int64_t(m.uordblks + m.hblkhd);
+}
+#endif
 
 // Online with two slots: the host (UID 1) in slot 0, UID 2 in slot 1.
 void Session(CInstance* self, bool server) {
@@ -303,6 +327,45 @@ TEST(ZqSessionHandlers, AFloodOfAuthsLeavesNothingBehind) {
         EXPECT_EQ(zq_link_held_count(), 0);
         SetGlobal(kslVar_g_zq_debug_state, 1);
         SetGlobal(kslVar_g_zq_debug_warnings, 1);
+    });
+}
+
+// A client floods its slot with input states through the game-time handler: the queue stops at its cap, the states past it are
+// dropped with one warning, and memory stays where it was.
+TEST(ZqSessionHandlers, AFloodOfStatesStopsAtTheQueuesCap) {
+    gametest::InGame("", [](CInstance* self) {
+        ConsoleCapture console;
+        Session(self, true);
+        Value client = MakeLink(self, 2, "10.0.0.2", 7002);
+        SetGlobal(kslVar_g_zq_flow_is_active, 1);
+        Value state = zq_state_create(self, self);
+        zq_net_packet__state_write(self, self, GlobalReal(kslVar_g_zq_out), 1, state);
+        zq_state_destroy(self, self, state);
+        const std::vector<int> out = Out(self);
+        const Bytes packet(out.begin(), out.end());
+        const double cap = zq_player_queue_cap();
+        auto flood = [&](int n) {
+            for (int i = 0; i < n; ++i) Deliver(self, client, packet);
+        };
+        flood(int(cap) + 1000);
+        const int64_t before = HeapInUse();
+        flood(100000);
+        EXPECT_LT(HeapInUse() - before, 1 << 20) << "bytes in use grew";
+        EXPECT_EQ(zq_player_get_state_count(self, self, 1), cap);
+        auto warnings = [&] {
+            size_t lines = 0;
+            for (size_t at = 0; (at = console.text.find("Slot 1 holds as many states as it may", at)) != std::string::npos; ++at) ++lines;
+            return lines;
+        };
+        EXPECT_EQ(warnings(), 1u) << "one warning for the burst";
+        // A state taken off the queue makes room again; the next burst
+        // warns once more.
+        zq_player_advance(self, self, zq_player_slot(1), 1);
+        flood(2);
+        EXPECT_EQ(zq_player_get_state_count(self, self, 1), cap);
+        EXPECT_EQ(warnings(), 2u);
+        SetGlobal(kslVar_g_zq_flow_is_active, 0);
+        zq_reset(self, self);
     });
 }
 
