@@ -1,5 +1,6 @@
 #include "zq/inputs/NamedInputs.h"
 
+#include <cmath>
 #include <string>
 
 #include "Code/ErrorReport.h"
@@ -46,6 +47,11 @@ double IndexOf(CInstance* self, CInstance* other, const Registry& kind, const Va
     if (!Call(kslFunc_ds_map_exists, self, other, map, id).True()) return -1;
     return Call(kslFunc_ds_map_find_value, self, other, map, id).Real();
 }
+
+// Whether the largest net value of an input, rounded as the net values
+// are, fits the wire's signed 32 bits: past them the local copy and the
+// peers would read different values.
+bool FitsTheWire(double largest) { return std::nearbyint(largest) <= 2147483647.0; }
 
 // Steps 1 to 6 of a definition shared by the kinds; the index, or -1 when
 // the id is taken.
@@ -119,12 +125,17 @@ void zq_button_define(CInstance* self, CInstance* other, const Value& id, const 
     Define(self, other, kButtonRegistry, id, name, input);
 }
 
-// Steps of 0 or less would divide the network read by nothing: refused.
+// Steps of 0 or less would divide the network read by nothing, and steps
+// past the wire's 32 bits would read a full push as its opposite: refused.
 void zq_axis_define(CInstance* self, CInstance* other, const Value& id, const Value& name, const Value& input,
                     double deadzone, double steps) {
     ScriptTraceScope trace("ksl_Script_zq_axis_define");
     if (!Gt(steps, 0)) {
         Report(self, other, "An axis needs steps above 0: id '", id, "' is not defined.");
+        return;
+    }
+    if (!FitsTheWire(steps)) {
+        Report(self, other, "An axis needs steps below 2147483648: id '", id, "' is not defined.");
         return;
     }
     double index = Define(self, other, kAxisRegistry, id, name, input);
@@ -142,6 +153,11 @@ void zq_pos_define(CInstance* self, CInstance* other, const Value& id, double mi
     }
     if (Lt(maximum, minimum)) {
         Report(self, other, "A position's maximum is below its minimum: id \"", id, "\" is not defined.");
+        return;
+    }
+    if (!FitsTheWire((maximum - minimum) * steps)) {
+        Report(self, other, "A position's range times its steps must stay below 2147483648: id \"", id,
+               "\" is not defined.");
         return;
     }
     double index = Define(self, other, kPositionRegistry, id, name, input);

@@ -8,6 +8,7 @@
 #include "support/ConsoleCapture.h"
 #include "support/DialogCapture.h"
 #include "support/ScriptSwap.h"
+#include "zq/core/InputStateSerialisation.h"
 #include "zq/core/InputStates.h"
 #include "zq/core/LibraryStartUp.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
@@ -57,6 +58,10 @@ TEST(ZqRegistries, DefineFindRenameAndRefuse) {
              "A position needs steps above 0: id \"9\" is not defined."},
             {[&] { zq_pos_define(self, self, 9, 2, 1, "x", "", 1); },
              "A position's maximum is below its minimum: id \"9\" is not defined."},
+            {[&] { zq_pos_define(self, self, 9, 0, 214748364.8, "x", "", 10); },
+             "A position's range times its steps must stay below 2147483648: id \"9\" is not defined."},
+            {[&] { zq_axis_define(self, self, 9, "x", "", 0.5, 2147483648.0); },
+             "An axis needs steps below 2147483648: id '9' is not defined."},
         };
         for (const Refused& r : refused) {
             size_t shown = ShownDialogs().size();
@@ -94,6 +99,37 @@ TEST(ZqRegistries, DefineFindRenameAndRefuse) {
         EXPECT_EQ(Global(kslVar_g_zq_button_isAsync, At(5)).Real(), 1);
         zq_button_define_async(self, self, 5, false);
         EXPECT_EQ(Global(kslVar_g_zq_button_isAsync, At(5)).Real(), 0);
+    });
+}
+
+// The widest ranges that are defined: at either end the local copy of a
+// polled state and the state the peers read from its bytes agree.
+TEST(ZqRegistries, TheWidestRangesFitTheWire) {
+    gametest::InGame("", [](CInstance* self) {
+        zq_pos_define(self, self, 21, 0, 214748364.7, "", "", 10);
+        zq_pos_define(self, self, 22, -5, 2147483642, "", "", 1);
+        zq_axis_define(self, self, 23, "", "", 0, 2147483647);
+        ASSERT_EQ(GlobalReal(kslVar_g_zq_pos_count), 2);
+        ASSERT_EQ(GlobalReal(kslVar_g_zq_axis_count), 1);
+        for (bool top : {false, true}) {
+            SCOPED_TRACE(top);
+            Value state = zq_state_create(self, self);
+            zq_state_set_pos(self, self, state, 21, top ? 214748364.7 : 0);
+            zq_state_set_pos(self, self, state, 22, top ? 2147483642 : -5);
+            zq_state_set_axis(self, self, state, 23, top ? 1 : -1);
+            zq_state_netSet(self, self, state);
+            Value local = zq_state_clone(self, self, state, true);
+            std::string bytes;
+            zq_state_write_bytes(self, self, state, false, &bytes);
+            Value peer = zq_state_create(self, self);
+            ASSERT_EQ(zq_state_read_bytes(self, self, peer, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                      int64_t(bytes.size()));
+            for (double id : {21, 22}) EXPECT_EQ(zq_state_get_pos(self, self, local, id), zq_state_get_pos(self, self, peer, id)) << id;
+            EXPECT_EQ(zq_state_get_pos(self, self, peer, 22), top ? 2147483642 : -5);
+            EXPECT_EQ(zq_state_get_axis(self, self, local, 23), top ? 1 : -1);
+            EXPECT_EQ(zq_state_get_axis(self, self, peer, 23), top ? 1 : -1);
+            for (Value s : {state, local, peer}) zq_state_destroy(self, self, s);
+        }
     });
 }
 
