@@ -1,5 +1,6 @@
 #include "zq/expressions/ExpressionParser.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -49,15 +50,19 @@ public:
         const size_t start = pos_;
         bool open = mode > 0, going = true;
         std::vector<Value> operands;
-        std::vector<int> ops;
+        std::vector<int> ops, heights;
+        std::vector<size_t> opAt;   // where each operator stands
         while (going && More()) {
             Value operand = Operand();
             if (operand.IsUndefined()) return operand;
             operands.push_back(std::move(operand));
+            heights.push_back(height_);
             int code = -1;
+            size_t at = 0;
             while (More()) {
                 const int c = Next();
                 if (Space(c)) continue;
+                at = pos_ - 1;
                 switch (c) {
                     case '*': code = kOpProduct; break;
                     case '%': code = kOpRemainder; break;
@@ -96,9 +101,13 @@ public:
             }
             // An operator that ends the text is dropped.
             if (!More()) going = false;
-            if (going) ops.push_back(code);
+            if (going) {
+                ops.push_back(code);
+                opAt.push_back(at);
+            }
         }
         if (open) return Fail("Expected a `)` to close " + Mark(start));
+        height_ = 0;
         if (operands.empty()) return zq_input_leaf_InConst(0);  // the empty text
         for (int level = 0; level <= 5; ++level) {
             for (size_t i = 0; i < ops.size();) {
@@ -106,24 +115,32 @@ public:
                     ++i;
                     continue;
                 }
+                heights[i] = 1 + std::max(heights[i], heights[i + 1]);
+                if (heights[i] > kZqLeafMaxDepth) return Nested(opAt[i]);
                 operands[i] = zq_input_leaf_InBinop(ops[i], operands[i], operands[i + 1]);
                 ops.erase(ops.begin() + static_cast<long>(i));
+                opAt.erase(opAt.begin() + static_cast<long>(i));
                 operands.erase(operands.begin() + static_cast<long>(i) + 1);
+                heights.erase(heights.begin() + static_cast<long>(i) + 1);
             }
         }
+        height_ = heights[0];
         return operands[0];
     }
 
     Value Operand() {
         const size_t start = pos_;
         std::vector<int> unary;
+        std::vector<size_t> unaryAt;
         Value primary;
         bool begun = false;
+        height_ = 0;
         while (!begun && More()) {
             const int c = Next();
             if (Space(c) || c == '+') continue;
             if (c == '-' || c == '!' || c == '~') {
                 unary.push_back(c == '-' ? kUnopNegate : kUnopNot);
+                unaryAt.push_back(pos_ - 1);
                 continue;
             }
             begun = true;
@@ -137,6 +154,7 @@ public:
                 while (end < chars_.size() && chars_[end] != c) ++end;
                 if (end >= chars_.size()) return Fail("Unclosed string starting at #" + std::to_string(quote + 1));
                 primary = zq_input_parse_input(self_, other_, Slice(pos_, end).c_str());
+                height_ = zq_leaf_height(primary.Raw(), kZqLeafMaxDepth);
                 pos_ = end + 1;
             } else if (Letter(c)) {
                 const size_t from = pos_ - 1;
@@ -144,25 +162,30 @@ public:
                 const std::string name = Slice(from, pos_);
                 while (More() && Space(Curr())) ++pos_;
                 if (Curr() == '(') {
-                    ++pos_;
+                    const size_t call = pos_++;
                     if (!Enter()) return Value();
-                    primary = CallOf(name);
+                    primary = CallOf(name, call);
                     --depth_;
                 } else {
                     primary = zq_input_parse_input(self_, other_, name.c_str());
+                    height_ = zq_leaf_height(primary.Raw(), kZqLeafMaxDepth);
                 }
             } else if (Digit(c) || c == '.') {
                 const size_t from = pos_ - 1;
                 bool dot = c == '.';
                 while (More() && (Digit(Curr()) || (Curr() == '.' && !dot))) dot |= Next() == '.';
                 primary = zq_input_leaf_InConst(std::strtod(Slice(from, pos_).c_str(), nullptr));
+                height_ = 0;
             } else {
                 return Fail("Unexpected \"" + Utf8(c) + "\" at #" + std::to_string(pos_));
             }
         }
         if (!begun) return Fail("Unexpected end of input starting at " + Mark(start));
         if (primary.IsUndefined()) return primary;
-        for (auto u = unary.rbegin(); u != unary.rend(); ++u) primary = zq_input_leaf_InUnop(*u, primary);
+        for (size_t k = unary.size(); k-- > 0;) {
+            if (++height_ > kZqLeafMaxDepth) return Nested(unaryAt[k]);
+            primary = zq_input_leaf_InUnop(unary[k], primary);
+        }
         return primary;
     }
 
@@ -181,15 +204,20 @@ public:
     }
 
 private:
-    // The arguments up to the call's ")", then the function by its name.
-    Value CallOf(const std::string& written) {
+    // The arguments up to the call's ")", then the function by its name;
+    // `at` is where its "(" stands.
+    Value CallOf(const std::string& written, size_t at) {
         std::vector<Value> args;
+        int tallest = -1;
         while (More()) {
             Value arg = Values(2);
             if (arg.IsUndefined()) return arg;
             args.push_back(std::move(arg));
+            tallest = std::max(tallest, height_);
             if (chars_[pos_ - 1] == ')') break;
         }
+        height_ = tallest + 1;
+        if (height_ > kZqLeafMaxDepth) return Nested(at);
         Value name = Call(kslFunc_string_lower, self_, other_, written.c_str());
         const std::string n = name.Text();
         const size_t count = args.size();
@@ -225,6 +253,10 @@ private:
         Fail("Too much nesting at #" + std::to_string(pos_));
         return false;
     }
+
+    // A tree deeper than evaluation takes, at the operator, call or
+    // prefix that passes the limit.
+    Value Nested(size_t at) { return Fail("Too much nesting at #" + std::to_string(at + 1)); }
 
     Value Fail(const std::string& message) {
         SetGlobal(kslVar_g_zq_input_parse_error_text, message.c_str());
@@ -265,7 +297,8 @@ private:
     std::vector<int> chars_;
     std::vector<size_t> bytes_;
     size_t pos_ = 0;
-    int depth_ = 0;
+    int depth_ = 0;    // groups and calls open now
+    int height_ = 0;   // of the tree the last parse returned
 };
 
 }  // namespace

@@ -7,8 +7,11 @@
 // gives undefined and keeps the first message in
 // g_zq_input_parse_error_text.
 //
-// Limits: a text holds at most 4096 bytes, and groups and calls nest at
-// most 64 deep; beyond either the parse fails with its message.
+// Limits: a text holds at most 4096 bytes, groups and calls nest at most
+// 64 deep, and the tree's leaves lie at most kZqLeafMaxDepth (40) below
+// its top, as evaluation counts them (every operator, prefix and call a
+// level); beyond any of them the parse fails with its message, so that
+// no parsed node meets evaluation's nesting report.
 
 #include "GameCode.h"
 

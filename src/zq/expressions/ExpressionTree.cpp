@@ -1,5 +1,6 @@
 #include "zq/expressions/ExpressionTree.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "Script/Script_Main.h"
@@ -62,6 +63,22 @@ ZqLeafShape zq_leaf_shape(int kind) {
         case kInFuncX: return {1, 0};  // and its argument array
         default: return {-1, 0};
     }
+}
+
+int zq_leaf_height(const ScriptValue* leaf, int cap) {
+    if (cap < 0) return 0;
+    int most = -1;
+    auto below = [&](const ScriptValue* sub) {
+        if (most <= cap) most = std::max(most, zq_leaf_height(sub, cap - 1));
+    };
+    const int kind = zq_leaf_kind(leaf);
+    const ZqLeafShape shape = zq_leaf_shape(kind);
+    for (int i = 1 + shape.values, end = i + shape.leaves; i < end; ++i) below(zq_leaf_slot(leaf, i));
+    if (kind == kInFuncX) {
+        const ScriptValue* args = zq_leaf_slot(leaf, 2);
+        for (int32_t k = 0, n = zq_array_count(args); k < n; ++k) below(ScriptArray_ExistingElement(args->arr, k));
+    }
+    return most + 1;
 }
 
 Value zq_input_leaf_InCurrent_new() { return Leaf(kInCurrent, {}); }

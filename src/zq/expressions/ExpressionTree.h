@@ -14,6 +14,10 @@ enum ZqLeafKind {
     kInBinop, kInFunc, kInFunc1, kInFunc2, kInFunc3, kInFuncX, kLeafKinds
 };
 
+// The deepest a leaf may lie below its tree's top (the top at 0): the
+// parser refuses deeper trees, and evaluation reports any it meets.
+constexpr int kZqLeafMaxDepth = 40;
+
 // Operator codes: a binary operator's code is 16 x its precedence level +
 // its index within the level.
 enum ZqUnop { kUnopNegate = 0, kUnopNot = 1 };
@@ -65,6 +69,10 @@ bool zq_leaf_any(const ScriptValue* leaf, const Test& test) {
     }
     return false;
 }
+
+// The levels of subtrees below the leaf (0 for a leaf without any), as
+// evaluation descends them; counted to at most `cap` + 1.
+int zq_leaf_height(const ScriptValue* leaf, int cap);
 
 Value zq_input_leaf_InCurrent_new();
 Value zq_input_leaf_InConst(const Value& value);

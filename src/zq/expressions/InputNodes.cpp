@@ -17,8 +17,6 @@ namespace ksl {
 
 namespace {
 
-constexpr int kNestingLimit = 40;
-
 // A value counts as set from a magnitude of 0.5 on.
 bool IsSet(double v) { return std::fabs(v) - 0.5 >= -kEpsilon; }
 
@@ -53,7 +51,7 @@ private:
 };
 
 Value Evaluation::Leaf(const ScriptValue* leaf, int depth) {
-    if (depth > kNestingLimit && !reported) {
+    if (depth > kZqLeafMaxDepth && !reported) {
         reported = true;
         Error_Show("Too much nesting in an input node.", false);
     }

@@ -176,9 +176,44 @@ TEST(ZqParser, LimitsOfLengthAndNesting) {
         for (int i = 0; i < 65; ++i) calls += "abs(";
         EXPECT_TRUE(Parse(self, calls + "x" + std::string(65, ')')).IsUndefined());
         EXPECT_EQ(Error(), "Too much nesting at #260");
-        std::string wide = "x";
-        for (int i = 0; i < 1000; ++i) wide += "+x";
-        EXPECT_FALSE(Parse(self, wide).IsUndefined()) << "a long flat row is no nesting";
+        // The tree's depth as evaluation counts it: every operator of a
+        // row (folded from the left), every prefix and every call is a
+        // level; 40 are allowed, the operator, prefix or call past them is
+        // named.
+        auto row = [](int operators) {
+            std::string text = "x";
+            for (int i = 0; i < operators; ++i) text += "+x";
+            return text;
+        };
+        auto repeat = [](const std::string& part, int n) {
+            std::string text;
+            for (int i = 0; i < n; ++i) text += part;
+            return text;
+        };
+        struct Depth {
+            std::string text;
+            const char* error;
+        } const depths[] = {
+            {row(40), ""},
+            {row(41), "Too much nesting at #82"},
+            {row(1000), "Too much nesting at #82"},
+            {repeat("-", 40) + "x", ""},
+            {repeat("-", 41) + "x", "Too much nesting at #1"},
+            {repeat("abs(", 40) + "x" + repeat(")", 40), ""},
+            {repeat("abs(", 41) + "x" + repeat(")", 41), "Too much nesting at #4"},
+            {repeat("abs(", 38) + "-gpl" + repeat(")", 38), ""},   // "gpl" is a level itself
+            {repeat("abs(", 38) + "--gpl" + repeat(")", 38), "Too much nesting at #4"},
+            {repeat("(", 60) + row(40) + repeat(")", 60), ""},
+        };
+        for (const Depth& d : depths) {
+            SCOPED_TRACE(d.text.substr(0, 24));
+            Value tree = Parse(self, d.text);
+            EXPECT_EQ(Error(), d.error);
+            EXPECT_EQ(tree.IsUndefined(), d.error[0] != 0);
+            if (!tree.IsUndefined()) {
+                EXPECT_EQ(zq_leaf_height(tree.Raw(), kZqLeafMaxDepth), kZqLeafMaxDepth);
+            }
+        }
         EXPECT_EQ(Parse(self, std::string(4096, ' ')).IsUndefined(), true);
         EXPECT_EQ(Error().rfind("Unexpected end of input", 0), 0u) << "4096 bytes are allowed";
     });

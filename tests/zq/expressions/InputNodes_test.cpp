@@ -197,17 +197,26 @@ TEST(ZqNodes, TextsParsesAndTheNestingReport) {
         EXPECT_FALSE(zq_input_node_uses_input(self, self, keys, "d"));
         EXPECT_FALSE(zq_input_node_uses_input(self, self, keys, "d d"));
         EXPECT_TRUE(zq_input_node_uses_input(self, self, zq_input_node_create(self, self, "if(a, b)"), "d d"));
-        // Leaves at depth 42: the value is whole, the report shown once
-        // for the node however often it runs.
+        // A text nested past the limit is refused when it is parsed, once:
+        // its node reads 0 and evaluation reports nothing.
         std::string deep = "1";
         for (int i = 0; i < 42; ++i) deep = "-" + deep;
-        Value tall = zq_input_node_create(self, self, deep.c_str());
         ShownDialogs().clear();
+        Value tall = zq_input_node_create(self, self);
+        EXPECT_STREQ(zq_input_node_set_expr(self, self, tall, deep.c_str()).Text(), "Too much nesting at #2");
+        EXPECT_EQ(zq_input_node_exec(self, self, tall, 0, -1).Real(), 0);
+        EXPECT_TRUE(ShownDialogs().empty());
+        // A tree with leaves at depth 42 made otherwise: the value is
+        // whole, the report shown once for the node however often it runs.
+        Value tree = zq_input_leaf_InConst(1);
+        for (int i = 0; i < 42; ++i) tree = zq_input_leaf_InUnop(kUnopNegate, tree);
+        zq_wset(tall, kNodeLeaf, tree);
         EXPECT_EQ(zq_input_node_exec(self, self, tall, 0, -1).Real(), 1);
         EXPECT_EQ(zq_input_node_exec(self, self, tall, 0, -1).Real(), 1);
         ASSERT_EQ(ShownDialogs().size(), 1u);
         EXPECT_NE(ShownDialogs()[0].text.find("Too much nesting in an input node."), std::string::npos);
-        zq_input_node_set_expr(self, self, tall, deep.c_str());
+        zq_input_node_set_expr(self, self, tall, "1");
+        zq_wset(tall, kNodeLeaf, tree);
         zq_input_node_exec(self, self, tall, 0, -1);
         EXPECT_EQ(ShownDialogs().size(), 2u) << "a new text is a new tree";
     });
