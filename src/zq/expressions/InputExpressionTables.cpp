@@ -22,14 +22,14 @@ struct Names {
     }
 };
 
-// The names of one pad: P is "g", and for pads 0 to 11 the pad's number
-// counted from 1 ("g1" is pad 0); buttons are numbered from 1 as well.
+// The names of one pad: P is "g", and for pads 0 to 11 "g" and the pad's
+// number ("g0" is pad 0); buttons and face buttons are numbered from 0.
 void PutPad(const Names& names, int pad) {
-    const std::string p = pad < 0 ? "g" : "g" + std::to_string(pad + 1);
+    const std::string p = pad < 0 ? "g" : "g" + std::to_string(pad);
     Value b[10], a[6];
     for (int i = 0; i < 10; ++i) {
         b[i] = zq_input_leaf_InJoyButton(pad, i);
-        names.Put(p + "b" + std::to_string(i + 1), b[i]);
+        names.Put(p + "b" + std::to_string(i), b[i]);
     }
     names.Put(p, {"ba", "bcross", "cross"}, b[0]);
     names.Put(p, {"bb", "bcircle", "circle"}, b[1]);
@@ -40,7 +40,7 @@ void PutPad(const Names& names, int pad) {
     names.Put(p, {"bselect", "bback"}, b[8]);
     names.Put(p, {"bstart"}, b[9]);
     for (const char* t : {"f", "face"}) {
-        for (int i = 0; i < 4; ++i) names.Put(p + t + std::to_string(i + 1), b[i]);
+        for (int i = 0; i < 4; ++i) names.Put(p + t + std::to_string(i), b[i]);
     }
     for (const char* t : {"r", "right"}) {
         names.Put(p + "s" + t, b[4]);

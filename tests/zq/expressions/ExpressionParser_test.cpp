@@ -219,8 +219,9 @@ TEST(ZqParser, LimitsOfLengthAndNesting) {
     });
 }
 
-// Names: case-blind, the long spellings rewritten, the pads numbered as
-// the table numbers them; a game-defined name over a device name.
+// Names: case-blind, the long spellings rewritten, pads and buttons
+// counted from 0 ("g0b0"), except in the binding texts' "joy" names, which
+// count them from 1 ("Joy1b1"); a game-defined name over a device name.
 TEST(ZqInputNames, SpellingsResolveToTheSharedLeaves) {
     gametest::InGame("", [](CInstance* self) {
         struct Case {
@@ -238,15 +239,29 @@ TEST(ZqInputNames, SpellingsResolveToTheSharedLeaves) {
             {"mouse_ax", K(77)},
             {"max", zq_input_leaf_InMouseAxis(3)},
             {"gamepad_button_a", zq_input_leaf_InJoyButton(-1, 0)},
-            {"gamepad1_button_a", zq_input_leaf_InJoyButton(0, 0)},
-            {"Joy1Button1", zq_input_leaf_InJoyButton(0, 0)},
-            {"gamepad2_trigger_left", zq_input_leaf_InJoyButton(1, 7)},
+            {"gamepad1_button_a", zq_input_leaf_InJoyButton(1, 0)},
+            {"gamepad2_trigger_left", zq_input_leaf_InJoyButton(2, 7)},
             {"gamepad_shoulder_r", zq_input_leaf_InJoyButton(-1, 4)},
             {"gp_dpad_up", U(0, zq_input_leaf_InJoyAxis(-1, 5))},
             {"gamepad_axis_dpad_x", zq_input_leaf_InJoyAxis(-1, 4)},
-            {"gamepad1_axis_right_y", zq_input_leaf_InJoyAxis(0, 3)},
-            {"g12tleft", zq_input_leaf_InJoyButton(11, 7)},
-            {"g1bcross", zq_input_leaf_InJoyButton(0, 0)},
+            {"gamepad1_axis_right_y", zq_input_leaf_InJoyAxis(1, 3)},
+            {"gb0", zq_input_leaf_InJoyButton(-1, 0)},
+            {"gb9", zq_input_leaf_InJoyButton(-1, 9)},
+            {"g0b0", zq_input_leaf_InJoyButton(0, 0)},
+            {"g0ba", zq_input_leaf_InJoyButton(0, 0)},
+            {"g11tleft", zq_input_leaf_InJoyButton(11, 7)},
+            {"g1bcross", zq_input_leaf_InJoyButton(1, 0)},
+            {"gf0", zq_input_leaf_InJoyButton(-1, 0)},
+            {"g5face3", zq_input_leaf_InJoyButton(5, 3)},
+            {"gsright", zq_input_leaf_InJoyButton(-1, 4)},
+            {"gtleft", zq_input_leaf_InJoyButton(-1, 7)},
+            {"Joy1Button1", zq_input_leaf_InJoyButton(0, 0)},
+            {"Joy1b1", zq_input_leaf_InJoyButton(0, 0)},
+            {"Joy2b10", zq_input_leaf_InJoyButton(1, 9)},
+            {"Joy12start", zq_input_leaf_InJoyButton(11, 9)},
+            {"joy_b2", zq_input_leaf_InJoyButton(-1, 1)},
+            {"Joy3AxLX", zq_input_leaf_InJoyAxis(2, 0)},
+            {"Joy3DpY", zq_input_leaf_InJoyAxis(2, 5)},
             {"gselect", zq_input_leaf_InJoyButton(-1, 8)},
             {"gx", B(80, zq_input_leaf_InJoyAxis(-1, 4), zq_input_leaf_InJoyAxis(-1, 0))},
             {"Val", zq_input_leaf_InCurrent_new()},
@@ -257,9 +272,18 @@ TEST(ZqInputNames, SpellingsResolveToTheSharedLeaves) {
             EXPECT_EQ(Error(), "");
             EXPECT_TRUE(zq_input_leaf_equals(tree, c.leaf)) << zq_input_leaf_print(self, self, tree).Text();
         }
-        // One leaf per input, shared by its names.
+        // Not names: button digits past 9, pads past 11, axes by index, the
+        // side before the kind, a kind alone, and the "joy" numbers 0 and 13.
+        for (const char* text : {"gb10", "g12b0", "g12tleft", "ga0", "grights", "gleftt", "ga", "g01b0", "Joy0b1",
+                                 "Joy1b0", "Joy13b1", "Joy1b11"}) {
+            EXPECT_TRUE(Parse(self, text).IsUndefined()) << text;
+            EXPECT_EQ(Error(), std::string("\"") + text + "\" is not a known input.");
+        }
+        // One leaf per input, shared by its names; pad -1 and pad 0 differ.
         Value a = Parse(self, "gba"), b = Parse(self, "gcross");
         EXPECT_EQ(a.v.arr, b.v.arr);
+        EXPECT_NE(Parse(self, "gb0").v.arr, Parse(self, "g0b0").v.arr);
+        EXPECT_EQ(Parse(self, "g0b0").v.arr, Parse(self, "Joy1b1").v.arr);
         EXPECT_EQ(Parse(self, "current").v.arr, Global(kslVar_g_zq_input_leaf_InCurrent).v.arr);
         // A game-defined name in any case, quoted or not; it hides a device
         // name in later parses.

@@ -231,7 +231,7 @@ TEST(ZqEvaluation, APadIsClaimedByAPlayerWithout) {
         zq_wset(owner, kPlayerGamepad, 1);
         gametest::Builtin("ds_list_add", list, free);
         gametest::Builtin("ds_list_add", list, owner);
-        Value node = zq_input_node_create(self, self, "g3ba");
+        Value node = zq_input_node_create(self, self, "g2ba");
         zq_input_node_exec(self, self, node, 0, -1);
         EXPECT_EQ(zq_field(gametest::Builtin("ds_list_find_value", list, 0), kPlayerGamepad).Real(), -1);
         zq_input_node_exec(self, self, node, 0, 0);
