@@ -95,7 +95,9 @@ struct Parsed {
     int64_t seed = 0;
 };
 
-bool Parse(Cursor& c, Parsed& p) {
+// `replay`: only what the replay writer writes is read (no owner change
+// with its UID, no unknown event or flag); `why` names what is refused.
+bool Parse(Cursor& c, Parsed& p, bool replay, const char** why) {
     double buttons = GlobalReal(kslVar_g_zq_button_count), axes = GlobalReal(kslVar_g_zq_axis_count),
            positions = GlobalReal(kslVar_g_zq_pos_count);
     p.async.reserve(Inputs(buttons) + Inputs(axes) + Inputs(positions));
@@ -124,6 +126,10 @@ bool Parse(Cursor& c, Parsed& p) {
     const uint8_t* b;
     if (!c.Take(1, &b)) return false;
     p.flags = b[0];
+    if (replay && (p.flags & ~(kFlagText | kFlagBuffers | kFlagEvents))) {
+        *why = "unknown flags";
+        return false;
+    }
     if (p.flags & kFlagText) {
         const void* end = memchr(c.at, 0, std::min(c.left, kZqStateMaxText + 1));
         if (!end) return false;
@@ -144,6 +150,10 @@ bool Parse(Cursor& c, Parsed& p) {
         if (!c.U32(&n) || n > c.left) return false;  // every event takes a byte at least
         for (uint32_t j = 0; j < n; ++j) {
             if (!c.Take(1, &b)) return false;
+            if (replay && b[0] != kCodeLeaving && b[0] != kCodeOwnerChangeRe) {
+                *why = b[0] == kCodeOwnerChange ? "an owner change" : "an unknown event";
+                return false;
+            }
             int64_t uid = 0;
             if (b[0] == kCodeOwnerChange && !c.Int(4, true, &uid)) return false;
             if (b[0] >= kCodeLeaving && b[0] <= kCodeOwnerChangeRe) p.events.emplace_back(b[0], int32_t(uid));
@@ -259,10 +269,14 @@ void zq_state_write_bytes(CInstance* self, CInstance* other, const Value& state,
     if (IsGlobal(kslVar_g_zq_flow_detect_desyncs)) Put(out, Whole(zq_field(state, kStateSeed).Real()), 4);
 }
 
-int64_t zq_state_read_bytes(CInstance* self, CInstance* other, const Value& state, const uint8_t* bytes, size_t size) {
+int64_t zq_state_read_bytes(CInstance* self, CInstance* other, const Value& state, const uint8_t* bytes, size_t size,
+                            bool replay, const char** why) {
     Cursor c{bytes, size};
     Parsed p;
-    if (!Parse(c, p)) return -1;
+    const char* unused = nullptr;
+    if (why) *why = nullptr;
+    if (!Parse(c, p, replay, why ? why : &unused)) return -1;
+    if (state.IsUndefined()) return int64_t(size - c.left);
     Store(self, other, state, p);
     return int64_t(size - c.left);
 }

@@ -35,9 +35,14 @@ constexpr uint32_t kZqStateMaxBufferSize = 65536;  // bytes of each
 // Appends the state's bytes. replay: an owner change is written as a
 // replay's (code 3, no UID).
 void zq_state_write_bytes(CInstance* self, CInstance* other, const Value& state, bool replay, std::string* out);
-// Reads one state from the bytes into the state (a fresh one); the number
-// of bytes it took, or -1 when they hold no valid state (nothing changed).
-int64_t zq_state_read_bytes(CInstance* self, CInstance* other, const Value& state, const uint8_t* bytes, size_t size);
+// Reads one state from the bytes into the state (a fresh one; undefined:
+// only checks them); the number of bytes it took, or -1 when they hold no
+// valid state (nothing changed). replay: only what the replay writer
+// writes is taken, the leaving and replayed owner-change events and the
+// three flags; anything else is refused and named in `why` ("an owner
+// change", "an unknown event", "unknown flags"; null for bytes cut short).
+int64_t zq_state_read_bytes(CInstance* self, CInstance* other, const Value& state, const uint8_t* bytes, size_t size,
+                            bool replay = false, const char** why = nullptr);
 
 // The buffer forms: the state's bytes at the buffer's position, which
 // moves past them; the reader reads from the position up to the buffer's

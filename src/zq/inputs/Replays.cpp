@@ -182,24 +182,47 @@ struct Frame {
 }  // namespace
 
 int64_t zq_replay_frame_read(CInstance* self, CInstance* other, const uint8_t* bytes, size_t size, int slots,
-                             uint32_t* mask, ZqReplayStateVisit visit, void* context) {
+                             uint32_t* mask, ZqReplayStateVisit visit, void* context, const char** why) {
+    const char* unused = nullptr;
+    if (!why) why = &unused;
+    *why = nullptr;
     Bytes in{bytes, size};
     if (!in.Uint(4, mask)) return -1;
-    if (slots < kMaskSlots && (*mask >> slots) != 0) return -1;  // slots the file does not have
+    if (slots < kMaskSlots && (*mask >> slots) != 0) {
+        *why = "slots the file does not have";
+        return -1;
+    }
     for (int i = 0; i < slots && i < kMaskSlots; ++i) {
         if (!((*mask >> i) & 1)) continue;
-        Value state = zq_state_create(self, other);
-        const int64_t used = zq_state_read_bytes(self, other, state, in.at, in.left);
+        // Without a visit the bytes are only checked.
+        Value state = visit ? zq_state_create(self, other) : Value();
+        const int64_t used = zq_state_read_bytes(self, other, state, in.at, in.left, true, why);
         if (used < 0) {
-            zq_state_destroy(self, other, state);
+            if (visit) zq_state_destroy(self, other, state);
             return -1;
         }
         in.at += used;
         in.left -= size_t(used);
         if (visit) visit(context, i, state);
-        else zq_state_destroy(self, other, state);
     }
     return int64_t(size - in.left);
+}
+
+std::string zq_replay_check_frames(CInstance* self, CInstance* other, const uint8_t* bytes, size_t size, int slots,
+                                   uint32_t frames) {
+    uint32_t mask;
+    const char* why = nullptr;
+    size_t at = 0;
+    for (uint32_t f = 0; f < frames && at < size; ++f) {
+        const int64_t used = zq_replay_frame_read(self, other, bytes + at, size - at, slots, &mask, nullptr, nullptr, &why);
+        if (used >= 0) {
+            at += size_t(used);
+            continue;
+        }
+        if (!why) return "";  // cut short: playback ends at the last whole frame
+        return "Not a valid replay file: frame " + std::to_string(f + 1) + " holds " + why + ".";
+    }
+    return "";
 }
 
 bool zq_replay_record(CInstance* self, CInstance* other, const Value& path) {
@@ -256,6 +279,11 @@ Value zq_replay_play(CInstance* self, CInstance* other, double buffer, double po
     if (start < 0 || start > size) return "Not a valid replay file.";
     Header h;
     if (const char* refusal = ReadHeader(b->GetData() + start, size_t(size - start), &h)) return refusal;
+    // The frames hold only what a recording writes: an owner change or an
+    // event or flag of no recording would bend the session, not replay it.
+    const std::string refusal = zq_replay_check_frames(self, other, b->GetData() + start + h.end, size_t(size - start) - h.end,
+                                                       int(h.slots.size()), h.frames);
+    if (!refusal.empty()) return refusal.c_str();
     // Hosting resets the library (it already has when it fails).
     if (!zq_host(self, other, port, "")) return "Can't host the replay.";
     // The reset deletes a replay buffer: the caller's may have been it.

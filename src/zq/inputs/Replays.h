@@ -14,10 +14,13 @@
 // A replay file is outside input: the header is read whole, within the
 // bytes, before anything changes, and refused with "Not a valid replay
 // file." when cut short, when a text has no end, or when its slot count or
-// delay lies beyond the lobby's limits. A frame is applied only when all of
-// it reads: a frame cut short, or a state that does not read, ends playback
-// at the last whole frame. A state for an empty slot is read and dropped,
-// so the rest of its frame stays in place.
+// delay lies beyond the lobby's limits. Its frames are outside input too:
+// a file whose frames hold anything the recorder never writes (an owner
+// change with its UID, an unknown event or flag, a slot past the count) is
+// refused before playback, with "Not a valid replay file: frame <n> holds
+// <what>.". A frame is applied only when all of it reads: a frame cut
+// short ends playback at the last whole frame. A state for an empty slot
+// is read and dropped, so the rest of its frame stays in place.
 //
 // Playback reads the header's count of frames at most; once no further
 // frame reads and the frames read have been played out, every slot not
@@ -25,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "GameCode.h"
 
@@ -38,8 +42,9 @@ bool zq_replay_record(CInstance* self, CInstance* other, const Value& path = Val
 // the replay. Port -1: a local session that starts at once; 0 or more: the
 // session is hosted on that port, online for its viewers even when one side
 // recorded every slot, and waits in the lobby for them. The
-// empty text, or why not: "Not a valid replay file.", "Game mismatch.",
-// "Version mismatch." (nothing changed, the buffer stays the caller's) or
+// empty text, or why not: "Not a valid replay file." (or its form that
+// names a frame), "Game mismatch.", "Version mismatch." (nothing changed,
+// the buffer stays the caller's) or
 // "Can't host the replay." (the library reset).
 Value zq_replay_play(CInstance* self, CInstance* other, double buffer, double port = -1);
 // The flow's fixed points: one record per executed frame; one frame read
@@ -50,11 +55,18 @@ void zq_replay_readNext(CInstance* self, CInstance* other);
 void zq_replay_reset(CInstance* self, CInstance* other);
 
 // The bytes of one frame record at the start of `bytes`: its size, or -1
-// when the frame is cut short or a state does not read. Each occupied
-// slot's state goes to visit(slot, state) when given (slots of the mask
-// beyond `slots` make the frame unreadable).
+// when the frame is cut short or holds what no recording writes (mask bits
+// beyond `slots`, or a state the state reader's replay form refuses),
+// which `why` then names. Each occupied slot's state goes to
+// visit(slot, state) when given; without a visit the bytes are only checked.
 using ZqReplayStateVisit = void (*)(void* context, int slot, const Value& state);
 int64_t zq_replay_frame_read(CInstance* self, CInstance* other, const uint8_t* bytes, size_t size, int slots,
-                             uint32_t* mask, ZqReplayStateVisit visit = nullptr, void* context = nullptr);
+                             uint32_t* mask, ZqReplayStateVisit visit = nullptr, void* context = nullptr,
+                             const char** why = nullptr);
+// The frame records after a header, up to its count: "" when each holds
+// only what a recording writes (a record cut short ends the check, as it
+// ends playback), else the refusal that names the first that does not.
+std::string zq_replay_check_frames(CInstance* self, CInstance* other, const uint8_t* bytes, size_t size, int slots,
+                                   uint32_t frames);
 
 }  // namespace ksl

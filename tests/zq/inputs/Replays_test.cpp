@@ -133,6 +133,68 @@ TEST(ZqReplays, HeaderRefusals) {
     });
 }
 
+// A replay carries inputs, not control: a frame holding what no recording
+// writes (an owner change with its UID, which would hand a slot to
+// someone, an unknown event or flag, a slot past the file's count) is
+// refused before anything changes, naming the first such frame; a frame
+// past the header's count is not read at all.
+TEST(ZqReplays, AFrameOfWhatNoRecordingWritesIsRefused) {
+    gametest::InGame("", [&](CInstance* self) {
+        DefineInputs(self);
+        SetGlobal(kslVar_g_zq_lobby_slot_count_max, 4);
+        ScriptSwap onTakeover(RECORDER("takeover"));
+        SetGlobal(kslVar_g_zq_replay_on_takeover, onTakeover.index);
+        const Value detect = Global(kslVar_g_zq_flow_detect_desyncs);
+        SetGlobal(kslVar_g_zq_flow_detect_desyncs, 0);  // no seed after the flags
+        std::string body = StateBytes(self, 0, 0);
+        ASSERT_EQ(body.back(), '\0') << "the flags byte, with nothing after it";
+        body.pop_back();
+        const std::string plain = body + std::string(1, '\0');
+        const std::string leaving = body + "\x04" + U32(1) + "\x01", replayed = body + "\x04" + U32(1) + "\x03";
+        struct Case {
+            const char* what;
+            std::string frame;  // the second of three
+            const char* refusal;
+        } const cases[] = {
+            {"what a recording writes", U32(0x3) + leaving + replayed, ""},
+            {"an owner change", U32(0x3) + plain + body + "\x04" + U32(1) + "\x02" + U32(7),
+             "Not a valid replay file: frame 2 holds an owner change."},
+            {"an unknown event", U32(0x3) + body + "\x04" + U32(2) + "\x01\x09" + plain,
+             "Not a valid replay file: frame 2 holds an unknown event."},
+            {"an unknown flag", U32(0x3) + plain + body + "\x08",
+             "Not a valid replay file: frame 2 holds unknown flags."},
+            {"a slot past the count", U32(0x7) + plain + plain + plain,
+             "Not a valid replay file: frame 2 holds slots the file does not have."},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::string file = Head(0, 2, 3) + Slots(2) + U32(0x3) + plain + plain + c.frame + U32(0x3) + plain + plain;
+            const double localBefore = GlobalReal(kslVar_g_zq_local_uid);
+            const double buffer = Loaded(self, file);
+            g_calls.clear();
+            EXPECT_STREQ(zq_replay_play(self, self, buffer, -1).Text(), c.refusal);
+            if (c.refusal[0] == 0) {
+                EXPECT_TRUE(IsGlobal(kslVar_g_zq_flow_is_active));
+                for (int u = 0; u < 6; ++u) zq_flow_update(self, self);
+                zq_flow_closeInner(self, self);
+                continue;
+            }
+            EXPECT_EQ(Call(kslFunc_buffer_tell, self, self, buffer).Real(), 0);
+            EXPECT_FALSE(IsGlobal(kslVar_g_zq_replay_is_playing));
+            EXPECT_FALSE(IsGlobal(kslVar_g_zq_flow_is_active));
+            EXPECT_EQ(GlobalReal(kslVar_g_zq_local_uid), localBefore);
+            EXPECT_TRUE(g_calls.empty());
+            Call(kslFunc_buffer_delete, self, self, buffer);
+            // Past the header's count of frames nothing is read.
+            std::string counted = Head(0, 2, 1) + Slots(2) + U32(0x3) + plain + plain + c.frame;
+            EXPECT_STREQ(zq_replay_play(self, self, Loaded(self, counted), -1).Text(), "");
+            zq_flow_closeInner(self, self);
+        }
+        SetGlobal(kslVar_g_zq_replay_on_takeover, Value());
+        SetGlobal(kslVar_g_zq_flow_detect_desyncs, detect);
+    });
+}
+
 // A file cut at every byte offset after its header plays its whole frames
 // as recorded and ends there, once; a frame cut short is not applied.
 TEST(ZqReplays, AFileCutAnywhereEndsAtItsLastWholeFrame) {
