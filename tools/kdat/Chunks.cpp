@@ -1,7 +1,10 @@
 // The chunk writers, in file order. A new chunk is one function and one line
 // in kChunkWriters.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "Build.h"
 #include "EventNames.h"
@@ -268,6 +271,32 @@ void WriteTmln(GameSources& game, Writer& out) {
 
 // ---- OBJT --------------------------------------------------------------
 
+std::string Shown(double d) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", d);
+    return text;
+}
+
+// A finite number in single precision, as the engine reads it.
+float FiniteReal(const Node& n) {
+    const double d = n.AsDouble();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
+        n.Fail("must be a finite number (it is " + Shown(d) + ")");
+    return static_cast<float>(d);
+}
+
+// A real of a physics record as the engine reads it (single precision).
+// The physics library asserts finite numbers and, for damping, density and
+// friction, 0 or more: a value it would stop the game on at the room's
+// start is refused here, naming the file and field.
+float PhysicsReal(const Node& record, const char* key, double fallback, bool nonNegative) {
+    Node n = record.IsNull() ? Node() : record.Get(key);
+    if (n.IsNull()) return static_cast<float>(fallback);
+    const float f = FiniteReal(n);
+    if (nonNegative && f < 0) n.Fail("must be 0 or more (it is " + Shown(f) + ")");
+    return f;
+}
+
 int EventType(const Node& event) {
     Node type = event.Need("event");
     if (type.IsNumber()) {
@@ -301,27 +330,30 @@ void WriteObjt(GameSources& game, Writer& out) {
             p.AllowOnly({"enabled", "sensor", "shape", "density", "restitution", "group", "linearDamping",
                          "angularDamping", "friction", "awake", "kinematic", "points"});
         }
-        auto pf = [&](const char* key, double fallback) { return static_cast<float>(p.IsNull() ? fallback : p.Double(key, fallback)); };
         auto pb = [&](const char* key, bool fallback) { return (p.IsNull() ? fallback : p.Bool(key, fallback)) ? 1 : 0; };
         Node points = p.IsNull() ? Node() : p.Get("points");
         size_t pointCount = points.IsNull() ? 0 : points.Size();
+        const int32_t shape = p.IsNull() ? 0 : p.Int("shape", 0);
         out.I32(pb("enabled", false));
         out.I32(pb("sensor", false));
-        out.I32(p.IsNull() ? 0 : p.Int("shape", 0));
-        out.F32(pf("density", 0.5));
-        out.F32(pf("restitution", 0.1));
+        out.I32(shape);
+        out.F32(PhysicsReal(p, "density", 0.5, true));
+        out.F32(PhysicsReal(p, "restitution", 0.1, false));
         out.I32(p.IsNull() ? 0 : p.Int("group", 0));
-        out.F32(pf("linearDamping", 0.1));
-        out.F32(pf("angularDamping", 0.1));
+        out.F32(PhysicsReal(p, "linearDamping", 0.1, true));
+        out.F32(PhysicsReal(p, "angularDamping", 0.1, true));
         out.I32(static_cast<int32_t>(pointCount));
-        out.F32(pf("friction", 0.2));
+        out.F32(PhysicsReal(p, "friction", 0.2, true));
         out.I32(pb("awake", true));
         out.I32(pb("kinematic", false));
         for (size_t k = 0; k < pointCount; ++k) {
             Node pt = points.At(k);
             if (pt.Size() != 2) pt.Fail("must be a pair [x, y]");
-            out.F32(static_cast<float>(pt.At(0).AsDouble()));
-            out.F32(static_cast<float>(pt.At(1).AsDouble()));
+            const float x = FiniteReal(pt.At(0));
+            // A circle is its centre and a point at its radius along x.
+            if (shape == 0 && k == 1 && !(x > 0)) pt.At(0).Fail("(the circle's radius) must be above 0");
+            out.F32(x);
+            out.F32(FiniteReal(pt.At(1)));
         }
 
         // The event table: one list per type, each sorted by subtype.
@@ -548,15 +580,17 @@ void WriteRoom(GameSources& game, Writer& out) {
         Node p = n.Get("physics");
         if (!p.IsNull()) p.AllowOnly({"enabled", "top", "left", "right", "bottom", "gravityX", "gravityY", "pixelsToMetres"});
         auto pi = [&](const char* key, int32_t fallback) { return p.IsNull() ? fallback : p.Int(key, fallback); };
-        auto pf = [&](const char* key, double fallback) { return static_cast<float>(p.IsNull() ? fallback : p.Double(key, fallback)); };
         out.I32(p.IsNull() ? 0 : (p.Bool("enabled", false) ? 1 : 0));
         out.I32(pi("top", 0));
         out.I32(pi("left", 0));
         out.I32(pi("right", n.Int("width", 640)));
         out.I32(pi("bottom", n.Int("height", 480)));
-        out.F32(pf("gravityX", 0));
-        out.F32(pf("gravityY", 10));
-        out.F32(pf("pixelsToMetres", 0.1));
+        out.F32(PhysicsReal(p, "gravityX", 0, false));
+        out.F32(PhysicsReal(p, "gravityY", 10, false));
+        // Pixels and metres pass through the scale both ways.
+        const float scale = PhysicsReal(p, "pixelsToMetres", 0.1, true);
+        if (!(scale > 0)) p.Get("pixelsToMetres").Fail("must be above 0");
+        out.F32(scale);
         uint32_t layerField = out.Pos();
         if (format >= 2) out.U32(0);
         if (out.Pos() - record != (format >= 2 ? 92u : 88u)) throw Error("internal: room record size");

@@ -10,6 +10,7 @@
 #include "Object/Instance_Class.h"
 #include "Physics/PhysicsFixture_Class.h"
 #include "Physics/PhysicsJoint.h"
+#include "Physics/PhysicsLimits.h"
 #include "Physics/PhysicsObject.h"
 #include "Physics/PhysicsWorld_Class.h"
 #include "Room/Room_Main.h"
@@ -48,13 +49,41 @@ void ForEachTarget(int target, CInstance* self, CInstance* other, Fn fn) {
         if (PhysicsLive(inst)) fn(inst);
 }
 
+// ---- What the library takes --------------------------------------------------------------
+
+// A real argument times `factor`, as the library is to get it; false, with
+// the refusal reported under the built-in's name, when the library does not
+// take it.
+bool Takes(const char* builtin, const char* what, PhysicsValueKind kind, int argc, ScriptValue* args, int i,
+           float factor, float* out) {
+    *out = Float(argc, args, i) * factor;
+    return Physics_Check({builtin}, what, kind, Arg_GetReal(argc, args, i), *out);
+}
+
+// The real arguments first..last are finite numbers, as they are given and
+// times the world's scale (points and lengths go to the library so).
+bool FiniteArgs(const char* builtin, int argc, ScriptValue* args, int first, int last) {
+    const float s = Physics_RunningScale();
+    for (int i = first; i <= last; i++) {
+        char what[32];
+        snprintf(what, sizeof what, "argument %d", i);
+        float v;
+        if (!Takes(builtin, what, PHYSICS_NUMBER, argc, args, i, 1, &v) ||
+            !Takes(builtin, what, PHYSICS_NUMBER, argc, args, i, s, &v))
+            return false;
+    }
+    return true;
+}
+
 // ---- World --------------------------------------------------------------------------------
 
 bool RoomAndWorld() { return !Lacks(RunningRoom != nullptr, kNoRoom) && !Lacks(World() != nullptr, kNoWorld); }
 
 BUILTIN(physics_world_create) {
     if (Lacks(RunningRoom != nullptr, kNoRoom)) return;
-    const float scale = Float(argc, args, 0);
+    // Pixels and metres pass through the scale both ways.
+    float scale;
+    if (!Takes("physics_world_create", "scale", PHYSICS_SIZE, argc, args, 0, 1, &scale)) return;
     const int32_t speed = Room_GameSpeed(0);
     if (CPhysicsWorldClass* w = RunningRoom->physics_world) {
         w->PixelToMetreScale = scale;
@@ -64,7 +93,8 @@ BUILTIN(physics_world_create) {
     }
 }
 BUILTIN(physics_world_gravity) {
-    if (RoomAndWorld()) World()->SetGravity(Float(argc, args, 0), Float(argc, args, 1));
+    if (RoomAndWorld() && FiniteArgs("physics_world_gravity", argc, args, 0, 1))
+        World()->SetGravity(Float(argc, args, 0), Float(argc, args, 1));
 }
 BUILTIN(physics_world_update_speed) {
     if (RoomAndWorld()) World()->updateSpeed = Int(argc, args, 0);
@@ -102,14 +132,24 @@ BUILTIN(physics_fixture_set_kinematic) {
 BUILTIN(physics_fixture_set_awake) {
     if (auto* f = FixtureArg(argc, args)) f->awake = Bool(argc, args, 1);
 }
+// A setting of the definition (`field` of it), stored when the library takes it.
+template <typename Field>
+void SetSetting(const char* builtin, const char* what, PhysicsValueKind kind, int argc, ScriptValue* args, Field field) {
+    CPhysicsFixtureClass* f = FixtureArg(argc, args);
+    float v;
+    if (f && Takes(builtin, what, kind, argc, args, 1, 1, &v)) field(*f) = v;
+}
 BUILTIN(physics_fixture_set_density) {
-    if (auto* f = FixtureArg(argc, args)) f->definition.density = Float(argc, args, 1);
+    SetSetting("physics_fixture_set_density", "density", PHYSICS_NON_NEGATIVE, argc, args,
+               [](CPhysicsFixtureClass& f) -> float& { return f.definition.density; });
 }
 BUILTIN(physics_fixture_set_restitution) {
-    if (auto* f = FixtureArg(argc, args)) f->definition.restitution = Float(argc, args, 1);
+    SetSetting("physics_fixture_set_restitution", "restitution", PHYSICS_NUMBER, argc, args,
+               [](CPhysicsFixtureClass& f) -> float& { return f.definition.restitution; });
 }
 BUILTIN(physics_fixture_set_friction) {
-    if (auto* f = FixtureArg(argc, args)) f->definition.friction = Float(argc, args, 1);
+    SetSetting("physics_fixture_set_friction", "friction", PHYSICS_NON_NEGATIVE, argc, args,
+               [](CPhysicsFixtureClass& f) -> float& { return f.definition.friction; });
 }
 BUILTIN(physics_fixture_set_collision_group) {
     if (auto* f = FixtureArg(argc, args)) f->definition.filter.groupIndex = static_cast<int16_t>(Int(argc, args, 1));
@@ -118,26 +158,39 @@ BUILTIN(physics_fixture_set_sensor) {
     if (auto* f = FixtureArg(argc, args)) f->definition.isSensor = Bool(argc, args, 1);
 }
 BUILTIN(physics_fixture_set_linear_damping) {
-    if (auto* f = FixtureArg(argc, args)) f->linearDamping = Float(argc, args, 1);
+    SetSetting("physics_fixture_set_linear_damping", "damping", PHYSICS_NON_NEGATIVE, argc, args,
+               [](CPhysicsFixtureClass& f) -> float& { return f.linearDamping; });
 }
 BUILTIN(physics_fixture_set_angular_damping) {
-    if (auto* f = FixtureArg(argc, args)) f->angularDamping = Float(argc, args, 1);
+    SetSetting("physics_fixture_set_angular_damping", "damping", PHYSICS_NON_NEGATIVE, argc, args,
+               [](CPhysicsFixtureClass& f) -> float& { return f.angularDamping; });
+}
+
+// Lengths in pixels, as the library gets them in metres: false (reported)
+// when one of the arguments first.. is not of the kind.
+bool ScaledArgs(const char* builtin, const char* what, PhysicsValueKind kind, int argc, ScriptValue* args, int first,
+                int count, float* out) {
+    for (int i = 0; i < count; i++)
+        if (!Takes(builtin, what, kind, argc, args, first + i, Physics_RunningScale(), &out[i])) return false;
+    return true;
 }
 BUILTIN(physics_fixture_set_circle_shape) {
-    if (auto* f = ScaledFixtureArg(argc, args)) f->SetCircleShape(Float(argc, args, 1) * Physics_RunningScale());
+    auto* f = ScaledFixtureArg(argc, args);
+    float radius;
+    if (f && ScaledArgs("physics_fixture_set_circle_shape", "radius", PHYSICS_SIZE, argc, args, 1, 1, &radius))
+        f->SetCircleShape(radius);
 }
 BUILTIN(physics_fixture_set_box_shape) {
     auto* f = ScaledFixtureArg(argc, args);
-    if (!f) return;
-    const float s = Physics_RunningScale();
-    f->SetBoxShape(Float(argc, args, 1) * s, Float(argc, args, 2) * s);
+    float half[2];
+    if (f && ScaledArgs("physics_fixture_set_box_shape", "half size", PHYSICS_COORDINATE, argc, args, 1, 2, half))
+        f->SetBoxShape(half[0], half[1]);
 }
 BUILTIN(physics_fixture_set_edge_shape) {
     auto* f = ScaledFixtureArg(argc, args);
-    if (!f) return;
-    const float s = Physics_RunningScale();
-    f->SetEdgeShape(Float(argc, args, 1) * s, Float(argc, args, 2) * s, Float(argc, args, 3) * s,
-                    Float(argc, args, 4) * s);
+    float p[4];
+    if (f && ScaledArgs("physics_fixture_set_edge_shape", "coordinate", PHYSICS_COORDINATE, argc, args, 1, 4, p))
+        f->SetEdgeShape(p[0], p[1], p[2], p[3]);
 }
 BUILTIN(physics_fixture_set_polygon_shape) {
     if (auto* f = FixtureArg(argc, args)) f->SetPolygonShape();
@@ -147,9 +200,9 @@ BUILTIN(physics_fixture_set_chain_shape) {
 }
 BUILTIN(physics_fixture_add_point) {
     auto* f = ScaledFixtureArg(argc, args);
-    if (!f) return;
-    const float s = Physics_RunningScale();
-    if (!f->AddPoint(Float(argc, args, 1) * s, Float(argc, args, 2) * s)) Error(kBadPoint);
+    float p[2];
+    if (!f || !ScaledArgs("physics_fixture_add_point", "coordinate", PHYSICS_COORDINATE, argc, args, 1, 2, p)) return;
+    if (!f->AddPoint(p[0], p[1])) Error(kBadPoint);
 }
 
 void Bind(ScriptValue* result, CInstance* self, CInstance* other, int fixtureId, int target, float ox, float oy) {
@@ -182,25 +235,31 @@ CPhysicsObject* BodyInWorld(CInstance* self) {
 }
 
 using PointVector = void (CPhysicsObject::*)(float, float, float, float);
-void ApplyAt(CInstance* self, int argc, ScriptValue* args, PointVector apply) {
+void ApplyAt(const char* builtin, CInstance* self, int argc, ScriptValue* args, PointVector apply) {
     CPhysicsObject* o = BodyInWorld(self);
-    if (!o) return;
+    if (!o || !FiniteArgs(builtin, argc, args, 0, 3)) return;
     const float s = Physics_RunningScale();
     (o->*apply)(Float(argc, args, 0) * s, Float(argc, args, 1) * s, Float(argc, args, 2), Float(argc, args, 3));
 }
-BUILTIN(physics_apply_force) { ApplyAt(self, argc, args, &CPhysicsObject::ApplyForce); }
-BUILTIN(physics_apply_impulse) { ApplyAt(self, argc, args, &CPhysicsObject::ApplyImpulse); }
-BUILTIN(physics_apply_local_force) { ApplyAt(self, argc, args, &CPhysicsObject::ApplyLocalForce); }
-BUILTIN(physics_apply_local_impulse) { ApplyAt(self, argc, args, &CPhysicsObject::ApplyLocalImpulse); }
+BUILTIN(physics_apply_force) { ApplyAt("physics_apply_force", self, argc, args, &CPhysicsObject::ApplyForce); }
+BUILTIN(physics_apply_impulse) { ApplyAt("physics_apply_impulse", self, argc, args, &CPhysicsObject::ApplyImpulse); }
+BUILTIN(physics_apply_local_force) {
+    ApplyAt("physics_apply_local_force", self, argc, args, &CPhysicsObject::ApplyLocalForce);
+}
+BUILTIN(physics_apply_local_impulse) {
+    ApplyAt("physics_apply_local_impulse", self, argc, args, &CPhysicsObject::ApplyLocalImpulse);
+}
 BUILTIN(physics_apply_torque) {
-    if (CPhysicsObject* o = Body(self)) o->ApplyTorque(Float(argc, args, 0));
+    CPhysicsObject* o = Body(self);
+    if (o && FiniteArgs("physics_apply_torque", argc, args, 0, 0)) o->ApplyTorque(Float(argc, args, 0));
 }
 BUILTIN(physics_apply_angular_impulse) {
-    if (CPhysicsObject* o = BodyInWorld(self)) o->ApplyAngularImpulse(Float(argc, args, 0));
+    CPhysicsObject* o = BodyInWorld(self);
+    if (o && FiniteArgs("physics_apply_angular_impulse", argc, args, 0, 0)) o->ApplyAngularImpulse(Float(argc, args, 0));
 }
 BUILTIN(physics_mass_properties) {
     CPhysicsObject* o = BodyInWorld(self);
-    if (!o) return;
+    if (!o || !FiniteArgs("physics_mass_properties", argc, args, 0, 3)) return;
     const float s = Physics_RunningScale();
     o->SetMassProperties(Float(argc, args, 0), Float(argc, args, 1) * s, Float(argc, args, 2) * s, Float(argc, args, 3));
 }
@@ -210,7 +269,7 @@ BUILTIN(physics_draw_debug) {
 }
 BUILTIN(physics_test_overlap) {
     Real(result, 0);
-    if (!BodyInWorld(self)) return;
+    if (!BodyInWorld(self) || !FiniteArgs("physics_test_overlap", argc, args, 0, 2)) return;
     const float s = Physics_RunningScale();
     const float x = Float(argc, args, 0) * s, y = Float(argc, args, 1) * s;
     const float angle = Float(argc, args, 2) * kPhysicsRadians;
@@ -227,7 +286,15 @@ BUILTIN(physics_remove_fixture) {
     if (Lacks(World() != nullptr, kNoWorldToBind)) return;
     const int32_t id = Int(argc, args, 1);
     ForEachTarget(Int(argc, args, 0), self, other, [&](CInstance* inst) {
-        if (inst->physics_body) Real(result, inst->physics_body->RemoveFixture(id) ? 1 : 0);
+        CPhysicsObject* o = inst->physics_body;
+        if (!o) return;
+        if (!o->MassAcceptableWithout(id)) {
+            Physics_Refuse({"physics_remove_fixture"}, "without its fixture %d the body's mass is one the physics "
+                           "library cannot hold; the fixture stays", id);
+            Real(result, 0);
+            return;
+        }
+        Real(result, o->RemoveFixture(id) ? 1 : 0);
     });
 }
 
@@ -237,16 +304,35 @@ void GetFixtureValue(ScriptValue* result, CInstance* self, int argc, ScriptValue
     Real(result, -1);
     if (CPhysicsObject* o = Body(self)) Real(result, (o->*get)(Int(argc, args, 0)));
 }
-void SetFixtureValue(ScriptValue* result, CInstance* self, int argc, ScriptValue* args, FixtureSetter set) {
+void SetFixtureValue(const char* builtin, const char* what, PhysicsValueKind kind, ScriptValue* result,
+                     CInstance* self, int argc, ScriptValue* args, FixtureSetter set) {
     Real(result, 0);
-    if (CPhysicsObject* o = Body(self)) (o->*set)(Int(argc, args, 0), Float(argc, args, 1));
+    CPhysicsObject* o = Body(self);
+    float v;
+    if (o && Takes(builtin, what, kind, argc, args, 1, 1, &v)) (o->*set)(Int(argc, args, 0), v);
 }
 BUILTIN(physics_get_friction) { GetFixtureValue(result, self, argc, args, &CPhysicsObject::GetFixtureFriction); }
 BUILTIN(physics_get_density) { GetFixtureValue(result, self, argc, args, &CPhysicsObject::GetFixtureDensity); }
 BUILTIN(physics_get_restitution) { GetFixtureValue(result, self, argc, args, &CPhysicsObject::GetFixtureRestitution); }
-BUILTIN(physics_set_friction) { SetFixtureValue(result, self, argc, args, &CPhysicsObject::SetFixtureFriction); }
-BUILTIN(physics_set_density) { SetFixtureValue(result, self, argc, args, &CPhysicsObject::SetFixtureDensity); }
-BUILTIN(physics_set_restitution) { SetFixtureValue(result, self, argc, args, &CPhysicsObject::SetFixtureRestitution); }
+BUILTIN(physics_set_friction) {
+    SetFixtureValue("physics_set_friction", "friction", PHYSICS_NON_NEGATIVE, result, self, argc, args,
+                    &CPhysicsObject::SetFixtureFriction);
+}
+BUILTIN(physics_set_density) {
+    Real(result, 0);
+    CPhysicsObject* o = Body(self);
+    float v;
+    if (!o || !Takes("physics_set_density", "density", PHYSICS_NON_NEGATIVE, argc, args, 1, 1, &v)) return;
+    if (!o->MassAcceptableWithDensity(Int(argc, args, 0), v)) {
+        Physics_Refuse({"physics_set_density"}, "the density %g gives the body a mass the physics library cannot hold", v);
+        return;
+    }
+    o->SetFixtureDensity(Int(argc, args, 0), v);
+}
+BUILTIN(physics_set_restitution) {
+    SetFixtureValue("physics_set_restitution", "restitution", PHYSICS_NUMBER, result, self, argc, args,
+                    &CPhysicsObject::SetFixtureRestitution);
+}
 
 // ---- Joints -------------------------------------------------------------------------------
 
@@ -292,12 +378,14 @@ bool JointBodies(const char* name, CInstance* self, CInstance* other, int argc, 
     return true;
 }
 
+// Every real argument after the two instances is a finite number.
 #define JOINT_BUILDER(builtin, label, call)                                          \
     BUILTIN(builtin) {                                                               \
         Real(result, -1);                                                            \
         CPhysicsObject *a, *b;                                                       \
         if (!JointBodies(label, self, other, argc, args, &a, &b)) return;           \
         if (Lacks(World() != nullptr, kNoWorld)) return;                             \
+        if (!FiniteArgs(#builtin, argc, args, 2, argc - 1)) return;                  \
         auto F = [&](int i) { return Float(argc, args, i); };                        \
         auto B = [&](int i) { return Bool(argc, args, i); };                         \
         (void)F;                                                                     \
@@ -328,7 +416,7 @@ BUILTIN(physics_joint_gear_create) {
     if (!JointBodies("physics_joint_gear_create", self, other, argc, args, &a, &b)) return;
     const int32_t j1 = Int(argc, args, 2), j2 = Int(argc, args, 3);
     if (Lacks(PhysicsJoint_Find(j1) && PhysicsJoint_Find(j2), kNoJoint)) return;
-    if (Lacks(World() != nullptr, kNoWorld)) return;
+    if (Lacks(World() != nullptr, kNoWorld) || !FiniteArgs("physics_joint_gear_create", argc, args, 4, 4)) return;
     Real(result, World()->CreateGearJoint(a, b, j1, j2, Float(argc, args, 4)));
 }
 
@@ -344,7 +432,8 @@ BUILTIN(physics_joint_get_value) {
     if (CPhysicsJoint* j = JointArg(argc, args)) Real(result, j->GetValue(Int(argc, args, 1)));
 }
 BUILTIN(physics_joint_set_value) {
-    if (CPhysicsJoint* j = JointArg(argc, args)) j->SetValue(Int(argc, args, 1), Float(argc, args, 2));
+    CPhysicsJoint* j = JointArg(argc, args);
+    if (j && FiniteArgs("physics_joint_set_value", argc, args, 2, 2)) j->SetValue(Int(argc, args, 1), Float(argc, args, 2));
 }
 BUILTIN(physics_joint_delete) {
     if (!Lacks(World() != nullptr, kNoWorld)) World()->DestroyJoint(Int(argc, args, 0));

@@ -12,6 +12,7 @@
 #include "Code/ErrorReport.h"
 #include "Object/Instance_Class.h"
 #include "Object/Object_Main.h"
+#include "Physics/PhysicsLimits.h"
 #include "Platform/MemoryManager.h"
 
 namespace {
@@ -22,30 +23,32 @@ constexpr int32_t kPolygonPoints = 8;
 std::unordered_map<int32_t, CPhysicsFixtureClass*> g_Fixtures;
 int32_t g_FixtureCounter = 0;
 
-// Twice the signed area of the polygon; the library needs a clear area.
+// Twice the signed area of the polygon, measured from its first point as
+// the library measures it; the library needs a clear area.
 float DoubleArea(const PhysicsPointF* p, int32_t n) {
     float a = 0;
-    for (int32_t i = 0; i < n; i++) {
-        const PhysicsPointF& u = p[i];
-        const PhysicsPointF& v = p[(i + 1) % n];
-        a += u.x * v.y - v.x * u.y;
+    for (int32_t i = 1; i + 1 < n; i++) {
+        const float ux = p[i].x - p[0].x, uy = p[i].y - p[0].y;
+        const float vx = p[i + 1].x - p[0].x, vy = p[i + 1].y - p[0].y;
+        a += ux * vy - vx * uy;
     }
     return a;
 }
 
-// Points the library welds together (closer than half its slop) or a
-// polygon without area would make it assert; such a list is refused here.
-bool PointsDistinct(const PhysicsPointF* p, int32_t n, bool loop) {
+// Points the library welds together (closer than half its slop) would
+// make its polygon builder assert; such a list is refused here.
+bool PointsDistinct(const PhysicsPointF* p, int32_t n) {
     const float weld = 0.5f * b2_linearSlop;
     for (int32_t i = 0; i < n; i++) {
         for (int32_t j = i + 1; j < n; j++) {
-            if (!loop && j != i + 1) continue;
             const float dx = p[i].x - p[j].x, dy = p[i].y - p[j].y;
             if (dx * dx + dy * dy < weld * weld) return false;
         }
     }
     return true;
 }
+
+b2Vec2 Vec(const PhysicsPointF& p) { return b2Vec2(p.x, p.y); }
 
 // Every point on the inner side of every edge of the clockwise outline, or on it.
 bool Convex(const PhysicsPointF* p, int32_t n) {
@@ -173,13 +176,52 @@ bool CPhysicsFixtureClass::CheckConvex() {
     return false;
 }
 
+bool CPhysicsFixtureClass::WithinLibraryRange(const PhysicsCaller& caller, float scale) const {
+    const float pixels = scale != 0 ? 1.0f / scale : 1.0f;
+    const struct {
+        const char* what;
+        PhysicsValueKind kind;
+        float value;
+    } settings[] = {
+        {"linear damping", PHYSICS_NON_NEGATIVE, linearDamping},
+        {"angular damping", PHYSICS_NON_NEGATIVE, angularDamping},
+        {"density", PHYSICS_NON_NEGATIVE, definition.density},
+        {"friction", PHYSICS_NON_NEGATIVE, definition.friction},
+        {"restitution", PHYSICS_NUMBER, definition.restitution},
+    };
+    for (const auto& s : settings)
+        if (!Physics_Check(caller, s.what, s.kind, s.value, s.value)) return false;
+    if (kind == PHYSICS_SHAPE_CIRCLE)
+        return Physics_Check(caller, "radius in pixels", PHYSICS_SIZE, shape->m_radius * pixels, shape->m_radius);
+    if (kind == PHYSICS_SHAPE_BOX) {
+        const b2Vec2 corner = static_cast<const b2PolygonShape*>(shape)->m_vertices[2];
+        return Physics_CheckPoint(caller, "half size in pixels", PHYSICS_COORDINATE, corner.x * pixels,
+                                  corner.y * pixels, corner);
+    }
+    for (int32_t i = 0; i < pointCount; i++)
+        if (!Physics_CheckPoint(caller, "point in pixels", PHYSICS_COORDINATE, points[i].x * pixels,
+                                points[i].y * pixels, Vec(points[i])))
+            return false;
+    if (kind != PHYSICS_SHAPE_EDGE && kind != PHYSICS_SHAPE_CHAIN) return true;
+    // The library's chains and edges need every segment longer than its slop.
+    const bool closed = kind == PHYSICS_SHAPE_CHAIN && chainLoop && pointCount > 2;
+    for (int32_t i = 0; i + 1 < pointCount || (closed && i < pointCount); i++) {
+        const int32_t k = (i + 1) % pointCount;
+        if (Physics_SegmentLongEnough(Vec(points[i]), Vec(points[k]))) continue;
+        Physics_Refuse(caller, "the points %d and %d of the %s are %g pixels apart: the physics library needs more than %g",
+                       i, k, kind == PHYSICS_SHAPE_EDGE ? "edge" : "chain",
+                       b2Distance(Vec(points[i]), Vec(points[k])) * pixels, b2_linearSlop * pixels);
+        return false;
+    }
+    return true;
+}
+
 bool CPhysicsFixtureClass::FinaliseShape(CInstance* instance) {
     if (kind == PHYSICS_SHAPE_POLYGON) {
         // Checked again here: a failed point stays in the list, and the
         // library must never meet a list it cannot make a polygon of.
-        const bool valid = pointCount > 2 && pointCount <= kPolygonPoints &&
-                           PointsDistinct(points, pointCount, true) && DoubleArea(points, pointCount) > 4 * b2_epsilon &&
-                           Convex(points, pointCount);
+        const bool valid = pointCount > 2 && pointCount <= kPolygonPoints && PointsDistinct(points, pointCount) &&
+                           DoubleArea(points, pointCount) > 4 * b2_epsilon && Convex(points, pointCount);
         if (!valid) {
             if (pointCount < 3) Error_Runtime("Too few vertices in polygon shape fixture for %s", ObjectNameOf(instance));
             else ReportConcave(id);
@@ -191,7 +233,7 @@ bool CPhysicsFixtureClass::FinaliseShape(CInstance* instance) {
         return true;
     }
     if (kind == PHYSICS_SHAPE_CHAIN) {
-        if (pointCount < (chainLoop ? 3 : 2) || !PointsDistinct(points, pointCount, false)) {
+        if (pointCount < (chainLoop ? 3 : 2)) {
             Error_Runtime("Too few vertices in chain shape fixture for %s", ObjectNameOf(instance));
             return false;
         }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CInstance;
+struct PhysicsCaller;
 
 enum PhysicsShapeKind { PHYSICS_SHAPE_NONE, PHYSICS_SHAPE_CIRCLE, PHYSICS_SHAPE_BOX, PHYSICS_SHAPE_EDGE,
                         PHYSICS_SHAPE_POLYGON, PHYSICS_SHAPE_CHAIN };
@@ -47,6 +48,10 @@ public:
     void SetChainShape(bool loop);
     bool AddPoint(float x, float y);
     bool CheckConvex();
+    // Whether the settings and the shape are what the library takes (see
+    // PhysicsLimits.h); a refusal is reported for the caller, with lengths
+    // in pixels of this scale.
+    bool WithinLibraryRange(const PhysicsCaller& caller, float scale) const;
     // Gives the library shape its points before a binding; false (with the
     // error shown) when the points make no valid shape.
     bool FinaliseShape(CInstance* instance);

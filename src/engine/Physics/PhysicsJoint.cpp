@@ -287,22 +287,24 @@ void CPhysicsJoint::ApplySpring() {
     float stiffness = 0, damping = 0;
     b2Body* a = joint->GetBodyA();
     b2Body* b = joint->GetBodyB();
+    if (frequency > 0 && kind == PJ_WELD) b2AngularStiffness(stiffness, damping, frequency, dampingRatio, a, b);
+    else if (frequency > 0) b2LinearStiffness(stiffness, damping, frequency, dampingRatio, a, b);
+    // A spring past single precision (a frequency too high for the bodies'
+    // masses) would turn the solver's numbers into NaN: no spring then.
+    if (!std::isfinite(stiffness) || !std::isfinite(damping)) stiffness = damping = 0;
     switch (kind) {
     case PJ_DISTANCE: {
         auto* d = static_cast<b2DistanceJoint*>(joint);
-        if (frequency > 0) b2LinearStiffness(stiffness, damping, frequency, dampingRatio, a, b);
         d->SetStiffness(stiffness);
         d->SetDamping(damping);
         SetDistanceLimits(d, stiffness > 0);
         break;
     }
     case PJ_WHEEL:
-        if (frequency > 0) b2LinearStiffness(stiffness, damping, frequency, dampingRatio, a, b);
         static_cast<b2WheelJoint*>(joint)->SetStiffness(stiffness);
         static_cast<b2WheelJoint*>(joint)->SetDamping(damping);
         break;
     case PJ_WELD:
-        if (frequency > 0) b2AngularStiffness(stiffness, damping, frequency, dampingRatio, a, b);
         static_cast<b2WeldJoint*>(joint)->SetStiffness(stiffness);
         static_cast<b2WeldJoint*>(joint)->SetDamping(damping);
         break;

@@ -15,6 +15,7 @@
 #include "Graphics/Graphics_Draw.h"
 #include "Object/Instance_Class.h"
 #include "Physics/PhysicsJoint.h"
+#include "Physics/PhysicsLimits.h"
 #include "Physics/PhysicsWorld_Class.h"
 #include "Room/Room_Main.h"
 
@@ -140,6 +141,20 @@ void CPhysicsObject::SetFixtureDensity(int32_t id, float value) {
 }
 void CPhysicsObject::SetFixtureRestitution(int32_t id, float value) {
     if (b2Fixture* f = Fixture(id)) f->SetRestitution(value);
+}
+
+bool CPhysicsObject::MassAcceptableWithDensity(int32_t id, float density) {
+    if (body->GetType() != b2_dynamicBody) return true;
+    PhysicsMassSum mass;
+    mass.AddBody(*body, Fixture(id), density);
+    return mass.Acceptable();
+}
+
+bool CPhysicsObject::MassAcceptableWithout(int32_t id) {
+    if (body->GetType() != b2_dynamicBody) return true;
+    PhysicsMassSum mass;
+    mass.AddBody(*body, nullptr, 0, Fixture(id));
+    return mass.Acceptable();
 }
 
 bool CPhysicsObject::RemoveFixture(int32_t id) {
@@ -303,9 +318,19 @@ void PhysicsObject_SetVariable(CInstance* inst, const char* variable, double val
     if (!object || !object->body) return;
     b2Body* b = object->body;
     const float s = Physics_RunningScale();
-    const float v = static_cast<float>(value);
+    const float v = Physics_Narrow(value);
     const float g = static_cast<float>(Room_GameSpeed(0));
     const std::string name = variable;
+    // What the write hands the library, checked before it goes there.
+    float library = v;
+    PhysicsValueKind kind = PHYSICS_NUMBER;
+    if (name == "position_x" || name == "position_y" || name == "linear_velocity_x" || name == "linear_velocity_y")
+        library = v * s;
+    else if (name == "speed_x" || name == "speed_y") library = v * s * g;
+    else if (name == "rotation" || name == "angular_velocity") library = v * kPhysicsRadians;
+    else if (name == "linear_damping" || name == "angular_damping") kind = PHYSICS_NON_NEGATIVE;
+    else library = 0;  // the flags take any number
+    if (!Physics_Check({("phy_" + name).c_str()}, "value", kind, value, library)) return;
     if (name == "rotation") object->SetRotation(v);
     else if (name == "position_x") object->SetPosition(v * s, b->GetPosition().y);
     else if (name == "position_y") object->SetPosition(b->GetPosition().x, v * s);

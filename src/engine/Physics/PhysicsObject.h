@@ -23,6 +23,7 @@ public:
     int32_t categorySlot;
     int32_t nextFixtureId = 0;
     std::map<int32_t, b2Fixture*> fixtures;  // body fixture id -> library fixture
+    bool keptFinite = false;                 // once put back from past the finite numbers (said once)
 
     CPhysicsObject(CPhysicsWorldClass* owner, b2Body* body, int32_t slot, float offsetX, float offsetY);
 
@@ -45,6 +46,10 @@ public:
     void SetFixtureDensity(int32_t id, float value);
     void SetFixtureRestitution(int32_t id, float value);
     bool RemoveFixture(int32_t id);
+    // Whether the library keeps a mass it can hold for the body when the
+    // fixture takes this density, or when it goes (see PhysicsLimits.h).
+    bool MassAcceptableWithDensity(int32_t id, float density);
+    bool MassAcceptableWithout(int32_t id);
     void DrawDebug(float inverseScale);
     // Destroys the body with its joints in its world.
     void Destroy();

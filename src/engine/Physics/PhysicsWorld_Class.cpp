@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Code/Console.h"
 #include "Code/ErrorReport.h"
 #include "Core/ProfileSections.h"
 #include "Object/Event.h"
@@ -138,6 +139,7 @@ void CPhysicsWorldClass::Update(int32_t gameSpeed, bool anyPaths) {
     StorePreviousPositions();
     for (float dt : PhysicsWorld_StepLengths(updateSpeed, gameSpeed)) {
         world->Step(dt, iterations, iterations);
+        KeepBodiesFinite();
         filtersTouched = false;
         particleSystem->Step(world, dt);
     }
@@ -153,8 +155,9 @@ void CPhysicsWorldClass::MoveNonDynamicBodies() {
         if (inst->path_index < 0) continue;
         if (inst->StepPath()) Event_Perform(inst, inst, EVENT_OTHER, OTHER_END_OF_PATH);
         CPhysicsObject* object = inst->physics_body;
-        if (object && object->body && object->body->GetType() != b2_dynamicBody)
-            object->SetPosition(inst->x * PixelToMetreScale, inst->y * PixelToMetreScale);
+        const b2Vec2 place(inst->x * PixelToMetreScale, inst->y * PixelToMetreScale);
+        if (object && object->body && object->body->GetType() != b2_dynamicBody && place.IsValid())
+            object->SetPosition(place.x, place.y);
     }
 }
 
@@ -164,6 +167,42 @@ void CPhysicsWorldClass::StorePreviousPositions() {
         if (!object) continue;
         object->previousX = b->GetPosition().x;
         object->previousY = b->GetPosition().y;
+    }
+}
+
+namespace {
+
+bool FiniteBody(const b2Body* b) {
+    const b2Vec2 p = b->GetPosition(), v = b->GetLinearVelocity();
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(b->GetAngle()) && std::isfinite(v.x) &&
+           std::isfinite(v.y) && std::isfinite(b->GetAngularVelocity());
+}
+
+}  // namespace
+
+// What goes to the library is checked, but its arithmetic can still
+// overflow (a force or a gravity too large for a body's mass). A body it
+// took past the finite numbers goes back to where it stood before this
+// game step, at rest, before the NaN spreads to everything it touches.
+void CPhysicsWorldClass::KeepBodiesFinite() {
+    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {
+        if (FiniteBody(b)) continue;
+        CInstance* inst = InstanceOf(b);
+        CPhysicsObject* object = ObjectOf(inst);
+        b2Vec2 back(0, 0);
+        if (object && std::isfinite(object->previousX) && std::isfinite(object->previousY))
+            back.Set(object->previousX, object->previousY);
+        const float angle = inst ? -inst->image_angle * kPhysicsRadians : 0;
+        b->SetAwake(false);  // no speed, no force
+        b->SetAwake(true);
+        b->SetTransform(back, std::isfinite(angle) ? angle : 0);
+        if (object && !object->keptFinite) {
+            object->keptFinite = true;
+            const char* name = inst ? Object_GetName(inst->object_index) : nullptr;
+            g_OutputConsole.Output("physics: the body of %s (instance %d) went past the finite numbers; it is put back "
+                                   "where it stood\n",
+                                   name ? name : "", inst->id);
+        }
     }
 }
 
@@ -348,8 +387,7 @@ bool CPhysicsWorldClass::GetCollisionNormal(const CInstance* inst, int32_t n, fl
 // ---- Bodies -------------------------------------------------------------------------------
 
 int32_t CPhysicsWorldClass::CreateFixtureBody(CPhysicsFixtureClass* fixture, CInstance* inst, float offsetX,
-                                              float offsetY) {
-    if (!fixture->FinaliseShape(inst)) return -1;
+                                              float offsetY, const PhysicsCaller& caller) {
     if (!fixture->definition.shape) {
         char message[1024];
         const char* name = Object_GetName(inst->object_index);
@@ -357,20 +395,24 @@ int32_t CPhysicsWorldClass::CreateFixtureBody(CPhysicsFixtureClass* fixture, CIn
         Error_Show(message, true);
         return -1;
     }
-    const int32_t slot = GetCollisionCategory(inst->object_index);
-    fixture->categoryBits = slot >= 0 ? slots[slot].category : 0;
-    fixture->maskBits = slot >= 0 ? slots[slot].mask : 0;
-    b2FixtureDef def = fixture->definition;
-    def.userData.pointer = PhysicsFilter_Pack(fixture->categoryBits, fixture->maskBits);
+    if (!fixture->WithinLibraryRange(caller, PixelToMetreScale) || !fixture->FinaliseShape(inst)) return -1;
 
-    if (CPhysicsObject* object = inst->physics_body) {
-        return object->AddFixture(object->body->CreateFixture(&def));
-    }
-
+    CPhysicsObject* existing = inst->physics_body;
     b2BodyDef bd;
-    if (def.density > 0) bd.type = b2_dynamicBody;
+    if (fixture->definition.density > 0) bd.type = b2_dynamicBody;
     else if (fixture->kinematic) bd.type = b2_kinematicBody;
     else bd.type = b2_staticBody;
+    const bool dynamic = existing ? existing->body->GetType() == b2_dynamicBody : bd.type == b2_dynamicBody;
+    if (dynamic) {
+        PhysicsMassSum mass;
+        if (existing) mass.AddBody(*existing->body);
+        mass.Add(*fixture->definition.shape, fixture->definition.density);
+        if (!mass.Acceptable()) {
+            Physics_Refuse(caller, "a fixture of density %g and this size gives a mass the physics library cannot hold",
+                           fixture->definition.density);
+            return -1;
+        }
+    }
     const float a = -inst->image_angle * kPhysicsPi / 180.0f;
     float rx = offsetX, ry = offsetY;
     if (offsetX != 0 || offsetY != 0) {
@@ -378,7 +420,20 @@ int32_t CPhysicsWorldClass::CreateFixtureBody(CPhysicsFixtureClass* fixture, CIn
         rx = offsetX * c - offsetY * s;
         ry = offsetX * s + offsetY * c;
     }
-    bd.position.Set((inst->x - rx) * PixelToMetreScale, (inst->y - ry) * PixelToMetreScale);
+    const b2Vec2 place((inst->x - rx) * PixelToMetreScale, (inst->y - ry) * PixelToMetreScale);
+    if (!existing && (!Physics_Check(caller, "image_angle", PHYSICS_NUMBER, inst->image_angle, a) ||
+                      !Physics_CheckPoint(caller, "place", PHYSICS_NUMBER, inst->x, inst->y, place)))
+        return -1;
+
+    const int32_t slot = GetCollisionCategory(inst->object_index);
+    fixture->categoryBits = slot >= 0 ? slots[slot].category : 0;
+    fixture->maskBits = slot >= 0 ? slots[slot].mask : 0;
+    b2FixtureDef def = fixture->definition;
+    def.userData.pointer = PhysicsFilter_Pack(fixture->categoryBits, fixture->maskBits);
+
+    if (existing) return existing->AddFixture(existing->body->CreateFixture(&def));
+
+    bd.position = place;
     bd.angle = a;
     bd.linearDamping = fixture->linearDamping;
     bd.angularDamping = fixture->angularDamping;

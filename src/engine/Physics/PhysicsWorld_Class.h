@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Physics/PhysicsContactStack.h"
+#include "Physics/PhysicsLimits.h"
 
 class b2Body;
 class b2Contact;
@@ -94,7 +95,10 @@ public:
     void DrawParticlesExt(uint32_t typeMask, int32_t key, int32_t sprite, int32_t subimage, float xscale,
                           float yscale, float angle, uint32_t colour, float alpha);
 
-    int32_t CreateFixtureBody(CPhysicsFixtureClass* fixture, CInstance* inst, float offsetX, float offsetY);
+    // -1, with the refusal reported for the caller, when the definition or
+    // the instance's place holds what the library cannot take.
+    int32_t CreateFixtureBody(CPhysicsFixtureClass* fixture, CInstance* inst, float offsetX, float offsetY,
+                              const PhysicsCaller& caller = {"physics_fixture_bind"});
     bool TestOverlap(CInstance* inst, CInstance* other, float x, float y, float angle);
 
     void DestroyAllJoints();
@@ -179,6 +183,7 @@ private:
     void MoveNonDynamicBodies();
     void StorePreviousPositions();
     void CopyBodiesToInstances();
+    void KeepBodiesFinite();
     void DetachRoomBodies();
     bool TakesPart(const CInstance* inst) const;
     int32_t FindCategoryOwner(int32_t objectIndex, int32_t partnerCount) const;

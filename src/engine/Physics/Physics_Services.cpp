@@ -2,8 +2,11 @@
 // module, answered here and installed at start-up.
 #include <box2d/b2_world.h>
 
+#include <string>
+
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Services.h"
+#include "Object/Object_Main.h"
 #include "Physics/PhysicsFixture_Class.h"
 #include "Physics/PhysicsObject.h"
 #include "Physics/PhysicsWorld_Class.h"
@@ -39,7 +42,11 @@ void CreateBody(void* w, CInstance* inst, const PhysicsFixtureDef& d, float offs
     f->definition.friction = d.friction;
     f->awake = d.awake;
     if (d.kinematic) f->kinematic = true;
-    world->CreateFixtureBody(f, inst, offsetX, offsetY);
+    // What the game data holds is refused on the console: the instance goes
+    // on without a body.
+    const char* name = Object_GetName(inst->object_index);
+    const std::string caller = std::string("object ") + (name ? name : "") + "'s physics";
+    world->CreateFixtureBody(f, inst, offsetX, offsetY, {caller.c_str(), true});
     PhysicsFixture_Delete(f->id);
 }
 
@@ -53,6 +60,9 @@ void DestroyBody(void*, CInstance* inst) {
 }
 
 CPhysicsWorldClass* CreateWorld(float scale, int32_t speed, float gx, float gy) {
+    // Pixels and metres pass through the scale both ways: a room whose data
+    // holds no usable one goes without a world.
+    if (!Physics_Check({"room physics", true}, "pixels-to-metres scale", PHYSICS_SIZE, scale, scale)) return nullptr;
     auto* world = new CPhysicsWorldClass(scale, speed);
     world->SetGravity(gx, gy);
     return world;

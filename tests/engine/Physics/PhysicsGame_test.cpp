@@ -8,9 +8,8 @@
 #include "Object/Instance_Class.h"
 #include "Physics/PhysicsWorld_Class.h"
 #include "Room/Room_Main.h"
+#include "engine/Physics/PhysicsDropGame.h"
 #include "engine/Runner/RunnerTestGame.h"
-#include "kdat/Kdat.h"
-#include "support/BuildPaths.h"
 #include "support/TempSandbox.h"
 
 using namespace runnertest;
@@ -40,31 +39,16 @@ void CrateMeetsFloor(CInstance*, CInstance*) {
     if (!s_seen.collisions++) s_seen.firstCollision = s_seen.steps;
 }
 
-const CompiledGameLink* GameLink() {
-    static const CompiledScriptEntry table[] = {
-        {"ksl_Object_Crate_Step_0", reinterpret_cast<CompiledFunction>(&CrateStep)},
-        {"ksl_Object_Crate_Collision_0", reinterpret_cast<CompiledFunction>(&CrateMeetsFloor)},
-    };
-    static CompiledGameLink link{};
-    link.scripts = table;
-    link.compiledFunctionCount = 2;
-    return &link;
-}
-
 TEST(PhysicsGame, ADroppedCrateComesToRestOnTheFloor) {
     TempSandbox sandbox;
-    kdat::BuildOptions options;
-    options.sourceDir = FixturesDir() + "/games/physicsdrop";
-    options.searchDirs = {FixturesDir() + "/games/skeletonhits"};  // the 4 x 4 block sprite
-    options.output = sandbox.program + "game.kdat";
-    std::string error;
-    ASSERT_TRUE(kdat::Build(options, &error)) << error;
+    const std::string game = sandbox.program + "game.kdat";
+    ASSERT_EQ(physicsdrop::Build(game), "");
 
     s_seen = SeenRun{};
     RunnerTestState state;
-    CompiledGameLink_SetBuild(GameLink());
+    CompiledGameLink_SetBuild(physicsdrop::Link(CrateStep, CrateMeetsFloor));
     // Frames run back to back: the world steps by the room speed, not the clock.
-    EXPECT_EQ(RunMain({"-game", options.output, "-manualvsync"}), 0);
+    EXPECT_EQ(RunMain({"-game", game, "-manualvsync"}), 0);
 
     EXPECT_EQ(s_seen.steps, kSteps);
     EXPECT_TRUE(s_seen.roomHasWorld);

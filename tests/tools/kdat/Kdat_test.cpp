@@ -209,6 +209,36 @@ TEST_F(KdatSourceErrors, NameTheFileAndThePlace) {
     }
 }
 
+// Physics records holding what the physics library would stop the game on
+// at the room's start (its assertions) or turn into NaN: each is refused,
+// naming the file and the field.
+TEST_F(KdatSourceErrors, PhysicsRecordsTheLibraryCannotTakeAreRefused) {
+    struct Case {
+        const char* physics;  // members of an object's physics record, or of a room's
+        bool room;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {R"("linearDamping": -1)", false, "objects/o.json:physics.linearDamping must be 0 or more (it is -1)"},
+        {R"("angularDamping": -0.5)", false, "physics.angularDamping must be 0 or more (it is -0.5)"},
+        {R"("density": -1)", false, "physics.density must be 0 or more"},
+        {R"("friction": -2)", false, "physics.friction must be 0 or more"},
+        {R"("restitution": 1e39)", false, "physics.restitution must be a finite number (it is 1e+39)"},
+        {R"("shape": 2, "points": [[0, 0], [1e39, 0], [0, 4]])", false, "physics.points[1][0] must be a finite number"},
+        {R"("shape": 0, "points": [[0, 0], [0, 0]])", false, "physics.points[1][0] (the circle's radius) must be above 0"},
+        {R"("enabled": true, "pixelsToMetres": 0)", true, "rooms/r.json:physics.pixelsToMetres must be above 0"},
+        {R"("enabled": true, "gravityY": -1e39)", true, "physics.gravityY must be a finite number"},
+    };
+    mkdir((dir + "/objects").c_str(), 0755);
+    Write("game.json", R"({"objects": ["o"], "rooms": ["r"]})");
+    for (const Case& c : cases) {
+        Write("objects/o.json", std::string(R"({"physics": {)") + (c.room ? "" : c.physics) + "}}");
+        Write("rooms/r.json", std::string(R"({"physics": {)") + (c.room ? c.physics : "") + "}}");
+        std::string error = BuildError();
+        EXPECT_NE(error.find(c.expect), std::string::npos) << c.physics << "\n  gave: " << error;
+    }
+}
+
 // Areas of the game keep their own manifest fragments; units that no
 // manifest lists are numbered on after the listed ones, in the order the
 // game data names them.
