@@ -11,15 +11,30 @@ namespace {
 
 constexpr int kChatLines = 16;
 constexpr double kChatShownMs = 10000;
+constexpr size_t kChatLineChars = 100;   // as long as a typed line may be
+
+// A line as the log keeps it, whoever wrote it (a peer's chat among them):
+// at most as long as a typed line, every "#" shown as a plain "#" ("\#")
+// and any control character, a line break among them, as a space, so that
+// no text breaks the overlay's lines or runs past them.
+std::string ChatLine(const std::string& text) {
+    std::string line;
+    size_t chars = 0;
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80 && chars++ == kChatLineChars) break;
+        if (c == '#') line += "\\#";
+        else if (byte < 0x20 || byte == 0x7F) line += ' ';
+        else line += c;
+    }
+    return line;
+}
 
 }  // namespace
 
-// The first "#" of the text is shown as a plain "#" ("\#"); any later one
-// still breaks the line, as in every display text.
 double addToChatLog(CInstance* self, CInstance* other, const Value& text, const Value& sender) {
     ScriptTraceScope trace("ksl_Script_addToChatLog");
-    std::string message = text.IsString() ? text.Text() : Call(kslFunc_string, self, other, text).Text();
-    if (const size_t hash = message.find('#'); hash != std::string::npos) message.insert(hash, "\\");
+    const std::string message = ChatLine(text.IsString() ? text.Text() : Call(kslFunc_string, self, other, text).Text());
     for (With w(self, other, obj::System); w.Next();) {
         double colour = kWhite;
         if (!sender.IsUndefined() && Ge(sender.Real(), 0)) colour = getPlayerColor(self, other, sender.Real() + 1);

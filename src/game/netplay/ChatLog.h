@@ -6,7 +6,7 @@
 namespace ksl {
 
 // Adds a line to the chat log, with the sender's player index (from 0)
-// when given; 1.
+// when given, cut to 100 characters and kept to one line; 1.
 double addToChatLog(CInstance* self, CInstance* other, const Value& text, const Value& sender);
 
 }  // namespace ksl

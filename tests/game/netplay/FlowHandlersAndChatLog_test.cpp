@@ -270,6 +270,12 @@ TEST(FlowHandlers, StartAndEnd) {
     });
 }
 
+std::string Times(const std::string& text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+}
+
 TEST(ChatLog, KeepsSixteenLinesInTheirColours) {
     InGame("", [](CInstance* self) {
         const double before = Get(self, kslVar_current_time).Real();
@@ -288,10 +294,21 @@ TEST(ChatLog, KeepsSixteenLinesInTheirColours) {
             double colour;
         } const cases[] = {
             {"a # b", Value(), "a \\# b", 16777215},
-            {"#1 and #2", Value(-1), "\\#1 and #2", 16777215},
+            {"#1 and #2", Value(-1), "\\#1 and \\#2", 16777215},
+            {"one\rline\nonly\x7f", Value(), "one line only ", 16777215},
             {"from player 1", Value(0), "from player 1", getPlayerColor(self, self, 1)},
             {"from player 2", Value(1), "from player 2", getPlayerColor(self, self, 2)},
         };
+        // A peer's text is cut to a typed line's 100 characters, however
+        // many bytes each takes; its "#" all stay plain.
+        const std::string e = "\xc3\xa9";   // one character, two bytes
+        const std::string cuts[][2] = {{Times("x", 99) + e + "tail", Times("x", 99) + e},
+                                       {Times(e, 300), Times(e, 100)},
+                                       {Times("#", 101), Times("\\#", 100)}};
+        for (const auto& [text, stored] : cuts) {
+            addToChatLog(self, self, Value(text.c_str()), Value(1));
+            EXPECT_EQ(ChatLines().front(), stored);
+        }
         for (const Case& c : cases) {
             SCOPED_TRACE(c.text);
             addToChatLog(self, self, c.text, c.sender);
