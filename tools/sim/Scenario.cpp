@@ -153,7 +153,8 @@ SimVarRef Scenario_ParseVar(const std::string& text, const std::string& where) {
 Scenario Scenario_Parse(const std::string& name, const std::string& text) {
     kdat::JsonDoc doc(name, text);
     Node root = doc.Root();
-    root.AllowOnly({"comment", "game", "room", "startMatch", "frames", "long", "randomSeed", "system", "instances", "input", "expect", "recordings"});
+    root.AllowOnly({"comment", "game", "room", "startMatch", "frames", "long", "randomSeed", "system", "instances", "input",
+                    "expect", "recordings", "arguments"});
     if (root.Has("comment")) root.Get("comment").AsString();
     Scenario s;
     if (root.Has("game")) {
@@ -216,6 +217,8 @@ Scenario Scenario_Parse(const std::string& name, const std::string& text) {
     Node expect = root.Get("expect");
     for (size_t i = 0; !expect.IsNull() && i < expect.Size(); ++i)
         s.expect.push_back(ReadExpect(expect.At(i), s.frames));
+    Node arguments = root.Get("arguments");
+    for (size_t i = 0; !arguments.IsNull() && i < arguments.Size(); ++i) s.arguments.push_back(arguments.At(i).AsString());
     Node recordings = root.Get("recordings");
     const size_t slash = name.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);

@@ -37,6 +37,10 @@
 // nothing). A recording made in a live run and played in another gives
 // that run's steps again.
 //
+// "arguments" lists words the game's command line gets after the runner's
+// own, as a player would start it: ["-host", "0"] hosts on a port the
+// system picks, straight from the logos to the multiplayer menu's lobby.
+//
 // "randomSeed", when given, is the seed the engine's generator starts the
 // scenario from (it is seeded as the start-up room is set up, before the
 // System's variables and the match), so that one scenario can play another
@@ -163,6 +167,7 @@ struct Scenario {
     std::vector<SimInput> input;  // by ascending step
     std::vector<SimExpect> expect;
     std::vector<std::string> recordings;  // player n's input recording (its file's bytes) at n - 1
+    std::vector<std::string> arguments;   // the game's command line after the runner's own
 };
 
 // Reads a scenario; throws kdat::Error with a message that names the field.

@@ -464,6 +464,7 @@ int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* er
         args.push_back("-game");
         args.push_back(folder + "/" + scenario.game);
     }
+    args.insert(args.end(), scenario.arguments.begin(), scenario.arguments.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

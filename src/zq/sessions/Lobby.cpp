@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Buffer/IBuffer.h"
 #include "zq/core/BuffersChecksumsAndDebugLog.h"
+#include "zq/core/InputStates.h"
 #include "zq/core/LibraryStartUp.h"
 #include "zq/core/PlayerQueries.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
@@ -42,6 +44,37 @@ Value WriteBufferPacket(CInstance* self, CInstance* other, double buffer, double
     return out;
 }
 
+// The players' reset as leaving a lobby makes it, with what the local
+// players hold carried over to their new records: a key still held is no
+// new press on the next step (a press is one press however long it is
+// held).
+void ResetPlayersKeepingHeldInput(CInstance* self, CInstance* other) {
+    constexpr int kInputFields[] = {kPlayerPolledPrevious, kPlayerPolled, kPlayerPrevious, kPlayerCurrent};
+    const Value list = Global(kslVar_g_zq_player_async);
+    // Per slot, copies of its input states (an empty row for no player).
+    std::vector<std::vector<Value>> held;
+    for (double slot = 0, n = Call(kslFunc_ds_list_size, self, other, list).Real(); slot < n; ++slot) {
+        held.emplace_back();
+        const Value player = zq_list_record(list.Real(), slot);
+        if (player.IsUndefined()) continue;
+        for (int field : kInputFields) {
+            Value copy = zq_state_create(self, other);
+            const Value state = zq_field(player, field);
+            if (!state.IsUndefined()) zq_state_setTo(self, other, copy, state, false);
+            held.back().push_back(copy);
+        }
+    }
+    zq_player_reset(self, other);
+    for (size_t slot = 0; slot < held.size(); ++slot) {
+        const Value player = zq_list_record(list.Real(), double(slot));
+        for (size_t i = 0; i < held[slot].size(); ++i) {
+            const Value state = player.IsUndefined() ? Value() : zq_field(player, kInputFields[i]);
+            if (!state.IsUndefined()) zq_state_setTo(self, other, state, held[slot][i], false);
+            zq_state_destroy(self, other, held[slot][i]);
+        }
+    }
+}
+
 }  // namespace
 
 void zq_lobby_open(CInstance* self, CInstance* other) {
@@ -63,7 +96,7 @@ void zq_lobby_close(CInstance* self, CInstance* other) {
             zq_hub_refresh_entries(self, other);
         }
         zq_net_reset(self, other);
-        zq_player_reset(self, other);
+        ResetPlayersKeepingHeldInput(self, other);
     }
     if (IsGlobal(kslVar_g_zq_has_steam)) {
         zq_steam_SteamLobby_leave(self, other);

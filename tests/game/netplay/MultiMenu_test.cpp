@@ -15,6 +15,7 @@
 #include "zq/sessions/HostingJoiningStartingAndResetting.h"
 #include "zq/transport/PeerFixture.h"
 #include "zq/transport/hub/HubEntries.h"
+#include "support/BuildPaths.h"
 
 namespace multi_menu_test {
 
@@ -151,6 +152,66 @@ TEST(MultiMenu, AnErrorDuringMatchmakingIsNotShown) {
         Draw(host);
         EXPECT_EQ(Real(host, kslVar_menu_func), scr::mdef_error);
     });
+}
+
+// The multiplayer menu's state after a step.
+struct MenuSeen {
+    int room = -1;
+    bool matchmaking = false, lobby = false;
+    double items = 0;
+};
+
+MenuSeen SeeMenu() {
+    MenuSeen seen;
+    seen.room = Int(Real(System(), kslVar_room));
+    seen.lobby = IsGlobal(kslVar_g_zq_lobby_isActive);
+    if (CInstance* host = First(obj::MultiMenu)) {
+        seen.matchmaking = Is(host, kslVar_mtmk_active);
+        seen.items = Real(host, kslVar_menu_items);
+    }
+    return seen;
+}
+
+// From the title (the steps of title-online-versus.json) to "Matchmaker",
+// with a hub of the test's own that welcomes the game and lists nothing:
+// matchmaking hosts a public game and shows "Searching for players". Back
+// held for 2 or for 10 steps stops it and lands on the multiplayer menu's
+// main page, however long it is held.
+TEST(MultiMenu, BackHeldOnTheSearchingPageGoesBackOnePage) {
+    for (int held : {2, 10}) {
+        SCOPED_TRACE(held);
+        sim::Scenario scenario = sim::Scenario_Load(FixturesDir() + "/sim/title-online-versus.json");
+        const sim::Scenario more = sim::Scenario_Parse(
+            "more", "{\"frames\": 1, \"input\": [{\"step\": 110, \"player1\": [0,0,0,0,1,0,0,0]}, {\"step\": 111}, "
+                    "{\"step\": 200, \"player1\": [0,0,0,0,0,0,1,0]}, {\"step\": " + std::to_string(200 + held) + "}]}");
+        scenario.input.insert(scenario.input.end(), more.input.begin(), more.input.end());
+        scenario.expect.clear();
+        scenario.frames = 260;
+        zqtest::FakePeer hub;
+        bool welcomed = false, listed = false;
+        std::vector<MenuSeen> seen;
+        gametest::Run run = RunGame(
+            scenario,
+            [&] {
+                SetGlobal(kslVar_g_zq_hub_url, "127.0.0.1");
+                SetGlobal(kslVar_g_zq_hub_port, hub.port);
+            },
+            [&](const sim::SimStep&) {
+                hub.Pump();
+                if (!welcomed && hub.Got(240)) hub.Send(zqtest::Msg(180).s32(77)), welcomed = true;
+                if (!listed && hub.Got(185)) hub.Send(zqtest::Msg(186)), listed = true;
+                seen.push_back(SeeMenu());
+            });
+        ASSERT_EQ(run.code, 0) << run.error;
+        ASSERT_EQ(seen.size(), 260u);
+        EXPECT_TRUE(seen[199].matchmaking && seen[199].lobby) << "hosted while searching";
+        for (size_t step = 201; step < seen.size(); ++step) {
+            EXPECT_EQ(seen[step].room, rm::rMultiMenu) << step;
+            EXPECT_FALSE(seen[step].matchmaking) << step;
+            EXPECT_FALSE(seen[step].lobby) << step;
+            EXPECT_EQ(seen[step].items, 4) << step << ": the main page's four items";
+        }
+    }
 }
 
 }  // namespace multi_menu_test
