@@ -70,7 +70,9 @@ int32_t SwordOver(double body) {
     return -1;
 }
 
-// A tournament's player, the arcade ladder's opponent, or the player.
+// A tournament's player, the arcade ladder's opponent, the challenge's
+// opponent, or the player. The challenge gives its opponent a colour of its
+// own (silver, then a new hue per death), which the body keeps.
 double BodyColour(CInstance* self, CInstance* other) {
     double player = Int(RealOf(Real(self, kslVar_mother), kslVar_playerIndex));
     if (Exists(self, other, obj::Tournament)) {
@@ -78,6 +80,9 @@ double BodyColour(CInstance* self, CInstance* other) {
     }
     if (Exists(self, other, obj::ArcadeMode) && brainExistsForPlayerIndex(self, other, player)) {
         return getPlayerColor(self, other, kMaskArcadeOpponent);
+    }
+    if (Exists(self, other, obj::ChallengeMode) && !Eq(player, RealOf(obj::ChallengeMode, kslVar_playerIndex))) {
+        return RealOf(obj::ChallengeMode, kslVar_opponentColor);
     }
     return getPlayerColor(self, other, player);
 }
