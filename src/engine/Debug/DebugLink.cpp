@@ -1,5 +1,6 @@
 #include "Debug/DebugLink.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/FileSystem.h"
 #include "Base/LoadSave.h"
 #include "Buffer/IBuffer.h"
 #include "Code/Console.h"
@@ -38,8 +40,22 @@ namespace {
 
 constexpr uint32_t kOutputCapacity = 32768;
 constexpr int32_t kMaxFrameEvents = 4096;
-// After a refused login no debugger connection is taken for this long.
+// A connection that has not logged in by then is closed: one that sends
+// nothing cannot hold the link.
+constexpr int64_t kLoginWindowMicros = 5000000;
+// A wrong token is told only after this, so that each guess costs a
+// connection this long; the other connections are served meanwhile.
 constexpr int64_t kRefusalMicros = 1000000;
+// Connections awaiting their login at once; a newer one takes the place
+// of the oldest that has sent nothing.
+constexpr size_t kMaxWaiting = 8;
+
+// A connection greeted and not logged in yet.
+struct WaitingConnection {
+    vxSocket* socket;
+    int64_t closeAt;
+    bool refused;  // sent a wrong token: told so at closeAt
+};
 
 struct FrameEvent {
     uint32_t kind;
@@ -52,7 +68,7 @@ struct DebugLinkState {
     bool quitRequested = false;
     uint32_t token = 0;
     std::string tokenPath;
-    int64_t refusedUntil = 0;
+    std::vector<WaitingConnection> waiting;
     int32_t selectedInstance = -1;
     std::string pendingMessage;
     bool hasPendingMessage = false;
@@ -76,8 +92,23 @@ void CaptureSink(const char* text) {
     if (s_previousSink) s_previousSink(text);
 }
 
+// Closes the waiting connections whose time is up.
+void CloseLateLogins() {
+    const int64_t now = Now();
+    const auto late = std::stable_partition(L.waiting.begin(), L.waiting.end(),
+                                            [&](const WaitingConnection& w) { return now < w.closeAt; });
+    const std::vector<WaitingConnection> closing(late, L.waiting.end());
+    L.waiting.erase(late, L.waiting.end());
+    for (const WaitingConnection& w : closing) {
+        if (!w.refused) g_DebugConsole.Output("Debugger connection closed: no login within 5 seconds\n");
+        L.server->Dismiss(w.socket);
+    }
+}
+
 void PollServer() {
-    if (L.server) L.server->Poll();
+    if (!L.server) return;
+    L.server->Poll();
+    if (L.server) CloseLateLogins();
 }
 
 // The instance under the mouse, picked on the press only.
@@ -100,15 +131,40 @@ void PickInstanceUnderMouse() {
 
 // ---- The server's calls ------------------------------------------------------------------
 
-bool Admit() { return Now() >= L.refusedUntil && L.connection == nullptr; }
+std::vector<WaitingConnection>::iterator Waiting(const vxSocket* connection) {
+    return std::find_if(L.waiting.begin(), L.waiting.end(),
+                        [&](const WaitingConnection& w) { return w.socket == connection; });
+}
 
-bool CheckLogin(const uint8_t* block, int n) {
+// One debugger at a time; a full waiting list makes room by closing its
+// oldest connection that has sent nothing.
+bool Admit() {
+    if (L.connection != nullptr) return false;
+    if (L.waiting.size() < kMaxWaiting) return true;
+    auto silent = std::find_if(L.waiting.begin(), L.waiting.end(), [](const WaitingConnection& w) { return !w.refused; });
+    if (silent == L.waiting.end()) return false;
+    vxSocket* socket = silent->socket;
+    L.waiting.erase(silent);
+    L.server->Dismiss(socket);
+    return true;
+}
+
+void OnAccept(vxSocket* connection) { L.waiting.push_back({connection, Now() + kLoginWindowMicros, false}); }
+
+NetworkLoginVerdict CheckLogin(vxSocket* connection, const uint8_t* block, int n) {
+    auto w = Waiting(connection);
+    if (w == L.waiting.end()) return NETWORK_LOGIN_REFUSE;
+    if (w->refused) return NETWORK_LOGIN_HOLD;  // one guess a connection
     uint32_t word = 0;
     if (n >= NETWORK_LOGIN_SIZE) std::memcpy(&word, block + 12, 4);
-    if (n >= NETWORK_LOGIN_SIZE && word == L.token) return true;
+    if (n >= NETWORK_LOGIN_SIZE && word == L.token) {
+        L.waiting.erase(w);
+        return NETWORK_LOGIN_ACCEPT;
+    }
     g_DebugConsole.Output("Debugger login refused: wrong token\n");
-    L.refusedUntil = Now() + kRefusalMicros;
-    return false;
+    w->refused = true;
+    w->closeAt = Now() + kRefusalMicros;
+    return NETWORK_LOGIN_HOLD;
 }
 
 void OnLogin(vxSocket* connection) {
@@ -117,6 +173,8 @@ void OnLogin(vxSocket* connection) {
 }
 
 void OnDisconnect(vxSocket* connection) {
+    auto w = Waiting(connection);
+    if (w != L.waiting.end()) L.waiting.erase(w);
     if (connection != L.connection) return;
     L.connection = nullptr;
     Debug_ClearBreakpoints();
@@ -157,12 +215,15 @@ bool Debug_StartServer(int port) {
     const std::string path = LoadSave_ResolveSavePath("debugger.token");
     char text[16];
     std::snprintf(text, sizeof text, "%u\n", token);
+    // On a first run the save area does not exist yet.
+    if (!path.empty()) File_CreateDirectoryOfPath(path);
     if (path.empty() || !Secret_WritePrivateFile(path.c_str(), text)) {
         g_OutputConsole.Output("Cannot write the debugger token: no debugger link\n");
         return false;
     }
     auto* server = new vxServer(false);
-    if (server->Start(0, port, 1, true) != 0) {
+    // The debugger and the connections awaiting their login.
+    if (server->Start(0, port, int(kMaxWaiting) + 1, true) != 0) {
         g_OutputConsole.Output("Cannot start the debug server on port %d\n", port);
         delete server;
         return false;
@@ -170,8 +231,9 @@ bool Debug_StartServer(int port) {
     L.server = server;
     L.token = token;
     L.tokenPath = path;
-    L.refusedUntil = 0;
+    L.waiting.clear();
     g_NetworkDebuggerHooks.admit = Admit;
+    g_NetworkDebuggerHooks.onAccept = OnAccept;
     g_NetworkDebuggerHooks.checkLogin = CheckLogin;
     g_NetworkDebuggerHooks.onLogin = OnLogin;
     g_NetworkDebuggerHooks.onDisconnect = OnDisconnect;
@@ -191,6 +253,7 @@ void Debug_StopServer() {
     if (L.server) vxServer_Destroy(L.server);
     L.server = nullptr;
     L.connection = nullptr;
+    L.waiting.clear();
     L.quitRequested = false;
     L.captureOutput = false;
     L.output.clear();
@@ -248,6 +311,7 @@ void Debug_UpdateFrame() {
         L.quitRequested = false;
         vxServer_Destroy(L.server);
         L.server = nullptr;
+        L.waiting.clear();
     }
 }
 

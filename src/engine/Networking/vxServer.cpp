@@ -124,6 +124,12 @@ void vxServer::Refuse(vxSocket* connection) {
     delete connection;
 }
 
+void vxServer::Dismiss(vxSocket* connection) {
+    if (!clients.Contains(connection) || connection == listening) return;
+    connection->Send(reinterpret_cast<const uint8_t*>(NETWORK_FAREWELL), NETWORK_FAREWELL_SIZE);
+    Drop(connection);
+}
+
 void vxServer::Drop(vxSocket* connection) {
     RemoveClient(connection);
     if (connection->debugger) vxSocket_Destroy(connection);
@@ -171,7 +177,10 @@ void vxServer::Accept() {
             return;
         }
     }
-    if (c->debugger) c->packetBuffer = new IBuffer(packetBufferSize, 1, 1);
+    if (c->debugger) {
+        c->packetBuffer = new IBuffer(packetBufferSize, 1, 1);
+        if (g_NetworkDebuggerHooks.onAccept) g_NetworkDebuggerHooks.onAccept(c);
+    }
     if (raw) {
         c->state = 2;
         Network_PostConnectEvent(id, slot, c->peerPort, c->peerIp, true);
@@ -239,10 +248,11 @@ void vxServer::PollUdp() {
 
 void vxServer::HandleClientData(vxSocket* socket, const uint8_t* data, int n) {
     if (socket->state == 1 && type == 0) {
-        const bool accepted = Network_IsLogin(data, size_t(n)) &&
-                              !(socket->debugger && g_NetworkDebuggerHooks.checkLogin &&
-                                !g_NetworkDebuggerHooks.checkLogin(data, n));
-        if (accepted) {
+        NetworkLoginVerdict verdict = Network_IsLogin(data, size_t(n)) ? NETWORK_LOGIN_ACCEPT : NETWORK_LOGIN_REFUSE;
+        if (verdict == NETWORK_LOGIN_ACCEPT && socket->debugger && g_NetworkDebuggerHooks.checkLogin)
+            verdict = g_NetworkDebuggerHooks.checkLogin(socket, data, n);
+        if (verdict == NETWORK_LOGIN_HOLD) return;
+        if (verdict == NETWORK_LOGIN_ACCEPT) {
             uint8_t reply[NETWORK_REPLY_SIZE];
             Network_WriteReply(reply);
             socket->Send(reply, NETWORK_REPLY_SIZE);

@@ -23,15 +23,24 @@ private:
     std::vector<vxSocket*> m_sockets;
 };
 
+// What becomes of a connection's well-formed login block.
+enum NetworkLoginVerdict {
+    NETWORK_LOGIN_ACCEPT,  // the reply goes out and the connection is logged in
+    NETWORK_LOGIN_REFUSE,  // the farewell goes out and the connection is closed
+    NETWORK_LOGIN_HOLD,    // nothing yet: the hook's owner closes it later
+};
+
 // What the remote debugger link does with its own server's connections;
 // unset entries do nothing.
 struct NetworkDebuggerHooks {
     // Whether a new connection may stay (unset: yes); one that may not is
     // sent the farewell and closed.
     bool (*admit)() = nullptr;
-    // Whether a login block (the 16 bytes the peer sent) is the debugger's
-    // (unset: every well-formed block is).
-    bool (*checkLogin)(const uint8_t* block, int n) = nullptr;
+    // A connection that stays, greeted and awaiting its login.
+    void (*onAccept)(vxSocket* connection) = nullptr;
+    // The verdict on a login block (the 16 bytes the peer sent); unset,
+    // every well-formed block is accepted.
+    NetworkLoginVerdict (*checkLogin)(vxSocket* connection, const uint8_t* block, int n) = nullptr;
     void (*onLogin)(vxSocket* connection) = nullptr;
     void (*onDisconnect)(vxSocket* connection) = nullptr;
     void (*onPacket)(vxSocket* connection, IBuffer* packetBuffer, const uint8_t* data, int n) = nullptr;
@@ -51,6 +60,9 @@ public:
     void Poll();
     void HandleClientData(vxSocket* socket, const uint8_t* data, int n);
     bool RemoveClient(vxSocket* socket);
+    // Sends the farewell to a connection of this server and lets it go,
+    // without an event.
+    void Dismiss(vxSocket* connection);
     void Shutdown();
 
     vxSocket* listening = nullptr;

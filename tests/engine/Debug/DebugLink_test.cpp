@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <thread>
 
 #include "Code/DebugHandles.h"
@@ -23,6 +24,7 @@
 #include "Support/DS_Registry.h"
 #include "Code/VM_Debugger.h"
 #include "Debug/DebugLink.h"
+#include "Base/FileSystem.h"
 #include "Buffer/Buffer_Manager.h"
 #include "Buffer/IBuffer.h"
 #include "Core/RunFlags.h"
@@ -136,32 +138,86 @@ protected:
     std::string game;
 };
 
-// The token file is the user's alone; the right token logs in, a wrong or
-// missing one gets the farewell, and for a second after it no debugger
-// connection is taken.
+// A client's login block with this token, sent after the greeting.
+bool SendLogin(DebugClient& client, uint32_t token) {
+    std::vector<uint8_t> greeting;
+    const uint32_t block[4] = {0x4B534C31u, 0x6E69676Cu, 16, token};
+    return client.ReadExactly(18, &greeting) && client.SendBytes(block, sizeof block);
+}
+
+// The farewell, once the server says it; false when it does not in time.
+bool Farewell(DebugClient& client, int timeoutMs) {
+    std::vector<uint8_t> bye;
+    return client.ReadExactly(6, &bye, timeoutMs) && std::string(bye.begin(), bye.end()) == "KS:BYE";
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The token file is the user's alone; the right token logs in. A wrong one
+// is told so only after a second, on its own connection: every other
+// connection's login is read meanwhile, and a good one logs in at once.
 TEST_F(DebugLinkTest, TheTokenDecidesTheLogin) {
     Run([] {
         struct stat st {};
         EXPECT_EQ(stat(Debug_TokenPath(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
-        {
-            DebugClient wrong;
-            ASSERT_TRUE(wrong.Connect(Debug_ServerPort()));
-            EXPECT_FALSE(wrong.Login(Token() + 1));
-        }
-        {
-            DebugClient soon;  // within the second: refused at once
-            ASSERT_TRUE(soon.Connect(Debug_ServerPort()));
-            std::vector<uint8_t> bye;
-            EXPECT_TRUE(soon.ReadExactly(6, &bye));
-            EXPECT_EQ(std::string(bye.begin(), bye.end()), "KS:BYE");
-        }
-        std::this_thread::sleep_for(1100ms);
+        DebugClient wrong, again;
+        ASSERT_TRUE(wrong.Connect(Debug_ServerPort()));
+        ASSERT_TRUE(SendLogin(wrong, Token() + 1));
+        const auto wrongSent = std::chrono::steady_clock::now();
+        ASSERT_TRUE(again.Connect(Debug_ServerPort()));
+        ASSERT_TRUE(SendLogin(again, Token() + 2));
+        const auto againSent = std::chrono::steady_clock::now();
         DebugClient right;
         EXPECT_TRUE(LoggedIn(right));
+        EXPECT_LT(SecondsSince(wrongSent), 0.8);
         for (int i = 0; i < 500 && !Debug_IsConnected(); ++i) std::this_thread::sleep_for(2ms);
         EXPECT_TRUE(Debug_IsConnected());
+        // Both wrong logins were read, each told after its own second.
+        EXPECT_TRUE(Farewell(wrong, 3000));
+        EXPECT_GE(SecondsSince(wrongSent), 0.9);
+        EXPECT_TRUE(Farewell(again, 3000));
+        EXPECT_GE(SecondsSince(againSent), 0.9);
     });
+}
+
+// Connections that send nothing cannot hold the link: the real debugger
+// logs in while they wait, however many there are, and each is closed 5
+// seconds after it came.
+TEST_F(DebugLinkTest, SilentConnectionsCannotHoldTheLink) {
+    Run([] {
+        std::vector<std::unique_ptr<DebugClient>> silent;
+        const auto first = std::chrono::steady_clock::now();
+        for (int i = 0; i < 12; ++i) {
+            silent.push_back(std::make_unique<DebugClient>());
+            ASSERT_TRUE(silent.back()->Connect(Debug_ServerPort()));
+        }
+        std::this_thread::sleep_for(500ms);
+        DebugClient right;
+        EXPECT_TRUE(LoggedIn(right));
+        EXPECT_LT(SecondsSince(first), 4.0);
+        // The newest of them was still waiting; it is told at its fifth second.
+        std::vector<uint8_t> greeting;
+        ASSERT_TRUE(silent.back()->ReadExactly(18, &greeting));
+        EXPECT_TRUE(Farewell(*silent.back(), 8000));
+        EXPECT_GE(SecondsSince(first), 4.9);
+        EXPECT_LT(SecondsSince(first), 8.0);
+        // The debugger is still served.
+        EXPECT_TRUE(Debug_IsConnected());
+        Read(right, 19, DebugPayload().S32(0));
+    });
+}
+
+// On a first run the save area does not exist yet: the token file makes it.
+TEST_F(DebugLinkTest, AFirstRunMakesTheSaveAreaForTheToken) {
+    File_RemoveDirectoryTree(sandbox.save);
+    Run([] {
+        DebugClient right;
+        EXPECT_TRUE(LoggedIn(right));
+    });
+    EXPECT_EQ(std::string(Debug_TokenPath()), sandbox.save + "debugger.token");
 }
 
 // Without the option nothing listens; with it the server is bound to
