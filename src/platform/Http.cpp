@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -56,9 +57,16 @@ const CurlLibrary& Curl() {
     return library;
 }
 
-constexpr int kMaxWorkers = 8;
+constexpr int kMaxWorkers = 8;     // places of workers that are moving bytes
+constexpr int kMaxThreads = 32;    // workers in all, quiet ones included
 constexpr int32_t kInitialCapacity = 131072;
 std::atomic<int64_t> s_maxDownload{64 * 1024 * 1024};
+HttpLimits s_limits;  // the main thread's; each worker takes a copy
+
+int64_t NowMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // The worker table: touched by the main thread only.
 struct Worker {
@@ -84,7 +92,10 @@ struct Transfer {
     CURL* curl;
     std::string headerBlock;   // of the latest response (redirects start over)
     bool published = false;    // status and headers handed over
+    curl_off_t moved = 0;      // bytes down and up so far
 };
+
+void Moved(Transfer& t) { t.request->lastActivity.store(NowMillis(), std::memory_order_relaxed); }
 
 void Publish(Transfer& t) {
     if (t.published) return;
@@ -101,6 +112,7 @@ void Publish(Transfer& t) {
 size_t OnHeader(char* bytes, size_t size, size_t count, void* context) {
     Transfer& t = *static_cast<Transfer*>(context);
     size_t n = size * count;
+    Moved(t);
     if (n >= 5 && memcmp(bytes, "HTTP/", 5) == 0) t.headerBlock.clear();
     t.headerBlock.append(bytes, n);
     return n;
@@ -110,6 +122,7 @@ size_t OnData(char* bytes, size_t size, size_t count, void* context) {
     Transfer& t = *static_cast<Transfer*>(context);
     HttpRequest* r = t.request;
     size_t n = size * count;
+    Moved(t);
     if (!t.published) {
         Publish(t);
         r->state.store(ASYNC_RECEIVING, std::memory_order_release);
@@ -132,8 +145,13 @@ size_t OnData(char* bytes, size_t size, size_t count, void* context) {
     return n;
 }
 
-int OnProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Transfer*>(context)->request->stop.load() ? 1 : 0;
+int OnProgress(void* context, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
+    Transfer& t = *static_cast<Transfer*>(context);
+    if (down + up != t.moved) {
+        t.moved = down + up;
+        Moved(t);
+    }
+    return t.request->stop.load() ? 1 : 0;
 }
 
 // The error text of a failure under the name of the step that failed.
@@ -172,7 +190,7 @@ std::string WithoutPassword(const std::string& url) {
     return url.substr(0, colon) + url.substr(at);
 }
 
-void Run(HttpRequest* r) {
+void Run(HttpRequest* r, const HttpLimits& limits) {
     HTTP_REQ_CONTEXT_FULL* full = dynamic_cast<HTTP_REQ_CONTEXT_FULL*>(r);
     // A full request of another method than GET or POST keeps state 1.
     if (!full || full->method == "GET") r->state.store(ASYNC_SENT);
@@ -198,10 +216,10 @@ void Run(HttpRequest* r) {
     Curl().setopt(curl, CURLOPT_MAXREDIRS, 10L);
     Curl().setopt(curl, CURLOPT_USERAGENT, "Kestrune HTTP");
     Curl().setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    Curl().setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-    // A server that stops sending ends the transfer instead of a worker.
+    Curl().setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
+    // A server that stops sending (or never starts) ends the transfer.
     Curl().setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    Curl().setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    Curl().setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
     Curl().setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(s_maxDownload.load()));
     Curl().setopt(curl, CURLOPT_ERRORBUFFER, error);
     Curl().setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -229,26 +247,43 @@ void Run(HttpRequest* r) {
         Curl().getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         r->httpStatus = int32_t(status);
         if (code == CURLE_FILESIZE_EXCEEDED) StoreError(r, "InternetReadFile", "download larger than the limit");
-        StoreError(r, FailedStep(code), error[0] ? error : Curl().strerror(code));
+        // A time-out before the connection was made is the connect's.
+        curl_off_t connected = 0;
+        Curl().getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);
+        const char* step = code == CURLE_OPERATION_TIMEDOUT && connected == 0 ? "InternetConnect" : FailedStep(code);
+        StoreError(r, step, error[0] ? error : Curl().strerror(code));
     }
     Curl().slistFreeAll(headers);
     Curl().cleanup(curl);
 }
 
 // The worker's routine: the transfer, then the record is handed back.
-void WorkerMain(HttpRequest* r) {
-    Run(r);
+void WorkerMain(HttpRequest* r, HttpLimits limits) {
+    Run(r, limits);
     r->ended.store(true, std::memory_order_release);
 }
 
-// Starts a worker for the request; false when all eight are busy. A
-// worker that cannot be started finishes its request with the error.
+// Workers that hold a place: running, and not quiet for too long.
+int BusyWorkers() {
+    const int64_t now = NowMillis();
+    int busy = 0;
+    for (const Worker& w : Workers().workers)
+        if (!w.request->ended.load(std::memory_order_acquire) &&
+            now - w.request->lastActivity.load(std::memory_order_relaxed) < s_limits.quietMillis)
+            ++busy;
+    return busy;
+}
+
+// Starts a worker for the request; false when all eight places are busy
+// (or the workers are at their limit). A worker that cannot be started
+// finishes its request with the error.
 bool StartThread(HttpRequest* r) {
     WorkerTable& table = Workers();
-    if (int(table.workers.size()) >= kMaxWorkers) return false;
+    if (BusyWorkers() >= kMaxWorkers || int(table.workers.size()) >= kMaxThreads) return false;
+    r->lastActivity.store(NowMillis(), std::memory_order_relaxed);
     try {
         if (Http_FailThreadStartsForTests) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-        table.workers.push_back({std::thread(WorkerMain, r), r});
+        table.workers.push_back({std::thread(WorkerMain, r, s_limits), r});
     } catch (const std::system_error& e) {
         StoreError(r, "Create Http Thread", e.what());
         r->state.store(ASYNC_FINISHED, std::memory_order_release);
@@ -257,8 +292,8 @@ bool StartThread(HttpRequest* r) {
 }
 
 // The oldest waiting request (furthest from the head of the list) takes a
-// freed place.
-void StartWaitingRequest() {
+// free place; false when none waits or no place is free.
+bool StartWaitingRequest() {
     DsMutexScope lock;
     HttpRequest* oldest = nullptr;
     for (HTTP_REQ_CONTEXT* r = g_AsyncRequests; r; r = r->next) {
@@ -266,9 +301,12 @@ void StartWaitingRequest() {
         if (r->active && state >= HTTP_WAITING_POST && state <= HTTP_WAITING_FULL)
             if (HttpRequest* h = dynamic_cast<HttpRequest*>(r)) oldest = h;
     }
-    if (!oldest) return;
+    if (!oldest) return false;
+    const int32_t waiting = oldest->state.load();
     oldest->state.store(ASYNC_NEW);
-    StartThread(oldest);
+    if (StartThread(oldest)) return true;
+    oldest->state.store(waiting);
+    return false;
 }
 
 void StopAllTransfers() { Http_StopAll(); }
@@ -318,12 +356,16 @@ void Http_CollectFinishedThreads() {
         // The last entry takes this place; it is looked at in a later step.
         workers[i] = std::move(workers.back());
         workers.pop_back();
-        if (int(workers.size()) == kMaxWorkers - 1) StartWaitingRequest();
         ++i;
+    }
+    // Places freed by ended workers and by workers gone quiet.
+    while (StartWaitingRequest()) {
     }
 }
 
 int Http_RunningWorkers() { return int(Workers().workers.size()); }
+
+void Http_SetLimits(const HttpLimits& limits) { s_limits = limits; }
 
 void Http_SetMaxDownload(int64_t bytes) { s_maxDownload = std::max<int64_t>(0, std::min<int64_t>(bytes, INT32_MAX - 1)); }
 

@@ -9,6 +9,11 @@
 // the request processing), finishes their requests (state 7) and starts
 // the oldest waiting request in each freed place.
 //
+// A server that accepts and then says nothing must not hold the places: a
+// worker whose transfer has moved no byte for a while gives up its place
+// (it goes on, up to the connect time-out and the low-speed limit), so the
+// requests behind it start; at most 32 workers run in all.
+//
 // TLS certificates are always verified, only http and https are spoken
 // (redirects included), and downloads are capped. A password in the URL
 // is not passed on.
@@ -44,6 +49,7 @@ public:
     std::string error;                  // "<function>: <text>\n" of the failure; empty on success
     std::atomic<bool> stop{false};      // asks the worker to give up
     std::atomic<bool> ended{false};     // the worker has let go of the record
+    std::atomic<int64_t> lastActivity{0};  // steady-clock milliseconds of its last byte (or start)
 
     // What the completions need.
     std::string filePath;               // http_get_file: the resolved save-area path
@@ -86,6 +92,15 @@ extern bool Http_ReportErrors;
 
 // The largest response body kept; a transfer that goes past it fails.
 void Http_SetMaxDownload(int64_t bytes);
+
+// The time limits of every transfer.
+struct HttpLimits {
+    long connectSeconds = 10;     // to reach the server
+    long lowSpeedSeconds = 30;    // below a byte a second this long ends it
+    int64_t quietMillis = 250;    // without a byte this long, a worker gives up its place
+};
+// Tests shorten them; the defaults above otherwise.
+void Http_SetLimits(const HttpLimits& limits);
 
 // Tests: every worker start fails as if the system had no thread to give.
 extern bool Http_FailThreadStartsForTests;

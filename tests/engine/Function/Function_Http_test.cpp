@@ -7,6 +7,7 @@
 #include "support/TestHttpServer.h"
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -28,6 +29,7 @@ protected:
     }
     void TearDown() override {
         Http_SetMaxDownload(64 * 1024 * 1024);
+        Http_SetLimits(HttpLimits{});
         Buffer_DeleteAll();
         FileTest::TearDown();
     }
@@ -160,6 +162,10 @@ int32_t StateOf(double id) {
 }
 
 TEST_F(Http, TheNinthRequestWaitsAndTheOldestStartsFirst) {
+    // The held answers are slow, not silent: none gives up its place here.
+    HttpLimits patient;
+    patient.quietMillis = 60000;
+    Http_SetLimits(patient);
     // The server holds every "/hold" answer until the test lets one go.
     std::mutex lock;
     std::condition_variable released;
@@ -198,6 +204,65 @@ TEST_F(Http, TheNinthRequestWaitsAndTheOldestStartsFirst) {
         EXPECT_EQ(log.Finished(id)->Text("result"), "held");
     }
     EXPECT_EQ(Http_RunningWorkers(), 0);
+}
+
+// A port on 127.0.0.1 that takes connections and never answers: the
+// system completes each connection and no one reads it. With `full` the
+// queue is kept full (one connection waits in it), so a new connection
+// is never even completed.
+class SilentServer {
+public:
+    explicit SilentServer(bool full = false) {
+        m_listen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(m_listen, full ? 0 : 16);
+        socklen_t length = sizeof address;
+        getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        if (full) {
+            m_filler = socket(AF_INET, SOCK_STREAM, 0);
+            connect(m_filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        }
+    }
+    ~SilentServer() {
+        if (m_filler >= 0) close(m_filler);
+        close(m_listen);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+
+private:
+    int m_listen = -1, m_filler = -1, m_port = 0;
+};
+
+// Eight servers that never answer hold no place: a ninth request to a
+// good server is answered within a second, and the silent ones end by the
+// connect time-out and the low-speed limit (shortened here to a second).
+TEST_F(Http, SilentServersHoldNoPlaceAndEnd) {
+    HttpLimits quick;
+    quick.connectSeconds = 1;
+    quick.lowSpeedSeconds = 1;
+    Http_SetLimits(quick);
+    std::vector<std::unique_ptr<SilentServer>> silent;
+    std::vector<double> ids;
+    for (int i = 0; i < 8; ++i) {
+        silent.push_back(std::make_unique<SilentServer>(i == 7));
+        ids.push_back(Call("http_get", {silent.back()->Url()}).Real());
+    }
+    const auto asked = std::chrono::steady_clock::now();
+    const double good = Call("http_get", {server.Url("/hello")}).Real();
+    ASSERT_TRUE(log.WaitForFinished(good));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count(), 1.0);
+    EXPECT_EQ(log.Finished(good)->Text("result"), "hello world");
+    for (double id : ids) {
+        ASSERT_TRUE(log.WaitForFinished(id));
+        EXPECT_EQ(log.Finished(id)->Real("status"), -1);
+    }
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count(), 10.0);
+    EXPECT_TRUE(errors.console.Contains("HttpError:HttpSendRequest: ")) << errors.console.text;
+    EXPECT_TRUE(errors.console.Contains("HttpError:InternetConnect: ")) << errors.console.text;
 }
 
 TEST_F(Http, LargeBodiesBothWaysAndNoContentLength) {
