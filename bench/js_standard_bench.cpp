@@ -1,22 +1,29 @@
 // The script-object runtime's standard objects under load: sorting an
 // array of 100,000 numbers with the default (text) order and with a native
-// comparator, JSON.parse of a text of about 1 MB, and a collector pass over
-// 100,000 live objects.
+// comparator, JSON.parse of a text of about 1 MB, a collector pass over
+// 100,000 live objects, the String wrapper of a long text and a split of
+// one. The summary after the run sets the figures against their goals.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "Core/GameData.h"
 #include "Javascript/JS_Array.h"
 #include "Javascript/JS_Builtins.h"
+#include "Javascript/JS_Call.h"
 #include "Javascript/JS_Collector.h"
+#include "Javascript/JS_Convert.h"
 #include "Javascript/JS_Create.h"
 #include "Javascript/JS_Function.h"
 #include "Javascript/JS_Global.h"
 #include "Javascript/JS_Json.h"
 #include "Javascript/JS_Object.h"
+#include "Javascript/JS_Property.h"
 
 namespace {
 
@@ -110,6 +117,96 @@ void BM_CollectorPassOverHundredThousandLiveObjects(benchmark::State& state) {
     GameData_EditState().scriptObjectMode = false;
 }
 
+// A text of n code units: "a," repeated (n even).
+std::string CommaText(int n) {
+    std::string text;
+    for (int i = 0; i < n / 2; ++i) text += "a,";
+    return text;
+}
+
+// The String object a script's use of a text primitive makes (ToObject):
+// its placeholders for every index.
+void BM_StringWrapper(benchmark::State& state) {
+    StartOnce();
+    GameData_EditState().scriptObjectMode = true;
+    ScriptValue text, wrapper;
+    ScriptValue_InitUndefined(&text);
+    ScriptValue_InitUndefined(&wrapper);
+    ScriptValue_SetString(&text, CommaText(static_cast<int>(state.range(0))).c_str());
+    for (auto _ : state) {
+        F_JS_ToObject(&wrapper, &text);
+        benchmark::DoNotOptimize(wrapper.obj);
+        state.PauseTiming();
+        ScriptValue_SetUndefined(&wrapper);
+        Object_CollectGarbage();
+        state.ResumeTiming();
+    }
+    ScriptValue_Free(&text);
+    GameData_EditState().scriptObjectMode = false;
+}
+
+// text.split(",") as a script writes it: the wrapper of `this`, then the
+// split into n / 2 + 1 pieces.
+void BM_StringSplit(benchmark::State& state) {
+    StartOnce();
+    GameData_EditState().scriptObjectMode = true;
+    ScriptValue text, wrapper, comma, split, result;
+    for (ScriptValue* v : {&text, &wrapper, &comma, &split, &result}) ScriptValue_InitUndefined(v);
+    ScriptValue_SetString(&text, CommaText(static_cast<int>(state.range(0))).c_str());
+    ScriptValue_SetString(&comma, ",");
+    JS_GetProperty(g_JSPrototypes.string, &split, "split");
+    for (auto _ : state) {
+        F_JS_ToObject(&wrapper, &text);
+        JS_CallFunction(wrapper.obj, &result, split.obj, 1, &comma);
+        benchmark::DoNotOptimize(result.obj);
+        state.PauseTiming();
+        ScriptValue_SetUndefined(&wrapper);
+        ScriptValue_SetUndefined(&result);
+        Object_CollectGarbage();
+        state.ResumeTiming();
+    }
+    for (ScriptValue* v : {&text, &wrapper, &comma, &split, &result}) ScriptValue_Free(v);
+    GameData_EditState().scriptObjectMode = false;
+}
+
+// The console's table, then each goal beside its figure (medians with
+// repetitions).
+class GoalReporter : public benchmark::ConsoleReporter {
+public:
+    struct Goal {
+        const char* label;
+        const char* benchmark;  // its name as printed
+        double goalMs;
+    };
+    explicit GoalReporter(std::vector<Goal> goals) : m_goals(std::move(goals)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median) continue;
+            const std::string name = median ? run.run_name.str() : run.benchmark_name();
+            if (median || !m_ms.count(name))
+                m_ms[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+        }
+    }
+
+    void PrintGoals() const {
+        std::printf("\n%-28s %10s %10s\n", "case", "ms", "goal ms");
+        for (const Goal& goal : m_goals) {
+            const auto found = m_ms.find(goal.benchmark);
+            if (found == m_ms.end()) continue;
+            std::printf("%-28s %10.2f %10.1f %s\n", goal.label, found->second, goal.goalMs,
+                        found->second <= goal.goalMs ? "" : "MISSED");
+        }
+    }
+
+private:
+    std::vector<Goal> m_goals;
+    std::map<std::string, double> m_ms;
+};
+
 }  // namespace
 
 // The sorts keep what they made, so the repetitions are few.
@@ -117,3 +214,19 @@ BENCHMARK(BM_SortHundredThousandNumbers)->Iterations(10)->Unit(benchmark::kMilli
 BENCHMARK(BM_SortHundredThousandNumbersWithANativeComparator)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonParseOneMegabyte)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectorPassOverHundredThousandLiveObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StringWrapper)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StringSplit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    GoalReporter reporter({
+        {"JSON.parse of 1 MB", "BM_JsonParseOneMegabyte/iterations:5", 15},
+        {"wrapper of 1,000,000 units", "BM_StringWrapper/1000000", 50},
+        {"split of 100,000 units", "BM_StringSplit/100000", 20},
+    });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintGoals();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,6 +2,7 @@
 
 #include <json-c/json.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +10,8 @@
 #include "Javascript/JS_Object.h"
 #include "Javascript/JS_Property.h"
 #include "Javascript/JS_String.h"
+#include "Platform/Crc32.h"
+#include "Variable/CVariableList.h"
 #include "Variable/VariableNames.h"
 
 namespace {
@@ -92,15 +95,36 @@ void JS_NewStringObject(ScriptValue* result, const char* text) {
     JS_StoreProperty(obj, "[[PrimitiveValue_UTF16]]", &owned, 0);
     JS_NamedProperty(obj, "[[PrimitiveValue_UTF16]]")->flags = VALUE_FLAG_OWNED;
     // Every index is an own enumerable property; its placeholder is
-    // undefined and the String hook answers reads of it.
-    char name[16];
-    for (int32_t i = 0; i < units->count; ++i) {
-        std::snprintf(name, sizeof name, "%d", i);
-        JS_NamedPropertyForWrite(obj, name, ValueKind::Undefined)->flags = VALUE_FLAGS_NEW_VARIABLE;
-    }
+    // undefined and the String hook answers reads of it. The object has
+    // neither index names nor "length" yet, so each is linked without a
+    // search (searching the 64 buckets made a long text's wrapper
+    // quadratic) under a holder of its own (a long text's indexes would
+    // only turn the shared names over).
+    CVariableList* list = obj->named_variables;
     ScriptValue length;
     ScriptValue_InitReal(&length, units->count);
-    JS_StoreProperty(obj, "length", &length, 0);
+    ScriptValue* lengthSlot = JS_VariableSlot(obj, "length", true);
+    char name[16];
+    for (int32_t i = 0; i < units->count; ++i) {
+        const auto written = std::to_chars(name, name + sizeof name, i);
+        const auto bytes = static_cast<int32_t>(written.ptr - name);
+        SharedString* text = SharedString_NewLength(name, bytes);
+        text->ascii = 1;
+        text->charCount = bytes;
+        CVariableNode* node =
+            CVariableList::NewNameNode(text, static_cast<int32_t>(Crc32_Buffer(name, static_cast<size_t>(bytes))));
+        ScriptValue_InitUndefined(&node->value);
+        node->value.flags = VALUE_FLAGS_NEW_VARIABLE;
+        list->Link(node);
+    }
+    if (lengthSlot) {
+        JS_CopyValue(lengthSlot, &length);
+        lengthSlot->flags = 0;
+        return;
+    }
+    CVariableNode* node = CVariableList::NewNameNode("length");
+    node->value = length;
+    list->Link(node);
 }
 
 void JS_NewDateObject(ScriptValue* result, double time) {

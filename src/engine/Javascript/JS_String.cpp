@@ -108,11 +108,14 @@ uint16_t UTF8_CodeUnitAt(const ScriptValue* s, int32_t index) {
 }
 
 bool JS_SplitMatch(const char* S, int32_t q, const char* R, JS_SplitMatchState* out) {
-    const size_t r = std::strlen(R);
-    const size_t s = std::strlen(S);
-    if (q < 0 || size_t(q) + r > s) return false;
-    if (std::memcmp(S + q, R, r) != 0) return false;
-    out->endIndex = q + int32_t(r);
+    return JS_SplitMatch(S, int32_t(std::strlen(S)), q, R, int32_t(std::strlen(R)), out);
+}
+
+bool JS_SplitMatch(const char* S, int32_t sLength, int32_t q, const char* R, int32_t rLength,
+                   JS_SplitMatchState* out) {
+    if (q < 0 || int64_t(q) + rLength > sLength) return false;
+    if (std::memcmp(S + q, R, size_t(rLength)) != 0) return false;
+    out->endIndex = q + rLength;
     out->captures = 0;
     return true;
 }

@@ -43,12 +43,15 @@ void JS_UnitsToValue(ScriptValue* result, const uint16_t* units, int32_t count);
 uint16_t UTF8_CodeUnitAt(const ScriptValue* s, int32_t index);
 
 // The split-match step for a string separator, on bytes: when the bytes of
-// R occur in S at byte position q, true with the end index q + |R|.
+// R occur in S at byte position q, true with the end index q + |R|. The
+// form with the byte lengths is the one a walk along S calls at each q.
 struct JS_SplitMatchState {
     int32_t endIndex;
     int32_t captures;  // always 0
 };
 bool JS_SplitMatch(const char* S, int32_t q, const char* R, JS_SplitMatchState* out);
+bool JS_SplitMatch(const char* S, int32_t sLength, int32_t q, const char* R, int32_t rLength,
+                   JS_SplitMatchState* out);
 
 // Builds a zero-terminated text in place; it grows as needed.
 class JS_TextBuilder {

@@ -297,15 +297,16 @@ void Split(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptVal
         return;
     }
     const int32_t size = static_cast<int32_t>(std::strlen(S));
+    const int32_t separatorSize = static_cast<int32_t>(std::strlen(R));
     JS_SplitMatchState match;
     if (size == 0) {
-        if (!JS_SplitMatch(S, 0, R, &match)) AppendPiece(A, S, 0);
+        if (!JS_SplitMatch(S, size, 0, R, separatorSize, &match)) AppendPiece(A, S, 0);
         done();
         return;
     }
     int32_t p = 0, q = 0;
     while (q != size) {
-        if (!JS_SplitMatch(S, q, R, &match)) {
+        if (!JS_SplitMatch(S, size, q, R, separatorSize, &match)) {
             ++q;
             continue;
         }
@@ -412,6 +413,35 @@ void JS_StringGetOwnProperty(VXObjectBase* obj, ScriptValue* out, const char* na
     } else {
         ScriptValue_InitUndefined(out);
     }
+}
+
+bool JS_StringPrimitiveProperty(const ScriptValue* text, const char* name, ScriptValue* out) {
+    if (text->kind != ValueKind::String || !name) return false;
+    SharedString* s = text->str;
+    const bool ascii = !s || !s->text || SharedString_IsAscii(s);
+    if (std::strcmp(name, "length") == 0) {
+        int32_t units = s && s->text ? s->length : 0;
+        if (!ascii) {
+            units = 0;
+            for (UTF8Cursor walk(s->text); !walk.AtEnd();) units += walk.Next() > 0xFFFF ? 2 : 1;
+        }
+        ScriptValue_SetReal(out, units);
+        return true;
+    }
+    int64_t index = 0;
+    const char* p = name;
+    for (; *p >= '0' && *p <= '9' && p - name < 10; ++p) index = index * 10 + (*p - '0');
+    if (p == name || *p || (name[0] == '0' && p - name > 1) || index > INT32_MAX) return false;
+    if (ascii) {
+        if (index < (s && s->text ? s->length : 0)) SetUnitString(out, static_cast<uint8_t>(s->text[index]));
+        else ScriptValue_SetUndefined(out);
+    } else {
+        C_UTF16String units(s->text);
+        if (index < units.count) SetUnitString(out, units.units[index]);
+        else ScriptValue_SetUndefined(out);
+    }
+    if (out->kind == ValueKind::String) out->flags = VALUE_FLAG_ENUMERABLE;
+    return true;
 }
 
 void JS_InitStringObject() {

@@ -18,6 +18,7 @@
 #include "Javascript/JS_Exception.h"
 #include "Javascript/JS_Object.h"
 #include "Javascript/JS_Property.h"
+#include "Javascript/JS_StringObject.h"
 #include "Object/Instance_Husk.h"
 #include "Object/VXObjectBase.h"
 #include "Script/Script_Class.h"
@@ -97,6 +98,14 @@ void ReadContainer(VMExec* vm, const ScriptValue* container, const ScriptValue* 
         else JS_ThrowReferenceError(text);
         ScriptValue_SetUndefined(out);
         return;
+    }
+    if (container->kind == ValueKind::String) {
+        ScriptValue name;
+        ScriptValue_InitUndefined(&name);
+        const bool answered = JS_ToString(&name, key) == JS_STATUS_OK &&
+                              JS_StringPrimitiveProperty(container, ScriptValue_GetText(&name), out);
+        ScriptValue_Free(&name);
+        if (answered || JS_ExceptionPending()) return;
     }
     ScriptValue holder;
     ScriptValue_InitUndefined(&holder);
@@ -232,6 +241,9 @@ uint8_t* VM_ObjectPush(uint32_t, uint8_t* sp, VMExec* vm, const VMVarAccess& a) 
         sp += 16;
         if (target.kind == ValueKind::Undefined || target.kind == ValueKind::Unset) {
             ScriptValue_InitUndefined(&result);
+        } else if (a.index == ARRAY_INDEX_NONE &&
+                   JS_StringPrimitiveProperty(&target, NameOf(vm, VM_SCOPE_OBJECT, a.id), &result)) {
+            // answered without a String wrapper
         } else {
             ScriptValue holder;
             ScriptValue_InitUndefined(&holder);

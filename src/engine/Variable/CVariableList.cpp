@@ -152,9 +152,13 @@ CVariableNode* CVariableList::FindOrAddName(const char* name) {
 }
 
 CVariableNode* CVariableList::NewNameNode(const char* name, int32_t hash) {
+    return NewNameNode(SharedString_Interned(name, static_cast<int32_t>(std::strlen(name))), hash);
+}
+
+CVariableNode* CVariableList::NewNameNode(SharedString* name, int32_t hash) {
     CVariableNode* n = TakeNode();
     n->key.flags = 0;
-    n->key.str = SharedString_Interned(name, static_cast<int32_t>(std::strlen(name)));
+    n->key.str = name;
     n->key.kind = ValueKind::String;
     n->hash = hash;
     return n;
@@ -201,15 +205,16 @@ void CVariableList::Remove(CVariableNode* node) {
 }
 
 void CVariableList::Clear() {
-    for (CVariableNode*& bucket : buckets) {
-        CVariableNode* n = bucket;
-        while (n) {
-            CVariableNode* next = n->chainNext;
-            FreeNode(n);
-            n = next;
-        }
-        bucket = nullptr;
+    // Newest first, so that the free list hands the nodes out again oldest
+    // first: in the order they were made, mostly the order of their memory,
+    // which a list of many entries then fills without a cache miss a node.
+    CVariableNode* n = head;
+    while (n) {
+        CVariableNode* next = n->listNext;
+        FreeNode(n);
+        n = next;
     }
+    std::memset(buckets, 0, sizeof buckets);
     // The all-entries list named the nodes just freed: a list used again
     // (a pooled object's, a copied instance's) would walk into nodes that
     // other lists now hold.

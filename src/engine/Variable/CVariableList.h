@@ -60,6 +60,8 @@ public:
     // The key's holder is shared with other names of the same text.
     static CVariableNode* NewNameNode(const char* name) { return NewNameNode(name, NameHash(name)); }
     static CVariableNode* NewNameNode(const char* name, int32_t hash);
+    // A name node keyed by a holder of its name, whose reference it takes.
+    static CVariableNode* NewNameNode(SharedString* name, int32_t hash);
     static CVariableNode* NewNodeForValueKey(const ScriptValue* key);
     static CVariableNode* NewNodeCopy(const CVariableNode* node);
     // Releases key and value and puts the node on the free list.

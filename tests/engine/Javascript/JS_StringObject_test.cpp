@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Variable/CVariableList.h"
 #include "engine/Javascript/JsStandardFixture.h"
 
 using namespace jsfix;
@@ -192,5 +193,60 @@ TEST_F(JS_StringObject, CaseAndTrim) {
     for (const char* m : {"match", "search", "toLocaleLowerCase", "toLocaleUpperCase"}) {
         S("a", m, {Text("a")});
         EXPECT_EQ(Thrown(), "ReferenceError: unimplemented function") << m;
+    }
+}
+
+// A wrapper's own properties come in the order of its named-property list:
+// bucket by bucket (the name's hash modulo 64), each bucket newest first,
+// so a text's indexes fall into the buckets of their names and "length",
+// made last, heads its bucket.
+TEST_F(JS_StringObject, AWrapperListsItsIndexesInBucketOrder) {
+    std::string text(300, 'x');
+    VXObjectBase* s = Wrap(Text(text.c_str()));
+    std::vector<std::string> expected[CVariableList::kBuckets];
+    const auto bucketOf = [](const std::string& name) { return CVariableList::NameHash(name.c_str()) & 63; };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const std::string name = std::to_string(i);
+        expected[bucketOf(name)].insert(expected[bucketOf(name)].begin(), name);
+    }
+    expected[bucketOf("length")].insert(expected[bucketOf("length")].begin(), "length");
+    std::string listed, wanted;
+    CJSPropertyIterator it(s, 0);
+    ScriptValue name = Undefined();
+    while (it.Next(&name)) listed += TextOf(name) + " ";
+    ScriptValue_Free(&name);
+    for (const auto& bucket : expected)
+        for (const std::string& n : bucket) wanted += n + " ";
+    EXPECT_EQ(listed, wanted);
+    ScriptValue length = Unset();
+    JS_GetOwnProperty(s, &length, "length");
+    EXPECT_EQ(length.real, 300);
+    EXPECT_EQ(length.flags, 0u);
+}
+
+// Reads of "length" and of indexes on a text primitive (which the
+// interpreter answers without a wrapper) give what the wrapper gives.
+TEST_F(JS_StringObject, APrimitiveAnswersLengthAndIndexesAsItsWrapper) {
+    for (const char* text : {"", "abc", kFive, kGrin}) {
+        VXObjectBase* wrapper = Wrap(Text(text));
+        ScriptValue primitive = Text(text);
+        for (const char* name : {"length", "0", "1", "2", "4", "5", "2147483647", "01", "-1", "1.5", "2147483648",
+                                 "toString", "[[PrimitiveValue]]", ""}) {
+            SCOPED_TRACE(std::string(text) + " [" + name + "]");
+            ScriptValue fast = Unset(), slow = Unset();
+            JS_GetOwnProperty(wrapper, &slow, name);
+            if (!JS_StringPrimitiveProperty(&primitive, name, &fast)) {
+                EXPECT_TRUE(slow.kind == ValueKind::Unset || std::string(name) == "[[PrimitiveValue]]" ||
+                            std::string(name) == "2147483648")
+                    << "left to the wrapper, which answers it itself";
+            } else {
+                EXPECT_EQ(fast.kind, slow.kind);
+                EXPECT_EQ(fast.flags, slow.flags);
+                EXPECT_EQ(Str(fast), Str(slow));
+            }
+            ScriptValue_Free(&fast);
+            ScriptValue_Free(&slow);
+        }
+        ScriptValue_Free(&primitive);
     }
 }
