@@ -64,6 +64,14 @@ public:
     GfxRect lockRect{};
     bool lockedReadOnly = true;
     GLAlphaCover cover;  // of a target with a texture of its own
+    // A depth-stencil surface: the values it holds over `rect` since its
+    // last clear, while no draw could have changed them.
+    struct DepthKnown {
+        bool valid = false;
+        GfxRect rect{};
+        float z = 0;
+        uint32_t stencil = 0;
+    } known;
     ~GLSurface() override;
     GfxResult LockRect(GfxLockedRect* out, const GfxRect* rect, uint32_t flags) override;
     GfxResult UnlockRect() override;
@@ -526,6 +534,7 @@ public:
     GLVertexBuffer* stream = nullptr;
     uint32_t streamOffset = 0, streamStride = 0, fvf = 0;
     bool targetsDirty = true, stateDirty = true, samplersDirty = true;
+    bool clearTexture = false;  // glClearTexSubImage is there
 
     bool Init(SDL_Window* w, const GfxPresentParams& p) {
         window = w;
@@ -550,6 +559,7 @@ public:
         for (GLint i = 0; i < extensions; ++i) {
             const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
             if (name && std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0) caps.blockCompression = true;
+            if (name && std::strcmp(name, "GL_ARB_clear_texture") == 0) clearTexture = true;
         }
 
         if (!Link(programs[kGeneral], "") || !Link(programs[kFast], "#define FAST 1\n") ||
@@ -1197,38 +1207,88 @@ public:
         glStencilMask(rs[GFXRS_STENCILWRITEMASK]);
     }
 
+    // Direct3D clears the viewport of every bound target and ignores the
+    // write masks. The colour goes straight into each target's texels (a
+    // scissored glClear costs the software rasteriser a drawn quad), and a
+    // depth-stencil clear that would write what the surface already holds
+    // is left out.
     void Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override {
         ApplyState();
-        // Direct3D clears the viewport and ignores the write masks.
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
         GLbitfield bits = 0;
         if (flags & GFXCLEAR_TARGET) {
+            bool direct = clearTexture;
             for (GfxSurface* t : targets) {
+                if (!t) continue;
+                direct &= t->format == GFXFMT_A8R8G8B8 || t->format == GFXFMT_X8R8G8B8;
                 GLAlphaCover* c = CoverOf(t);
                 if (!c) continue;
                 const GfxRect cleared = GLCoverage_Intersect(ViewportRect(), {0, 0, t->width, t->height});
                 if (argb >> 24) c->Add(cleared);
                 else c->Erase(cleared);
             }
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            glClearColor(((argb >> 16) & 255) / 255.0f, ((argb >> 8) & 255) / 255.0f, (argb & 255) / 255.0f,
-                         ((argb >> 24) & 255) / 255.0f);
-            bits |= GL_COLOR_BUFFER_BIT;
+            if (direct) {
+                const uint8_t bgra[4] = {static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8),
+                                         static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 24)};
+                for (int i = 0; i < caps.numSimultaneousRTs; ++i) {
+                    auto* t = static_cast<GLSurface*>(targets[i]);
+                    if (!t) continue;
+                    const GfxRect r = GLCoverage_Intersect(ViewportRect(), {0, 0, t->width, t->height});
+                    if (r.right > r.left && r.bottom > r.top)
+                        glClearTexSubImage(t->tex, t->level, r.left, r.top, 0, r.right - r.left, r.bottom - r.top, 1,
+                                           GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+                }
+            } else {
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                glClearColor(((argb >> 16) & 255) / 255.0f, ((argb >> 8) & 255) / 255.0f, (argb & 255) / 255.0f,
+                             ((argb >> 24) & 255) / 255.0f);
+                bits |= GL_COLOR_BUFFER_BIT;
+            }
         }
-        if ((flags & GFXCLEAR_ZBUFFER) && depthSurface) {
-            glDepthMask(GL_TRUE);
-            glClearDepth(z);
-            bits |= GL_DEPTH_BUFFER_BIT;
+        const bool clearDepth = (flags & GFXCLEAR_ZBUFFER) && depthSurface;
+        const bool clearStencil = (flags & GFXCLEAR_STENCIL) && depthSurface;
+        if ((clearDepth || clearStencil) && !HoldsAlready(clearDepth, z, clearStencil, stencil)) {
+            if (clearDepth) {
+                glDepthMask(GL_TRUE);
+                glClearDepth(z);
+                bits |= GL_DEPTH_BUFFER_BIT;
+            }
+            if (clearStencil) {
+                glStencilMask(0xFFFFFFFFu);
+                glClearStencil(static_cast<GLint>(stencil));
+                bits |= GL_STENCIL_BUFFER_BIT;
+            }
         }
-        if ((flags & GFXCLEAR_STENCIL) && depthSurface) {
-            glStencilMask(0xFFFFFFFFu);
-            glClearStencil(static_cast<GLint>(stencil));
-            bits |= GL_STENCIL_BUFFER_BIT;
-        }
-        if (bits) glClear(bits);
+        if (!bits) return;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+        glClear(bits);
         glDisable(GL_SCISSOR_TEST);
         stateDirty = true;  // the masks above were changed
+    }
+
+    // Whether the depth-stencil surface already holds the values a clear of
+    // the viewport would write; if not, what it holds after the clear.
+    bool HoldsAlready(bool clearDepth, float z, bool clearStencil, uint32_t stencil) {
+        auto* d = static_cast<GLSurface*>(depthSurface);
+        const GfxRect r = GLCoverage_Intersect(ViewportRect(), {0, 0, d->width, d->height});
+        GLSurface::DepthKnown& k = d->known;
+        const bool inside = r.left >= k.rect.left && r.top >= k.rect.top && r.right <= k.rect.right &&
+                            r.bottom <= k.rect.bottom;
+        if (k.valid && (inside || r.right <= r.left || r.bottom <= r.top) && (!clearDepth || k.z == z) &&
+            (!clearStencil || k.stencil == stencil))
+            return true;
+        if (clearDepth && clearStencil) k = {true, r, z, stencil};
+        else k.valid = false;
+        return false;
+    }
+
+    // Before a draw: one that may write depth or stencil makes what the
+    // depth-stencil surface holds unknown.
+    void NoteDepthStencilUse() {
+        auto* d = static_cast<GLSurface*>(depthSurface);
+        if (d && ((rs[GFXRS_ZENABLE] && rs[GFXRS_ZWRITEENABLE]) ||
+                  (rs[GFXRS_STENCILENABLE] && rs[GFXRS_STENCILWRITEMASK])))
+            d->known.valid = false;
     }
 
     void SetStreamSource(GfxVertexBuffer* vb, uint32_t offsetBytes, uint32_t stride) override {
@@ -1575,6 +1635,7 @@ public:
     void DrawPrimitive(GfxPrimitive type, uint32_t startVertex, uint32_t count) override {
         if (!stream || !count) return;
         ApplyState();
+        NoteDepthStencilUse();
         const uint32_t n = Gfx_VertexCount(type, count);
         const uint8_t* vertices = stream->shadow.data() + streamOffset;
         BeginDraw(vertices, startVertex, n, streamStride);
@@ -1589,6 +1650,7 @@ public:
     void DrawPrimitiveUP(GfxPrimitive type, uint32_t count, const void* data, uint32_t stride) override {
         if (!count || !data) return;
         ApplyState();
+        NoteDepthStencilUse();
         uint32_t n = Gfx_VertexCount(type, count);
         const auto* vertices = static_cast<const uint8_t*>(data);
         BeginDraw(vertices, 0, n, stride);

@@ -183,17 +183,8 @@ TEST_F(GLPixelTest, DepthTestKeepsTheNearerDrawWithZFromZeroToOne) {
     float view[16];
     Graphics_GetMatrix(MATRIX_VIEW, view);
     // The 2D view puts z = 0 at depth 16001/31999; nearer means smaller z.
-    auto quad = [&](float z, uint32_t c) {
-        auto* v = static_cast<V16*>(Batch_AllocVertices(GFXPT_TRIANGLELIST, g_Display.whiteDevice, 16, 6));
-        v[0] = {0, 0, z, c};
-        v[1] = {8, 0, z, c};
-        v[2] = {8, 8, z, c};
-        v[3] = {8, 8, z, c};
-        v[4] = {0, 8, z, c};
-        v[5] = {0, 0, z, c};
-    };
-    quad(-100, 0xFF00FF00u);  // nearer, drawn first
-    quad(100, 0xFFFF0000u);   // farther: hidden
+    Rect16(0, 0, 8, 8, 0xFF00FF00u, -100);  // nearer, drawn first
+    Rect16(0, 0, 8, 8, 0xFFFF0000u, 100);   // farther: hidden
     Batch_Flush();
     D3D_SetHidden(false);
     g_GPUSide.mode3D = false;
@@ -202,6 +193,30 @@ TEST_F(GLPixelTest, DepthTestKeepsTheNearerDrawWithZFromZeroToOne) {
     (void)identity;
     auto s = Screen();
     EXPECT_EQ(At(s, 4, 4), 0xFF00FF00u);
+}
+
+// The device leaves out a depth clear that would write what the surface
+// holds: one after a draw that wrote depth still clears, so a farther draw
+// shows; a draw that only tests depth keeps what was cleared.
+TEST_F(GLPixelTest, ADepthClearAfterADrawThatWroteDepthClearsAgain) {
+    for (bool writesDepth : {true, false}) {
+        SCOPED_TRACE(writesDepth ? "the near draw writes depth" : "the near draw only tests it");
+        Graphics_Clear(0xFF000000u, 1.0f, 0, 7);
+        g_GPUSide.mode3D = true;
+        D3D_SetHidden(true);
+        D3D_SetZWrite(writesDepth);
+        Rect16(0, 0, 8, 8, 0xFF00FF00u, -100);  // near
+        Batch_Flush();
+        Graphics_Clear(0xFF000000u, 1.0f, 0, 7);
+        D3D_SetZWrite(true);
+        Rect16(0, 0, 8, 8, 0xFFFF0000u, 100);  // far, over a cleared depth
+        Rect16(0, 0, 8, 8, 0xFF0000FFu, 200);  // farther still: behind the far one
+        D3D_SetHidden(false);
+        g_GPUSide.mode3D = false;
+        RenderStateCache::SetState(RS_ZENABLE, 0);
+        Batch_Flush();
+        EXPECT_EQ(At(Screen(), 4, 4), 0xFFFF0000u);
+    }
 }
 
 TEST_F(GLPixelTest, LinearFogBlendsTowardsTheFogColour) {

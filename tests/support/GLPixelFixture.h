@@ -81,13 +81,13 @@ protected:
         float x, y, z;
         uint32_t c;
     };
-    void Rect16(float l, float t, float r, float b, uint32_t c) {
+    void Rect16(float l, float t, float r, float b, uint32_t c, float z = 0) {
         auto* v = static_cast<V16*>(Batch_AllocVertices(GFXPT_TRIANGLELIST, g_Display.whiteDevice, 16, 6));
-        v[0] = {l, t, 0, c};
-        v[1] = {r, t, 0, c};
-        v[2] = {r, b, 0, c};
-        v[3] = {r, b, 0, c};
-        v[4] = {l, b, 0, c};
-        v[5] = {l, t, 0, c};
+        v[0] = {l, t, z, c};
+        v[1] = {r, t, z, c};
+        v[2] = {r, b, z, c};
+        v[3] = {r, b, z, c};
+        v[4] = {l, b, z, c};
+        v[5] = {l, t, z, c};
     }
 };
