@@ -7,10 +7,12 @@
 #include "presentation/SoundEffectScripts.h"
 #include "presentation/StringUtilities.h"
 #include "zq/core/PlayerQueries.h"
+#include "zq/core/RandomNumbersTimersUidsAndAddresses.h"
 #include "zq/sessions/HostingJoiningStartingAndResetting.h"
 #include "zq/sessions/Lobby.h"
 #include "zq/sessions/SessionQueriesAndSettings.h"
 #include "zq/transport/hub/HubConnection.h"
+#include "zq/transport/net/NetworkCore.h"
 
 namespace ksl {
 
@@ -125,10 +127,16 @@ void zq_handle_lobby_message(CInstance* self, CInstance* other, const Value& tex
 }
 
 // While matchmaking, errors are not shown.
-void zq_handle_lobby_error(CInstance* self, CInstance* other, const Value& name, const Value&, const Value&) {
+// While matchmaking the error is not shown; a refusal from the hub still
+// tells the matchmaking that the hub answers.
+void zq_handle_lobby_error(CInstance* self, CInstance* other, const Value& name, const Value& address, const Value& port) {
     ScriptTraceScope trace("ksl_Script_zq_handle_lobby_error");
+    const bool fromHub = address.IsString() && !Same(name, Value("connection_timeout")) &&
+                         Same(address, zq_net_peer_address(Global(kslVar_g_zq_hub_url))) &&
+                         Eq(port.Real(), GlobalReal(kslVar_g_zq_hub_port));
     for (With w(self, other, obj::MultiMenu); w.Next();) {
         if (!Is(self, kslVar_mtmk_active)) Set(self, kslVar_menu_error, name);
+        else if (fromHub) Set(self, kslVar_hub_heard, zq_getTimer(self, other));
     }
 }
 

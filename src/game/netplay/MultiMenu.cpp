@@ -2,8 +2,12 @@
 // page the netplay state calls for (an error over the matchmaking status
 // over a lobby over the public game list over its own page), runs the
 // matchmaking (join a random listed game when a list arrives, else host
-// one) and refreshes the public list on a timer. A game started with
-// "-host" or "-join" hosts or joins here, once per run.
+// one; greet the hub again when a greeting came to nothing) and refreshes
+// the public list on a timer. A hub silent for three of its status
+// intervals while matchmaking or on the public list is lost: matchmaking
+// stops and the error page says so. A game started with "-host" or
+// "-join" hosts or joins here, once per run.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -16,6 +20,7 @@
 #include "netplay/Button.h"
 #include "netplay/LegacyLobbyAndMatchmakingScripts.h"
 #include "zq/core/DirectPlayEndpoint.h"
+#include "zq/core/RandomNumbersTimersUidsAndAddresses.h"
 #include "zq/sessions/HostingJoiningStartingAndResetting.h"
 #include "zq/sessions/Lobby.h"
 #include "zq/sessions/SessionQueriesAndSettings.h"
@@ -28,6 +33,8 @@ namespace {
 
 constexpr double kRhymePeriod = 1000000;  // us per poem line
 constexpr double kMatchmakingRefresh = 5, kListRefresh = 15;  // s
+constexpr double kHubLostIntervals = 3;
+const char* const kHubLostText = "The matchmaking hub does not answer.";
 
 // The command line's host or join, the first time the menu opens.
 void StartDirectPlay(CInstance* self, CInstance* other) {
@@ -47,13 +54,38 @@ void StartDirectPlay(CInstance* self, CInstance* other) {
         Set(self, kslVar_menu_error, Value(("Could not join " + play.address).c_str()));
 }
 
-// Counts the list's refresh down by one frame; at 0 it refreshes and restarts.
-void CountRefresh(CInstance* self, CInstance* other, double period) {
+// Counts the list's refresh down by one frame; true when it came due (it
+// then starts again from the period).
+bool RefreshDue(CInstance* self, double period) {
     Add(self, kslVar_hub_refresh, -1 / GlobalReal(kslVar_g_zq_framerate));
-    if (Le(Real(self, kslVar_hub_refresh), 0)) {
-        Set(self, kslVar_hub_refresh, period);
-        zq_hub_refresh_entries(self, other);
+    if (!Le(Real(self, kslVar_hub_refresh), 0)) return false;
+    Set(self, kslVar_hub_refresh, period);
+    return true;
+}
+
+// While matchmaking or on the public list the hub must be heard (its
+// statuses, a refusal) within three of its status intervals, counted from
+// the first step of either; greetings that come to nothing count as
+// silence. A lost hub ends both and shows the error page.
+bool HubLost(CInstance* self, CInstance* other) {
+    const bool listing = IsGlobal(kslVar_g_zq_hub_is_active) && !zq_lobby_get_is_active(self, other);
+    if (!Is(self, kslVar_mtmk_active) && !listing) {
+        Set(self, kslVar_hub_heard, -1);
+        return false;
     }
+    const double now = zq_getTimer(self, other);
+    // Steam has no hub link: its lobby list answers for itself.
+    const double heard = IsGlobal(kslVar_g_zq_has_steam) ? now : zq_hub_heard_at();
+    double since = Real(self, kslVar_hub_heard);
+    if (since < 0) since = now;   // the watch begins
+    since = std::max(since, heard);
+    Set(self, kslVar_hub_heard, since);
+    if (now - since <= kHubLostIntervals * zq_hub_status_interval()) return false;
+    Set(self, kslVar_mtmk_active, 0);
+    zq_lobby_close(self, other);
+    zq_hub_close(self, other);
+    Set(self, kslVar_menu_error, Value(kHubLostText));
+    return true;
 }
 
 void ResetRhyme(CInstance* self) {
@@ -89,7 +121,11 @@ void MatchmakingStep(CInstance* self, CInstance* other) {
         else if (!zq_lobby_get_is_active(self, other))
             zq_hub_host_public(self, other, Value());
     }
-    if (!zq_get_is_connecting(self, other)) CountRefresh(self, other, kMatchmakingRefresh);
+    // A greeting the hub refused or never answered is made again.
+    if (!zq_get_is_connecting(self, other) && RefreshDue(self, kMatchmakingRefresh)) {
+        if (IsGlobal(kslVar_g_zq_hub_is_active)) zq_hub_refresh_entries(self, other);
+        else zq_join_hub(self, other);
+    }
 }
 
 }  // namespace
@@ -111,6 +147,7 @@ void ksl_Object_MultiMenu_Create_0(CInstance* self, CInstance* other) {
     Set(self, kslVar_is_connecting, 0);
     Set(self, kslVar_connect_time, 0);
     Set(self, kslVar_hub_refresh, kListRefresh);
+    Set(self, kslVar_hub_heard, -1);
     Set(self, kslVar_mtmk_active, 0);
     Set(self, kslVar_mtmk_loading, 0);
     Set(self, kslVar_mtmk_rhyme_list, matchmaker_list(self, other));
@@ -128,14 +165,14 @@ void ksl_Object_MultiMenu_Draw_0(CInstance* self, CInstance* other) {
     ScriptTraceScope trace(__func__);
     if (!Is(self, kslVar_mtmk_active)) ResetRhyme(self);
     const Value error = Get(self, kslVar_menu_error);
-    if (!(error.IsString() && error.Text()[0] == '\0')) {
+    if (!(error.IsString() && error.Text()[0] == '\0') || HubLost(self, other)) {
         menu_handle(self, other, scr::mdef_error);
     } else if (Is(self, kslVar_mtmk_active)) {
         MatchmakingStep(self, other);
     } else if (zq_lobby_get_is_active(self, other)) {
         menu_handle(self, other, scr::mdef_lobby);
     } else if (IsGlobal(kslVar_g_zq_hub_is_active)) {
-        CountRefresh(self, other, kListRefresh);
+        if (RefreshDue(self, kListRefresh)) zq_hub_refresh_entries(self, other);
         menu_handle(self, other, scr::mdef_hub);
     } else {
         menu_handle(self, other, Real(self, kslVar_menu));

@@ -4,7 +4,10 @@
 // errors kept back while matchmaking, which waits for the hub's first list.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <string>
 
 #include "Object/Event.h"
@@ -16,6 +19,13 @@
 #include "zq/transport/PeerFixture.h"
 #include "zq/transport/hub/HubEntries.h"
 #include "support/BuildPaths.h"
+#include "Hub.h"
+#include "platform/Socket.h"
+#include "zq/sessions/Lobby.h"
+#include "zq/sessions/SessionQueriesAndSettings.h"
+#include "zq/transport/hub/HubConnection.h"
+#include "zq/transport/hub/PublicGames.h"
+#include "zq/transport/net/NetworkCore.h"
 
 namespace multi_menu_test {
 
@@ -211,6 +221,148 @@ TEST(MultiMenu, BackHeldOnTheSearchingPageGoesBackOnePage) {
             EXPECT_FALSE(seen[step].lobby) << step;
             EXPECT_EQ(seen[step].items, 4) << step << ": the main page's four items";
         }
+    }
+}
+
+// ---- The hub that stops answering, and greetings made again ------------------------------------
+
+// The matchmaking hub in the test's process over a socket of its own, with
+// a short status interval; it serves while pumped and is killed at once.
+struct LiveHub {
+    LiveHub() {
+        options.port = 0;
+        options.statusInterval = 0.5;
+        fd = Socket_Create(true);
+        Socket_BindAddress(fd, zqtest::Loopback(), 0);
+        Socket_SetNonBlocking(fd, true);
+        port = Socket_LocalPort(fd);
+        hub = std::make_unique<zqhub::Hub>(
+            options, [this](uint32_t to, int toPort, const uint8_t* d, size_t n) { Socket_SendTo(fd, to, toPort, d, n); }, 83);
+    }
+    ~LiveHub() { Kill(); }
+    void Pump() {
+        if (!hub) return;
+        uint8_t d[65536];
+        uint32_t from = 0;
+        int fromPort = 0;
+        bool wouldBlock = false;
+        long n;
+        while ((n = Socket_RecvFrom(fd, d, sizeof d, &from, &fromPort, &wouldBlock)) >= 0)
+            hub->Datagram(from, fromPort, d, size_t(n), zqtest::SteadyMs());
+        hub->Tick(zqtest::SteadyMs());
+    }
+    void Kill() {
+        hub.reset();
+        if (fd >= 0) Socket_Close(fd);
+        fd = -1;
+    }
+    zqhub::HubOptions options;
+    int fd = -1, port = 0;
+    std::unique_ptr<zqhub::Hub> hub;
+};
+
+// The library's clock moved on, as by so much waiting.
+void AdvanceLibraryClock(double ms) { SetGlobal(kslVar_g_zq_timeOffset, GlobalReal(kslVar_g_zq_timeOffset) - ms); }
+
+void AtHub(int port) {
+    SetGlobal(kslVar_g_zq_hub_url, "127.0.0.1");
+    SetGlobal(kslVar_g_zq_hub_port, port);
+}
+
+// Frames of the menu as the game runs them (the library's network work,
+// then the page), with the test's peers served in between, until `done`
+// holds or `ms` of real time pass: whether it held.
+bool FramesUntil(CInstance* host, const std::function<void()>& serve, const std::function<bool()>& done, int ms = 20000) {
+    const int64_t end = zqtest::SteadyMs() + ms;
+    while (!done()) {
+        if (zqtest::SteadyMs() > end) return false;
+        zq_net_update(host, host);
+        serve();
+        Draw(host);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::string MenuError(CInstance* host) { return Get(host, kslVar_menu_error).IsString() ? Get(host, kslVar_menu_error).Text() : ""; }
+
+// A hub that dies under a searching game (matchmaking hosted its public
+// game and waits) or under a refresh of the public list ("Refreshing...")
+// is lost once it has been silent for three of its status intervals:
+// matchmaking stops, the lobby and the hub connection close, and the
+// error page says so with "Return to menu".
+TEST(MultiMenu, AHubThatStopsAnsweringIsLost) {
+    for (const bool searching : {true, false}) {
+        SCOPED_TRACE(searching ? "searching" : "refreshing");
+        InMenu([&](CInstance* host) {
+            LiveHub live;
+            AtHub(live.port);
+            Set(host, kslVar_menu_func, scr::mdef_main);
+            menu_call(host, host, searching ? 0 : 1, 1);   // "Matchmaker" or "Game list"
+            auto serve = [&] { live.Pump(); };
+            ASSERT_TRUE(FramesUntil(host, serve, [&] {
+                const bool ready = searching ? zq_lobby_get_is_active(host, host) && Is(host, kslVar_mtmk_active)
+                                             : Eq(Real(host, kslVar_menu_func), scr::mdef_hub);
+                return ready && zq_hub_status_interval() < 1000;   // two statuses came
+            }));
+            live.Kill();
+            if (!searching) {
+                menu_call(host, host, 1, 1);   // "Refresh", below the caption of no games
+                ASSERT_TRUE(zq_hub_is_loading_entries(host, host));
+                Draw(host);
+                EXPECT_EQ(std::string(menu_call(host, host, 1, 0).Text()), "Refreshing...");
+            }
+            const int64_t killed = zqtest::SteadyMs();
+            ASSERT_TRUE(FramesUntil(host, [] {}, [&] { return Eq(Real(host, kslVar_menu_func), scr::mdef_error); }));
+            EXPECT_GE(zqtest::SteadyMs() - killed, 1000) << "not before three intervals of silence";
+            EXPECT_EQ(MenuError(host), "The matchmaking hub does not answer.");
+            EXPECT_EQ(std::string(menu_call(host, host, 1, 0).Text()), "Return to menu");
+            EXPECT_FALSE(Is(host, kslVar_mtmk_active));
+            EXPECT_FALSE(zq_lobby_get_is_active(host, host));
+            EXPECT_FALSE(IsGlobal(kslVar_g_zq_hub_is_active));
+            zq_reset(host, host);
+        });
+    }
+}
+
+// While matchmaking, a greeting that the hub refused ("server_full") or
+// never answered (the join's time-out) is not shown: the refresh timer
+// greets the hub again, from a fresh socket. The hub that never answers
+// any is lost three status intervals after matchmaking began; one that
+// refuses is heard, and lost only as long after its last refusal.
+TEST(MultiMenu, MatchmakingGreetsTheHubAgainAfterARefusalOrATimeOut) {
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "timed out");
+        InMenu([&](CInstance* host) {
+            zqtest::FakePeer hub;
+            AtHub(hub.port);
+            Set(host, kslVar_menu_func, scr::mdef_main);
+            menu_call(host, host, 0, 1);   // "Matchmaker"
+            auto serve = [&] { hub.Pump(); };
+            ASSERT_TRUE(FramesUntil(host, serve, [&] { return hub.Got(240); }));
+            // The refusal comes late in the join's wait, the time-out just after it.
+            AdvanceLibraryClock(refused ? 6500 : 7500);
+            if (refused) hub.Send(zqtest::Msg(229).u8(234));
+            ASSERT_TRUE(FramesUntil(host, serve, [&] { return !zq_get_is_connecting(host, host); }));
+            EXPECT_EQ(MenuError(host), "") << "not shown while matchmaking";
+            EXPECT_TRUE(Is(host, kslVar_mtmk_active));
+            const int first = hub.link->port;
+            hub.link.reset();
+            hub.messages.clear();
+            ASSERT_TRUE(FramesUntil(host, serve, [&] { return hub.Got(240); })) << "greeted again";
+            EXPECT_NE(hub.link->port, first);
+            EXPECT_TRUE(zq_get_is_connecting(host, host));
+            EXPECT_EQ(Real(host, kslVar_menu_func), scr::mdef_mtmk);
+            // 33 s since matchmaking began, 26.5 s since the refusal.
+            AdvanceLibraryClock(26000);
+            Draw(host);
+            EXPECT_EQ(Real(host, kslVar_menu_func), refused ? scr::mdef_mtmk : scr::mdef_error);
+            AdvanceLibraryClock(5000);
+            ASSERT_TRUE(FramesUntil(host, [] {}, [&] { return Eq(Real(host, kslVar_menu_func), scr::mdef_error); }));
+            EXPECT_EQ(MenuError(host), "The matchmaking hub does not answer.");
+            EXPECT_FALSE(Is(host, kslVar_mtmk_active));
+            zq_reset(host, host);
+        });
     }
 }
 

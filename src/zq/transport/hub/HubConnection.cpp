@@ -1,5 +1,6 @@
 #include "zq/transport/hub/HubConnection.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -26,6 +27,19 @@ constexpr double kNewcomer = -1;
 std::set<int64_t> s_punched;
 // When the hub's holepunch requests last punched toward an address.
 std::map<std::string, double> s_requestedPunches;
+
+// The hub's statuses on this connection: when the last came, and the
+// longest time between two (the hub's own interval until two came).
+constexpr double kHubStatusIntervalMs = 10000;
+double s_lastStatus = -1;
+double s_statusInterval = kHubStatusIntervalMs;
+bool s_statusMeasured = false;
+
+void ForgetStatuses() {
+    s_lastStatus = -1;
+    s_statusInterval = kHubStatusIntervalMs;
+    s_statusMeasured = false;
+}
 
 Value HubSocket() {
     zqlink::Link* hub = zq_link_core(Global(kslVar_g_zq_hub_link));
@@ -81,6 +95,13 @@ void Status(CInstance* self, CInstance* other, const Value& link, const uint8_t*
     if (!zqhub::ReadStatus(m, n, &status)) return Malformed(m[0]);
     SetGlobal(kslVar_g_zq_hub_players_total, double(status.total));
     SetGlobal(kslVar_g_zq_hub_players_seeking, double(status.seeking));
+    const double now = zq_getTimer(self, other);
+    if (s_lastStatus >= 0) {
+        const double interval = now - s_lastStatus;
+        s_statusInterval = s_statusMeasured ? std::max(s_statusInterval, interval) : interval;
+        s_statusMeasured = true;
+    }
+    s_lastStatus = now;
     SendOn(self, other, link, zqhub::WriteSeeking(!IsGlobal(kslVar_g_zq_lobby_isActive)));
 }
 
@@ -164,6 +185,7 @@ void zq_hub_init(CInstance*, CInstance*) {
     zq_hub_entries().clear();
     s_punched.clear();
     s_requestedPunches.clear();
+    ForgetStatuses();
 }
 
 void zq_hub_reset(CInstance* self, CInstance* other) {
@@ -191,7 +213,15 @@ void zq_hub_close(CInstance* self, CInstance* other) {
     s_requestedPunches.clear();
     SetGlobal(kslVar_g_zq_hub_motd, "");
     SetGlobal(kslVar_g_zq_hub_localUID, 0);
+    ForgetStatuses();
 }
+
+double zq_hub_heard_at() {
+    zqlink::Link* hub = zq_link_core(Global(kslVar_g_zq_hub_link));
+    return hub ? double(hub->lastReceiveTime) : -1;
+}
+
+double zq_hub_status_interval() { return s_statusInterval; }
 
 void zq_hub_handle(CInstance* self, CInstance* other, const Value& link, double buffer) {
     ScriptTraceScope trace("ksl_Script_zq_hub_handle");

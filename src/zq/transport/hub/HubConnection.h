@@ -29,6 +29,13 @@ void zq_hub_close(CInstance* self, CInstance* other);
 // One whole message of the hub link (the buffer at its id byte).
 void zq_hub_handle(CInstance* self, CInstance* other, const Value& link, double buffer);
 
+// When the hub link last brought a packet (library clock, milliseconds);
+// -1 without a hub link.
+double zq_hub_heard_at();
+// How often the hub sends its status as this side sees it: the longest
+// time between two of its statuses on this connection, 10 s until two came.
+double zq_hub_status_interval();
+
 // The holepunch: one byte, 181, from the socket to url:port.
 void zq_hub_holepunch(const std::string& url, double port, const Value& socket);
 // A holepunch from the hub link's socket unless one went toward the uid
