@@ -168,6 +168,11 @@ void KeepPreviousPositions(CInstance* self, CInstance* other, int32_t object) {
 
 void updateMatchFrame(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_updateMatchFrame");
+    // The sudden-death room starts with the face-off still on and places
+    // both fencers for it; a frame run on the way there (the variant's jump
+    // from the first room start, a second turbo frame) would end the
+    // face-off first and leave that room empty.
+    if (leavingForSuddenDeath(self)) return;
     SteamUpdateMatch(self, other);
     SetOf(obj::System, kslVar_frame, RealOf(obj::System, kslVar_frame) + 1);
 

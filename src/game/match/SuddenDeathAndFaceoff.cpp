@@ -17,6 +17,15 @@ struct Stage {
 constexpr Stage kStages[] = {{kCastle, rm::rCastleSuddenDeath}, {kMines, rm::rMinesSuddenDeath},
                              {kSky, rm::rSkySuddenDeath},    {kWilds, rm::rWildsSuddenDeath}};
 
+// The sudden-death room of the System's level; -1 for a level without one.
+double SuddenDeathRoom() {
+    const int level = Int(RealOf(obj::System, kslVar_level));
+    for (const Stage& stage : kStages) {
+        if (stage.level == level) return stage.room;
+    }
+    return -1;
+}
+
 }  // namespace
 
 // The last tick sounds at 0 like the others; a timer already at 0 (sudden
@@ -42,11 +51,19 @@ void startSuddenDeath(CInstance* self, CInstance* other) {
         }
         Set(self, kslVar_faceoff, 1);
         Set(self, kslVar_sudden_death, 1);
-        const int level = Int(RealOf(obj::System, kslVar_level));
-        for (const Stage& stage : kStages) {
-            if (stage.level == level) Call(kslFunc_room_goto, self, other, stage.room);
-        }
+        const double room = SuddenDeathRoom();
+        if (room >= 0) Call(kslFunc_room_goto, self, other, room);
     }
+}
+
+// Sudden death leaves the face-off on at 0 for the room it goes to; until
+// that room starts it has not begun.
+bool leavingForSuddenDeath(CInstance* self) {
+    if (!Is(self, kslVar_sudden_death) || !Is(self, kslVar_faceoff) || Gt(Real(self, kslVar_faceoffTimer), 0)) {
+        return false;
+    }
+    const double room = SuddenDeathRoom();
+    return room >= 0 && !Eq(Real(self, kslVar_room), room);
 }
 
 }  // namespace ksl
