@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "fencer/FencerStatesAndStances.h"
 #include "game/fencer/Duel.h"
@@ -167,6 +168,34 @@ TEST(UnarmedBlows, TheKickByReleaseMode) {
             EXPECT_EQ(out.hitFlag, c.hitFlag);
         });
     }
+}
+
+
+// A punch meets a standing unarmed fencer in every image of its stance
+// (16 images at 0.4 a step): tests/fixtures/sim/unarmed-punches.json with
+// yellow's attack pressed at each step of one whole cycle, and orange asks
+// to be hit in the face each time.
+TEST(UnarmedBlows, APunchLandsAtEveryStepOfTheStanceCycle) {
+    constexpr double kHitInFace = 38;
+    const sim::Scenario base = sim::Scenario_Parse("unarmed-punches", Fixture("unarmed-punches.json"));
+    std::vector<int> missed;
+    for (int attack = 2; attack <= 41; ++attack) {
+        sim::Scenario s = base;
+        s.frames = attack + 8;
+        s.expect.clear();
+        s.input.assign(2, sim::SimInput{});
+        s.input[0].step = attack;
+        s.input[0].buttons[0][5] = 1;
+        s.input[1].step = attack + 1;
+        bool hit = false;
+        const gametest::Run run = RunGame(s, {}, [&](const sim::SimStep& step) {
+            CInstance* orange = First(obj::OrangePlayer);
+            hit = hit || (step.step > attack && Real(orange, kslVar_nextState) == kHitInFace);
+        });
+        ASSERT_EQ(run.code, 0) << run.error;
+        if (!hit) missed.push_back(attack);
+    }
+    EXPECT_EQ(missed, std::vector<int>{}) << "attack steps whose punch passed over the standing fencer";
 }
 
 }  // namespace
