@@ -9,17 +9,24 @@
 #include <cstdarg>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 #include "Code/Console.h"
 #include "Code/ErrorReport.h"
 
 namespace {
 
-const char* WhyRefused(PhysicsValueKind kind) {
+// Why a value of the kind can be refused, for the refusal's text.
+std::string WhyRefused(PhysicsValueKind kind) {
+    char text[96];
     switch (kind) {
     case PHYSICS_NON_NEGATIVE: return "it must be a finite number, 0 or more";
-    case PHYSICS_SIZE: return "it must be above 0 and at most 1e+06 metres";
-    case PHYSICS_COORDINATE: return "it must lie within 1e+06 metres";
+    case PHYSICS_SIZE:
+        std::snprintf(text, sizeof text, "it must be above 0 and at most %g metres", double(kPhysicsMaxLength));
+        return text;
+    case PHYSICS_COORDINATE:
+        std::snprintf(text, sizeof text, "it must lie within %g metres", double(kPhysicsMaxLength));
+        return text;
     default: return "the physics library takes finite numbers only";
     }
 }
@@ -29,7 +36,8 @@ bool FiniteVector(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 }  // namespace
 
 float Physics_Narrow(double value) {
-    if (std::fabs(value) > double(std::numeric_limits<float>::max())) return std::copysign(INFINITY, float(value > 0 ? 1 : -1));
+    const float infinity = std::numeric_limits<float>::infinity();
+    if (std::fabs(value) > double(std::numeric_limits<float>::max())) return value > 0 ? infinity : -infinity;
     return static_cast<float>(value);
 }
 
@@ -57,14 +65,14 @@ void Physics_Refuse(const PhysicsCaller& caller, const char* format, ...) {
 
 bool Physics_Check(const PhysicsCaller& caller, const char* what, PhysicsValueKind kind, double given, float value) {
     if (Physics_Accepts(kind, value)) return true;
-    Physics_Refuse(caller, "the %s %g is refused: %s", what, given, WhyRefused(kind));
+    Physics_Refuse(caller, "the %s %g is refused: %s", what, given, WhyRefused(kind).c_str());
     return false;
 }
 
 bool Physics_CheckPoint(const PhysicsCaller& caller, const char* what, PhysicsValueKind kind, double givenX,
                         double givenY, b2Vec2 value) {
     if (Physics_Accepts(kind, value.x) && Physics_Accepts(kind, value.y)) return true;
-    Physics_Refuse(caller, "the %s (%g, %g) is refused: %s", what, givenX, givenY, WhyRefused(kind));
+    Physics_Refuse(caller, "the %s (%g, %g) is refused: %s", what, givenX, givenY, WhyRefused(kind).c_str());
     return false;
 }
 
