@@ -1,7 +1,8 @@
 // The online pages against library state set by hand: the public game
 // list (full games hidden, its caption, the refresh countdown), the lobby's
-// level choice and its variants locked by readiness, the delay warning,
-// the error notice and the matchmaking status.
+// ready item in its states, its opponent row (the host's drop, the
+// invitation), its level choice and its variants locked by readiness, the
+// delay warning, the error notice and the matchmaking status.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,19 +10,36 @@
 #include <string>
 #include <vector>
 
+#include "Extension/Extension_Provider.h"
+#include "game/BuiltinSpy.h"
 #include "game/GameRun.h"
 #include "menus/MenuDefinitions.h"
 #include "menus/MenuEngine.h"
+#include "zq/core/PlayerQueries.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/core/SlotFixtures.h"
 #include "zq/transport/hub/HubEntries.h"
 #include "zq/transport/link/LinkList.h"
 #include "zq/transport/link/LinkTable.h"
+#include "platform/ExternalLibrary.h"
+#include "platform/SteamWrapper.h"
 
 namespace menu_definitions_test {
 
 using namespace gametest;
 using namespace ksl;
+
+// The Steam extension of this program's games is the real wrapper, but for
+// its invitation dialog, which is counted.
+int g_invites = 0;
+double NoteInvite() { return ++g_invites, 0; }
+void* FindExport(const char* name) {
+    if (std::string(name) == "steam_lobby_activate_invite_overlay") return ExternalLibrary_Entry<&NoteInvite>();
+    return SteamWrapper_Find(name);
+}
+const ExtensionProvider kCountingWrapper = {"Steamworks.ksl.dll", FindExport};
+// Before any game of this program starts.
+const bool kCountingWrapperRegistered = (ExtensionProvider_Register(&kCountingWrapper), true);
 
 struct Item {
     double kind;
@@ -132,6 +150,97 @@ TEST(MenuPages, ReadinessLocksTheVariantsAndADoubleStepTogglesOnce) {
             for (size_t i = 1; i < items.size(); ++i) EXPECT_EQ(items[i].kind, -1) << items[i].label << " with slot " << slot << " ready";
         }
     });
+}
+
+// An online lobby of two slots: the local "Rook" in slot 0 and, when
+// `opponent`, "Wren" (uid 2, on a link of its own) in slot 1; this side
+// hosts when `server`.
+void OnlineLobby(CInstance* host, bool opponent, bool server) {
+    zq_player_set_count(host, host, 0);
+    zq_player_set_count(host, host, 2);
+    zq_wset(zqtest::Put(host, 0, zqtest::LocalUid()), kPlayerAlias, "Rook");
+    if (opponent) zq_wset(zqtest::Put(host, 1, 2), kPlayerAlias, "Wren");
+    Value link = zq_net_netlink_create(host, host, Value(), "127.0.0.1", 1);
+    zq_link_core(link)->uid = 2;
+    zq_link_add(host, host, link);
+    SetGlobal(kslVar_g_zq_net_is_online, 1);
+    SetGlobal(kslVar_g_zq_net_is_server, server ? 1 : 0);
+}
+
+void LeaveOnlineLobby() {
+    SetGlobal(kslVar_g_zq_net_is_online, 0);
+    SetGlobal(kslVar_g_zq_net_is_server, 0);
+    Builtin("ds_list_clear", Global(kslVar_g_zq_link_list));
+}
+
+// The ready item tells, when selected, whether the opponent is there and
+// who is ready, in the ready or not-ready colour once an opponent is there;
+// unselected it reads "Ready", and offline "Start".
+TEST(MenuPages, TheReadyItemInItsStates) {
+    constexpr double kReady = 4259712, kNotReady = 4210943;
+    struct Case {
+        bool opponent, localReady, otherReady;
+        const char* label;
+        double colour;   // -1: none set
+    } const cases[] = {
+        {false, false, false, "Waiting for player.", -1},
+        {true, false, false, "You are not ready", kNotReady},
+        {true, false, true, "You are not ready", kNotReady},
+        {true, true, false, "Opponent is not ready", kReady},
+        {true, true, true, "Starting...", kReady},
+    };
+    for (const Case& c : cases) {
+        InMenu([&](CInstance* host) {
+            OnlineLobby(host, c.opponent, true);
+            SetOf(obj::System, kslVar_isReady, c.localReady ? 1 : 0, At(0));
+            SetOf(obj::System, kslVar_isReady, c.otherReady ? 1 : 0, At(1));
+            BuiltinSpy spy({"draw_set_colour"});
+            spy.Install();
+            Set(host, kslVar_menu_func, scr::mdef_lobby);
+            Set(host, kslVar_menu_selected, 1);
+            const std::string label = menu_call(host, host, 0, 0).Text();
+            spy.Remove();
+            EXPECT_EQ(label, c.label);
+            EXPECT_EQ(spy.calls, c.colour < 0 ? std::vector<std::string>{}
+                                              : std::vector<std::string>{"draw_set_colour " + std::to_string(int(c.colour))})
+                << c.label;
+            EXPECT_EQ(Page(host, scr::mdef_lobby)[0].label, "Ready") << "unselected";
+            LeaveOnlineLobby();
+            EXPECT_EQ(Page(host, scr::mdef_lobby, 0)[0].label, "Start") << "offline";
+        });
+    }
+}
+
+// The opponent row: a button the host uses to drop the opponent, inactive
+// for a client; without an opponent a button for everyone that reads
+// "Invite player?" when selected and opens the Steam invitation.
+TEST(MenuPages, TheOpponentRowDropsOrInvites) {
+    struct Case {
+        bool opponent, server;
+        double kind;
+        const char* selectedLabel;   // the start of it
+        bool drops, invites;
+    } const cases[] = {
+        {true, true, 0, "Wren: ", true, false},
+        {true, false, -1, "Wren: ", false, false},
+        {false, true, 0, "Invite player?", false, true},
+        {false, false, 0, "Invite player?", false, true},
+    };
+    for (const Case& c : cases) {
+        InMenu([&](CInstance* host) {
+            OnlineLobby(host, c.opponent, c.server);
+            const std::vector<Item> items = Page(host, scr::mdef_lobby, 1);
+            ASSERT_GT(items.size(), 1u);
+            EXPECT_EQ(items[1].kind, c.kind) << c.server;
+            EXPECT_EQ(items[1].label.rfind(c.selectedLabel, 0), 0u) << items[1].label;
+            if (!c.opponent) EXPECT_EQ(Page(host, scr::mdef_lobby)[1].label, "Waiting for player.") << "unselected";
+            g_invites = 0;
+            if (items[1].kind == 0) Act(host, scr::mdef_lobby, 1, 1);
+            EXPECT_EQ(zq_player_find_remote(host, host) == -1, c.drops || !c.opponent) << "dropped";
+            EXPECT_EQ(g_invites, c.invites ? 1 : 0);
+            LeaveOnlineLobby();
+        });
+    }
 }
 
 TEST(MenuPages, DelayWarningWhenTheOpponentsRoundTripExceedsIt) {

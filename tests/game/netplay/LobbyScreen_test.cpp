@@ -1,7 +1,7 @@
 // The older lobby screen of rShowLobbies: its confirm panel in a window
 // (the texts, the host's arrow keys on the input delay, no run-time error
-// from the unbound handles), the focus moves of keys and gamepads, and the
-// Ready button's messages.
+// from the unbound handles), the focus moves of keys and gamepads, the
+// Ready button's messages, and the status texts of searching and waiting.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +12,7 @@
 #include "game/Level.h"
 #include "game/netplay/LegacyPeer.h"
 #include "netplay/LegacyNetworkMessages.h"
+#include "Object/Event.h"
 
 namespace {
 
@@ -76,6 +77,35 @@ TEST(LobbyScreenWindow, TheHostsConfirmPanel) {
     EXPECT_EQ(autoDelay, 0) << "set by hand";
     EXPECT_EQ(peer.packets.size(), 1u) << "the colour message";
     if (!peer.packets.empty()) EXPECT_EQ(peer.packets[0].substr(0, 2), "19");
+}
+
+// "searching" counts the players online and shows the poem's line below;
+// "waiting" asks for the invited friend; "list" draws no text of its own.
+TEST(LobbyScreen, TheSearchingAndWaitingTexts) {
+    struct Case {
+        const char* mode;
+        std::vector<std::string> texts;
+    } const cases[] = {
+        {"searching", {"draw_text 200 32 searching#for players##3 online", "draw_text 200 112 a line"}},
+        {"waiting", {"draw_text 200 64 waiting for player#to accept invite.."}},
+        {"list", {}},
+    };
+    for (const Case& c : cases) {
+        InGame("rShowLobbies", [&](CInstance*) {
+            CInstance* screen = First(obj::NavigateLobbies);
+            ASSERT_NE(screen, nullptr);
+            Set(screen, kslVar_mode, Value(c.mode));
+            Set(screen, kslVar_listX, 200);
+            Set(screen, kslVar_lobbyCount, 3);
+            Set(screen, kslVar_rhymeString, Value("a line"));
+            Set(screen, kslVar_mouseControl, 1);   // no focus highlight
+            BuiltinSpy spy({"draw_text"});
+            spy.Install();
+            Event_Perform(screen, screen, EVENT_DRAW, 0);
+            spy.Remove();
+            EXPECT_EQ(spy.calls, c.texts) << c.mode;
+        });
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The Steam path inside one game, over a stand-in of the Steam extension
 // that notes its calls: ids and their texts, the version check, the
-// "+connect_lobby" launch, packet buffers and the adapter's lobby keys; and
-// the wrapper's own id texts. The stand-in is the extension of every game
+// "+connect_lobby" launch, packet buffers, the adapter's lobby keys and a
+// lobby creation Steam refuses; and the wrapper's own id texts. The stand-in is the extension of every game
 // this program starts (extensions stay bound for the process): switched
 // off, it answers as the wrapper does without a broker.
 #include <gtest/gtest.h>
@@ -23,7 +23,11 @@
 #include "zq/sessions/SteamLayer.h"
 #include "zq/sessions/SteamLobby.h"
 #include "zq/transport/adapters/AdpSteam.h"
+#include "zq/transport/hub/PublicGames.h"
 #include "zq/transport/link/LinkList.h"
+#include "support/ScriptSwap.h"
+#include "zq/sessions/Lobby.h"
+#include "zq/sessions/SessionFixtures.h"
 
 namespace {
 
@@ -57,6 +61,11 @@ double SetData(const char* key, const char* value) {
     return 1;
 }
 double IsOwner() { return g_standIn.on ? g_standIn.owner : 0; }
+double Create(double type, double members) {
+    if (!g_standIn.on) return 0;
+    Note("create " + N(type) + " " + N(members));
+    return 1;
+}
 double PacketSize() { return g_standIn.on ? g_standIn.packetSize : 0; }
 double PacketData(const char* address) {
     if (address) std::memset(const_cast<char*>(address), 7, size_t(g_standIn.packetSize));
@@ -73,6 +82,7 @@ void* Find(const char* name) {
         {"steam_lobby_join_id_raw", ExternalLibrary_Entry<&JoinRaw>()},
         {"steam_lobby_set_data", ExternalLibrary_Entry<&SetData>()},
         {"steam_lobby_is_owner", ExternalLibrary_Entry<&IsOwner>()},
+        {"steam_lobby_create", ExternalLibrary_Entry<&Create>()},
         {"steam_net_packet_get_size", ExternalLibrary_Entry<&PacketSize>()},
         {"steam_net_packet_get_data_raw", ExternalLibrary_Entry<&PacketData>()},
         {"steam_net_update", ExternalLibrary_Entry<&Nothing>()},
@@ -249,6 +259,37 @@ TEST(ZqSteam, TheAdapterWritesChangedLobbyKeysInOrder) {
             EXPECT_EQ(g_standIn.calls, c.written) << c.slots << " " << c.active << " " << c.viewers;
         }
         SetGlobal(kslVar_g_zq_lobby_isActive, 0);
+        SetGlobal(kslVar_g_zq_steam_is_active, 0);
+    });
+}
+
+// Hosting a public game with Steam opens the lobby at once while Steam
+// makes its lobby; when Steam refuses it, the library's lobby closes and
+// the game hears "host_failure" with an empty address and the server
+// port. A lobby Steam makes keeps the lobby open and tells nothing.
+TEST(ZqSteam, ARefusedSteamLobbyIsAHostFailure) {
+    WithStandIn([](CInstance* self) {
+        SetGlobal(kslVar_g_zq_steam_is_active, 1);
+        SetGlobal(kslVar_g_zq_has_steam, 1);
+        const Value gameHandler = Global(kslVar_g_zq_lobby_on_error);
+        zqtest::ScriptSwap error(RECORDER("error"));
+        SetGlobal(kslVar_g_zq_lobby_on_error, error.index);
+        for (const bool created : {false, true}) {
+            zqtest::g_calls.clear();
+            g_standIn.calls.clear();
+            zq_hub_host_public(self, self, Value());
+            EXPECT_EQ(g_standIn.calls, std::vector<std::string>{"create 2 6"}) << "public, for the largest lobby and four more";
+            EXPECT_TRUE(IsGlobal(kslVar_g_zq_steam_SteamLobby_creatingLobby));
+            EXPECT_TRUE(zq_lobby_get_is_active(self, self));
+            zq_steam_SteamLobby_lobbyCreated(self, self, Value(created ? 1 : 0));
+            EXPECT_FALSE(IsGlobal(kslVar_g_zq_steam_SteamLobby_creatingLobby));
+            EXPECT_EQ(zq_lobby_get_is_active(self, self), created);
+            EXPECT_EQ(zqtest::g_calls, created ? std::vector<std::string>{}
+                                               : std::vector<std::string>{"error host_failure  " + N(GlobalReal(kslVar_g_zq_net_server_port))});
+            zq_lobby_close(self, self);
+        }
+        SetGlobal(kslVar_g_zq_lobby_on_error, gameHandler);
+        SetGlobal(kslVar_g_zq_has_steam, 0);
         SetGlobal(kslVar_g_zq_steam_is_active, 0);
     });
 }
