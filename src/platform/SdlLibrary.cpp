@@ -179,6 +179,10 @@ int SDLCALL SDL_GetDisplayUsableBounds(int displayIndex, SDL_Rect* rect) {
     return SDL_REAL(SDL_GetDisplayUsableBounds)(displayIndex, rect);
 }
 
+const char* SDLCALL SDL_GetError(void) {
+    return SDL_REAL(SDL_GetError)();
+}
+
 Uint32 SDLCALL SDL_GetGlobalMouseState(int* x, int* y) {
     return SDL_REAL(SDL_GetGlobalMouseState)(x, y);
 }

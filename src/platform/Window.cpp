@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/Keys.h"
@@ -230,16 +231,63 @@ void WatchDisplayConnection() {
     if (setHandler != nullptr) setHandler(OnDisplayConnectionLost);
 }
 
+// An environment variable's text; null when it is unset or empty.
+const char* Named(const char* variable) {
+    const char* text = std::getenv(variable);
+    return text != nullptr && text[0] != '\0' ? text : nullptr;
+}
+
+// The video drivers of the displays the environment names. Left to
+// itself, SDL falls back to its off-screen or dummy driver when no display
+// opens, and the game runs where no one sees it. A driver that the user
+// names in SDL_VIDEODRIVER is taken as asked. False, with what is missing,
+// when no display is named.
+bool ChooseDisplayDriver(std::string* missing) {
+    if (Named("SDL_VIDEODRIVER") != nullptr) return true;
+    std::string drivers;
+    if (Named("DISPLAY") != nullptr) drivers = "x11";
+    if (Named("WAYLAND_DISPLAY") != nullptr) drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (drivers.empty()) {
+        *missing = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    return true;
+}
+
+// What could not be opened, as the environment names it.
+std::string Unopened() {
+    std::string names;
+    auto add = [&names](const char* variable) {
+        if (const char* text = Named(variable)) names += (names.empty() ? "" : ", ") + std::string(variable) + "=" + text;
+    };
+    if (Named("SDL_VIDEODRIVER") != nullptr) {
+        add("SDL_VIDEODRIVER");
+    } else {
+        add("DISPLAY");
+        add("WAYLAND_DISPLAY");
+    }
+    return "the display could not be opened (" + names + ": " + SDL_GetError() + ")";
+}
+
 }  // namespace
 
 void Platform_SetDisplayLostHandler(void (*handler)()) { g_displayLost = handler; }
 
-bool Platform_InitVideo() {
+bool Platform_InitVideo(std::string* missing) {
     if (g_videoStarted) return true;
+    std::string why;
+    if (!ChooseDisplayDriver(&why)) {
+        if (missing != nullptr) *missing = why;
+        return false;
+    }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Closing the window is the engine's decision, not SDL's.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (missing != nullptr) *missing = Unopened();
+        return false;
+    }
     WatchDisplayConnection();
     g_videoStarted = true;
     g_numLock = (SDL_GetModState() & KMOD_NUM) != 0;

@@ -60,8 +60,11 @@ enum : unsigned {
 // audio device); the program then ends with exit status 1.
 void Platform_SetDisplayLostHandler(void (*handler)());
 
-// Starts SDL's video and event subsystems (idempotent); false with no display.
-bool Platform_InitVideo();
+// Starts SDL's video and event subsystems (idempotent) on a display the
+// player sees: X11 or Wayland, as DISPLAY and WAYLAND_DISPLAY name them, or
+// the driver that SDL_VIDEODRIVER names. False when there is none; then
+// `missing`, when given, says what is missing.
+bool Platform_InitVideo(std::string* missing = nullptr);
 void Platform_QuitVideo();
 
 // Creates the game window hidden, with SDL_WINDOW_OPENGL so that the

@@ -163,6 +163,42 @@ TEST(Gorvath, AQuestionWithNoDisplayIsAnsweredNoAtOnce) {
     EXPECT_NE(o.err.find("Go on?"), std::string::npos) << o.err;
 }
 
+// Without a display to show its window on, the game says what is missing
+// and how to run without a window, and ends with code 1 at once, where it
+// would run unseen on SDL's off-screen driver; with -headless it runs as
+// ever.
+TEST(Gorvath, WithoutADisplayItSaysSoAndEnds) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> environment;
+        std::vector<std::string> args;
+        int code;
+        const char* said;  // on standard error
+    } const cases[] = {
+        {"none named", {}, {}, 1, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"an X display that does not open", {"DISPLAY=:65535"}, {}, 1, "(DISPLAY=:65535: "},
+        {"a Wayland display that does not open", {"WAYLAND_DISPLAY=/nonexistent/wayland-0"}, {}, 1,
+         "(WAYLAND_DISPLAY=/nonexistent/wayland-0: "},
+        {"none named, headless", {}, {"-headless"}, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        TempSandbox box;
+        std::vector<std::string> environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+        environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+        const Outcome o = gametest::RunBuilt("gorvath", box.root, c.args, {.killAfterMs = 20000, .environment = environment});
+        ASSERT_TRUE(o.exited) << c.what << ": " << o.err;
+        EXPECT_EQ(o.code, c.code) << c.what << ": " << o.err;
+        const std::string advice = "or with -headless to run it without a window.";
+        if (c.said != nullptr) {
+            EXPECT_NE(o.err.find("No display to show the game's window on: "), std::string::npos) << c.what << ": " << o.err;
+            EXPECT_NE(o.err.find(c.said), std::string::npos) << c.what << ": " << o.err;
+            EXPECT_NE(o.err.find(advice), std::string::npos) << c.what << ": " << o.err;
+        } else {
+            EXPECT_EQ(o.err.find(advice), std::string::npos) << c.what << ": " << o.err;
+        }
+    }
+}
+
 // One request to end the program ends it promptly (it gives itself half a
 // second), whatever it is doing: starting (the signal comes before the box that a bad constant
 // opens), waiting in a question drawn in its window, or running frames.

@@ -445,7 +445,7 @@ int Sim_Run(const Scenario& scenario, const SimOptions& options, std::string* er
     const FrameHooks savedFrames = g_FrameHooks;
     g_RunnerHooks.windowFocus = StartFrames;
     if (!options.window) {
-        g_RunnerHooks.windowCreate = [](int, int) {};
+        g_RunnerHooks.windowCreate = [](int, int) { return true; };
         Gfx_SetBackend(GFXBACKEND_NULL);
     } else {
         // The scenario is the player: another window on the display (tests

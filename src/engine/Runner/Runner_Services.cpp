@@ -1,6 +1,8 @@
 #include "Runner/Runner_Services.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Animation/SkeletonInstance.h"
 #include "Background/Background_Main.h"
@@ -103,14 +105,25 @@ void ClearInput() {
 void ResetPendingPointers() { std::memset(IO_PendingPointers, 0, sizeof IO_PendingPointers); }
 
 // The window takes its caption and style from the game data's header. A
-// headless run has none (it draws on the null device).
-void CreateWindow(int width, int height) {
-    if (g_HeadlessMode) return;
+// headless run has none (it draws on the null device). Without a display
+// to show the window on, the run says so and does not start: it would run
+// where no one sees it.
+bool CreateWindow(int width, int height) {
+    if (g_HeadlessMode) return true;
+    std::string missing;
+    if (!Platform_InitVideo(&missing)) {
+        std::fprintf(stderr,
+                     "No display to show the game's window on: %s.\n"
+                     "Start the game in a desktop session, or with -headless to run it without a window.\n",
+                     missing.c_str());
+        return false;
+    }
     const GameDataHeader& header = GameData_Header();
     g_WindowSettings.infoFlags = header.infoFlags;
     g_WindowSettings.displayName = header.displayName != nullptr ? header.displayName : "";
     g_WindowSettings.childGame = g_ExitGamePending;
     Window_Create(width, height);
+    return true;
 }
 
 // A child game's Alt+F4 ends that game, which returns to its exit game.

@@ -34,7 +34,7 @@ struct RunnerHooks {
     RunnerStepFunction applicationSurfaceReset = nullptr;  // none, -1 x -1, drawn, no resize
 
     // ---- Window, message pump and input ----------------------------------------------------
-    void (*windowCreate)(int width, int height) = nullptr;  // Window_Create
+    bool (*windowCreate)(int width, int height) = nullptr;  // Window_Create; false: no display to show it on
     bool (*windowExists)() = nullptr;
     RunnerStepFunction windowDestroy = nullptr;
     RunnerStepFunction windowFocus = nullptr;            // SetFocus on the main window

@@ -207,8 +207,9 @@ bool Startup_Run() {
 
     Progress("Create Window\n");
     Observe("Window_Create");
-    if (h.windowCreate != nullptr) {
-        h.windowCreate(static_cast<int>(GameData_Header().windowWidth), static_cast<int>(GameData_Header().windowHeight));
+    if (h.windowCreate != nullptr &&
+        !h.windowCreate(static_cast<int>(GameData_Header().windowWidth), static_cast<int>(GameData_Header().windowHeight))) {
+        return false;
     }
     Progress("Init Graphics\n");
     if (!Graphics_InitAll()) return false;

@@ -143,7 +143,7 @@ public:
         CompiledGameLink_SetBuild(TestLink());
         AlternateSync = true;
         // No window: the runner's tests draw on the null device.
-        g_RunnerHooks.windowCreate = [](int, int) {};
+        g_RunnerHooks.windowCreate = [](int, int) { return true; };
         Gfx_SetBackend(GFXBACKEND_NULL);
     }
     // For tests that draw through the real window and device.
