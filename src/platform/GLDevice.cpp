@@ -19,7 +19,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "Platform/MemoryManager.h"
@@ -50,6 +53,32 @@ GLFormat FormatOf(GfxFormat format) {
 
 class GLTexture;
 void MarkBindingsChanged();
+
+// Texel copies in memory start as zero pages the system hands out on first
+// write: a copy is written whole by its first upload, and zeroing it first
+// would touch every page twice.
+template <typename T>
+struct ZeroPages {
+    using value_type = T;
+    ZeroPages() = default;
+    template <typename U>
+    ZeroPages(const ZeroPages<U>&) {}
+    T* allocate(size_t n) {
+        void* p = std::calloc(n, sizeof(T));
+        if (p == nullptr) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t) { std::free(p); }
+    // Elements made by a resize are the zeros calloc gave.
+    template <typename U>
+    void construct(U*) {}
+    template <typename U, typename... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+    bool operator==(const ZeroPages&) const { return true; }
+};
+using TexelCopy = std::vector<uint8_t, ZeroPages<uint8_t>>;
 
 // A surface: a level of a texture, a render target (a texture of its own), or
 // a depth-stencil renderbuffer.
@@ -82,7 +111,15 @@ public:
     GLuint tex = 0;
     // Managed and system-memory textures keep a copy in memory, as Direct3D's
     // managed pool does; locks return it and unlocks upload what changed.
-    std::vector<std::vector<uint8_t>> shadow;
+    std::vector<TexelCopy> shadow;
+    // A managed texture's texels go to the driver with its first upload, or
+    // when it is first used, whichever comes first: most textures are filled
+    // whole at once, and their empty texels are then never sent.
+    bool specified = true;
+    GLuint Tex() {
+        if (!specified) Specify();
+        return tex;
+    }
     GfxRect lockRect[16]{};
     bool locked[16]{};
     // Every texel's alpha is full: known only for a one-level texture of
@@ -122,7 +159,7 @@ public:
         s->width = std::max(1, width >> i);
         s->height = std::max(1, height >> i);
         s->format = format;
-        s->tex = tex;
+        s->tex = Tex();
         s->level = i;
         s->parent = this;
         AddRef();
@@ -148,10 +185,35 @@ public:
         Upload(i, lockRect[i]);
         return GFX_OK;
     }
+    // Every level from the copy in memory.
+    void Specify() {
+        specified = true;
+        const GLFormat f = FormatOf(format);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        for (int i = 0; i < levels; ++i) {
+            const int lw = std::max(1, width >> i), lh = std::max(1, height >> i);
+            if (Gfx_IsBlockCompressed(format))
+                glCompressedTexImage2D(GL_TEXTURE_2D, i, static_cast<GLenum>(f.internal), lw, lh, 0,
+                                       static_cast<GLsizei>(shadow[i].size()), shadow[i].data());
+            else
+                glTexImage2D(GL_TEXTURE_2D, i, f.internal, lw, lh, 0, f.format, f.type, shadow[i].data());
+        }
+        MarkBindingsChanged();  // unit 0 now holds this texture
+    }
     void Upload(int i, const GfxRect& r) {
         if (!tex || r.right <= r.left || r.bottom <= r.top) return;
         GLFormat f = FormatOf(format);
         int lw = std::max(1, width >> i);
+        if (!specified) {
+            // The first upload hands over every texel.
+            if (!Gfx_IsBlockCompressed(format)) {
+                NoteOpacity(i, r);
+                cover.Add({0, 0, width, height});
+            }
+            Specify();
+            return;
+        }
         glBindTexture(GL_TEXTURE_2D, tex);
         if (Gfx_IsBlockCompressed(format)) {
             // The whole level: a block level is sent as it is kept.
@@ -834,26 +896,22 @@ public:
         if (pool != GFXPOOL_DEFAULT || blocks) {
             t->shadow.resize(levels);
             for (int i = 0; i < levels; ++i)
-                t->shadow[i].assign(static_cast<size_t>(Gfx_LevelPitch(format, std::max(1, w >> i))) *
-                                        Gfx_LevelRows(format, std::max(1, h >> i)),
-                                    0);
+                t->shadow[i].resize(static_cast<size_t>(Gfx_LevelPitch(format, std::max(1, w >> i))) *
+                                    Gfx_LevelRows(format, std::max(1, h >> i)));
         }
         if (pool != GFXPOOL_SYSTEMMEM) {
             glGenTextures(1, &t->tex);
             glBindTexture(GL_TEXTURE_2D, t->tex);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            for (int i = 0; i < levels; ++i) {
-                const void* data = t->shadow.empty() ? nullptr : t->shadow[i].data();
-                if (blocks) {
-                    glCompressedTexImage2D(GL_TEXTURE_2D, i, static_cast<GLenum>(f.internal), std::max(1, w >> i),
-                                           std::max(1, h >> i), 0, static_cast<GLsizei>(t->shadow[i].size()), data);
-                    continue;
-                }
-                glTexImage2D(GL_TEXTURE_2D, i, f.internal, std::max(1, w >> i), std::max(1, h >> i), 0, f.format,
-                             f.type, data);
-            }
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
-            if (t->shadow.empty()) ClearTexture(t->tex, 0);
+            if (t->shadow.empty()) {
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                for (int i = 0; i < levels; ++i)
+                    glTexImage2D(GL_TEXTURE_2D, i, f.internal, std::max(1, w >> i), std::max(1, h >> i), 0, f.format,
+                                 f.type, nullptr);
+                ClearTexture(t->tex, 0);
+            } else {
+                t->specified = false;
+            }
         }
         stateDirty = true;
         *out = t;
@@ -985,6 +1043,7 @@ public:
         if (!s || !d || s->shadow.empty() || s->width != d->width || s->height != d->height || !d->tex)
             return GFXERR_INVALIDCALL;
         if (!d->shadow.empty()) d->shadow[0] = s->shadow[0];
+        d->Tex();  // its other levels are its own
         std::swap(d->shadow, s->shadow);  // upload from the source's pixels
         d->Upload(0, GfxRect{0, 0, d->width, d->height});
         std::swap(d->shadow, s->shadow);
@@ -1063,7 +1122,7 @@ public:
 
         auto* tex = static_cast<GLTexture*>(textures[0]);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, tex ? tex->tex : 0);
+        glBindTexture(GL_TEXTURE_2D, tex ? tex->Tex() : 0);
         glUniform1i(loc.hasTex, tex && tex->tex ? 1 : 0);
         glUniform3i(loc.colorOp, static_cast<GLint>(tss[0][GFXTSS_COLOROP]), static_cast<GLint>(tss[0][GFXTSS_COLORARG1]),
                     static_cast<GLint>(tss[0][GFXTSS_COLORARG2]));
@@ -1134,7 +1193,7 @@ public:
         for (int i = GFX_TEXTURE_STAGES - 1; i >= 0; --i) {
             auto* t = static_cast<GLTexture*>(textures[i]);
             glActiveTexture(GL_TEXTURE0 + i);
-            glBindTexture(GL_TEXTURE_2D, t ? t->tex : 0);
+            glBindTexture(GL_TEXTURE_2D, t ? t->Tex() : 0);
         }
     }
 
@@ -1625,7 +1684,7 @@ public:
         if (shown.right <= shown.left) return true;
         const int dx = texels.left - pixels.left, dy = texels.top - pixels.top;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->tex, 0);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->Tex(), 0);
         glBlitFramebuffer(shown.left + dx, shown.top + dy, shown.right + dx, shown.bottom + dy, shown.left, shown.top,
                           shown.right, shown.bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         targetsDirty = true;
