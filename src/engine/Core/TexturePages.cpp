@@ -78,16 +78,22 @@ bool GameData_ReadTexturePageEntries(const GameDataChunk& chunk) {
     return true;
 }
 
-bool GameData_ReadTexturePages(const GameDataChunk& chunk) {
-    FreePages();
+namespace {
+
+// The pages of a TXTR chunk, each image's bytes found, in a block the caller
+// frees (null for none); false, after `fail`'s report, when the chunk
+// cannot be read.
+template <typename Fail>
+bool ReadPageRecords(const GameDataChunk& chunk, bool mips, GameDataTexturePage** out, uint32_t* pageCount, Fail fail) {
     const GameDataView& v = chunk.block;
-    const bool mips = GameData_State().layerMode;
     const uint32_t recordSize = mips ? 12 : 8;
     uint32_t count = 0;
-    if (chunk.size < 4) return GameData_Fail("the texture page list is cut off");
+    *out = nullptr;
+    *pageCount = 0;
+    if (chunk.size < 4) return fail("the texture page list is cut off");
     if (!v.List(chunk.offset, &count)) return false;
     if (4 + 4 * static_cast<uint64_t>(count) > chunk.size) {
-        return GameData_Fail("%u texture pages do not fit in %u bytes", count, chunk.size);
+        return fail("%u texture pages do not fit in %u bytes", count, chunk.size);
     }
 
     GameDataTexturePage* pages =
@@ -97,14 +103,14 @@ bool GameData_ReadTexturePages(const GameDataChunk& chunk) {
     for (uint32_t i = 0; i < count && ok; ++i) {
         uint32_t record = v.Entry(chunk.offset, i);
         if (!v.Contains(record, recordSize) || record == 0) {
-            ok = GameData_Fail("texture page %u: its record at offset %u lies outside the game data", i, record);
+            ok = fail("texture page %u: its record at offset %u lies outside the game data", i, record);
             break;
         }
         v.U32(record, &pages[i].flags);
         if (mips) v.U32(record + 4, &pages[i].mipLevels);
         v.U32(record + recordSize - 4, &starts[i]);
         if (starts[i] == 0 || starts[i] >= v.size) {
-            ok = GameData_Fail("texture page %u: its image offset %u lies outside the game data", i, starts[i]);
+            ok = fail("texture page %u: its image offset %u lies outside the game data", i, starts[i]);
         }
     }
     // Each image ends where its own bytes end: a PNG at its IEND chunk,
@@ -124,6 +130,20 @@ bool GameData_ReadTexturePages(const GameDataChunk& chunk) {
         if (pages) MemFree(pages);
         return false;
     }
+    *out = pages;
+    *pageCount = count;
+    return true;
+}
+
+}  // namespace
+
+bool GameData_ReadTexturePages(const GameDataChunk& chunk) {
+    FreePages();
+    uint32_t count = 0;
+    GameDataTexturePage* pages = nullptr;
+    if (!ReadPageRecords(chunk, GameData_State().layerMode, &pages, &count,
+                         [](const char* format, auto... args) { return GameData_Fail(format, args...); }))
+        return false;
     g_Pages = pages;
     g_PageCount = count;
 
@@ -164,6 +184,18 @@ uint8_t* GameData_TexturePageEntry(uint32_t index) {
     // and a damaged file can make one of them overlap the list.
     if (offset == 0 || offset > g_BlockSize || g_BlockSize - offset < kTexturePageEntrySize) return nullptr;
     return g_Block + offset;
+}
+
+std::vector<GameDataTexturePage> GameData_FindTexturePages(const GameDataView& block, bool layerMode) {
+    GameDataChunk txtr;
+    GameDataTexturePage* pages = nullptr;
+    uint32_t count = 0;
+    std::vector<GameDataTexturePage> found;
+    if (GameData_FindChunk(block, "TXTR", &txtr) &&
+        ReadPageRecords(txtr, layerMode, &pages, &count, [](const char*, auto...) { return false; }))
+        found.assign(pages, pages + count);
+    if (pages) MemFree(pages);
+    return found;
 }
 
 bool GameData_TexturePageEntryValid(uint32_t index) { return index < g_EntryCount && g_EntryValid[index] != 0; }

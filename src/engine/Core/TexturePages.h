@@ -33,6 +33,11 @@ uint8_t* GameData_TexturePageEntry(uint32_t index);
 // False for an entry whose page index was out of range (or an empty slot).
 bool GameData_TexturePageEntryValid(uint32_t index);
 
+// The pages of a game data block's TXTR chunk, read as the load will read
+// them (layerMode: the header's major version is 2 or more), without
+// reporting anything: none when the chunk is missing or cannot be read.
+std::vector<GameDataTexturePage> GameData_FindTexturePages(const GameDataView& block, bool layerMode);
+
 // The offsets of the TPAG chunk's entries in a game data block, sorted: the
 // only values an asset record's entry field may hold besides 0. The chunk is
 // found wherever it lies, before or after the asset's own chunk.

@@ -83,7 +83,8 @@ int Texture_CreateFromPixels(int width, int height, const void* data, uint32_t s
 
 int Texture_CreateFromChunk(const uint8_t* data, uint32_t size, int) {
     TextureImageInfo info{};
-    // Pages are decoded when first used: start-up only measures them.
+    // Pages are decoded when first used (a windowed start has them decoded
+    // ahead on worker threads): start-up only measures them.
     DeviceTexture* device = DeviceTexture_CreateDeferred(data, size, &info);
     int id = Texture_AllocSlot();
     // Coordinates stay in the image's own pixels, whatever the device size.

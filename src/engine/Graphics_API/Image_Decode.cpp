@@ -13,6 +13,8 @@
 #include <png.h>
 
 #include "Graphics_API/Graphics_Log.h"
+#include "Graphics_API/Image_DecodePNG.h"
+#include "Graphics_API/PageDecode.h"
 #include "Graphics_API/TexturesM.h"
 #include "Platform/MemoryManager.h"
 
@@ -411,6 +413,7 @@ namespace {
 
 uint32_t* DecodeAny(const uint8_t* data, size_t size, int* width, int* height) {
     if (Image_IsPNG(data, size)) {
+        if (uint32_t* quick = PNG_DecodeQuick(data, size, width, height)) return quick;
         // A decoder kept by someone else must not answer for these bytes.
         PNGDecoder* d = NewDecoder(data, size);
         uint32_t* copy = nullptr;
@@ -461,6 +464,13 @@ void Image_KeepDecoded(bool on) {
 }
 
 uint32_t* Image_Decode(const uint8_t* data, size_t size, int* width, int* height) {
+    *width = *height = 0;
+    uint32_t* prepared = nullptr;
+    if (PageDecode_Take(data, size, &prepared, width, height)) return prepared;
+    return Image_DecodeFile(data, size, width, height);
+}
+
+uint32_t* Image_DecodeFile(const uint8_t* data, size_t size, int* width, int* height) {
     *width = *height = 0;
     if (!data || size < 4) return nullptr;
     std::unique_lock<std::mutex> lock(g_keptLock);

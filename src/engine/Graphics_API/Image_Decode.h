@@ -35,8 +35,11 @@ void Pixels_HalveTo(uint32_t* px, int* width, int* height, int targetWidth, int 
 uint32_t* JPEG_Decode(const uint8_t* data, size_t size, int* width, int* height);
 uint32_t* GIF_Decode(const uint8_t* data, size_t size, int* width, int* height);
 
-// Any of the three by its signature, at full size, as a block the caller frees.
+// Any of the three by its signature, at full size, as a block the caller frees
+// (a page decoded ahead on a worker, PageDecode.h, is handed over instead).
 uint32_t* Image_Decode(const uint8_t* data, size_t size, int* width, int* height);
+// The decode itself, on the calling thread.
+uint32_t* Image_DecodeFile(const uint8_t* data, size_t size, int* width, int* height);
 bool Image_IsPNG(const uint8_t* data, size_t size);
 
 // On: every image Image_Decode gives is kept for the process's life and

@@ -9,6 +9,7 @@
 #include "Code/Console.h"
 #include "Core/RunFlags.h"
 #include "Core/TexturePages.h"
+#include "Graphics_API/PageDecode.h"
 #include "Language/Language_Manager.h"
 #include "Object/Object_Main.h"
 #include "Option/Option_Main.h"
@@ -357,6 +358,7 @@ bool GameData_ReadHeader(const GameDataChunk& chunk) {
 }
 
 void GameData_Release() {
+    PageDecode_Stop();  // its workers read the block
     LayerMode = false;
     g_State = GameDataState{};
     g_Header = GameDataHeader{};

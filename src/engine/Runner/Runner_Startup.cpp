@@ -13,10 +13,12 @@
 #include "Core/GameData.h"
 #include "Core/RunFlags.h"
 #include "Core/RunOptions.h"
+#include "Core/TexturePages.h"
 #include "Debug/DebugLink.h"
 #include "Debug/Profiler.h"
 #include "Function/Function_Misc.h"
 #include "Function/Function_Shell.h"
+#include "Graphics_API/PageDecode.h"
 #include "IO/Gamepad_Main.h"
 #include "Object/Instance_Main.h"
 #include "Object/Object_Main.h"
@@ -201,6 +203,13 @@ bool Startup_Run() {
         return false;
     }
     LoadSave_SetGameName(GameData_Header().gameName);
+    // The texture pages decode on worker threads while the window and the
+    // device are made; a run without a window decodes a page only if its
+    // pixels are read.
+    if (!g_HeadlessMode)
+        for (const GameDataTexturePage& page :
+             GameData_FindTexturePages(GameDataView{s_gameData.block, s_gameData.size}, GameData_State().layerMode))
+            PageDecode_Start(page.image, page.imageSize);
     // The header says whether the game uses the gamepad functions at all.
     Gamepad_SetFunctionsUsed((GameData_Header().functionClassifications & kGamepadFunctions) != 0);
     if (!WindowSizeUsable()) return false;

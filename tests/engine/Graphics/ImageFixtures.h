@@ -19,6 +19,8 @@ struct PngSpec {
     std::vector<uint8_t> rows;           // packed rows as libpng takes them
     std::vector<png_color> palette;
     std::vector<uint8_t> trans;          // palette alpha (tRNS)
+    int filters = -1;                    // PNG_FILTER_* to allow (-1: libpng's choice)
+    int interlace = PNG_INTERLACE_NONE;
 };
 
 inline std::vector<uint8_t> MakePng(const PngSpec& spec) {
@@ -32,13 +34,16 @@ inline std::vector<uint8_t> MakePng(const PngSpec& spec) {
             v->insert(v->end(), data, data + n);
         },
         nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType, spec.interlace,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (spec.filters >= 0) png_set_filter(png, PNG_FILTER_TYPE_BASE, spec.filters);
     if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
     if (!spec.trans.empty()) png_set_tRNS(png, info, spec.trans.data(), static_cast<int>(spec.trans.size()), nullptr);
     png_write_info(png, info);
     size_t rowBytes = spec.rows.size() / spec.height;
-    for (int y = 0; y < spec.height; ++y) png_write_row(png, spec.rows.data() + y * rowBytes);
+    const int passes = spec.interlace == PNG_INTERLACE_NONE ? 1 : png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < spec.height; ++y) png_write_row(png, spec.rows.data() + y * rowBytes);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return out;

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "Graphics_API/Image_Decode.h"
+#include "Graphics_API/Image_DecodePNG.h"
+#include "Graphics_API/PageDecode.h"
 #include "Graphics_API/TexturesM.h"
 #include "Platform/MemoryManager.h"
 #include "engine/Graphics/ImageFixtures.h"
@@ -186,6 +188,152 @@ TEST(PngDecode, TruncatedOrForeignDataFailsWithoutReadingPastIt) {
     }
     const uint8_t text[] = "not an image at all";
     EXPECT_EQ(PNG_DecodeToPixels(text, sizeof(text), &w, &h, false), nullptr);
+}
+
+// Pixels of every byte value, by a small generator, with runs of clear
+// pixels as texture pages have them.
+PngSpec NoisyPng(int w, int h, int colourType, int filters) {
+    PngSpec s;
+    s.width = w;
+    s.height = h;
+    s.colourType = colourType;
+    s.filters = filters;
+    const int channels = colourType == PNG_COLOR_TYPE_RGB ? 3 : 4;
+    uint32_t seed = 12345u + uint32_t(w * 31 + filters);
+    for (int i = 0; i < w * h * channels; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        s.rows.push_back((i / channels) % 7 < 2 ? 0 : uint8_t(seed >> 16));
+    }
+    return s;
+}
+
+// What libpng makes of the bytes (null when it refuses them).
+std::vector<uint32_t> ByLibpng(const std::vector<uint8_t>& png, int* w, int* h) {
+    Released released;
+    const uint32_t* px = PNG_DecodeToPixels(png.data(), png.size(), w, h, false);
+    return px ? std::vector<uint32_t>(px, px + size_t(*w) * *h) : std::vector<uint32_t>();
+}
+
+// The quick road gives libpng's pixels, byte for byte, for every filter of
+// 8-bit RGB and RGBA rows, at widths that leave partial words.
+TEST(PngQuickDecode, GivesLibpngsPixelsForEveryFilter) {
+    const int filters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH,
+                           PNG_ALL_FILTERS};
+    for (int colour : {PNG_COLOR_TYPE_RGB_ALPHA, PNG_COLOR_TYPE_RGB})
+        for (int width : {1, 3, 17, 64})
+            for (int filter : filters) {
+                SCOPED_TRACE(testing::Message() << "colour " << colour << " width " << width << " filter " << filter);
+                auto png = MakePng(NoisyPng(width, 9, colour, filter));
+                int w = 0, h = 0, qw = 0, qh = 0;
+                const std::vector<uint32_t> expected = ByLibpng(png, &w, &h);
+                ASSERT_FALSE(expected.empty());
+                uint32_t* quick = PNG_DecodeQuick(png.data(), png.size(), &qw, &qh);
+                ASSERT_NE(quick, nullptr);
+                EXPECT_EQ(qw, w);
+                EXPECT_EQ(qh, h);
+                EXPECT_EQ(std::memcmp(quick, expected.data(), expected.size() * 4), 0);
+                MemFree(quick);
+            }
+}
+
+// Files the quick road leaves to libpng: other layouts, and any damage,
+// which libpng then refuses or reads as it always has.
+TEST(PngQuickDecode, LeavesOtherFilesAndDamageToLibpng) {
+    auto page = MakePng(NoisyPng(16, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_FILTER_PAETH));
+    const size_t idat = [&] {
+        for (size_t i = 8; i + 8 < page.size(); ++i)
+            if (std::memcmp(page.data() + i, "IDAT", 4) == 0) return i;
+        return size_t(0);
+    }();
+    ASSERT_GT(idat, 0u);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    {
+        PngSpec s = NoisyPng(8, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_ALL_FILTERS);
+        s.interlace = PNG_INTERLACE_ADAM7;
+        cases.push_back({"interlaced", MakePng(s)});
+    }
+    {
+        PngSpec s;
+        s.width = 2;
+        s.bitDepth = 16;
+        s.rows.assign(16, 0x40);
+        cases.push_back({"16-bit", MakePng(s)});
+    }
+    {
+        PngSpec s;
+        s.width = 2;
+        s.colourType = PNG_COLOR_TYPE_PALETTE;
+        s.palette = {{1, 2, 3}, {4, 5, 6}};
+        s.rows = {0, 1};
+        cases.push_back({"palette", MakePng(s)});
+    }
+    {
+        auto b = page;
+        b[idat + 6] ^= 0x55;  // image data whose checksum no longer holds
+        cases.push_back({"damaged data", b});
+    }
+    {
+        auto b = page;
+        b.resize(idat + 20);  // cut inside the image data
+        cases.push_back({"truncated", b});
+    }
+    {
+        auto b = page;
+        b[8 + 8 + 8] = 4;  // IHDR's depth: the header's checksum no longer holds
+        cases.push_back({"damaged header", b});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int w = 0, h = 0;
+        EXPECT_EQ(PNG_DecodeQuick(c.bytes.data(), c.bytes.size(), &w, &h), nullptr);
+        int lw = 0, lh = 0;
+        const std::vector<uint32_t> expected = ByLibpng(c.bytes, &lw, &lh);
+        uint32_t* px = Image_Decode(c.bytes.data(), c.bytes.size(), &w, &h);
+        EXPECT_EQ(px == nullptr, expected.empty());
+        if (px && !expected.empty()) {
+            EXPECT_EQ(std::memcmp(px, expected.data(), expected.size() * 4), 0);
+        }
+        MemFree(px);
+    }
+}
+
+// A page queued for the workers is decoded once, by them: its first decode
+// takes their pixels (the same as a decode of its own), a second decodes
+// afresh; bytes never queued, or left when the queue stops, decode as ever.
+TEST(PageDecode, AQueuedPageIsTakenOnceAndDecodesAlike) {
+    auto page = MakePng(NoisyPng(64, 32, PNG_COLOR_TYPE_RGB_ALPHA, PNG_ALL_FILTERS));
+    auto other = MakePng(NoisyPng(17, 9, PNG_COLOR_TYPE_RGB, PNG_ALL_FILTERS));
+    int w = 0, h = 0;
+    uint32_t* own = Image_DecodeFile(page.data(), page.size(), &w, &h);
+    ASSERT_NE(own, nullptr);
+    PageDecode_Start(page.data(), page.size());
+    PageDecode_Start(page.data(), page.size());  // queued once
+    uint32_t* taken = nullptr;
+    int tw = 0, th = 0;
+    // Taken from a worker, or left to this thread when none began it.
+    if (!PageDecode_Take(page.data(), page.size(), &taken, &tw, &th))
+        taken = Image_DecodeFile(page.data(), page.size(), &tw, &th);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(tw, w);
+    EXPECT_EQ(th, h);
+    EXPECT_EQ(std::memcmp(taken, own, size_t(w) * h * 4), 0);
+    uint32_t* again = nullptr;
+    EXPECT_FALSE(PageDecode_Take(page.data(), page.size(), &again, &tw, &th));
+    PageDecode_Start(other.data(), other.size());
+    PageDecode_Stop();
+    EXPECT_FALSE(PageDecode_Take(other.data(), other.size(), &again, &tw, &th));
+    // Damaged bytes decode to nothing on a worker as on this thread.
+    auto damaged = page;
+    damaged[40] ^= 0xff;
+    PageDecode_Start(damaged.data(), damaged.size());
+    uint32_t* none = Image_Decode(damaged.data(), damaged.size(), &tw, &th);
+    EXPECT_EQ(none, nullptr);
+    PageDecode_Stop();
+    for (uint32_t* px : {own, taken}) MemFree(px);
 }
 
 TEST(BoxFilter, AveragesFourPixelsInPlace) {
