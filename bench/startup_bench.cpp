@@ -4,7 +4,9 @@
 // in a child process forked from the benchmark, which leaves the program's
 // loading out. Then the texture pages alone: what start-up does with them
 // (measures them), and what decoding every one of them costs (which
-// start-up used to pay, and which now falls to each page's first draw).
+// start-up used to pay, and which now falls to the workers of a windowed
+// start or to each page's first draw). With a display, the windowed start
+// to the first presented frame.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -25,6 +27,8 @@
 #include "Graphics_API/GraphicsBackend.h"
 #include "Graphics_API/Graphics_Display.h"
 #include "Graphics_API/TexturesM.h"
+#include "Platform/Timing.h"
+#include "Run/Run_Main.h"
 #include "Runner/Runner_Form.h"
 #include "Runner/Runner_Main.h"
 #include "support/BuildPaths.h"
@@ -102,6 +106,27 @@ void BM_WholeStart(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeStart)->Name("Startup/whole")->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The windowed start as a player sees it: from the start to the first frame
+// presented in the game's window (the second frame's wait begins once the
+// first is presented), in a child forked from the benchmark. Needs a display
+// (run under Xvfb: `xvfb-run -a build/bench/startup_bench`).
+StartFigures g_window;
+void BM_WindowStart(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return state.SkipWithError("no display");
+    TimeChildren(state, &g_window, [] {
+        CompiledGameLink_SetBuild(Game_CompiledGameLink());
+        static int waits = 0;
+        g_FrameHooks.wait = [](int64_t micros) {
+            if (++waits == 2) _exit(0);
+            Timing_WaitMicros(micros);
+        };
+        char program[] = "gorvath";
+        char* argv[] = {program, nullptr};
+        _exit(Runner_Main(1, argv));
+    });
+}
+BENCHMARK(BM_WindowStart)->Name("Startup/window")->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // The game's own data, loaded once on the null device.
 bool LoadGameOnce() {
     static bool loaded = [] {
@@ -151,6 +176,11 @@ int main(int argc, char** argv) {
         const double cpu = StartFigures::Median(g_program.cpuMs), wall = StartFigures::Median(g_program.wallMs);
         std::printf("\nprogram start (median of %zu runs): %.1f ms CPU (goal 100), %.1f ms wall (goal 120)%s\n",
                     g_program.cpuMs.size(), cpu, wall, cpu <= 100 && wall <= 120 ? "" : "  MISSED");
+    }
+    if (!g_window.wallMs.empty()) {
+        const double cpu = StartFigures::Median(g_window.cpuMs), wall = StartFigures::Median(g_window.wallMs);
+        std::printf("windowed start to the first frame (median of %zu runs): %.1f ms CPU (goal 260), %.1f ms wall (goal 450)%s\n",
+                    g_window.cpuMs.size(), cpu, wall, cpu <= 260 && wall <= 450 ? "" : "  MISSED");
     }
     if (!g_whole.wallMs.empty()) {
         std::printf("start without the program's loading (median of %zu runs): %.1f ms CPU, %.1f ms wall\n",
