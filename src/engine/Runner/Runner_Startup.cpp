@@ -18,6 +18,7 @@
 #include "Debug/Profiler.h"
 #include "Function/Function_Misc.h"
 #include "Function/Function_Shell.h"
+#include "Graphics_API/GraphicsBackend.h"
 #include "Graphics_API/PageDecode.h"
 #include "IO/Gamepad_Main.h"
 #include "Object/Instance_Main.h"
@@ -204,9 +205,9 @@ bool Startup_Run() {
     }
     LoadSave_SetGameName(GameData_Header().gameName);
     // The texture pages decode on worker threads while the window and the
-    // device are made; a run without a window decodes a page only if its
-    // pixels are read.
-    if (!g_HeadlessMode)
+    // device are made; on the null device (no window) a page is decoded
+    // only if its pixels are read.
+    if (!g_HeadlessMode && Gfx_GetBackend() == GFXBACKEND_GL)
         for (const GameDataTexturePage& page :
              GameData_FindTexturePages(GameDataView{s_gameData.block, s_gameData.size}, GameData_State().layerMode))
             PageDecode_Start(page.image, page.imageSize);
