@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kChatLines = 16;
 constexpr double kChatShownMs = 10000;
-constexpr size_t kChatLineChars = 100;   // as long as a typed line may be
 
 // A line as the log keeps it, whoever wrote it (a peer's chat among them):
 // at most as long as a typed line, every "#" shown as a plain "#" ("\#")
@@ -22,7 +21,7 @@ std::string ChatLine(const std::string& text) {
     size_t chars = 0;
     for (const char c : text) {
         const unsigned char byte = static_cast<unsigned char>(c);
-        if ((byte & 0xC0) != 0x80 && chars++ == kChatLineChars) break;
+        if ((byte & 0xC0) != 0x80 && static_cast<double>(chars++) == kChatLineChars) break;
         if (c == '#') line += "\\#";
         else if (byte < 0x20 || byte == 0x7F) line += ' ';
         else line += c;

@@ -5,6 +5,7 @@
 // player's chat line and draws the netplay overlay.
 #include "GameCode.h"
 #include "modes/AchievementsAndLeaderboard.h"
+#include "netplay/ChatLog.h"
 #include "netplay/NetplaySetUpAndLocalInput.h"
 #include "netplay/ZqChatLine.h"
 #include "presentation/Colours.h"
@@ -24,7 +25,6 @@ ScriptValue* ksl_Script_draw_text_chat(CInstance* self, CInstance* other, Script
 
 namespace {
 
-constexpr double kChatLineChars = 100;
 constexpr double kEscape = 27, kEnter = 13;
 // The typed line's cursor shows for the first half of each period.
 constexpr double kCursorPeriodMs = 700, kCursorShownMs = 350;
