@@ -71,7 +71,7 @@ void zq_reset(CInstance* self, CInstance* other) {
     ScriptTraceScope trace("ksl_Script_zq_reset");
     SetGlobal(kslVar_g_zq_local_uid, 0);
     SetGlobal(kslVar_g_zq_uid_next, 1);
-    zq_player_reset(self, other);
+    zq_lobby_reset_players(self, other);
     zq_lobby_reset(self, other);
     SetGlobal(kslVar_g_zq_net_is_online, 0);
     zq_net_reset(self, other);

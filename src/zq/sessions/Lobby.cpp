@@ -44,11 +44,47 @@ Value WriteBufferPacket(CInstance* self, CInstance* other, double buffer, double
     return out;
 }
 
-// The players' reset as leaving a lobby makes it, with what the local
-// players hold carried over to their new records: a key still held is no
-// new press on the next step (a press is one press however long it is
-// held).
-void ResetPlayersKeepingHeldInput(CInstance* self, CInstance* other) {
+}  // namespace
+
+void zq_lobby_open(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_zq_lobby_open");
+    SetGlobal(kslVar_g_zq_lobby_isActive, 1);
+    zq_slot_call(self, other, kslVar_g_zq_lobby_on_start);
+}
+
+void zq_lobby_close(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_zq_lobby_close");
+    if (IsGlobal(kslVar_g_zq_net_is_online)) {
+        zq_link_clear(self, other, true);
+        if (IsGlobal(kslVar_g_zq_hub_is_active)) {
+            // With no link left both sides count as the server here, so a
+            // hosted public game is withdrawn from either side.
+            if (zq_get_is_server(self, other)) zq_hub_host_stop(self, other);
+            SetGlobal(kslVar_g_zq_net_server_link, Value());
+            SetGlobal(kslVar_g_zq_net_server_socket, Value());
+            zq_hub_refresh_entries(self, other);
+        }
+        zq_net_reset(self, other);
+        zq_lobby_reset_players(self, other);
+    }
+    if (IsGlobal(kslVar_g_zq_has_steam)) {
+        zq_steam_SteamLobby_leave(self, other);
+        if (IsGlobal(kslVar_g_zq_hub_is_active))
+            zq_steam_SteamLobbyList_request(self, other, GlobalReal(kslVar_g_zq_hub_distance_filter));
+    }
+    SetGlobal(kslVar_g_zq_lobby_isActive, 0);
+    SetGlobal(kslVar_g_zq_lobby_isLocked, 0);
+    SetGlobal(kslVar_g_zq_local_uid, 0);
+}
+
+void zq_lobby_reset(CInstance* self, CInstance* other) {
+    ScriptTraceScope trace("ksl_Script_zq_lobby_reset");
+    if (IsGlobal(kslVar_g_zq_lobby_isActive)) zq_lobby_close(self, other);
+    SetGlobal(kslVar_g_zq_lobby_allow_viewers, 0);
+    SetGlobal(kslVar_g_zq_lobby_autoInputDelayDisabled, 0);
+}
+
+void zq_lobby_reset_players(CInstance* self, CInstance* other) {
     constexpr int kInputFields[] = {kPlayerPolledPrevious, kPlayerPolled, kPlayerPrevious, kPlayerCurrent};
     const Value list = Global(kslVar_g_zq_player_async);
     // Per slot, copies of its input states (an empty row for no player).
@@ -73,46 +109,6 @@ void ResetPlayersKeepingHeldInput(CInstance* self, CInstance* other) {
             zq_state_destroy(self, other, held[slot][i]);
         }
     }
-}
-
-}  // namespace
-
-void zq_lobby_open(CInstance* self, CInstance* other) {
-    ScriptTraceScope trace("ksl_Script_zq_lobby_open");
-    SetGlobal(kslVar_g_zq_lobby_isActive, 1);
-    zq_slot_call(self, other, kslVar_g_zq_lobby_on_start);
-}
-
-void zq_lobby_close(CInstance* self, CInstance* other) {
-    ScriptTraceScope trace("ksl_Script_zq_lobby_close");
-    if (IsGlobal(kslVar_g_zq_net_is_online)) {
-        zq_link_clear(self, other, true);
-        if (IsGlobal(kslVar_g_zq_hub_is_active)) {
-            // With no link left both sides count as the server here, so a
-            // hosted public game is withdrawn from either side.
-            if (zq_get_is_server(self, other)) zq_hub_host_stop(self, other);
-            SetGlobal(kslVar_g_zq_net_server_link, Value());
-            SetGlobal(kslVar_g_zq_net_server_socket, Value());
-            zq_hub_refresh_entries(self, other);
-        }
-        zq_net_reset(self, other);
-        ResetPlayersKeepingHeldInput(self, other);
-    }
-    if (IsGlobal(kslVar_g_zq_has_steam)) {
-        zq_steam_SteamLobby_leave(self, other);
-        if (IsGlobal(kslVar_g_zq_hub_is_active))
-            zq_steam_SteamLobbyList_request(self, other, GlobalReal(kslVar_g_zq_hub_distance_filter));
-    }
-    SetGlobal(kslVar_g_zq_lobby_isActive, 0);
-    SetGlobal(kslVar_g_zq_lobby_isLocked, 0);
-    SetGlobal(kslVar_g_zq_local_uid, 0);
-}
-
-void zq_lobby_reset(CInstance* self, CInstance* other) {
-    ScriptTraceScope trace("ksl_Script_zq_lobby_reset");
-    if (IsGlobal(kslVar_g_zq_lobby_isActive)) zq_lobby_close(self, other);
-    SetGlobal(kslVar_g_zq_lobby_allow_viewers, 0);
-    SetGlobal(kslVar_g_zq_lobby_autoInputDelayDisabled, 0);
 }
 
 void zq_lobby_update(CInstance* self, CInstance* other) {

@@ -15,6 +15,11 @@ void zq_lobby_open(CInstance* self, CInstance* other);
 void zq_lobby_close(CInstance* self, CInstance* other);
 // Closes an open lobby; viewers and the hand-set delay are forgotten.
 void zq_lobby_reset(CInstance* self, CInstance* other);
+// The players' reset as leaving a lobby or the library's reset makes it,
+// with what the local players hold carried over to their new records: a
+// key still held is no new press on the next step (a press is one press
+// however many steps it is held).
+void zq_lobby_reset_players(CInstance* self, CInstance* other);
 // Once a second of library time, on the host: the delay that covers the
 // worst averaged round trip, unless the delay was set by hand.
 void zq_lobby_update(CInstance* self, CInstance* other);
