@@ -20,15 +20,40 @@
 
 namespace {
 
-// The structures being converted, so that a nesting cycle ends.
+// The structures being converted, so that a nesting cycle ends, and how
+// deep the conversion stands: nesting past JSON_MAX_DEPTH is not followed
+// (the native stack would not hold it), and the whole conversion fails.
 struct Visiting {
     std::set<const void*> open;
+    int32_t depth = 0;
+    bool tooDeep = false;
+};
+
+// One level of nesting entered for its scope; Entered() is false past the
+// bound, which the conversion remembers.
+class Level {
+public:
+    explicit Level(Visiting& visiting) : m_visiting(visiting), m_entered(visiting.depth < JSON_MAX_DEPTH) {
+        if (m_entered) ++visiting.depth;
+        else visiting.tooDeep = true;
+    }
+    ~Level() {
+        if (m_entered) --m_visiting.depth;
+    }
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+    bool Entered() const { return m_entered; }
+
+private:
+    Visiting& m_visiting;
+    bool m_entered;
 };
 
 json_object* ValueToJson(const ScriptValue* value, Visiting& visiting);
 
 json_object* MapToJson(CDS_Map* map, Visiting& visiting) {
-    if (!map || !visiting.open.insert(map).second) return nullptr;
+    const Level level(visiting);
+    if (!level.Entered() || !map || !visiting.open.insert(map).second) return nullptr;
     json_object* object = json_object_new_object();
     for (DsMapEntry* e = map->FindFirst(); e; e = map->Next(e)) {
         std::string key;
@@ -47,7 +72,8 @@ json_object* MapToJson(CDS_Map* map, Visiting& visiting) {
 }
 
 json_object* ListToJson(CDS_List* list, Visiting& visiting) {
-    if (!list || !visiting.open.insert(list).second) return nullptr;
+    const Level level(visiting);
+    if (!level.Entered() || !list || !visiting.open.insert(list).second) return nullptr;
     json_object* array = json_object_new_array();
     for (int32_t i = 0; i < list->GetCount(); ++i) json_object_array_add(array, ValueToJson(list->GetValue(i), visiting));
     visiting.open.erase(list);
@@ -71,8 +97,9 @@ json_object* ValueToJson(const ScriptValue* value, Visiting& visiting) {
         return json_object_new_string(text ? text : "");
     }
     case ValueKind::Array: {
+        const Level level(visiting);
         const ScriptArray* a = value->arr;
-        if (!a || !visiting.open.insert(a).second) return nullptr;
+        if (!level.Entered() || !a || !visiting.open.insert(a).second) return nullptr;
         json_object* array = json_object_new_array();
         for (int32_t r = 0; r < a->rowCount; ++r)
             for (int32_t c = 0; c < a->rows[r].length; ++c)
@@ -89,7 +116,8 @@ json_object* ValueToJson(const ScriptValue* value, Visiting& visiting) {
     case ValueKind::Int64: return json_object_new_int(int32_t(uint32_t(uint64_t(value->i64))));
     case ValueKind::Bool: return json_object_new_boolean(value->real != 0);
     case ValueKind::Object: {
-        if (!value->obj || !visiting.open.insert(value->obj).second) return nullptr;
+        const Level level(visiting);
+        if (!level.Entered() || !value->obj || !visiting.open.insert(value->obj).second) return nullptr;
         json_object* object = Json_ObjectFromScriptObject(
             value,
             [](const ScriptValue* v, void* context) { return ValueToJson(v, *static_cast<Visiting*>(context)); },
@@ -207,10 +235,14 @@ FILE_BUILTIN(F_LoadCsv) {
 
 } // namespace
 
-json_object* Json_ValueToObject(const ScriptValue* value) {
+json_object* Json_ValueToObject(const ScriptValue* value, bool* tooDeep) {
     DsMutexScope lock;
     Visiting visiting;
-    return ValueToJson(value, visiting);
+    json_object* tree = ValueToJson(value, visiting);
+    if (tooDeep) *tooDeep = visiting.tooDeep;
+    if (!visiting.tooDeep) return tree;
+    json_object_put(tree);
+    return nullptr;
 }
 
 bool Json_MapToText(int32_t mapId, std::string& out) {
@@ -219,6 +251,14 @@ bool Json_MapToText(int32_t mapId, std::string& out) {
     if (!map) return false;
     Visiting visiting;
     json_object* tree = MapToJson(map, visiting);
+    if (visiting.tooDeep) {
+        json_object_put(tree);
+        char text[128];
+        std::snprintf(text, sizeof text, "JSON conversion: the map's data is nested deeper than %d levels",
+                      JSON_MAX_DEPTH);
+        Error_ReportRuntime(text, false);
+        return false;
+    }
     out = json_object_to_json_string_ext(tree, JSON_C_TO_STRING_SPACED);
     json_object_put(tree);
     return true;

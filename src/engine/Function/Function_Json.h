@@ -11,9 +11,11 @@
 struct json_object;
 
 // A new JSON node of the value (null for what JSON cannot hold). A map or
-// list met again inside itself becomes null.
-json_object* Json_ValueToObject(const ScriptValue* value);
-// The map's JSON text into `out`; false when the id names no map.
+// list met again inside itself becomes null. Data nested deeper than
+// JSON_MAX_DEPTH gives null with *tooDeep set (when given).
+json_object* Json_ValueToObject(const ScriptValue* value, bool* tooDeep = nullptr);
+// The map's JSON text into `out`; false when the id names no map, and
+// (reported as a run-time error) when its data nests too deep.
 bool Json_MapToText(int32_t mapId, std::string& out);
 // Parses without wrapping. With mapId -1 builds a new map and returns its
 // id; otherwise adds the members to that map and returns -1. An unparsable

@@ -1,9 +1,11 @@
 #include "Javascript/JS_Array.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "Code/BuiltinArgs.h"
 #include "Javascript/JS_Call.h"
@@ -21,17 +23,15 @@
 
 namespace {
 
-// No store grows past this many elements (16 bytes each): a write far past
-// the end reports "Unable to resize array" instead of exhausting memory.
-constexpr uint32_t kMaxElements = 1u << 26;
-
 VXObjectBase* NewElementStore(uint32_t count) {
     VXObjectBase* store = VXObjectBase_New(static_cast<int>(count), ValueKind::Unset, true);
     if (!store->slots) {
         store->slots = static_cast<ScriptValue*>(MemAlloc(sizeof(ScriptValue) * (count > 0 ? count : 1)));
         store->slot_capacity = static_cast<int32_t>(count > 0 ? count : 1);
     }
-    for (uint32_t i = 0; i < count; ++i) ScriptValue_InitUnset(&store->slots[i]);
+    // Every slot allocated is a hole, the spare one of an empty store too:
+    // a write past the end makes it an element.
+    for (int32_t i = 0; i < store->slot_capacity; ++i) ScriptValue_InitUnset(&store->slots[i]);
     return store;
 }
 
@@ -116,7 +116,7 @@ void Construct(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValu
                 JS_ThrowRangeError("NoMessage");
                 return;
             }
-            if (n > kMaxElements) {
+            if (n > JS_ARRAY_MAX_ELEMENTS) {
                 JS_ThrowRangeError("Unable to resize array");
                 return;
             }
@@ -164,8 +164,35 @@ bool JoinElements(VXObjectBase* obj, uint32_t length, const char* separator, JS_
     return ok;
 }
 
+// The arrays whose join (or toLocaleString) is under way, outermost first:
+// an array met again inside itself joins as the empty text, as it does in
+// other engines, instead of recursing without end.
+std::vector<VXObjectBase*> s_joining;
+
+class Joining {
+public:
+    explicit Joining(VXObjectBase* obj)
+        : m_again(std::find(s_joining.begin(), s_joining.end(), obj) != s_joining.end()) {
+        if (!m_again) s_joining.push_back(obj);
+    }
+    ~Joining() {
+        if (!m_again) s_joining.pop_back();
+    }
+    Joining(const Joining&) = delete;
+    Joining& operator=(const Joining&) = delete;
+    bool Again() const { return m_again; }
+
+private:
+    bool m_again;
+};
+
 void Join(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
     VXObjectBase* obj = ThisObject(self);
+    const Joining joining(obj);
+    if (joining.Again()) {
+        ScriptValue_SetString(result, "");
+        return;
+    }
     ScriptValue separator;
     ScriptValue_InitUndefined(&separator);
     if (argc == 0) {
@@ -217,6 +244,11 @@ void ToString(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue
 
 void ToLocaleString(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
     VXObjectBase* obj = ThisObject(self);
+    const Joining joining(obj);
+    if (joining.Again()) {
+        ScriptValue_SetString(result, "");
+        return;
+    }
     uint32_t length;
     if (!LengthOf(obj, &length)) return;
     JS_TextBuilder text;
@@ -344,7 +376,7 @@ void Unshift(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptV
         return;
     }
     const uint64_t total = uint64_t(count) + uint32_t(argc);
-    if (total > kMaxElements) {
+    if (total > JS_ARRAY_MAX_ELEMENTS) {
         JS_ThrowRangeError("Unable to resize array");
         return;
     }
@@ -580,12 +612,12 @@ bool JS_ArrayStoreSet(VXObjectBase* store, uint32_t index, const ScriptValue* va
     if (index >= static_cast<uint32_t>(store->slot_capacity)) {
         uint64_t capacity = uint64_t(store->slot_capacity) * 3 / 2;
         if (capacity <= index) capacity = uint64_t(index) + 1;
-        if (capacity > kMaxElements) {
-            if (uint64_t(index) + 1 > kMaxElements) {
+        if (capacity > JS_ARRAY_MAX_ELEMENTS) {
+            if (uint64_t(index) + 1 > JS_ARRAY_MAX_ELEMENTS) {
                 JS_ThrowRangeError("Unable to resize array");
                 return false;
             }
-            capacity = kMaxElements;
+            capacity = JS_ARRAY_MAX_ELEMENTS;
         }
         store->slots = static_cast<ScriptValue*>(MemRealloc(store->slots, sizeof(ScriptValue) * capacity));
         for (uint64_t i = store->slot_capacity; i < capacity; ++i) ScriptValue_InitUnset(&store->slots[i]);

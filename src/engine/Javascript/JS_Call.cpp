@@ -37,6 +37,27 @@ void RunScript(VXObjectBase* function, CScript* script, VXObjectBase* self, Scri
     VM_ExecuteCode(code, JS_AsInstance(self), JS_AsInstance(self), result, activation, argc, args, arguments.obj);
 }
 
+int32_t s_nativeCalls = 0;
+
+// Counts one nested call for its scope; Entered() is false (and the
+// RangeError thrown) when the nesting is already at the bound.
+class NestedCall {
+public:
+    NestedCall() : m_entered(s_nativeCalls < JS_MAX_NATIVE_CALL_NESTING) {
+        if (m_entered) ++s_nativeCalls;
+        else JS_ThrowRangeError(JS_CALL_NESTING_MESSAGE);
+    }
+    ~NestedCall() {
+        if (m_entered) --s_nativeCalls;
+    }
+    NestedCall(const NestedCall&) = delete;
+    NestedCall& operator=(const NestedCall&) = delete;
+    bool Entered() const { return m_entered; }
+
+private:
+    bool m_entered;
+};
+
 }  // namespace
 
 int JS_CallFunction(VXObjectBase* self, ScriptValue* result, VXObjectBase* function, int argc, ScriptValue* args) {
@@ -46,6 +67,8 @@ int JS_CallFunction(VXObjectBase* self, ScriptValue* result, VXObjectBase* funct
         JS_ThrowTypeError(JS_DESTROYED_SELF_MESSAGE);
         return 2;
     }
+    const NestedCall nested;
+    if (!nested.Entered()) return 2;
     if (CScript* script = ScriptOf(function)) {
         VXObjectBase* activation = Object_CreateDetached(g_VMLocalCount);
         activation->chain_next = ScopeOf(function);
@@ -70,6 +93,8 @@ static VXObjectBase* AccessorFunction(const ScriptValue* accessor, int which) {
 
 void JS_CallGetter(VXObjectBase* self, ScriptValue* out, const ScriptValue* accessor) {
     if (!JS_IsAccessorPair(accessor)) return;
+    const NestedCall nested;
+    if (!nested.Entered()) return;
     VXObjectBase* getter = AccessorFunction(accessor, 0);
     // A freed instance's properties read as gone, as its variables do.
     if (!getter || Instance_IsHusk(self)) {
@@ -87,6 +112,8 @@ void JS_CallSetter(VXObjectBase* self, const ScriptValue* value, const ScriptVal
     VXObjectBase* setter = AccessorFunction(accessor, 1);
     // A write would file a freed instance in the engine's lists again.
     if (!setter || Instance_IsHusk(self)) return;
+    const NestedCall nested;
+    if (!nested.Entered()) return;
     ScriptValue arg = *value;
     ScriptValue scratch;
     ScriptValue_InitUndefined(&scratch);

@@ -24,6 +24,16 @@ extern void* g_JSFunctionHasInstance;
 // of this text, and its accessors read undefined and take no write.
 inline constexpr const char* JS_DESTROYED_SELF_MESSAGE = "Trying to use a destroyed instance as self";
 
+// How deeply calls that the runtime's native code makes (a join converting
+// an element, a conversion calling toString, a getter) may nest inside one
+// another: script data drives them (arrays nested 10,000 deep, an error
+// whose message is itself), and past this a call throws the RangeError
+// "Maximum call stack size exceeded" instead of overflowing the native
+// stack. A join takes two calls a level of nested arrays: 1,050 levels.
+// Scripts calling scripts nest inside the interpreter, under its own bound.
+constexpr int32_t JS_MAX_NATIVE_CALL_NESTING = 2100;
+inline constexpr const char* JS_CALL_NESTING_MESSAGE = "Maximum call stack size exceeded";
+
 // 0 normal, 2 a script exception is pending after the call.
 int JS_CallFunction(VXObjectBase* self, ScriptValue* result, VXObjectBase* function, int argc, ScriptValue* args);
 // JS_CallFunction's code for an Object value, 1 for any other value.

@@ -66,12 +66,19 @@ void JS_FindExceptionHandler() {
     }
     g_JSException.pending = false;
     g_JSException.resume = nullptr;
+    // The report's conversion may itself throw (a toString that throws, or
+    // calls nested past their bound): that throw is reported without a
+    // text of its own instead of converting again without end.
+    static bool s_reporting = false;
+    const bool converting = !s_reporting;
+    s_reporting = true;
     ScriptValue text;
     ScriptValue_InitUndefined(&text);
-    const bool converted = JS_ToString(&text, &g_JSException.value) == JS_STATUS_OK;
+    const bool converted = converting && JS_ToString(&text, &g_JSException.value) == JS_STATUS_OK;
     const char* t = converted ? ScriptValue_GetText(&text) : nullptr;
     Error_Runtime("Unable to find a handler for exception %s", t ? t : "");
     ScriptValue_Free(&text);
+    if (converting) s_reporting = false;
 }
 
 uint8_t* JS_ResumeInHandler(uint8_t* sp, VMExec* vm) {

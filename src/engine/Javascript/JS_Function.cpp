@@ -88,6 +88,9 @@ void Apply(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptVal
             ++read;
             break;
         }
+        // A hole, or an index the array-like lacks, is passed as undefined:
+        // an unset argument is no value a called script can use.
+        if (values[read].kind == ValueKind::Unset) ScriptValue_InitUndefined(&values[read]);
     }
     if (read == n) JS_CallFunction(thisArg, result, JS_AsObject(self), static_cast<int>(n), values.data());
     for (uint32_t i = 0; i < read; ++i) ScriptValue_Free(&values[i]);

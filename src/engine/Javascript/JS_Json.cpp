@@ -23,7 +23,7 @@
 #include "Support/UTF8.h"
 #include "Variable/CVariableList.h"
 
-json_object* (*g_JSValueToJson)(const ScriptValue* value) = nullptr;
+json_object* (*g_JSValueToJson)(const ScriptValue* value, bool* tooDeep) = nullptr;
 
 namespace {
 
@@ -67,10 +67,11 @@ double JsonIntegerValue(int64_t i) {
 
 // Plain JSON is read straight into script values: building json-c's tree
 // and freeing it again cost more than the values themselves. Plain means
-// the strict grammar with only " \t\n\r" as white space, nesting well inside
-// json-c's limit, integers of at most 18 digits, reals read without a range
-// error, no zero byte, control character or surrogate escape in a string,
-// and no repeated or escaped key. json-c gives such a text the same values;
+// the strict grammar with only " \t\n\r" as white space, nesting within
+// JSON_MAX_DEPTH (json-c's limit here too), numbers read without a range
+// error (a long integer as the nearest real, where json-c saturates at the
+// ends of the 64-bit range), no zero byte, control character or surrogate
+// escape in a string, and no repeated or escaped key. json-c gives such a text the same values;
 // any other text (an error, a leniency json-c allows, an edge of its number
 // rules) goes to json-c, which decides. Check walks the whole text before
 // Build makes anything, so a text that is not plain makes nothing twice.
@@ -89,7 +90,7 @@ public:
     void Build(ScriptValue* result) { BuildValue(result); }
 
 private:
-    static constexpr int kDeepest = 20;
+    static constexpr int kDeepest = JSON_MAX_DEPTH;
     static constexpr size_t kFewKeys = 16;
 
     void SkipSpace() {
@@ -239,8 +240,9 @@ private:
             if (!Digits()) return false;
             integer = false;
         }
-        if (integer) {
-            if (p_ - digits > 18) return false;
+        // More digits than fit 64 bits exactly: the nearest real, as for a
+        // real.
+        if (integer && p_ - digits <= 18) {
             int64_t v = 0;
             for (const char* d = digits; d < p_; ++d) v = v * 10 + (*d - '0');
             numbers_.push_back(JsonIntegerValue(*start == '-' ? -v : v));
@@ -367,9 +369,17 @@ void Parse(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* a
 }
 
 void Stringify(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
-    json_object* node = g_JSValueToJson ? g_JSValueToJson(JS_Arg(argc, args, 0)) : nullptr;
+    const ScriptValue* value = JS_Arg(argc, args, 0);
+    bool tooDeep = false;
+    json_object* node = g_JSValueToJson ? g_JSValueToJson(value, &tooDeep) : nullptr;
+    if (tooDeep) {
+        JS_ThrowRangeError("JSON.stringify - the value is nested too deeply");
+        return;
+    }
     if (!node) {
-        ScriptValue_SetUndefined(result);
+        // null is the one value without a node that has a text.
+        if (value->kind == ValueKind::Null) ScriptValue_SetString(result, "null");
+        else ScriptValue_SetUndefined(result);
         return;
     }
     ScriptValue_SetString(result, json_object_to_json_string_ext(node, JSON_C_TO_STRING_PLAIN));
@@ -383,7 +393,13 @@ void JS_JsonToValue(json_object* node, ScriptValue* result) {
     case json_type_null: ScriptValue_SetUndefined(result); break;
     case json_type_boolean: ScriptValue_SetReal(result, json_object_get_boolean(node) ? 1 : 0); break;
     case json_type_double: ScriptValue_SetReal(result, json_object_get_double(node)); break;
-    case json_type_int: ScriptValue_SetReal(result, JsonIntegerValue(json_object_get_int64(node))); break;
+    case json_type_int: {
+        // json-c keeps an integer above the signed 64-bit range as unsigned.
+        const int64_t i = json_object_get_int64(node);
+        ScriptValue_SetReal(result, i == INT64_MAX ? static_cast<double>(json_object_get_uint64(node))
+                                                   : JsonIntegerValue(i));
+        break;
+    }
     case json_type_string: ScriptValue_SetString(result, json_object_get_string(node)); break;
     case json_type_array: JsonArrayToValue(node, result); break;
     case json_type_object: JsonObjectToValue(node, result); break;
@@ -402,7 +418,7 @@ bool JS_JsonParseText(const char* text, int32_t length, ScriptValue* result) {
 }
 
 bool JS_JsonParseTextWithJsonC(const char* text, int32_t length, ScriptValue* result) {
-    json_tokener* tok = json_tokener_new();
+    json_tokener* tok = json_tokener_new_ex(JSON_MAX_DEPTH);
     json_object* root = json_tokener_parse_ex(tok, text, length);
     size_t end = json_tokener_get_parse_end(tok);
     // A text that may go on (a number at the very end) is ended by its zero.

@@ -6,9 +6,16 @@
 
 struct json_object;
 
+// How deep the JSON texts that JSON.parse reads, and the values that
+// JSON.stringify and json_encode write, may nest: deeper ones are refused
+// (a SyntaxError, a RangeError, a run-time error) instead of being followed
+// past what the native stack holds.
+constexpr int32_t JSON_MAX_DEPTH = 2048;
+
 // The engine's value-to-JSON converter, installed by the JSON built-ins'
-// registration (null until then: stringify then gives undefined).
-extern json_object* (*g_JSValueToJson)(const ScriptValue* value);
+// registration (null until then: stringify then gives undefined). Data
+// nested deeper than JSON_MAX_DEPTH gives null with *tooDeep set.
+extern json_object* (*g_JSValueToJson)(const ScriptValue* value, bool* tooDeep);
 
 // result := the script value of a json-c node (null: undefined).
 void JS_JsonToValue(json_object* node, ScriptValue* result);

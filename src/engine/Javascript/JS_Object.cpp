@@ -433,9 +433,13 @@ bool CJSPropertyIterator::Next(ScriptValue* name) {
     return false;
 }
 
-void JS_ResizeElementStore(VXObjectBase* store, uint32_t n) {
+bool JS_ResizeElementStore(VXObjectBase* store, uint32_t n) {
+    if (n > JS_ARRAY_MAX_ELEMENTS) {
+        JS_ThrowRangeError("Unable to resize array");
+        return false;
+    }
     const int32_t length = store->slot_count;
-    const int32_t count = static_cast<int32_t>(n > INT32_MAX ? INT32_MAX : n);
+    const auto count = static_cast<int32_t>(n);
     if (store->slots) {
         for (int32_t i = count; i < length; ++i) ScriptValue_Free(&store->slots[i]);
         store->slots = static_cast<ScriptValue*>(MemRealloc(store->slots, sizeof(ScriptValue) * (count > 0 ? count : 1)));
@@ -446,6 +450,7 @@ void JS_ResizeElementStore(VXObjectBase* store, uint32_t n) {
         for (int32_t i = length; i < count; ++i) ScriptValue_SetUndefined(store->GetHashedSlot(i));
     }
     store->slot_count = store->slot_capacity = count;
+    return true;
 }
 
 // ---- The array length accessor ----------------------------------------------------------

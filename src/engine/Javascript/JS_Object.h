@@ -115,9 +115,14 @@ ScriptValue* JS_AccessorSlot(VXObjectBase* pair, int which);
 // The element store of an Array or Arguments object: the object in its
 // value slot 1 (its slots are the elements, its slot count the length).
 VXObjectBase* JS_ElementStore(VXObjectBase* obj);
+// No element store holds more elements than this (16 bytes each): a length
+// or an index past it is the RangeError "Unable to resize array", never an
+// allocation of the whole range.
+constexpr uint32_t JS_ARRAY_MAX_ELEMENTS = 1u << 26;
 // Gives an element store exactly n elements: those from n on are released,
-// new ones are undefined.
-void JS_ResizeElementStore(VXObjectBase* store, uint32_t n);
+// new ones are undefined. More than JS_ARRAY_MAX_ELEMENTS throws the
+// RangeError and changes nothing (false).
+bool JS_ResizeElementStore(VXObjectBase* store, uint32_t n);
 
 // ---- Look-up ---------------------------------------------------------------------------
 

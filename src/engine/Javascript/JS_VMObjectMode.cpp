@@ -17,6 +17,7 @@
 #include "Javascript/JS_Convert.h"
 #include "Javascript/JS_Exception.h"
 #include "Javascript/JS_Object.h"
+#include "Javascript/JS_ObjectObject.h"
 #include "Javascript/JS_Property.h"
 #include "Javascript/JS_StringObject.h"
 #include "Object/Instance_Husk.h"
@@ -167,53 +168,6 @@ ScriptValue* LocalChainSlot(VMExec* vm, int32_t id, VXObjectBase** owner, CVaria
 }
 
 // ---- Writes ---------------------------------------------------------------------------------
-
-// [[Put]] of a property: through a setter, into an Arguments or Array
-// element, or as an own data property when the object allows it.
-void PutMember(VXObjectBase* obj, const char* name, const ScriptValue* value) {
-    ScriptValue own;
-    ScriptValue_InitUnset(&own);
-    if (ScriptValue* stored = JS_FindRawProperty(obj, name)) JS_CopyValue(&own, stored);
-    else {
-        // An accessor may be inherited.
-        for (VXObjectBase* r = obj->prototype; r; r = r->prototype)
-            if (ScriptValue* inherited = JS_FindRawProperty(r, name)) {
-                if (JS_IsAccessorPair(inherited)) JS_CopyValue(&own, inherited);
-                break;
-            }
-    }
-    if (JS_IsAccessorPair(&own)) {
-        JS_CallSetter(obj, value, &own);
-        return;
-    }
-    const bool exists = own.kind != ValueKind::Unset && JS_FindRawProperty(obj, name);
-    ScriptValue_Free(&own);
-    int32_t index;
-    if (obj->class_name && std::strcmp(obj->class_name, "Arguments") == 0) {
-        ScriptValue v = *value;
-        v.flags = VALUE_FLAGS_NEW_VARIABLE;
-        JS_ArgumentsPutByName(obj, &v, name);
-        return;
-    }
-    if (obj->class_name && std::strcmp(obj->class_name, "Array") == 0 && JS_DigitName(name, &index) && *name) {
-        if (VXObjectBase* store = JS_ElementStore(obj)) {
-            if (index >= store->slot_count) JS_ResizeElementStore(store, uint32_t(index) + 1);
-            ScriptValue* e = store->GetSlot(index);
-            JS_CopyValue(e, value);
-            e->flags = VALUE_FLAGS_NEW_VARIABLE;
-        }
-        return;
-    }
-    if (!JS_CanPut(obj, name)) return;
-    if (exists) {
-        ScriptValue* target = JS_FindRawProperty(obj, name);
-        const uint32_t flags = target->flags;
-        JS_CopyValue(target, value);
-        target->flags = flags;
-    } else {
-        JS_StoreProperty(obj, name, value, VALUE_FLAGS_NEW_VARIABLE);
-    }
-}
 
 // The object's "[[Delete]]" of a name into a Bool element.
 uint8_t* DeleteMember(uint8_t* sp, VXObjectBase* obj, const char* name, bool strict) {
@@ -387,7 +341,7 @@ uint8_t* VM_ObjectPop(uint32_t w, uint8_t* sp, VMExec* vm, const VMVarAccess& a,
         }
         const char* text = ScriptValue_GetText(&name);
         if (isDelete) sp = DeleteMember(sp, target.obj, text ? text : "", false);
-        else PutMember(target.obj, text ? text : "", &value);
+        else JS_PutProperty(target.obj, &value, text ? text : "", false);
         ScriptValue_Free(&name);
         return done(sp);
     }

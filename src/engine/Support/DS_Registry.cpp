@@ -1,6 +1,7 @@
 #include "Support/DS_Registry.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Code/ErrorReport.h"
 #include "Platform/BiasedLock.h"
@@ -92,17 +93,42 @@ void DsMutex_Unlock() { DsMutex().unlock(); }
 
 void Ds_ReportBadId() { Error_ReportRuntime("Data structure with index does not exist.", false); }
 
-void DsMap_DestroyNested(int32_t id) {
-    DsMutexScope lock;
-    CDS_Map* map = g_DsMaps.Get(id);
-    if (map && !map->m_clearing) g_DsMaps.Free(id);
+namespace {
+// Structures nested in one being destroyed wait here for their turn: each
+// goes after the one that held it, not inside its destruction, so that
+// maps nested 100,000 deep are destroyed without recursing 100,000 deep.
+// Destroying makes nothing, so no waiting id is taken meanwhile.
+struct WaitingDestroy {
+    bool map;
+    int32_t id;
+};
+std::vector<WaitingDestroy> g_WaitingDestroys;
+bool g_DestroyingNested = false;
+
+template <class T>
+void DestroyUnlessClearing(DsIdTable<T>& table, int32_t id) {
+    T* s = table.Get(id);
+    if (s && !s->m_clearing) table.Free(id);
 }
 
-void DsList_DestroyNested(int32_t id) {
+void DestroyNested(bool map, int32_t id) {
     DsMutexScope lock;
-    CDS_List* list = g_DsLists.Get(id);
-    if (list && !list->m_clearing) g_DsLists.Free(id);
+    g_WaitingDestroys.push_back({map, id});
+    if (g_DestroyingNested) return;
+    g_DestroyingNested = true;
+    while (!g_WaitingDestroys.empty()) {
+        const WaitingDestroy next = g_WaitingDestroys.back();
+        g_WaitingDestroys.pop_back();
+        if (next.map) DestroyUnlessClearing(g_DsMaps, next.id);
+        else DestroyUnlessClearing(g_DsLists, next.id);
+    }
+    g_DestroyingNested = false;
 }
+}  // namespace
+
+void DsMap_DestroyNested(int32_t id) { DestroyNested(true, id); }
+
+void DsList_DestroyNested(int32_t id) { DestroyNested(false, id); }
 
 int32_t DsList_AllocId() { return g_DsLists.AllocateId(); }
 

@@ -90,6 +90,8 @@ public:
 
 // Destroys the structure with that id and frees the id; nothing when the
 // id names none or the structure is being cleared (a cycle of nesting).
+// Called while another nested structure is being destroyed, it destroys
+// this one once that one is gone (before the outermost call returns).
 void DsMap_DestroyNested(int32_t id);
 void DsList_DestroyNested(int32_t id);
 

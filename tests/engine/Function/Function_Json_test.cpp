@@ -1,4 +1,6 @@
 // JSON through json-c: the text scripts receive and the maps they get back.
+#include <functional>
+
 #include "support/FileFixture.h"
 
 namespace {
@@ -66,6 +68,56 @@ TEST_F(Json, MarkedValuesAndCycles) {
     Call("ds_map_add_map", {self, "me", self});
     EXPECT_EQ(Call("json_encode", {self}).Text(), "{ \"me\": null }");
     Call("ds_map_destroy", {self});
+}
+
+// Structures nested in one another 100,000 deep, which scripts build in a
+// loop: json_encode refuses them with an error instead of following them,
+// and destroying the outermost destroys them all without recursing once
+// per level (which overflowed the stack).
+TEST_F(Json, StructuresNestedFarTooDeepAreRefusedAndDestroyed) {
+    constexpr int kDepth = 100000;
+    // The nesting is built directly; ds_map_add_map and a marked list
+    // entry hold the same marked id.
+    const auto marked = [](int32_t id, uint32_t mark) {
+        ScriptValue v;
+        ScriptValue_InitReal(&v, id);
+        v.kind = static_cast<ValueKind>(mark);
+        return v;
+    };
+    const struct Way {
+        const char* kind;
+        int type;
+        uint32_t mark;
+        std::function<int32_t()> create;
+        std::function<void(int32_t outer, const ScriptValue& inner)> nest;
+    } ways[] = {
+        {"maps", ds_type_map, DS_MARK_MAP, [] { return DsMap_CreateEmpty(); },
+         [](int32_t outer, const ScriptValue& inner) {
+             ScriptValue key;
+             ScriptValue_InitReal(&key, 0);
+             g_DsMaps.Get(outer)->Add(&key, &inner);
+         }},
+        {"lists", ds_type_list, DS_MARK_LIST, [] { return DsList_CreateEmpty(); },
+         [](int32_t outer, const ScriptValue& inner) { g_DsLists.Get(outer)->Add(&inner); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.kind);
+        const int32_t innermost = way.create();
+        int32_t outer = innermost;
+        for (int i = 1; i < kDepth; ++i) {
+            const int32_t next = way.create();
+            way.nest(next, marked(outer, way.mark));
+            outer = next;
+        }
+        Val holder = Call("ds_map_create");
+        Call(way.type == ds_type_map ? "ds_map_add_map" : "ds_map_add_list", {holder, "deep", outer});
+        errors.Reset();
+        EXPECT_EQ(Call("json_encode", {holder}).Text(), "");
+        EXPECT_TRUE(errors.Reported("nested deeper than 2048 levels")) << errors.console.text;
+        Call("ds_map_destroy", {holder});
+        EXPECT_EQ(Call("ds_exists", {outer, way.type}).Real(), 0);
+        EXPECT_EQ(Call("ds_exists", {innermost, way.type}).Real(), 0);
+    }
 }
 
 TEST_F(Json, ValueKinds) {

@@ -202,7 +202,9 @@ TEST_F(JS_StringObject, CaseAndTrim) {
 // made last, heads its bucket.
 TEST_F(JS_StringObject, AWrapperListsItsIndexesInBucketOrder) {
     std::string text(300, 'x');
-    VXObjectBase* s = Wrap(Text(text.c_str()));
+    ScriptValue primitive = Text(text.c_str());
+    VXObjectBase* s = Wrap(primitive);
+    ScriptValue_Free(&primitive);
     std::vector<std::string> expected[CVariableList::kBuckets];
     const auto bucketOf = [](const std::string& name) { return CVariableList::NameHash(name.c_str()) & 63; };
     for (size_t i = 0; i < text.size(); ++i) {

@@ -282,3 +282,58 @@ end:    popenv body
     Put(GlobalVariablesObject, "w", Obj(self));
     EXPECT_EQ(run.Run(withPasses, JS_AsInstance(self)).real, 1);
 }
+
+// Writes into an array and reads from a text through container access take
+// the roads the runtime's own [[Put]] and String objects take: a write past
+// the end leaves holes, a length no array holds is a RangeError the script
+// catches, and a text answers its length and indexes.
+TEST_F(JS_VMObjectMode, ContainerAccessOfArraysAndTextsTakesTheRuntimesRoads) {
+    VXObjectBase* self = JS_NewOrdinaryObject();
+    const struct Case {
+        const char* what;
+        const char* key;        // bytecode pushing the key
+        const char* container;  // bytecode pushing the container
+        bool write;             // container[key] = 1, else a read
+        const char* expected;   // the value read, or "caught: " and the error's message
+        int length;             // the array's length afterwards, or -1 for a text
+    } cases[] = {
+        {"a write past the end", "push.d 5\nconv.d.v", "push.v gchain.k", true, "", 6},
+        {"a write far past the end", "push.d 2000000000\nconv.d.v", "push.v gchain.k", true,
+         "caught: Unable to resize array", 0},
+        {"a text's index", "push.d 3\nconv.d.v", "push.s \"abc\xC3\xA9\"\nconv.s.v", false, "\xC3\xA9", -1},
+        {"a text's index past its end", "push.d 4\nconv.d.v", "push.s \"abc\xC3\xA9\"\nconv.s.v", false, "undefined",
+         -1},
+        {"a text's length", "push.s \"length\"\nconv.s.v", "push.s \"abc\xC3\xA9\"\nconv.s.v", false, "4", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VXObjectBase* a = JS_NewOrdinaryObject();
+        ScriptValue made = Undefined();
+        JS_NewArrayObject(&made, 0);
+        Put(GlobalVariablesObject, "k", made);
+        a = made.obj;
+        const std::string access = c.write ? std::string("push.d 1\n") + c.key + "\n" + c.container + "\npopv.v.d -10\n" +
+                                                 "push.d 0\nconv.d.v\n"
+                                           : std::string(c.key) + "\n" + c.container + "\npushv.v -10\n";
+        ScriptValue v = run.Run(kTryWithCatch + "\n" + access + kReturnOrCaught, JS_AsInstance(self));
+        EXPECT_FALSE(JS_ExceptionPending());
+        std::string got;
+        if (JS_IsObjectValue(&v) && JS_FindRawProperty(v.obj, "message")) got = "caught: " + MessageOf(v);
+        else if (c.write) got = "";
+        else if (v.kind == ValueKind::Undefined) got = "undefined";
+        else {
+            ScriptValue s = Undefined();
+            JS_ToString(&s, &v);
+            got = TextOf(s);
+            ScriptValue_Free(&s);
+        }
+        EXPECT_EQ(got, c.expected);
+        ScriptValue_Free(&v);
+        if (c.length < 0) continue;
+        VXObjectBase* store = JS_ElementStore(a);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->slot_count, c.length);
+        for (int i = 0; i + 1 < store->slot_count; ++i)
+            EXPECT_EQ(int(store->GetSlot(i)->kind), int(ValueKind::Unset)) << "element " << i << " is a hole";
+    }
+}
