@@ -11,6 +11,7 @@
 #include "Extension/Extension_Class.h"
 #include "Extension/ExternalCalls.h"
 #include "Object/Instance_Class.h"
+#include "Object/Instance_Husk.h"
 #include "Script/Script_Main.h"
 
 namespace {
@@ -159,7 +160,8 @@ bool RunFileFunction(CExtensionPackage* package, const char* name, const char* m
         Error_Show(text, true);
         ok = false;
     }
-    delete temporary;
+    // A script may keep its self as a value: the one road of freeing.
+    Instance_Free(temporary);
     return ok;
 }
 

@@ -10,6 +10,7 @@
 #include "Graphics_API/Graphics_Transforms.h"
 #include "Object/Event.h"
 #include "Object/Instance_Class.h"
+#include "Object/Instance_Husk.h"
 #include "Object/Instance_Main.h"
 #include "Object/Object_Class.h"
 #include "Object/Object_Main.h"
@@ -390,7 +391,7 @@ void CCameraManager::EnsureDummyInstance() {
 }
 
 void CCameraManager::DeleteDummyInstance() {
-    delete scriptInstance;
+    Instance_Free(scriptInstance);  // a script may hold it as a value
     scriptInstance = nullptr;
 }
 

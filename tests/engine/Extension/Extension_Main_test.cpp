@@ -12,6 +12,13 @@
 #include "Extension/Extension_Main.h"
 #include "Extension/Extension_Provider.h"
 #include "Function/Function_External.h"
+#include "Javascript/JS_Call.h"
+#include "Javascript/JS_Collector.h"
+#include "Javascript/JS_Object.h"
+#include "Object/Instance_Class.h"
+#include "Object/Instance_Husk.h"
+#include "Variable/BuiltinVar.h"
+#include "Core/GameData.h"
 #include "Runner/Runner_Form.h"
 #include "Script/Script_Main.h"
 #include "engine/Extension/ExtensionFixture.h"
@@ -332,6 +339,45 @@ TEST_F(ProviderTest, InitialisationRunsScriptsAndFinalisationReportsWhatIsMissin
     Extension_GetPackage(1)->GetFile(0)->SetFinalFunction("mp_final");
     EXPECT_FALSE(Extension_RunFinalFunctions());
     EXPECT_STREQ(Error_LastText(), "Could not locate finalization function mp_final");
+}
+
+CInstance* g_heldSelf = nullptr;
+ScriptValue* HoldSelf(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    g_heldSelf = self;
+    ScriptValue_SetReal(result, 1);
+    return result;
+}
+
+// In the script-object mode an initialisation script may keep its self as a
+// value: the temporary instance is then freed as every instance is, into a
+// husk that reads as nothing, not deleted under the value (where the next
+// instance at that address would answer for it).
+TEST_F(ProviderTest, AnInitialisationInstanceAScriptKeepsReadsAsGone) {
+    ASSERT_TRUE(LoadGame("steam-extensions")) << GameData_LastError();
+    ASSERT_TRUE(Extension_Prepare());
+    CompiledGameLink_SetCurrent(OneUnitLink<HoldSelf>("init"));
+    Script_Add("steam_net_init_ksl", 0);
+    ASSERT_TRUE(Script_Prepare());
+    const bool ownVariables = BuiltinVarCount == 0;  // instances get their accessors from the table
+    if (ownVariables) BuiltinVar_Init();
+    const bool savedMode = GameData_State().scriptObjectMode;
+    GameData_EditState().scriptObjectMode = true;
+    g_heldSelf = nullptr;
+    EXPECT_TRUE(Extension_RunInitFunctions());
+    ASSERT_NE(g_heldSelf, nullptr);
+    VXObjectBase* held = g_heldSelf;
+    EXPECT_TRUE(Instance_IsHusk(held));
+    auto* next = new CInstance(22, 0, 100001, -1, false);  // may take the freed memory
+    const ScriptValue* x = JS_NamedProperty(held, "x");
+    ASSERT_TRUE(x && JS_IsAccessorPair(x));
+    ScriptValue read;
+    ScriptValue_InitReal(&read, -1);
+    JS_CallGetter(held, &read, x);
+    EXPECT_EQ(read.kind, ValueKind::Undefined) << "read " << read.real;
+    Object_CollectGarbage();  // nothing names it any more
+    delete next;
+    GameData_EditState().scriptObjectMode = savedMode;
+    if (ownVariables) BuiltinVar_Clear();
 }
 
 }  // namespace

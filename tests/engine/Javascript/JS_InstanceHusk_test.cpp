@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "Graphics/Graphics_Camera.h"
 #include "Javascript/JS_Collector.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Main.h"
@@ -55,6 +56,7 @@ public:
         if (pair) JS_CallSetter(o, &v, pair);
     }
     static int s_lastId;
+    void ExpectFreedWhileHeld(CInstance* a, const std::function<void()>& free);
 
 private:
     ScriptValue m_deleted = jsfix::Undefined();
@@ -96,45 +98,60 @@ const FreeWay kFreeWays[] = {
      }},
 };
 
+// Holds `a` in a global, lets `free` free it, and checks what a script
+// sees through the value afterwards.
+void InstanceHuskTest::ExpectFreedWhileHeld(CInstance* a, const std::function<void()>& free) {
+    VXObjectBase* held = JS_AsObject(a);
+    const int index = held->table_index;
+    Put(Global(), "huskHeld", Obj(held));
+    free();
+    CInstance* b = MakeInstance(22);  // may take a's memory
+
+    ScriptValue before = ReadMember(JS_AsObject(b), "x");
+    EXPECT_EQ(before.real, 22) << "a live instance reads";
+
+    // Getter and setter of a built-in variable.
+    ScriptValue x = ReadMember(held, "x");
+    EXPECT_EQ(x.kind, ValueKind::Undefined) << "read " << x.real;
+    WriteMember(held, "depth", -5);
+    EXPECT_EQ(DepthChangedList.count, 0) << "a write filed the freed instance";
+    EXPECT_EQ(b->x, 22);
+    EXPECT_EQ(b->depth, 0);
+
+    // A built-in function called with it as self.
+    g_nativeRuns = 0;
+    ScriptValue r = CallFn(held, jsfix::NativeFunction(&CountRun));
+    EXPECT_EQ(g_nativeRuns, 0);
+    EXPECT_EQ(Thrown(), "TypeError: Trying to use a destroyed instance as self");
+    ScriptValue_Free(&r);
+
+    // The collector traces it while it is held, and frees it after.
+    Object_CollectGarbage();
+    EXPECT_EQ(ObjectTable_Get(index), held);
+    ScriptValue deleted = jsfix::Undefined();
+    JS_Object_Delete(Global(), &deleted, "huskHeld", false);
+    Object_CollectGarbage();
+    EXPECT_NE(ObjectTable_Get(index), held) << "an unreached freed instance stays";
+    EXPECT_EQ(ObjectTable_Get(b->table_index), JS_AsObject(b)) << "a live instance is a root";
+    delete b;
+    DepthChangedList.Clear();
+}
+
 TEST_F(InstanceHuskTest, AFreedInstanceHeldAsAValueIsNeverReachedAgain) {
     for (const FreeWay& way : kFreeWays) {
         SCOPED_TRACE(way.how);
         CInstance* a = MakeInstance(11);
-        VXObjectBase* held = JS_AsObject(a);
-        const int index = held->table_index;
-        Put(Global(), "huskHeld", Obj(held));
-        way.free(a);
-        CInstance* b = MakeInstance(22);  // may take a's memory
-
-        ScriptValue before = ReadMember(JS_AsObject(b), "x");
-        EXPECT_EQ(before.real, 22) << "a live instance reads";
-
-        // Getter and setter of a built-in variable.
-        ScriptValue x = ReadMember(held, "x");
-        EXPECT_EQ(x.kind, ValueKind::Undefined) << "read " << x.real;
-        WriteMember(held, "depth", -5);
-        EXPECT_EQ(DepthChangedList.count, 0) << "a write filed the freed instance";
-        EXPECT_EQ(b->x, 22);
-        EXPECT_EQ(b->depth, 0);
-
-        // A built-in function called with it as self.
-        g_nativeRuns = 0;
-        ScriptValue r = CallFn(held, jsfix::NativeFunction(&CountRun));
-        EXPECT_EQ(g_nativeRuns, 0);
-        EXPECT_EQ(Thrown(), "TypeError: Trying to use a destroyed instance as self");
-        ScriptValue_Free(&r);
-
-        // The collector traces it while it is held, and frees it after.
-        Object_CollectGarbage();
-        EXPECT_EQ(ObjectTable_Get(index), held);
-        ScriptValue deleted = jsfix::Undefined();
-        JS_Object_Delete(Global(), &deleted, "huskHeld", false);
-        Object_CollectGarbage();
-        EXPECT_NE(ObjectTable_Get(index), held) << "an unreached freed instance stays";
-        EXPECT_EQ(ObjectTable_Get(b->table_index), JS_AsObject(b)) << "a live instance is a root";
-        delete b;
-        DepthChangedList.Clear();
+        ExpectFreedWhileHeld(a, [&] { way.free(a); });
     }
+}
+
+// The instance the cameras keep for scripts is freed on the same road.
+// (The extensions' start-up instance is: Extension_Main_test.)
+TEST_F(InstanceHuskTest, TheCamerasScriptInstanceIsFreedOnTheSameRoad) {
+    CCameraManager cameras;
+    cameras.EnsureDummyInstance();
+    ExpectFreedWhileHeld(cameras.scriptInstance, [&] { cameras.DeleteDummyInstance(); });
+    EXPECT_EQ(cameras.scriptInstance, nullptr);
 }
 
 TEST_F(InstanceHuskTest, ModeOffFreesAtOnce) {
