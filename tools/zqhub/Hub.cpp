@@ -88,7 +88,6 @@ struct Hub::Client {
     std::string group;
     int64_t lastHeard = 0;
     bool answered = false;      // its list request carried its id
-    int64_t statusSeen = -1;    // a newcomer: when the first status after its welcome went
     bool seeking = true;
     bool listed = false;        // a public game
     std::string title;
@@ -419,13 +418,10 @@ void Hub::Sweep() {
 }
 
 // The counts hold the clients that answered. A newcomer hears the status
-// too (a lost welcome is asked for again when it comes), and one that has
-// not answered by the next status goes: its greeting was a replay, or it
-// is not there.
+// too: a lost welcome is asked for again when it comes.
 void Hub::Status() {
     std::map<std::string, std::pair<uint32_t, uint32_t>> counts;
     for (auto& [key, c] : clients) {
-        if (!c->answered && c->statusSeen >= 0) Remove(*c, "never answered its welcome");
         if (c->gone || !c->answered) continue;
         auto& [total, seeking] = counts[c->group];
         ++total;
@@ -435,9 +431,7 @@ void Hub::Status() {
         if (c->gone) continue;
         const auto& [total, seeking] = counts[c->group];
         SendTo(*c, WriteStatus(total, seeking));
-        if (!c->answered) c->statusSeen = now;
     }
-    Sweep();
 }
 
 void Hub::Tick(int64_t at) {

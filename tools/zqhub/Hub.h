@@ -10,8 +10,8 @@
 // names and counts never cross groups. A newcomer counts only once it has
 // answered: its first list request carries the id its welcome gave it,
 // which a replay of another client's greeting cannot know. Until then it
-// is heard only for that list request, and it goes when a status interval
-// passes without it. Limits: 256 clients, 8 from one address, each counted
+// is heard only for that list request, lists no game and counts nowhere.
+// Limits: 256 clients, 8 from one address, each counted
 // among the answered only (a newcomer past them is refused with the
 // session's "server_full"); as many newcomers waiting for their answer,
 // the oldest giving way to a new one; five private look-ups per client in

@@ -313,8 +313,8 @@ TEST(ZqHubServer, FloodsOfAuthsAndCutMessagesChangeNothing) {
     std::mt19937 random(83);
     // 10,000 auths from random ports, none of which answers its welcome (as
     // from forged senders): from one address at most 8 wait, from many at
-    // most 256, none counts, not a link more, and none is left once two
-    // statuses went.
+    // most 256, none counts, not a link more, and none is left once silent
+    // for the silence limit.
     for (int i = 0; i < 10000; ++i) {
         const uint32_t address = i < 5000 ? Address("127.0.0.1") : Address(("127.0." + std::to_string(random() % 256) + "." +
                                                                              std::to_string(random() % 256)).c_str());
@@ -334,7 +334,7 @@ TEST(ZqHubServer, FloodsOfAuthsAndCutMessagesChangeNothing) {
     EXPECT_EQ(real.Of(kHubListStart).size(), 1u);
     real.link->Destroy(true, 0);
     wire.Run();
-    wire.Advance(20000);
+    wire.Advance(31000);
     EXPECT_EQ(wire.hub.ClientCount(), 0u);
     EXPECT_EQ(wire.hub.NewcomerCount(), 0u);
     EXPECT_EQ(wire.hub.LinkCount(), 0u);
@@ -363,7 +363,7 @@ TEST(ZqHubServer, FloodsOfAuthsAndCutMessagesChangeNothing) {
 // request and its public game) replayed from twelve ports of its address:
 // the copies are welcomed, but their list requests carry the captured
 // client's id, so none counts, none of their games is listed, and they go
-// by the second status. A real pair from the same address meets all along.
+// once silent. A real pair from the same address meets all along.
 TEST(ZqHubServer, ReplayedGreetingsHoldNothing) {
     Wire wire;
     std::vector<Bytes> greeting;
@@ -400,7 +400,7 @@ TEST(ZqHubServer, ReplayedGreetingsHoldNothing) {
     std::vector<int32_t> expected{a.Uid(), host.Uid()};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
-    for (int i = 0; i < 21; ++i) {
+    for (int i = 0; i < 31; ++i) {
         wire.Advance(1000);
         for (Client* c : {&a, &host, &joiner}) c->Send(WriteSeeking(true));
     }
