@@ -9,6 +9,7 @@
 #include "Code/VMBuffer.h"
 #include "Runner/BytecodeChunks.h"
 #include "Runner/Runner_Form.h"
+#include "GameDataRelease.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 24)) return 0;
@@ -18,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int32_t i = 0; i < Bytecode_Count(); i++)
             if (VMBuffer* b = Bytecode_Buffer(i)) b->Prepare();
     }
-    Bytecode_FreeAll();
-    GameData_Release();
+    FuzzGameData_Release();
 
     std::vector<uint8_t> body(data, data + (size & ~size_t(3)));
     body.push_back(0);

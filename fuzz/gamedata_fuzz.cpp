@@ -10,6 +10,7 @@
 #include "Runner/Runner_Form.h"
 #include "Sound/Audio_Main.h"
 #include "Sprite/Sprite_Main.h"
+#include "GameDataRelease.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool registered = (Sprite_RegisterChunkReader(), Font_RegisterChunkReader(),
@@ -21,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> block(data, data + size);
     uint32_t n = static_cast<uint32_t>(block.size());
     if (GameData_PreScan(block.data(), n)) GameData_LoadChunks(block.data(), n);
-    GameData_Release();
+    FuzzGameData_Release();
     return 0;
 }
