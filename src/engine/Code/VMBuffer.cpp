@@ -6,6 +6,7 @@
 #include "Code/DebugHandles.h"
 #include "Code/VM_Exec.h"
 #include "Code/VM_Instruction.h"
+#include "Code/VM_StackCheck.h"
 #include "Platform/LittleEndian.h"
 #include "Platform/MemoryManager.h"
 
@@ -93,9 +94,17 @@ bool VMBuffer_Check(const uint8_t* code, int32_t length, const VMCheckLimits& li
         const uint8_t* operand = code + at + 4;
         const uint32_t top = VM_TopByte(w);
         const uint32_t index = VM_HandlerIndex(w);
-        if (VM_IsBranchForm(w) && index != VM_H_BREAK && index != VM_H_POPZ) {
-            const bool breakOut = index == VM_H_POPENV && VM_TypeByte(w) == VM_POPENV_BREAK_BITS;
-            if (!breakOut) targets.push_back({at, int32_t(VM_BranchTarget(w, at))});
+        // Run, it would stand for itself: the break runs the instruction it
+        // covers, which would be the same break again.
+        if (VM_IsDebuggerBreak(w))
+            return Fail(error, at, "a debugger break in the code (the debugger sets its own)", VM_Immediate(w));
+        // The handler index alone decides what runs: a branch or with-loop
+        // handler jumps by the word's offset field whatever its form, and
+        // any other handler reads the operand the word says it has.
+        const bool jumps = index == VM_H_B || index == VM_H_BT || index == VM_H_BF || index == VM_H_PUSHENV ||
+                           (index == VM_H_POPENV && VM_TypeByte(w) != VM_POPENV_BREAK_BITS);
+        if (jumps) {
+            targets.push_back({at, int32_t(VM_BranchTarget(w, at))});
         } else if (size > 4) {
             const uint32_t t1 = VM_T1(w);
             const int32_t value = int32_t(LittleEndian_Read32(operand));
@@ -129,7 +138,7 @@ bool VMBuffer_Check(const uint8_t* code, int32_t length, const VMCheckLimits& li
         const bool ok = entry == 0 || (entry > 0 && entry < length && entry % 4 == 0 && starts[size_t(entry / 4)]);
         if (!ok) return Fail(error, entry, "entry is not an instruction of the code", entry);
     }
-    return true;
+    return !limits.stackShapes || VM_CheckStackShapes(code, length, entries, error);
 }
 
 VMReferenceUse VMBuffer_FindReferences(const uint8_t* code, int32_t length) {

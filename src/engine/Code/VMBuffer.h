@@ -47,6 +47,9 @@ struct VMCheckLimits {
     int32_t scriptCount = -1;
     int32_t builtinVarCount = -1; // built-in variables
     int32_t userVarCount = -1;    // variable ids 100000 + slot
+    // Typed code (a game without script objects): every way through the
+    // body must find on the stack the elements each instruction takes.
+    bool stackShapes = false;
 };
 
 // Checks a body before it may run: every operand inside it; every branch

@@ -107,6 +107,14 @@ uint8_t* VM_PopCallFrame(uint8_t* sp, VMExec* vm) {
     return above ? above : sp;
 }
 
+void VM_EndRun(VMExec* vm) {
+    while (vm->callDepth > 0 && LeaveFrame(vm)) {
+    }
+    vm->callDepth = 0;
+    EndCode(vm);
+    vm->cutShort = true;
+}
+
 uint8_t* VM_ElementToValue(uint8_t* sp, uint32_t type, ScriptValue* out) {
     switch (type) {
     case VM_TYPE_DOUBLE: ScriptValue_InitReal(out, VM_Load<double>(sp)); return sp + 8;
@@ -136,7 +144,9 @@ uint8_t* VM_DoRet(uint32_t w, uint8_t* sp, const uint8_t*, VMExec* vm) {
     if (size > 0) sp = VM_ElementToValue(sp, type, &v);
     if (vm->callDepth <= 0) {
         EndCode(vm);
-        return size > 0 || type == VM_TYPE_IMMEDIATE ? VM_PushValue(sp, v) : sp;
+        if (size == 0 && type != VM_TYPE_IMMEDIATE) return sp;
+        vm->returned = true;
+        return VM_PushValue(sp, v);
     }
     uint8_t* above = LeaveFrame(vm);
     if (!above) return VM_PushValue(sp, v);
@@ -220,28 +230,32 @@ uint8_t* VM_DoCall(uint32_t w, uint8_t* sp, const uint8_t* op, VMExec* vm) {
 
 // ---- Branches -------------------------------------------------------------------
 
-static inline void CountBranch() {
-    // Every 4,096th branch keeps the window alive through a long loop.
-    if ((g_VMBranchCount++ & 0xFFF) == 0xFFF && g_VMMessagePump) g_VMMessagePump();
+// Every 4,096th branch keeps the window alive through a long loop. What
+// the pump runs may end the running code (an error while errors are
+// suppressed moves it to its end): the branch then jumps nowhere. True
+// when the code goes on.
+static inline bool CountBranch(VMExec* vm) {
+    if ((g_VMBranchCount++ & 0xFFF) != 0xFFF || !g_VMMessagePump) [[likely]] return true;
+    g_VMMessagePump();
+    return vm->pc < vm->codeLength;
 }
 
 uint8_t* VM_DoBranch(uint32_t w, uint8_t* sp, const uint8_t*, VMExec* vm) {
-    CountBranch();
-    Jump(vm, w);
+    if (CountBranch(vm)) Jump(vm, w);
     return sp;
 }
 
 uint8_t* VM_DoBranchTrue(uint32_t w, uint8_t* sp, const uint8_t*, VMExec* vm) {
-    CountBranch();
+    const bool goesOn = CountBranch(vm);
     if (!VM_Has(sp, vm, 4)) return sp;
-    if (VM_Load<int32_t>(sp) != 0) Jump(vm, w);
+    if (goesOn && VM_Load<int32_t>(sp) != 0) Jump(vm, w);
     return sp + 4;
 }
 
 uint8_t* VM_DoBranchFalse(uint32_t w, uint8_t* sp, const uint8_t*, VMExec* vm) {
-    CountBranch();
+    const bool goesOn = CountBranch(vm);
     if (!VM_Has(sp, vm, 4)) return sp;
-    if (VM_Load<int32_t>(sp) == 0) Jump(vm, w);
+    if (goesOn && VM_Load<int32_t>(sp) == 0) Jump(vm, w);
     return sp + 4;
 }
 
@@ -267,10 +281,11 @@ uint8_t* PushPointer(uint8_t* sp, T* p) {
 }
 
 // Restores self and other from a record whose saved pair starts at `pair`
-// and returns the position above it.
+// and returns the position above it: the record is gone.
 uint8_t* RestorePair(uint8_t* pair, VMExec* vm) {
     vm->other = VM_Load<CInstance*>(pair);
     vm->self = VM_Load<CInstance*>(pair + 8);
+    if (vm->callDepth == 0) vm->withRecords--;
     return pair + 16;
 }
 
@@ -281,6 +296,7 @@ uint8_t* VM_DoPushEnv(uint32_t w, uint8_t* sp, const uint8_t*, VMExec* vm) {
     if (!VM_Has(sp, vm, 4)) return sp;
     const int32_t target = VM_Load<int32_t>(sp);
     sp += 4;
+    if (vm->callDepth == 0) vm->withRecords++;
     sp = PushPointer(sp, vm->self);
     sp = PushPointer(sp, vm->other);
     int32_t count = 0;
@@ -376,6 +392,13 @@ uint8_t* VM_DoBreak(uint32_t w, uint8_t* sp, const uint8_t*, VMExec* vm) {
     // Run the instruction the break stood for.
     const uint32_t real = VM_Load<uint32_t>(vm->code + vm->pc);
     vm->pc += int32_t(VM_InstructionSize(real));
+    if (VM_IsDebuggerBreak(real)) {
+        // No breakpoint covers it: run, it would stand for itself for ever.
+        // The code goes on after it when the error lets it.
+        Error_RuntimeVM(vm, "break :: the break at offset %d stands for no instruction", vm->current);
+        VMBreakpoint_ArmAll();
+        return sp;
+    }
     g_VMCurrent = vm;
     sp = VM_HandlerTable[VM_HandlerIndex(real)](real, sp, vm->code + vm->current + 4, vm);
     g_VMCurrent = vm;

@@ -144,10 +144,7 @@ const char* VM_String(int32_t index) {
 void Error_RuntimeVM(VMExec* vm, const char* format, ...) {
     g_ErrorOccurred = true;
     if (g_ErrorsSuppressed) {
-        if (vm) {
-            vm->pc = vm->codeLength;
-            vm->callDepth = 0;
-        }
+        if (vm) VM_EndRun(vm);
         return;
     }
     char message[1024];
@@ -181,8 +178,7 @@ uint8_t* VM_GrowStack(uint8_t* sp, VMExec* vm, int32_t need) {
     if (grown > VM_MAX_STACK) {
         // A runaway recursion: end the activation as a native overflow would.
         ShowStackOverflow(vm->name);
-        vm->pc = vm->codeLength;
-        vm->callDepth = 0;
+        VM_EndRun(vm);
         return sp;
     }
     auto* block = static_cast<uint8_t*>(MemAllocNoZero(size_t(grown)));
@@ -273,7 +269,8 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, ScriptValue*
 // The end of a run, shared by both loops.
 static void Finish(VMExec* vm, uint8_t* sp, ScriptValue* result, int32_t savedArgc, bool releaseLocals) {
     ScriptArgumentCount = savedArgc;
-    if (result && sp < reinterpret_cast<uint8_t*>(vm->frame)) {
+    if (result && !vm->cutShort && (vm->returned || vm->withRecords == 0) &&
+        sp < reinterpret_cast<uint8_t*>(vm->frame)) {
         ScriptValue_Free(result);
         *result = VM_LoadValue(sp);  // the stack's reference moves to the result
     }
@@ -364,6 +361,17 @@ void VM_Run(VMExec* vm, ScriptValue* result, bool release) {
     Finish(vm, sp, result, savedArgc, release && vm->localsSupplied);
 }
 
+// Whether one more frame with locals of its own would pass the locals'
+// ceiling; the activations are walked only once this one's frames alone
+// could.
+static bool LocalsWouldOverflow(const VMExec* vm) {
+    const int64_t perFrame = int64_t(g_VMLocalCount > 0 ? g_VMLocalCount : 1) * int64_t(sizeof(ScriptValue));
+    if ((int64_t(vm->callDepth) + 1) * perFrame <= VM_MAX_LOCALS_BYTES / VM_MAX_NESTING) return false;
+    int64_t frames = 1;
+    for (const VMExec* a = vm; a; a = a->outer) frames += a->callDepth;
+    return frames * perFrame > VM_MAX_LOCALS_BYTES;
+}
+
 uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMExec* vm, VXObjectBase* locals,
                        VXObjectBase* argumentsObject) {
     if (!script) {
@@ -382,6 +390,11 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMExec* vm, VXObj
         return VM_PushReal(sp, 0);
     }
     if (Tracing()) g_DebugConsole.Output("script call = %s\n", script->name ? script->name : "");
+    if (!locals && LocalsWouldOverflow(vm)) {
+        ShowStackOverflow(vm->name);
+        VM_EndRun(vm);
+        return sp;
+    }
     sp = VM_GrowStack(sp, vm, kVMFrameBytes + 16 + VM_STACK_HEADROOM);
     if (sp - vm->stack < kVMFrameBytes + 16) return sp;  // it could not grow: the activation is ending
     // Smaller elements below the arguments (an int pushed before the call)

@@ -64,6 +64,12 @@ struct VMExec {
     int32_t* indices;
     CCode* codeObject;
     uint8_t* sp;  // kept by the loops so that errors and stack growth see it
+    bool cutShort;  // ended by VM_EndRun: the run yields no result
+    // The result of code that ends without ret is the value on top of its
+    // stack; with a with-loop's record on the stack of the activation's
+    // own code (counted here) the top may be that record, no value.
+    bool returned;
+    int32_t withRecords;
 };
 
 constexpr int32_t VM_STACK_STEP = 16384;
@@ -72,6 +78,11 @@ constexpr int32_t VM_STACK_HEADROOM = 1024;
 constexpr int32_t VM_MAX_NESTING = 200;
 // A stack that would grow past this ends its activation the same way.
 constexpr int32_t VM_MAX_STACK = 8 * 1024 * 1024;
+// So does a script call past this many bytes of frames' locals in all the
+// activations: each frame's locals live beside the stack, and a game's
+// local count (up to 65,535 slots a frame) times a runaway recursion's
+// depth would fill the memory long before the stack were full.
+constexpr int64_t VM_MAX_LOCALS_BYTES = int64_t(64) << 20;
 
 // Engine-wide interpreter state (main thread only).
 extern VMExec* g_VMCurrent;
@@ -97,6 +108,11 @@ void VM_Run(VMExec* vm, ScriptValue* result, bool release);
 uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMExec* vm, VXObjectBase* locals,
                        VXObjectBase* argumentsObject);
 uint8_t* VM_PopCallFrame(uint8_t* sp, VMExec* vm);
+// Ends the activation before its code's end (an error while errors are
+// suppressed, a stack that may grow no further): every script frame is
+// left as a return leaves it, the callee's locals and arguments released,
+// and the run yields no result (the stack then holds no value of its).
+void VM_EndRun(VMExec* vm);
 uint8_t* VM_GrowStack(uint8_t* sp, VMExec* vm, int32_t need = VM_STACK_HEADROOM);
 void Error_RuntimeVM(VMExec* vm, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

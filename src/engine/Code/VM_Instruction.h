@@ -191,6 +191,10 @@ inline uint32_t VM_StackElementSize(uint32_t type) {
 inline uint32_t VM_WordOperandSize(uint32_t w) { return VM_HasOperandBit(w) ? VM_OperandSize(VM_T1(w)) : 0; }
 inline uint32_t VM_InstructionSize(uint32_t w) { return 4 + VM_WordOperandSize(w); }
 
+// A break that stops in the debugger: only the debugger's own words, set
+// while the game runs over an instruction they stand for, may be one.
+inline bool VM_IsDebuggerBreak(uint32_t w) { return w >= 0xFF000000u && VM_Immediate(w) == VM_BREAK_DEBUGGER; }
+
 // Mnemonic of a top byte ("unknown" when unlisted), suffix of a type
 // nibble ("" when it has none).
 const char* VM_OpcodeName(uint32_t topByte);

@@ -77,7 +77,13 @@ uint8_t* Decode(uint32_t w, const uint8_t* op, bool hasOperand, uint8_t* sp, VME
     return sp;
 }
 
-bool IsObjectModeScope(int32_t selector) { return selector <= VM_SCOPE_OBJECT && selector >= VM_SCOPE_ARGUMENT; }
+// The scopes of the script-object runtime. A game without it gets one
+// only from the stack (a selector its code popped), and the access then
+// fails as one of an invalid scope: those scopes take their objects from
+// the stack, which typed code never put there.
+bool IsObjectModeScope(int32_t selector) {
+    return selector <= VM_SCOPE_OBJECT && selector >= VM_SCOPE_ARGUMENT && GameData_State().scriptObjectMode;
+}
 
 ScriptValue* LocalSlot(VMExec* vm, int32_t id) {
     VXObjectBase* locals = vm->locals;

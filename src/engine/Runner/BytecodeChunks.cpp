@@ -240,6 +240,7 @@ bool Bytecode_CheckLoaded(const GameDataView& block) {
     limits.builtinCount = BuiltinCount;
     limits.scriptCount = Script_Count();
     limits.builtinVarCount = BuiltinVarCount;
+    limits.stackShapes = !GameData_State().scriptObjectMode;
     GameData_SetErrorContext("CODE");
     // Each body once, with the starts of every entry that runs from it.
     std::unordered_map<const VMBuffer*, std::vector<int32_t>> starts;

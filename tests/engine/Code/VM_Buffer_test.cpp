@@ -74,6 +74,14 @@ TEST(VMBuffer, LoadCheckRefusesMalformedBodies) {
         {"call.i 100003 0", "callable id"},
         {"push.v self.#100009", "variable id"},
         {".word 0xC0000000\n.word 0", "operand runs past"},  // a truncated double
+        // The debugger writes its breaks over instructions as the game runs;
+        // one in the body would stand for itself. Other sub-codes are code.
+        {"break 0", "debugger break"},
+        {".word 0xFF0F0000", "debugger break"},  // the stepping word
+        {"push.i 3\nbreak -1\npopz.i\nbreak 7", nullptr},
+        // What runs is the handler of the word's index, in either form.
+        {".word 0x17560000", "branch target"},        // bt without the branch bit, far away
+        {".word 0xE0060000\n.word 7", "string index"},  // push.s with the branch bit
     };
     VMCheckLimits limits;
     limits.stringCount = 1;

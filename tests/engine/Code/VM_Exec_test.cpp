@@ -72,6 +72,14 @@ TEST_F(VMExecTest, ResultsOfCodeEndings) {
     VM_ExecuteCode(run.Code("push.d 1\npopz.d"), nullptr, nullptr, &untouched, nullptr, 0, nullptr, nullptr);
     EXPECT_EQ(untouched.real, 9);
     EXPECT_EQ(Number("push.d 1\nconv.d.v\nexit.e\npush.d 2\nconv.d.v"), 1);
+    // Inside a with-loop the top may be the loop's record, no value: an
+    // exit there leaves the result, and a ret gives its value.
+    ScriptValue_InitReal(&untouched, 9);
+    VM_ExecuteCode(run.Code("push.i -1\npushenv end\nbody: exit.e\nend: popenv body"), nullptr, nullptr, &untouched,
+                   nullptr, 0, nullptr, nullptr);
+    EXPECT_EQ(untouched.kind, ValueKind::Real);
+    EXPECT_EQ(untouched.real, 9);
+    EXPECT_EQ(Number("push.i -1\npushenv end\nbody: push.d 5\nret.d\nend: popenv body"), 5);
 }
 
 TEST_F(VMExecTest, ScriptCallsReturnAndRunOffTheirEnd) {
@@ -199,6 +207,29 @@ TEST_F(VMExecTest, BranchesPumpOncePer4096) {
     EXPECT_EQ(pumps, 1);
 }
 
+// An error while errors are suppressed (a debugger evaluation) ends the
+// running code; one raised by what the pump runs ends it too, rather than
+// the branch that pumped taking the code back into its loop.
+TEST_F(VMExecTest, APumpThatEndsTheCodeEndsALoop) {
+    static int pumps = 0;
+    auto saved = g_VMMessagePump;
+    g_VMMessagePump = [] {
+        if (++pumps > 3) g_VMCurrent->codeLength = 0;  // the loop would not end: stop the test's run
+        g_ErrorsSuppressed = true;
+        Error_RuntimeVM(g_VMCurrent, "evaluation stopped");
+        g_ErrorsSuppressed = false;
+    };
+    for (const char* loop : {"top: b top", "top: push.i 1\nbt top", "top: push.i 0\nbf top"}) {
+        pumps = 0;
+        g_VMBranchCount = 0;
+        run.Run(loop);
+        EXPECT_EQ(pumps, 1) << loop;
+        EXPECT_EQ(g_VMBranchCount, 4096u) << loop;
+    }
+    g_VMMessagePump = saved;
+    g_ErrorOccurred = false;
+}
+
 TEST_F(VMExecTest, AnArmedBreakpointRunsTheInstructionItStandsFor) {
     // The break word over push.d decodes without an operand; the break runs
     // the restored push with its 8-byte operand and the code goes on after it.
@@ -218,6 +249,23 @@ TEST_F(VMExecTest, AnArmedBreakpointRunsTheInstructionItStandsFor) {
     VMBreakpoint_ClearAll();
 }
 
+// A break that no breakpoint put there (none the load check lets through)
+// stands for itself: run again after the disarming, it would recurse until
+// the stack ran out. It is an error, and the code goes on after it.
+TEST_F(VMExecTest, ABreakThatCoversNoInstructionIsAnError) {
+    CCode* code = run.Code("push.d 1\nbreak 0\npush.d 2\nadd.d.d\nret.d");
+    for (const bool debugger : {false, true}) {
+        RuntimeErrorCapture errors;
+        g_Debugger.connected = debugger;  // the fast loop, then the debugger's
+        ScriptValue result;
+        ScriptValue_InitUndefined(&result);
+        VM_ExecuteCode(code, nullptr, nullptr, &result, nullptr, 0, nullptr, nullptr);
+        g_Debugger.connected = false;
+        EXPECT_EQ(errors.Take(), "break :: the break at offset 12 stands for no instruction") << debugger;
+        EXPECT_EQ(result.real, 3) << debugger;
+    }
+}
+
 TEST_F(VMExecTest, PopIntoABuiltInVariable) {
     BuiltinVar_Init();
     CInstance self(0, 0, 100042, -1, false);
@@ -227,6 +275,28 @@ TEST_F(VMExecTest, PopIntoABuiltInVariable) {
     RuntimeErrorCapture errors;
     run.Run("push.d 1\npop.i.d all.x", &self);
     EXPECT_EQ(errors.Take(), "Pop :: Execution Error - Variable references invalid object (-3).x");
+}
+
+// A game without script objects has none of their scopes: a selector
+// popped from the stack that names one fails as an invalid scope, and the
+// value below stays where it was (those scopes would take it as their
+// object).
+TEST_F(VMExecTest, AnObjectScopeFromTheStackFailsInATypedGame) {
+    std::vector<double> results;
+    std::vector<std::string> messages;
+    {
+        RuntimeErrorCapture errors;
+        for (const char* code : {"push.d 1\nconv.d.v\npush.i -9\npush.v stack.a\npopz.v\nret.v",
+                                 "push.d 1\nconv.d.v\npush.d 2\nconv.d.v\npush.i -10\npop.v.v stack.a\nret.v"}) {
+            results.push_back(Number(code));
+            messages.push_back(errors.Take());
+        }
+    }
+    EXPECT_EQ(results, (std::vector<double>{1, 1}));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "Variable <unknown_object>.<unknown variable>(100000, -2147483648) not set before reading it.",
+                  "Pop :: Execution Error - Variable references invalid object (-10).<unknown variable>"}));
 }
 
 TEST_F(VMExecTest, DiscardingAnUnsetValueReportsAndDropsIt) {
@@ -279,6 +349,55 @@ TEST_F(VMExecTest, NestedActivationsStopAtTheDepthLimit) {
     EXPECT_EQ(ShownDialogs().back().text, "deep_code");
     ShownDialogs().clear();
     EXPECT_EQ(g_VMCurrent, nullptr);
+}
+
+// A recursion without end stops where the stack may grow no further: every
+// frame is left as a return leaves it (their locals go back), and the run
+// gives no result, since what the stack holds then is no value of its.
+// An error while errors are suppressed ends a run the same way.
+TEST_F(VMExecTest, ARunCutShortLeavesItsFramesAndGivesNoResult) {
+    run.as.callables["again"] = VM_CALL_SCRIPT_BASE + Script_Count();
+    run.Script("again", "push.i 7\ncall.i again 0\nret.v");
+    run.Script("fails", "push.s \"x\"\npush.d 1\nadd.d.s\nret.v");  // a type error
+    run.Script("calls_fails", "call.i fails 0\nret.v");
+    struct Case {
+        const char* code;
+        bool suppressed;
+    };
+    for (const Case& c : {Case{"call.i again 0\nret.v", false}, Case{"call.i calls_fails 0\nret.v", true}}) {
+        ShownDialogs().clear();
+        const int objects = ObjectTable_Count();
+        const int64_t popped = g_VMFramesPopped;
+        g_ErrorsSuppressed = c.suppressed;
+        ScriptValue result = run.Run(c.code);
+        g_ErrorsSuppressed = false;
+        g_ErrorOccurred = false;
+        EXPECT_EQ(result.kind, ValueKind::Undefined) << c.code;
+        EXPECT_EQ(ObjectTable_Count(), objects) << c.code << ": every frame's locals went back";
+        EXPECT_GT(g_VMFramesPopped, popped) << c.code;
+        EXPECT_EQ(c.suppressed, ShownDialogs().empty()) << c.code;
+        if (!c.suppressed && !ShownDialogs().empty()) {
+            EXPECT_EQ(ShownDialogs().back().caption, "Stack overflow...");
+        }
+    }
+    ShownDialogs().clear();
+    EXPECT_EQ(g_VMCurrent, nullptr);
+}
+
+// Each frame's locals live beside the stack: with a game's largest local
+// count a recursion stops at the locals' ceiling, far short of the stack's.
+TEST_F(VMExecTest, ARecursionOfLargeLocalsStopsAtTheirCeiling) {
+    run.as.callables["again"] = VM_CALL_SCRIPT_BASE + Script_Count();
+    run.Script("again", "call.i again 0\nret.v");
+    g_VMLocalCount = 65535;
+    ShownDialogs().clear();
+    const int64_t popped = g_VMFramesPopped;
+    run.Run("call.i again 0\nret.v");
+    const int64_t frames = g_VMFramesPopped - popped;
+    EXPECT_EQ(frames, VM_MAX_LOCALS_BYTES / (65535 * 16)) << "the frames made before the ceiling";
+    ASSERT_FALSE(ShownDialogs().empty());
+    EXPECT_EQ(ShownDialogs().back().caption, "Stack overflow...");
+    ShownDialogs().clear();
 }
 
 TEST_F(VMExecTest, TraceLinesNameCodeAndScriptCalls) {

@@ -194,6 +194,8 @@ TEST_F(BytecodeLoad, MalformedEntriesFailTheLoad) {
         {"b 9", "branch target"},
         {"push.d 1\n.word 0xC0000000\n.word 0", "operand runs past"},
         {"push.s #7\npopz.s", "string index"},
+        {"push.d 1\nbreak 0\nret.d", "at offset 12: a debugger break"},
+        {"push.d 1\npopz.v\nret.v", "at offset 12: it takes a value where the stack holds a 8-byte number"},
     };
     for (const Case& c : cases) {
         BytecodeGame bad = game;
