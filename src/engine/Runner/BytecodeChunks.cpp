@@ -85,6 +85,45 @@ bool PatchChain(const GameDataView& block, const Range& code, const char* what, 
 
 bool NewFormat() { return GameData_State().newCodeFormats; }
 
+// One CODE entry's record: its name, where its body lies and where it starts.
+struct CodeEntry {
+    const char* name = nullptr;
+    uint32_t length = 0, body = 0, counts = 0, start = 0;
+};
+
+// False when the record is cut off (the name is then null when even it is).
+bool ReadCodeEntry(const GameDataView& block, uint32_t chunkOffset, uint32_t index, CodeEntry* out) {
+    const uint32_t entry = block.Entry(chunkOffset, index);
+    const char* name = nullptr;
+    if (!block.StringAt(entry, &name) || !block.U32(entry + 4, &out->length)) return false;
+    out->name = name ? name : "<unnamed>";
+    out->body = entry + 8;
+    if (NewFormat()) {
+        int32_t relative = 0;
+        if (!block.U32(entry + 8, &out->counts) || !block.I32(entry + 12, &relative) ||
+            !block.U32(entry + 16, &out->start))
+            return false;
+        out->body = uint32_t(int64_t(entry) + 12 + relative);
+    }
+    return true;
+}
+
+// The name of the code entry whose body holds that offset of the block, for
+// messages about a reference the CODE chunk makes there (the chunk may not
+// have been read yet).
+const char* CodeEntryAt(const GameDataView& block, uint32_t offset) {
+    GameDataChunk code{};
+    uint32_t count = 0;
+    if (!GameData_FindChunk(block, "CODE", &code) || code.size < 4 || !block.U32(code.offset, &count) ||
+        count > (code.size - 4) / 4)
+        return "<none>";  // the chunk's own reader reports a list that does not fit
+    for (uint32_t i = 0; i < count; i++) {
+        CodeEntry e;
+        if (ReadCodeEntry(block, code.offset, i, &e) && offset >= e.body && offset - e.body < e.length) return e.name;
+    }
+    return "<none>";
+}
+
 // Old opcode numbering to the handler index of the current one.
 constexpr uint8_t kOldToNew[32] = {0,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
                                    20, 21, 21, 21, 21, 21, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31};
@@ -197,7 +236,9 @@ bool VARI_Load(const GameDataChunk& chunk) {
             id = Variable_GetId(name);
             if (id >= VARIABLE_ID_USER_BASE) oldLocals = std::max(oldLocals, id - VARIABLE_ID_USER_BASE + 1);
         }
-        if (id < 0) return GameData_Fail("Error on load\nUnable to find variable %s\n", name);
+        if (id < 0)
+            return GameData_Fail("code entry %s: Error on load\nUnable to find variable %s\n",
+                                 CodeEntryAt(block, first), name);
         const bool ok = PatchChain(block, code, "variable", name, count, first, newer ? 28 : 29, [id](uint32_t old) {
             return (old & 0xF0000000u) | (uint32_t(id) & VM_REF_ID_MASK);
         });
@@ -280,7 +321,8 @@ bool Func_LoadChunk(const GameDataChunk& chunk) {
         block.U32(at + 8, &first);
         int32_t id = -1;
         if (!Builtin_FindCallableId(name, &id) || id < 0)
-            return GameData_Fail("Error on load\nUnable to find function %s\n", name);
+            return GameData_Fail("code entry %s: Error on load\nUnable to find function %s\n",
+                                 CodeEntryAt(block, first), name);
         if (!PatchChain(block, code, "function", name, count, first, 32, [id](uint32_t) { return uint32_t(id); }))
             return false;
     }
@@ -298,22 +340,14 @@ bool Code_LoadChunk(const GameDataChunk& chunk) {
     const bool newer = NewFormat();
     std::unordered_map<uint32_t, VMBuffer*> byBody;  // body offset -> its buffer
     for (uint32_t i = 0; i < count; i++) {
-        const uint32_t entry = block.Entry(chunk.offset, i);
-        const char* name = nullptr;
-        uint32_t length = 0;
-        if (!block.StringAt(entry, &name) || !block.U32(entry + 4, &length))
-            return GameData_Fail("code entry %u is cut off", i);
-        if (!name) name = "<unnamed>";
-        uint32_t body = entry + 8;
         // start: where the entry's code begins in its body; entries after
         // the first in a shared body (a script's functions) start past 0.
-        uint32_t counts = 0, start = 0;
-        if (newer) {
-            int32_t relative = 0;
-            if (!block.U32(entry + 8, &counts) || !block.I32(entry + 12, &relative) || !block.U32(entry + 16, &start))
-                return GameData_Fail("code entry %s is cut off", name);
-            body = uint32_t(int64_t(entry) + 12 + relative);
-        }
+        CodeEntry e;
+        if (!ReadCodeEntry(block, chunk.offset, i, &e))
+            return e.name ? GameData_Fail("code entry %s is cut off", e.name)
+                          : GameData_Fail("code entry %u is cut off", i);
+        const char* name = e.name;
+        const uint32_t length = e.length, body = e.body, counts = e.counts, start = e.start;
         if (length % 4 != 0 || !block.Contains(body, length) || body < chunk.offset || body + length > chunk.End())
             return GameData_Fail("code entry %s: its %u bytes of bytecode lie outside the code chunk", name, length);
         if (start % 4 != 0 || (start > 0 && start >= length))

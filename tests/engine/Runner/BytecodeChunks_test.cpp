@@ -224,6 +224,29 @@ TEST_F(BytecodeLoad, MalformedEntriesFailTheLoad) {
     EXPECT_NE(std::string(GameData_LastError()).find("loops"), std::string::npos) << GameData_LastError();
 }
 
+// A name that nothing registered refuses the load, naming the code that
+// first uses it.
+TEST_F(BytecodeLoad, ANameNothingKnowsIsRefusedWithTheCodeThatUsesIt) {
+    game.as.variables["bctest_no_variable"] = 3;  // a built-in variable's slot
+    game.as.callables["bctest_no_function"] = 0;
+    struct Case {
+        const char* body;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"push.v builtin.bctest_no_variable\nret.v",
+         "code entry scr_add: Error on load\nUnable to find variable bctest_no_variable\n"},
+        {"push.d 1\ncall.i bctest_no_function 0\nret.v",
+         "code entry scr_add: Error on load\nUnable to find function bctest_no_function\n"},
+    };
+    for (const Case& c : cases) {
+        BytecodeGame bad = game;
+        bad.codes[1].text = c.body;
+        EXPECT_FALSE(data.Load(bad.Build())) << c.body;
+        EXPECT_NE(std::string(GameData_LastError()).find(c.error), std::string::npos) << GameData_LastError();
+    }
+}
+
 // A game with code but without its variable or function table would run
 // unpatched names (a chain distance read as a built-in's id) and bodies no
 // check had seen; it is refused, naming the first code that needs the table.
