@@ -5,6 +5,7 @@
 // second time under the leak check, whose scan of the whole process cost
 // ten to twenty times the run itself when every load kept its tables
 // until the next input's load replaced them.
+#include "Background/Background_Main.h"
 #include "Core/GameData.h"
 #include "Font/Font_Main.h"
 #include "Javascript/JS_Builtins.h"
@@ -19,7 +20,6 @@
 #include "Script/Code_Class.h"
 #include "Script/Script_Main.h"
 #include "Sprite/Sprite_Main.h"
-#include "Background/Background_Main.h"
 #include "Timeline/Timeline_Main.h"
 #include "Variable/VariableNames.h"
 #include "Variable/Variable_Access.h"
