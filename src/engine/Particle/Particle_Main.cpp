@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Code/BuiltinTable.h"
 #include "Code/Console.h"
 #include "Code/ErrorReport.h"
 #include "Graphics/Colour.h"
@@ -27,10 +28,11 @@ std::vector<std::unique_ptr<ParticleSystem>> g_Systems;
 
 constexpr float kMainDegreesToRadians = 3.1415927f / 180.0f;
 constexpr float kSixth = 0.1666666716f;
-// Particles spawned by particles within one ageing pass are aged in that
-// pass and may spawn in turn; a cycle of spawning types would never end the
-// pass. Past this many the pass spawns no more.
-constexpr size_t kMostSpawnedInOnePass = 1000000;
+// A system holds at most this many particles: far above what a game draws,
+// while a script's count (1e9) would otherwise take gigabytes. Particles
+// spawned within one ageing pass are aged in that pass and may spawn in
+// turn, so a cycle of spawning types would never end the pass but for it.
+constexpr int kMostLiveParticles = 1000000;
 
 template <class T>
 int TakeSlot(std::vector<std::unique_ptr<T>>& table, std::unique_ptr<T> record) {
@@ -110,9 +112,22 @@ void InitParticle(Particle& p, const ParticleType& t, int type, float x, float y
     p.seed = Random_Int(100000);
 }
 
-// Makes the particles; false (with the console's message) for a bad system
-// or type.
-bool MakeParticles(int system, float x, float y, int type, int number) {
+// Of `number` particles asked for, as many as the system has room for.
+// When that is fewer, a console line names what asked: the running
+// built-in, else `operation`; without an operation (spawning) none.
+int RoomFor(const ParticleSystem* ps, int number, const char* operation) {
+    const int room = std::max(kMostLiveParticles - static_cast<int>(ps->particles.size()), 0);
+    if (number <= room) return number;
+    if (operation)
+        g_OutputConsole.Output("%s: %d particles asked for; a system holds at most %d, so %d more are made\n",
+                               Builtin_Current ? Builtin_Current->name : operation, number, kMostLiveParticles,
+                               room);
+    return room;
+}
+
+// Makes the particles the system has room for; false (with the console's
+// message) for a bad system or type.
+bool MakeParticles(int system, float x, float y, int type, int number, const char* operation) {
     ParticleSystem* ps = At(g_Systems, system);
     if (!ps) {
         g_DebugConsole.Output("part_particles_create :: particle system does not exist!\n");
@@ -123,6 +138,7 @@ bool MakeParticles(int system, float x, float y, int type, int number) {
         g_DebugConsole.Output("part_particles_create :: particle type does not exist!\n");
         return false;
     }
+    number = RoomFor(ps, number, operation);
     for (int i = 0; i < number; ++i) {
         ps->particles.emplace_back();
         InitParticle(ps->particles.back(), *t, type, x, y);
@@ -155,10 +171,47 @@ void VectorToMotion(float h, float v, float* speed, float* direction) {
     *speed = std::sqrt(h * h + v * v);
 }
 
+// A burst in the emitter's region; streams tell nothing of a full system
+// (null operation): they would say it every step.
+void Burst(int system, int emitter, int type, int number, const char* operation) {
+    ParticleSystem* ps = At(g_Systems, system);
+    const ParticleEmitter* e = EmitterAt(ps, emitter);
+    if (!e) return;
+    if (number < 0) {
+        if (Random_Int(number) != 0) return;
+        number = 1;
+    }
+    number = RoomFor(ps, number, operation);
+    // The positions are drawn whether or not the type exists, as they keep
+    // the random sequence; a missing type is told of once.
+    const bool typeExists = At(g_ParticleTypes, type) != nullptr;
+    if (!typeExists && number > 0) g_DebugConsole.Output("part_particles_create :: particle type does not exist!\n");
+    const ParticleEmitter region = *e;
+    for (int made = 0; made < number;) {
+        float u = Particle_RandomInRange(0, 1, region.distribution);
+        float v = Particle_RandomInRange(0, 1, region.distribution);
+        if (region.distribution == PS_DISTR_INVGAUSSIAN && region.shape != PS_SHAPE_LINE) {
+            // One of the two evenly: the particles gather along the edges.
+            if (Random_Real(1.0) < 0.5) u = static_cast<float>(Random_Real(1.0));
+            else v = static_cast<float>(Random_Real(1.0));
+        }
+        if (region.shape == PS_SHAPE_ELLIPSE) {
+            if ((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f) > 0.25f) continue;
+        } else if (region.shape == PS_SHAPE_DIAMOND) {
+            if (std::fabs(u - 0.5f) + std::fabs(v - 0.5f) > 0.5f) continue;
+        } else if (region.shape == PS_SHAPE_LINE) {
+            v = u;
+        }
+        if (typeExists)
+            MakeParticles(system, region.xmin + (region.xmax - region.xmin) * u,
+                          region.ymin + (region.ymax - region.ymin) * v, type, 1, nullptr);
+        ++made;
+    }
+}
+
 // ---- The step ---------------------------------------------------------------------------
 
 void AgeAndSpawn(int system, ParticleSystem* ps) {
-    const size_t before = ps->particles.size();
     bool cut = false;
     // Particles made in this pass join it (the size is read on every turn).
     for (size_t i = 0; i < ps->particles.size(); ++i) {
@@ -169,18 +222,20 @@ void AgeAndSpawn(int system, ParticleSystem* ps) {
         const int type = p.type;
         if (p.age >= p.lifetime) p.alive = false;
         if (!t) continue;
-        if (ps->particles.size() - before > kMostSpawnedInOnePass) {
-            if (!cut) g_DebugConsole.Output("part_system_update :: spawning cut short: the particle types spawn each other\n");
+        if (ps->particles.size() >= static_cast<size_t>(kMostLiveParticles)) {
+            if (!cut)
+                g_DebugConsole.Output("part_system_update :: spawning cut short: the system holds %d particles\n",
+                                      kMostLiveParticles);
             cut = true;
             continue;
         }
         if (!p.alive) {
-            if (int n = SpawnCount(t->deathNumber)) MakeParticles(system, x, y, t->deathType, n);
+            if (int n = SpawnCount(t->deathNumber)) MakeParticles(system, x, y, t->deathType, n, nullptr);
         } else if (t->stepNumber != 0) {
             if (t->stepType == type) {
                 Error_ReportRuntime("Error: a particle cannot spawn another of the same type", false);
             } else if (int n = SpawnCount(t->stepNumber)) {
-                MakeParticles(system, x, y, t->stepType, n);
+                MakeParticles(system, x, y, t->stepType, n, nullptr);
             }
         }
     }
@@ -538,13 +593,13 @@ int ParticleSystem_ParticleCount(int system) {
 }
 
 void ParticleSystem_CreateParticles(int system, float x, float y, int type, int number) {
-    MakeParticles(system, x, y, type, number);
+    MakeParticles(system, x, y, type, number, "part_particles_create");
 }
 
 void ParticleSystem_CreateParticlesColour(int system, float x, float y, int type, uint32_t colour, int number) {
     ParticleSystem* ps = At(g_Systems, system);
     const size_t before = ps ? ps->particles.size() : 0;
-    if (!MakeParticles(system, x, y, type, number)) return;
+    if (!MakeParticles(system, x, y, type, number, "part_particles_create_colour")) return;
     for (size_t i = before; i < ps->particles.size(); ++i) ps->particles[i].colour = colour;
 }
 
@@ -557,7 +612,7 @@ void ParticleSystem_Update(int system) {
     for (size_t e = 0; e < ps->emitters.size(); ++e) {
         const ParticleEmitter& emitter = ps->emitters[e];
         if (emitter.active && emitter.streamNumber != 0)
-            ParticleEmitter_Burst(system, static_cast<int>(e), emitter.streamType, emitter.streamNumber);
+            Burst(system, static_cast<int>(e), emitter.streamType, emitter.streamNumber, nullptr);
     }
 }
 
@@ -669,31 +724,5 @@ void ParticleEmitter_Stream(int system, int emitter, int type, int number) {
 }
 
 void ParticleEmitter_Burst(int system, int emitter, int type, int number) {
-    ParticleSystem* ps = At(g_Systems, system);
-    const ParticleEmitter* e = EmitterAt(ps, emitter);
-    if (!e) return;
-    if (number < 0) {
-        if (Random_Int(number) != 0) return;
-        number = 1;
-    }
-    const ParticleEmitter region = *e;
-    for (int made = 0; made < number;) {
-        float u = Particle_RandomInRange(0, 1, region.distribution);
-        float v = Particle_RandomInRange(0, 1, region.distribution);
-        if (region.distribution == PS_DISTR_INVGAUSSIAN && region.shape != PS_SHAPE_LINE) {
-            // One of the two evenly: the particles gather along the edges.
-            if (Random_Real(1.0) < 0.5) u = static_cast<float>(Random_Real(1.0));
-            else v = static_cast<float>(Random_Real(1.0));
-        }
-        if (region.shape == PS_SHAPE_ELLIPSE) {
-            if ((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f) > 0.25f) continue;
-        } else if (region.shape == PS_SHAPE_DIAMOND) {
-            if (std::fabs(u - 0.5f) + std::fabs(v - 0.5f) > 0.5f) continue;
-        } else if (region.shape == PS_SHAPE_LINE) {
-            v = u;
-        }
-        MakeParticles(system, region.xmin + (region.xmax - region.xmin) * u, region.ymin + (region.ymax - region.ymin) * v,
-                      type, 1);
-        ++made;
-    }
+    Burst(system, emitter, type, number, "part_emitter_burst");
 }

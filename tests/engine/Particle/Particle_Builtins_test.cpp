@@ -11,6 +11,7 @@
 #include "engine/Particle/ParticleFixture.h"
 #include "engine/Run/TestGame.h"
 #include "support/BuiltinCall.h"
+#include "support/ConsoleCapture.h"
 
 namespace {
 
@@ -86,6 +87,46 @@ TEST_F(ParticleBuiltinsTest, CallsReachTheModule) {
     EXPECT_EQ(ParticleSystem_ParticleCount(Effect_AboveSystem()), 1);
     CallAs(nullptr, "effect_clear");
     EXPECT_EQ(ParticleSystem_ParticleCount(Effect_AboveSystem()), 0);
+}
+
+// A script's count (1e9, 2^31 - 1) makes no more than a system holds, a
+// million live particles, and a console line names the built-in; a
+// stream, which bursts every step, fills the system without a line.
+TEST_F(ParticleBuiltinsTest, ScriptSizedCountsStopAtTheSystemsMillion) {
+    Register(false);
+    const double system = CallAs(nullptr, "part_system_create").Real();
+    const double type = CallAs(nullptr, "part_type_create").Real();
+    const double emitter = CallAs(nullptr, "part_emitter_create", {system}).Real();
+    CallAs(nullptr, "part_emitter_region", {system, emitter, 0, 10, 0, 10, 1, 0});  // an ellipse
+    struct Case {
+        const char* name;
+        std::vector<Val> args;
+        bool told;
+    };
+    const Case cases[] = {
+        {"part_particles_create", {system, 1, 2, type, 1e9}, true},
+        {"part_particles_create_color", {system, 1, 2, type, 0xFF, 2147483647.0}, true},
+        {"part_particles_create_colour", {system, 1, 2, type, 0xFF, 1e9}, true},
+        {"part_emitter_burst", {system, emitter, type, 2147483647.0}, true},
+        {"part_emitter_stream", {system, emitter, type, 1e9}, false},
+    };
+    for (const Case& c : cases) {
+        CallAs(nullptr, "part_particles_clear", {system});
+        ConsoleCapture console;
+        for (int call = 0; call < (c.told ? 2 : 1); call++) {  // a full system makes none more
+            CallAs(nullptr, c.name, c.args);
+            if (!c.told) CallAs(nullptr, "part_system_update", {system});
+            EXPECT_EQ(CallAs(nullptr, "part_particles_count", {system}).Real(), 1000000) << c.name;
+        }
+        const std::string line = std::string(c.name) + ": ";
+        EXPECT_EQ(console.Contains(line + (c.args.back().Real() > 1e9 ? "2147483647" : "1000000000") +
+                                   " particles asked for; a system holds at most 1000000, so 0 more are made"),
+                  c.told)
+            << console.text;
+        EXPECT_EQ(console.Contains(line), c.told) << console.text;
+    }
+    CallAs(nullptr, "part_emitter_stream", {system, emitter, type, 0});
+    CallAs(nullptr, "part_particles_clear", {system});
 }
 
 // The layer built-ins find a layer by name or id; moving a system answers
