@@ -10,6 +10,9 @@
 // - clip depth 0..1, clears limited to the viewport and unmasked, flat shading
 //   from the first vertex, alpha test, linear fog and the stage-0 combiner run
 //   in our own shaders.
+// Below that it shades as few pixels as gives the same ones: a target cleared
+// and then drawn on whole blocks of pixels (a view shown at a whole multiple
+// of its size) is drawn at a fraction of its size (GLCoarse.h).
 #include "platform/GLDevice.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -26,6 +29,7 @@
 #include <vector>
 
 #include "Platform/MemoryManager.h"
+#include "platform/GLCoarse.h"
 #include "platform/GLCoverage.h"
 #include "platform/GLOpaqueTexels.h"
 #include "platform/GLProgram.h"
@@ -101,6 +105,22 @@ public:
         float z = 0;
         uint32_t stencil = 0;
     } known;
+    // A colour target with a texture of its own: the colour every pixel of
+    // `rect` holds since the last clear, while nothing has drawn there.
+    struct Uniform {
+        bool valid = false;
+        GfxRect rect{};
+        uint32_t argb = 0;
+    } uniform;
+    // Drawn at a fraction of its size (GLCoarse.h): while `active`, each
+    // pixel of `tex` stands for a block of `block` x `block` of `area`, whose
+    // own pixels are not yet written.
+    struct Coarse {
+        GLuint tex = 0;
+        int block = 0;
+        GfxRect area{};
+        bool active = false;
+    } coarse;
     ~GLSurface() override;
     GfxResult LockRect(GfxLockedRect* out, const GfxRect* rect, uint32_t flags) override;
     GfxResult UnlockRect() override;
@@ -263,6 +283,7 @@ GLAlphaCover* CoverOf(GfxSurface* surface) {
 
 GLSurface::~GLSurface() {
     if (ownsTex && tex) glDeleteTextures(1, &tex);
+    if (coarse.tex) glDeleteTextures(1, &coarse.tex);
     if (depth) glDeleteRenderbuffers(1, &depth);
     if (parent) parent->Release();
 }
@@ -536,7 +557,7 @@ public:
     GfxCaps caps;
     char driver[256] = {};
 
-    GLuint vao = 0, upBuffer = 0, drawFbo = 0, readFbo = 0, copyFbo = 0;
+    GLuint vao = 0, upBuffer = 0, drawFbo = 0, readFbo = 0, copyFbo = 0, coarseFbo = 0;
     GLuint sampler[GFX_TEXTURE_STAGES] = {};
     // The general fixed-function program; one for the common textured,
     // untested, unfogged case; and that case unlit (the 2D one), smooth or
@@ -637,6 +658,7 @@ public:
         glGenFramebuffers(1, &drawFbo);
         glGenFramebuffers(1, &readFbo);
         glGenFramebuffers(1, &copyFbo);
+        glGenFramebuffers(1, &coarseFbo);
         glGenSamplers(GFX_TEXTURE_STAGES, sampler);
         glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
         glFrontFace(GL_CCW);
@@ -664,6 +686,7 @@ public:
             glDeleteFramebuffers(1, &drawFbo);
             glDeleteFramebuffers(1, &readFbo);
             glDeleteFramebuffers(1, &copyFbo);
+            glDeleteFramebuffers(1, &coarseFbo);
             glDeleteSamplers(GFX_TEXTURE_STAGES, sampler);
             SDL_GL_DeleteContext(context);
         }
@@ -781,6 +804,7 @@ public:
     void EndScene() override {}
 
     GfxResult Present() override {
+        Settle(backBuffer);
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window, &w, &h);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
@@ -1001,6 +1025,9 @@ public:
         auto* s = static_cast<GLSurface*>(src);
         auto* d = static_cast<GLSurface*>(dst);
         if (!s || !d || !s->tex || !d->tex) return GFXERR_INVALIDCALL;
+        Settle(s);
+        Settle(d);
+        d->uniform.valid = false;
         DrawnInto(d);
         GfxRect a = srcRect ? *srcRect : GfxRect{0, 0, s->width, s->height};
         GfxRect b = dstRect ? *dstRect : GfxRect{0, 0, d->width, d->height};
@@ -1052,6 +1079,7 @@ public:
 
     // Reads a colour surface's rectangle, rows top to bottom.
     bool ReadSurface(GLSurface* s, const GfxRect& r, uint8_t* out) {
+        Settle(s);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
         AttachColour(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, s);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -1081,6 +1109,145 @@ public:
 
     GfxRect ViewportRect() const {
         return {viewport.x, viewport.y, viewport.x + viewport.width, viewport.y + viewport.height};
+    }
+    static bool Inside(const GfxRect& inner, const GfxRect& outer) {
+        return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+               inner.bottom <= outer.bottom;
+    }
+    static bool SameRect(const GfxRect& a, const GfxRect& b) { return Inside(a, b) && Inside(b, a); }
+
+    // Drawing at a fraction of a target's size (GLCoarse.h).
+    uint64_t coarseDraws = 0;
+    std::vector<uint32_t> coarseColours, coarsePixels, coarseBlocks;
+
+    bool CoarseCapable(const GLSurface* t) const {
+        return clearTexture && t && t->ownsTex && t->level == 0 && t->format == GFXFMT_A8R8G8B8;
+    }
+
+    // The block size at which this draw, from its first quad on, can be made
+    // on its target's blocks, and for how many quads (*leading); 0 when it
+    // cannot: one target that is drawn on blocks of that size, or whose
+    // pixels are all of the last clear's colour over the viewport; the
+    // fixed-function program unlit and without fog, no depth or stencil
+    // test, filled triangles without culling, and point sampling of any
+    // texture of more than one texel.
+    int CoarseBlock(GfxPrimitive type, int* leading) {
+        *leading = 0;
+        auto* t = static_cast<GLSurface*>(targets[0]);
+        if (!CoarseCapable(t) || targets[1] || targets[2] || targets[3] || userProgram || rs[GFXRS_LIGHTING] ||
+            rs[GFXRS_FOGENABLE] || (depthSurface && (rs[GFXRS_ZENABLE] || rs[GFXRS_STENCILENABLE])) ||
+            rs[GFXRS_CULLMODE] != GFXCULL_NONE || !FilledTriangles(type) ||
+            (type != GFXPT_TRIANGLELIST && type != GFXPT_TRIANGLESTRIP))
+            return 0;
+        const GfxRect area = ViewportRect();
+        if (t->coarse.active ? !SameRect(area, t->coarse.area) : !t->uniform.valid || !SameRect(area, t->uniform.rect))
+            return 0;
+        auto* texture = static_cast<GLTexture*>(textures[0]);
+        const bool textured = texture && texture->tex && (texture->width > 1 || texture->height > 1);
+        if (textured && (samp[0][GFXSAMP_MINFILTER] != GFXTEXF_POINT || samp[0][GFXSAMP_MAGFILTER] != GFXTEXF_POINT))
+            return 0;
+        if (!Placed() || !DrawingColours(&coarseColours)) return 0;
+        const int block = GLCoarse_BlockSize(placed.data(), coarseColours.data(), static_cast<int>(placed.size()),
+                                             type == GFXPT_TRIANGLESTRIP, textured, area,
+                                             t->coarse.active ? t->coarse.block : 0, leading);
+        if (!block || t->coarse.active) return block;
+        // Filling the blocks in costs about what shading half the area does:
+        // a draw that covers less stays whole.
+        const int corners = type == GFXPT_TRIANGLESTRIP ? 4 : 6;
+        double covered = 0;
+        for (int q = 0; q < *leading; ++q) {
+            const GfxRect r = GLCoverage_Intersect(GLCoverage_Bounds(placed.data() + q * corners, corners), area);
+            covered += static_cast<double>(r.right - r.left) * (r.bottom - r.top);
+        }
+        if (2 * covered >= static_cast<double>(area.right - area.left) * (area.bottom - area.top)) return block;
+        *leading = 0;
+        return 0;
+    }
+
+    // The colour of each vertex of the draw at hand as its four bytes;
+    // false for colours not of bytes.
+    bool DrawingColours(std::vector<uint32_t>* out) {
+        out->assign(drawing.n, 0xFFFFFFFFu);
+        Input inputs[GfxVertexDeclaration::kMaxElements];
+        const int count = LayoutInputs(inputs);
+        for (int i = 0; i < count; ++i) {
+            if (inputs[i].location != GLATTR_COLOUR) continue;
+            if (inputs[i].size != GL_BGRA || inputs[i].type != GL_UNSIGNED_BYTE) return false;
+            const uint8_t* c = drawing.data + static_cast<size_t>(drawing.first) * drawing.stride + inputs[i].offset;
+            for (uint32_t v = 0; v < drawing.n; ++v, c += drawing.stride) std::memcpy(&(*out)[v], c, 4);
+            return true;
+        }
+        return true;  // no colour: the constant white
+    }
+
+    // The draw at hand on the blocks of its target, its attributes set up.
+    void DrawCoarse(GfxPrimitive type, uint32_t first, uint32_t n, int block) {
+        auto* t = static_cast<GLSurface*>(targets[0]);
+        const GfxRect area = ViewportRect();
+        const int w = (area.right - area.left) / block, h = (area.bottom - area.top) / block;
+        if (!t->coarse.active) {
+            // The pixels are all of one colour: so are the blocks.
+            if (!t->coarse.tex || t->coarse.block != block || !SameRect(t->coarse.area, area)) {
+                if (t->coarse.tex) glDeleteTextures(1, &t->coarse.tex);
+                glGenTextures(1, &t->coarse.tex);
+                glBindTexture(GL_TEXTURE_2D, t->coarse.tex);
+                const GLFormat f = FormatOf(t->format);
+                glTexImage2D(GL_TEXTURE_2D, 0, f.internal, w, h, 0, f.format, f.type, nullptr);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+                t->coarse.block = block;
+                t->coarse.area = area;
+                RebindTexture();
+            }
+            ClearTexels(t->coarse.tex, 0, {0, 0, w, h}, t->uniform.argb);
+            t->coarse.active = true;
+        }
+        t->uniform.valid = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, coarseFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->coarse.tex, 0);
+        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+        // The half-pixel shift stays the full size's: positions scale by the
+        // block exactly.
+        glViewport(0, 0, w, h);
+        DrawVertices(type, first, n);
+        glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+        ApplyViewport();
+        ++coarseDraws;
+    }
+
+    // Fills the blocks of a target drawn on them into its own pixels.
+    void Settle(GLSurface* t) {
+        if (!t || !t->coarse.active) return;
+        t->coarse.active = false;
+        const GfxRect& a = t->coarse.area;
+        const int block = t->coarse.block, w = (a.right - a.left) / block, h = (a.bottom - a.top) / block;
+        coarseBlocks.resize(static_cast<size_t>(w) * h);
+        coarsePixels.resize(static_cast<size_t>(w) * block * h * block);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->coarse.tex, 0);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, coarseBlocks.data());
+        const size_t row = static_cast<size_t>(w) * block;
+        for (int y = 0; y < h; ++y) {
+            uint32_t* out = coarsePixels.data() + static_cast<size_t>(y) * block * row;
+            const uint32_t* in = coarseBlocks.data() + static_cast<size_t>(y) * w;
+            for (int x = 0; x < w; ++x) std::fill_n(out + static_cast<size_t>(x) * block, block, in[x]);
+            for (int k = 1; k < block; ++k) std::memcpy(out + k * row, out, row * 4);
+        }
+        glBindTexture(GL_TEXTURE_2D, t->tex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, a.left, a.top, w * block, h * block, GL_BGRA, GL_UNSIGNED_BYTE,
+                        coarsePixels.data());
+        RebindTexture();
+        targetsDirty = stateDirty = true;
+    }
+
+    // The draw's texture on unit 0 again, after binding another there.
+    void RebindTexture() {
+        auto* tex = static_cast<GLTexture*>(textures[0]);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex ? tex->tex : 0);
     }
 
     void ApplyViewport() {
@@ -1285,18 +1452,17 @@ public:
                 if (argb >> 24) c->Add(cleared);
                 else c->Erase(cleared);
             }
-            if (direct) {
-                const uint8_t bgra[4] = {static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8),
-                                         static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 24)};
-                for (int i = 0; i < caps.numSimultaneousRTs; ++i) {
-                    auto* t = static_cast<GLSurface*>(targets[i]);
-                    if (!t) continue;
-                    const GfxRect r = GLCoverage_Intersect(ViewportRect(), {0, 0, t->width, t->height});
-                    if (r.right > r.left && r.bottom > r.top)
-                        glClearTexSubImage(t->tex, t->level, r.left, r.top, 0, r.right - r.left, r.bottom - r.top, 1,
-                                           GL_BGRA, GL_UNSIGNED_BYTE, bgra);
-                }
-            } else {
+            for (int i = 0; i < caps.numSimultaneousRTs; ++i) {
+                auto* t = static_cast<GLSurface*>(targets[i]);
+                if (!t) continue;
+                const GfxRect r = GLCoverage_Intersect(ViewportRect(), {0, 0, t->width, t->height});
+                // Blocks the clear covers whole need not be filled first.
+                if (t->coarse.active && Inside(t->coarse.area, r)) t->coarse.active = false;
+                Settle(t);
+                t->uniform = {r.right > r.left && r.bottom > r.top, r, argb};
+                if (direct && t->uniform.valid) ClearTexels(t->tex, t->level, r, argb);
+            }
+            if (!direct) {
                 glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
                 glClearColor(((argb >> 16) & 255) / 255.0f, ((argb >> 8) & 255) / 255.0f, (argb & 255) / 255.0f,
                              ((argb >> 24) & 255) / 255.0f);
@@ -1325,15 +1491,21 @@ public:
         stateDirty = true;  // the masks above were changed
     }
 
+    // A rectangle of a level of 32-bit texels set to one colour.
+    static void ClearTexels(GLuint tex, int level, const GfxRect& r, uint32_t argb) {
+        const uint8_t bgra[4] = {static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8),
+                                 static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 24)};
+        glClearTexSubImage(tex, level, r.left, r.top, 0, r.right - r.left, r.bottom - r.top, 1, GL_BGRA,
+                           GL_UNSIGNED_BYTE, bgra);
+    }
+
     // Whether the depth-stencil surface already holds the values a clear of
     // the viewport would write; if not, what it holds after the clear.
     bool HoldsAlready(bool clearDepth, float z, bool clearStencil, uint32_t stencil) {
         auto* d = static_cast<GLSurface*>(depthSurface);
         const GfxRect r = GLCoverage_Intersect(ViewportRect(), {0, 0, d->width, d->height});
         GLSurface::DepthKnown& k = d->known;
-        const bool inside = r.left >= k.rect.left && r.top >= k.rect.top && r.right <= k.rect.right &&
-                            r.bottom <= k.rect.bottom;
-        if (k.valid && (inside || r.right <= r.left || r.bottom <= r.top) && (!clearDepth || k.z == z) &&
+        if (k.valid && (Inside(r, k.rect) || r.right <= r.left || r.bottom <= r.top) && (!clearDepth || k.z == z) &&
             (!clearStencil || k.stencil == stencil))
             return true;
         if (clearDepth && clearStencil) k = {true, r, z, stencil};
@@ -1625,7 +1797,7 @@ public:
     // that may sample inside it (through the scissor, *scissored then set),
     // and the pixels it may give alpha join its targets' covers. False when
     // it can change no pixel.
-    bool LimitToCover(GfxPrimitive type, bool* scissored) {
+    bool LimitToCover(GfxPrimitive type, bool* scissored, bool scissorAllowed = true) {
         *scissored = false;
         auto* texture = static_cast<GLTexture*>(textures[0]);
         // Where a target's alpha is 0 it stays 0 unless the draw writes alpha
@@ -1648,7 +1820,7 @@ public:
                                      &reading)) {
             const GfxRect limited = GLCoverage_Intersect(drawn, reading);
             if (limited.right <= limited.left) return false;
-            if (std::memcmp(&limited, &drawn, sizeof drawn) != 0) {
+            if (scissorAllowed && std::memcmp(&limited, &drawn, sizeof drawn) != 0) {
                 drawn = limited;
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(drawn.left, drawn.top, drawn.right - drawn.left, drawn.bottom - drawn.top);
@@ -1696,30 +1868,70 @@ public:
         ApplyState();
         NoteDepthStencilUse();
         const uint32_t n = Gfx_VertexCount(type, count);
-        const uint8_t* vertices = stream->shadow.data() + streamOffset;
-        BeginDraw(vertices, startVertex, n, streamStride);
-        ChooseForDraw(type);
-        bool scissored = false;
-        if (!LimitToCover(type, &scissored) || DrawnAsCopy(type)) return;
-        SetupAttributes(stream->Buffer(), streamOffset, streamStride);
-        DrawVertices(type, startVertex, n);
-        if (scissored) glDisable(GL_SCISSOR_TEST);
+        BeginDraw(stream->shadow.data() + streamOffset, startVertex, n, streamStride);
+        Draw(type, [&] { SetupAttributes(stream->Buffer(), streamOffset, streamStride); });
     }
 
     void DrawPrimitiveUP(GfxPrimitive type, uint32_t count, const void* data, uint32_t stride) override {
         if (!count || !data) return;
         ApplyState();
         NoteDepthStencilUse();
-        uint32_t n = Gfx_VertexCount(type, count);
-        const auto* vertices = static_cast<const uint8_t*>(data);
-        BeginDraw(vertices, 0, n, stride);
+        const uint32_t n = Gfx_VertexCount(type, count);
+        BeginDraw(static_cast<const uint8_t*>(data), 0, n, stride);
+        Draw(type, [&] {
+            glBindBuffer(GL_ARRAY_BUFFER, upBuffer);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n) * stride, data, GL_STREAM_DRAW);
+            SetupAttributes(upBuffer, 0, stride);
+        });
+    }
+
+    // The draw at hand, once its state is applied; `attributes` sets up its
+    // vertices' inputs. On its target's blocks as far as its quads fit them;
+    // from the first that does not, the blocks are filled first.
+    template <class Attributes>
+    void Draw(GfxPrimitive type, Attributes attributes) {
         ChooseForDraw(type);
+        int leading = 0;
+        const int block = CoarseBlock(type, &leading);
+        const uint32_t coarse = block ? static_cast<uint32_t>(leading) * (type == GFXPT_TRIANGLESTRIP ? 4 : 6) : 0;
         bool scissored = false;
+        if (coarse) {
+            if (!LimitToCover(type, &scissored, false)) return;
+            attributes();
+            if (coarse == drawing.n) {
+                DrawCoarse(type, drawing.first, drawing.n, block);
+                return;
+            }
+            // Split, the quads keep their order; blending throughout gives
+            // the pixels the opaque runs would.
+            opaqueRuns.clear();
+            SetBlending(blendWanted);
+            DrawCoarse(type, drawing.first, coarse, block);
+        }
+        bool settled = false;
+        for (GfxSurface* t : targets) {
+            auto* s = static_cast<GLSurface*>(t);
+            if (!s) continue;
+            if (s->coarse.active) {
+                Settle(s);
+                settled = true;
+            }
+            s->uniform.valid = false;
+        }
+        if (settled) {
+            ApplyState();
+            ChooseForDraw(type);
+        }
+        if (coarse) {
+            opaqueRuns.clear();
+            SetBlending(blendWanted);
+            attributes();
+            DrawVertices(type, drawing.first + coarse, drawing.n - coarse);
+            return;
+        }
         if (!LimitToCover(type, &scissored) || DrawnAsCopy(type)) return;
-        glBindBuffer(GL_ARRAY_BUFFER, upBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n) * stride, data, GL_STREAM_DRAW);
-        SetupAttributes(upBuffer, 0, stride);
-        DrawVertices(type, 0, n);
+        attributes();
+        DrawVertices(type, drawing.first, drawing.n);
         if (scissored) glDisable(GL_SCISSOR_TEST);
     }
 
@@ -1776,6 +1988,7 @@ GfxResult GLSurface::UnlockRect() {
         glTexSubImage2D(GL_TEXTURE_2D, level, lockRect.left, lockRect.top, lockRect.right - lockRect.left,
                         lockRect.bottom - lockRect.top, f.format, f.type, lockCopy.data());
         if (GLAlphaCover* c = CoverOf(this)) c->Add(lockRect);
+        uniform.valid = false;
         g_device->stateDirty = true;
     }
     lockCopy.clear();
@@ -1797,3 +2010,5 @@ GfxDevice* GLDevice_Create(GraphicsWindow* window, GfxPresentParams* params, Gfx
     *result = GFX_OK;
     return device;
 }
+
+uint64_t GLDevice_CoarseDrawCount() { return g_device ? g_device->coarseDraws : 0; }

@@ -3,6 +3,7 @@
 #include "support/GLPixelFixture.h"
 
 #include "engine/Graphics/ImageFixtures.h"
+#include "platform/GLDevice.h"
 
 #include <iterator>
 #include <vector>
@@ -216,6 +217,79 @@ TEST_F(GLPixelTest, ADepthClearAfterADrawThatWroteDepthClearsAgain) {
         RenderStateCache::SetState(RS_ZENABLE, 0);
         Batch_Flush();
         EXPECT_EQ(At(Screen(), 4, 4), 0xFFFF0000u);
+    }
+}
+
+// A scene shown at three times its size: on a surface cleared over its
+// viewport the device draws it on blocks of 3 x 3 pixels at a third of the
+// size, from its first layer over the whole view on; cleared in two parts
+// it draws it whole. Every pixel comes out the
+// same, read while still on blocks, or after a batch that leaves them.
+TEST_F(GLPixelTest, DrawingOnBlocksGivesThePixelsOfTheWholeDraw) {
+    constexpr int SW = 96, SH = 48;
+    auto texels = [](int w, int h, uint32_t seed, bool opaque) {
+        std::vector<uint32_t> t(static_cast<size_t>(w) * h);
+        for (uint32_t& c : t) {
+            seed = seed * 1664525u + 1013904223u;
+            c = opaque ? seed | 0xFF000000u : seed;
+        }
+        return t;
+    };
+    const std::vector<uint32_t> ground = texels(32, 16, 3, false), solid = texels(8, 4, 1, true),
+                                seeThrough = texels(8, 8, 2, false);
+    const int g = Texture_CreateFromPixels(32, 16, ground.data(), static_cast<uint32_t>(ground.size() * 4));
+    const int a = Texture_CreateFromPixels(8, 4, solid.data(), static_cast<uint32_t>(solid.size() * 4));
+    const int b = Texture_CreateFromPixels(8, 8, seeThrough.data(), static_cast<uint32_t>(seeThrough.size() * 4));
+    auto scene = [&](bool leaves) {
+        GPU_SetBlendMode(0);
+        Texture_DrawExt(g, 0, 0, 0, 0, 3, 3, 0, 0xFFFFFF, 1);  // the whole view
+        Batch_Flush();
+        Texture_DrawExt(a, 0, 0, 0, 0, 3, 3, 0, 0xFFFFFF, 1);    // opaque texels
+        Texture_DrawExt(b, 0, 0, 36, 6, -3, 3, 0, 0xFFFFFF, 1);  // mirrored, some alpha
+        Batch_Flush();
+        GPU_SetBlendMode(1);  // additive, six pixels a texel across
+        Texture_DrawExt(b, 0, 0, 48, 0, 6, 3, 0, 0xFFFFFF, 1);
+        Batch_Flush();
+        GPU_SetBlendMode(0);
+        Rect16(30, 30, 60, 45, 0x80FF8000u);
+        Batch_Flush();
+        Texture_DrawExt(a, 0, 0, 60, 24, 3, 3, 0, 0x8040C0, 0.5f);  // tinted
+        if (!leaves) return;
+        Texture_DrawExt(a, 0, 0, 40.5f, 31, 3, 3, 0, 0xFFFFFF, 1);  // off the blocks, in one batch with the last
+        Batch_Flush();
+        Texture_DrawExt(b, 0, 0, 3, 36, 3, 1.5f, 0, 0xFFFFFF, 1);  // a texel over a block and a half
+    };
+    for (const bool leaves : {false, true}) {
+        SCOPED_TRACE(leaves ? "a batch leaves the blocks" : "every draw on blocks");
+        std::vector<uint32_t> pixels[2];
+        for (const bool onBlocks : {false, true}) {
+            const int id = Surface_Create(SW, SH, -1);
+            ASSERT_GE(id, 0);
+            ASSERT_TRUE(Surface_SetTarget(0, id));
+            if (onBlocks) {
+                Graphics_Clear(0xFF304050u, 1.0f, 0, 7);
+            } else {
+                Graphics_SetViewportRect(0, 0, SW, SH - 3);
+                Graphics_Clear(0xFF304050u, 1.0f, 0, 7);
+                Graphics_SetViewportRect(0, SH - 3, SW, 3);
+                Graphics_Clear(0xFF304050u, 1.0f, 0, 7);
+                Graphics_SetViewportRect(0, 0, SW, SH);
+            }
+            const uint64_t before = GLDevice_CoarseDrawCount();
+            scene(leaves);
+            Batch_Flush();
+            EXPECT_EQ(GLDevice_CoarseDrawCount() > before, onBlocks);
+            ASSERT_TRUE(Surface_ResetTarget());
+            uint32_t* px = Texture_ReadPixels(Texture_GetDevice(Surface_GetTexture(id)), 0, 0, SW, SH);
+            ASSERT_NE(px, nullptr);
+            pixels[onBlocks].assign(px, px + SW * SH);
+            MemFree(px);
+            Surface_Free(id, false);
+        }
+        int differing = 0;
+        for (size_t i = 0; i < pixels[0].size(); ++i) differing += pixels[0][i] != pixels[1][i];
+        EXPECT_EQ(differing, 0);
+        EXPECT_NE(pixels[0][SW * 2 + 2], 0xFF304050u) << "the scene was drawn";
     }
 }
 
