@@ -1,7 +1,6 @@
 #include "platform/GLCoarse.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -28,40 +27,19 @@ struct CoarseQuad {
 // each following one axis. False for anything else.
 bool CoarseQuadOf(const GLCoverVertex* g, const uint32_t* colours, bool strip, CoarseQuad* q) {
     const int n = strip ? 4 : 6;
-    double x0 = g[0].x, x1 = x0, y0 = g[0].y, y1 = y0;
-    for (int i = 0; i < n; ++i) {
-        if (colours[i] != colours[0] || !std::isfinite(g[i].x) || !std::isfinite(g[i].y) || !std::isfinite(g[i].u) ||
-            !std::isfinite(g[i].v))
-            return false;
-        x0 = std::min(x0, g[i].x), x1 = std::max(x1, g[i].x);
-        y0 = std::min(y0, g[i].y), y1 = std::max(y1, g[i].y);
-    }
-    if (x1 - x0 < kSame || y1 - y0 < kSame) return false;
-    *q = {{x0, x1}, {y0, y1}, {0, 0}, {0, 0}};
-    // Corners as bits: 1 right, 2 bottom.
+    GLCoverRect rect;
     int corner[6];
+    if (!GLCoverage_Rectangle(g, strip, kSame, &rect, corner)) return false;
+    *q = {{rect.x0, rect.x1}, {rect.y0, rect.y1}, {0, 0}, {0, 0}};
     bool uSet[2] = {}, vSet[2] = {};
     for (int i = 0; i < n; ++i) {
-        const bool left = std::fabs(g[i].x - x0) < kSame, right = std::fabs(g[i].x - x1) < kSame;
-        const bool top = std::fabs(g[i].y - y0) < kSame, bottom = std::fabs(g[i].y - y1) < kSame;
-        if ((!left && !right) || (!top && !bottom)) return false;
-        const int cx = right ? 1 : 0, cy = bottom ? 1 : 0;
-        corner[i] = cx | cy << 1;
+        if (colours[i] != colours[0] || !std::isfinite(g[i].u) || !std::isfinite(g[i].v)) return false;
+        const int cx = corner[i] & 1, cy = corner[i] >> 1;
         if (!uSet[cx]) q->u[cx] = g[i].u, uSet[cx] = true;
         if (!vSet[cy]) q->v[cy] = g[i].v, vSet[cy] = true;
         if (std::fabs(g[i].u - q->u[cx]) > kSame || std::fabs(g[i].v - q->v[cy]) > kSame) return false;
     }
-    // Each triangle takes three different corners, and the two left out lie
-    // across from each other: together they fill the rectangle once.
-    static const int kTriangles[2][2][3] = {{{0, 1, 2}, {3, 4, 5}}, {{0, 1, 2}, {1, 2, 3}}};
-    int missing[2];
-    for (int t = 0; t < 2; ++t) {
-        unsigned seen = 0;
-        for (int i : kTriangles[strip ? 1 : 0][t]) seen |= 1u << corner[i];
-        if (std::popcount(seen) != 3) return false;
-        missing[t] = std::countr_zero(~seen & 15u);
-    }
-    return (missing[0] ^ missing[1]) == 3;
+    return true;
 }
 
 // Whether `at` pixels from a block's origin is on an edge of blocks of `block`.

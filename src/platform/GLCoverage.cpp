@@ -94,6 +94,34 @@ GfxRect GLCoverage_Bounds(const GLCoverVertex* vertices, int count) {
     return {PixelFloor(x0) - 2, PixelFloor(y0) - 2, PixelCeil(x1) + 2, PixelCeil(y1) + 2};
 }
 
+bool GLCoverage_Rectangle(const GLCoverVertex* v, bool strip, double tolerance, GLCoverRect* rect, int* corners) {
+    const int n = strip ? 4 : 6;
+    double x0 = v[0].x, x1 = x0, y0 = v[0].y, y1 = y0;
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y)) return false;
+        x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
+        y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
+    }
+    if (x1 - x0 <= tolerance || y1 - y0 <= tolerance) return false;
+    for (int i = 0; i < n; ++i) {
+        const bool left = std::fabs(v[i].x - x0) <= tolerance, right = std::fabs(v[i].x - x1) <= tolerance;
+        const bool top = std::fabs(v[i].y - y0) <= tolerance, bottom = std::fabs(v[i].y - y1) <= tolerance;
+        if ((!left && !right) || (!top && !bottom)) return false;
+        corners[i] = (right ? 1 : 0) | (bottom ? 2 : 0);
+    }
+    static const int kTriangles[2][2][3] = {{{0, 1, 2}, {3, 4, 5}}, {{0, 1, 2}, {1, 2, 3}}};
+    int missing[2];
+    for (int t = 0; t < 2; ++t) {
+        unsigned seen = 0;
+        for (int i : kTriangles[strip ? 1 : 0][t]) seen |= 1u << corners[i];
+        if (std::popcount(seen) != 3) return false;
+        missing[t] = std::countr_zero(~seen & 15u);
+    }
+    if ((missing[0] ^ missing[1]) != 3) return false;
+    *rect = {x0, y0, x1, y1};
+    return true;
+}
+
 bool GLCoverage_OneToOne(const GLCoverVertex* v, int count, int width, int height, GfxRect* texels,
                          GfxRect* pixels) {
     if (count != 6) return false;
@@ -115,21 +143,9 @@ bool GLCoverage_OneToOne(const GLCoverVertex* v, int count, int width, int heigh
             return false;
         x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
     }
-    if (x1 <= x0 || y1 <= y0) return false;
-    // Corners as bits: 1 right, 2 bottom; each triangle takes three
-    // different ones, and the two left out lie across from each other.
-    int missing[2];
-    for (int t = 0; t < 2; ++t) {
-        unsigned seen = 0;
-        for (int i = 3 * t; i < 3 * t + 3; ++i) {
-            const int x = static_cast<int>(std::round(v[i].x)), y = static_cast<int>(std::round(v[i].y));
-            if ((x != x0 && x != x1) || (y != y0 && y != y1)) return false;
-            seen |= 1u << ((x == x1 ? 1 : 0) | (y == y1 ? 2 : 0));
-        }
-        if (std::popcount(seen) != 3) return false;
-        missing[t] = std::countr_zero(~seen & 15u);
-    }
-    if ((missing[0] ^ missing[1]) != 3) return false;
+    GLCoverRect rect;
+    int corners[6];
+    if (x1 <= x0 || y1 <= y0 || !GLCoverage_Rectangle(v, false, kNear, &rect, corners)) return false;
     const GfxRect t{x0 + du, y0 + dv, x1 + du, y1 + dv};
     if (t.left < 0 || t.top < 0 || t.right > width || t.bottom > height) return false;
     *texels = t;

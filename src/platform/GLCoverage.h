@@ -47,6 +47,17 @@ bool GLCoverage_PixelsReading(const GLCoverVertex* vertices, int count, const GL
 bool GLCoverage_TexelsRead(const GLCoverVertex* vertices, int count, const GLCoverSampler& sampler, bool linear,
                            GfxRect* texels);
 
+// The one rectangle, its sides along the axes, that two triangles fill (six
+// vertices of a list, or a strip of four): each takes three different
+// corners and the two they leave out lie across from each other. Positions
+// within `tolerance` are one; `corners` (one a vertex) receives each
+// vertex's corner, as bits: 1 right, 2 bottom. False for any other shape.
+struct GLCoverRect {
+    double x0, y0, x1, y1;
+};
+bool GLCoverage_Rectangle(const GLCoverVertex* vertices, bool strip, double tolerance, GLCoverRect* rect,
+                          int* corners);
+
 // Whether the six vertices of two triangles fill exactly one rectangle of
 // whole pixels that shows the texels one to one (unscaled, unturned, inside
 // the texture): *texels and *pixels then say which rectangle goes where.

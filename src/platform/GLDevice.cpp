@@ -1117,7 +1117,7 @@ public:
     static bool SameRect(const GfxRect& a, const GfxRect& b) { return Inside(a, b) && Inside(b, a); }
 
     // Drawing at a fraction of a target's size (GLCoarse.h).
-    uint64_t coarseDraws = 0;
+    GLDeviceSavings savings;
     std::vector<uint32_t> coarseColours, coarsePixels, coarseBlocks;
 
     bool CoarseCapable(const GLSurface* t) const {
@@ -1162,6 +1162,48 @@ public:
         if (2 * covered >= static_cast<double>(area.right - area.left) * (area.bottom - area.top)) return block;
         *leading = 0;
         return 0;
+    }
+
+    // A draw of one quad over the whole viewport in one colour, through
+    // opaque white texels, whose pixels come out one colour whatever the
+    // target held (no blending, or factors that leave the target out and
+    // take the source whole or not at all): the clear it amounts to, which
+    // writes where the rasterizer would shade. False for any other draw.
+    bool DrawnAsFill(GfxPrimitive type) {
+        auto* texture = static_cast<GLTexture*>(textures[0]);
+        if (!clearTexture || !modulates || userProgram || rs[GFXRS_LIGHTING] || !FilledTriangles(type) ||
+            rs[GFXRS_CULLMODE] != GFXCULL_NONE || rs[GFXRS_COLORWRITEENABLE] != 15 ||
+            (depthSurface && (rs[GFXRS_ZENABLE] || rs[GFXRS_STENCILENABLE])) || !texture || texture->width != 1 ||
+            texture->height != 1 || !texture->Covered() || texture->shadow.empty() || !texture->texelsInMemory ||
+            texture->locked[0] || std::memcmp(texture->shadow[0].data(), "\xff\xff\xff\xff", 4) != 0)
+            return false;
+        const bool strip = type == GFXPT_TRIANGLESTRIP;
+        if (drawing.n != (strip ? 4u : 6u) || (!strip && type != GFXPT_TRIANGLELIST)) return false;
+        for (GfxSurface* t : targets)
+            if (t && t->format != GFXFMT_A8R8G8B8 && t->format != GFXFMT_X8R8G8B8) return false;
+        if (!Placed() || !DrawingColours(&coarseColours)) return false;
+        const uint32_t c = coarseColours[0];
+        for (uint32_t other : coarseColours)
+            if (other != c) return false;
+        GLCoverRect quad;
+        int corners[6];
+        const GfxRect vp = ViewportRect();
+        // Every pixel centre of the viewport inside.
+        if (!GLCoverage_Rectangle(placed.data(), strip, 1e-3, &quad, corners) || quad.x0 > vp.left + 0.25 ||
+            quad.y0 > vp.top + 0.25 || quad.x1 < vp.right - 0.25 || quad.y1 < vp.bottom - 0.25)
+            return false;
+        uint32_t result = c;
+        if (blendWanted) {
+            const bool opaque = c >> 24 == 255, clear = c >> 24 == 0;
+            const bool targetOut = blendDest == GL_ZERO || (blendDest == GL_ONE_MINUS_SRC_ALPHA && opaque) ||
+                                   (blendDest == GL_ONE_MINUS_SRC_COLOR && c == 0xFFFFFFFFu);
+            if (!targetOut) return false;
+            if (blendSource == GL_ZERO || (blendSource == GL_SRC_ALPHA && clear)) result = 0;
+            else if (blendSource != GL_ONE && !(blendSource == GL_SRC_ALPHA && opaque)) return false;
+        }
+        FillViewport(result);
+        ++savings.fills;
+        return true;
     }
 
     // The colour of each vertex of the draw at hand as its four bytes;
@@ -1211,7 +1253,7 @@ public:
         DrawVertices(type, first, n);
         glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
         ApplyViewport();
-        ++coarseDraws;
+        ++savings.blockDraws;
     }
 
     // Fills the blocks of a target drawn on them into its own pixels.
@@ -1441,33 +1483,11 @@ public:
     void Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override {
         ApplyState();
         GLbitfield bits = 0;
-        if (flags & GFXCLEAR_TARGET) {
-            bool direct = clearTexture;
-            for (GfxSurface* t : targets) {
-                if (!t) continue;
-                direct &= t->format == GFXFMT_A8R8G8B8 || t->format == GFXFMT_X8R8G8B8;
-                GLAlphaCover* c = CoverOf(t);
-                if (!c) continue;
-                const GfxRect cleared = GLCoverage_Intersect(ViewportRect(), {0, 0, t->width, t->height});
-                if (argb >> 24) c->Add(cleared);
-                else c->Erase(cleared);
-            }
-            for (int i = 0; i < caps.numSimultaneousRTs; ++i) {
-                auto* t = static_cast<GLSurface*>(targets[i]);
-                if (!t) continue;
-                const GfxRect r = GLCoverage_Intersect(ViewportRect(), {0, 0, t->width, t->height});
-                // Blocks the clear covers whole need not be filled first.
-                if (t->coarse.active && Inside(t->coarse.area, r)) t->coarse.active = false;
-                Settle(t);
-                t->uniform = {r.right > r.left && r.bottom > r.top, r, argb};
-                if (direct && t->uniform.valid) ClearTexels(t->tex, t->level, r, argb);
-            }
-            if (!direct) {
-                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-                glClearColor(((argb >> 16) & 255) / 255.0f, ((argb >> 8) & 255) / 255.0f, (argb & 255) / 255.0f,
-                             ((argb >> 24) & 255) / 255.0f);
-                bits |= GL_COLOR_BUFFER_BIT;
-            }
+        if ((flags & GFXCLEAR_TARGET) && !FillViewport(argb)) {
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glClearColor(((argb >> 16) & 255) / 255.0f, ((argb >> 8) & 255) / 255.0f, (argb & 255) / 255.0f,
+                         ((argb >> 24) & 255) / 255.0f);
+            bits |= GL_COLOR_BUFFER_BIT;
         }
         const bool clearDepth = (flags & GFXCLEAR_ZBUFFER) && depthSurface;
         const bool clearStencil = (flags & GFXCLEAR_STENCIL) && depthSurface;
@@ -1489,6 +1509,32 @@ public:
         glClear(bits);
         glDisable(GL_SCISSOR_TEST);
         stateDirty = true;  // the masks above were changed
+    }
+
+    // Every bound target's viewport set to one colour: straight into the
+    // texels when all of them are of 32 bits (false: the caller clears).
+    bool FillViewport(uint32_t argb) {
+        bool direct = clearTexture;
+        for (GfxSurface* t : targets) {
+            if (!t) continue;
+            direct &= t->format == GFXFMT_A8R8G8B8 || t->format == GFXFMT_X8R8G8B8;
+            GLAlphaCover* c = CoverOf(t);
+            if (!c) continue;
+            const GfxRect cleared = GLCoverage_Intersect(ViewportRect(), {0, 0, t->width, t->height});
+            if (argb >> 24) c->Add(cleared);
+            else c->Erase(cleared);
+        }
+        for (int i = 0; i < caps.numSimultaneousRTs; ++i) {
+            auto* t = static_cast<GLSurface*>(targets[i]);
+            if (!t) continue;
+            const GfxRect r = GLCoverage_Intersect(ViewportRect(), {0, 0, t->width, t->height});
+            // Blocks the clear covers whole need not be filled first.
+            if (t->coarse.active && Inside(t->coarse.area, r)) t->coarse.active = false;
+            Settle(t);
+            t->uniform = {r.right > r.left && r.bottom > r.top, r, argb};
+            if (direct && t->uniform.valid) ClearTexels(t->tex, t->level, r, argb);
+        }
+        return direct;
     }
 
     // A rectangle of a level of 32-bit texels set to one colour.
@@ -1891,6 +1937,7 @@ public:
     template <class Attributes>
     void Draw(GfxPrimitive type, Attributes attributes) {
         ChooseForDraw(type);
+        if (DrawnAsFill(type)) return;
         int leading = 0;
         const int block = CoarseBlock(type, &leading);
         const uint32_t coarse = block ? static_cast<uint32_t>(leading) * (type == GFXPT_TRIANGLESTRIP ? 4 : 6) : 0;
@@ -2011,4 +2058,4 @@ GfxDevice* GLDevice_Create(GraphicsWindow* window, GfxPresentParams* params, Gfx
     return device;
 }
 
-uint64_t GLDevice_CoarseDrawCount() { return g_device ? g_device->coarseDraws : 0; }
+GLDeviceSavings GLDevice_Savings() { return g_device ? g_device->savings : GLDeviceSavings{}; }

@@ -9,6 +9,11 @@ struct GraphicsWindow;
 // result code set when the window has no GL support or the context fails.
 GfxDevice* GLDevice_Create(GraphicsWindow* window, GfxPresentParams* params, GfxResult* result);
 
-// Draws made on the blocks of their target, at a fraction of its size
-// (GLCoarse.h), since the device was made; 0 without a GL device.
-uint64_t GLDevice_CoarseDrawCount();
+// How often, since the device was made, it drew less than a draw asks and
+// gave the same pixels (zero without a GL device): draws made on the blocks
+// of their target at a fraction of its size (GLCoarse.h), and draws that
+// fill their viewport with one colour, made as clears.
+struct GLDeviceSavings {
+    uint64_t blockDraws = 0, fills = 0;
+};
+GLDeviceSavings GLDevice_Savings();

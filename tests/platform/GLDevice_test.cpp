@@ -10,6 +10,20 @@
 
 namespace {
 
+// The pixels of the surface being drawn on: the target reset, its texels
+// read whole, the surface freed.
+std::vector<uint32_t> FinishedSurface(int id, int width, int height) {
+    EXPECT_TRUE(Surface_ResetTarget());
+    std::vector<uint32_t> pixels;
+    if (uint32_t* px = Texture_ReadPixels(Texture_GetDevice(Surface_GetTexture(id)), 0, 0, width, height)) {
+        pixels.assign(px, px + static_cast<size_t>(width) * height);
+        MemFree(px);
+    }
+    Surface_Free(id, false);
+    EXPECT_EQ(pixels.size(), static_cast<size_t>(width) * height);
+    return pixels;
+}
+
 TEST_F(GLPixelTest, ClearFillsTheViewportOnly) {
     Graphics_Clear(0xFF0000FFu, 1.0f, 0, 7);  // opaque red (0xAABBGGRR)
     auto s = Screen();
@@ -275,21 +289,83 @@ TEST_F(GLPixelTest, DrawingOnBlocksGivesThePixelsOfTheWholeDraw) {
                 Graphics_Clear(0xFF304050u, 1.0f, 0, 7);
                 Graphics_SetViewportRect(0, 0, SW, SH);
             }
-            const uint64_t before = GLDevice_CoarseDrawCount();
+            const uint64_t before = GLDevice_Savings().blockDraws;
             scene(leaves);
             Batch_Flush();
-            EXPECT_EQ(GLDevice_CoarseDrawCount() > before, onBlocks);
-            ASSERT_TRUE(Surface_ResetTarget());
-            uint32_t* px = Texture_ReadPixels(Texture_GetDevice(Surface_GetTexture(id)), 0, 0, SW, SH);
-            ASSERT_NE(px, nullptr);
-            pixels[onBlocks].assign(px, px + SW * SH);
-            MemFree(px);
-            Surface_Free(id, false);
+            EXPECT_EQ(GLDevice_Savings().blockDraws > before, onBlocks);
+            pixels[onBlocks] = FinishedSurface(id, SW, SH);
         }
         int differing = 0;
         for (size_t i = 0; i < pixels[0].size(); ++i) differing += pixels[0][i] != pixels[1][i];
         EXPECT_EQ(differing, 0);
         EXPECT_NE(pixels[0][SW * 2 + 2], 0xFF304050u) << "the scene was drawn";
+    }
+}
+
+// A quad over the whole viewport in one colour through the white texel,
+// whose pixels come out one colour whatever was there, is made as a clear:
+// the same pixels as the quad drawn through a texture of four white texels,
+// which is drawn, over the same ground.
+TEST_F(GLPixelTest, AFillOfTheViewportGivesThePixelsOfTheDraw) {
+    constexpr int SW = 32, SH = 16;
+    std::vector<uint32_t> ground(SW * SH);
+    uint32_t seed = 7;
+    for (uint32_t& c : ground) c = seed = seed * 1664525u + 1013904223u;
+    const int groundId = Texture_CreateFromPixels(SW, SH, ground.data(), static_cast<uint32_t>(ground.size() * 4));
+    const std::vector<uint32_t> white(4, 0xFFFFFFFFu);
+    const int fourWhite = Texture_CreateFromPixels(2, 2, white.data(), 16);
+    struct V24 {
+        float x, y, z;
+        uint32_t c;
+        float u, v;
+    };
+    struct Case {
+        const char* what;
+        int source, dest;  // 0, 0: blending off
+        uint32_t colour;
+        bool fill;
+    };
+    const Case cases[] = {
+        {"subtract of white", GFXBLEND_ZERO, GFXBLEND_INVSRCCOLOR, 0xFFFFFFFFu, true},
+        {"normal, opaque", GFXBLEND_SRCALPHA, GFXBLEND_INVSRCALPHA, 0xFF336699u, true},
+        {"premultiplied, opaque", GFXBLEND_ONE, GFXBLEND_INVSRCALPHA, 0xFF336699u, true},
+        {"zero and zero", GFXBLEND_ZERO, GFXBLEND_ZERO, 0x80336699u, true},
+        {"blending off", 0, 0, 0x80336699u, true},
+        {"normal, half seen", GFXBLEND_SRCALPHA, GFXBLEND_INVSRCALPHA, 0x80336699u, false},
+        {"subtract of grey", GFXBLEND_ZERO, GFXBLEND_INVSRCCOLOR, 0xFF808080u, false},
+        {"additive", GFXBLEND_SRCALPHA, GFXBLEND_ONE, 0xFF336699u, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> pixels[2];
+        for (const bool throughWhiteTexel : {false, true}) {
+            const int id = Surface_Create(SW, SH, -1);
+            ASSERT_TRUE(Surface_SetTarget(0, id));
+            GPU_SetBlendMode(0);
+            Texture_Draw(groundId, 0, 0);
+            Batch_Flush();
+            if (c.source) GPU_SetBlendFactors(c.source, c.dest);
+            else RenderStateCache::SetState(RS_ALPHABLEND, 0);
+            const uint64_t fills = GLDevice_Savings().fills;
+            if (throughWhiteTexel) {
+                Rect16(-1, -1, SW + 1, SH + 1, c.colour);
+            } else {
+                auto* v = static_cast<V24*>(
+                    Batch_AllocVertices(GFXPT_TRIANGLELIST, Texture_GetDevice(fourWhite), 24, 6));
+                const float l = -1, t = -1, r = SW + 1, b = SH + 1;
+                v[0] = {l, t, 0, c.colour, 0, 0};
+                v[1] = {r, t, 0, c.colour, 1, 0};
+                v[2] = {r, b, 0, c.colour, 1, 1};
+                v[3] = v[2];
+                v[4] = {l, b, 0, c.colour, 0, 1};
+                v[5] = v[0];
+            }
+            Batch_Flush();
+            EXPECT_EQ(GLDevice_Savings().fills > fills, throughWhiteTexel && c.fill) << c.what;
+            RenderStateCache::SetState(RS_ALPHABLEND, 1);
+            GPU_SetBlendMode(0);
+            pixels[throughWhiteTexel] = FinishedSurface(id, SW, SH);
+        }
+        EXPECT_EQ(pixels[0], pixels[1]) << c.what;
     }
 }
 
