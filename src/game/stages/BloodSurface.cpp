@@ -6,6 +6,12 @@
 // grew every stain into a solid block as wide as a strip and as high as the
 // rectangle. It is drawn behind the fencers (depth 3), so the stains lie
 // under them rather than over their feet.
+// The rooms lay each rectangle from the top of its floor or wall 80 pixels
+// down, as the tutorial's: a rectangle that stood above the floor caught
+// the drops rising from a dying fencer's feet and grew a block behind the
+// fencers' legs. Drops paint the first rows as they land, and a strip, whose
+// top falls anywhere in the rectangle's height, seldom reaches those rows,
+// so a stain stays drops and short runs down the floor's face.
 #include <algorithm>
 
 #include "GameCode.h"
