@@ -58,6 +58,21 @@ GLFormat FormatOf(GfxFormat format) {
 class GLTexture;
 void MarkBindingsChanged();
 
+// Every change of a texture's texels takes the next number: a texture that
+// still has the number it had is as it was, and no two changes share one.
+uint64_t g_texelChanges = 0;
+
+// The union of rectangles changed.
+void Grow(GfxRect* into, const GfxRect& r) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    if (into->right <= into->left || into->bottom <= into->top) {
+        *into = r;
+        return;
+    }
+    *into = {std::min(into->left, r.left), std::min(into->top, r.top), std::max(into->right, r.right),
+             std::max(into->bottom, r.bottom)};
+}
+
 // Texel copies in memory start as zero pages the system hands out on first
 // write: a copy is written whole by its first upload, and zeroing it first
 // would touch every page twice.
@@ -121,6 +136,15 @@ public:
         GfxRect area{};
         bool active = false;
     } coarse;
+    // A target with a texture of its own, last copied whole into `to` (which
+    // has not changed since while it keeps `changes`): the pixels changed
+    // since, all that a copy into it again need bring.
+    struct Copied {
+        const GLTexture* to = nullptr;
+        uint64_t changes = 0;
+        GfxRect since{};
+    } copied;
+    void Changed(const GfxRect& r) { Grow(&copied.since, r); }
     ~GLSurface() override;
     GfxResult LockRect(GfxLockedRect* out, const GfxRect* rect, uint32_t flags) override;
     GfxResult UnlockRect() override;
@@ -169,7 +193,9 @@ public:
     void Overwritten() {
         opaque = texelsInMemory = false;
         opaqueTexels.Drop();
+        changes = ++g_texelChanges;
     }
+    uint64_t changes = ++g_texelChanges;
     ~GLTexture() override {
         if (tex) glDeleteTextures(1, &tex);
     }
@@ -223,6 +249,7 @@ public:
     }
     void Upload(int i, const GfxRect& r) {
         if (!tex || r.right <= r.left || r.bottom <= r.top) return;
+        changes = ++g_texelChanges;
         GLFormat f = FormatOf(format);
         int lw = std::max(1, width >> i);
         if (!specified) {
@@ -1025,17 +1052,23 @@ public:
         auto* s = static_cast<GLSurface*>(src);
         auto* d = static_cast<GLSurface*>(dst);
         if (!s || !d || !s->tex || !d->tex) return GFXERR_INVALIDCALL;
-        Settle(s);
-        Settle(d);
-        d->uniform.valid = false;
-        DrawnInto(d);
         GfxRect a = srcRect ? *srcRect : GfxRect{0, 0, s->width, s->height};
         GfxRect b = dstRect ? *dstRect : GfxRect{0, 0, d->width, d->height};
         if (a.left < 0 || a.top < 0 || a.right > s->width || a.bottom > s->height || a.left >= a.right ||
             a.top >= a.bottom || b.left < 0 || b.top < 0 || b.right > d->width || b.bottom > d->height ||
             b.left >= b.right || b.top >= b.bottom)
             return GFXERR_INVALIDCALL;
+        Settle(s);
+        Settle(d);
+        d->uniform.valid = false;
+        d->Changed(b);
         bool scaled = (a.right - a.left) != (b.right - b.left) || (a.bottom - a.top) != (b.bottom - b.top);
+        // A target copied whole into a texture again, that texture unchanged
+        // since the last such copy: only what the target changed since.
+        const bool whole = !scaled && d->parent && d->level == 0 && s->ownsTex &&
+                           SameRect(a, {0, 0, s->width, s->height}) && SameRect(b, {0, 0, d->width, d->height});
+        const bool again = whole && s->copied.to == d->parent && s->copied.changes == d->parent->changes;
+        DrawnInto(d);
         if (GLAlphaCover* to = CoverOf(d)) {
             // The copied rectangle takes the source's alpha.
             GLAlphaCover* from = s->format == d->format ? CoverOf(s) : nullptr;
@@ -1050,6 +1083,9 @@ public:
             to->Erase(b);
             to->Add(copied);
         }
+        if (again) a = b = GLCoverage_Intersect(s->copied.since, a);
+        if (whole) s->copied = {d->parent, d->parent->changes, {}};
+        if (a.right <= a.left) return GFX_OK;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
         AttachColour(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, s);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copyFbo);
@@ -1532,6 +1568,8 @@ public:
             if (t->coarse.active && Inside(t->coarse.area, r)) t->coarse.active = false;
             Settle(t);
             t->uniform = {r.right > r.left && r.bottom > r.top, r, argb};
+            t->Changed(r);
+            if (t->parent) t->parent->Overwritten();
             if (direct && t->uniform.valid) ClearTexels(t->tex, t->level, r, argb);
         }
         return direct;
@@ -1937,6 +1975,14 @@ public:
     template <class Attributes>
     void Draw(GfxPrimitive type, Attributes attributes) {
         ChooseForDraw(type);
+        const GfxRect touched =
+            Placed() ? GLCoverage_Intersect(ViewportRect(), GLCoverage_Bounds(placed.data(), static_cast<int>(placed.size())))
+                     : ViewportRect();
+        for (GfxSurface* t : targets)
+            if (auto* s = static_cast<GLSurface*>(t)) {
+                s->Changed(touched);
+                if (s->parent) s->parent->Overwritten();
+            }
         if (DrawnAsFill(type)) return;
         int leading = 0;
         const int block = CoarseBlock(type, &leading);
@@ -2036,6 +2082,7 @@ GfxResult GLSurface::UnlockRect() {
                         lockRect.bottom - lockRect.top, f.format, f.type, lockCopy.data());
         if (GLAlphaCover* c = CoverOf(this)) c->Add(lockRect);
         uniform.valid = false;
+        Changed(lockRect);
         g_device->stateDirty = true;
     }
     lockCopy.clear();

@@ -5,6 +5,7 @@
 #include "engine/Graphics/ImageFixtures.h"
 #include "platform/GLDevice.h"
 
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -367,6 +368,47 @@ TEST_F(GLPixelTest, AFillOfTheViewportGivesThePixelsOfTheDraw) {
         }
         EXPECT_EQ(pixels[0], pixels[1]) << c.what;
     }
+}
+
+// A surface is drawn from its texture, which takes what was drawn on the
+// surface since its last copy: after each change the screen shows what
+// the surface holds, changes far apart and a clear of a part included.
+TEST_F(GLPixelTest, ASurfaceDrawnAgainShowsEveryChange) {
+    constexpr int SW = 32, SH = 24;
+    const int id = Surface_Create(SW, SH, -1);
+    ASSERT_GE(id, 0);
+    const std::function<void()> changes[] = {
+        [] { Graphics_Clear(0xFF102030u, 1.0f, 0, 7); },
+        [this] { Rect16(2, 3, 6, 5, 0xFFFF0000u); },
+        [this] { Rect16(25, 18, 30, 22, 0x8000FF00u); },
+        [] {
+            Graphics_SetViewportRect(10, 8, 6, 4);
+            Graphics_Clear(0xFF0000FFu, 1.0f, 0, 7);
+            Graphics_SetViewportRect(0, 0, SW, SH);
+        },
+        [this] { Rect16(0, 0, 1, 1, 0xFFFFFFFFu); },
+    };
+    for (size_t step = 0; step < std::size(changes); ++step) {
+        ASSERT_TRUE(Surface_SetTarget(0, id));
+        changes[step]();
+        Batch_Flush();
+        ASSERT_TRUE(Surface_ResetTarget());
+        uint32_t* held = Texture_ReadPixels(Texture_GetDevice(Surface_GetTexture(id)), 0, 0, SW, SH);
+        ASSERT_NE(held, nullptr);
+        Graphics_Clear(0xFF000000u, 1.0f, 0, 7);
+        GPU_SetBlendMode(0);
+        RenderStateCache::SetState(RS_ALPHABLEND, 0);  // the surface's alpha as it is
+        ASSERT_TRUE(Surface_Draw(id, 0, 0));
+        Batch_Flush();
+        RenderStateCache::SetState(RS_ALPHABLEND, 1);
+        const auto s = Screen();
+        int differing = 0;
+        for (int y = 0; y < SH; ++y)
+            for (int x = 0; x < SW; ++x) differing += At(s, x, y) != held[y * SW + x];
+        MemFree(held);
+        EXPECT_EQ(differing, 0) << "after change " << step;
+    }
+    Surface_Free(id, false);
 }
 
 TEST_F(GLPixelTest, LinearFogBlendsTowardsTheFogColour) {
