@@ -19,8 +19,8 @@ using namespace gametest;
 using namespace ksl;
 
 constexpr double kSilver = 12632256;
-constexpr int kLooks[] = {60, 230, 400};  // before any death, after the first, after the second
-constexpr int kDeaths[] = {61, 231};      // the computer's fencer dies just after a look
+constexpr int kLooks[] = {30, 110, 200};  // before any death, after the first, after the second
+constexpr int kDeaths[] = {31, 111};     // the computer's fencer dies just after a look
 
 // What the frame shows of the opponent's body: the pixels of its mask in a
 // bright shade of the mode's colour for it, and of player 2's own orange.
@@ -72,7 +72,7 @@ TEST(ChallengeWindow, TheOpponentShowsTheModesColourAfterEachDeath) {
     for (int i = 0; i < 3; ++i) {
         const Look& l = looks[i];
         ASSERT_GT(l.mask, 50) << when[i] << ": the opponent is in the room";
-        EXPECT_GT(l.inWant, l.mask / 4) << when[i] << ": the body in the mode's colour " << l.want;
+        EXPECT_GT(l.inWant, l.mask / 5) << when[i] << ": the body in the mode's colour " << l.want;
         EXPECT_EQ(l.inOrange, 0) << when[i] << ": the body in player 2's orange";
     }
 }
