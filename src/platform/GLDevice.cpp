@@ -1350,11 +1350,13 @@ public:
         Multiply(wv, matrices[2], matrices[0]);
         Multiply(wvp, wv, matrices[1]);
         if (unlit) {
-            // The white program may stand in for this one at any draw.
-            const Program& white = programs[kUnlitWhite];
-            glUseProgram(white.id);
-            glUniformMatrix4fv(white.wvp, 1, GL_FALSE, wvp);
-            glUniform2f(white.halfPixel, 1.0f / vw, 1.0f / vh);
+            // The white and the flat program may stand in for this one at
+            // any draw.
+            for (const Program* other : {&programs[kUnlitWhite], &programs[kUnlitFlat]}) {
+                glUseProgram(other->id);
+                glUniformMatrix4fv(other->wvp, 1, GL_FALSE, wvp);
+                glUniform2f(other->halfPixel, 1.0f / vw, 1.0f / vh);
+            }
         }
         glUseProgram(program);
         glUniformMatrix4fv(loc.wvp, 1, GL_FALSE, wvp);
@@ -1696,35 +1698,46 @@ public:
     GLuint usedProgram = 0;
     void ChooseForDraw(GfxPrimitive type) {
         if (!unlit || userProgram) return;
-        bool white = true, opaque = true;
-        VertexColours(drawing.data, drawing.first, drawing.n, drawing.stride, &white, &opaque);
-        const GLuint want = white ? programs[kUnlitWhite].id : program;
+        bool white = true, opaque = true, even = true;
+        VertexColours(type, &white, &opaque, &even);
+        // A triangle whose corners share a colour has it everywhere: its
+        // first corner's, without the interpolation.
+        const GLuint want = white                                       ? programs[kUnlitWhite].id
+                            : even && program == programs[kUnlitSmooth].id ? programs[kUnlitFlat].id
+                                                                         : program;
         if (want != usedProgram) glUseProgram(usedProgram = want);
         const Opacity texels = blendWanted && sourceOnlyBlend && opaque ? OpaqueQuads(type) : Opacity::None;
         // Blending stays on for a draw of some opaque quads until they are drawn.
         SetBlending(blendWanted && texels != Opacity::All);
     }
-    // Whether the n vertices from `first` are all white with full alpha,
-    // and all of full alpha; a colour not of bytes is judged neither.
-    void VertexColours(const uint8_t* vertices, uint32_t first, uint32_t n, uint32_t stride, bool* white,
-                       bool* opaque) {
+    // Whether the vertices of the draw at hand are all white with full
+    // alpha, all of full alpha, and of one colour in each triangle; a colour
+    // not of bytes is judged none of these.
+    void VertexColours(GfxPrimitive type, bool* white, bool* opaque, bool* even) {
+        const uint8_t* vertices = drawing.data;
+        const uint32_t first = drawing.first, n = drawing.n, stride = drawing.stride;
         Input inputs[GfxVertexDeclaration::kMaxElements];
         const int count = LayoutInputs(inputs);
         for (int i = 0; i < count; ++i) {
             if (inputs[i].location != GLATTR_COLOUR) continue;
             // The first colour element is the one read.
             if (inputs[i].size != GL_BGRA || inputs[i].type != GL_UNSIGNED_BYTE) {
-                *white = *opaque = false;
+                *white = *opaque = *even = false;
                 return;
             }
             const uint8_t* c = vertices + static_cast<size_t>(first) * stride + inputs[i].offset;
-            uint32_t all = 0xFFFFFFFFu;
+            uint32_t all = 0xFFFFFFFFu, corner = 0;
             uint8_t alpha = 255;
+            // A list's triangles each have their own three; any other
+            // primitive shares its vertices: all alike.
+            const uint32_t group = type == GFXPT_TRIANGLELIST ? 3 : n;
             for (uint32_t v = 0; v < n; ++v, c += stride) {
                 uint32_t word;
                 std::memcpy(&word, c, 4);
                 all &= word;
                 alpha &= c[3];
+                if (v % group == 0) corner = word;
+                *even &= word == corner;
             }
             *white = all == 0xFFFFFFFFu;
             *opaque = alpha == 255;

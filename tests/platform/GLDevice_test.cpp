@@ -96,6 +96,28 @@ TEST_F(GLPixelTest, PrimitivesCoverTheirPixelsAndFlatShadingTakesTheFirstVertex)
     EXPECT_EQ(At(s, 2, 12), 0xFFFF0000u);
 }
 
+// Smooth shading in one draw of two triangles: the first of one colour
+// (which the device draws as its first corner's), the second blending its
+// corners' colours.
+TEST_F(GLPixelTest, SmoothShadingBlendsOnlyTrianglesOfSeveralColours) {
+    Graphics_Clear(0xFF000000u, 1.0f, 0, 7);
+    D3D_SetShading(true);
+    auto* v = static_cast<V16*>(Batch_AllocVertices(GFXPT_TRIANGLELIST, g_Display.whiteDevice, 16, 6));
+    v[0] = {0, 0, 0, 0xFF2080C0u};
+    v[1] = {16, 0, 0, 0xFF2080C0u};
+    v[2] = {0, 16, 0, 0xFF2080C0u};
+    v[3] = {32, 0, 0, 0xFFFF0000u};
+    v[4] = {48, 0, 0, 0xFFFF0000u};
+    v[5] = {32, 16, 0, 0xFF0000FFu};
+    Batch_Flush();
+    const auto s = Screen();
+    EXPECT_EQ(At(s, 2, 2), 0xFF2080C0u);
+    EXPECT_EQ(At(s, 12, 2), 0xFF2080C0u);
+    const uint32_t between = At(s, 33, 10);  // most of the way down to blue
+    EXPECT_GT(between & 0xFF, (between >> 16) & 0xFF) << std::hex << between;
+    EXPECT_GT((between >> 16) & 0xFF, 0u) << std::hex << between;
+}
+
 // A draw of an opaque texture with vertices of full alpha is made without
 // blending, and one with white vertices without the colour: each must give
 // the pixels the blend gives, whatever came before it in the frame.
