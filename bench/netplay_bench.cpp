@@ -10,16 +10,26 @@
 // And replays: a flow frame's record of two slots appended to the
 // recording, and one frame of two slots read from a replay into the
 // slots' queues: goal at or under 5 us each.
+// And the synchronous flow against a peer on the loopback that answers
+// each of this side's states with its own (input delay 1): every frame
+// waits for the peer's state, and the wait ends when its datagram
+// arrives. Goal: at or under 0.3 ms a frame (a blind 1 ms sleep takes
+// over 1 ms).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Buffer/Buffer_Manager.h"
 #include "Buffer/IBuffer.h"
 #include "FirstOf.h"
 #include "GameCode.h"
+#include "Networking/Network_Table.h"
+#include "platform/Socket.h"
 #include "sim/Scenario.h"
 #include "sim/SimRun.h"
 #include "support/ScriptSwap.h"
@@ -32,6 +42,7 @@
 #include "zq/core/PlayerSlotsAndRecords.h"
 #include "zq/core/RandomNumbersTimersUidsAndAddresses.h"
 #include "zq/inputs/Replays.h"
+#include "zq/transport/adapters/AdpSteamWrap.h"
 #include "zq/transport/link/Link.h"
 #include "zq/transport/link/LinkList.h"
 #include "zq/transport/link/LinkTable.h"
@@ -221,5 +232,100 @@ void BM_ZqReplayReadFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ZqReplayReadFrame);
+
+// The peer: a socket of its own on 127.0.0.1 and a link core, on a
+// thread, that answers every state the library sends for slot 0 with the
+// same bytes for slot 1.
+class EchoPeer {
+public:
+    explicit EchoPeer(int libraryPort) {
+        Socket_Resolve("127.0.0.1", &loopback_);
+        fd_ = Socket_Create(true);
+        Socket_BindAddress(fd_, loopback_, 0);
+        Socket_SetNonBlocking(fd_, true);
+        port = Socket_LocalPort(fd_);
+        services_.now = [] {
+            return int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+        };
+        services_.send = [this, libraryPort](int, const std::string&, int, const uint8_t* d, size_t n) {
+            return Socket_SendTo(fd_, loopback_, libraryPort, d, n) == long(n);
+        };
+        services_.onMessage = [this](zqlink::Link& link, const uint8_t* m, size_t n) {
+            if (n < 2 || m[0] != 42 || m[1] != 0) return;
+            std::vector<uint8_t> answer(m, m + n);
+            answer[1] = 1;
+            link.Send(answer.data(), answer.size());
+        };
+        services_.debugState = services_.debugWarnings = false;
+        thread_ = std::thread([this, libraryPort] { Run(libraryPort); });
+    }
+    ~EchoPeer() {
+        stop_ = true;
+        thread_.join();
+        Socket_Close(fd_);
+    }
+    int port = 0;
+
+private:
+    void Run(int libraryPort) {
+        zqlink::Link link(services_, true, 0, "127.0.0.1", libraryPort);
+        link.controller = zqlink::kControllerCurrent;
+        uint8_t datagram[2048];
+        while (!stop_) {
+            bool ready = false;
+            Socket_WaitAnyReadable(&fd_, 1, &ready, 5);
+            uint32_t address = 0;
+            int from = 0;
+            bool wouldBlock = false;
+            for (long n; (n = Socket_RecvFrom(fd_, datagram, sizeof datagram, &address, &from, &wouldBlock)) > 0;) {
+                link.Handle(datagram, size_t(n));
+            }
+            link.Update();
+        }
+    }
+    uint32_t loopback_ = 0;
+    int fd_ = -1;
+    zqlink::LinkServices services_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+void BM_ZqFlowFrameAgainstALoopbackPeer(benchmark::State& state) {
+    InGame(state, [&](CInstance* self) {
+        using namespace ksl;
+        const Value adapter = Global(kslVar_g_zq_adapter);
+        const Value socket = zq_net_adapters_AdpSteamWrap_host(self, self, adapter, 0, Value());
+        if (socket.IsUndefined()) return state.SkipWithError("no socket");
+        EchoPeer peer(Socket_LocalPort(Network_SocketDescriptor(socket.Int())));
+        Value link = zq_net_netlink_create(self, self, socket, Value("127.0.0.1"), Value(double(peer.port)));
+        zq_link_core(link)->uid = 2;
+        zq_link_core(link)->controller = zqlink::kControllerCurrent;
+        zq_link_add(self, self, link);
+        // This side's slot 0 and the peer's slot 1, online, without the
+        // game's frame: the flow's own work and its wait.
+        SetGlobal(kslVar_g_zq_local_uid, 1);
+        TwoSlots(self, 2);
+        SetGlobal(kslVar_g_zq_net_is_online, 1);
+        SetGlobal(kslVar_g_zq_flow_delay, 1);
+        SetGlobal(kslVar_g_zq_framerate_cap, 0);
+        zqtest::ScriptSwap nothing([](CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) { return ksl::Return(result, 0); });
+        for (const CompiledNameCell* slot : {&kslVar_g_zq_flow_on_start, &kslVar_g_zq_flow_on_frame, &kslVar_g_zq_flow_on_state_hash,
+                                             &kslVar_g_zq_flow_on_desync}) {
+            SetGlobal(*slot, nothing.index);
+        }
+        zq_flow_start(self, self);
+        const double first = GlobalReal(kslVar_g_zq_current_frame);
+        for (auto _ : state) zq_flow_updateSync(self, self);
+        if (GlobalReal(kslVar_g_zq_current_frame) - first != double(state.iterations()) || zq_player_slot(1).IsUndefined()) {
+            state.SkipWithError("a frame did not advance");
+        }
+        state.SetItemsProcessed(state.iterations());
+        zq_flow_closeInner(self, self);
+        SetGlobal(kslVar_g_zq_net_is_online, 0);
+        zq_link_clear(self, self, false);
+        zq_net_adapters_AdpSteamWrap_destroyServer(self, self, adapter, socket);
+    });
+}
+BENCHMARK(BM_ZqFlowFrameAgainstALoopbackPeer)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "Buffer/IBuffer.h"
 #include "Code/ErrorReport.h"
+#include "Platform/Timing.h"
 #include "zq/core/ArraysVectorsAndIterators.h"
 #include "zq/core/BuffersChecksumsAndDebugLog.h"
 #include "zq/core/FlowEventsAndInputDelay.h"
@@ -20,6 +21,7 @@
 #include "zq/sessions/SteamExtensionScriptSide.h"
 #include "zq/sessions/SteamLayer.h"
 #include "zq/sessions/SteamLobby.h"
+#include "zq/transport/adapters/AdpKsl.h"
 #include "zq/transport/hub/HubConnection.h"
 #include "zq/transport/session/InputStatePackets.h"
 #include "zq/transport/link/LinkList.h"
@@ -212,9 +214,11 @@ void zq_flow_updateSync(CInstance* self, CInstance* other) {
     const double deadline = Now(self, other) + GlobalReal(kslVar_g_zq_flow_timeout);
     const bool capped = Whole(kslVar_g_zq_framerate_cap);
     if (Replaying()) zq_replay_readNext(self, other);
+    auto waiting = [&] {
+        return !zq_flow_canAdvance(self, other) || (capped && Lt(Now(self, other), GlobalReal(kslVar_g_zq_flow_timeNext)));
+    };
     for (;;) {
-        bool wait = !zq_flow_canAdvance(self, other) || (capped && Lt(Now(self, other), GlobalReal(kslVar_g_zq_flow_timeNext)));
-        if (!wait) {
+        if (!waiting()) {
             SetGlobal(kslVar_g_zq_flow_timeNext, Now(self, other));
             zq_flow_next(self, other);
             return;
@@ -249,7 +253,12 @@ void zq_flow_updateSync(CInstance* self, CInstance* other) {
             }
         }
         if (!IsGlobal(kslVar_g_zq_flow_is_active)) return;
-        zq_wait(1);  // a slice, with the window pumped
+        // A slice between passes, unless this pass brought what was waited
+        // for: until a datagram reaches one of the library's sockets, 1 ms
+        // at most, with the window pumped.
+        if (!waiting()) continue;
+        zq_net_adapters_AdpKsl_wait(1);
+        if (g_TimingMessagePump) g_TimingMessagePump();
     }
 }
 
