@@ -13,6 +13,7 @@
 
 #include "common/OptionNumber.h"
 #include "platform/Socket.h"
+#include "zq/transport/link/Link.h"
 
 namespace udprelay {
 
@@ -29,6 +30,8 @@ const char* const kUsage =
     "  --delay MS       let each copy wait 0..MS milliseconds\n"
     "  --seed N         the seed of every fate (default 1)\n"
     "  --log FILE       write each datagram's direction, size and fate to FILE\n"
+    "  --forge N        pair mode: send the target N link data packets as from the peer, numbered\n"
+    "                   from 50 below the peer's newest, after the peer's --forge-after (400) packets\n"
     "The relay binds 127.0.0.1 on a port the system picks and prints that port.\n";
 
 // ---- Fates ----------------------------------------------------------------------------------
@@ -96,6 +99,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
         else if (name == "--delay") ok = OptionNumber(value, 0, 10000, &v), o->impairment.delayMs = int(v);
         else if (name == "--seed") ok = OptionNumber(value, 0, 9007199254740991.0, &v), o->impairment.seed = uint64_t(v);
         else if (name == "--log") o->logPath = value;
+        else if (name == "--forge") ok = OptionNumber(value, 0, 100000, &v), o->forgeCount = int(v);
+        else if (name == "--forge-after") ok = OptionNumber(value, 1, 1e9, &v), o->forgeAfter = int(v);
         else return *error = "unknown option " + name, false;
         if (!ok) return *error = "bad value for " + name + ": " + value, false;
     }
@@ -249,6 +254,7 @@ private:
             if (log) log << Now() << " " << direction << " " << bytes.size() << " dropped" << std::endl;
             return;
         }
+        if (options.mode == Mode::Pair && std::string(direction) == "peer>target") Watch(bytes);
         std::vector<int> delays = fates.Next();
         if (log) {
             log << Now() << " " << direction << " " << bytes.size();
@@ -257,6 +263,23 @@ private:
             log << std::endl;   // read while the relay runs
         }
         for (int d : delays) queue.push(Copy{Now() + d, order++, outFd, to, bytes});
+    }
+
+    // The peer's link data packets, counted; after the set number the
+    // forged run goes to the target, at once, ahead of the impairment.
+    void Watch(const std::vector<uint8_t>& bytes) {
+        if (options.forgeCount <= 0 || bytes.size() < 16 || bytes[0] != zqlink::kData) return;
+        newest = std::max(newest, zqlink::Read32(&bytes[1]));
+        if (++peerData != options.forgeAfter) return;
+        // From a little below: a socket holds a few hundred datagrams at
+        // most, and the numbers past the peer's must reach it.
+        const uint32_t first = newest - uint32_t(std::min(50, options.forgeCount / 2));
+        const uint8_t message[1] = {0xEE};
+        for (int k = 0; k < options.forgeCount; ++k) {
+            const zqlink::Bytes p = zqlink::DataPacket(first + uint32_t(k), message, 1, false);
+            Socket_SendTo(outside, target.first, target.second, p.data(), p.size());
+        }
+        if (log) log << Now() << " forged " << options.forgeCount << " from #" << first << std::endl;
     }
 
     void SendDue() {
@@ -280,6 +303,8 @@ private:
     std::priority_queue<Copy, std::vector<Copy>, std::greater<Copy>> queue;
     uint64_t order = 0;
     std::ofstream log;
+    int peerData = 0;     // the peer's link data packets so far
+    uint32_t newest = 0;  // the newest number among them
 };
 
 }  // namespace

@@ -14,6 +14,12 @@
 //   that stands for the server inside, the first sender to that port is the
 //   inside endpoint, and its datagrams leave from the one outside socket, at
 //   which the server and anyone the server names to others reach it.
+//
+// In pair mode the relay can also forge, as a sender who spoofs the peer's
+// address would: after the peer's k-th link data packet it sends the
+// target n link data packets of its own, each a message of one byte with
+// sound checks, numbered from a little below the newest number the peer
+// has used.
 
 #include <cstdint>
 #include <iosfwd>
@@ -53,6 +59,8 @@ struct Options {
     Impairment impairment;
     double timeLimitSeconds = 0;
     std::string logPath;   // empty: no log
+    int forgeCount = 0;    // pair mode: forged packets to the target (0: none)
+    int forgeAfter = 400;  // after this many link data packets from the peer
 };
 
 // The options of a command line (argv[0] excluded); false with the reason.

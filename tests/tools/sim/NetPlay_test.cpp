@@ -128,18 +128,35 @@ TEST(SimOnline, TwoProcessesPlayOneMatch) {
     }
 }
 
-TEST(SimOnline, TwoProcessesPlayThroughALossyRelay) {
+// The pair's match with the joiner behind a relay of these options: both
+// sides ran the same frames alike; the host's errors, for what it saw.
+std::string PlayThroughARelay(const std::vector<std::string>& relayOptions) {
     TempSandbox box;
     Pair pair(box);
     ChildProcess host("gorvath-sim", {"--net", "host", "--net-timeout", "170", box.root + "/host.json"}, box.root, "host");
     const std::string port = HostPort(host);
-    ASSERT_FALSE(port.empty()) << host.Err();
-    Relay relay(box, "relay", "pair", port, LossyRelay("81"));
-    ASSERT_FALSE(relay.port.empty()) << relay.process.Err();
+    EXPECT_FALSE(port.empty()) << host.Err();
+    Relay relay(box, "relay", "pair", port, relayOptions);
+    EXPECT_FALSE(relay.port.empty()) << relay.process.Err();
     ChildProcess join("gorvath-sim",
                       {"--net", "join:127.0.0.1:" + relay.port, "--net-timeout", "170", box.root + "/join.json"}, box.root,
                       "join");
     ExpectSameFrames(host, join);
+    return host.Err();
+}
+
+TEST(SimOnline, TwoProcessesPlayThroughALossyRelay) { PlayThroughARelay(LossyRelay("81")); }
+
+// A sender who forges the joiner's address (here the relay, as such a
+// sender would from elsewhere) sends the host 600 link data packets
+// numbered from just below the joiner's own in the middle of the match: the
+// host drops those past what the joiner can have sent, takes the joiner's
+// packets in again from where the forged ones stood, and the match goes on
+// alike on both sides.
+TEST(SimOnline, AForgedBurstThroughTheRelayDoesNotEndTheMatch) {
+    const std::string host = PlayThroughARelay({"--time-limit", "200", "--forge", "600", "--forge-after", "500"});
+    EXPECT_NE(host.find("numbered past what it can have sent"), std::string::npos) << host;
+    EXPECT_NE(host.find("in again from #"), std::string::npos) << host;
 }
 
 // The local match's fight (tests/fixtures/sim/match.json) online: the host

@@ -57,6 +57,8 @@ TEST(UdpRelayOptions, CommandLines) {
         {{"pair", "127.0.0.1:9000", "--time-limit", "5", "--loss"}, false},
         {{"pair", "127.0.0.1:9000", "--time-limit", "x"}, false},
         {{"pair", "127.0.0.1:9000", "--time-limit", "5", "--fast", "1"}, false},
+        {{"pair", "127.0.0.1:9000", "--time-limit", "5", "--forge", "600", "--forge-after", "40"}, true},
+        {{"pair", "127.0.0.1:9000", "--time-limit", "5", "--forge-after", "0"}, false},
     };
     for (const Case& c : cases) {
         udprelay::Options o;

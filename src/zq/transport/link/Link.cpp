@@ -42,6 +42,7 @@ Link::Link(LinkServices& s, bool withSocket, int sock, std::string address, int 
     : hasSocket(withSocket), socket(sock), url(std::move(address)), port(p), services(s) {
     Log("State", services.debugState, "Created " + Print());
     rttStamp = lastReceiveTime = lastResendRequestTime = lastAckTime = resendWindowStart = Now();
+    ackedTime = double(rttStamp);
 }
 
 std::string Link::Print() const { return "[u" + Text(uid) + " @" + url + ":" + Text(port) + "]"; }
@@ -64,20 +65,25 @@ bool Link::SendRaw(const uint8_t* data, size_t n) {
     return ok;
 }
 
+Bytes DataPacket(uint32_t seq, const uint8_t* data, size_t n, bool more) {
+    Bytes packet(n + kPacketOverhead);
+    packet[0] = kData;
+    Write32(&packet[1], seq);
+    Write32(&packet[5], more ? uint32_t(n) | 0x80000000u : uint32_t(n));
+    uint16_t header = Crc16(packet.data(), 9);
+    packet[9] = uint8_t(header);
+    packet[10] = uint8_t(header >> 8);
+    if (n > 0) memcpy(&packet[11], data, n);
+    Write32(&packet[11 + n], uint32_t(Crc32(data, n)));
+    return packet;
+}
+
 bool Link::Send(const uint8_t* message, size_t size) {
     bool result = true;
     for (size_t offset = 0; offset < size;) {
         size_t n = std::min(size - offset, kFragment);
-        Bytes packet(n + kPacketOverhead);
-        packet[0] = kData;
         uint32_t seq = sendSeq++;
-        Write32(&packet[1], seq);
-        Write32(&packet[5], offset + n < size ? uint32_t(n) | 0x80000000u : uint32_t(n));
-        uint16_t header = Crc16(packet.data(), 9);
-        packet[9] = uint8_t(header);
-        packet[10] = uint8_t(header >> 8);
-        memcpy(&packet[11], message + offset, n);
-        Write32(&packet[11 + n], uint32_t(Crc32(message + offset, n)));
+        Bytes packet = DataPacket(seq, message + offset, n, offset + n < size);
         if (destroyed) {
             Log("Warning", services.debugWarnings,
                 "Sent " + Dump(message + offset, n) + " to a destroyed socket " + Print());
@@ -114,7 +120,7 @@ bool Link::Handle(const uint8_t* data, size_t n, const std::string* fromUrl, con
     // link's own endpoint.
     auto fromPeer = [&] { return !fromUrl || !fromPort || Is(*fromUrl, *fromPort); };
     switch (data[0]) {
-    case kData: return ReadData(data, n, false);
+    case kData: return ReadData(data, n, false, Now());
     case kResendFrom:
         if (n >= 5 && fromPeer()) AnswerResend(Read32(data + 1), kAnswerBurst);
         return true;
@@ -148,9 +154,10 @@ bool Link::Handle(const uint8_t* data, size_t n, const std::string* fromUrl, con
     }
 }
 
-bool Link::ReadData(const uint8_t* data, size_t size, bool held) {
-    lastReceiveTime = lastResendRequestTime = Now();
+// `arrived`: when the packet arrived (a held one earlier than now).
+bool Link::ReadData(const uint8_t* data, size_t size, bool held, int64_t arrived) {
     if (size < 11) {
+        lastReceiveTime = lastResendRequestTime = Now();
         Log("Rel", services.debugRel, "Header checksum mismatch on a packet of " + std::to_string(size) + " bytes");
         return false;
     }
@@ -158,11 +165,14 @@ bool Link::ReadData(const uint8_t* data, size_t size, bool held) {
     uint32_t length = Read32(data + 5);
     uint16_t stored = uint16_t(data[9] | data[10] << 8), computed = Crc16(data, 9);
     if (stored != computed) {
+        lastReceiveTime = lastResendRequestTime = Now();
         Log("Rel", services.debugRel,
             "Header checksum mismatch (" + std::to_string(stored) + "\\" + std::to_string(computed) + ") on #" +
                 std::to_string(seq));
         return false;
     }
+    if (!held && !Believable(seq)) return false;
+    lastReceiveTime = lastResendRequestTime = Now();
     bool more = (length & 0x80000000u) != 0;
     length &= 0x7FFFFFFFu;
     // A length that disagrees with the datagram's size takes the data
@@ -182,21 +192,159 @@ bool Link::ReadData(const uint8_t* data, size_t size, bool held) {
         SendControl(kResendRange, words, 2);
         return false;
     }
-    if (seq != recvSeq) {
-        if (seq > recvSeq && !held) Hold(seq, data, size);
+    const uint64_t print = uint64_t(Read32(data + 5)) << 32 | uint32_t(storedData);
+    if (seq < recvSeq && !TakeAgain(seq, print)) {
         // A copy of what arrived before: the sender missed our acknowledgement.
-        if (seq < recvSeq) ackDue = true;
+        ackDue = true;
         return false;
     }
-    Deliver(data + 11, length, more);
+    if (seq != recvSeq) {
+        if (seq > recvSeq && !held) Hold(seq, data, size, arrived);
+        return false;
+    }
+    // Taken in before, and again now from a number in doubt: once is enough.
+    auto before = seq < retakeEnd ? std::find_if(recent.begin(), recent.end(), [&](const Recent& r) { return r.seq == seq; })
+                                  : recent.end();
+    const bool again = before != recent.end();
+    if (again && before->print == print) {
+        ++recvSeq;
+        ackDue = true;
+    } else {
+        if (again) recent.erase(before);
+        recent.push_back({seq, arrived, print, again});
+        if (recent.size() > kRecentPackets) recent.pop_front();
+        doubting = doubting || InDoubt(recent.back());
+        Deliver(data + 11, length, more);
+    }
+    // Taken in again up to numbers already settled: those are the peer's.
+    while (!destroyed && recvSeq < retakeEnd) {
+        const Recent* next = RecentOf(recvSeq);
+        if (!next || !next->settled) break;
+        ++recvSeq;
+    }
     if (!destroyed) TakeHeld();
     return true;
 }
 
-void Link::Hold(uint32_t seq, const uint8_t* data, size_t size) {
+double Link::PacketsPerMs() const { return std::max(services.frameRate, 1.0) * kPacketsPerFrame / 1000; }
+
+// Up to what the upkeep last found acknowledgeable, a burst more, and what
+// the peer can have sent since: at the frame rate, and one for each packet
+// this side sent it (the round trip answers each, and a lockstep peer's
+// states keep pace with this side's); never further than packets are held.
+bool Link::Believable(uint32_t seq) {
+    const int64_t now = Now();
+    const double limit = std::min(double(ackedSeq) + kBelievedAhead + PacketsPerMs() * (double(now) - ackedTime) +
+                                      double(sendSeq - ackedSends),
+                                  double(recvSeq) + kHoldAhead);
+    if (double(seq) <= limit) return true;
+    // One line for a burst: no further line while they keep coming.
+    if (doubtLast < now - 1000) {
+        doubtFirst = now;
+        // What was acknowledged already may be gone from the peer: it
+        // cannot settle it, and it came before the run.
+        for (Recent& r : recent)
+            if (int64_t(r.seq) <= sentAckSeq) r.settled = true;
+        Log("Warning", services.debugWarnings,
+            "Dropped packets from " + Print() + " numbered past what it can have sent (#" + std::to_string(seq) +
+                ", believed up to #" + std::to_string(int64_t(limit)) + ")");
+    }
+    doubtLast = now;
+    doubting = true;
+    return false;
+}
+
+// Taken in around a run of unbelievable packets and not yet settled.
+bool Link::InDoubt(const Recent& r) const {
+    return !r.settled && doubtLast != INT64_MIN && r.at >= doubtFirst - kDoubtMs && r.at <= doubtLast + kDoubtMs;
+}
+
+Link::Recent* Link::RecentOf(uint32_t seq) {
+    for (Recent& r : recent)
+        if (r.seq == seq) return &r;
+    return nullptr;
+}
+
+// A copy of a packet taken in: one in doubt is settled by it. When it
+// differs, what was taken in under its number was not the peer's: the
+// peer's packets are taken in again, in order, from the oldest still in
+// doubt (the copy waits among the held ones when that is older).
+bool Link::TakeAgain(uint32_t seq, uint64_t print) {
+    Recent* r = RecentOf(seq);
+    if (!r || !InDoubt(*r)) return false;
+    if (r->print == print) {
+        r->settled = true;
+        return false;
+    }
+    uint32_t from = seq;
+    for (const Recent& e : recent)
+        if (InDoubt(e) && e.seq < from) from = e.seq;
+    if (from == seq) r->settled = true;
+    const Recent* before = RecentOf(from - 1);
+    Log("Warning", services.debugWarnings,
+        "Taking packets from " + Print() + " in again from #" + std::to_string(from) + ": what arrived under their numbers was not its own");
+    retakeEnd = std::max(retakeEnd, recvSeq);
+    recvSeq = from;
+    upkeepSeq = std::min(upkeepSeq, from);
+    receiving = false;
+    recvBuffer.clear();
+    discarding = before && (before->print >> 63) != 0;   // the rest of a message begun before
+    return true;
+}
+
+// The packets taken in that may be acknowledged: up to the last, but none
+// of a run of more than kBurstPackets taken in since the last upkeep
+// (a forged run shows itself by the unbelievable packets that come with
+// it before it is acknowledged), and none from the first in doubt on (the
+// peer sends those again until a copy settles them); -1 for none. A link
+// that parts acknowledges all.
+int64_t Link::Acknowledgeable(bool parting) {
+    uint32_t upTo = recvSeq - 1;
+    if (parting) return recvSeq == 0 ? -1 : int64_t(upTo);
+    if (recvSeq - upkeepSeq > kBurstPackets && recvSeq > upkeepSeq) upTo = upkeepSeq - 1;
+    if (doubting) {
+        bool any = false;
+        for (const Recent& r : recent) {
+            if (!InDoubt(r)) continue;
+            any = true;
+            if (r.seq <= upTo) upTo = r.seq - 1;
+        }
+        // Once the window has passed and nothing is left in doubt.
+        doubting = any || Now() <= doubtLast + kDoubtMs;
+    }
+    return recvSeq == 0 || upTo + 1 == 0 ? -1 : int64_t(upTo);
+}
+
+// Belief counts from what the upkeep last found acknowledgeable, less
+// what the packets since took of this side's sends and then of time: a
+// number that goes further moves nothing (packets believed on the burst
+// leave time owed, so a run split over many upkeeps gains no burst each
+// time), and while a gap holds the receive number what the peer can have
+// sent grows. What the peer did not use counts at most kBankMs and
+// kBelievedAhead sends.
+void Link::Anchor(int64_t upTo, int64_t now) {
+    if (upTo <= ackedSeq) return;
+    const uint32_t used = uint32_t(upTo - ackedSeq), bySends = std::min(used, sendSeq - ackedSends);
+    ackedSends = std::max(ackedSends + bySends, sendSeq - std::min(sendSeq, kBelievedAhead));
+    ackedTime = std::max(ackedTime + double(used - bySends) / PacketsPerMs(), double(now - kBankMs));
+    ackedSeq = upTo;
+}
+
+void Link::Acknowledge(int64_t now, bool parting) {
+    lastAckTime = now;
+    const int64_t upTo = Acknowledgeable(parting);
+    // What is held back goes with a later upkeep.
+    ackDue = upTo + 1 < int64_t(recvSeq);
+    if (upTo < 0) return;
+    const uint32_t word = uint32_t(upTo);
+    sentAckSeq = std::max(sentAckSeq, upTo);
+    SendControl(kAck, &word, 1);
+}
+
+void Link::Hold(uint32_t seq, const uint8_t* data, size_t size, int64_t arrived) {
     // Bounded: a peer cannot make the link keep more than it plausibly needs.
     if (seq - recvSeq > kHoldAhead || heldPackets.count(seq) || heldBytes + size > kHoldBytes) return;
-    heldPackets.emplace(seq, Bytes(data, data + size));
+    heldPackets.emplace(seq, Held{Bytes(data, data + size), arrived});
     heldBytes += size;
 }
 
@@ -205,11 +353,12 @@ void Link::TakeHeld() {
     while (!destroyed) {
         auto it = heldPackets.find(recvSeq);
         if (it == heldPackets.end()) return;
-        Bytes packet = std::move(it->second);
+        Bytes packet = std::move(it->second.bytes);
+        const int64_t arrived = it->second.at;
         heldBytes -= packet.size();
         heldPackets.erase(it);
         uint32_t before = recvSeq;
-        ReadData(packet.data(), packet.size(), true);
+        ReadData(packet.data(), packet.size(), true, arrived);
         if (recvSeq == before) return;
     }
 }
@@ -348,12 +497,10 @@ void Link::Update() {
     }
     ContinueResends();
     int64_t now = Now();
-    if (ackDue && recvSeq > 0 && now - lastAckTime >= kAckIntervalMs) {
-        ackDue = false;
-        lastAckTime = now;
-        uint32_t upTo = recvSeq - 1;
-        SendControl(kAck, &upTo, 1);
-    }
+    // Between two upkeeps a burst cannot move what is believed.
+    Anchor(Acknowledgeable(), now);
+    if (ackDue && recvSeq > 0 && now - lastAckTime >= kAckIntervalMs) Acknowledge(now);
+    upkeepSeq = recvSeq;
     Retransmit(now);
     if (requestResends && (recvSeq > 1 || !heldPackets.empty()) && double(now - lastReceiveTime) > rtt * 2 + 50 &&
         lastResendRequestTime < now - 500) {
@@ -394,10 +541,7 @@ void Link::Destroy(bool sendLeaving, uint32_t frame) {
     if (sendLeaving) {
         // A parting link acknowledges what arrived, so that the peer stops
         // waiting on it (its last message may be what ends this link).
-        if (ackDue && recvSeq > 0) {
-            uint32_t upTo = recvSeq - 1;
-            SendControl(kAck, &upTo, 1);
-        }
+        if (ackDue && recvSeq > 0) Acknowledge(Now(), true);
         uint8_t leaving[5] = {kLeaving};
         Write32(leaving + 1, frame);
         Send(leaving, sizeof leaving);
@@ -408,6 +552,7 @@ void Link::Destroy(bool sendLeaving, uint32_t frame) {
     sendQueue.clear();
     heldPackets.clear();
     heldBytes = 0;
+    recent.clear();
     recvBuffer.clear();
     recvBuffer.shrink_to_fit();
     receiving = false;

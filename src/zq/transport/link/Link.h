@@ -4,7 +4,9 @@
 // cut into numbered link data packets (id 171) with a 16-bit header check
 // and a 32-bit data check; the receiver puts them back in order, holds early
 // ones, asks for missing ones (172, 174), acknowledges what it has (173),
-// and hands each whole message to the handler its controller names.
+// and hands each whole message to the handler its controller names. It
+// believes only the sequence numbers its peer can have sent (below), since
+// anyone may send it packets that claim the peer's address.
 //
 // Plain C++ over bytes: no engine types, a transport and a clock it is
 // given, so the matchmaking hub's server links the same code.
@@ -49,11 +51,39 @@ constexpr int64_t kAckIntervalMs = 20;
 constexpr uint32_t kRetransmitBurst = 8;
 constexpr int64_t kRetransmitMinMs = 50, kRetransmitMaxMs = 2000, kRetransmitUnmeasuredMs = 500;
 constexpr int kAttMax = 10;
+// What a peer can have sent: the wire carries no secret, so a sender who
+// forges a peer's address can guess its sequence numbers. A packet is
+// believed only up to the last one the upkeep found it could acknowledge,
+// plus a burst, plus what the peer can have sent since: at the frame rate,
+// and one for each packet sent to it; past that it is dropped without
+// touching the link's counters (a forged run would push the receive number
+// past the peer's own, and its real packets would then count as copies
+// for good).
+constexpr uint32_t kBelievedAhead = 32;
+constexpr double kPacketsPerFrame = 8;
+// The forged packets of such a run that fall within belief are taken in
+// like the peer's own. Packets taken in within kDoubtMs of an unbelievable
+// one are in doubt: they are not acknowledged until a copy settles them
+// (an acknowledgement that covered a forged one named a number the peer
+// never sent, which it refuses, so it sends its own again); a copy that
+// differs from what was taken in, arriving after the run, is the peer's,
+// and the link takes its packets in again from there (once for each
+// number).
+constexpr int64_t kDoubtMs = 200;
+// More packets than this taken in between two upkeeps wait for the next
+// one to be acknowledged.
+constexpr uint32_t kBurstPackets = 4;
+constexpr int64_t kBankMs = 100;
+constexpr size_t kRecentPackets = kHoldAhead;   // packets taken in, kept to compare copies with
 
 // The checks both peers compute: the complement-free reflected CRC-32 as a
 // signed 32-bit number ("abc" gives -347100478), and its 16-bit fold.
 int32_t Crc32(const uint8_t* bytes, size_t n);
 uint16_t Crc16(const uint8_t* bytes, size_t n);
+
+// One link data packet as it goes on the wire: id, number, length (bit 31
+// when more of the message follows), header check, data, data check.
+Bytes DataPacket(uint32_t seq, const uint8_t* data, size_t n, bool more);
 
 class Link;
 
@@ -72,6 +102,9 @@ struct LinkServices {
     // unset: "[n]" and two hex digits a byte.
     std::function<std::string(const uint8_t* data, size_t n)> dump;
     bool debugState = true, debugWarnings = true, debugRel = false, debugPackets = false;
+    // Frames a second the peers run: with kPacketsPerFrame, how fast a
+    // peer's sequence numbers can grow.
+    double frameRate = 60;
 };
 
 class Link {
@@ -137,10 +170,36 @@ public:
     std::deque<uint32_t> sendQueue;
     int64_t lastGapRequestSeq = -1;   // so that a lost packet 0 is asked for
     int64_t lastGapRequestTime = 0;
+    // What the upkeep last found acknowledgeable, and when (as far as the
+    // packets since it used the time), and this side's send number then:
+    // where the packets it believes are counted from.
+    int64_t ackedSeq = -1;
+    double ackedTime = 0;
+    uint32_t ackedSends = 0;   // this side's send number at it
+    // The latest run of unbelievable packets: its first and last arrival.
+    int64_t doubtFirst = INT64_MIN, doubtLast = INT64_MIN;
+    bool doubting = false;   // packets may be in doubt
+    int64_t sentAckSeq = -1;   // the furthest acknowledgement that went out
+    uint32_t upkeepSeq = 0;    // the receive number at the last upkeep
+    // The packets taken in lately, oldest first: the number, when, what
+    // (the length word and the data check), and whether a copy settled it.
+    struct Recent {
+        uint32_t seq;
+        int64_t at;
+        uint64_t print;
+        bool settled;
+    };
+    std::deque<Recent> recent;
+    uint32_t retakeEnd = 0;   // the receive number before the last retaking
     int64_t lastReceiveTime = 0;
     bool requestResends = true;
     int64_t lastResendRequestTime = 0;
-    std::map<uint32_t, Bytes> heldPackets;   // the held sequence numbers are its keys
+    // The held sequence numbers are its keys; each packet with its arrival.
+    struct Held {
+        Bytes bytes;
+        int64_t at;
+    };
+    std::map<uint32_t, Held> heldPackets;
     size_t heldBytes = 0;
     int64_t pingRequestTime = INT64_MIN;   // the last ping request the host relayed
     int controller = kControllerNone;
@@ -161,9 +220,17 @@ public:
     int retransmitBackoff = 0;
 
 private:
-    bool ReadData(const uint8_t* data, size_t n, bool held);
+    bool ReadData(const uint8_t* data, size_t n, bool held, int64_t arrived);
+    bool Believable(uint32_t seq);
+    double PacketsPerMs() const;
+    bool InDoubt(const Recent& r) const;
+    Recent* RecentOf(uint32_t seq);
+    bool TakeAgain(uint32_t seq, uint64_t print);
+    int64_t Acknowledgeable(bool parting = false);
+    void Anchor(int64_t upTo, int64_t now);
+    void Acknowledge(int64_t now, bool parting = false);
     void TakeHeld();
-    void Hold(uint32_t seq, const uint8_t* data, size_t n);
+    void Hold(uint32_t seq, const uint8_t* data, size_t n, int64_t arrived);
     void Deliver(const uint8_t* data, size_t length, bool more);
     void AnswerResend(uint32_t from, uint32_t count);
     void ContinueResends();

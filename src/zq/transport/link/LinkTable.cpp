@@ -109,6 +109,7 @@ zqlink::LinkServices& Services() {
     s_services.debugWarnings = IsGlobal(kslVar_g_zq_debug_warnings);
     s_services.debugRel = IsGlobal(kslVar_g_zq_debug_rel);
     s_services.debugPackets = IsGlobal(kslVar_g_zq_debug_packets);
+    s_services.frameRate = GlobalReal(kslVar_g_zq_framerate);
     return s_services;
 }
 

@@ -155,11 +155,14 @@ TEST(LinkWire, OutOfOrderPacketsAndTheUpkeepsRequests) {
     EXPECT_EQ(link.recvSeq, 10u);
     EXPECT_TRUE(link.heldPackets.empty());
     EXPECT_EQ(r.messages.size(), 10u);
-    // Silence: after 500 ms the resend-from request, and an acknowledgement.
+    // Silence: after 500 ms the resend-from request, and an acknowledgement
+    // (a run taken in since the last upkeep waits for the next one).
     r.now = 501;
     link.Update();
     EXPECT_EQ(r.sent.back(), Of({172, 10, 0, 0, 0}));
-    EXPECT_EQ(r.sent[r.sent.size() - 2], Of({173, 9, 0, 0, 0}));
+    r.now = 600;
+    link.Update();
+    EXPECT_EQ(r.sent.back(), Of({173, 9, 0, 0, 0}));
     sender.Handle(Of({173, 4, 0, 0, 0}).data(), 5);
     EXPECT_EQ(sender.firstSentSeq, 5u);
     EXPECT_EQ(sender.sentPackets.size(), 5u);
@@ -275,7 +278,8 @@ TEST(LinkWire, CopiesAndPartingAreAcknowledged) {
 }
 
 // What a peer can make a link hold: packets only so far ahead and so many
-// bytes, and a message only so long.
+// bytes, and a message only so long (each arriving after the time its
+// sender needed to send that many).
 TEST(LinkWire, HeldPacketsAndMessagesAreBounded) {
     Recorder peer, r;
     Link sender(peer.services, true, 0, "h", 1);
@@ -283,6 +287,7 @@ TEST(LinkWire, HeldPacketsAndMessagesAreBounded) {
     link.controller = zqlink::kControllerCurrent;
     Bytes packet(1024, 4);
     for (int i = 0; i < 400; ++i) sender.Send(packet.data(), packet.size());
+    r.now = 5000;
     for (int i = 1; i < 400; ++i) link.Handle(peer.sent[size_t(i)].data(), peer.sent[size_t(i)].size());
     EXPECT_LE(link.heldBytes, zqlink::kHoldBytes);
     EXPECT_LE(link.heldPackets.rbegin()->first, zqlink::kHoldAhead);
@@ -296,6 +301,7 @@ TEST(LinkWire, HeldPacketsAndMessagesAreBounded) {
     Bytes huge(zqlink::kMessageLimit + 5000, 1), small = {7, 7};
     from.Send(huge.data(), huge.size());
     from.Send(small.data(), small.size());
+    r2.now = 5000;
     for (const Bytes& d : p2.sent) to.Handle(d.data(), d.size());
     ASSERT_EQ(r2.messages.size(), 1u);
     EXPECT_EQ(r2.messages[0], small);
@@ -441,6 +447,121 @@ TEST(LinkRoad, KeptPacketsStayBoundedOverTenMinutes) {
     EXPECT_LT(most, 200u);
     road.Run(5000);
     EXPECT_EQ(road.side[1]->messages.size(), size_t(10 * 60 * 60));
+}
+
+// A lockstep match of two links over the road, as the netplay flow runs
+// one: each side advances a frame every 16 ms once it holds the peer's
+// state for it (input delay `delay`, states taken in the order they came),
+// sends its own state, and answers every round-trip packet at once.
+struct Lockstep {
+    Lockstep(uint32_t seed, int inputDelay, double drop, int64_t jitter)
+        : road(seed, drop, 0, 0, 1, jitter), delay(inputDelay) {
+        for (int i = 0; i < 2; ++i) {
+            road.side[i]->services.onMessage = [this, i](Link& link, const uint8_t* m, size_t) {
+                if (m[0] == 42) ++states[i];
+                if (m[0] == 242) link.Send(m, 5);
+            };
+        }
+        const Bytes roundTrip = {242, 0, 0, 0, 0};
+        road.link[0]->Send(roundTrip.data(), roundTrip.size());
+    }
+    // Frames until both sides reach `last` or the road's clock `until`.
+    void Play(int last, int64_t until) {
+        while ((frame[0] < last || frame[1] < last) && road.now < until) {
+            road.Run(16);
+            for (int i = 0; i < 2; ++i) {
+                if (frame[i] < last && states[i] >= frame[i] + 1 - delay) {
+                    Bytes state = {42, 0, 0, 0, 0};
+                    zqlink::Write32(&state[1], uint32_t(frame[i]++));
+                    road.link[i]->Send(state.data(), state.size());
+                    lastAdvance[i] = road.now;
+                }
+                longestStall = std::max(longestStall, road.now - lastAdvance[i]);
+            }
+        }
+    }
+    Road road;
+    int delay;
+    int frame[2] = {0, 0}, states[2] = {0, 0};
+    int64_t lastAdvance[2] = {0, 0}, longestStall = 0;
+};
+
+// A link data packet of one byte, numbered and checked as the peer's are.
+Bytes Forged(uint32_t seq) {
+    const uint8_t message[1] = {0xEE};
+    return zqlink::DataPacket(seq, message, 1, false);
+}
+
+// 600 forged packets as from one side's peer, numbered around the peer's
+// own (a match runs at about two packets a frame, so guesses near twice
+// the frame number land there), in order or shuffled, in the middle of a
+// match: those past what the peer can have sent are dropped without a
+// trace in the counters, the rest are taken in until the peer's own copies
+// differ from them, and the match goes on long before the flow's 7 s
+// time-out would drop the peer.
+TEST(LinkRoad, AForgedRunAcrossThePeersNumbersLeavesTheMatchGoing) {
+    struct Case {
+        const char* what;
+        int delay;
+        double drop;
+        int64_t jitter;
+        bool shuffled;
+    } const cases[] = {
+        {"in order, a clean road", 1, 0, 0, false},
+        {"in order, loss and jitter", 2, 0.1, 20, false},
+        {"shuffled, loss and jitter", 1, 0.1, 40, true},
+        {"shuffled, a longer delay", 3, 0.1, 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lockstep match(7, c.delay, c.drop, c.jitter);
+        match.road.side[0]->services.debugWarnings = true;
+        match.Play(300, 60000);
+        const uint32_t own = match.road.link[1]->sendSeq;
+        std::vector<uint32_t> guesses;
+        for (uint32_t seq = own - 300; seq < own + 300; ++seq) guesses.push_back(seq);
+        if (c.shuffled) std::shuffle(guesses.begin(), guesses.end(), match.road.random);
+        Link& host = *match.road.link[0];
+        for (uint32_t seq : guesses) host.Handle(Forged(seq).data(), 16);
+        EXPECT_LE(host.recvSeq, own + zqlink::kHoldAhead) << "never further than packets are held";
+        match.Play(900, match.road.now + 60000);
+        EXPECT_EQ(match.frame[0], 900);
+        EXPECT_EQ(match.frame[1], 900);
+        EXPECT_LT(match.longestStall, 3000);
+        EXPECT_LE(host.recvSeq, match.road.link[1]->sendSeq) << "nothing the peer did not send is counted";
+        const auto& lines = match.road.side[0]->lines;
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.find("numbered past what it can have sent") != std::string::npos; }),
+                  1) << "one line for the burst";
+    }
+}
+
+// What the peer can have sent: a packet past it changes nothing, whether
+// just past (the acknowledged one, the burst, what a frame rate's worth of
+// time allows) or far; the peer's own packets go on being taken in.
+TEST(LinkWire, PacketsPastWhatThePeerCanHaveSentChangeNothing) {
+    Recorder peer, r;
+    Link sender(peer.services, true, 0, "h", 1), link(r.services, true, 0, "h", 1);
+    link.controller = zqlink::kControllerCurrent;
+    r.services.debugWarnings = true;
+    Bytes m = {1};
+    for (int i = 0; i < 3; ++i) sender.Send(m.data(), 1);
+    r.now = 1000;
+    link.Handle(peer.sent[0].data(), peer.sent[0].size());
+    link.Update();   // acknowledges #0: belief counts from there
+    const int64_t received = link.lastReceiveTime;
+    const uint32_t justPast = zqlink::kBelievedAhead + uint32_t(zqlink::kBankMs * 60 * zqlink::kPacketsPerFrame / 1000) + 2;
+    for (uint32_t seq : {justPast, 5000u, 0xFFFFFFF0u}) EXPECT_FALSE(link.Handle(Forged(seq).data(), 16)) << seq;
+    EXPECT_EQ(link.recvSeq, 1u);
+    EXPECT_TRUE(link.heldPackets.empty());
+    EXPECT_EQ(link.lastReceiveTime, received);
+    EXPECT_FALSE(link.ackDue);
+    EXPECT_EQ(std::count_if(r.lines.begin(), r.lines.end(), [](const std::string& l) { return l.find("numbered past") != std::string::npos; }),
+              1) << "one line for the burst";
+    EXPECT_TRUE(link.Handle(peer.sent[2].data(), peer.sent[2].size()) == false && link.heldPackets.size() == 1) << "#2 held";
+    EXPECT_TRUE(link.Handle(peer.sent[1].data(), peer.sent[1].size()));
+    EXPECT_EQ(link.recvSeq, 3u);
+    EXPECT_EQ(r.messages.size(), 3u);
 }
 
 }  // namespace
