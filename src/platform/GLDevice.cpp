@@ -121,11 +121,14 @@ public:
         uint32_t stencil = 0;
     } known;
     // A colour target with a texture of its own: the colour every pixel of
-    // `rect` holds since the last clear, while nothing has drawn there.
+    // `rect` holds since the last clear, while nothing has drawn there;
+    // `unwritten` while the texels are not yet set to it (whatever comes
+    // next may replace them all).
     struct Uniform {
         bool valid = false;
         GfxRect rect{};
         uint32_t argb = 0;
+        bool unwritten = false;
     } uniform;
     // Drawn at a fraction of its size (GLCoarse.h): while `active`, each
     // pixel of `tex` stands for a block of `block` x `block` of `area`, whose
@@ -832,6 +835,7 @@ public:
 
     GfxResult Present() override {
         Settle(backBuffer);
+        WriteClear(backBuffer);
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window, &w, &h);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
@@ -1060,6 +1064,9 @@ public:
             return GFXERR_INVALIDCALL;
         Settle(s);
         Settle(d);
+        WriteClear(s);
+        if (d->uniform.unwritten && Inside(d->uniform.rect, b)) d->uniform.unwritten = false;
+        WriteClear(d);
         d->uniform.valid = false;
         d->Changed(b);
         bool scaled = (a.right - a.left) != (b.right - b.left) || (a.bottom - a.top) != (b.bottom - b.top);
@@ -1116,6 +1123,7 @@ public:
     // Reads a colour surface's rectangle, rows top to bottom.
     bool ReadSurface(GLSurface* s, const GfxRect& r, uint8_t* out) {
         Settle(s);
+        WriteClear(s);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
         AttachColour(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, s);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -1278,6 +1286,7 @@ public:
             }
             ClearTexels(t->coarse.tex, 0, {0, 0, w, h}, t->uniform.argb);
             t->coarse.active = true;
+            t->uniform.unwritten = false;  // the blocks fill the area whole
         }
         t->uniform.valid = false;
         glBindFramebuffer(GL_FRAMEBUFFER, coarseFbo);
@@ -1566,15 +1575,30 @@ public:
             auto* t = static_cast<GLSurface*>(targets[i]);
             if (!t) continue;
             const GfxRect r = GLCoverage_Intersect(ViewportRect(), {0, 0, t->width, t->height});
-            // Blocks the clear covers whole need not be filled first.
+            // Blocks or a clear this one covers whole need not be written.
             if (t->coarse.active && Inside(t->coarse.area, r)) t->coarse.active = false;
+            if (t->uniform.unwritten && Inside(t->uniform.rect, r)) t->uniform.unwritten = false;
             Settle(t);
-            t->uniform = {r.right > r.left && r.bottom > r.top, r, argb};
+            WriteClear(t);
+            const bool valid = r.right > r.left && r.bottom > r.top;
+            t->uniform = {valid, r, argb, valid && direct && t->ownsTex};
             t->Changed(r);
             if (t->parent) t->parent->Overwritten();
-            if (direct && t->uniform.valid) ClearTexels(t->tex, t->level, r, argb);
+            if (direct && valid && !t->ownsTex) ClearTexels(t->tex, t->level, r, argb);
         }
         return direct;
+    }
+
+    // The texels of a target's clear not yet written, written; about to be
+    // read, or changed in part.
+    static void WriteClear(GLSurface* t) {
+        if (!t || !t->uniform.unwritten) return;
+        t->uniform.unwritten = false;
+        ClearTexels(t->tex, t->level, t->uniform.rect, t->uniform.argb);
+    }
+
+    void WriteClears() {
+        for (GfxSurface* t : targets) WriteClear(static_cast<GLSurface*>(t));
     }
 
     // A rectangle of a level of 32-bit texels set to one colour.
@@ -1951,6 +1975,8 @@ public:
         const GfxRect shown =
             GLCoverage_Intersect(GLCoverage_Intersect(pixels, ViewportRect()), {0, 0, target->width, target->height});
         if (shown.right <= shown.left) return true;
+        if (target->uniform.unwritten && Inside(target->uniform.rect, shown)) target->uniform.unwritten = false;
+        WriteClear(target);
         const int dx = texels.left - pixels.left, dy = texels.top - pixels.top;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->Tex(), 0);
@@ -2035,7 +2061,10 @@ public:
             DrawVertices(type, drawing.first + coarse, drawing.n - coarse);
             return;
         }
+        // A copy that covers a clear not yet written replaces it; a draw
+        // needs it.
         if (!LimitToCover(type, &scissored) || DrawnAsCopy(type)) return;
+        WriteClears();
         attributes();
         DrawVertices(type, drawing.first, drawing.n);
         if (scissored) glDisable(GL_SCISSOR_TEST);

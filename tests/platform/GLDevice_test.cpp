@@ -399,24 +399,52 @@ TEST_F(GLPixelTest, ASurfaceDrawnAgainShowsEveryChange) {
     constexpr int SW = 32, SH = 24;
     const int id = Surface_Create(SW, SH, -1);
     ASSERT_GE(id, 0);
-    const std::function<void()> changes[] = {
-        [] { Graphics_Clear(0xFF102030u, 1.0f, 0, 7); },
-        [this] { Rect16(2, 3, 6, 5, 0xFFFF0000u); },
-        [this] { Rect16(25, 18, 30, 22, 0x8000FF00u); },
-        [] {
-            Graphics_SetViewportRect(10, 8, 6, 4);
-            Graphics_Clear(0xFF0000FFu, 1.0f, 0, 7);
-            Graphics_SetViewportRect(0, 0, SW, SH);
-        },
-        [this] { Rect16(0, 0, 1, 1, 0xFFFFFFFFu); },
+    const std::vector<uint32_t> patch(8 * 4, 0xFF8040C0u);
+    const int patchId = Texture_CreateFromPixels(8, 4, patch.data(), static_cast<uint32_t>(patch.size() * 4));
+    struct Probe {
+        int x, y;
+        uint32_t argb;
+    };
+    struct Change {
+        std::function<void()> make;
+        std::vector<Probe> probes;  // pixels of the surface after it
+    };
+    const Change changes[] = {
+        {[] { Graphics_Clear(0xFF102030u, 1.0f, 0, 7); }, {{0, 0, 0xFF302010u}, {31, 23, 0xFF302010u}}},
+        {[this] { Rect16(2, 3, 6, 5, 0xFFFF0000u); }, {{2, 3, 0xFFFF0000u}, {6, 3, 0xFF302010u}}},
+        {[this] { Rect16(25, 18, 30, 22, 0x8000FF00u); }, {}},
+        {[] {
+             Graphics_SetViewportRect(10, 8, 6, 4);
+             Graphics_Clear(0xFF0000FFu, 1.0f, 0, 7);
+             Graphics_SetViewportRect(0, 0, SW, SH);
+         },
+         {{10, 8, 0xFFFF0000u}, {15, 11, 0xFFFF0000u}, {9, 8, 0xFF302010u}, {2, 3, 0xFFFF0000u}}},
+        {[this] { Rect16(0, 0, 1, 1, 0xFFFFFFFFu); }, {{0, 0, 0xFFFFFFFFu}}},
+        // A clear and a draw over part of it; a clear and a copy of texels
+        // over part of it.
+        {[this] {
+             Graphics_Clear(0xFF00FF00u, 1.0f, 0, 7);
+             Rect16(4, 4, 8, 8, 0xFFFF00FFu);
+         },
+         {{5, 5, 0xFFFF00FFu}, {20, 20, 0xFF00FF00u}}},
+        {[&] {
+             Graphics_Clear(0xFF404040u, 1.0f, 0, 7);
+             RenderStateCache::SetState(RS_ALPHABLEND, 0);
+             Texture_Draw(patchId, 3, 5);
+             Batch_Flush();
+             RenderStateCache::SetState(RS_ALPHABLEND, 1);
+         },
+         {{3, 5, 0xFF8040C0u}, {10, 8, 0xFF8040C0u}, {11, 5, 0xFF404040u}, {20, 20, 0xFF404040u}}},
     };
     for (size_t step = 0; step < std::size(changes); ++step) {
+        SCOPED_TRACE("after change " + std::to_string(step));
         ASSERT_TRUE(Surface_SetTarget(0, id));
-        changes[step]();
+        changes[step].make();
         Batch_Flush();
         ASSERT_TRUE(Surface_ResetTarget());
         uint32_t* held = Texture_ReadPixels(Texture_GetDevice(Surface_GetTexture(id)), 0, 0, SW, SH);
         ASSERT_NE(held, nullptr);
+        for (const Probe& p : changes[step].probes) EXPECT_EQ(held[p.y * SW + p.x], p.argb) << p.x << "," << p.y;
         Graphics_Clear(0xFF000000u, 1.0f, 0, 7);
         GPU_SetBlendMode(0);
         RenderStateCache::SetState(RS_ALPHABLEND, 0);  // the surface's alpha as it is
@@ -428,7 +456,7 @@ TEST_F(GLPixelTest, ASurfaceDrawnAgainShowsEveryChange) {
         for (int y = 0; y < SH; ++y)
             for (int x = 0; x < SW; ++x) differing += At(s, x, y) != held[y * SW + x];
         MemFree(held);
-        EXPECT_EQ(differing, 0) << "after change " << step;
+        EXPECT_EQ(differing, 0);
     }
     Surface_Free(id, false);
 }
