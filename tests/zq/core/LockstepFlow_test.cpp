@@ -138,16 +138,20 @@ TEST(ZqFlow, DesyncsResyncsAndDrops) {
         SetGlobal(kslVar_g_zq_player_on_departure, onDeparture.index);
         SetGlobal(kslVar_g_zq_flow_on_state_hash, hash.index);
         SetGlobal(kslVar_g_zq_flow_detect_desyncs, 1);
+        // What slot 1's state polled at frame f carries: its owner's hash
+        // of that frame, a wrong one, or 0 (a state without a hash).
+        enum Carried { kRight, kWrong, kNone };
         struct Case {
             const char* what;
             bool drop;
-            std::vector<bool> wrong;  // slot 1's state for frame f carries a wrong hash
+            std::vector<Carried> carried;
             std::vector<std::string> calls;
             bool slotKept;
         } const cases[] = {
-            {"in sync", false, {false, false, false, false}, {}, true},
-            {"out of sync, then back", false, {false, true, true, false, false}, {"desync 2", "resync 2"}, true},
-            {"dropped", true, {false, true, false}, {"desync 2", "departure 1"}, false},
+            {"in sync", false, {kRight, kRight, kRight, kRight}, {}, true},
+            {"out of sync, then back", false, {kRight, kWrong, kWrong, kRight, kRight}, {"desync 2", "resync 2"}, true},
+            {"dropped", true, {kRight, kWrong, kRight}, {"desync 2", "departure 1"}, false},
+            {"a carried 0 is never a desync", true, {kRight, kNone, kNone, kRight}, {}, true},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
@@ -157,11 +161,11 @@ TEST(ZqFlow, DesyncsResyncsAndDrops) {
             SetGlobal(kslVar_g_zq_flow_delay, 1);
             zq_flow_start(self, self);
             g_calls.clear();
-            for (size_t f = 0; f < c.wrong.size(); ++f) {
+            for (size_t f = 0; f < c.carried.size(); ++f) {
                 // The peer polled frame f with its hash of frame f: here it
                 // becomes slot 1's input one frame later.
                 Value state = zq_state_create(self, self);
-                zq_wset(state, kStateSeed, c.wrong[f] ? 12345 : HashOf(double(f)));
+                zq_wset(state, kStateSeed, c.carried[f] == kWrong ? 12345 : c.carried[f] == kNone ? 0 : HashOf(double(f)));
                 if (!zq_player_slot(1).IsUndefined()) Call(kslFunc_ds_list_add, self, self, zq_field(zq_player_slot(1), kPlayerStateQueue), state);
                 zq_flow_update(self, self);
             }
@@ -169,6 +173,31 @@ TEST(ZqFlow, DesyncsResyncsAndDrops) {
             EXPECT_EQ(g_calls, c.calls);
             EXPECT_EQ(zq_player_is_active(self, self, 1), c.slotKept);
             zq_flow_closeInner(self, self);
+        }
+        // The delay raised by one and by two mid-flow, on this side and by
+        // the peer alike at the same frame: the peer's states polled before
+        // the change, the empty ones it adds and those polled after are all
+        // in sync, and a wrong hash after the change is still found.
+        for (int raise : {1, 2}) {
+            for (bool wrongAfter : {false, true}) {
+                SCOPED_TRACE(std::to_string(raise) + (wrongAfter ? ", a wrong hash after" : ""));
+                Session(self, 2, onStart);
+                zq_wset(zq_player_slot(1), kPlayerUid, 2);
+                SetGlobal(kslVar_g_zq_flow_drop_on_desync, 0);
+                SetGlobal(kslVar_g_zq_flow_delay, 1);
+                zq_flow_start(self, self);
+                g_calls.clear();
+                for (int f = 0; f < 14; ++f) {
+                    if (f == 5) EXPECT_TRUE(zq_flow_changeDelay(self, self, 1 + raise));
+                    Value state = zq_state_create(self, self);
+                    zq_wset(state, kStateSeed, wrongAfter && f == 8 ? 12345 : HashOf(double(f)));
+                    Call(kslFunc_ds_list_add, self, self, zq_field(zq_player_slot(1), kPlayerStateQueue), state);
+                    zq_flow_update(self, self);
+                }
+                const std::vector<std::string> found = {"desync 2", "resync 2"};
+                EXPECT_EQ(g_calls, wrongAfter ? found : std::vector<std::string>());
+                zq_flow_closeInner(self, self);
+            }
         }
         // Raising the delay mid-flow raises no desync; lowering it is refused.
         Session(self, 1, onStart);
