@@ -14,6 +14,8 @@
 #include "Platform/LittleEndian.h"
 #include "Platform/Timing.h"
 
+int64_t (*g_ReliableUdpNow)() = Timing_NowMicros;
+
 namespace {
 constexpr int kRing = 255;
 
@@ -58,7 +60,7 @@ int SendKept(int socketId, const char* host, int port, int kind, const uint8_t* 
     entry.host = host ? host : "";
     entry.port = port;
     entry.socketId = socketId;
-    entry.sent = Timing_NowMicros();
+    entry.sent = g_ReliableUdpNow();
     int r = SendRaw(socketId, entry.host, port, entry.bytes);
     s_resends.push_back(std::move(entry));
     return r;
@@ -76,7 +78,7 @@ void FlushAcks(ReliableUdpPeer& p) {
     for (int i = 0; i < n; ++i) LittleEndian_Write32(list.data() + i * 4, p.ring[(p.readIndex + i) % kRing]);
     SendKept(p.socketId, p.ip.c_str(), p.port, 2, list.data(), int(list.size()));
     p.readIndex = p.writeIndex;
-    p.lastAck = Timing_NowMicros();
+    p.lastAck = g_ReliableUdpNow();
 }
 
 ReliableUdpPeer& FindPeer(int socketId, const char* ip, int port) {
@@ -86,13 +88,13 @@ ReliableUdpPeer& FindPeer(int socketId, const char* ip, int port) {
     p.ip = ip;
     p.port = port;
     p.socketId = socketId;
-    p.lastAck = p.lastHeard = Timing_NowMicros();
+    p.lastAck = p.lastHeard = g_ReliableUdpNow();
     return p;
 }
 
 bool RecordReceived(int socketId, const char* ip, int port, uint32_t sequence) {
     ReliableUdpPeer& p = FindPeer(socketId, ip, port);
-    p.lastHeard = Timing_NowMicros();
+    p.lastHeard = g_ReliableUdpNow();
     for (uint32_t seen : p.ring)
         if (seen == sequence) {
             g_OutputConsole.Output("Already received packet %d from %s:%d\n", int(sequence), ip, port);
@@ -155,7 +157,7 @@ int ReliableUdp_SendData(int socketId, const char* host, int port, const uint8_t
 }
 
 void ReliableUdp_Update() {
-    int64_t now = Timing_NowMicros();
+    int64_t now = g_ReliableUdpNow();
     for (auto it = s_peers.begin(); it != s_peers.end();) {
         if (now - it->lastAck > Micros(RELIABLE_UDP_ACK_SECONDS)) FlushAcks(*it);
         if (now - it->lastHeard > Micros(RELIABLE_UDP_PEER_SECONDS)) it = s_peers.erase(it);

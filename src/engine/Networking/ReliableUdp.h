@@ -13,6 +13,10 @@ constexpr double RELIABLE_UDP_ACK_SECONDS = 1.0;
 // A peer silent for this long is forgotten.
 constexpr double RELIABLE_UDP_PEER_SECONDS = 60.0;
 
+// The clock of the resends and acknowledgements, in microseconds: the
+// engine's own unless a test sets another.
+extern int64_t (*g_ReliableUdpNow)();
+
 // Where the payload of an accepted datagram starts, or -1 when it is
 // consumed (an acknowledgement, a duplicate) or rejected.
 int ReliableUdp_Filter(int socketId, const uint8_t* datagram, int n, const char* ip, int port);

@@ -453,6 +453,55 @@ TEST_F(Networking, ReliableUdpAcknowledgesBeforeTheRingWraps) {
     EXPECT_LE(ReliableUdp_PendingResends(), 600 - 2 * 254 + 2);
 }
 
+// A reliable datagram no acknowledgement answers goes again once three
+// seconds have passed since it last went, not before.
+int64_t s_reliableNow = 0;
+TEST_F(Networking, ReliableUdpSendsAgainAfterThreeSeconds) {
+    ReliableUdp_Reset();
+    int64_t (*clock)() = g_ReliableUdpNow;
+    g_ReliableUdpNow = [] { return s_reliableNow; };
+    s_reliableNow = 1000000;
+    uint32_t loopback = 0;
+    Socket_Resolve("127.0.0.1", &loopback);
+    const int peer = Socket_Create(true);   // hears, never acknowledges
+    Socket_BindAddress(peer, loopback, 0);
+    Socket_SetNonBlocking(peer, true);
+    auto heard = [&](int ms) {
+        std::vector<std::vector<uint8_t>> got;
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        uint8_t d[256];
+        uint32_t from = 0;
+        int port = 0;
+        bool wouldBlock = false;
+        do {
+            for (long n; (n = Socket_RecvFrom(peer, d, sizeof d, &from, &port, &wouldBlock)) > 0;) got.emplace_back(d, d + n);
+            if (!got.empty()) break;
+            Socket_Wait(peer, true, false, 10);
+        } while (std::chrono::steady_clock::now() < end);
+        return got;
+    };
+    int a = int(Call("network_create_socket_ext", {1, 0}).Real());
+    Call("network_set_config", {2, a});
+    EXPECT_EQ(Call("network_send_udp", {a, "127.0.0.1", Socket_LocalPort(peer), Buffer(Words({}, "again")), 5}).Real(), 5);
+    const std::vector<std::vector<uint8_t>> first = heard(2000);
+    ASSERT_EQ(first.size(), 1u);
+    struct Step {
+        int64_t at;   // microseconds after the send
+        bool again;
+    } const steps[] = {{2999000, false}, {3000001, true}, {5999000, false}, {6000002, true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.at);
+        s_reliableNow = 1000000 + step.at;
+        ReliableUdp_Update();
+        const std::vector<std::vector<uint8_t>> got = heard(step.again ? 2000 : 20);
+        ASSERT_EQ(got.size(), step.again ? 1u : 0u);
+        if (step.again) EXPECT_EQ(got[0], first[0]) << "the datagram as it first went";
+    }
+    EXPECT_EQ(ReliableUdp_PendingResends(), 1);
+    g_ReliableUdpNow = clock;
+    Socket_Close(peer);
+}
+
 // Datagrams waiting for an acknowledgement go with their socket: a later
 // socket in the same slot never sends them.
 TEST_F(Networking, ReliableUdpForgetsADestroyedSocket) {

@@ -44,25 +44,34 @@ struct Bytes {
     int32_t id;
 };
 
-std::vector<uint8_t> Of(const char* text) { return std::vector<uint8_t>(text, text + std::strlen(text)); }
-
+// Worked out apart from the library by the steps above; some with bytes
+// whose top bit is set (the sign the shifts carry then reaches the value),
+// at every place of a four-byte word.
 TEST(ZqCheckValues, PinnedValues) {
+    using namespace std::string_literals;
     struct Case {
-        const char* text;
+        std::string bytes;
         int64_t crc32, crc16;
     } const cases[] = {
         {"", 0, 0},
-        {"a", 0x03B7BE43, -1},
+        {"a", 0x03B7BE43, 0xBDF4},
         {"abc", -347100478, 0x418D},
         {"123456789", -227313381, -1},
+        {"\x80", -356881235, 0x8617},
+        {"\xC3\xA9", -271348418, 0x62ED},
+        {"\x00\x00\x00\x80"s, -84082711, 0x0515},
+        {"\xFF\xFF\xFF\xFF", 0, 0},
+        {"\x80\x81\x82\x83\x84\x85\x86\x87\x88", 60565609, 0x2BF5},
     };
     for (const Case& c : cases) {
-        Bytes at0(Of(c.text)), at2(Of(c.text), 2);
-        int64_t n = int64_t(std::strlen(c.text));
-        EXPECT_EQ(zq_crc32(nullptr, nullptr, at0.id, 0, double(n)), c.crc32) << c.text;
-        EXPECT_EQ(zq_crc32(nullptr, nullptr, at2.id, 2, double(n)), c.crc32) << "the same bytes at offset 2";
+        SCOPED_TRACE("case " + std::to_string(&c - cases));
+        const std::vector<uint8_t> bytes(c.bytes.begin(), c.bytes.end());
+        Bytes at0(bytes), at2(bytes, 2);
+        const double n = double(bytes.size());
+        EXPECT_EQ(zq_crc32(nullptr, nullptr, at0.id, 0, n), c.crc32);
+        EXPECT_EQ(zq_crc32(nullptr, nullptr, at2.id, 2, n), c.crc32) << "the same bytes at offset 2";
         if (c.crc16 >= 0) {
-            EXPECT_EQ(zq_crc16(nullptr, nullptr, at0.id, 0, double(n)), c.crc16) << c.text;
+            EXPECT_EQ(zq_crc16(nullptr, nullptr, at0.id, 0, n), c.crc16);
         }
     }
     EXPECT_EQ(uint32_t(zq_crc32_bytes(reinterpret_cast<const uint8_t*>("123456789"), 9)), 0xF273791Bu);

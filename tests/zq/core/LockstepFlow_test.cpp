@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Buffer/IBuffer.h"
+#include "Platform/Timing.h"
 #include "game/GameRun.h"
 #include "support/DialogCapture.h"
 #include "zq/core/SlotFixtures.h"
@@ -188,7 +189,9 @@ TEST(ZqFlow, DesyncsResyncsAndDrops) {
                 zq_flow_start(self, self);
                 g_calls.clear();
                 for (int f = 0; f < 14; ++f) {
-                    if (f == 5) EXPECT_TRUE(zq_flow_changeDelay(self, self, 1 + raise));
+                    if (f == 5) {
+                        EXPECT_TRUE(zq_flow_changeDelay(self, self, 1 + raise));
+                    }
                     Value state = zq_state_create(self, self);
                     zq_wset(state, kStateSeed, wrongAfter && f == 8 ? 12345 : HashOf(double(f)));
                     Call(kslFunc_ds_list_add, self, self, zq_field(zq_player_slot(1), kPlayerStateQueue), state);
@@ -221,27 +224,41 @@ TEST(ZqFlow, DesyncsResyncsAndDrops) {
     });
 }
 
-// The synchronous update waits for a slot that never sends, at most the
-// timeout, then drops it and advances.
+// The synchronous update waits for a slot that never sends for the flow's
+// time-out (7000 ms unless told), no less and no more, then drops it and
+// advances. The library clock moves 50 ms at each slice of the wait, so
+// the time-out passes at once.
+void ClockStep() { SetGlobal(kslVar_g_zq_timeOffset, GlobalReal(kslVar_g_zq_timeOffset) - 50); }
+
 TEST(ZqFlow, ASilentSlotIsDroppedAfterTheTimeout) {
     gametest::InGame("", [](CInstance* self) {
         ScriptSwap onStart(RECORDER("start")), onDeparture(RECORDER("departure"));
-        Session(self, 2, onStart);
-        SetGlobal(kslVar_g_zq_player_on_departure, onDeparture.index);
-        zq_wset(zq_player_slot(1), kPlayerUid, 2);
-        SetGlobal(kslVar_g_zq_flow_delay, 0);
-        SetGlobal(kslVar_g_zq_net_is_online, 1);
-        SetGlobal(kslVar_g_zq_flow_timeout, 300);
-        zq_flow_start(self, self);
-        g_calls.clear();
-        const double before = zq_getTimer(self, self);
-        zq_flow_update(self, self);
-        EXPECT_GE(zq_getTimer(self, self) - before, 300);
-        EXPECT_EQ(g_calls, std::vector<std::string>{"departure 1"});
-        EXPECT_TRUE(zq_player_is_empty(self, self, 1));
-        EXPECT_EQ(GlobalReal(kslVar_g_zq_current_frame), 1) << "the frame advanced";
-        zq_flow_closeInner(self, self);
-        SetGlobal(kslVar_g_zq_net_is_online, 0);
+        EXPECT_EQ(GlobalReal(kslVar_g_zq_flow_timeout), 7000);
+        for (double timeout : {7000.0, 300.0}) {
+            SCOPED_TRACE(timeout);
+            Session(self, 2, onStart);
+            SetGlobal(kslVar_g_zq_player_on_departure, onDeparture.index);
+            zq_wset(zq_player_slot(1), kPlayerUid, 2);
+            SetGlobal(kslVar_g_zq_flow_delay, 0);
+            SetGlobal(kslVar_g_zq_net_is_online, 1);
+            SetGlobal(kslVar_g_zq_flow_timeout, timeout);
+            zq_flow_start(self, self);
+            g_calls.clear();
+            void (*pump)() = g_TimingMessagePump;
+            g_TimingMessagePump = ClockStep;
+            const double before = zq_getTimer(self, self);
+            zq_flow_update(self, self);
+            const double waited = zq_getTimer(self, self) - before;
+            g_TimingMessagePump = pump;
+            EXPECT_GE(waited, timeout);
+            EXPECT_LE(waited, timeout + 50 + 100) << "a slice past the time-out, and the last pass's own time";
+            EXPECT_EQ(g_calls, std::vector<std::string>{"departure 1"});
+            EXPECT_TRUE(zq_player_is_empty(self, self, 1));
+            EXPECT_EQ(GlobalReal(kslVar_g_zq_current_frame), 1) << "the frame advanced";
+            zq_flow_closeInner(self, self);
+            SetGlobal(kslVar_g_zq_net_is_online, 0);
+        }
+        SetGlobal(kslVar_g_zq_flow_timeout, 7000);
     });
 }
 

@@ -245,6 +245,36 @@ TEST(LinkWire, KeptPacketsGoAgainWhenTheirAcknowledgementIsLate) {
     }
 }
 
+// An acknowledgement releases the kept packets up to its number, and none
+// when it names a packet this side never sent (or one already released).
+TEST(LinkWire, AcknowledgementsReleaseOnlyWhatWasSent) {
+    struct Case {
+        const char* what;
+        uint32_t upTo;
+        size_t kept;
+        uint32_t first;
+    } const cases[] = {
+        {"below what is kept", 1, 3, 2},    // after the release up to #1 below
+        {"within", 3, 1, 4},
+        {"the newest sent", 4, 0, 5},
+        {"one past what was sent", 5, 5, 0},
+        {"far past", 0xFFFFFFF0u, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recorder r;
+        Link link(r.services, true, 0, "h", 1);
+        Bytes m = {1};
+        for (int i = 0; i < 5; ++i) link.Send(m.data(), 1);
+        if (c.first == 2) link.Handle(Of({173, 1, 0, 0, 0}).data(), 5);
+        Bytes ack = Of({173, 0, 0, 0, 0});
+        zqlink::Write32(&ack[1], c.upTo);
+        link.Handle(ack.data(), ack.size());
+        EXPECT_EQ(link.sentPackets.size(), c.kept);
+        EXPECT_EQ(link.firstSentSeq, c.first);
+    }
+}
+
 // The receiving side: a copy of what it already took in is acknowledged
 // again (its sender missed the acknowledgement), and a link that parts
 // acknowledges what arrived before its leaving packet.

@@ -6,6 +6,8 @@
 
 #include <malloc.h>
 
+#include <tuple>
+
 #include "Buffer/Buffer_Manager.h"
 #include "Buffer/IBuffer.h"
 #include "game/GameRun.h"
@@ -17,6 +19,7 @@
 #include "zq/core/PlayerQueries.h"
 #include "zq/core/PlayerAdvanceAndStateQueues.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
+#include "zq/core/RandomNumbersTimersUidsAndAddresses.h"
 #include "zq/core/SlotFixtures.h"
 #include "zq/core/SlotOwnershipOperations.h"
 #include "zq/sessions/HostingJoiningStartingAndResetting.h"
@@ -28,6 +31,7 @@
 #include "zq/transport/session/Authentication.h"
 #include "zq/transport/session/PacketLayouts.h"
 #include "zq/transport/session/InputStatePackets.h"
+#include "zq/transport/session/RoundTrips.h"
 #include "zq/transport/session/SessionPackets.h"
 
 namespace {
@@ -365,6 +369,74 @@ TEST(ZqSessionHandlers, AFloodOfStatesStopsAtTheQueuesCap) {
         EXPECT_EQ(zq_player_get_state_count(self, self, 1), cap);
         EXPECT_EQ(warnings(), 2u);
         SetGlobal(kslVar_g_zq_flow_is_active, 0);
+        zq_reset(self, self);
+    });
+}
+
+// The round trip's figures. The packet carries the worst round trip to
+// the other peers that own slots, or minus the set of slots whose owner has
+// none yet; a receipt's sample is the larger of the measured and the
+// reported figure, and the average covers the newest 11, rounded half to
+// even.
+TEST(ZqSessionHandlers, RoundTripFigures) {
+    gametest::InGame("", [](CInstance* self) {
+        Session(self, false);   // this side is UID 2 in slot 1; UID 1 owns slot 0
+        zq_player_set_count(self, self, 4);
+        Put(self, 2, 3);
+        Put(self, 3, 4);
+        Value p = MakeLink(self, 1, "10.0.0.1", 7000), r = MakeLink(self, 3, "10.0.0.3", 7003);
+        Value s = MakeLink(self, 4, "10.0.0.4", 7004);
+        zq_link_core(p)->rtt = 50;
+        zq_link_core(s)->rtt = 80;
+        const double out = GlobalReal(kslVar_g_zq_out);
+        struct Case {
+            const char* what;
+            Value to;
+            double rRtt;
+            std::vector<int> bytes;
+        } const cases[] = {
+            {"slot 2's owner unmeasured: minus bit 2", p, -1, {242, 0xFC, 0xFF, 0xFF, 0xFF}},
+            {"the worst of the others", p, 30, {242, 80, 0, 0, 0}},
+            {"the receiver's own is not counted", s, 30, {242, 50, 0, 0, 0}},
+            {"without a receiver, every other", Value(), 30, {242, 80, 0, 0, 0}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            zq_link_core(r)->rtt = c.rRtt;
+            zq_net_packet__rtt(self, self, out, c.to);
+            EXPECT_EQ(Out(self), c.bytes);
+        }
+        // Receipts on P's link: reported figures above what is measured
+        // (the stamp just set), and one measured far above the report.
+        zqlink::Link& link = *zq_link_core(p);
+        link.rtt = -1;
+        auto receive = [&](double reported, int64_t before) {
+            link.rttStamp = int64_t(zq_getTimer(self, self)) - before;
+            Deliver(self, p, Msg(242).s32(int64_t(reported)));
+        };
+        receive(35, 0);
+        EXPECT_LT(link.rtt, 35) << "the link's own figure stays what was measured";
+        EXPECT_EQ(link.remoteRtt, 35);
+        EXPECT_EQ(link.att, 35) << "the larger of the two";
+        receive(5, 5000);
+        EXPECT_GE(link.rtt, 5000);
+        EXPECT_EQ(link.att, std::nearbyint((35 + link.rtt) / 2));
+        // The newest 11 samples only: after twelve more receipts of 100 and
+        // one of 12, the mean of ten 100s and the 12.
+        for (int i = 0; i < 12; ++i) receive(100, 0);
+        EXPECT_EQ(link.attCount, zqlink::kAttMax);
+        receive(12, 0);
+        EXPECT_EQ(link.att, std::nearbyint((10 * 100 + 12) / 11.0));
+        // Halves to even: 12.5 gives 12 and 13.5 gives 14.
+        for (auto [low, high, want] : {std::tuple{12.0, 13.0, 12.0}, std::tuple{13.0, 14.0, 14.0}}) {
+            Value fresh = MakeLink(self, 9, "10.0.0.9", 7009);
+            zqlink::Link& l = *zq_link_core(fresh);
+            for (double reported : {low, high}) {
+                l.rttStamp = int64_t(zq_getTimer(self, self));
+                Deliver(self, fresh, Msg(242).s32(int64_t(reported)));
+            }
+            EXPECT_EQ(l.att, want) << low << " and " << high;
+        }
         zq_reset(self, self);
     });
 }
