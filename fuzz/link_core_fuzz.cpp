@@ -1,12 +1,15 @@
 // The netplay link core fed arbitrary datagram sequences: each datagram is
-// a length byte and that many bytes; a link must read none past them, hold
-// no more than its bounds, and answer within its budget.
+// a length and that many bytes; a link must read none past them, hold no
+// more than its bounds, and answer within its budget. A length is a byte
+// below 255, or 255 and two bytes (little-endian) for datagrams up to the
+// 65,535 bytes a datagram holds: full-size link packets (1,039 bytes) and
+// longer ones.
 // The same bytes then reach the library's datagram entry, as from several
 // senders (a record is a header byte, whose low two bits pick one of four
-// senders, a length byte and the bytes), in the host's role or a joiner's
-// (the first byte's low bit): no crash, no more links held than the
-// session and the pending connections allow, and after the session's reset
-// no link alive. The library sends through no real socket here.
+// senders, a length and the bytes), in the host's role or a joiner's (the
+// first byte's low bit): no crash, no more links held than the session and
+// the pending connections allow, and after the session's reset no link
+// alive. The library sends through no real socket here.
 #include <cstddef>
 #include <cstdint>
 
@@ -31,6 +34,17 @@ CInstance* g_self = nullptr;
 constexpr int kLinksAtMost = 32 + 64 + 8;
 constexpr double kNoSocket = -1;
 
+// The next datagram's length at `at`, which moves past it, cut to the
+// bytes that remain.
+size_t Length(const uint8_t* data, size_t size, size_t* at) {
+    size_t n = data[(*at)++];
+    if (n == 255 && *at + 2 <= size) {
+        n = size_t(data[*at]) | size_t(data[*at + 1]) << 8;
+        *at += 2;
+    }
+    return n > size - *at ? size - *at : n;
+}
+
 void LinkCore(const uint8_t* data, size_t size) {
     int64_t now = 0;
     size_t answered = 0;
@@ -43,8 +57,7 @@ void LinkCore(const uint8_t* data, size_t size) {
     uint8_t kept[64] = {1, 2, 3};
     for (int i = 0; i < 40; ++i) link.Send(kept, sizeof kept);
     for (size_t at = 0; at < size;) {
-        size_t n = data[at++];
-        if (n > size - at) n = size - at;
+        const size_t n = Length(data, size, &at);
         link.Handle(data + at, n);
         at += n;
         now += 37;
@@ -67,8 +80,7 @@ void Session(const uint8_t* data, size_t size) {
     }
     for (size_t at = 1; at + 1 < size;) {
         const int sender = data[at++] & 3;
-        size_t n = data[at++];
-        if (n > size - at) n = size - at;
+        const size_t n = Length(data, size, &at);
         zq_net_handle_datagram(self, self, kNoSocket, "127.0.0.1", 40000 + sender, data + at, n);
         at += n;
         SetGlobal(kslVar_g_zq_timeOffset, GlobalReal(kslVar_g_zq_timeOffset) - 37);

@@ -66,15 +66,17 @@ constexpr double kPacketsPerFrame = 8;
 // one are in doubt: they are not acknowledged until a copy settles them
 // (an acknowledgement that covered a forged one named a number the peer
 // never sent, which it refuses, so it sends its own again); a copy that
-// differs from what was taken in, arriving after the run, is the peer's,
-// and the link takes its packets in again from there (once for each
-// number).
+// differs from what was taken in is the peer's, and the link takes the
+// peer's packets in again, in order, from the oldest in doubt (once for
+// each number). What the peer did not use of its belief counts at most
+// kBankMs of time; packets taken in since the last upkeep, when more than
+// kBurstPackets, wait for the next one to be acknowledged (a forged run
+// shows itself by the packets past belief that come with it); the newest
+// kRecentPackets taken in are kept to compare copies with.
 constexpr int64_t kDoubtMs = 200;
-// More packets than this taken in between two upkeeps wait for the next
-// one to be acknowledged.
 constexpr uint32_t kBurstPackets = 4;
 constexpr int64_t kBankMs = 100;
-constexpr size_t kRecentPackets = kHoldAhead;   // packets taken in, kept to compare copies with
+constexpr size_t kRecentPackets = kHoldAhead;
 
 // The checks both peers compute: the complement-free reflected CRC-32 as a
 // signed 32-bit number ("abc" gives -347100478), and its 16-bit fold.
