@@ -10,9 +10,14 @@
 // - clip depth 0..1, clears limited to the viewport and unmasked, flat shading
 //   from the first vertex, alpha test, linear fog and the stage-0 combiner run
 //   in our own shaders.
-// Below that it shades as few pixels as gives the same ones: a target cleared
-// and then drawn on whole blocks of pixels (a view shown at a whole multiple
-// of its size) is drawn at a fraction of its size (GLCoarse.h).
+// Below that it shades and copies as few pixels as give the same ones (a
+// software rasterizer spends the frame on them): clears go into the texels
+// when something needs them, a copy into a texture brings what changed, a
+// draw of one colour over the viewport is a clear, and a target cleared and
+// then drawn on whole blocks of pixels (a view shown at a whole multiple of
+// its size) is drawn at a fraction of its size (GLCoarse.h). The flip of the
+// present costs nothing: Mesa's software rasterizer draws any blit into the
+// window as a quad, which way up it lies.
 #include "platform/GLDevice.h"
 
 #define GL_GLEXT_PROTOTYPES 1
