@@ -374,12 +374,24 @@ int Command_InstanceNumber(int target) {
     return count;
 }
 
-void Command_PositionDestroy(float x, float y) {
+// The running room's instances at a point, as they were when the command
+// began: those its events create join the list as it is walked, and one
+// made at the point (a Create or Destroy event that makes another there)
+// would keep the walk going for ever.
+template <class Visit>
+static void ForEachAtPointAtStart(float x, float y, Visit visit) {
     if (!RunningRoom) return;
+    const uint64_t stamp = StepStampCounter++;
     for (CInstance* inst = RunningRoom->instances.head, *next; inst; inst = next) {
         next = inst->next;
-        if (!inst->destroy_event_done && inst->CollisionPoint(x, y, true)) Command_DestroyInstance(inst);
+        if (inst->creation_stamp <= stamp && inst->CollisionPoint(x, y, true)) visit(inst);
     }
+}
+
+void Command_PositionDestroy(float x, float y) {
+    ForEachAtPointAtStart(x, y, [](CInstance* inst) {
+        if (!inst->destroy_event_done) Command_DestroyInstance(inst);
+    });
 }
 
 void Command_PositionChange(float x, float y, int object, bool performEvents) {
@@ -387,11 +399,7 @@ void Command_PositionChange(float x, float y, int object, bool performEvents) {
         ReportWithNumber("Asking to change into non-existing object: ", object, false);
         return;
     }
-    if (!RunningRoom) return;
-    for (CInstance* inst = RunningRoom->instances.head, *next; inst; inst = next) {
-        next = inst->next;
-        if (inst->CollisionPoint(x, y, true)) Command_ChangeInstance(inst, object, performEvents);
-    }
+    ForEachAtPointAtStart(x, y, [&](CInstance* inst) { Command_ChangeInstance(inst, object, performEvents); });
 }
 
 // ---- Moves --------------------------------------------------------------------------------
