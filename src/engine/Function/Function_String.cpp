@@ -244,9 +244,13 @@ STRING_BUILTIN(string_repeat) {
         g_OutputConsole.Output("string_repeat: %llu bytes asked for, more than the %llu a text may hold\n",
                                static_cast<unsigned long long>(uint64_t(text.size()) * uint64_t(count)),
                                static_cast<unsigned long long>(kRepeatMaxBytes));
-    } else if (count > 0) {
+    } else if (count > 0 && !text.empty()) {
+        // Doubling: a count of 2^31 - 1 of one character takes 31 appends
+        // rather than as many as the count (an empty text, none at all).
         out.reserve(text.size() * size_t(count));
-        for (int32_t i = 0; i < count; ++i) out += text;
+        out = text;
+        while (out.size() * 2 <= text.size() * size_t(count)) out += out;
+        out.append(out, 0, text.size() * size_t(count) - out.size());
     }
     String_SetResult(result, out);
 }

@@ -141,6 +141,15 @@ TEST_F(ScriptSizes, RepeatedTextsStayWithinTheLongestText) {
         else EXPECT_TRUE(text.empty() && !errors.console.text.empty()) << count;
     }
     EXPECT_EQ(Call("string_repeat", {"ab", 3}).Text(), "ababab");
+    // An empty text repeated is empty at once, however often (2^31 - 1
+    // appends of nothing took 6.7 s); long ones are built by doubling.
+    errors.Reset();
+    EXPECT_EQ(Call("string_repeat", {"", 2147483647.0}).Text(), "");
+    EXPECT_TRUE(errors.console.text.empty()) << errors.console.text;
+    const std::string longer = Call("string_repeat", {"abc", 100001}).Text();
+    ASSERT_EQ(longer.size(), 300003u);
+    EXPECT_EQ(longer.substr(longer.size() - 7), "cabcabc");
+    EXPECT_EQ(longer.find("abcabc", 123456), 123456u);
 }
 
 // A tiled draw at any scale or place ends, drawing no more than a bounded
