@@ -1,15 +1,38 @@
 #include "platform/ModalBox.h"
 
+#include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 
 namespace {
 
 std::atomic<DialogSink> s_sink{nullptr};
 
 constexpr int kTerminatingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// SDL shows its box in a child process of its own. A signal that ends the
+// game would leave that child, and its box, on screen (adopted by init):
+// a child forked while a box is being shown dies with the thread that
+// shows it.
+std::atomic<bool> s_showing{false};
+std::atomic<pid_t> s_game{0};
+
+void BoxChildStarts() {
+    if (!s_showing.load()) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != s_game.load()) _exit(1);  // the game ended before the signal was set
+}
+
+void WatchBoxChildren() {
+    static std::once_flag once;
+    std::call_once(once, [] { pthread_atfork(nullptr, nullptr, BoxChildStarts); });
+    s_game.store(getpid());
+}
 
 }  // namespace
 
@@ -34,7 +57,10 @@ int ModalBox_Run(const SDL_MessageBoxData& data, int* pressed) {
     struct sigaction saved[std::size(kTerminatingSignals)];
     for (size_t i = 0; i < std::size(kTerminatingSignals); ++i)
         sigaction(kTerminatingSignals[i], &defaultAction, &saved[i]);
+    WatchBoxChildren();
+    s_showing.store(true);
     const int result = SDL_ShowMessageBox(&data, pressed);
+    s_showing.store(false);
     for (size_t i = 0; i < std::size(kTerminatingSignals); ++i) sigaction(kTerminatingSignals[i], &saved[i], nullptr);
     return result;
 }
