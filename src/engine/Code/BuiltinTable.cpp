@@ -138,15 +138,38 @@ void Builtin_FreeTable() {
     BuiltinCapacity = 0;
 }
 
-// Calls with up to this many scattered arguments keep their copies on the
-// stack.
+// Calls with up to this many scattered (or missing) arguments keep their
+// copies on the stack.
 constexpr int kStackArguments = 32;
+
+// A call with fewer arguments than the entry is registered with: the
+// implementation reads copies, undefined past the caller's.
+[[gnu::noinline]] static void RunPadded(const BuiltinEntry* entry, ScriptValue* result, CInstance* self,
+                                        CInstance* other, int argc, ScriptValue* argv) {
+    ScriptValue local[kStackArguments];
+    const int n = entry->argumentCount;
+    ScriptValue* padded =
+        n <= kStackArguments ? local : static_cast<ScriptValue*>(MemAllocNoZero(sizeof(ScriptValue) * size_t(n)));
+    for (int i = 0; i < n; ++i) {
+        if (i < argc) padded[i] = argv[i];
+        else ScriptValue_InitUndefined(&padded[i]);
+    }
+    entry->function(result, self, other, argc, padded);
+    if (padded != local) MemFree(padded);
+}
+
+void Builtin_RunImplementation(const BuiltinEntry* entry, ScriptValue* result, CInstance* self, CInstance* other,
+                               int argc, ScriptValue* argv) {
+    if (!entry->function) return;
+    if (argc < entry->argumentCount) [[unlikely]] return RunPadded(entry, result, self, other, argc < 0 ? 0 : argc, argv);
+    entry->function(result, self, other, argc, argv);
+}
 
 static inline void RunEntry(const BuiltinEntry* entry, CInstance* self, CInstance* other, ScriptValue* result,
                             int argc, ScriptValue* argv) {
     const BuiltinEntry* previous = Builtin_Current;
     Builtin_Current = entry;
-    if (entry->function) entry->function(result, self, other, argc, argv);
+    Builtin_RunImplementation(entry, result, self, other, argc, argv);
     Builtin_Current = previous;
 }
 

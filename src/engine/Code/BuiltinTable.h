@@ -80,6 +80,14 @@ int32_t Builtin_FindIndex(const char* name);
 bool Builtin_FindCallableId(const char* name, int32_t* outId);
 void Builtin_FreeTable();
 
+// Runs an entry's implementation, as every call of a built-in does. The
+// arguments the caller did not give, up to the count the entry is
+// registered with, read as undefined values: an implementation may read
+// the arguments it is registered with without testing the count (the
+// count it is handed is the caller's all the same).
+void Builtin_RunImplementation(const BuiltinEntry* entry, ScriptValue* result, CInstance* self, CInstance* other,
+                               int argc, ScriptValue* argv);
+
 // The call of compiled code: hands the implementation the caller's values
 // where they lie when the argc pointers point at consecutive values (the
 // result not among them), else copies of them; makes the result Undefined

@@ -178,7 +178,7 @@ uint8_t* VM_DoCallBuiltin(uint32_t w, uint8_t* sp, const uint8_t* op, VMExec* vm
     g_ScriptTraceHead = &trace;
     NativeArgs args(sp, argc);
     Profile_Begin(PROFILE_KIND_BUILTIN, uint32_t(id));
-    entry->function(&result, vm->self, vm->other, argc, args.values);
+    Builtin_RunImplementation(entry, &result, vm->self, vm->other, argc, args.values);
     Profile_End();
     Builtin_Current = saved;
     g_VMCurrent = vm;

@@ -56,6 +56,14 @@ void CallsInner(ScriptValue* result, CInstance* self, CInstance* other, int, Scr
     ScriptValue_SetReal(result, 1);
 }
 
+// Records the kinds of the three arguments it is registered with, read
+// without testing the count.
+std::vector<ValueKind> seenKinds;
+void ReadsThree(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    seenArgc = argc;
+    seenKinds = {args[0].kind, args[1].kind, args[2].kind};
+}
+
 }  // namespace
 
 TEST_F(BuiltinTableTest, RegistrationGrowsBy500AndKeepsEveryIndex) {
@@ -286,4 +294,29 @@ TEST(BuiltinObjects, MakeNewObjectHasAnUnsetSlotPerInstanceName) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(v.obj->GetSlot(i)->kind, ValueKind::Unset);
     VXObjectBase_Release(v.obj);
     Variable_FreeNames();
+}
+
+// A built-in may read the arguments it is registered with whatever the
+// call gave: those not given read as undefined, in place or from copies,
+// and the count it is handed is still the caller's.
+TEST_F(BuiltinTableTest, ArgumentsACallDidNotGiveReadAsUndefined) {
+    const int32_t id = Builtin_Register("reads_three", ReadsThree, 3, 0) - 1;
+    Slot real(1.0), result;
+    Slot scattered[2] = {Slot(2.0), Slot(3.0)};
+    struct Case {
+        int argc;
+        std::vector<ScriptValue*> args;
+        std::vector<ValueKind> kinds;
+    };
+    const Case cases[] = {
+        {0, {}, {ValueKind::Undefined, ValueKind::Undefined, ValueKind::Undefined}},
+        {1, {real.p()}, {ValueKind::Real, ValueKind::Undefined, ValueKind::Undefined}},
+        {2, {scattered[1].p(), real.p()}, {ValueKind::Real, ValueKind::Real, ValueKind::Undefined}},
+    };
+    for (const Case& c : cases) {
+        seenKinds.clear();
+        Builtin_CallById(nullptr, nullptr, result.p(), c.argc, id, const_cast<ScriptValue**>(c.args.data()));
+        EXPECT_EQ(seenKinds, c.kinds) << c.argc;
+        EXPECT_EQ(seenArgc, c.argc);
+    }
 }

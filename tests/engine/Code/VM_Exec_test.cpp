@@ -299,6 +299,19 @@ TEST_F(VMExecTest, AnObjectScopeFromTheStackFailsInATypedGame) {
                   "Pop :: Execution Error - Variable references invalid object (-10).<unknown variable>"}));
 }
 
+// A built-in called with fewer arguments than it is registered with reads
+// the rest as undefined, not as the stack below them.
+TEST_F(VMExecTest, ABuiltInsMissingArgumentsReadAsUndefined) {
+    static std::vector<ValueKind> kinds;
+    if (Builtin_FindIndex("vmtest_reads_two") < 0)
+        Builtin_Register("vmtest_reads_two", [](ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+            kinds = {args[0].kind, args[1].kind};
+        }, 2, 0);
+    run.as.callables["reads_two"] = Builtin_FindIndex("vmtest_reads_two");
+    run.Run("push.d 7\nconv.d.v\npush.d 1\nconv.d.v\ncall.i reads_two 1\npopz.v\npopz.v");
+    EXPECT_EQ(kinds, (std::vector<ValueKind>{ValueKind::Real, ValueKind::Undefined}));
+}
+
 TEST_F(VMExecTest, DiscardingAnUnsetValueReportsAndDropsIt) {
     run.as.callables["unset"] = Register("vmtest_unset", [](ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
         ScriptValue_InitUnset(r);
