@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <mutex>
+#include <unordered_map>
+
 void* ExternalLibrary_Open(const char* absolutePath, std::string* error) {
     void* library = dlopen(absolutePath, RTLD_NOW | RTLD_LOCAL);
     if (!library && error) {
@@ -24,6 +27,27 @@ void ExternalLibrary_Close(void* library) {
 // with its texts in order and its reals in order, and a function of reals
 // only with 16 reals.
 namespace {
+
+struct EntryType {
+    bool takesTexts, givesText;
+};
+struct Entries {
+    std::mutex lock;
+    std::unordered_map<void*, EntryType> types;
+};
+Entries& BuiltInEntries() {
+    static Entries entries;  // entries are recorded from static initialisers
+    return entries;
+}
+
+// False for an entry built into the program called in a type it has not.
+bool InItsOwnType(void* function, bool takesTexts, bool givesText) {
+    Entries& e = BuiltInEntries();
+    std::lock_guard<std::mutex> hold(e.lock);
+    const auto found = e.types.find(function);
+    return found == e.types.end() ||
+           (found->second.takesTexts == takesTexts && found->second.givesText == givesText);
+}
 
 struct Split {
     const char* texts[4] = {};
@@ -51,6 +75,7 @@ Result Call(void* function, int count, const ExternalArgument* args) {
     using Mixed = ExternalMixedFunction<Result>;
     using Reals = ExternalRealsFunction<Result>;
     Split s = Arrange(count, args);
+    if (!InItsOwnType(function, s.anyText, std::is_same_v<Result, const char*>)) return Result{};
     const double* d = s.reals;
     if (s.anyText)
         return reinterpret_cast<Mixed>(function)(s.texts[0], s.texts[1], s.texts[2], s.texts[3], d[0], d[1], d[2],
@@ -60,6 +85,12 @@ Result Call(void* function, int count, const ExternalArgument* args) {
 }
 
 }  // namespace
+
+void external_detail::RecordEntry(void* entry, bool takesTexts, bool givesText) {
+    Entries& e = BuiltInEntries();
+    std::lock_guard<std::mutex> hold(e.lock);
+    e.types[entry] = EntryType{takesTexts, givesText};
+}
 
 double ExternalLibrary_CallReal(void* function, int count, const ExternalArgument* args) {
     return Call<double>(function, count, args);

@@ -21,7 +21,9 @@ struct ExternalArgument {
     const char* text;
 };
 
-// Calls `function` with the arguments in order: at most 16 reals, or at
+// Calls `function` with the arguments in order (an entry built into the
+// program only in its own type; called in another, it gives 0 or null and
+// runs not): at most 16 reals, or at
 // most 4 arguments when any is a text. Gives the real result, or with
 // `textResult` the returned text (null stays null).
 double ExternalLibrary_CallReal(void* function, int count, const ExternalArgument* args);
@@ -45,6 +47,12 @@ template <auto Function>
 void* ExternalLibrary_Entry();
 
 namespace external_detail {
+
+// Entries built into the program are recorded with their type: a call that
+// names another (a script declares such a function with other argument or
+// result kinds) is refused, as calling through a type the function does
+// not have is undefined.
+void RecordEntry(void* entry, bool takesTexts, bool givesText);
 
 template <auto Function>
 struct Entry;
@@ -91,8 +99,11 @@ struct Entry<Function> {
         return Forward(texts, reals, std::index_sequence_for<Args...>{});
     }
     static void* Get() {
-        if constexpr (kAnyText) return reinterpret_cast<void*>(static_cast<ExternalMixedFunction<Result>>(&Mixed));
-        else return reinterpret_cast<void*>(static_cast<ExternalRealsFunction<Result>>(&Reals));
+        void* entry;
+        if constexpr (kAnyText) entry = reinterpret_cast<void*>(static_cast<ExternalMixedFunction<Result>>(&Mixed));
+        else entry = reinterpret_cast<void*>(static_cast<ExternalRealsFunction<Result>>(&Reals));
+        RecordEntry(entry, kAnyText, std::is_same_v<Result, const char*>);
+        return entry;
     }
 };
 

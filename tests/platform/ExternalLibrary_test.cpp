@@ -74,3 +74,26 @@ TEST(ExternalLibraryEntry, EachFunctionGetsItsArgumentsInItsOrder) {
 }
 
 }  // namespace
+
+// A script may declare a function built into the program with other kinds
+// than it has: the call would go through a type the function has not, so
+// it is refused (0, or no text) and the function does not run.
+TEST(ExternalLibraryEntry, ACallInAnotherTypeIsRefused) {
+    struct Case {
+        const char* what;
+        void* entry;
+        std::vector<ExternalArgument> args;
+        bool text;  // called for a text result
+    } const cases[] = {
+        {"a text to a function of reals", ExternalLibrary_Entry<&TwoReals>(), {T("x"), R(4)}, false},
+        {"reals only to a function of texts", ExternalLibrary_Entry<&TextFirst>(), {R(1), R(7)}, false},
+        {"a text asked of a real result", ExternalLibrary_Entry<&TwoReals>(), {R(9), R(4)}, true},
+        {"a real asked of a text result", ExternalLibrary_Entry<&TextBack>(), {R(2), T("t")}, false},
+    };
+    for (const Case& c : cases) {
+        g_seen.clear();
+        if (c.text) EXPECT_EQ(ExternalLibrary_CallText(c.entry, int(c.args.size()), c.args.data()), nullptr) << c.what;
+        else EXPECT_EQ(ExternalLibrary_CallReal(c.entry, int(c.args.size()), c.args.data()), 0) << c.what;
+        EXPECT_EQ(g_seen, "") << c.what;
+    }
+}

@@ -28,7 +28,7 @@ ACTION_BUILTIN(action_draw_sprite) {
     }
     double subimage = R(argc, args, 3);
     if (subimage < 0) subimage = self ? self->image_index : 0;
-    Sprite_Get(sprite)->DrawExt(static_cast<int>(std::floor(subimage)), RelX(self, F(argc, args, 1)),
+    Sprite_Get(sprite)->DrawExt(Real_TruncateInt32(std::floor(subimage)), RelX(self, F(argc, args, 1)),
                                 RelY(self, F(argc, args, 2)), 1, 1, 0, kWhite, 1);
 }
 // Tiled: repeated both ways over the running room.

@@ -87,7 +87,7 @@ ACTION_BUILTIN(action_sleep) {
         if (g_FrameHooks.end_frame) g_FrameHooks.end_frame(true);
         if (g_FrameHooks.start_frame) g_FrameHooks.start_frame();
     }
-    Timing_WaitMicros(static_cast<int64_t>(std::nearbyint(R(argc, args, 0) * 1000)));
+    Timing_WaitMicros(Real_TruncateInt64(std::nearbyint(R(argc, args, 0) * 1000)));
 }
 
 ACTION_BUILTIN(action_set_timeline) {
@@ -198,7 +198,7 @@ ACTION_BUILTIN(action_if_object) {
 // A chance of 1001 in (sides x 1000): a little over one in `sides`.
 ACTION_BUILTIN(action_if_dice) {
     double sides = R(argc, args, 0);
-    Truth(result, sides <= 1 || Random_Int(static_cast<int32_t>(std::nearbyint(sides * 1000))) < 1001);
+    Truth(result, sides <= 1 || Random_Int(Real_TruncateInt32(std::nearbyint(sides * 1000))) < 1001);
 }
 // Buttons 1 to 3 (left, right, middle) held or released in this step;
 // any other value: no button held.

@@ -25,7 +25,7 @@ BUILTIN(external_define) {
     (void)other;
     ScriptValue_SetReal(result, -1);
     int count = Arg_GetInt32(argc, args, 4);
-    if (argc < 5 || argc != count + 5) {
+    if (argc < 5 || int64_t(argc) != int64_t(count) + 5) {
         Error_Show("Wrong number of arguments to external_define()", false);
         return;
     }

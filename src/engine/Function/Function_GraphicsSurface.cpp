@@ -1,6 +1,9 @@
 // The surface, screen-capture and pixel built-ins: surfaces made, resized,
 // freed, targeted, drawn, copied, saved and read; the screen saved as a PNG
 // file; single pixels read back from what was drawn.
+#include <algorithm>
+#include <cstdint>
+
 #include "Debug/DebugLink.h"
 #include "Function/Function_Graphics.h"
 #include "Function/Function_GraphicsBuiltins.h"
@@ -41,17 +44,16 @@ DeviceTexture* DeviceOf(const CSurface* s) { return Texture_GetDevice(s->texture
 
 // Cuts a rectangle to an area that starts at 0, 0; false when nothing is left.
 bool ClipToArea(int* x, int* y, int* w, int* h, int areaWidth, int areaHeight) {
-    if (*x < 0) {
-        *w += *x;
-        *x = 0;
-    }
-    if (*y < 0) {
-        *h += *y;
-        *y = 0;
-    }
-    if (*w > areaWidth - *x) *w = areaWidth - *x;
-    if (*h > areaHeight - *y) *h = areaHeight - *y;
-    return *w > 0 && *h > 0;
+    // The far edges in 64 bits: a script's corner and size may add past an int.
+    const int64_t left = std::max<int64_t>(*x, 0), top = std::max<int64_t>(*y, 0);
+    const int64_t right = std::min<int64_t>(int64_t(*x) + *w, areaWidth);
+    const int64_t bottom = std::min<int64_t>(int64_t(*y) + *h, areaHeight);
+    if (right <= left || bottom <= top) return false;
+    *x = int(left);
+    *y = int(top);
+    *w = int(right - left);
+    *h = int(bottom - top);
+    return true;
 }
 
 // Writes a read-back block (blue first) as a PNG file and frees it. The

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Code/BuiltinArgs.h"
+#include "Code/Console.h"
 #include "Code/BuiltinTable.h"
 #include "Code/Error.h"
 #include "Code/ErrorReport.h"
@@ -149,12 +150,22 @@ MATH_BUILTIN(F_ArrayEquals) {
     ScriptValue_SetBool(result, equal);
 }
 
+// The most elements array_create makes, as many as the largest list holds:
+// a script's size (1e9) would ask for gigabytes and end the game for want
+// of memory. Past it the array stays empty, and the console says so.
+constexpr int32_t kArrayCreateMost = int32_t(1) << 26;
+
 MATH_BUILTIN(F_ArrayCreate) {
     int32_t size = argc >= 1 ? Arg_GetInt32(arg, 0) : 0;
     ScriptValue_Free(result);
     result->kind = ValueKind::Array;
     result->flags = 0;
     result->arr = ScriptArray_Create(result);
+    if (size > kArrayCreateMost) {
+        g_OutputConsole.Output("array_create: %d elements asked for, more than the %d an array may hold\n", size,
+                               kArrayCreateMost);
+        return;
+    }
     if (size <= 0) return;
     ScriptArray* a = result->arr;
     a->rows = static_cast<ArrayRow*>(MemAlloc(sizeof(ArrayRow)));

@@ -54,7 +54,7 @@ void ReturnText(ScriptValue* result, const std::string& text) { ScriptValue_SetS
 // ---- Virtual keys ----------------------------------------------------------------------
 
 VirtualKey* KeyOfHandle(ScriptValue* arg) {
-    int32_t slot = Arg_GetInt32(arg, 0) - 1;
+    const int64_t slot = int64_t(Arg_GetInt32(arg, 0)) - 1;  // handle 1 is slot 0
     if (!IO_VirtualKeys || slot < 0 || slot >= IO_VirtualKeyCount) {
         Error_ReportRuntime("Illegal virtual key handle", false);
         return nullptr;

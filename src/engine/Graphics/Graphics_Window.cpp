@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Code/Console.h"
+#include "Code/ScriptValue.h"
 #include "Core/ErrorSink.h"
 #include "Core/WindowState.h"
 #include "Graphics_API/Graphics_Display.h"
@@ -61,7 +62,8 @@ constexpr int kCursorOf[23] = {
     PLATFORM_CURSOR_HAND,        PLATFORM_CURSOR_SIZEALL,
 };
 
-int Nearest(float v) { return static_cast<int>(std::nearbyint(v)); }
+// NaN and what no int holds as the engine truncates reals.
+int Nearest(float v) { return Real_TruncateInt32(std::nearbyint(v)); }
 
 void FrameSize(int* w, int* h) {
     *w = g_WindowFrame.frameWidth;

@@ -113,7 +113,7 @@ BUILTIN(io_clear) {
 }
 
 BUILTIN(io_handle) { Win32_ProcessMessages(); }
-BUILTIN(device_mouse_dbclick_enable) { (void)Arg_GetBool(args, 0); }
+BUILTIN(device_mouse_dbclick_enable) { (void)Arg_GetBool(argc, args, 0); }  // registered with no arguments
 
 BUILTIN(keyboard_wait) {
     IO_SetLastKey(0);

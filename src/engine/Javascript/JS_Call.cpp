@@ -1,5 +1,7 @@
 #include "Javascript/JS_Call.h"
 
+#include <cstdint>
+
 #include "Code/BuiltinArgs.h"
 #include "Code/VM_Exec.h"
 #include "Javascript/JS_Create.h"
@@ -146,7 +148,8 @@ static void SetLength(VXObjectBase* f, double length) {
 
 void JS_ScriptRef(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
     if (argc < 1) return;
-    CScript* script = Script_Get(Arg_GetInt32(args, 0) - CALLABLE_ID_SCRIPT_BASE);
+    const int64_t index = int64_t(Arg_GetInt32(args, 0)) - CALLABLE_ID_SCRIPT_BASE;  // no int holds every difference
+    CScript* script = index >= 0 && index <= INT32_MAX ? Script_Get(int32_t(index)) : nullptr;
     if (!script) return;
     VXObjectBase* f = NewFunctionObject();
     JS_SetInternalPointer(f, "[[Call_Cpp]]", nullptr);

@@ -1,4 +1,7 @@
 #include "Object/Instance_Class.h"
+
+#include <cmath>
+
 #include "Variable/CVariableList.h"
 
 #include "Core/GameData.h"
@@ -187,7 +190,9 @@ void CInstance::SetSpriteIndex(int sprite) {
         GetSkeletonState();
     }
     const int frames = exists ? info.frames : 0;
-    if ((int)image_index >= frames) image_index = 0;
+    // The whole frame number, compared as a real: an index past any int
+    // (or NaN) is past the frames too.
+    if (!(std::trunc(image_index) < frames)) image_index = 0;
     bbox_dirty = true;
     TouchBoxLists();
     Service_Do(g_InstanceServices.treeSetDirty, this);

@@ -4,13 +4,15 @@
 
 #include <cmath>
 
+#include "Code/ScriptValue.h"
 #include "Object/Instance_Class.h"
 #include "Object/Instance_Services.h"
 #include "Option/Option_Main.h"
 
 namespace {
 
-inline int Round(double v) { return (int)std::nearbyint(v); }
+// To the nearest pixel; NaN and what no int holds as the engine truncates reals.
+inline int Round(double v) { return Real_TruncateInt32(std::nearbyint(v)); }
 
 // The mask sprite when it exists with frames: its index and facts.
 struct Mask {

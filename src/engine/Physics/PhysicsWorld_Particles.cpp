@@ -264,6 +264,7 @@ void CPhysicsWorldClass::GetParticleData(IBuffer* buffer, uint32_t dataFlags) co
 }
 
 void CPhysicsWorldClass::GetParticleDataParticle(IBuffer* buffer, uint32_t dataFlags, int32_t index) const {
+    if (index < 0 || index >= ParticleCount()) return;  // index + 1 past the last int
     WriteParticleData(buffer, dataFlags, index, index + 1);
 }
 

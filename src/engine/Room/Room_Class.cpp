@@ -298,7 +298,8 @@ void CRoomClass::CleanUpPersistent() {
 
 int CRoomClass::AddInstance(float x, float y, int objectIndex) {
     int id = ++NextInstanceId;
-    template_instances.Append(RoomInstanceRecord{(int32_t)x, (int32_t)y, objectIndex, id, -1, 1, 1, 0xFFFFFFFF, 0, -1});
+    template_instances.Append(
+        RoomInstanceRecord{Real_TruncateInt32(x), Real_TruncateInt32(y), objectIndex, id, -1, 1, 1, 0xFFFFFFFF, 0, -1});
     has_template = true;
     return id;
 }
@@ -310,7 +311,8 @@ int CRoomClass::AddTile(int background, int left, int top, int w, int h, float x
     int id = ++NextTileId;
     TemplateTiles();  // the data's records first
     template_tiles.Append(
-        RoomTileRecord{(int32_t)x, (int32_t)y, background, left, top, w, h, depth, id, xscale, yscale, tileColour});
+        RoomTileRecord{Real_TruncateInt32(x), Real_TruncateInt32(y), background, left, top, w, h, depth, id, xscale, yscale,
+                       tileColour});
     has_template = true;
     return id;
 }

@@ -408,10 +408,11 @@ static bool FreeAt(CInstance* inst, float x, float y, bool all) {
     return all ? Command_PlaceEmpty(inst, x, y) : Command_PlaceFree(inst, x, y);
 }
 
-// A move goes a pixel a step and stops after this many: a distance from a
-// script (1e9) would otherwise hold the frame for minutes, and past 2^24
-// pixels a float position no longer changes by a pixel anyway.
-constexpr int kMaxMoveSteps = 100000;
+// A move goes a pixel a step and stops after this many, far more than any
+// room is wide: a distance from a script (1e9) would otherwise hold the
+// frame for minutes, and each step tests the instance's collisions (100,000
+// of them took a second under the sanitizers).
+constexpr int kMaxMoveSteps = 32768;
 
 static int StepCount(float maxDistance) {
     if (!(maxDistance > 0)) return 1000;  // also NaN

@@ -346,24 +346,26 @@ public:
 
     TruncSampler(const FrameMap& map, Mode mode, const IntRect& area)
         : m_mode(mode), m_s(map.s), m_c(map.c), m_ix(map.ixscale), m_iy(map.iyscale), m_xo(map.xorigin),
-          m_yo(map.yorigin), m_w(map.width), m_h(map.height), m_x(map.x), m_top(area.top - map.y), m_width(map.width) {
+          m_yo(map.yorigin), m_w(map.width), m_h(map.height), m_x(map.x), m_top(double(int64_t(area.top) - map.y)),
+          m_width(map.width) {
         const size_t rows = static_cast<size_t>(area.bottom - area.top + 1);
         m_rowA.resize(mode == ROTATED ? rows : 0);
         m_rowB.resize(rows);
         for (size_t r = 0; r < rows; ++r) {
             const int py = area.top + static_cast<int>(r);
-            const double dy = static_cast<float>(py - map.y);
+            // Differences in 64 bits: an instance far out (NaN placed) sits at the int's end.
+            const double dy = static_cast<float>(int64_t(py) - map.y);
             if (mode == ROTATED) {
                 m_rowA[r] = dy * m_s;
                 m_rowB[r] = dy * m_c;
             } else {
-                m_rowB[r] = mode == WHOLE ? map.yorigin + py - map.y : dy * m_iy + m_yo;
+                m_rowB[r] = mode == WHOLE ? double(int64_t(map.yorigin) + py - map.y) : dy * m_iy + m_yo;
             }
         }
     }
 
     void Column(int px) {
-        const double dx = static_cast<float>(px - m_x);
+        const double dx = static_cast<float>(int64_t(px) - m_x);
         if (m_mode == ROTATED) {
             m_colC = dx * m_c;
             m_colS = dx * m_s;

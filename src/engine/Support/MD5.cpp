@@ -74,6 +74,7 @@ void MD5_Init(MD5Context* ctx) {
 }
 
 void MD5_Update(MD5Context* ctx, const void* bytes, size_t length) {
+    if (length == 0) return;  // nothing to add; the bytes may then be null (an empty text)
     const uint8_t* in = static_cast<const uint8_t*>(bytes);
     size_t index = (ctx->count[0] >> 3) & 63;
 

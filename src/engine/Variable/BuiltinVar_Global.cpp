@@ -178,7 +178,7 @@ VALUE_GETTER(room, CurrentRoomIndex)
 SETTER(room) {
     UNUSED_SELF_INDEX;
     // By the value's number: an integer kind's bits are no double.
-    Command_GotoRoom((int)RoundHalfEven(Number(value)));
+    Command_GotoRoom(RoundInt32(Number(value)));
     return true;
 }
 VALUE_GETTER(room_first, RoomOrder_First())
@@ -186,7 +186,7 @@ VALUE_GETTER(room_last, RoomOrder_Last())
 VALUE_GETTER(transition_kind, TransitionKind)
 SETTER(transition_kind) {
     UNUSED_SELF_INDEX;
-    TransitionKind = (int32_t)RoundHalfEven(Number(value));
+    TransitionKind = RoundInt32(Number(value));
     g_OutputConsole.Output(
         "BUG: Room transitions don't function well - setting to 0 - look at Variable_BuiltIn SV_TransitionKind() .\n");
     TransitionKind = 0;
@@ -235,9 +235,9 @@ SETTER(health) {
     }
 
 ROOM_GETTER(room_width, room->width)
-ROOM_SETTER(room_width, room->width = (int32_t)RoundHalfEven(Number(value)))
+ROOM_SETTER(room_width, room->width = RoundInt32(Number(value)))
 ROOM_GETTER(room_height, room->height)
-ROOM_SETTER(room_height, room->height = (int32_t)RoundHalfEven(Number(value)))
+ROOM_SETTER(room_height, room->height = RoundInt32(Number(value)))
 GETTER(room_caption) {
     UNUSED_SELF_INDEX;
     PutString(out, RunningRoom ? RunningRoom->caption : "");
@@ -289,7 +289,7 @@ RoomBackground* Background(int32_t index) {
         return true;                               \
     }
 ROOM_GETTER(background_color, room->colour)
-ROOM_SETTER(background_color, room->colour = (uint32_t)(int64_t)RoundHalfEven(Number(value)))
+ROOM_SETTER(background_color, room->colour = (uint32_t)Real_TruncateInt64(RoundHalfEven(Number(value))))
 ROOM_GETTER(background_showcolor, room->show_colour ? 1 : 0)
 ROOM_SETTER(background_showcolor, room->show_colour = AtLeastOne(value))
 BG_GETTER(background_visible, bg->visible ? 1 : 0)
@@ -297,7 +297,7 @@ BG_SETTER(background_visible, bg->visible = AtLeastOne(value))
 BG_GETTER(background_foreground, bg->foreground ? 1 : 0)
 BG_SETTER(background_foreground, bg->foreground = AtLeastOne(value))
 BG_GETTER(background_index, bg->index)
-BG_SETTER(background_index, bg->index = (int32_t)RoundHalfEven(Number(value)))
+BG_SETTER(background_index, bg->index = RoundInt32(Number(value)))
 BG_GETTER(background_x, bg->x)
 BG_SETTER(background_x, bg->x = Single(value))
 BG_GETTER(background_y, bg->y)
@@ -315,7 +315,7 @@ BG_SETTER(background_hspeed, bg->hspeed = Single(value))
 BG_GETTER(background_vspeed, bg->vspeed)
 BG_SETTER(background_vspeed, bg->vspeed = Single(value))
 BG_GETTER(background_blend, bg->blend)
-BG_SETTER(background_blend, bg->blend = (uint32_t)(int64_t)RoundHalfEven(Number(value)))
+BG_SETTER(background_blend, bg->blend = (uint32_t)Real_TruncateInt64(RoundHalfEven(Number(value))))
 BG_GETTER(background_alpha, bg->alpha)
 BG_SETTER(background_alpha, bg->alpha = Single(value))
 
@@ -350,7 +350,7 @@ RoomView* View(int32_t index) { return RunningRoom ? &RunningRoom->views[ClampIn
         if (v) v->field = conv;                          \
         return true;                                     \
     }
-#define ROUNDED (int32_t)RoundHalfEven(Number(value))
+#define ROUNDED RoundInt32(Number(value))
 VIEW_VAR(view_visible, visible, AtLeastOne(value))
 VIEW_VAR(view_xview, xview, Single(value))
 VIEW_VAR(view_yview, yview, Single(value))
@@ -377,7 +377,7 @@ VALUE_GETTER(view_current, ViewCurrent)
 VALUE_GETTER(cursor_sprite, CursorSprite)
 SETTER(cursor_sprite) {
     UNUSED_SELF_INDEX;
-    CursorSprite = (int32_t)RoundHalfEven(Number(value));
+    CursorSprite = RoundInt32(Number(value));
     return true;
 }
 VALUE_GETTER(show_score, ShowScore ? 1 : 0)

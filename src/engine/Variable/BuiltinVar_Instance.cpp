@@ -166,7 +166,7 @@ GETTER(alarm) {
     return true;
 }
 SETTER(alarm) {
-    self->SetAlarm(AlarmIndex(index), (int)RoundHalfEven(Single(value)));
+    self->SetAlarm(AlarmIndex(index), RoundInt32(Single(value)));
     return true;
 }
 
@@ -275,12 +275,12 @@ SETTER(image_angle) {
 }
 SETTER(image_blend) {
     (void)index;
-    self->image_blend = (uint32_t)(int64_t)RoundHalfEven(Single(value));
+    self->image_blend = (uint32_t)Real_TruncateInt64(RoundHalfEven(Single(value)));
     return true;
 }
 SETTER(mask_index) {
     (void)index;
-    self->SetMaskIndex((int)RoundHalfEven(Single(value)));
+    self->SetMaskIndex(RoundInt32(Single(value)));
     return true;
 }
 SETTER(path_position) {
@@ -300,12 +300,12 @@ SETTER(path_speed) {
 }
 SETTER(path_endaction) {
     (void)index;
-    self->path_endaction = (int32_t)RoundHalfEven(Single(value));
+    self->path_endaction = RoundInt32(Single(value));
     return true;
 }
 SETTER(timeline_index) {
     (void)index;
-    self->timeline_index = (int32_t)RoundHalfEven(Single(value));
+    self->timeline_index = RoundInt32(Single(value));
     return true;
 }
 

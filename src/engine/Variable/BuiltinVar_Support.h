@@ -23,6 +23,9 @@ inline double Number(const ScriptValue* v) {
 }
 inline float Single(const ScriptValue* v) { return (float)Number(v); }
 inline double RoundHalfEven(double d) { return std::nearbyint(d); }
+// Rounded to an integer field, through the engine's truncation of reals
+// (NaN and what no int32 holds give its most negative value).
+inline int32_t RoundInt32(double d) { return Real_TruncateInt32(RoundHalfEven(d)); }
 // "At least one": the rounded value is above 0.5.
 inline bool AtLeastOne(const ScriptValue* v) { return RoundHalfEven(Number(v)) > 0.5; }
 // Getters write numbers without releasing what the out value held.

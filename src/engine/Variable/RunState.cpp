@@ -28,11 +28,11 @@ static char* g_WorkingDirectory = nullptr;
 static SharedString* g_ErrorLastAssigned = nullptr;
 static std::string g_ErrorLastReplaced;
 
-void RunState_SetScore(double value) { Score = (int32_t)builtinvar::RoundHalfEven(value); }
+void RunState_SetScore(double value) { Score = builtinvar::RoundInt32(value); }
 
 void RunState_SetLives(double value) {
     int32_t before = Lives;
-    Lives = (int32_t)builtinvar::RoundHalfEven(value);
+    Lives = builtinvar::RoundInt32(value);
     if (before > 0 && Lives <= 0) Event_PerformAll(EVENT_OTHER, 6);
 }
 

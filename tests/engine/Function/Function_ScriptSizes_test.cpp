@@ -152,6 +152,19 @@ TEST_F(ScriptSizes, RepeatedTextsStayWithinTheLongestText) {
     EXPECT_EQ(longer.find("abcabc", 123456), 123456u);
 }
 
+// An array of a script's size stays empty, and the console says so, rather
+// than ask for gigabytes (1e9 elements ended the game for want of memory).
+TEST_F(ScriptSizes, ArraysOfScriptSizesStayEmpty) {
+    for (double size : {1e9, 2147483647.0, 67108865.0}) {
+        errors.Reset();
+        const Val array = Call("array_create", {size, 7});
+        EXPECT_EQ(array.Kind(), ValueKind::Array) << size;
+        EXPECT_EQ(Call("array_length_1d", {array}).Real(), 0) << size;
+        EXPECT_TRUE(errors.console.Contains("more than the 67108864 an array may hold")) << errors.console.text;
+    }
+    EXPECT_EQ(Call("array_length_1d", {Call("array_create", {3, 7})}).Real(), 3);
+}
+
 // A tiled draw at any scale or place ends, drawing no more than a bounded
 // number of tiles, all over the clip.
 TEST_F(ScriptSizes, TiledDrawsAtAnyScaleEnd) {

@@ -310,9 +310,9 @@ TEST_F(PhysicsParticlesTest, ParticleRecordsGoToTheBufferWithItsPositionKept) {
     Call("physics_particle_get_data_particle", {1, id, 24});
     EXPECT_EQ(Word(b, 0), 4294901760u);
     EXPECT_EQ(static_cast<int32_t>(Word(b, 4)), -3);
-    // Out of range: nothing written.
+    // Out of range, the last int too (the end one past it): nothing written.
     std::memset(b->GetData(), 0xEE, 64);
-    for (int bad : {-1, 2}) Call("physics_particle_get_data_particle", {bad, id, 31});
+    for (double bad : {-1.0, 2.0, 2147483647.0}) Call("physics_particle_get_data_particle", {bad, id, 31});
     EXPECT_EQ(Word(b, 0), 0xEEEEEEEEu);
 
     // A full fixed buffer stops where it fills.
