@@ -15,6 +15,7 @@ constexpr double kAim = 50;         // degrees below the level line to the point
 constexpr double kRunIn = 100;      // jumps from this close
 constexpr double kKickReach = 32;   // kicks from this close whatever the angle
 constexpr double kCeiling = 20 + 64;
+constexpr double kFinishingReach = 24;  // strikes a fallen opponent this close, along x and along y
 
 }  // namespace
 
@@ -67,12 +68,16 @@ void DiveKick(const ActionStep& s) {
     }
 }
 
-// The attack button is kept between steps, so that the tap alternates.
+// The attack button is kept between steps, so that the tap alternates. An
+// opponent lying on a floor above or below is out of reach however near
+// along x: the fencer walks on (off the ledge, or up to it) instead of
+// striking at the air.
 void FinishHim(const ActionStep& s) {
     if (Eq(s.Mine(kslVar_state), kKnockedDown)) return s.Fail();
     if (!s.HasOpponent() || !Eq(s.Theirs(kslVar_state), kKnockedDown)) return s.Succeed();
     s.Release({kLeft, kRight, kUp, kDown, kJump});
-    if (Lt(s.dist, 24)) {
+    const double rise = std::fabs(s.Theirs(kslVar_y) - s.Mine(kslVar_y));
+    if (Lt(s.dist, kFinishingReach) && Lt(rise, kFinishingReach)) {
         s.Tap(kAttack);
         return;
     }

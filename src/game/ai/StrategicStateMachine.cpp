@@ -26,8 +26,11 @@ struct Tick {
     double frame, stateCounter, beat;
     double playerIndex, player, opponent, opponentDist, leader;
 
-    // The remainder of (frame + stateCounter + offset) by round(beat * k) is zero.
-    bool Beat(double k = 1, double offset = 0) const { return OnBeat(frame + stateCounter + offset, beat * k); }
+    // The remainder of (stateCounter + offset) by round(beat * k) is zero: a
+    // beat counted from the state's entry. Counted on the frame as well, the
+    // sum would rise by two a step, and with an even period a state entered
+    // on an odd frame would never reach it.
+    bool Beat(double k = 1, double offset = 0) const { return OnBeat(stateCounter + offset, beat * k); }
     bool Gone(double fencer) const { return AlreadyStabbedOrCollapsing(self, other, fencer); }
 };
 

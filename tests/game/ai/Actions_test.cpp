@@ -344,6 +344,21 @@ TEST(Actions, Sequences) {
             {"finishing within 24 taps attack", acFinishHim,
              [](ActionScene& s) { Set(s.foe, kslVar_state, kKnockedDown), Set(s.foe, kslVar_x, 120); },
              {kA, kNone, kA, kNone}, 0, false},
+            {"a fallen opponent 20 along and 16 lower is within reach: attack tapped", acFinishHim,
+             [](ActionScene& s) {
+                 Set(s.foe, kslVar_state, kKnockedDown), Set(s.foe, kslVar_x, 120), Set(s.foe, kslVar_y, 166);
+             },
+             {kA, kNone, kA, kNone}, 0, false},
+            {"a fallen opponent 20 along on a floor 40 lower is out of reach: walks on", acFinishHim,
+             [](ActionScene& s) {
+                 Set(s.foe, kslVar_state, kKnockedDown), Set(s.foe, kslVar_x, 120), Set(s.foe, kslVar_y, 190);
+             },
+             {kR, kR, kR}, 0, false},
+            {"a fallen opponent at the fencer's x, 24 higher: out of reach, walks right", acFinishHim,
+             [](ActionScene& s) {
+                 Set(s.foe, kslVar_state, kKnockedDown), Set(s.foe, kslVar_x, 100), Set(s.foe, kslVar_y, 126);
+             },
+             {kR, kR, kR}, 0, false},
             {"a dive kick within 100 taps jump on the ground", acDiveKick, [](ActionScene&) {},
              {kJ, kNone, kJ}, 0, false},
             {"a punch 27 away taps attack every fourth step", acPunch,

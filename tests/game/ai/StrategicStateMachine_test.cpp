@@ -19,13 +19,15 @@ using namespace ksl::ai;
 // A brain of player 1 (personality 3, which weighs no action) in a state,
 // its yellow fencer at (100, 150) and the orange one at (200, 150), both
 // armed, standing and still; nobody holds the right of way; difficulty 1
-// (the pause rule never sets its pause).
+// (the pause rule never sets its pause). The match frame and the steps
+// spent in the state are both `phase`, which so sets the beats of the
+// rules (counted in the state) and of the pause (counted in frames) alike.
 struct Scene {
     CInstance* brain;
     CInstance* me;
     CInstance* foe;
 
-    Scene(double state, double frame, double beat = 7) {
+    Scene(double state, double phase, double beat = 7) {
         Clear();
         brain = MakeBrain(1);
         me = MakeFencer(1, 100, 150);
@@ -37,11 +39,11 @@ struct Scene {
         }
         Set(brain, kslVar_state, state);
         Set(brain, kslVar_nextState, -1);
-        Set(brain, kslVar_stateCounter, 0);
+        Set(brain, kslVar_stateCounter, phase);
         Set(brain, kslVar_beat, beat);
         Set(brain, kslVar_difficulty, 1);
         Set(brain, kslVar_flyingSword, kNoone);
-        SetOf(obj::System, kslVar_frame, frame);
+        SetOf(obj::System, kslVar_frame, phase);
         SetOf(obj::Match, kslVar_leadingPlayerIndex, 0);
         SetOf(obj::Match, kslVar_sudden_death, 0);
     }
@@ -67,7 +69,7 @@ struct Scene {
     double Next() const { return Real(brain, kslVar_nextState); }
 };
 
-// With beat 7 the periods are 7, 10 (factor 1.5) and 12 (1.75): frame 1
+// With beat 7 the periods are 7, 10 (factor 1.5) and 12 (1.75): phase 1
 // passes no beat, 7 the plain one, 6 the one with offset 15, 12 that of
 // the goal and pursuit rules.
 constexpr double kQuiet = 1, kPlain = 7, kOffset = 6, kPursuit = 12;
@@ -173,24 +175,25 @@ TEST(StrategicStateMachine, EveryChangeOfState) {
     });
 }
 
-// The frame-and-state beat over twelve steps in a state without logic of
-// its own: `frame` and `stateCounter` both advance, so with an even period
-// the parity of the entry frame decides; an odd period passes every p
-// steps. The rules watched: the knocked-down fencer's acGetUp (factor 1),
-// the thrown sword's acBlockThrownSword (1.5) and the missing opponent's
-// stRunToGoal (1.75).
-TEST(StrategicStateMachine, BeatParity) {
+// The rules' beat over twelve steps in a state without logic of its own,
+// counted from the state's entry: the entry frame's parity does not matter
+// (counted on the frame as well, the sum would rise by two a step, and a
+// state entered on an odd frame would never pass an even period). The
+// rules watched: the knocked-down fencer's acGetUp (factor 1), the thrown
+// sword's acBlockThrownSword (1.5) and the missing opponent's stRunToGoal
+// (1.75).
+TEST(StrategicStateMachine, BeatFromTheStatesEntry) {
     struct Case {
         double beat, entry;
         char rule;  // 'g' get up, 's' sword, 'p' pursuit
         std::vector<int> steps;
     } const cases[] = {
-        {6, 1, 'g', {}},           {6, 2, 'g', {2, 5, 8, 11}}, {5, 1, 'g', {2, 7}},  {5, 2, 'g', {4, 9}},
-        {5.5, 0, 's', {0, 4, 8}},  {5.5, 0, 'p', {0, 5, 10}}, {5, 0, 's', {0, 4, 8}}, {5, 0, 'p', {0, 9}},
+        {6, 1, 'g', {0, 6}},   {6, 2, 'g', {0, 6}},   {5, 1, 'g', {0, 5, 10}}, {5, 2, 'g', {0, 5, 10}},
+        {5.5, 1, 's', {0, 8}}, {5.5, 0, 'p', {0, 10}}, {5, 3, 's', {0, 8}},     {5, 0, 'p', {0, 9}},
     };
     InPlayground([&] {
         for (const Case& c : cases) {
-            Scene scene(0, c.entry, c.beat);
+            Scene scene(0, 0, c.beat);
             if (c.rule == 'g') Set(scene.me, kslVar_state, kKnockedDown);
             if (c.rule == 'p') scene.Gone();
             std::vector<int> passed;
