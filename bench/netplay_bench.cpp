@@ -220,8 +220,8 @@ void BM_ZqReplayReadFrame(benchmark::State& state) {
             zq_replay_readNext(self, self);
             if (b->GetPosition() >= size) b->Seek(0, first);
             // The flow would execute the states and destroy them: they go
-            // now and then, untimed.
-            if (++read % 256 != 0) continue;
+            // now and then, untimed, before a queue reaches its cap.
+            if (++read % 64 != 0) continue;
             state.PauseTiming();
             for (double slot : {0.0, 1.0}) zq_player_destroyStates(self, self, zq_player_slot(slot));
             state.ResumeTiming();
