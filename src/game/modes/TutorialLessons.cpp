@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ai/BrainCore.h"
+#include "ai/BrainQueries.h"
 #include "fencer/Camera.h"
 #include "fencer/DroppingThrowingAndDisarming.h"
 #include "fencer/FencerStatesAndStances.h"
@@ -45,6 +46,15 @@ bool Flags(CInstance* self, int count) {
 bool Present(double fencer) { return !Eq(fencer, kNoone); }
 bool InState(double fencer, double state) { return Eq(RealOf(fencer, kslVar_state), state); }
 double WeaponType(double fencer) { return RealOf(RealOf(fencer, kslVar_weapon), kslVar_type); }
+
+// A sword falls from the top of the view on its side away from the player,
+// 120 pixels from its centre.
+void DropSwordAwayFromPlayer(CInstance* self, CInstance* other) {
+    const double centre = cameraCenterX(self, other);
+    const double side =
+        std::clamp((RealOf(obj::YellowPlayer, kslVar_x) - centre) * 1000, -kSwordDropSide, kSwordDropSide);
+    Call(kslFunc_instance_create, self, other, centre - side, 0, obj::DroppedWeapon);
+}
 
 // The fencers a test looks at, and the Tutorial it writes to.
 struct Lesson {
@@ -138,13 +148,27 @@ void Throw(const Lesson& l) {
 
 // The computer throws; a thrown sword blocked, ducked or jumped (reported
 // into check by the challenge scripts) ends the lesson and the computer's
-// control of the orange fencer.
+// control of the orange fencer. A throw that missed (fell short, or struck
+// the player) leaves the computer empty-handed, and nothing else would end
+// the lesson: until it is passed the computer takes up a sword and throws
+// again. When no sword lies where it can reach one without passing the
+// player, none is in the air and none is about to fall from a stricken
+// player, a new one falls on its side of the view.
 void ThrownSwords(const Lesson& l) {
     CInstance* self = l.self;
     CInstance* other = l.other;
+    const bool emptyHanded = Present(l.opponent) && Eq(WeaponType(l.opponent), kEmptyHand) &&
+                             !True(Real(self, kslVar_COMPLETED_MOVE));
     for (With w(self, other, obj::Brain); w.Next();) {
         Set(self, kslVar_personality, ai::aiCharTutorialJustThrow);
-        if (Present(l.opponent) && Eq(WeaponType(l.opponent), kSword)) setAction(self, other, ai::acThrowSword);
+        if (!Present(l.opponent)) continue;
+        if (Eq(WeaponType(l.opponent), kSword)) setAction(self, other, ai::acThrowSword);
+        if (emptyHanded) setAction(self, other, ai::acFindWeapon);
+    }
+    if (emptyHanded && !Exists(self, other, obj::FlyingWeapon) && !Exists(self, other, obj::DroppedWeapon) &&
+        !AlreadyStabbedOrCollapsing(self, other, l.player) &&
+        Eq(playerFindClosestWeaponSafeFrom(self, other, l.opponent, l.player), kNoone)) {
+        DropSwordAwayFromPlayer(self, other);
     }
     if (True(Get(self, kslVar_check, At(RealOf(l.player, kslVar_playerIndex))).Real())) {
         Set(self, kslVar_COMPLETED_MOVE, 1);
@@ -222,10 +246,7 @@ void tutorialEnterLesson(CInstance* self, CInstance* other, double move) {
     if (Eq(move, 13)) {
         // A sword falls on the side of the view away from the player, and
         // an armed player loses his.
-        const double centre = cameraCenterX(self, other);
-        const double side =
-            std::clamp((RealOf(obj::YellowPlayer, kslVar_x) - centre) * 1000, -kSwordDropSide, kSwordDropSide);
-        Call(kslFunc_instance_create, self, other, centre - side, 0, obj::DroppedWeapon);
+        DropSwordAwayFromPlayer(self, other);
         for (With w(self, other, obj::YellowPlayer); w.Next();) {
             if (!Eq(WeaponType(Id(self)), kSword)) continue;
             set_nextState(self, other, st::disarmed);

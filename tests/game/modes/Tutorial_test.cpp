@@ -183,6 +183,48 @@ TEST(Tutorial, TheOpponentThrowsOrLetsGoOfItsSword) {
     }
 }
 
+// In the thrown-swords lesson an empty-handed opponent (its throw missed)
+// is set to take up a sword; when none lies where it can reach one without
+// passing the player, none is in the air and the player is not being
+// struck down, a new sword falls on the opponent's side of the view (the
+// player left of the centre: at 160 + 120).
+TEST(Tutorial, TheThrownSwordsOpponentTakesUpASwordAgain) {
+    struct Case {
+        const char* what;
+        std::vector<double> swords;  // lying at these x
+        bool flying = false;         // a sword in the air
+        double playerState = st::fencing;
+        bool falls = false;
+    } const cases[] = {
+        {"a sword between the two", {150}},
+        {"no sword anywhere", {}, false, st::fencing, true},
+        {"only a sword behind the player", {40}, false, st::fencing, true},
+        {"a sword in the air", {}, true},
+        {"the player stabbed, his sword yet to fall", {}, false, st::stabbedStanding},
+    };
+    for (const Case& c : cases) {
+        InTutorial([&](CInstance* self, CInstance* tutorial) {
+            CInstance* player = First(obj::YellowPlayer);
+            CInstance* opponent = First(obj::OrangePlayer);
+            ASSERT_NE(opponent, nullptr);
+            Set(player, kslVar_x, 100);
+            Set(player, kslVar_state, c.playerState);
+            Set(opponent, kslVar_x, 250);
+            SetOf(Real(opponent, kslVar_weapon), kslVar_type, 1);
+            for (double x : c.swords) {
+                CInstance* sword = Create(obj::PickupContainer, x, 119);
+                Set(sword, kslVar_x, x);
+                Set(sword, kslVar_y, 119);
+            }
+            if (c.flying) Create(obj::OrangeFlyingWeapon, 200, 94);
+            tutorialTestLesson(tutorial, self, 2, Id(player), Id(opponent));
+            EXPECT_EQ(Real(First(obj::Brain), kslVar_action), ai::acFindWeapon) << c.what;
+            EXPECT_EQ(InstanceCount(obj::DroppedWeapon), c.falls ? 1 : 0) << c.what;
+            if (c.falls) EXPECT_EQ(First(obj::DroppedWeapon)->x, 280) << c.what;
+        });
+    }
+}
+
 // A lesson seen passed in one end step moves on in the fifth; the next
 // instruction replaces the old one in the step after.
 TEST(Tutorial, APassedLessonMovesOnInItsFifthEndStep) {
