@@ -13,6 +13,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,8 +48,21 @@ struct StartFigures {
 };
 StartFigures g_program, g_whole;
 
+// A child that reports the moment it measures writes its processor time
+// so far (all its threads) here, and the figures end there: what comes
+// after it (the process's end, whose freeing of its memory is charged to
+// it) is no part of the start.
+int g_reportFd = -1;
+void ReportNow() {
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    const double seconds = static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) * 1e-9;
+    if (write(g_reportFd, &seconds, sizeof seconds) != sizeof seconds) _exit(126);
+}
+
 // Runs `child` (which ends the child process) once per iteration in a
-// child with its own save area and no output; CPU from the child's usage.
+// child with its own save area and no output; CPU from the child's usage,
+// or from its report (ReportNow).
 template <typename Child>
 void TimeChildren(benchmark::State& state, StartFigures* figures, Child child) {
     char home[] = "/tmp/kestrune-startup-XXXXXX";
@@ -60,9 +74,13 @@ void TimeChildren(benchmark::State& state, StartFigures* figures, Child child) {
     } removed{home};
     double cpu = 0, wall = 0;
     for (auto _ : state) {
+        int report[2];
+        if (pipe(report) != 0) return state.SkipWithError("no pipe");
         const auto start = std::chrono::steady_clock::now();
         const pid_t pid = fork();
         if (pid == 0) {
+            close(report[0]);
+            g_reportFd = report[1];
             setenv("XDG_DATA_HOME", home, 1);
             const int quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, 1);
@@ -70,13 +88,19 @@ void TimeChildren(benchmark::State& state, StartFigures* figures, Child child) {
             child();
             _exit(127);
         }
+        close(report[1]);
+        double reported = 0;
+        const bool reports = read(report[0], &reported, sizeof reported) == sizeof reported;
+        const auto reportedAt = std::chrono::steady_clock::now();
+        close(report[0]);
         int status = 0;
         rusage use{};
         wait4(pid, &status, 0, &use);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>((reports ? reportedAt : std::chrono::steady_clock::now()) - start).count();
         state.SetIterationTime(seconds);
         wall += seconds;
-        cpu += Seconds(use.ru_utime) + Seconds(use.ru_stime);
+        cpu += reports ? reported : Seconds(use.ru_utime) + Seconds(use.ru_stime);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return state.SkipWithError("the start failed");
     }
     const double n = static_cast<double>(state.iterations());
@@ -117,7 +141,10 @@ void BM_WindowStart(benchmark::State& state) {
         CompiledGameLink_SetBuild(Game_CompiledGameLink());
         static int waits = 0;
         g_FrameHooks.wait = [](int64_t micros) {
-            if (++waits == 2) _exit(0);
+            if (++waits == 2) {
+                ReportNow();
+                _exit(0);
+            }
             Timing_WaitMicros(micros);
         };
         char program[] = "gorvath";
