@@ -10,7 +10,8 @@
 #include "support/BytecodeRun.h"
 #include "support/RuntimeErrorCapture.h"
 
-namespace {
+// A named namespace: the files of a folder may be compiled as one unit.
+namespace stack_check {
 
 std::string Check(BytecodeAssembler& as, const std::string& text) {
     const std::vector<uint8_t> code = as.Assemble(text).code;
@@ -107,4 +108,4 @@ TEST_F(VMStackCheckRun, OperatorResultsAreWhatTheInterpreterWrites) {
     }
 }
 
-}  // namespace
+}  // namespace stack_check

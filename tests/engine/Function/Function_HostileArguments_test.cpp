@@ -34,7 +34,8 @@
 #include "support/ScriptCall.h"
 #include "support/TempSandbox.h"
 
-namespace {
+// A named namespace: the files of a folder may be compiled as one unit.
+namespace hostile_arguments {
 
 // The families as start-up registers them: each is the step of that name.
 const char* const kFamilies[] = {"Camera_RegisterBuiltins", "Game..", "Math..", "Graphic..", "Action..", "File..",
@@ -285,4 +286,4 @@ std::string TestName(const ::testing::TestParamInfo<const char*>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Families, HostileArguments, ::testing::ValuesIn(AllFamilies()), TestName);
 
-}  // namespace
+}  // namespace hostile_arguments
