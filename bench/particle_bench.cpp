@@ -75,7 +75,6 @@ BENCHMARK(BM_ParticleStep10k)->Unit(benchmark::kMicrosecond);
 
 void BM_ParticleDraw10k_NullDevice(benchmark::State& state) {
     if (!StartNullDevice(state, kWidth, kHeight)) return;
-    Particle_CreateTextures();
     const int system = MakeParticles();
     TimeFrames(state, kWidth, kHeight, kParticles, [&] { ParticleSystem_DrawIt(system); });
     Particles_Reset();

@@ -22,6 +22,30 @@ namespace {
 DeviceTexture* g_ShapeTextures[PT_SHAPE_COUNT] = {};
 TexturePageEntry* g_ShapeImages[PT_SHAPE_COUNT] = {};
 
+// The shapes' pixels never change: they are drawn once a process, not at
+// every game start (a test program starts the game hundreds of times).
+constexpr size_t kShapeBytes = ParticleShape_Side * ParticleShape_Side * 4;
+
+const uint8_t* ParticleShapePixels(int shape) {
+    static const std::vector<uint8_t> pixels = [] {
+        std::vector<uint8_t> all(kShapeBytes * PT_SHAPE_COUNT);
+        for (int s = 0; s < PT_SHAPE_COUNT; ++s) ParticleShape_Draw(s, all.data() + kShapeBytes * s);
+        return all;
+    }();
+    return pixels.data() + kShapeBytes * shape;
+}
+
+// A shape's texture, made the first time the shape is drawn: most games
+// draw few of the fourteen, and many none.
+DeviceTexture* ShapeTexture(int shape) {
+    DeviceTexture*& texture = g_ShapeTextures[shape];
+    if (!texture) {
+        TextureImageInfo info{};
+        texture = DeviceTexture_CreateFromRaw(ParticleShapePixels(shape), ParticleShape_Side, ParticleShape_Side, &info);
+    }
+    return texture;
+}
+
 constexpr float kNoDepth = -1000000000.0f;
 constexpr float kDegreesToRadians = 0.017453292f;
 
@@ -82,7 +106,7 @@ void DrawSystem(const ParticleSystem& ps) {
             sprite->DrawExt(frame, x, y, xscale, yscale, angle, p.colour, p.alpha);
         } else if (TexturePageEntry* image = g_ShapeImages[t->shape]) {
             TexturePageEntry_DrawExt(image, 32, 32, x, y, xscale, yscale, angle * kDegreesToRadians, p.colour, p.alpha);
-        } else if (DeviceTexture* texture = g_ShapeTextures[t->shape]) {
+        } else if (DeviceTexture* texture = ShapeTexture(t->shape)) {
             DrawShape(texture, x, y, xscale, yscale, angle, p.colour, p.alpha);
         }
     }
@@ -140,30 +164,7 @@ void Particle_ForgetShapeImages() {
     for (TexturePageEntry*& image : g_ShapeImages) image = nullptr;
 }
 
-namespace {
 
-// The shapes' pixels never change: they are drawn once a process, not at
-// every game start (a test program starts the game hundreds of times).
-constexpr size_t kShapeBytes = ParticleShape_Side * ParticleShape_Side * 4;
-
-const uint8_t* ParticleShapePixels(int shape) {
-    static const std::vector<uint8_t> pixels = [] {
-        std::vector<uint8_t> all(kShapeBytes * PT_SHAPE_COUNT);
-        for (int s = 0; s < PT_SHAPE_COUNT; ++s) ParticleShape_Draw(s, all.data() + kShapeBytes * s);
-        return all;
-    }();
-    return pixels.data() + kShapeBytes * shape;
-}
-
-}  // namespace
-
-void Particle_CreateTextures() {
-    for (int shape = 0; shape < PT_SHAPE_COUNT; ++shape) {
-        if (g_ShapeTextures[shape]) continue;
-        TextureImageInfo info{};
-        g_ShapeTextures[shape] = DeviceTexture_CreateFromRaw(ParticleShapePixels(shape), ParticleShape_Side, ParticleShape_Side, &info);
-    }
-}
 
 void Particle_FreeTextures() {
     for (DeviceTexture*& texture : g_ShapeTextures) {

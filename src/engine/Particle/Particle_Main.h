@@ -213,8 +213,8 @@ void ParticleSystems_DrawAtDepth(float depth);
 // game data has none, or forgotten when they are freed).
 void Particle_LoadShapeImages();
 void Particle_ForgetShapeImages();
-// The fourteen shape textures, made once at start-up, and their release.
-void Particle_CreateTextures();
+// The release of the fourteen shape textures (each is made at its shape's
+// first draw).
 void Particle_FreeTextures();
 
 // ---- Effects (Particle_Effect.cpp) ------------------------------------------------------

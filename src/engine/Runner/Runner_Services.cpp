@@ -337,7 +337,6 @@ void Runner_InstallServices() {
     Fill(h.vertexBufferSelectWriters, VertexBuffer_SelectWriterBuiltins);
     Fill(h.particleRegister, Particle_RegisterFunctions);
     Fill(h.particleResetTables, Particles_Reset);
-    Fill(h.particleCreateTextures, Particle_CreateTextures);
     Fill(h.particleSystemsFreeAll, ParticleSystems_FreeAll);
     Fill(g_FrameHooks.particles_update, ParticleSystems_UpdateAll);
     Fill(g_ParticleServices.layerMode, +[] { return LayerMode; });

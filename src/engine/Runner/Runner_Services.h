@@ -65,7 +65,6 @@ struct RunnerHooks {
     void (*drawClear)(uint32_t colour) = nullptr;
     void (*drawSplash)(const uint8_t* png, int size, float x0, float y0, float x1, float y1) = nullptr;
     RunnerStepFunction splashRelease = nullptr;          // the splash's texture, once it is over
-    RunnerStepFunction particleCreateTextures = nullptr;
     RunnerStepFunction vmBreakpointReset = nullptr;
 
     // ---- Built-in families (InitKSLFunctions, in their order) ------------------------------

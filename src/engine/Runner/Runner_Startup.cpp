@@ -232,7 +232,6 @@ bool Startup_Run() {
     Progress("Start Frame\n");
     Runner_RunStep("Graphics_StartFrame", h.graphicsStartFrame);
     Progress("Part Create Textures\n");
-    Runner_RunStep("Particle_CreateTextures", h.particleCreateTextures);
     Progress("Debug Init Remote Interface\n");
     Progress("VM Init\n");
     Runner_RunStep("VMBreakpoint_Reset", h.vmBreakpointReset);

@@ -32,7 +32,6 @@ protected:
         RoomDrawTest::SetUp();
         Particles_Reset();
         Random_SetSeed(99);
-        Particle_CreateTextures();
         Particle_InstallDrawServices();
         g_DrawState.depth = 7;
     }
