@@ -330,14 +330,13 @@ BUILTIN(variable_instance_get_names) {
         ScriptValue_Free(&text);
     };
     if (CVariableList* list = inst->named_variables)
-        for (int b = 0; b < CVariableList::kBuckets; b++)
-            for (CVariableNode* node = list->buckets[b]; node; node = node->chainNext) {
-                if (!IsSet(node->value)) continue;
-                if (node->key.kind == ValueKind::String)
-                    add(ScriptValue_GetText(&node->key));
-                else if (node->key.kind == ValueKind::Int32)
-                    add(Variable_GetName(nullptr, VARIABLE_SCOPE_SELF, VARIABLE_ID_USER_BASE + node->key.i32));
-            }
+        list->ForEachInOrder([&](const CVariableNode* node) {
+            if (!IsSet(node->value)) return;
+            if (node->key.kind == ValueKind::String)
+                add(ScriptValue_GetText(&node->key));
+            else if (node->key.kind == ValueKind::Int32)
+                add(Variable_GetName(nullptr, VARIABLE_SCOPE_SELF, VARIABLE_ID_USER_BASE + node->key.i32));
+        });
     if (inst->slot_map)
         inst->slot_map->ForEach([&](int key, ScriptValue* cell) {
             if (cell && IsSet(*cell)) add(Variable_GetName(nullptr, VARIABLE_SCOPE_SELF, VARIABLE_ID_USER_BASE + key));

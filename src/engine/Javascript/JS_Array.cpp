@@ -576,15 +576,18 @@ VXObjectBase* NewLengthPair() {
                                  reinterpret_cast<void*>(&Array_LengthSetter));
 }
 
+// obj: new, made with the array's "[[DefineOwnProperty]]".
 void TurnIntoArray(VXObjectBase* obj, VXObjectBase* store) {
     obj->prototype = g_JSPrototypes.array;
     obj->class_name = "Array";
     obj->flags |= 1;
     obj->native_hook = reinterpret_cast<void*>(&JS_ArrayGetOwnProperty);
-    JS_SetInternalPointer(obj, "[[DefineOwnProperty]]", reinterpret_cast<void*>(&JS_ArrayDefineOwnProperty));
     // Every array shares one pair: its entries read the array they are asked about.
     if (!s_lengthPair) s_lengthPair = NewLengthPair();
-    JS_StoreObjectProperty(obj, "length", s_lengthPair, 6);
+    static const int32_t kLengthHash = JS_NameHash("length");
+    ScriptValue length;
+    JS_InitObject(&length, s_lengthPair);
+    JS_StoreNewProperty(obj, "length", kLengthHash, &length, 6);
     JS_AddCompanion(obj);
     obj->GetSlot(0)->flags = 0;
     ScriptValue* slot = obj->GetSlot(1);
@@ -594,7 +597,7 @@ void TurnIntoArray(VXObjectBase* obj, VXObjectBase* store) {
 }  // namespace
 
 ScriptValue* JS_NewArrayObject(ScriptValue* result, uint32_t count) {
-    VXObjectBase* obj = JS_NewOrdinaryObject();
+    VXObjectBase* obj = JS_NewObjectDefinedBy(reinterpret_cast<void*>(&JS_ArrayDefineOwnProperty));
     VXObjectBase* store = NewElementStore(count);
     TurnIntoArray(obj, store);
     ScriptValue_Free(result);

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -43,16 +44,31 @@ void MakeJsonArray(ScriptValue* result, uint32_t n, Fill&& fill) {
 }
 
 // A new ordinary object; members(put) hands over its members in order, and
-// put(key, convert) stores the value convert(value) writes.
+// put(key, convert) stores the value convert(value) writes. The keys of one
+// object are distinct (json-c keeps one value a key, the plain reader
+// leaves repeated keys to json-c), so each is stored without a search,
+// unless it may name one of the object's own internal entries.
+bool MayNameAnInternalEntry(const char* key) { return key[0] == '[' && key[1] == '['; }
+
+void StoreMember(VXObjectBase* obj, const char* key, const ScriptValue* member) {
+    if (MayNameAnInternalEntry(key)) JS_StoreProperty(obj, key, member, VALUE_FLAGS_NEW_VARIABLE);
+    else JS_StoreNewProperty(obj, key, CVariableList::NameHash(key), member, VALUE_FLAGS_NEW_VARIABLE);
+}
+
+void StoreMember(VXObjectBase* obj, const JS_NewName& key, const ScriptValue* member) {
+    if (MayNameAnInternalEntry(key.holder->text)) JS_StoreProperty(obj, key.holder->text, member, VALUE_FLAGS_NEW_VARIABLE);
+    else JS_StoreNewProperty(obj, key, member, VALUE_FLAGS_NEW_VARIABLE);
+}
+
 template <class Members>
 void MakeJsonObject(ScriptValue* result, Members&& members) {
     VXObjectBase* obj = JS_NewOrdinaryObject();
     ScriptValue member;
     ScriptValue_InitUndefined(&member);
-    members([&](const char* key, auto&& convert) {
+    members([&](const auto& key, auto&& convert) {
         ScriptValue_SetUndefined(&member);
         convert(&member);
-        JS_StoreProperty(obj, key, &member, VALUE_FLAGS_NEW_VARIABLE);
+        StoreMember(obj, key, &member);
     });
     ScriptValue_Free(&member);
     ScriptValue_Free(result);
@@ -296,12 +312,11 @@ private:
             ++p_;
             MakeJsonObject(out, [&](auto&& put) {
                 if (Next('}')) return;
-                std::string key;
                 do {
                     SkipSpace();
-                    key.assign(ReadString(scratch_));
+                    const JS_NewName& key = NameOf(ReadString(scratch_));
                     Next(':');
-                    put(key.c_str(), [&](ScriptValue* member) { BuildValue(member); });
+                    put(key, [&](ScriptValue* member) { BuildValue(member); });
                 } while (Next(','));
                 Next('}');
             });
@@ -329,8 +344,21 @@ private:
         }
     }
 
+    // A key, prepared once for every object of the text that has it (keys
+    // hold no escape: they lie in the text as they read).
+    const JS_NewName& NameOf(std::string_view key) {
+        const auto [at, made] = names_.try_emplace(key);
+        if (made) at->second = JS_PrepareNewName(key.data(), static_cast<int32_t>(key.size()));
+        return at->second;
+    }
+
     const char* p_;
     const char* const end_;
+    struct PreparedNames : std::unordered_map<std::string_view, JS_NewName> {
+        ~PreparedNames() {
+            for (auto& entry : *this) JS_ReleaseNewName(&entry.second);
+        }
+    } names_;
     std::vector<uint32_t> counts_;
     size_t nextCount_ = 0;
     std::vector<std::string_view> keys_;

@@ -9,6 +9,8 @@
 #include "Javascript/JS_Convert.h"
 #include "Javascript/JS_Exception.h"
 #include "Object/Instance_Class.h"
+#include "Code/InternedStrings.h"
+#include "Platform/Crc32.h"
 #include "Platform/MemoryManager.h"
 #include "Variable/CVariableList.h"
 #include "Variable/VariableNames.h"
@@ -80,6 +82,52 @@ void JS_StoreProperty(VXObjectBase* obj, const char* name, const ScriptValue* va
     if (!target) target = JS_NamedPropertyForWrite(obj, name, ValueKind::Undefined);
     JS_CopyValue(target, value);
     target->flags = flags;
+}
+
+namespace {
+// The new named property's value slot, linked at the front of obj's list.
+ScriptValue* LinkNewNamed(VXObjectBase* obj, CVariableNode* node) {
+    if (!obj->named_variables) obj->named_variables = new CVariableList();
+    ScriptValue_InitUndefined(&node->value);
+    obj->named_variables->Link(node);
+    return &node->value;
+}
+
+void StoreInto(ScriptValue* target, const ScriptValue* value, uint32_t flags) {
+    JS_CopyValue(target, value);
+    target->flags = flags;
+}
+}  // namespace
+
+void JS_StoreNewProperty(VXObjectBase* obj, const char* name, int32_t hash, const ScriptValue* value,
+                         uint32_t flags) {
+    ScriptValue* target = JS_VariableSlot(obj, name, true);
+    if (!target) target = LinkNewNamed(obj, CVariableList::NewNameNode(name, hash));
+    StoreInto(target, value, flags);
+}
+
+JS_NewName JS_PrepareNewName(const char* text, int32_t length) {
+    JS_NewName name;
+    name.holder = SharedString_Interned(text, length);
+    name.hash = static_cast<int32_t>(Crc32_Buffer(text, static_cast<size_t>(length)));
+    name.slot = Variable_FindInstanceSlot(name.holder->text);
+    return name;
+}
+
+void JS_ReleaseNewName(JS_NewName* name) {
+    SharedString_SafeRelease(name->holder);
+    name->holder = nullptr;
+}
+
+void JS_StoreNewProperty(VXObjectBase* obj, const JS_NewName& name, const ScriptValue* value, uint32_t flags) {
+    ScriptValue* target = nullptr;
+    if (name.slot >= 0 && name.slot < obj->slot_count)
+        target = obj->slots ? &obj->slots[name.slot] : obj->GetHashedSlot(name.slot);
+    if (!target) {
+        ++name.holder->refCount;
+        target = LinkNewNamed(obj, CVariableList::NewNameNode(name.holder, name.hash));
+    }
+    StoreInto(target, value, flags);
 }
 
 void JS_SetInternalPointer(VXObjectBase* obj, const char* name, void* entry) {
@@ -329,7 +377,7 @@ bool Variable_IsBuiltinName(const char* name) {
 // ---- Property iteration ---------------------------------------------------------------
 
 CJSPropertyIterator::CJSPropertyIterator(VXObjectBase* obj, uint32_t mask_) : object(obj), index(2), mask(mask_) {
-    SeekBucket();
+    node = obj->named_variables ? obj->named_variables->FirstInOrder() : nullptr;
     state = obj->slot_count > 0 && obj->slot_map ? 0 : 2;
     // An array or arguments object with flat slots has no hashed variables
     // to walk, but its elements are still its own properties.
@@ -340,18 +388,6 @@ CJSPropertyIterator::CJSPropertyIterator(VXObjectBase* obj, uint32_t mask_) : ob
 }
 
 CJSPropertyIterator::~CJSPropertyIterator() { delete sub; }
-
-// The position at the first node of the first non-empty bucket from `bucket` on.
-void CJSPropertyIterator::SeekBucket() {
-    node = nullptr;
-    CVariableList* list = object->named_variables;
-    if (!list) {
-        bucket = CVariableList::kBuckets;
-        return;
-    }
-    while (bucket < CVariableList::kBuckets && !list->buckets[bucket]) ++bucket;
-    if (bucket < CVariableList::kBuckets) node = list->buckets[bucket];
-}
 
 bool CJSPropertyIterator::NextRaw(ScriptValue* name, ScriptValue* value) {
     switch (state) {
@@ -388,11 +424,7 @@ bool CJSPropertyIterator::NextRaw(ScriptValue* name, ScriptValue* value) {
         }
         JS_CopyValue(name, &node->key);
         *value = node->value;
-        node = node->chainNext;
-        if (!node) {
-            ++bucket;
-            SeekBucket();
-        }
+        node = object->named_variables->NextInOrder(node);
         if (!node) state = 3;
         return true;
     default:

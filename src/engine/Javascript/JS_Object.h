@@ -98,6 +98,24 @@ ScriptValue* JS_FindRawProperty(VXObjectBase* obj, const char* name);
 // variable slot when it has one, else in the named list; the extensible
 // bit is not consulted.
 void JS_StoreProperty(VXObjectBase* obj, const char* name, const ScriptValue* value, uint32_t flags);
+// JS_StoreProperty of a name the object's named list does not hold yet
+// (the entries of an object being made, the members of a parsed object):
+// no search of the list. `hash` is the name's CVariableList::NameHash.
+void JS_StoreNewProperty(VXObjectBase* obj, const char* name, int32_t hash, const ScriptValue* value,
+                         uint32_t flags);
+// A name stored into many new objects (the keys of one parsed text): its
+// hash, a holder of its text and its instance-variable slot, found once
+// while no script runs. It holds a reference to the holder until released.
+struct JS_NewName {
+    SharedString* holder;
+    int32_t hash;
+    int32_t slot;  // the name's instance-variable slot, or -1
+};
+JS_NewName JS_PrepareNewName(const char* text, int32_t length);
+void JS_ReleaseNewName(JS_NewName* name);
+// JS_StoreNewProperty of a prepared name, on an object that is not the
+// global variables' object.
+void JS_StoreNewProperty(VXObjectBase* obj, const JS_NewName& name, const ScriptValue* value, uint32_t flags);
 // The same for internal entries: a Pointer property with flags 0.
 void JS_SetInternalPointer(VXObjectBase* obj, const char* name, void* entry);
 // The payload of an own named property of Pointer kind, or null.
@@ -171,13 +189,11 @@ public:
     uint32_t mask;
     bool walkPrototypes = false;
     bool includeInternal = false;
-    int32_t bucket = 0;
-    CVariableNode* node = nullptr;
+    CVariableNode* node = nullptr;  // the next named property, in the list's bucket order
     VXObjectBase* start = nullptr;
     CJSPropertyIterator* sub = nullptr;
 
 private:
-    void SeekBucket();
     bool Shadowed(const char* name) const;
 };
 

@@ -18,8 +18,14 @@ CVariableNode* freeNodes = nullptr;
 
 CVariableNode* TakeNode() {
     CVariableNode* node = freeNodes;
-    if (node) freeNodes = node->listNext;
-    else node = static_cast<CVariableNode*>(MemAllocNoZero(sizeof(CVariableNode)));
+    if (node) {
+        freeNodes = node->listNext;
+        // Objects take nodes by the dozen: the next one is on its way while
+        // this one is filled.
+        if (freeNodes) __builtin_prefetch(freeNodes, 1);
+    } else {
+        node = static_cast<CVariableNode*>(MemAllocNoZero(sizeof(CVariableNode)));
+    }
     node->chainNext = nullptr;
     node->listNext = nullptr;
     ScriptValue_InitUndefined(&node->key);
@@ -74,21 +80,80 @@ void CVariableList::operator delete(void* block, size_t size) {
     g_FreeVariableLists = f;
 }
 
-CVariableList::CVariableList() : buckets{}, head(nullptr), count(0) {}
+CVariableList::CVariableList() : head(nullptr), count(0), m_buckets(nullptr), m_occupied(0) {}
 
 CVariableList::~CVariableList() { Reset(); }
 
+namespace {
+int32_t BucketOf(int32_t hash) { return hash & (CVariableList::kBuckets - 1); }
+}  // namespace
+
+CVariableNode* CVariableList::Chain(int32_t bucket) const {
+    if (m_buckets) return m_buckets[bucket];
+    // A look-up that misses (the runtime asks functions for entries most
+    // of them lack) stops here.
+    if (!((m_occupied >> bucket) & 1)) return nullptr;
+    CVariableNode* n = head;
+    while (n && BucketOf(n->hash) != bucket) n = n->listNext;
+    return n;
+}
+
+CVariableNode* CVariableList::NextOfChain(const CVariableNode* node) const {
+    if (m_buckets) return node->chainNext;
+    const int32_t bucket = BucketOf(node->hash);
+    CVariableNode* n = node->listNext;
+    while (n && BucketOf(n->hash) != bucket) n = n->listNext;
+    return n;
+}
+
+// Each chain in the order of the all-entries list.
+void CVariableList::BuildBuckets() {
+    m_buckets = static_cast<CVariableNode**>(MemAlloc(sizeof(CVariableNode*) * kBuckets));
+    CVariableNode* tails[kBuckets] = {};
+    for (CVariableNode* n = head; n; n = n->listNext) {
+        const int32_t b = BucketOf(n->hash);
+        n->chainNext = nullptr;
+        if (tails[b]) tails[b]->chainNext = n;
+        else m_buckets[b] = n;
+        tails[b] = n;
+    }
+}
+
 void CVariableList::Link(CVariableNode* node) {
-    CVariableNode*& bucket = buckets[node->hash & (kBuckets - 1)];
-    node->chainNext = bucket;
-    bucket = node;
     node->listNext = head;
     head = node;
     ++count;
+    if (m_buckets) {
+        CVariableNode*& bucket = m_buckets[BucketOf(node->hash)];
+        node->chainNext = bucket;
+        bucket = node;
+    } else if (count > kCompactEntries) {
+        BuildBuckets();
+    } else {
+        m_occupied |= uint64_t(1) << BucketOf(node->hash);
+    }
+}
+
+// The chain of the first occupied bucket from `bucket` on.
+CVariableNode* CVariableList::FirstFromBucket(int32_t bucket) const {
+    if (m_buckets) {
+        for (int32_t b = bucket; b < kBuckets; ++b)
+            if (m_buckets[b]) return m_buckets[b];
+        return nullptr;
+    }
+    const uint64_t above = bucket < kBuckets ? m_occupied >> bucket << bucket : 0;
+    return above ? Chain(__builtin_ctzll(above)) : nullptr;
+}
+
+CVariableNode* CVariableList::FirstInOrder() const { return FirstFromBucket(0); }
+
+CVariableNode* CVariableList::NextInOrder(const CVariableNode* node) const {
+    if (CVariableNode* n = NextOfChain(node)) return n;
+    return FirstFromBucket(BucketOf(node->hash) + 1);
 }
 
 CVariableNode* CVariableList::FindById(int32_t id) const {
-    for (CVariableNode* n = buckets[id & (kBuckets - 1)]; n; n = n->chainNext)
+    for (CVariableNode* n = Chain(BucketOf(id)); n; n = NextOfChain(n))
         if (IsIdKey(n, id)) return n;
     return nullptr;
 }
@@ -96,7 +161,7 @@ CVariableNode* CVariableList::FindById(int32_t id) const {
 int32_t CVariableList::NameHash(const char* name) { return static_cast<int32_t>(Crc32_String(name)); }
 
 CVariableNode* CVariableList::FindByName(const char* name, int32_t hash) const {
-    for (CVariableNode* n = buckets[hash & (kBuckets - 1)]; n; n = n->chainNext) {
+    for (CVariableNode* n = Chain(BucketOf(hash)); n; n = NextOfChain(n)) {
         if (n->hash != hash || n->key.kind != ValueKind::String) continue;
         // Equal hashes are not equal names: compare the texts.
         const char* text = ScriptValue_GetText(&n->key);
@@ -107,7 +172,7 @@ CVariableNode* CVariableList::FindByName(const char* name, int32_t hash) const {
 
 CVariableNode* CVariableList::FindByValueKey(const ScriptValue* key) const {
     const int32_t hash = static_cast<int32_t>(ScriptValue_Hash(key));
-    for (CVariableNode* n = buckets[hash & (kBuckets - 1)]; n; n = n->chainNext)
+    for (CVariableNode* n = Chain(BucketOf(hash)); n; n = NextOfChain(n))
         if (n->hash == hash && ScriptValue_Compare(&n->key, key, MathEpsilon) == 0) return n;
     return nullptr;
 }
@@ -188,10 +253,13 @@ void CVariableList::FreeNode(CVariableNode* node) {
 }
 
 void CVariableList::Remove(CVariableNode* node) {
-    for (CVariableNode** p = &buckets[node->hash & (kBuckets - 1)]; *p; p = &(*p)->chainNext) {
-        if (*p == node) {
-            *p = node->chainNext;
-            break;
+    const int32_t bucket = BucketOf(node->hash);
+    if (m_buckets) {
+        for (CVariableNode** p = &m_buckets[bucket]; *p; p = &(*p)->chainNext) {
+            if (*p == node) {
+                *p = node->chainNext;
+                break;
+            }
         }
     }
     for (CVariableNode** p = &head; *p; p = &(*p)->listNext) {
@@ -202,6 +270,11 @@ void CVariableList::Remove(CVariableNode* node) {
     }
     --count;
     FreeNode(node);
+    if (!m_buckets) {
+        m_occupied &= ~(uint64_t(1) << bucket);
+        for (CVariableNode* n = head; n; n = n->listNext)
+            if (BucketOf(n->hash) == bucket) m_occupied |= uint64_t(1) << bucket;
+    }
 }
 
 void CVariableList::Clear() {
@@ -214,7 +287,9 @@ void CVariableList::Clear() {
         FreeNode(n);
         n = next;
     }
-    std::memset(buckets, 0, sizeof buckets);
+    MemFree(m_buckets);
+    m_buckets = nullptr;
+    m_occupied = 0;
     // The all-entries list named the nodes just freed: a list used again
     // (a pooled object's, a copied instance's) would walk into nodes that
     // other lists now hold.
@@ -222,35 +297,26 @@ void CVariableList::Clear() {
     count = 0;
 }
 
-void CVariableList::Reset() {
-    Clear();
-    std::memset(buckets, 0, sizeof buckets);
-    head = nullptr;
-    count = 0;
-}
+void CVariableList::Reset() { Clear(); }
 
 void CVariableList::CopyFrom(const CVariableList& other) {
     if (&other == this) return;
     Reset();
-    for (CVariableNode* const bucket : other.buckets)
-        for (const CVariableNode* n = bucket; n; n = n->chainNext) Link(NewNodeCopy(n));
+    other.ForEachInOrder([this](const CVariableNode* n) { Link(NewNodeCopy(n)); });
 }
 
 void CVariableList::WriteToBuffer(IBuffer* buffer) const {
     ScriptValue number;
     ScriptValue_InitInt32(&number, count);
     buffer->Write(buffer_s32, &number);
-    for (const CVariableNode* bucket : buckets) {
-        for (const CVariableNode* n = bucket; n; n = n->chainNext) {
-            // Entries kept by name write their name; every other key is taken
-            // as a variable id.
-            const char* name = n->key.kind == ValueKind::String
-                                   ? ScriptValue_GetText(&n->key)
-                                   : Variable_GetName(nullptr, VARIABLE_SCOPE_SELF, n->key.i32);
-            buffer->WriteString(name);
-            ScriptValue_WriteToBuffer(&n->value, buffer);
-        }
-    }
+    ForEachInOrder([buffer](const CVariableNode* n) {
+        // Entries kept by name write their name; every other key is taken
+        // as a variable id.
+        const char* name = n->key.kind == ValueKind::String ? ScriptValue_GetText(&n->key)
+                                                            : Variable_GetName(nullptr, VARIABLE_SCOPE_SELF, n->key.i32);
+        buffer->WriteString(name);
+        ScriptValue_WriteToBuffer(&n->value, buffer);
+    });
 }
 
 bool CVariableList::ReadFromBuffer(IBuffer* buffer) {

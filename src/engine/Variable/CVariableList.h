@@ -3,6 +3,13 @@
 // or that keep variables by name or by any key (the script-object mode):
 // 64 chained buckets and a list of all entries, newest first. Nodes are
 // recycled through one process-wide free list.
+//
+// Bucket order (bucket 0 to 63, each chain newest first) is the order of
+// iteration and of the saved form. A list of a few entries keeps no bucket
+// table at all: every link goes to the front of both its chain and the
+// all-entries list, so a chain is that list's entries of its bucket, in
+// order, and a look-up walks the few entries. Past kCompactEntries the
+// table is built; emptying the list lets it go.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +19,7 @@
 class IBuffer;
 
 struct CVariableNode {
-    CVariableNode* chainNext;  // next node in the same bucket
+    CVariableNode* chainNext;  // next node in the same bucket (while the list has its table)
     CVariableNode* listNext;   // next node of the all-entries list (or of the free list)
     ScriptValue key;           // Int32 variable id, String name, or any value
     ScriptValue value;
@@ -27,6 +34,7 @@ constexpr double VARIABLE_UNSET_SENTINEL = 12345678.9;
 class CVariableList {
 public:
     static constexpr int kBuckets = 64;
+    static constexpr int32_t kCompactEntries = 8;
 
     CVariableList();
     virtual ~CVariableList();
@@ -72,15 +80,34 @@ public:
     void Reset();
     void CopyFrom(const CVariableList& other);
 
+    // The entries in bucket order: the first, and the one after `node`
+    // (null after the last). A node linked meanwhile comes in the order as
+    // it would in a walk of the chains.
+    CVariableNode* FirstInOrder() const;
+    CVariableNode* NextInOrder(const CVariableNode* node) const;
+    template <class Visit>
+    void ForEachInOrder(Visit&& visit) const {
+        for (CVariableNode* n = FirstInOrder(); n; n = NextInOrder(n)) visit(n);
+    }
+
     // Saved form: s32 count, then per entry the variable's name and its value.
     void WriteToBuffer(IBuffer* buffer) const;
     // Entries whose name the game no longer has are skipped with a warning on
     // the debug console. False (and an empty list) on malformed input.
     bool ReadFromBuffer(IBuffer* buffer);
 
-    CVariableNode* buckets[kBuckets];
     CVariableNode* head;  // all entries, newest first
     int32_t count;
+
+private:
+    // The first node of a chain (the table's, or the compact list's).
+    CVariableNode* Chain(int32_t bucket) const;
+    CVariableNode* NextOfChain(const CVariableNode* node) const;
+    CVariableNode* FirstFromBucket(int32_t bucket) const;
+    void BuildBuckets();
+
+    CVariableNode** m_buckets;  // kBuckets chains, or null while compact
+    uint64_t m_occupied;        // while compact: bit b set when bucket b holds an entry
 };
 
 // Gives the free list's nodes back (shutdown; tests).

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Buffer/IBuffer.h"
 #include "Variable/VariableNames.h"
@@ -204,4 +206,42 @@ TEST_F(CVariableListTest, NamesOfTheSameTextShareAHolderOnlyWhileOneLives) {
     const CVariableNode* again = c.FindOrAddName("shared");
     EXPECT_STREQ(ScriptValue_GetText(&again->key), "shared");
     EXPECT_EQ(again->key.str->refCount, 1);
+}
+
+// Bucket order (bucket 0 up, each bucket newest first) is the order of
+// iteration and of the saved form, whether the list is still compact or
+// has built its table: across the threshold, after removals and in a copy.
+TEST_F(CVariableListTest, BucketOrderIsTheSameCompactOrNot) {
+    ScriptValue v = RealValue(1);
+    for (int32_t n = 1; n <= 2 * CVariableList::kCompactEntries + 3; ++n) {
+        SCOPED_TRACE(n);
+        CVariableList list;
+        std::vector<int32_t> linked;  // oldest first
+        for (int32_t i = 0; i < n; ++i) {
+            // Ids that share buckets (id & 63) in a mixed order.
+            const int32_t id = 100000 + (i * 37) % 7 + 64 * i;
+            list.SetById(id, ARRAY_INDEX_NONE, &v);
+            linked.push_back(id);
+        }
+        if (n > 3) {
+            list.Remove(list.FindById(linked[2]));
+            linked.erase(linked.begin() + 2);
+        }
+        const auto expected = [](std::vector<int32_t> oldestFirst) {
+            std::vector<int32_t> order(oldestFirst.rbegin(), oldestFirst.rend());
+            std::stable_sort(order.begin(), order.end(), [](int32_t a, int32_t b) { return (a & 63) < (b & 63); });
+            return order;
+        };
+        const auto listed = [](const CVariableList& l) {
+            std::vector<int32_t> ids;
+            l.ForEachInOrder([&](const CVariableNode* node) { ids.push_back(node->key.i32); });
+            return ids;
+        };
+        EXPECT_EQ(listed(list), expected(linked));
+        for (int32_t id : linked) EXPECT_TRUE(list.HasId(id)) << id;
+        // A copy links the source's entries in the source's order.
+        CVariableList copy;
+        copy.CopyFrom(list);
+        EXPECT_EQ(listed(copy), expected(listed(list)));
+    }
 }
