@@ -11,6 +11,7 @@
 class ValueLeakCheck : public ::testing::Environment {
 public:
     void TearDown() override {
+        SharedString_ForgetRealTexts();  // a cache's, not a leak
         EXPECT_EQ(SharedString_LiveCount(), 0) << "shared strings still referenced after the tests";
         EXPECT_EQ(ScriptArray_LiveCount(), 0) << "arrays still referenced after the tests";
     }

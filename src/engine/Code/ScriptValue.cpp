@@ -36,7 +36,8 @@ static char* CopyBytes(const char* text, int32_t length) {
     return copy;
 }
 
-SharedString::SharedString(const char* t) : text(nullptr), refCount(1), length(0), charCount(-1), ascii(-1) {
+SharedString::SharedString(const char* t)
+    : text(nullptr), refCount(1), length(0), charCount(-1), ascii(-1), interned(false) {
     if (t) {
         length = static_cast<int32_t>(std::strlen(t));
         text = CopyBytes(t, length);
@@ -86,7 +87,7 @@ int InternSlot(const char* text, int32_t length) {
 
 void SharedString::Destroy() {
     --liveStrings;
-    if (g_InternedCount.load(std::memory_order_relaxed) > 0 && text && length <= kInternLongest) {
+    if (interned) {
         std::atomic<SharedString*>& entry = g_Interned[InternSlot(text, length)];
         if (entry.load(std::memory_order_relaxed) == this) {
             entry.store(nullptr, std::memory_order_relaxed);
@@ -152,7 +153,9 @@ SharedString* SharedString_Interned(const char* text, int32_t length) {
         return s;
     }
     if (!s) g_InternedCount.fetch_add(1, std::memory_order_relaxed);
+    else s->interned = false;  // a holder of its own from now on
     s = SharedString_NewLength(text, length);
+    s->interned = true;
     entry.store(s, std::memory_order_relaxed);
     return s;
 }
@@ -203,9 +206,10 @@ SharedString* SharedString_Join(SharedString* a, SharedString* b) {
 }
 
 SharedString* SharedString_JoinInto(SharedString* into, SharedString* a, SharedString* b) {
-    // Only a holder nobody else sees may change, and only one whose text
-    // lies in its own block.
-    if (!into || into->refCount != 1 || into == b || into->text != InlineText(into)) return nullptr;
+    // Only a holder nobody else sees may change (nor can the intern table's,
+    // which names it by its text), and only one whose text lies in its own
+    // block.
+    if (!into || into->refCount != 1 || into->interned || into == b || into->text != InlineText(into)) return nullptr;
     if (!(a && a->text) && !(b && b->text)) return nullptr;  // the join has no text at all
     const int32_t la = TextLength(a), lb = TextLength(b);
     const bool ascii = BothAscii(a, b);

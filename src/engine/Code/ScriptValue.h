@@ -58,6 +58,7 @@ struct SharedString {
     // and kept:
     int32_t charCount; // characters (string_length fills it); -1 until known
     int8_t ascii;      // every byte in 1..127: 1 yes, 0 no, -1 not yet looked at
+    bool interned;     // SharedString_Interned's table names it: its text never changes
 
     // A holder with count 1 and a copy of the text (0 and null for null).
     explicit SharedString(const char* text);
@@ -348,6 +349,14 @@ void ScriptValue_ToText(ValueTextBuffer* b, ScriptValue* v);
 // REAL_TEXT_MAX bytes always suffice (the widest "%.2f" has 309 digits).
 constexpr int32_t REAL_TEXT_MAX = 400;
 int32_t Real_ToText(double d, char* out, int32_t size);
+// A holder of that text (the caller owns a reference), shared with the
+// holders made lately of the same number: scripts turn the same numbers
+// into text over and over (the keys of a map by index), and each is made
+// once. Main thread only, like every holder's count; the cache keeps one
+// reference a text until another number takes its place.
+SharedString* SharedString_OfReal(double d);
+// Gives back the cache's references (before holders are counted).
+void SharedString_ForgetRealTexts();
 
 // ---- Hash, compare, serialise -------------------------------------------------------
 

@@ -321,6 +321,50 @@ int32_t Real_ToText(double d, char* out, int32_t size) {
     return static_cast<int32_t>(r.ptr - out);
 }
 
+namespace {
+// The texts of the numbers made last, by a hash of the number's bits: each
+// entry holds one reference to its holder, given back when another number
+// takes the entry.
+struct RealText {
+    uint64_t bits;
+    SharedString* text;
+};
+constexpr int kRealTexts = 1024;
+RealText g_RealTexts[kRealTexts];
+
+// Whole numbers (most texts made of numbers are indexes and counts) by
+// their value, so that a run of them takes a run of slots; the rest by
+// their bits.
+int RealTextSlot(double d, uint64_t bits) {
+    if (d >= 0 && d < 2147483648.0 && d == static_cast<double>(static_cast<int32_t>(d)))
+        return static_cast<int32_t>(d) & (kRealTexts - 1);
+    return static_cast<int>((bits * 0x9E3779B97F4A7C15ull) >> 54);
+}
+}  // namespace
+
+SharedString* SharedString_OfReal(double d) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    RealText& entry = g_RealTexts[RealTextSlot(d, bits)];
+    if (!entry.text || entry.bits != bits) {
+        char text[REAL_TEXT_MAX];
+        SharedString* s = SharedString_NewLength(text, Real_ToText(d, text, sizeof text));
+        s->ascii = 1;
+        s->charCount = s->length;
+        SharedString_SafeRelease(entry.text);
+        entry = {bits, s};
+    }
+    ++entry.text->refCount;
+    return entry.text;
+}
+
+void SharedString_ForgetRealTexts() {
+    for (RealText& entry : g_RealTexts) {
+        SharedString_SafeRelease(entry.text);
+        entry.text = nullptr;
+    }
+}
+
 static void AppendReal(ValueTextBuffer* b, double d) {
     char buf[REAL_TEXT_MAX];
     AppendBytes(b, buf, static_cast<size_t>(Real_ToText(d, buf, sizeof buf)));

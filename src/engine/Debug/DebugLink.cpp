@@ -34,6 +34,7 @@
 #include "Room/Room_Class.h"
 #include "Room/Room_Main.h"
 #include "Run/Run_Main.h"
+#include "Support/DS_Registry.h"
 #include "platform/Secrets.h"
 
 namespace {
@@ -335,6 +336,7 @@ void Debug_BeginModalDialog() {
     if (L.keepAlive) return;
     g_Debugger.breakRequested = false;
     L.keepAliveStop = false;
+    DsMutex_ShareWithAnotherThread();  // the link's state writers read the data structures
     L.keepAlive = new CThread();
     L.keepAlive->Start(KeepAliveThread, nullptr);
 }
@@ -348,6 +350,7 @@ void Debug_EndModalDialog() {
     L.keepAlive->Join();
     delete L.keepAlive;
     L.keepAlive = nullptr;
+    DsMutex_StopSharing();
 }
 
 bool Debug_KeepAliveRunning() { return L.keepAlive != nullptr; }

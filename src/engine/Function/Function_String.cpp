@@ -89,14 +89,10 @@ STRING_BUILTIN(real) {
 }
 
 STRING_BUILTIN(string) {
-    // A Real, by far the most common argument, is written straight into its
-    // shared string.
+    // A Real, by far the most common argument, shares the text of the same
+    // number made lately.
     if (arg[0].kind == ValueKind::Real) {
-        char text[REAL_TEXT_MAX];
-        SharedString* s = SharedString_NewLength(text, Real_ToText(arg[0].real, text, sizeof text));
-        s->ascii = 1;
-        s->charCount = s->length;
-        ScriptValue_SetStringHolder(result, s);
+        ScriptValue_SetStringHolder(result, SharedString_OfReal(arg[0].real));
         return;
     }
     String_SetResult(result, ValueText(&arg[0]));

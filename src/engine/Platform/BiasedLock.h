@@ -42,6 +42,9 @@ public:
     BiasedLock(const BiasedLock&) = delete;
     BiasedLock& operator=(const BiasedLock&) = delete;
 
+    // Whether the calling thread is the one every lock is biased to.
+    static bool OnBiasedThread() { return IsBiasedThread(); }
+
     // lock() and unlock(), as std::lock_guard expects.
     void lock() {
         if (IsBiasedThread()) {

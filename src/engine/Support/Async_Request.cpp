@@ -68,6 +68,9 @@ HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* url, int32_t capacity, AsyncCompl
                                    void* userData, bool append)
     : completion(completion), cleanup(cleanup), userData(userData), url(url ? url : ""), hasUrl(url != nullptr),
       capacity(capacity > 0 ? capacity : 0) {
+    // An HTTP request's worker fills its header map: the structures are
+    // shared while the record lives (a worker ends before its record does).
+    DsMutex_ShareWithAnotherThread();
     DsMutexScope lock;
     if (this->capacity > 0) {
         data = static_cast<uint8_t*>(MemAllocNoZero(size_t(this->capacity)));
@@ -86,9 +89,12 @@ HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* url, int32_t capacity, AsyncCompl
 }
 
 HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT() {
-    DsMutexScope lock;
-    MemFree(data);
-    if (headerMap >= 0 && DsMap_Get(headerMap)) DsMap_DestroyById(headerMap);
+    {
+        DsMutexScope lock;
+        MemFree(data);
+        if (headerMap >= 0 && DsMap_Get(headerMap)) DsMap_DestroyById(headerMap);
+    }
+    DsMutex_StopSharing();
 }
 
 void HTTP_REQ_CONTEXT::ParseResponseHeaders(HTTP_REQ_CONTEXT* record, const char* raw) {

@@ -1,6 +1,7 @@
 #include "Support/DS_Registry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "Code/ErrorReport.h"
@@ -88,8 +89,50 @@ void DsFreeIds::Pop() {
     m_lowest = (word << 6) + __builtin_ctzll(m_bits[word]);
 }
 
-void DsMutex_Lock() { DsMutex().lock(); }
-void DsMutex_Unlock() { DsMutex().unlock(); }
+namespace {
+// Threads registered as sharing the data structures now; only the thread
+// that runs scripts changes the count, and while it is 0 nothing but that
+// thread can touch them: its scopes then take no lock and are counted
+// instead.
+std::atomic<int32_t> g_DsSharingThreads{0};
+int32_t g_DsUnlockedScopes = 0;  // the script thread's
+
+#if defined(KESTRUNE_PLAIN_LOCKS)
+// ThreadSanitizer's builds take the plain lock every time.
+bool OnScriptThread() { return false; }
+#else
+bool OnScriptThread() { return BiasedLock::OnBiasedThread(); }
+#endif
+
+bool MayGoUnlocked() { return g_DsSharingThreads.load(std::memory_order_relaxed) == 0 && OnScriptThread(); }
+}  // namespace
+
+void DsMutex_Lock() {
+    if (MayGoUnlocked()) {
+        ++g_DsUnlockedScopes;
+        return;
+    }
+    DsMutex().lock();
+}
+
+void DsMutex_Unlock() {
+    if (g_DsUnlockedScopes > 0 && OnScriptThread()) {
+        --g_DsUnlockedScopes;
+        return;
+    }
+    DsMutex().unlock();
+}
+
+void DsMutex_ShareWithAnotherThread() {
+    if (g_DsSharingThreads.fetch_add(1, std::memory_order_relaxed) != 0 || !OnScriptThread()) return;
+    // The scopes open now take the lock before the other thread can run;
+    // each gives it back as it closes.
+    for (; g_DsUnlockedScopes > 0; --g_DsUnlockedScopes) DsMutex().lock();
+}
+
+void DsMutex_StopSharing() { g_DsSharingThreads.fetch_sub(1, std::memory_order_relaxed); }
+
+int32_t DsMutex_ScopesOpenUnlocked() { return g_DsUnlockedScopes; }
 
 void Ds_ReportBadId() { Error_ReportRuntime("Data structure with index does not exist.", false); }
 

@@ -77,9 +77,17 @@ extern DsIdTable<CDS_Stack> g_DsStacks;
 extern DsIdTable<CDS_Queue> g_DsQueues;
 extern DsIdTable<CDS_Priority> g_DsPriorities;
 
-// The process-wide re-entrant lock, made on first use.
+// The process-wide re-entrant lock, made on first use. The thread that
+// runs scripts takes it only while another thread shares the structures:
+// each such thread is registered, by the script thread before it can run,
+// and unregistered once it can touch them no more (HTTP requests while
+// their records live, the debugger's thread while a dialog blocks).
 void DsMutex_Lock();
 void DsMutex_Unlock();
+void DsMutex_ShareWithAnotherThread();
+void DsMutex_StopSharing();
+// The script thread's scopes open now without the lock (tests).
+int32_t DsMutex_ScopesOpenUnlocked();
 class DsMutexScope {
 public:
     DsMutexScope() { DsMutex_Lock(); }

@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "Code/InternedStrings.h"
+#include "Code/ValueOperators.h"
 #include "engine/Code/ValueTestHelpers.h"
 #include "support/RuntimeErrorCapture.h"
 
@@ -29,6 +31,28 @@ TEST(ScriptValue, StringsAreSharedByReferenceAndFreedWithTheLastOne) {
         EXPECT_EQ(holder->refCount, 2);
     }
     EXPECT_EQ(holder->refCount, 1);
+}
+
+// A join onto the one value holding an interned holder makes a holder of
+// its own: rewritten in place, the holder left the intern table naming it
+// under its old text, and after its release naming freed memory.
+TEST(ScriptValue, AJoinNeverRewritesAnInternedHolder) {
+    SharedString* name = SharedString_Interned("interned-name", 13);
+    ScriptValue v;
+    v.str = name;
+    v.flags = 0;
+    v.kind = ValueKind::String;
+    ScriptValue plus;
+    ScriptValue_InitUndefined(&plus);
+    ScriptValue_SetString(&plus, "+");
+    ScriptValue_Add(&v, &v, &plus);
+    EXPECT_NE(v.str, name);
+    EXPECT_STREQ(ScriptValue_GetText(&v), "interned-name+");
+    ScriptValue_Free(&v);
+    ScriptValue_Free(&plus);
+    SharedString* again = SharedString_Interned("interned-name", 13);
+    EXPECT_STREQ(again->text, "interned-name");
+    again->Release();
 }
 
 // A released holder's block serves the next holder of about its size

@@ -26,6 +26,25 @@ double StringReal(const char* name, std::initializer_list<Val> args) { return Ca
 
 const char kAEuro[] = "a\xC3\xA9\xE2\x82\xAC";   // a, e acute, euro sign
 
+// string() of a number shares the holder of that number's text made
+// lately; a join onto one result gives that value a text of its own and
+// leaves the next string() of the number as it was.
+TEST_F(StringTest, NumberTextsAreSharedAndNeverChanged) {
+    Val a = Call("string", {5});
+    Val b = Call("string", {5});
+    EXPECT_EQ(a.v.str, b.v.str);
+    Val x("x");
+    ScriptValue_Add(&b.v, &b.v, &x.v);
+    EXPECT_EQ(b.Text(), "5x");
+    EXPECT_EQ(Call("string", {5}).Text(), "5");
+    EXPECT_EQ(a.Text(), "5");
+    for (double d : {-0.0, 0.0, 1.5, 1e300, std::nan("")}) {
+        char expected[REAL_TEXT_MAX];
+        const int32_t length = Real_ToText(d, expected, sizeof expected);
+        EXPECT_EQ(Call("string", {d}).Text(), std::string(expected, size_t(length))) << d;
+    }
+}
+
 TEST_F(StringTest, LengthsAndCharacters) {
     EXPECT_EQ(StringReal("string_length", {kAEuro}), 3);
     EXPECT_EQ(StringReal("string_byte_length", {kAEuro}), 6);
