@@ -4,6 +4,7 @@
 #include "Code/InternedStrings.h"
 
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -391,8 +392,15 @@ static void GrowRows(ScriptArray* a, int32_t rowCount) {
     a->rowCount = rowCount;
 }
 
+// A long row asks for room for the next power of two of elements: the
+// memory manager keeps the block while the request fits it, so a row
+// filled an element at a time is moved at each doubling, about once an
+// element in all (its own steps of a quarter moved it five times over).
+constexpr int32_t kRowExactUpTo = 256;
+
 static void GrowRow(ArrayRow* row, int32_t length) {
-    row->values = static_cast<ScriptValue*>(MemRealloc(row->values, sizeof(ScriptValue) * static_cast<size_t>(length)));
+    const size_t room = length > kRowExactUpTo ? std::bit_ceil(static_cast<size_t>(length)) : static_cast<size_t>(length);
+    row->values = static_cast<ScriptValue*>(MemRealloc(row->values, sizeof(ScriptValue) * room));
     for (int32_t c = row->length; c < length; ++c) ScriptValue_InitReal(&row->values[c], 0.0);
     row->length = length;
 }
