@@ -132,7 +132,7 @@ void Room_Start(int index, bool startingGame) {
         target->on_layer = false;
         target->layer_id = -1;
         target->carried = true;
-        delete carrier;
+        Instance_Free(carrier);
     }
     g_CarryList.Free();
     Layer_StartRoom(room);
