@@ -78,31 +78,63 @@ void Grow(GfxRect* into, const GfxRect& r) {
              std::max(into->bottom, r.bottom)};
 }
 
-// Texel copies in memory start as zero pages the system hands out on first
-// write: a copy is written whole by its first upload, and zeroing it first
-// would touch every page twice.
-template <typename T>
-struct ZeroPages {
-    using value_type = T;
-    ZeroPages() = default;
-    template <typename U>
-    ZeroPages(const ZeroPages<U>&) {}
-    T* allocate(size_t n) {
-        void* p = std::calloc(n, sizeof(T));
-        if (p == nullptr) throw std::bad_alloc();
-        return static_cast<T*>(p);
+// A level's texels in memory. A new copy is zero pages the system hands out
+// on first write (a copy is written whole by its first upload, and zeroing
+// it first would touch every page twice); a copy may also be a block of
+// decoded pixels handed over whole, which the texture then frees.
+class TexelCopy {
+public:
+    TexelCopy() = default;
+    TexelCopy(const TexelCopy& other) { *this = other; }
+    TexelCopy(TexelCopy&& other) noexcept { Swap(other); }
+    TexelCopy& operator=(const TexelCopy& other) {
+        if (this != &other) {
+            resize(other.m_size);
+            if (m_size) std::memcpy(m_bytes, other.m_bytes, m_size);
+        }
+        return *this;
     }
-    void deallocate(T* p, size_t) { std::free(p); }
-    // Elements made by a resize are the zeros calloc gave.
-    template <typename U>
-    void construct(U*) {}
-    template <typename U, typename... A>
-    void construct(U* p, A&&... a) {
-        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    TexelCopy& operator=(TexelCopy&& other) noexcept {
+        Swap(other);
+        return *this;
     }
-    bool operator==(const ZeroPages&) const { return true; }
+    ~TexelCopy() { Free(); }
+    // `bytes` zero bytes in place of what the copy held.
+    void resize(size_t bytes) {
+        Free();
+        if (bytes == 0) return;
+        m_bytes = static_cast<uint8_t*>(std::calloc(bytes, 1));
+        if (m_bytes == nullptr) throw std::bad_alloc();
+        m_size = bytes;
+    }
+    // A block from MemoryManager of at least `bytes` bytes becomes the copy.
+    void Take(void* block, size_t bytes) {
+        Free();
+        m_bytes = static_cast<uint8_t*>(block);
+        m_size = bytes;
+        m_taken = true;
+    }
+    uint8_t* data() { return m_bytes; }
+    const uint8_t* data() const { return m_bytes; }
+    size_t size() const { return m_size; }
+
+private:
+    void Free() {
+        if (m_taken) MemFree(m_bytes);
+        else std::free(m_bytes);
+        m_bytes = nullptr;
+        m_size = 0;
+        m_taken = false;
+    }
+    void Swap(TexelCopy& other) noexcept {
+        std::swap(m_bytes, other.m_bytes);
+        std::swap(m_size, other.m_size);
+        std::swap(m_taken, other.m_taken);
+    }
+    uint8_t* m_bytes = nullptr;
+    size_t m_size = 0;
+    bool m_taken = false;
 };
-using TexelCopy = std::vector<uint8_t, ZeroPages<uint8_t>>;
 
 // A surface: a level of a texture, a render target (a texture of its own), or
 // a depth-stencil renderbuffer.
@@ -238,6 +270,12 @@ public:
         locked[i] = false;
         Upload(i, lockRect[i]);
         return GFX_OK;
+    }
+    bool TakeLevel(int i, void* pixels) override {
+        if (i < 0 || i >= levels || i >= 16 || shadow.empty() || locked[i] || Gfx_IsBlockCompressed(format)) return false;
+        shadow[i].Take(pixels, shadow[i].size());
+        Upload(i, GfxRect{0, 0, std::max(1, width >> i), std::max(1, height >> i)});
+        return true;
     }
     // Every level from the copy in memory.
     void Specify() {

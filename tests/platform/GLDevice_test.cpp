@@ -712,6 +712,30 @@ TEST_F(GLPixelTest, ACompressedPageDrawsItsImage) {
     g_CompressTextures = false;
 }
 
+// A page's decoded pixels become its texture's copy in memory instead of
+// being copied there: the draw and a read of its texels give the image,
+// a page made again after it is freed the same.
+TEST_F(GLPixelTest, APageDrawsAndReadsTheTexelsItsDecodeGave) {
+    std::vector<uint32_t> image(37 * 23);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = 0xFF000000u | static_cast<uint32_t>((i * 2654435761u) >> 8 & 0xFFFFFFu);
+    auto png = MakeRgbaPng(37, 23, image.data());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Graphics_Clear(0xFF000000u, 1.0f, 0, 7);
+        int id = Texture_CreateFromChunk(png.data(), static_cast<uint32_t>(png.size()), 0);
+        ASSERT_TRUE(Texture_Draw(id, 3, 4));
+        auto s = Screen();
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x) ASSERT_EQ(At(s, 3 + x, 4 + y), image[size_t(y) * 37 + x]) << x << "," << y;
+        uint32_t* texels = Texture_ReadPixels(Texture_GetDevice(id), 0, 0, 37, 23);
+        ASSERT_NE(texels, nullptr);
+        EXPECT_EQ(std::memcmp(texels, image.data(), image.size() * 4), 0);
+        MemFree(texels);
+        Texture_Free(id);
+    }
+}
+
 // A frame of 10,000 sprites of one page: the first draws in several calls
 // as the vertex ring wraps under it, the next ones in one call once the
 // ring holds the frame, and every frame gives the same pixels, the last

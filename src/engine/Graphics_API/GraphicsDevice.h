@@ -190,6 +190,12 @@ public:
     virtual GfxResult GetSurfaceLevel(int level, GfxSurface** out) = 0;  // adds a reference
     virtual GfxResult LockRect(int level, GfxLockedRect* out, const GfxRect* rect, uint32_t flags) = 0;
     virtual GfxResult UnlockRect(int level) = 0;
+    // A texture that keeps its texels in memory may take a block from
+    // MemoryManager that holds a whole level, packed at the level's pitch,
+    // in place of a copy: as a lock of the level, a copy and an unlock. True
+    // when it took the block, which it then frees; false leaves it the
+    // caller's.
+    virtual bool TakeLevel(int, void*) { return false; }
     virtual void AddDirtyRect(const GfxRect*) {}
     virtual void PreLoad() {}
     virtual void SetPriority(uint32_t) {}

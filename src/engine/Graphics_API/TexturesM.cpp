@@ -225,6 +225,19 @@ bool CreateFromPixels(DeviceTexture* r, const uint32_t* px, int w, int h, int le
     return MakeImageTexture(r, w, h, levels) && UploadImage(r, px, w, h);
 }
 
+// The same for pixels decoded for the texture alone: a texture of one level
+// that keeps its texels in memory takes the block itself (*px is then null)
+// instead of a copy.
+bool CreateFromDecoded(DeviceTexture* r, uint32_t** px, int w, int h, int levels) {
+    if (!MakeImageTexture(r, w, h, levels)) return false;
+    if (r->mipLevels == 1 && r->texture->format == GFXFMT_A8R8G8B8 && (r->flags & DeviceTexture::POOL_MANAGED) &&
+        r->texture->TakeLevel(0, *px)) {
+        *px = nullptr;
+        return true;
+    }
+    return UploadImage(r, *px, w, h);
+}
+
 // A game data page decoded into its texture, on a copy of its record: the
 // record may be gone before a device that defers the fill runs it.
 class PageFill : public GfxTextureFill {
@@ -455,7 +468,7 @@ bool SetupD3DTexture(DeviceTexture* r) {
         int w = 0, h = 0, iw = 0, ih = 0;
         uint32_t* px = DecodeScaled(r->fileData, r->fileSize, &w, &h, &iw, &ih,
                                     r->flags & DeviceTexture::DEFERRED ? r : nullptr);
-        if (px) ok = CreateFromPixels(r, px, w, h, r->mipLevels);
+        if (px) ok = CreateFromDecoded(r, &px, w, h, r->mipLevels);
         MemFree(px);
     } else if (r->systemPixels) {
         GfxResult res = device->CreateTexture(r->width, r->height, 1, 0, Texture_FormatOfKind(r->kind), g_Display.resourcePool,
