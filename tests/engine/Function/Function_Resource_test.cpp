@@ -119,7 +119,7 @@ const std::vector<Expected>& FamilyOrder() {
     return rows;
 }
 
-struct Registration : ::testing::TestWithParam<bool> {
+struct ResourceRegistration : ::testing::TestWithParam<bool> {
     void SetUp() override {
         LayerMode = GetParam();
         Builtin_FreeTable();
@@ -131,7 +131,7 @@ struct Registration : ::testing::TestWithParam<bool> {
     }
 };
 
-TEST_P(Registration, NamesCountsAndFlagsFollowTheFixedOrder) {
+TEST_P(ResourceRegistration, NamesCountsAndFlagsFollowTheFixedOrder) {
     const Only skipped = GetParam() ? V1 : V2;
     std::vector<Expected> expected;
     for (const Expected& e : FamilyOrder())
@@ -145,11 +145,11 @@ TEST_P(Registration, NamesCountsAndFlagsFollowTheFixedOrder) {
     }
 }
 
-TEST_P(Registration, EveryNameHasAnImplementation) {
+TEST_P(ResourceRegistration, EveryNameHasAnImplementation) {
     for (int i = 0; i < BuiltinCount; i++) EXPECT_NE(BuiltinTable[i].function, nullptr) << BuiltinTable[i].name;
 }
 
-INSTANTIATE_TEST_SUITE_P(MajorVersions, Registration, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(MajorVersions, ResourceRegistration, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Two" : "One"; });
 
 // ---- The built-ins -----------------------------------------------------------------------------
