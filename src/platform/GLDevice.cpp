@@ -16,8 +16,9 @@
 // draw of one colour over the viewport is a clear, and a target cleared and
 // then drawn on whole blocks of pixels (a view shown at a whole multiple of
 // its size) is drawn at a fraction of its size (GLCoarse.h). The flip of the
-// present costs nothing: Mesa's software rasterizer draws any blit into the
-// window as a quad, which way up it lies.
+// present costs nothing: the window's rows lie top first in memory as ours
+// do, and with the texels in the window's byte order (g_colourInternal)
+// Mesa's software rasterizer makes the blit a copy of rows.
 #include "platform/GLDevice.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -51,12 +52,20 @@ struct GLFormat {
     int bytes;
 };
 
+// 32-bit texels take the unsized format where the driver keeps 8 bits a
+// channel for it: Mesa then stores them in the order they are given, blue
+// first, and its software rasterizer uploads, reads back and presents them
+// as plain copies and takes its fast paths for simple draws (GL_RGBA8 it
+// keeps red first, and converts every texel that crosses). Elsewhere
+// GL_RGBA8.
+GLint g_colourInternal = GL_RGBA8;
+
 GLFormat FormatOf(GfxFormat format) {
     switch (format) {
     case GFXFMT_DXT5: return {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_RGBA, GL_UNSIGNED_BYTE, 0};
     case GFXFMT_A4R4G4B4: return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, 2};
     case GFXFMT_R32F: return {GL_R32F, GL_RED, GL_FLOAT, 4};
-    default: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, 4};
+    default: return {g_colourInternal, GL_BGRA, GL_UNSIGNED_BYTE, 4};
     }
 }
 
@@ -718,6 +727,7 @@ public:
             if (name && std::strcmp(name, "GL_ARB_clear_texture") == 0) clearTexture = true;
         }
 
+        g_colourInternal = UnsizedKeepsEightBits() ? GL_RGBA : GL_RGBA8;
         if (!Link(programs[kGeneral], "") || !Link(programs[kFast], "#define FAST 1\n") ||
             !Link(programs[kUnlitSmooth], "#define UNLIT 1\n#define SMOOTH 1\n") ||
             !Link(programs[kUnlitFlat], "#define UNLIT 1\n#define FLAT 1\n") ||
@@ -738,6 +748,23 @@ public:
         glEnable(GL_PROGRAM_POINT_SIZE);
         params = p;
         return ApplyPresentParams();
+    }
+
+    // Whether a texture of the unsized format, given blue-first bytes, holds
+    // 8 bits in every channel.
+    static bool UnsizedKeepsEightBits() {
+        GLuint probe = 0;
+        glGenTextures(1, &probe);
+        glBindTexture(GL_TEXTURE_2D, probe);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        bool eight = true;
+        for (GLenum size : {GL_TEXTURE_RED_SIZE, GL_TEXTURE_GREEN_SIZE, GL_TEXTURE_BLUE_SIZE, GL_TEXTURE_ALPHA_SIZE}) {
+            GLint bits = 0;
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, size, &bits);
+            eight &= bits == 8;
+        }
+        glDeleteTextures(1, &probe);
+        return eight;
     }
 
     ~GLDevice() override {
