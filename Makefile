@@ -2,9 +2,8 @@
 # SANITIZE=1 builds with AddressSanitizer + UBSan in build-asan/;
 # SANITIZE=thread builds and runs the audio engine's tests under
 # ThreadSanitizer in build-tsan/ (its streaming threads); the captures,
-# which play in real time, are left to the plain build. Both copy the
-# sounds of build/ when it is configured (GENERATED_FROM), and its art when
-# they compile with the same compiler.
+# which play in real time, are left to the plain build. Both copy the art
+# and sounds of build/ when it is configured (GENERATED_FROM).
 # Targets: run, test, build, bench, fuzz, determinism, clean.
 # FULL=1 makes `make determinism` compare long scenarios whole with a
 # window too; FUZZ_SECONDS is each fuzz target's time (FUZZ_TARGETS picks

@@ -1,24 +1,16 @@
 # GENERATED_FROM: another build folder of this source (the sanitizer and
 # -O0 builds name the plain one): the art and sounds are made there, once,
-# and copied here. Their bytes do not depend on the sanitizers or the
-# optimisation, and made under AddressSanitizer they cost minutes. The art
-# comes so only from a build of the same compiler (gcc's and clang's art
-# differ in some pixels); the sounds come from any compiler, their bytes
-# are the same (the sound program's test there compares them with its own
-# output). A folder that is not a configured build of this source gives
-# nothing: each build makes its own.
+# and copied here. Their bytes do not depend on the sanitizers, the
+# optimisation or the compiler (each program's test there compares them
+# with its own output), and made under AddressSanitizer they cost minutes.
+# A folder that is not a configured build of this source gives nothing:
+# each build makes its own.
 set(GENERATED_FROM "" CACHE PATH "Build folder whose generated art and sounds this build copies")
 set(KESTRUNE_GENERATED_FROM "")
-set(KESTRUNE_GENERATED_FROM_ANY_COMPILER "")
 if(GENERATED_FROM AND NOT GENERATED_FROM STREQUAL CMAKE_BINARY_DIR AND EXISTS ${GENERATED_FROM}/CMakeCache.txt)
-  load_cache(${GENERATED_FROM} READ_WITH_PREFIX FROM_ CMAKE_CXX_COMPILER CMAKE_HOME_DIRECTORY)
+  load_cache(${GENERATED_FROM} READ_WITH_PREFIX FROM_ CMAKE_HOME_DIRECTORY)
   if(FROM_CMAKE_HOME_DIRECTORY STREQUAL PROJECT_SOURCE_DIR)
-    set(KESTRUNE_GENERATED_FROM_ANY_COMPILER ${GENERATED_FROM})
-    if(FROM_CMAKE_CXX_COMPILER STREQUAL CMAKE_CXX_COMPILER)
-      set(KESTRUNE_GENERATED_FROM ${GENERATED_FROM})
-    else()
-      message(STATUS "GENERATED_FROM ${GENERATED_FROM}: another compiler, art made here")
-    endif()
+    set(KESTRUNE_GENERATED_FROM ${GENERATED_FROM})
     # One build at a time in that folder: two at once (the art and the
     # sounds, which share art_core there) write its logs and libraries over
     # each other when it is not built yet.
@@ -28,19 +20,14 @@ if(GENERATED_FROM AND NOT GENERATED_FROM STREQUAL CMAKE_BINARY_DIR AND EXISTS ${
   endif()
 endif()
 
-# kestrune_generate(<target> <program> <input dir> <output dir>
-#                   [ANY_COMPILER]): runs
+# kestrune_generate(<target> <program> <input dir> <output dir>): runs
 # `<program> <input dir> <output dir>` at build time, and again only when the
 # program or a file of the input folder changes. A step that reads the output
 # depends on the target (order) and on <output dir>/<target>.stamp (rerun).
 # With GENERATED_FROM the same target is built in that folder and its output
-# copied here; ANY_COMPILER: also when that folder's compiler is another.
+# copied here.
 function(kestrune_generate target program input output)
-  cmake_parse_arguments(ARG "ANY_COMPILER" "" "" ${ARGN})
   set(from ${KESTRUNE_GENERATED_FROM})
-  if(ARG_ANY_COMPILER)
-    set(from ${KESTRUNE_GENERATED_FROM_ANY_COMPILER})
-  endif()
   file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${input}/*)
   set(stamp ${output}/${target}.stamp)
   set(pool "")

@@ -113,13 +113,21 @@ private:
     void Exec(const Statement& s) {
         const std::string& k = s.Keyword();
         if (IsHeader(k)) return;
+        // A statement's words are read in one fixed order, as the art was
+        // first drawn: an expression may draw a random number, and C++
+        // leaves the order of a call's arguments to the compiler.
         if (k == "rect") {
             Need(s, 5, "x y w h colour");
             double w = Num(s, 3), h = Num(s, 4);
-            if (w >= 1 && h >= 1) canvas_.Polygon(Box(Num(s, 1), Num(s, 2), w, h), Col(s, 5));
+            if (w >= 1 && h >= 1) {
+                const Colour c = Col(s, 5);
+                const double y = Num(s, 2), x = Num(s, 1);
+                canvas_.Polygon(Box(x, y, w, h), c);
+            }
         } else if (k == "frame") {
             Need(s, 5, "x y w h colour");
-            std::vector<Point> b = Box(Num(s, 1), Num(s, 2), Num(s, 3), Num(s, 4));
+            const double h = Num(s, 4), w = Num(s, 3), y = Num(s, 2), x = Num(s, 1);
+            std::vector<Point> b = Box(x, y, w, h);
             for (size_t i = 0; i < 4; ++i) canvas_.Line(b[i], b[(i + 1) % 4], Col(s, 5));
         } else if (k == "clear") {
             Need(s, 4, "x y w h");
@@ -127,28 +135,42 @@ private:
                 for (int x = static_cast<int>(Num(s, 1)), xe = x + static_cast<int>(Num(s, 3)); x < xe; ++x) canvas_.Set(x, y, Colour{});
         } else if (k == "line") {
             Need(s, 5, "x1 y1 x2 y2 colour");
-            canvas_.Line(P(Num(s, 1), Num(s, 2)), P(Num(s, 3), Num(s, 4)), Col(s, 5));
+            const Colour c = Col(s, 5);
+            const double y2 = Num(s, 4), x2 = Num(s, 3), y1 = Num(s, 2), x1 = Num(s, 1);
+            canvas_.Line(P(x1, y1), P(x2, y2), c);
         } else if (k == "thick") {
             Need(s, 6, "x1 y1 x2 y2 radius colour");
-            canvas_.Capsule(P(Num(s, 1), Num(s, 2)), P(Num(s, 3), Num(s, 4)), Num(s, 5) * m_.Size(), Col(s, 6));
+            const Colour c = Col(s, 6);
+            const double r = Num(s, 5), y2 = Num(s, 4), x2 = Num(s, 3), y1 = Num(s, 2), x1 = Num(s, 1);
+            canvas_.Capsule(P(x1, y1), P(x2, y2), r * m_.Size(), c);
         } else if (k == "disc") {
             Need(s, 4, "x y radius colour");
             double r = Num(s, 3) * m_.Size();
-            canvas_.Ellipse(P(Num(s, 1), Num(s, 2)), r, r, Col(s, 4));
+            const Colour c = Col(s, 4);
+            const double y = Num(s, 2), x = Num(s, 1);
+            canvas_.Ellipse(P(x, y), r, r, c);
         } else if (k == "oval") {
             Need(s, 5, "x y rx ry colour");
-            Oval(P(Num(s, 1), Num(s, 2)), Num(s, 3), Num(s, 4), Col(s, 5));
+            const Colour c = Col(s, 5);
+            const double ry = Num(s, 4), rx = Num(s, 3), y = Num(s, 2), x = Num(s, 1);
+            Oval(P(x, y), rx, ry, c);
         } else if (k == "ring") {
             Need(s, 4, "x y radius colour");
-            Ring(P(Num(s, 1), Num(s, 2)), Num(s, 3) * m_.Size(), Col(s, 4));
+            const Colour c = Col(s, 4);
+            const double r = Num(s, 3), y = Num(s, 2), x = Num(s, 1);
+            Ring(P(x, y), r * m_.Size(), c);
         } else if (k == "poly") {
             if (s.words.size() < 8 || s.words.size() % 2 != 0) Fail(s, "\"poly\" takes a colour and three or more x y pairs");
             std::vector<Point> pts;
-            for (size_t i = 2; i + 1 < s.words.size(); i += 2) pts.push_back(P(Num(s, i), Num(s, i + 1)));
+            for (size_t i = 2; i + 1 < s.words.size(); i += 2) {
+                const double y = Num(s, i + 1), x = Num(s, i);
+                pts.push_back(P(x, y));
+            }
             canvas_.Polygon(pts, Col(s, 1));
         } else if (k == "dot") {
             Need(s, 3, "x y colour");
-            Point p = P(Num(s, 1), Num(s, 2));
+            const double y = Num(s, 2), x = Num(s, 1);
+            Point p = P(x, y);
             canvas_.Put(static_cast<int>(std::floor(p.x + 0.5)), static_cast<int>(std::floor(p.y + 0.5)), Col(s, 3));
         } else if (k == "outline") {
             Need(s, 1, "a colour");
@@ -158,7 +180,8 @@ private:
                 Fail(s, "\"text\" takes x y \"text\" colour [scale] [small|large]");
             Face face = s.words.size() == 7 && s.words[6].text == "large" ? Face::Large : Face::Small;
             int scale = s.words.size() >= 6 ? static_cast<int>(Num(s, 5)) : 1;
-            Point p = P(Num(s, 1), Num(s, 2));
+            const double y = Num(s, 2), x = Num(s, 1);
+            Point p = P(x, y);
             DrawText(canvas_, static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)), s.words[3].text, Col(s, 4),
                      face, scale);
         } else if (k == "speckle") {
@@ -166,12 +189,14 @@ private:
             Colour c = Col(s, 6);
             double x = Num(s, 2), y = Num(s, 3), w = Num(s, 4), h = Num(s, 5);
             for (int i = 0, count = static_cast<int>(Num(s, 1)); i < count; ++i) {
-                Point p = P(std::floor(random_.Uniform(x, x + w)), std::floor(random_.Uniform(y, y + h)));
+                const double py = std::floor(random_.Uniform(y, y + h)), px = std::floor(random_.Uniform(x, x + w));
+                Point p = P(px, py);
                 canvas_.Put(static_cast<int>(std::floor(p.x + 0.5)), static_cast<int>(std::floor(p.y + 0.5)), c);
             }
         } else if (k == "sword") {
             Need(s, 3, "x y angle");
-            DrawSword(canvas_, P(Num(s, 1), Num(s, 2)), MappedAngle(Num(s, 3)));
+            const double angle = Num(s, 3), y = Num(s, 2), x = Num(s, 1);
+            DrawSword(canvas_, P(x, y), MappedAngle(angle));
         } else if (k == "figure") {
             Figure(s);
         } else if (k == "repeat") {
@@ -264,7 +289,8 @@ private:
         for (Point& p : pose.at) p = Linear({(p.x * std::cos(a) + p.y * std::sin(a)) * scale, (-p.x * std::sin(a) + p.y * std::cos(a)) * scale});
         Point forward = Linear({std::cos(a), -std::sin(a)});
         double len = std::hypot(forward.x, forward.y);
-        DrawFigure(canvas_, P(Num(s, 2), Num(s, 3)), pose, {forward.x / len, forward.y / len}, style);
+        const double y = Num(s, 3), x = Num(s, 2);
+        DrawFigure(canvas_, P(x, y), pose, {forward.x / len, forward.y / len}, style);
     }
 
     Canvas& canvas_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -297,16 +298,22 @@ TEST(Art, RoomFillingBackgroundsLeaveNoPixelEmpty) {
     }
 }
 
-// Nothing in the art depends on the clock or the run: drawing it again in
-// this process writes the very bytes the build wrote.
+// Nothing in the art depends on the clock, the run or the compiler:
+// drawing it again in this process writes the very bytes the build wrote
+// (in a build by another compiler, the bytes it copied from the plain
+// build, random numbers drawn in the same order).
 TEST(Art, TwoRunsWriteTheSameBytes) {
     TempSandbox box;
     art::WriteArt(art::MakeArt(kRecipes), box.root + "/art");
+    art::WriteBackgrounds(art::MakeBackgrounds(kRecipes), box.root + "/art");
     std::vector<std::string> files = {"points.txt", "contact-sheet.png", "duel.png"};
     for (const std::string& name : ListedNames()) {
         files.push_back("sprites/" + name + ".png");
         files.push_back("sprites/" + name + ".json");
     }
+    for (const auto& entry : std::filesystem::directory_iterator(kBuilt + "/backgrounds"))
+        files.push_back("backgrounds/" + entry.path().filename().string());
+    EXPECT_GT(files.size(), ListedNames().size() * 2 + 3) << "no backgrounds were compared";
     for (const std::string& file : files)
         EXPECT_EQ(TempSandbox::ReadFile(box.root + "/art/" + file), TempSandbox::ReadFile(kBuilt + "/" + file)) << file;
 }
