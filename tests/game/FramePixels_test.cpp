@@ -19,6 +19,7 @@
 #include "game/GameRun.h"
 #include "game/SurfacePixels.h"
 #include "support/OwnDisplay.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ Pixels FrameShot(const ScreenGrab& screen, const GuardedFrame& f) {
 class FramePixels : public ::testing::TestWithParam<GuardedFrame> {};
 
 TEST_P(FramePixels, AsTheReferenceShowsIt) {
+    ChecksTheWindow();
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     if (!OnOwnDisplay((std::string(info->test_suite_name()) + "." + info->name()).c_str())) return;
     ScreenGrab screen;

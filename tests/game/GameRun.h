@@ -22,6 +22,7 @@
 #include "sim/Scenario.h"
 #include "sim/SimRun.h"
 #include "support/BuildPaths.h"
+#include "support/WindowChoice.h"
 
 namespace gametest {
 
@@ -66,8 +67,9 @@ inline double SystemVar(const CompiledNameCell& var) { return ksl::RealOf(obj::S
 inline double MatchVar(const CompiledNameCell& var) { return ksl::RealOf(obj::Match, var); }
 
 // What a run draws on and plays through: the null device and no sound,
-// unless a real window (under the tests' display) or sound on OpenAL
-// Soft's null back end is asked for.
+// unless a real window (under the tests' display; support/WindowChoice.h
+// says when the sanitizer step gives one) or sound on OpenAL Soft's null
+// back end is asked for.
 struct Devices {
     bool window = false;
     bool audio = false;
@@ -81,7 +83,7 @@ inline Run RunGame(const sim::Scenario& scenario, std::function<void()> start = 
     g_StandInLog = &run.log;
     sim::SimOptions options;
     options.gameFolder = BinaryDir() + "/bin";  // a scenario's "game", such as the test game
-    options.window = devices.window;
+    options.window = devices.window && WindowGiven();
     options.audio = devices.audio;
     options.beforeFirstStep = std::move(start);
     options.afterStep = [&](const sim::SimStep& s) {

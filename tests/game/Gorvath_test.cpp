@@ -22,6 +22,7 @@
 #include "support/DebugSymbolFile.h"
 #include "support/OwnDisplay.h"
 #include "support/TempSandbox.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -365,6 +366,7 @@ gametest::Pixels TopRows(const gametest::Pixels& p, int rows) {
 // first picture the game shows has neither. Each run is read from the
 // display until the picture shows, and then ended.
 TEST(Gorvath, DebugDrawsTheTimingBarsAndTheFpsLineOverTheWindow) {
+    ChecksTheWindow();
     if (!OnOwnDisplay("Gorvath.DebugDrawsTheTimingBarsAndTheFpsLineOverTheWindow")) return;
     ScreenGrab screen;
     ASSERT_TRUE(screen.Open()) << "no display";

@@ -26,6 +26,7 @@
 #include "platform/Window.h"
 #include "support/OwnDisplay.h"
 #include "support/TempSandbox.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ int RunGameOnPlayback(const std::string& file, std::function<void(int)> afterSte
 }
 
 TEST(TitleToMatchPlayback, TheGameReachesAMatchBothFencersAnswerAndQuitToDesktopEndsIt) {
+    ChecksTheWindow();
     if (!OnOwnDisplay("TitleToMatchPlayback.TheGameReachesAMatchBothFencersAnswerAndQuitToDesktopEndsIt")) return;
     ScreenGrab screen;
     ASSERT_TRUE(screen.Open()) << "no display";

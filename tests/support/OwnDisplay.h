@@ -8,7 +8,8 @@
 //
 // In the test as ctest starts it, this runs the child and expects it to
 // pass (its output is the failure's message) and answers false; in the
-// child it answers true, and the test goes on.
+// child it answers true, and the test goes on. A case that gets no window
+// (support/WindowChoice.h) needs no display: it goes on at once.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,8 +18,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/WindowChoice.h"
+
 inline bool OnOwnDisplay(const char* test) {
-    if (std::getenv("KESTRUNE_OWN_DISPLAY")) return true;
+    if (std::getenv("KESTRUNE_OWN_DISPLAY") || !WindowGiven()) return true;
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) {

@@ -10,6 +10,7 @@
 #include "engine/Graphics/GameFrameCapture.h"
 #include "engine/Graphics/RoomPicture.h"
 #include "support/BuildPaths.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ const CompiledGameLink* NoCode() {
 }
 
 TEST(SkeletonFramePixelTest, ARegionDrawsItsAtlasImageTintedWhereItsKeyMovesIt) {
+    ChecksTheWindow();
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     GameFrameCapture frame{W, H, {}, {}};
     std::string error;

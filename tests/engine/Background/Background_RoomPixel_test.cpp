@@ -11,6 +11,7 @@
 #include "engine/Graphics/GameFrameCapture.h"
 #include "engine/Graphics/RoomPicture.h"
 #include "support/BuildPaths.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ const std::string kGame = FixturesDir() + "/games/legacyroom";
 Picture Load(const std::string& name) { return LoadPicture(kGame + "/images/" + name); }
 
 TEST(LegacyRoomPixelTest, BackgroundsTilesAndSpritesDrawByDepthThroughAScaledView) {
+    ChecksTheWindow();
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     static CompiledGameLink link{};  // the game has no code
     GameFrameCapture capture{W, H, nullptr, {}};

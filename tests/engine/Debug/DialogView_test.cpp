@@ -21,6 +21,7 @@
 #include "support/PushedInput.h"
 #include "support/ScriptCall.h"
 #include "support/TempSandbox.h"
+#include "support/WindowChoice.h"
 
 using namespace runnertest;
 
@@ -147,6 +148,7 @@ void WatchAsyncFrame(bool present) {
 }
 
 TEST(DialogWindow, AnAsynchronousInputOverTheSteppingGameTakesItsKeys) {
+    ChecksTheWindow();
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     WindowRun run;
     AsyncEventLog log;
@@ -168,6 +170,7 @@ TEST(DialogWindow, AnAsynchronousInputOverTheSteppingGameTakesItsKeys) {
 }
 
 TEST(DialogWindow, AModalQuestionAnsweredByEnterIsYes) {
+    ChecksTheWindow();
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     WindowRun run;
     static double answer = -1;
@@ -195,6 +198,7 @@ void PumpAndTypeLater() {
 }
 
 TEST(DialogWindow, AModalInputWaitsUntilItIsAnswered) {
+    ChecksTheWindow();
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     WindowRun run;
     static double answer = -1;
@@ -209,6 +213,7 @@ TEST(DialogWindow, AModalInputWaitsUntilItIsAnswered) {
 }
 
 TEST(DialogWindow, AModalInputClosedWithTheWindowIsCancel) {
+    ChecksTheWindow();
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     WindowRun run;
     static bool cancelled = false;

@@ -24,6 +24,7 @@
 #include "engine/Graphics/GameFrameCapture.h"
 #include "support/BuildPaths.h"
 #include "support/OneUnitLink.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ void ExpectFrame(const std::vector<uint32_t>& screen, const Reference& ref) {
 }
 
 TEST(GraphicsPixelTest, SpriteDrawsLandWhereTheSourceImageSays) {
+    ChecksTheWindow();
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     GraphicsBuiltins_EnsureRegistered();
     GameFrameCapture frame{W, H, {}, {}};
@@ -154,6 +156,7 @@ void FlushingPainterDraw(CInstance* self, CInstance*) {
 }
 
 TEST(GraphicsPixelTest, ASpriteDrawsAlikeBeforeAndAfterItsPageIsFlushed) {
+    ChecksTheWindow();
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     GraphicsBuiltins_EnsureRegistered();
     if (Builtin_FindIndex("sprite_flush") < 0) Builtin_Register("sprite_flush", resasset::sprite_flush, 1, 0);
@@ -179,6 +182,7 @@ TEST(GraphicsPixelTest, ASpriteDrawsAlikeBeforeAndAfterItsPageIsFlushed) {
 }
 
 TEST(GraphicsPixelTest, BackgroundDrawsAndTilesLandWhereTheSourceImageSays) {
+    ChecksTheWindow();
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     GraphicsBuiltins_EnsureRegistered();
     g_tileAdded = false;
@@ -223,6 +227,7 @@ void WriterDraw(CInstance* self, CInstance*) {
 }
 
 TEST(GraphicsPixelTest, DrawnTextIsTheTextDrawingsOwn) {
+    ChecksTheWindow();
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     GraphicsBuiltins_EnsureRegistered();
     constexpr int TW = 200, TH = 200;

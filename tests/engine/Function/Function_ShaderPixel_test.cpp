@@ -16,6 +16,7 @@
 #include "support/ConsoleCapture.h"
 #include "support/OneUnitLink.h"
 #include "support/RuntimeErrorCapture.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ void ShaderPainterDraw(CInstance* self, CInstance*) {
 }
 
 TEST(ShaderPixelTest, AGamesShadersDrawAndReportTheirErrors) {
+    ChecksTheWindow();
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     GraphicsBuiltins_EnsureRegistered();
     if (Builtin_FindIndex("shader_set") < 0) Shader_RegisterBuiltins();

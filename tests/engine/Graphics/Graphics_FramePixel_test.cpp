@@ -19,6 +19,7 @@
 #include "engine/Graphics/GameFrameCapture.h"
 #include "engine/Graphics/RoomPicture.h"
 #include "support/BuildPaths.h"
+#include "support/WindowChoice.h"
 
 using namespace runnertest;
 
@@ -71,6 +72,7 @@ const CompiledGameLink* PainterLink() {
 }
 
 TEST(FramePixelTest, AScaledViewOfEntriesPrimitivesAndASurfaceMatchesItsReference) {
+    ChecksTheWindow();
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     g_surface = -1;
     GameFrameCapture frame{W, H, nullptr, {}};

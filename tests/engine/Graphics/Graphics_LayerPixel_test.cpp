@@ -23,6 +23,7 @@
 #include "engine/Graphics/GameFrameCapture.h"
 #include "engine/Graphics/RoomPicture.h"
 #include "support/BuildPaths.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ const CompiledGameLink* LayeredLink() {
 }
 
 TEST(LayerPixelTest, AVersionTwoRoomDrawsItsLayersInDepthOrderWithoutItsLegacyContent) {
+    ChecksTheWindow();
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     GameFrameCapture capture{kWinW, kWinH, nullptr, {}};
     capture.searchDirs = {kImages};
@@ -127,6 +129,7 @@ const CompiledGameLink* ScriptLayerLink() {
 }
 
 TEST(LayerPixelTest, ALayerMadeByAScriptSwitchesAVersionOneRoomToItsLayers) {
+    ChecksTheWindow();
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     g_hiddenDraws = 0;
     GameFrameCapture capture{kWinW, kWinH, nullptr, {}};

@@ -14,6 +14,7 @@
 #include "kdat/FontFace.h"
 #include "support/FontDirs.h"
 #include "support/OneUnitLink.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ void WriterDraw(CInstance*, CInstance*) {
 }
 
 TEST(TextPixelTest, AKdatFontDrawsAlignedAndScaledAsItsFaceRendersIt) {
+    ChecksTheWindow();
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     GameFrameCapture capture{kTextW, kTextH, nullptr, {}};
     std::string error;

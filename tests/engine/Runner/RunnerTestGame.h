@@ -29,6 +29,7 @@
 #include "Runner/Startup_Options.h"
 #include "engine/Runner/FormBytes.h"
 #include "support/DialogCapture.h"
+#include "support/WindowChoice.h"
 
 namespace runnertest {
 
@@ -146,8 +147,10 @@ public:
         g_RunnerHooks.windowCreate = [](int, int) { return true; };
         Gfx_SetBackend(GFXBACKEND_NULL);
     }
-    // For tests that draw through the real window and device.
+    // For tests that draw through the real window and device (when the
+    // case gets one: support/WindowChoice.h).
     void UseRealWindow() {
+        if (!WindowGiven()) return;
         g_RunnerHooks.windowCreate = hooks_.windowCreate;
         Gfx_SetBackend(GFXBACKEND_GL);
     }

@@ -19,6 +19,7 @@
 #include "platform/Window.h"
 #include "support/ScriptCall.h"
 #include "support/TempSandbox.h"
+#include "support/WindowChoice.h"
 
 using namespace runnertest;
 
@@ -69,6 +70,7 @@ void CaptureFirstFrame(bool present) {
 }
 
 TEST(SplashPixels, TheImageFillsItsFittedRectangleBetweenBlackBars) {
+    ChecksTheWindow();
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     RunnerTestState state;
     TempSandbox box;

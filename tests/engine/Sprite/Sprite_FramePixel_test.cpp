@@ -15,6 +15,7 @@
 #include "engine/Graphics/GameFrameCapture.h"
 #include "engine/Graphics/RoomPicture.h"
 #include "support/BuildPaths.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ struct Room : RoomPicture {
 };
 
 TEST(SpriteFramePixelTest, TheDepthPassDrawsTrimmedAndMirroredSpritesExactly) {
+    ChecksTheWindow();
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     int trimX = -1;
     GameFrameCapture frame{kFrameW, kFrameH, [&trimX] {

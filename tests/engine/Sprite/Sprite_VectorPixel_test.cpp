@@ -15,6 +15,7 @@
 #include "Sprite/Sprite_Vector.h"
 #include "engine/Graphics/GameFrameCapture.h"
 #include "support/OneUnitLink.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -144,6 +145,7 @@ void PainterDraw(CInstance*, CInstance*) {
 }
 
 TEST(VectorPixelTest, MasksFringesAndBitmapFillsOnTheScreen) {
+    ChecksTheWindow();
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     GameFrameCapture capture{W, H, [] { s_sprite.reset(); }, {}};
     std::string error;

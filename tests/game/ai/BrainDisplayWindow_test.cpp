@@ -14,6 +14,7 @@
 #include "game/SurfacePixels.h"
 #include "game/fencer/BodyOnScreen.h"
 #include "support/OwnDisplay.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ std::vector<int> TextBox(const Pixels& p, double scale, double top, double heigh
 }
 
 TEST(BrainDisplayWindow, EachBandNamesItsStateAndAction) {
+    ChecksTheWindow();
     if (!OnOwnDisplay("BrainDisplayWindow.EachBandNamesItsStateAndAction")) return;
     ScreenGrab screen;
     ASSERT_TRUE(screen.Open()) << "no display";

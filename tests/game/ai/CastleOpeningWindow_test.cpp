@@ -11,6 +11,7 @@
 #include "game/fencer/BodyOnScreen.h"
 #include "match/GeneralUtilities.h"
 #include "support/OwnDisplay.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr double kAway = 64;  // the least distance from an entry point
 CInstance* BodyOf(CInstance* fencer) { return fencer ? Instance_FindById(Int(Real(fencer, kslVar_flesh))) : nullptr; }
 
 TEST(CastleOpeningWindow, TheKillShowsTheFallenBodyAndTheKillerAwayFromTheirEntries) {
+    ChecksTheWindow();
     if (!OnOwnDisplay("CastleOpeningWindow.TheKillShowsTheFallenBodyAndTheKillerAwayFromTheirEntries")) return;
     Overlap victim, victimStanding, killer;
     double victimState = -1, killerState = -1, victimAway = 0, killerAway = 0;

@@ -12,6 +12,7 @@
 #include "match/GeneralUtilities.h"
 #include "support/BuildPaths.h"
 #include "support/OwnDisplay.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ TEST(FencerStatesScenario, RequestsAreEnteredAtTheFirstStep) {
 // the view scales the room; the unmirrored shape fits far worse. On a
 // display of its own.
 TEST(FencerStatesScenario, TheWindowShowsTheBodyMirrored) {
+    ChecksTheWindow();
     if (!OnOwnDisplay("FencerStatesScenario.TheWindowShowsTheBodyMirrored")) return;
     Facings seen;
     double scale = 0;

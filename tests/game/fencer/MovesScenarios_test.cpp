@@ -14,6 +14,7 @@
 #include "match/GeneralUtilities.h"
 #include "support/BuildPaths.h"
 #include "support/OwnDisplay.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ TEST(DuelScenario, EachFencerGoesThroughItsStatesInOrder) {
 // each body shows its sprite's shape: yellow's as it is, facing right,
 // orange's mirrored, facing left; turned the other way it fits worse.
 TEST(DuelScenario, TheWindowShowsEachBodyFacingItsWay) {
+    ChecksTheWindow();
     if (!OnOwnDisplay("DuelScenario.TheWindowShowsEachBodyFacingItsWay")) return;
     struct Seen {
         int step;

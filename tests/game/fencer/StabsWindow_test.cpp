@@ -8,6 +8,7 @@
 #include "game/fencer/BodyOnScreen.h"
 #include "match/GeneralUtilities.h"
 #include "support/OwnDisplay.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ int InkAround(const Frame& frame, CInstance* body, double colour, double cx, dou
 }
 
 TEST(StabsWindow, TheSplashTheStabbedBodyAndNothingAfter) {
+    ChecksTheWindow();
     if (!OnOwnDisplay("StabsWindow.TheSplashTheStabbedBodyAndNothingAfter")) return;
     double colour = 0;
     int splash = -1, collapsed = -1, leftOver = -1;

@@ -7,6 +7,7 @@
 #include "game/Level.h"
 #include "game/fencer/BodyOnScreen.h"
 #include "support/OwnDisplay.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ using namespace gametest;
 using namespace ksl;
 
 TEST(UnarmedWindow, TheStompedBodyLiesInOrange) {
+    ChecksTheWindow();
     if (!OnOwnDisplay("UnarmedWindow.TheStompedBodyLiesInOrange")) return;
     Overlap lying, standing;
     int read = 0;

@@ -12,6 +12,7 @@
 #include "game/fencer/Frames.h"
 #include "match/GeneralUtilities.h"
 #include "support/OwnDisplay.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ using namespace gametest;
 using namespace ksl;
 
 TEST(WallsScenario, TheHangingBodyShowsBesideTheLedge) {
+    ChecksTheWindow();
     if (!OnOwnDisplay("WallsScenario.TheHangingBodyShowsBesideTheLedge")) return;
     Facings seen;
     double x = 0, y = 0, scale = 0, state = 0;

@@ -13,6 +13,7 @@
 #include "game/fencer/Duel.h"
 #include "match/GeneralUtilities.h"
 #include "support/OwnDisplay.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -205,6 +206,7 @@ int LitIn(double x1, double y1, double x2, double y2) {
 // of its standing animation, lit only once it lies there). On a display of
 // its own.
 TEST(SwordThrowScenario, TheWindowShowsTheBladeInFlightAndLyingAfterTheParry) {
+    ChecksTheWindow();
     if (!OnOwnDisplay("SwordThrowScenario.TheWindowShowsTheBladeInFlightAndLyingAfterTheParry")) return;
     int flightBefore = -1, flight = -1, floorBefore = -1, floor = -1;
     sim::Scenario scenario = sim::Scenario_Parse("sword-throw", Fixture("sword-throw.json"));

@@ -19,6 +19,7 @@
 #include "modes/PlayerColoursAndTimeText.h"
 #include "support/OwnDisplay.h"
 #include "support/TempSandbox.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ int CountNear(const Pixels& p, double scale, uint32_t rgb, int left, int top, in
 }
 
 TEST(ControlsWindow, TheTitleScreensButtonOpensTheScreenAndAHeldPadButtonBindsAtOnce) {
+    ChecksTheWindow();
     if (!OnOwnDisplay("ControlsWindow.TheTitleScreensButtonOpensTheScreenAndAHeldPadButtonBindsAtOnce")) return;
     ScreenGrab screen;
     ASSERT_TRUE(screen.Open()) << "no display";

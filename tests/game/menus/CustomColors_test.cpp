@@ -6,6 +6,7 @@
 #include "game/SaveArea.h"
 #include "game/SurfacePixels.h"
 #include "support/BuildPaths.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -52,12 +53,13 @@ bool Orangish(uint32_t c) {
 // and under each three bars outlined at y 74, 98 and 122 and filled to
 // hue, saturation and value over 255.
 TEST(CustomColorsWindow, WhatThePlayerSees) {
+    ChecksTheWindow();
     SaveArea area;
     Pixels gui;
     double hsv[2][3] = {};
     sim::Scenario scenario = sim::Scenario_Load(FixturesDir() + "/sim/custom-colors.json");
     sim::SimOptions options;
-    options.window = true;
+    options.window = WindowGiven();
     options.afterStep = [&](const sim::SimStep& s) {
         if (s.step != 11) return;  // the room's fade-in is over
         gui = ReadSurface(static_cast<int>(SystemVar(kslVar_gui)));

@@ -10,6 +10,7 @@
 #include "game/GameRun.h"
 #include "game/SurfacePixels.h"
 #include "support/OwnDisplay.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ std::vector<int> WhiteText(const Pixels& p, double scale, double top, double bot
 }
 
 TEST(TitleWindow, TheLogoTheTitleScreenAndTheReel) {
+    ChecksTheWindow();
     if (!OnOwnDisplay("TitleWindow.TheLogoTheTitleScreenAndTheReel")) return;
     ScreenGrab screen;
     ASSERT_TRUE(screen.Open()) << "no display";

@@ -11,6 +11,7 @@
 #include "game/SurfacePixels.h"
 #include "match/GeneralUtilities.h"
 #include "modes/PlayerColoursAndTimeText.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ Pixels MapPicture(bool withTheScreen, std::vector<double>* titleBox) {
 // What the screen adds to the bare map is the castle's title, at its point
 // on the map.
 TEST(VersusRoadWindow, TheStageMapShowsTheCastlesTitle) {
+    ChecksTheWindow();
     std::vector<double> title;
     Pixels with = MapPicture(true, &title), bare = MapPicture(false, nullptr);
     ASSERT_GT(with.width, 0) << "the picture could not be read";
@@ -80,6 +82,7 @@ TEST(VersusRoadWindow, TheStageMapShowsTheCastlesTitle) {
 // and the white text of three rows below it, none of a fourth (opened
 // once the room's fade-in cover has gone, which a pause would hold).
 TEST(VersusRoadWindow, ThePausePanelWithItsThreeRows) {
+    ChecksTheWindow();
     Pixels gui;
     std::vector<double> paused;
     gametest::Run run = RunGame(
@@ -115,6 +118,7 @@ TEST(VersusRoadWindow, ThePausePanelWithItsThreeRows) {
 
 // The banner in yellow's colour on the statistics screen of yellow's win.
 TEST(VersusRoadWindow, TheWinnersBannerOnTheStatisticsScreen) {
+    ChecksTheWindow();
     Pixels picture;
     double yellow = -1;
     std::vector<double> banner;

@@ -10,6 +10,7 @@
 #include "game/GameRun.h"
 #include "game/SurfacePixels.h"
 #include "support/OwnDisplay.h"
+#include "support/WindowChoice.h"
 
 namespace wilds_title_window_test {
 
@@ -33,6 +34,7 @@ uint32_t Tinted(uint32_t rgb, double blend) {
 }
 
 TEST(WildsTitleWindow, GrassAlongTheBottomAndASquirrel) {
+    ChecksTheWindow();
     if (!OnOwnDisplay("WildsTitleWindow.GrassAlongTheBottomAndASquirrel")) return;
     ScreenGrab screen;
     ASSERT_TRUE(screen.Open()) << "no display";

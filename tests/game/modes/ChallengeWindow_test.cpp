@@ -12,6 +12,7 @@
 #include "modes/Flows.h"
 #include "modes/PlayerColoursAndTimeText.h"
 #include "support/OwnDisplay.h"
+#include "support/WindowChoice.h"
 
 namespace challenge_window_test {
 
@@ -51,6 +52,7 @@ Look LookAtOpponent() {
 }
 
 TEST(ChallengeWindow, TheOpponentShowsTheModesColourAfterEachDeath) {
+    ChecksTheWindow();
     if (!OnOwnDisplay("ChallengeWindow.TheOpponentShowsTheModesColourAfterEachDeath")) return;
     std::vector<Look> looks;
     const std::string scenario = "{\"room\": \"rChallengeMode\", \"frames\": " + std::to_string(kLooks[2] + 1) +

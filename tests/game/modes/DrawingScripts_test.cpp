@@ -14,6 +14,7 @@
 #include "game/SurfacePixels.h"
 #include "match/GeneralUtilities.h"
 #include "modes/DrawingScriptsAndPlayerIcons.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -142,6 +143,7 @@ TEST(PlayerIcon, FourNumbersOfTheGeneratorPerIcon) {
 // Through the window's device: entrant 0's icon is the backing sprite in
 // player 1's yellow with a white "1" at its centre.
 TEST(PlayerIconWindow, TheFirstEntrantsIcon) {
+    ChecksTheWindow();
     Pixels icon;
     gametest::Run run = RunGame(Playground(1, {}), [&] {
         CInstance* self = System();

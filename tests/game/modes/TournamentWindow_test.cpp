@@ -12,6 +12,7 @@
 #include "game/SurfacePixels.h"
 #include "modes/PlayerColoursAndTimeText.h"
 #include "support/OwnDisplay.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ int CountIn(const Pixels& p, double scale, double left, double top, double right
 }
 
 TEST(TournamentWindow, TheBracketOnTheLadder) {
+    ChecksTheWindow();
     if (!OnOwnDisplay("TournamentWindow.TheBracketOnTheLadder")) return;
     ScreenGrab screen;
     ASSERT_TRUE(screen.Open()) << "no display";
@@ -88,6 +90,7 @@ TEST(TournamentWindow, TheBracketOnTheLadder) {
 }
 
 TEST(TournamentWindow, TheChampionInHisColour) {
+    ChecksTheWindow();
     if (!OnOwnDisplay("TournamentWindow.TheChampionInHisColour")) return;
     ScreenGrab screen;
     ASSERT_TRUE(screen.Open()) << "no display";

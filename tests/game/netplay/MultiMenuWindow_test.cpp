@@ -10,6 +10,7 @@
 #include "game/GameRun.h"
 #include "game/SurfacePixels.h"
 #include "support/OwnDisplay.h"
+#include "support/WindowChoice.h"
 
 namespace multi_menu_window_test {
 
@@ -22,6 +23,7 @@ int Brightness(uint32_t c) { return Pixels::Channel(c, 16) + Pixels::Channel(c, 
 bool White(uint32_t c) { return Pixels::Channel(c, 16) > 220 && Pixels::Channel(c, 8) > 220 && Pixels::Channel(c, 0) > 220; }
 
 TEST(MultiMenuWindow, TheColumnAndItsHighlightBar) {
+    ChecksTheWindow();
     if (!OnOwnDisplay("MultiMenuWindow.TheColumnAndItsHighlightBar")) return;
     ScreenGrab screen;
     ASSERT_TRUE(screen.Open()) << "no display";

@@ -11,6 +11,7 @@
 #include "game/SurfacePixels.h"
 #include "modes/PlayerColoursAndTimeText.h"
 #include "support/OwnDisplay.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ TEST(Arrow, DrawsNothingWhenNobodyLeadsOrTheMatchIsOver) {
 // In a window the GUI layer shows the arrow in the leader's colour near its
 // right edge for player 1 and near its left edge for player 2.
 TEST(ArrowWindow, TheTintedArrowNearTheLeadersEdge) {
+    ChecksTheWindow();
     if (!OnOwnDisplay("ArrowWindow.TheTintedArrowNearTheLeadersEdge")) return;
     for (double leader : {1.0, 2.0}) {
         std::vector<int> box;

@@ -10,6 +10,7 @@
 
 #include "fencer/FencerStatesAndStances.h"
 #include "game/Level.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ namespace {
 // (which pauses the match).
 std::string Simulate(const std::string& scenario, bool window) {
     std::string program = BinaryDir() + "/bin/gorvath-sim ";
-    if (window) program = "xvfb-run -a -s '-screen 0 1280x1024x24' " + program + "--window ";
+    if (window && WindowGiven()) program = "xvfb-run -a -s '-screen 0 1280x1024x24' " + program + "--window ";
     std::string command = program + scenario + " 2>/dev/null", out;
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[256];
@@ -104,6 +105,7 @@ std::string Simulate(const std::string& scenario, bool window) {
 
 // In a window the program prints the same steps and hashes.
 TEST(FencerStepScenario, AWindowChangesNoHash) {
+    ChecksTheWindow();
     const std::string scenario = FixturesDir() + "/sim/fencer-step.json";
     std::string plain = Simulate(scenario, false), windowed = Simulate(scenario, true);
     EXPECT_EQ(std::count(plain.begin(), plain.end(), '\n'), 300);
@@ -126,6 +128,7 @@ namespace {
 // The level is the scenario's, with the walker already run off the upper
 // floor's end (a short run in the window, on a display of its own).
 TEST(FencerStepWindow, TheLandedWalkerIsCentredInTheView) {
+    ChecksTheWindow();
     if (!OnOwnDisplay("FencerStepWindow.TheLandedWalkerIsCentredInTheView")) return;
     const std::string level = Playground(40, {Piece("Block", 0, 120, 200, 16), Piece("Block", 200, 160, 130, 16),
                                               Put("YellowPlayer", 206, 120,

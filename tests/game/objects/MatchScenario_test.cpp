@@ -15,6 +15,7 @@
 #include "game/SurfacePixels.h"
 #include "input/ButtonChecks.h"
 #include "match/GeneralUtilities.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ Text TextOnTheGui() {
 // sudden-death room, once the room's fade-in cover has gone, "SUDDEN
 // DEATH" the same way.
 TEST(MatchWindow, TheTimeAndSuddenDeathOnTheGuiLayer) {
+    ChecksTheWindow();
     std::string scenario = Fixture("match.json");
     scenario.replace(scenario.find("\"time_limit\": 1200"), 18, "\"time_limit\": 640");
     scenario.replace(scenario.find("\"frames\": 1320"), 14, "\"frames\": 660");

@@ -12,6 +12,7 @@
 #include "fencer/FencerStatesAndStances.h"
 #include "game/Level.h"
 #include "game/SurfacePixels.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ bool Steel(uint32_t c) {
 // its stance; in the last step both at the middle height from the same
 // image, to compare one figure with the mirror of the other.
 TEST(SwordInHandWindow, TintedBodiesAndUntintedBladesAtTheirStances) {
+    ChecksTheWindow();
     Pixels stances, same;
     Hand yellow{}, orange{}, y{}, o{};
     auto pose = [](int32_t object, bool alike) {

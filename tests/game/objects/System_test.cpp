@@ -15,6 +15,7 @@
 #include "modes/CabinetCoinsAndEarnings.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
 #include "presentation/DrawingEffectScripts.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ TEST(SystemWindow, F4TogglesFullScreenAndSavesThePreferences) {
     std::vector<bool> fullscreen;
     std::vector<bool> saved;  // prefs.txt written in each step (removed after it)
     sim::SimOptions options;
-    options.window = true;
+    options.window = WindowGiven();
     options.afterStep = [&](const sim::SimStep& s) {
         fullscreen.push_back(Window_GetFullscreen());
         saved.push_back(area.Exists("prefs.txt"));
@@ -195,6 +196,7 @@ std::vector<int> PromptBoxIn(CInstance* self, double font) {
 // below the title is the prompt as fMenu draws it, not as the console font
 // does.
 TEST(SystemWindow, TheTitlePromptIsInTheMenuFont) {
+    ChecksTheWindow();
     std::vector<int> shown, menu, console;
     gametest::Run run = RunGame(
         R"({"room": "rPlayground", "frames": 21, "system": {"flow": 1}})", {},

@@ -16,6 +16,7 @@
 #include "match/GeneralUtilities.h"
 #include "presentation/ConsoleFrameRateAverageAndTextStyles.h"
 #include "presentation/DrawingEffectScripts.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ Pixels DrawText(CInstance* self, bool outlined) {
 // plain text's box grown by one pixel, and the plain text's white pixels
 // stay white.
 TEST(OutlinedText, OutlineAroundTheTextInItsColour) {
+    ChecksTheWindow();
     Pixels plain, outlined;
     gametest::Run run = gametest::RunGame(
         "{\"frames\": 1}",
@@ -295,6 +297,7 @@ TEST(ViewAndSpeed, CameraScaleAndSlowDown) {
 // at scale 2 around (48, 24) covers 28..67 x 14..33, turned a quarter it
 // stands upright around the same centre.
 TEST(SurfaceCenter, ScaledAndTurnedAboutItsCentre) {
+    ChecksTheWindow();
     std::vector<std::vector<int>> boxes;
     gametest::Run run = gametest::RunGame(
         "{\"frames\": 1}",

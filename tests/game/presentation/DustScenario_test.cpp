@@ -12,6 +12,7 @@
 #include "game/fencer/BodyOnScreen.h"
 #include "match/GeneralUtilities.h"
 #include "support/OwnDisplay.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ TEST(DustScenario, DustRisesWhileTheSpeedChangesAndDiesAway) {
 // The same steps drawn twice, the second time with the dust moved out of
 // sight: the pixels that differ are the dust, and they lie about the feet.
 TEST(DustScenario, TheDustShowsAboutTheFencersFeet) {
+    ChecksTheWindow();
     if (!OnOwnDisplay("DustScenario.TheDustShowsAboutTheFencersFeet")) return;
     constexpr int kLook = 19;
     sim::Scenario scenario = sim::Scenario_Parse("particles-dust", Fixture("particles-dust.json"));

@@ -19,6 +19,7 @@
 #include "match/GeneralUtilities.h"
 #include "support/BuildPaths.h"
 #include "support/PushedInput.h"
+#include "support/WindowChoice.h"
 
 void ksl_Object_o_blood_Collision_189(CInstance* self, CInstance* other);
 
@@ -158,6 +159,7 @@ TEST(ShortLives, SplashAndTrail) {
 // takes the mouse's last movement as its speed when released, and spins by
 // 10 degrees a step more for each right click, losing 3 % of it a step.
 TEST(NewDrop, HeldThrownAndSpunByTheMouse) {
+    ChecksTheWindow();
     std::vector<std::vector<double>> seen;  // x, y, hspd, vspd, angleSpeed, frameAngle after each step
     double left = 0;
     auto press = [](Uint32 type, int x, int y, Uint8 button) {

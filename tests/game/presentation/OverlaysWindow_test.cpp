@@ -13,6 +13,7 @@
 #include "game/SurfacePixels.h"
 #include "match/GeneralUtilities.h"
 #include "support/BuildPaths.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ std::vector<Pixels> Frames(const std::string& scenario, std::vector<int> steps, 
 // The first room after start-up: its clear colour lies under a faint grain
 // that differs between one frame and the next few.
 TEST(GrainWindow, OverTheLogosRoomAndShifting) {
+    ChecksTheWindow();
     std::vector<Pixels> frames = Frames("{\"frames\": 8}", {2, 7});
     ASSERT_EQ(frames.size(), 2u);
     ASSERT_GT(frames[0].width, 0) << "the application surface could not be read";
@@ -54,6 +56,7 @@ TEST(GrainWindow, OverTheLogosRoomAndShifting) {
 
 // In a paused match no pass runs: the same picture frame after frame.
 TEST(GrainWindow, StillWhileAMatchIsPaused) {
+    ChecksTheWindow();
     std::vector<Pixels> frames = Frames("{\"room\": \"rPlayground\", \"frames\": 8}", {3, 7},
                                         [] { make(System(), System(), obj::PauseController); });
     ASSERT_EQ(frames.size(), 2u);
@@ -64,6 +67,7 @@ TEST(GrainWindow, StillWhileAMatchIsPaused) {
 // The final-screen scenario in a window: the white of "Final Screen" sits
 // in the middle of the view, give or take its one-pixel jitter.
 TEST(FinalScreenWindow, TheTextIsCentred) {
+    ChecksTheWindow();
     std::ifstream in(FixturesDir() + "/sim/final-screen.json");
     std::stringstream text;
     text << in.rdbuf();

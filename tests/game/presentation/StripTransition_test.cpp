@@ -22,6 +22,7 @@
 #include "presentation/ScreenTransition.h"
 #include "presentation/SoundEffectScripts.h"
 #include "support/BuildPaths.h"
+#include "support/WindowChoice.h"
 
 void ksl_Object_StripTransition_Step_0(CInstance* self, CInstance* other);
 
@@ -229,6 +230,7 @@ TEST(StripTransitionScenario, OneStartSoundWithSoundOn) {
 // notches at the bottom, the room's own pixels from y 100 down after the
 // 40th, and the room alone after the 81st.
 TEST(StripTransitionWindow, WhatThePlayerSees) {
+    ChecksTheWindow();
     std::vector<Pixels> frames;
     auto capture = [&](std::vector<Pixels>* out) {
         return [out](const sim::SimStep& s) {

@@ -18,6 +18,7 @@
 #include "game/stages/ViewShot.h"
 #include "match/GeneralUtilities.h"
 #include "support/OwnDisplay.h"
+#include "support/WindowChoice.h"
 
 namespace blood_window_test {
 
@@ -87,6 +88,7 @@ int TallestBlock(const std::vector<std::vector<bool>>& stain, int width) {
 class BloodWindow : public testing::TestWithParam<Floor> {};
 
 TEST_P(BloodWindow, TheStainLiesOnTheFloorAsDropsAndRuns) {
+    ChecksTheWindow();
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     if (!OnOwnDisplay((std::string(info->test_suite_name()) + "." + info->name()).c_str())) return;
     const Floor& f = GetParam();

@@ -14,6 +14,7 @@
 #include "game/GameRun.h"
 #include "game/SurfacePixels.h"
 #include "game/stages/ViewShot.h"
+#include "support/WindowChoice.h"
 
 namespace centre_face_off_window_test {
 
@@ -63,6 +64,7 @@ struct Centre {
 class CentreFaceOffWindow : public testing::TestWithParam<Centre> {};
 
 TEST_P(CentreFaceOffWindow, BothFencersShowAboveTheTimeAndWalkTowardEachOther) {
+    ChecksTheWindow();
     const Centre& c = GetParam();
     std::optional<gametest::ViewShot> view;
     Pixels gui;

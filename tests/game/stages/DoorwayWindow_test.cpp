@@ -13,6 +13,7 @@
 #include "game/Level.h"
 #include "game/SurfacePixels.h"
 #include "game/stages/ViewShot.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ std::pair<double, double> YellowColumns(const ViewShot& s) {
 }
 
 TEST(DoorwayWindow, TheFencerPassesTheDoorItSwingsOpenAndShutsBehindHim) {
+    ChecksTheWindow();
     // Before the touch (step 36), fully open (51), shut again (75).
     std::map<int, ViewShot> seen;
     gametest::Run run = gametest::RunGame(

@@ -16,6 +16,7 @@
 #include "game/SurfacePixels.h"
 #include "game/stages/ViewShot.h"
 #include "Run/Run_Main.h"
+#include "support/WindowChoice.h"
 
 namespace mines_window_test {
 
@@ -39,6 +40,7 @@ int PixelsAbout(const gametest::ViewShot& s, const Fencer& f, Test test) {
 }
 
 TEST(MinesWindow, TheViewGlidesDownToTheFencers) {
+    ChecksTheWindow();
     std::optional<gametest::ViewShot> gliding, down;
     Fencer yellow, orange;
     gametest::Run run = gametest::RunGame(
@@ -106,6 +108,7 @@ uint32_t ColourAt(const gametest::ViewShot& s, double x, double y) { return s.p.
 // belt's top: the belt's tread row, then its rust body, from the next row
 // down.
 TEST(MinesWindow, TheCrushersLandOnTheBelts) {
+    ChecksTheWindow();
     constexpr int kRightLands = 25, kLeftLands = 31;
     constexpr double kBeltTop = 448;
     const auto rust = [](uint32_t c) { return Pixels::Near(c, 0x8A4A28, 24); };

@@ -16,6 +16,7 @@
 #include "game/Level.h"
 #include "game/SurfacePixels.h"
 #include "game/stages/ViewShot.h"
+#include "support/WindowChoice.h"
 
 namespace sky_window_test {
 
@@ -65,6 +66,7 @@ int CloudPixels(const Shot& s, double x) {
 }
 
 TEST(SkyWindow, TheSunShinesAndTheCloudYellowStoodOnIsGone) {
+    ChecksTheWindow();
     std::map<int, Shot> seen;
     gametest::Run run = gametest::RunGame(
         gametest::Fixture("sky-clouds.json"), {},

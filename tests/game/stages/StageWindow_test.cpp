@@ -6,6 +6,7 @@
 
 #include "game/GameRun.h"
 #include "game/SurfacePixels.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ double Share(const Pixels& p, int first, int last, Test test) {
 }
 
 TEST(StageWindow, EachCentreShowsItsGroundTilesAndBackgrounds) {
+    ChecksTheWindow();
     struct Case {
         const char* room;
         double viewX, viewY;  // the view's top left

@@ -11,6 +11,7 @@
 #include "Object/Event.h"
 #include "game/GameRun.h"
 #include "game/SurfacePixels.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ Spot Find(const Pixels& p, uint32_t argb) {
 // along the heading; mirrored (headYScale -1), blue lies below the heading
 // line where it lay above it.
 TEST(WormFaceWindow, TheHeadsPixelStaysOnTheHeadTurnedAndMirrored) {
+    ChecksTheWindow();
     struct Case {
         double angle, yscale;
     } const cases[] = {{0, 1}, {90, 1}, {200, 1}, {0, -1}, {90, -1}, {200, -1}};
@@ -165,6 +167,7 @@ TEST(WormFaceWindow, TheHeadsPixelStaysOnTheHeadTurnedAndMirrored) {
 // one, the fencer lies within the jaw's box; in a green fencer's colour
 // those pixels lose their red and blue but keep their green.
 TEST(WormFaceWindow, TheEatenFencerLiesOverTheJawInHisColour) {
+    ChecksTheWindow();
     Pixels empty, white, green;
     gametest::Run run = RunGame(
         WormFaceRoom(1),

@@ -16,6 +16,7 @@
 #include "game/SurfacePixels.h"
 #include "game/stages/ViewShot.h"
 #include "match/GeneralUtilities.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ bool Differ(uint32_t a, uint32_t b) {
 }
 
 TEST(WormWindow, WhatThePlayerSees) {
+    ChecksTheWindow();
     const std::string scenario = gametest::Fixture("worm-hunt.json");
     // As placed, the hunt meeting the scenario's expectations: the crowd
     // seated (step 1) and standing (120), the face at the head once it is

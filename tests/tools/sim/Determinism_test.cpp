@@ -17,6 +17,7 @@
 
 #include "support/BuildPaths.h"
 #include "support/TempSandbox.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ protected:
 class DeterminismPerturbed : public Determinism {
 protected:
     void SetUp() override {
+        ChecksTheWindow();  // the script's runs with a window, which it compares
         Determinism::SetUp();
         ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
         ASSERT_EQ(mkdir((other + "/bin").c_str(), 0755), 0);

@@ -10,6 +10,7 @@
 #include "game/GameRun.h"
 #include "support/PushedInput.h"
 #include "support/ScriptSwap.h"
+#include "support/WindowChoice.h"
 #include "zq/core/RandomNumbersTimersUidsAndAddresses.h"
 
 namespace {
@@ -111,6 +112,7 @@ TEST(ZqClock, SleepWaitsAndHidesItsTime) {
 // A key pressed while the library waits is taken from the window during
 // the wait, and the game sees it in its next step.
 TEST(ZqClock, TheWaitPumpsTheWindow) {
+    ChecksTheWindow();
     bool pumped = false;
     double seen = -1;
     gametest::Run run = gametest::RunGame(

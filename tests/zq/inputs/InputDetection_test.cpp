@@ -8,6 +8,7 @@
 #include "game/GameRun.h"
 #include "game/input/keyweave/WindowRun.h"
 #include "support/PushedInput.h"
+#include "support/WindowChoice.h"
 #include "zq/core/LibraryStartUp.h"
 #include "zq/expressions/ExpressionParser.h"
 #include "zq/expressions/ExpressionTree.h"
@@ -81,6 +82,7 @@ TEST(ZqInputDetection, EveryTextTheScanGivesReadsBackAsItsInput) {
 // through SDL into a real window: the texts in the scan's order, each
 // parsed back to the input held; after everything is let go, nothing.
 TEST(ZqInputDetection, WhatIsHeldComesBackInScanOrder) {
+    ChecksTheWindow();
     std::vector<std::string> shortForm, longForm, released;
     int device = -1;
     double pad = -1;

@@ -6,6 +6,7 @@
 
 #include "game/input/keyweave/WindowRun.h"
 #include "support/PushedInput.h"
+#include "support/WindowChoice.h"
 #include "zq/core/InputStates.h"
 #include "zq/core/LibraryStartUp.h"
 #include "zq/core/PlayerSlotsAndRecords.h"
@@ -34,6 +35,7 @@ int FirstStep(const std::vector<Seen>& seen, size_t from, bool (*match)(const Se
 }
 
 TEST(ZqWindowedButtons, AKeyTheWheelAndAPad) {
+    ChecksTheWindow();
     std::vector<Seen> key, up, down, pad;
     int device = -1;
     keyweavetest::Script at;

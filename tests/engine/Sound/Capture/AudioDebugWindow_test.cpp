@@ -12,6 +12,7 @@
 #include "support/BuildPaths.h"
 #include "support/OneUnitLink.h"
 #include "support/ScriptCall.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ constexpr int W = 640, H = 480;
 void RoomCreation(CInstance*, CInstance*) { Call("audio_play_sound", {0, 1, 1}); }
 
 TEST(AudioDebugWindow, TheBufferBoxShowsWhereTheListingPutsIt) {
+    ChecksTheWindow();
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     setenv("ALSOFT_DRIVERS", "null", 0);
     TempSandbox sources;

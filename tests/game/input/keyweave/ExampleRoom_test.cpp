@@ -13,6 +13,7 @@
 #include "game/SurfacePixels.h"
 #include "game/input/keyweave/WindowRun.h"
 #include "input/keyweave/PadSlotsAndManagerLookup.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void PushKey(SDL_Scancode scancode, SDL_Keycode sym, bool down) { pushed::Key(sc
 // diagonal, opposing keys and a third of a stick; a recording replayed
 // from the dogs' starts; a key held during the playback ends it.
 TEST(KeyweaveExampleRoom, DogsManagersAndRecordings) {
+    ChecksTheWindow();
     int pad = -1;
     SDL_Joystick* stick = nullptr;
     std::vector<Spot> dogs[4];  // after each step

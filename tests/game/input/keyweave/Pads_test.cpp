@@ -14,6 +14,7 @@
 #include "input/keyweave/NamedInputsAndGamepadReads.h"
 #include "input/keyweave/PadSlotsAndManagerLookup.h"
 #include "support/ConsoleCapture.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ protected:
 // a third of the way is "left" at a third, not held; the first held input
 // of the fixed order.
 TEST_F(KeyweavePads, SticksDeadZoneAndTheFirstHeldInput) {
+    ChecksTheWindow();
     int pad = -1;
     CInstance* self = nullptr;
     RunPadsWindowed(13, {
@@ -154,6 +156,7 @@ TEST_F(KeyweavePads, JoystickModeReadsItsColumn) {
 // Pads at 0 and 2 go to players 1 and 2 in the order they search; a pad
 // pulled out is dropped by its manager's next search, within 120 steps.
 TEST_F(KeyweavePads, ClaimedInOrderAndDroppedWhenUnplugged) {
+    ChecksTheWindow();
     int pads[3] = {-1, -1, -1};
     ConsoleCapture console;
     int droppedAt = -1;
@@ -195,6 +198,7 @@ TEST_F(KeyweavePads, ClaimedInOrderAndDroppedWhenUnplugged) {
 // Rumble 1 reaches the pad's motors as 1, 0.99, 0.98 ...; without a pad it
 // still falls.
 TEST_F(KeyweavePads, RumbleFallsEveryStep) {
+    ChecksTheWindow();
     g_rumble.clear();
     double withoutPad = -1;
     keyweavetest::Script at = {

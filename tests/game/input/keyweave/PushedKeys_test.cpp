@@ -10,6 +10,7 @@
 #include "game/GameRun.h"
 #include "game/input/keyweave/InputMaps.h"
 #include "support/PushedInput.h"
+#include "support/WindowChoice.h"
 #include "zq/inputs/NamedInputQueries.h"
 
 namespace {
@@ -38,12 +39,13 @@ const Press kPresses[] = {
 constexpr int kFirst = 4, kEvery = 4;
 
 TEST(KeyweavePushedKeys, EachPlayersKeysReachTheirColumns) {
+    ChecksTheWindow();
     const int frames = kFirst + kEvery * static_cast<int>(std::size(kPresses)) + 4;
     std::vector<double> frameOf;
     Map maps[3];
     std::vector<std::string> startAndBack;
     sim::SimOptions options;
-    options.window = true;
+    options.window = WindowGiven();
     // Other tests' windows on the display may take the focus, which would
     // pause the match: the game keeps it here.
     Window_SetFocusQuery([] { return true; });

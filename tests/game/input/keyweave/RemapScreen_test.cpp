@@ -16,6 +16,7 @@
 #include "input/keyweave/NamedInputsAndGamepadReads.h"
 #include "input/keyweave/PadSlotsAndManagerLookup.h"
 #include "support/TempSandbox.h"
+#include "support/WindowChoice.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ void ClickAt(keyweavetest::Script& at, int step, int x, int y) {
 // that wait for a key or a pad input; "save mapping" and its "saved!";
 // the interface toggle; a lost canvas; each column's defaults; "BACK".
 TEST(KeyweaveRemapScreen, EditsPlayerOnesBindings) {
+    ChecksTheWindow();
     TempSandbox box;
     int pad = -1;
     SDL_Joystick* stick = nullptr;
