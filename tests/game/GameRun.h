@@ -28,7 +28,7 @@ namespace gametest {
 
 struct Run {
     std::vector<std::string> log;      // stand-in calls of the whole run
-    std::vector<sim::SimStep> steps;
+    std::vector<sim::SimStep> steps;   // their hashes are 0 (RunGame computes none)
     int code = -1;
     std::string error;
 };
@@ -84,6 +84,10 @@ inline Run RunGame(const sim::Scenario& scenario, std::function<void()> start = 
     sim::SimOptions options;
     options.gameFolder = BinaryDir() + "/bin";  // a scenario's "game", such as the test game
     options.window = devices.window && WindowGiven();
+    // No test here reads a step's state hash (gorvath-sim prints them and
+    // `make determinism` compares them); hashing every step was a tenth or
+    // more of a run's processor time.
+    options.hash = false;
     options.audio = devices.audio;
     options.beforeFirstStep = std::move(start);
     options.afterStep = [&](const sim::SimStep& s) {
