@@ -4,6 +4,8 @@
 // the block: it must live as long as what was loaded.
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "Runner/Runner_Form.h"
 #include "engine/Runner/HexFixture.h"
 #include "kdat/Kdat.h"
+#include "support/BuildPaths.h"
 #include "support/FontDirs.h"
 
 inline bool LoadGameDataBlock(std::vector<uint8_t>& block) {
@@ -43,6 +46,13 @@ struct TestGameData {
     }
     // Sprites may come from the art the build draws, fonts' faces from packages.
     bool LoadGame(const std::string& dir) { return Load(kdat::BuildGameData(dir, GameDataSearchDirs())); }
+    // The game's own data as the build made it from data/ with kdat: the
+    // bytes the executable embeds (building them again took a test about a
+    // second, five under the sanitizers).
+    bool LoadBuiltGame() {
+        std::ifstream in(BinaryDir() + "/generated/gorvath_game/game.kdat", std::ios::binary);
+        return Load(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
     const uint8_t* At(uint32_t offset) const { return bytes.data() + offset; }
 
     std::vector<uint8_t> bytes;

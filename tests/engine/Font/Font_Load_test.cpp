@@ -125,7 +125,7 @@ TEST_F(FontLoadTest, BrokenChunksFailNamingFont) {
 }
 
 TEST_F(FontLoadTest, TheGamesFontsLoadWithTheirGlyphs) {
-    ASSERT_TRUE(LoadGame(SourceDir() + "/data")) << GameData_LastError();
+    ASSERT_TRUE(LoadBuiltGame()) << GameData_LastError();
     struct Want {
         const char* name;
         int glyphs, first, last;

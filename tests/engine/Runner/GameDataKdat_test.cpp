@@ -70,7 +70,7 @@ TEST_F(KdatGameTest, TinyGameLoads) {
 }
 
 TEST_F(KdatGameTest, TheGamesDataLoads) {
-    ASSERT_TRUE(LoadGame(kFixtures + "/../../data")) << GameData_LastError();
+    ASSERT_TRUE(LoadBuiltGame()) << GameData_LastError();
     const GameDataHeader& h = GameData_Header();
     EXPECT_STREQ(h.gameName, "Gorvath");
     EXPECT_STREQ(h.configName, "Default");
