@@ -24,6 +24,8 @@
 #include "game/SurfacePixels.h"
 #include "game/fencer/BodyOnScreen.h"
 #include "platform/Window.h"
+#include "sim/Scenario.h"
+#include "sim/SimRun.h"
 #include "support/OwnDisplay.h"
 #include "support/TempSandbox.h"
 #include "support/WindowChoice.h"
@@ -98,11 +100,15 @@ TEST(TitleToMatchPlayback, TheGameReachesAMatchBothFencersAnswerAndQuitToDesktop
     TempSandbox box;
     const std::string file = box.root + "/title-to-desktop.playback";
     {
-        // The runner checks the scenario's expectations on the way.
+        // The runner checks the scenario's expectations on the way (in this
+        // process: the program itself is not what is tested here).
         SaveArea area;
-        const Outcome written =
-            RunBuilt("gorvath-sim", box.root, {"--write-playback", file, FixturesDir() + "/sim/" + kScenario});
-        ASSERT_EQ(written.code, 0) << written.err;
+        sim::SimOptions options;
+        options.gameFolder = BinaryDir() + "/bin";
+        options.writePlayback = file;
+        options.hash = false;
+        std::string error;
+        ASSERT_EQ(sim::Sim_Run(sim::Scenario_Load(FixturesDir() + "/sim/" + kScenario), options, &error), 0) << error;
         ASSERT_EQ(TempSandbox::ReadFile(file).size(), (kLastStep + 1) * IO_FRAME_RECORD_SIZE);
     }
 
