@@ -55,9 +55,8 @@ struct GLFormat {
 // 32-bit texels take the unsized format where the driver keeps 8 bits a
 // channel for it: Mesa then stores them in the order they are given, blue
 // first, and its software rasterizer uploads, reads back and presents them
-// as plain copies and takes its fast paths for simple draws (GL_RGBA8 it
-// keeps red first, and converts every texel that crosses). Elsewhere
-// GL_RGBA8.
+// as plain copies (GL_RGBA8 it keeps red first, and converts every texel
+// that crosses). Elsewhere GL_RGBA8.
 GLint g_colourInternal = GL_RGBA8;
 
 GLFormat FormatOf(GfxFormat format) {
@@ -787,6 +786,7 @@ public:
             glDeleteFramebuffers(1, &readFbo);
             glDeleteFramebuffers(1, &copyFbo);
             glDeleteFramebuffers(1, &coarseFbo);
+            if (untestedDepth) glDeleteRenderbuffers(1, &untestedDepth);
             glDeleteSamplers(GFX_TEXTURE_STAGES, sampler);
             SDL_GL_DeleteContext(context);
         }
@@ -1218,7 +1218,31 @@ public:
         }
         glDrawBuffers(n, buffers);
         auto* d = static_cast<GLSurface*>(depthSurface);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d ? d->depth : 0);
+        int w = 0, h = 0;
+        for (GfxSurface* t : targets)
+            if (t) w = std::max(w, t->width), h = std::max(h, t->height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  d ? d->depth : UntestedDepth(w, h));
+    }
+
+    // Mesa's software rasterizer shades the tiles of a blue-first target
+    // that has no depth-stencil buffer by paths of its own, which round some
+    // products of texels and colours and place some texels of large turned
+    // quads otherwise than its general path does, the one a red-first
+    // target takes. A depth-stencil buffer that no draw tests keeps every
+    // draw on the general path: one at least w x h, made as needed; none
+    // where the texels are kept red first.
+    GLuint untestedDepth = 0;
+    int untestedWidth = 0, untestedHeight = 0;
+    GLuint UntestedDepth(int w, int h) {
+        if (g_colourInternal != GL_RGBA) return 0;
+        if (untestedDepth && w <= untestedWidth && h <= untestedHeight) return untestedDepth;
+        if (!untestedDepth) glGenRenderbuffers(1, &untestedDepth);
+        untestedWidth = std::max(w, untestedWidth);
+        untestedHeight = std::max(h, untestedHeight);
+        glBindRenderbuffer(GL_RENDERBUFFER, untestedDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, untestedWidth, untestedHeight);
+        return untestedDepth;
     }
 
     GfxRect ViewportRect() const {
@@ -1361,6 +1385,7 @@ public:
         t->uniform.valid = false;
         glBindFramebuffer(GL_FRAMEBUFFER, coarseFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->coarse.tex, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, UntestedDepth(w, h));
         glDrawBuffer(GL_COLOR_ATTACHMENT0);
         // The half-pixel shift stays the full size's: positions scale by the
         // block exactly.

@@ -325,6 +325,49 @@ TEST_F(GLPixelTest, DrawingOnBlocksGivesThePixelsOfTheWholeDraw) {
     }
 }
 
+// Blocks of a large view lie whole in the software rasterizer's tiles,
+// which it shades by paths of its own on a target without depth where the
+// texels are kept blue first; those round some products of texels and
+// colours otherwise. Tinted and faded layers over texels of every alpha,
+// in each blend, give the pixels on blocks that the whole draw gives.
+TEST_F(GLPixelTest, TintedLayersOfALargeViewOnBlocksGiveThePixelsOfTheWholeDraw) {
+    constexpr int kViewW = 320, kViewH = 200, kScale = 3, kW = kViewW * kScale, kH = kViewH * kScale;
+    std::vector<uint32_t> noise(static_cast<size_t>(kViewW) * kViewH);
+    uint32_t seed = 5;
+    for (uint32_t& c : noise) c = seed = seed * 1664525u + 1013904223u;
+    const int layer = Texture_CreateFromPixels(kViewW, kViewH, noise.data(), static_cast<uint32_t>(noise.size() * 4));
+    struct Tint {
+        uint32_t colour;  // 0xBBGGRR
+        float alpha;
+    };
+    const Tint tints[] = {{0xFFFFFF, 0.85f}, {0x4E4E63, 1}, {0xB0D0F0, 0.7f}};
+    for (const int mode : {0, 1, 3}) {  // normal, additive, subtractive
+        std::vector<uint32_t> pixels[2];
+        for (const bool onBlocks : {false, true}) {
+            const int id = Surface_Create(kW, kH, -1);
+            ASSERT_TRUE(Surface_SetTarget(0, id));
+            // Cleared in two parts, the surface is drawn whole.
+            Graphics_SetViewportRect(0, 0, kW, onBlocks ? kH : kH - kScale);
+            Graphics_Clear(0xFF304050u, 1.0f, 0, 7);
+            Graphics_SetViewportRect(0, kH - kScale, kW, kScale);
+            if (!onBlocks) Graphics_Clear(0xFF304050u, 1.0f, 0, 7);
+            Graphics_SetViewportRect(0, 0, kW, kH);
+            const uint64_t before = GLDevice_Savings().blockDraws;
+            for (const Tint& t : tints) {
+                GPU_SetBlendMode(mode);
+                Texture_DrawExt(layer, 0, 0, 0, 0, kScale, kScale, 0, t.colour, t.alpha);
+                Batch_Flush();
+            }
+            GPU_SetBlendMode(0);
+            EXPECT_EQ(GLDevice_Savings().blockDraws > before, onBlocks);
+            pixels[onBlocks] = FinishedSurface(id, kW, kH);
+        }
+        int differing = 0;
+        for (size_t i = 0; i < pixels[0].size(); ++i) differing += pixels[0][i] != pixels[1][i];
+        EXPECT_EQ(differing, 0) << "blend mode " << mode;
+    }
+}
+
 // A quad over the whole viewport in one colour through the white texel,
 // whose pixels come out one colour whatever was there, is made as a clear:
 // the same pixels as the quad drawn through a texture of four white texels,
