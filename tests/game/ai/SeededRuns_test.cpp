@@ -86,26 +86,23 @@ bool FullTable() {
 // steps; the sky's seeds 5, 6, 9 and 10 and the wilds' 2 and 5 are even
 // fights (80 to 180 kills between them, the lead changing hands about the
 // centre, no state of either fencer held for half a minute) that end
-// between 34,421 and 78,779 steps. The mines' seed 3 is left out: its
-// leader crawls under the right end room's trigger zone (the zone ends
-// above a crouching fencer's head) and walks out of the room through the
-// worm's pit, into the next rooms of the order, so that match never ends.
+// between 34,421 and 78,779 steps. The mines' seed 3 is the match whose
+// leader crawled under the right end room's trigger zone, which ended 16 px
+// above the ledge, and walked out through the worm's pit: it never ended.
 class ComputersReachTheWorm : public testing::TestWithParam<int> {};
 
 TEST_P(ComputersReachTheWorm, FromSeedsOneToTen) {
     if (!FullTable()) GTEST_SKIP() << "a long table: make test FULL=1 runs it";
     constexpr int kDemonstration = 1;
-    constexpr int kLeftOut = 0;
     const int level = GetParam();
     const int budgets[4][10] = {
         {13000, 9000, 5000, 11000, 7000, 10000, 13000, 27000, 25000, 21000},     // castle
-        {5000, 23000, kLeftOut, 3000, 8000, 10000, 14000, 9000, 10000, 4000},    // mines
+        {5000, 23000, 5000, 3000, 8000, 10000, 14000, 9000, 10000, 4000},        // mines
         {18000, 26000, 19000, 20000, 80000, 46000, 18000, 30000, 44000, 61000},  // sky
         {9000, 35000, 8000, 9000, 37000, 20000, 23000, 25000, 19000, 13000},     // wilds
     };
     for (int seed = 1; seed <= 10; ++seed) {
         const SeedRow r{level, seed, budgets[level - 20][seed - 1]};
-        if (r.budget == kLeftOut) continue;
         const std::string by = std::to_string(r.budget - 1);
         const std::string worm = "{\"by\": " + by + ", \"var\": \"GorvathZone.active\", \"is\": 1}, {\"by\": " + by +
                                  ", \"var\": \"Match.finished\", \"is\": 1}";

@@ -53,7 +53,9 @@ bool IsEnd(const StageRoom& r) { return r.roomCode == 4 || r.roomCode == 7; }
 
 // The placements the stages give, room by room: "Object x y [xscale yscale
 // [angle]]" exactly, or "Object *n" for a count at places of the layout's
-// choosing.
+// choosing. The mines' right end room's worm zone reaches down to the
+// ledge, as every other end room's does, so that a crawling fencer wakes
+// the worm.
 const std::pair<const char*, const char*> kPlacements[] = {
     {"rCastleLeftEnd", "Gorvath -112 -64; GorvathZone 448 288; ScreenEdge 81 112; CrowdFill 432 240 6.75 1.5; "
                        "WaterArea 0 368 60 1; oFireClouds *1"},
@@ -97,7 +99,7 @@ const std::pair<const char*, const char*> kPlacements[] = {
                      "WallTorch 464 108; WormSurface 160 128; MiniWorm *7"},
     {"rMinesRightC", "ConveyorLeft 264 160 21 3.46667; ConveyorRight 48 160 21 2.75; Doorway 48 160; Doorway 432 160; "
                      "WallTorch 19 139; WallTorch 446 139; WormSurface 156 48; MiniWorm *6; LastScreenText *1"},
-    {"rMinesRightEnd", "Doorway 32 112; WallTorch 15 92; Gorvath 752 240; GorvathZone 256 32; ScreenEdge 608 288; "
+    {"rMinesRightEnd", "Doorway 32 112; WallTorch 15 92; Gorvath 752 240; GorvathZone 256 32 1 1.25; ScreenEdge 608 288; "
                        "CrowdFill 64 32 4.0634923 1.0158731; WormSurface 400 32; MiniWorm *3"},
     {"rMinesSuddenDeath", "ConveyorLeft 192 160 14 3; ConveyorRight 16 160 14 3.2"},
     {"rSkyLeftEnd", "Gorvath 1280 -80; GorvathZone 496 64; ScreenEdge 1088 -64; CrowdFill 240 48 10.25 1.25; "
