@@ -9,10 +9,6 @@ namespace steambroker {
 namespace {
 
 constexpr char kTag[4] = {'K', 'S', 'B', '1'};
-// Counts a reader accepts before it reads the entries: no list may claim
-// more entries than bytes are left, so a short datagram cannot ask for a
-// huge allocation.
-constexpr size_t kMinEntry = 2;
 
 class Out {
 public:
@@ -77,6 +73,9 @@ public:
         std::memcpy(d, &v, 8);
         return true;
     }
+    // A list's count, before its entries are read: no list may claim more
+    // entries (of at least `entry` bytes each) than bytes are left, so a
+    // short datagram cannot ask for a huge allocation.
     bool Count(uint32_t* count, size_t entry) {
         return U32(count) && size_t(*count) <= n_ / entry;
     }
