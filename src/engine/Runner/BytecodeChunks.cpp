@@ -53,26 +53,35 @@ Range CodeRange(const GameDataView& block) {
     return r;
 }
 
+const char* CodeEntryAt(const GameDataView& block, uint32_t offset);
+
 // Walks an occurrence chain: each occurrence is an instruction with a 4-byte
 // operand inside CODE; the operand holds the distance to the next one (in
-// its low `distanceBits`) until `patch` replaces it.
+// its low `distanceBits`) until `patch` replaces it. A refusal names the
+// code entry of the occurrence at fault, or of the one whose distance led
+// there.
 template <class Patch>
 bool PatchChain(const GameDataView& block, const Range& code, const char* what, const char* name, uint32_t count,
                 uint32_t first, int distanceBits, Patch patch) {
     // Every occurrence is a different instruction of at least 8 bytes.
     if (count > (code.end - code.start) / 8)
-        return GameData_Fail("%s %s: %u occurrences cannot fit in the code", what, name, count);
-    uint32_t at = first;
+        return GameData_Fail("code entry %s: %s %s: %u occurrences cannot fit in the code",
+                             CodeEntryAt(block, first), what, name, count);
+    uint32_t at = first, previous = first;
     std::unordered_set<uint32_t> seen;
     for (uint32_t i = 0; i < count; i++) {
         if (at < code.start || uint64_t(at) + 8 > code.end)
-            return GameData_Fail("%s %s: occurrence %u at offset %u lies outside the code", what, name, i, at);
+            return GameData_Fail("code entry %s: %s %s: occurrence %u at offset %u lies outside the code",
+                                 CodeEntryAt(block, previous), what, name, i, at);
         const uint32_t word = LittleEndian_Read32(block.At(at));
         if (!VM_HasOperandBit(word) || VM_OperandSize(VM_T1(word)) != 4)
-            return GameData_Fail("%s %s: occurrence %u at offset %u is not an instruction with an operand", what,
-                                 name, i, at);
+            return GameData_Fail(
+                "code entry %s: %s %s: occurrence %u at offset %u is not an instruction with an operand",
+                CodeEntryAt(block, at), what, name, i, at);
         if (!seen.insert(at).second)
-            return GameData_Fail("%s %s: occurrence chain loops at offset %u", what, name, at);
+            return GameData_Fail("code entry %s: %s %s: occurrence chain loops at offset %u",
+                                 CodeEntryAt(block, previous), what, name, at);
+        previous = at;
         uint8_t* operand = block.At(at + 4);
         const uint32_t old = LittleEndian_Read32(operand);
         const int shift = 32 - distanceBits;

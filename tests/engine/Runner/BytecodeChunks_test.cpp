@@ -215,13 +215,18 @@ TEST_F(BytecodeLoad, MalformedEntriesFailTheLoad) {
     const uint32_t broken = 0xA0000000u | 0x07FFFFF0u;  // a distance far past the code
     std::memcpy(bytes.data() + first + 4, &broken, 4);
     EXPECT_FALSE(data.Load(bytes));
+    // Each names the code whose operand sent the chain where it fails.
+    const std::string named = "code entry main: variable total: ";
+    EXPECT_NE(std::string(GameData_LastError()).find(named + "occurrence 1 at offset"), std::string::npos)
+        << GameData_LastError();
     EXPECT_NE(std::string(GameData_LastError()).find("outside the code"), std::string::npos) << GameData_LastError();
     // A chain that comes back to an occurrence it passed.
     bytes = game.Build();
     const uint32_t loop = 0xA0000000u;  // distance 0: the same operand again
     std::memcpy(bytes.data() + first + 4, &loop, 4);
     EXPECT_FALSE(data.Load(bytes));
-    EXPECT_NE(std::string(GameData_LastError()).find("loops"), std::string::npos) << GameData_LastError();
+    EXPECT_NE(std::string(GameData_LastError()).find(named + "occurrence chain loops"), std::string::npos)
+        << GameData_LastError();
 }
 
 // A name that nothing registered refuses the load, naming the code that
