@@ -1,8 +1,9 @@
 // The script-object runtime's standard objects under load: sorting an
 // array of 100,000 numbers with the default (text) order and with a native
 // comparator, JSON.parse of a text of about 1 MB, a collector pass over
-// 100,000 live objects, the String wrapper of a long text and a split of
-// one. The summary after the run sets the figures against their goals.
+// 100,000 live objects, the String wrapper of a long text, and a split of
+// one and a replace in one. The summary after the run sets the figures
+// against their goals.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -169,6 +170,32 @@ void BM_StringSplit(benchmark::State& state) {
     GameData_EditState().scriptObjectMode = false;
 }
 
+// text.replace(",", ";") as a script writes it: the wrapper of `this`, then
+// the first comma replaced.
+void BM_StringReplace(benchmark::State& state) {
+    StartOnce();
+    GameData_EditState().scriptObjectMode = true;
+    ScriptValue text, wrapper, replace, result;
+    ScriptValue args[2];
+    for (ScriptValue* v : {&text, &wrapper, &replace, &result, &args[0], &args[1]}) ScriptValue_InitUndefined(v);
+    ScriptValue_SetString(&text, CommaText(static_cast<int>(state.range(0))).c_str());
+    ScriptValue_SetString(&args[0], ",");
+    ScriptValue_SetString(&args[1], ";");
+    JS_GetProperty(g_JSPrototypes.string, &replace, "replace");
+    for (auto _ : state) {
+        F_JS_ToObject(&wrapper, &text);
+        JS_CallFunction(wrapper.obj, &result, replace.obj, 2, args);
+        benchmark::DoNotOptimize(result.str);
+        state.PauseTiming();
+        ScriptValue_SetUndefined(&wrapper);
+        ScriptValue_SetUndefined(&result);
+        Object_CollectGarbage();
+        state.ResumeTiming();
+    }
+    for (ScriptValue* v : {&text, &wrapper, &replace, &result, &args[0], &args[1]}) ScriptValue_Free(v);
+    GameData_EditState().scriptObjectMode = false;
+}
+
 // The console's table, then each goal beside its figure (medians with
 // repetitions).
 class GoalReporter : public benchmark::ConsoleReporter {
@@ -216,6 +243,7 @@ BENCHMARK(BM_JsonParseOneMegabyte)->Iterations(5)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_CollectorPassOverHundredThousandLiveObjects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StringWrapper)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StringSplit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StringReplace)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
