@@ -3,7 +3,7 @@
 // record is a header byte whose low two bits pick the sender, odd ones on a
 // second address, a length byte and the bytes; whole messages are framed by a link of the sender's
 // own when the header's bit 2 is set) and must hold no link beyond its
-// clients; odd, the library's hub handler reads each record as one whole
+// clients and the newcomers still waiting for their answer; odd, the library's hub handler reads each record as one whole
 // message on the hub link and must keep its list within its bound. No
 // real socket is used on either side.
 #include <cstddef>
@@ -61,7 +61,8 @@ void Server(const uint8_t* data, size_t size) {
         at += n;
         now += 37;
         hub.Tick(now);
-        if (hub.LinkCount() != hub.ClientCount() || hub.ClientCount() > 4) __builtin_trap();
+        const size_t held = hub.ClientCount() + hub.NewcomerCount();
+        if (hub.LinkCount() != held || held > 4) __builtin_trap();
     }
 }
 

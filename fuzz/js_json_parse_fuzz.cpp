@@ -3,7 +3,9 @@
 // text and a few more (an array is three: itself, its element store and
 // its companion; "[]" is two bytes), and the collector then gives every
 // one back, so no input leaves memory behind. JSON.parse reads plain texts
-// itself: what it gives must be what json-c's tree gives.
+// itself: what it gives must be what json-c's tree gives, but for an
+// integer past 64 bits, which it reads as the nearest number and json-c
+// saturates.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,6 +39,25 @@ void StartRuntimeOnce() {
     Object_CollectGarbage();
 }
 
+// Whether the text holds an integer of more digits than 64 bits hold (20
+// or more, no fraction or exponent): past 64 bits json-c saturates.
+bool HoldsAWideInteger(const std::vector<char>& text) {
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            ++run;
+            continue;
+        }
+        const size_t start = i - run;
+        const bool fraction = start > 0 && (text[start - 1] == '.' || text[start - 1] == 'e' ||
+                                            text[start - 1] == 'E' || text[start - 1] == '+');
+        if (run >= 20 && !fraction && c != '.' && c != 'e' && c != 'E') return true;
+        run = 0;
+    }
+    return false;
+}
+
 void ClearError() {
     JS_ResetExceptionState();
     g_ErrorAborting = false;
@@ -60,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScriptValue_InitUndefined(&tree);
     if (JS_JsonParseTextWithJsonC(text.data(), static_cast<int32_t>(size), &tree) != read) __builtin_trap();
     if (ObjectTable_Count() - before != 2 * made) __builtin_trap();
-    if (JsonValueDump(result) != JsonValueDump(tree)) __builtin_trap();
+    if (JsonValueDump(result) != JsonValueDump(tree) && !HoldsAWideInteger(text)) __builtin_trap();
     ScriptValue_Free(&result);
     ScriptValue_Free(&tree);
     ClearError();

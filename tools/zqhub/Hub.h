@@ -74,8 +74,9 @@ public:
     size_t ClientCount() const { return answered; }
     size_t NewcomerCount() const { return clients.size() - answered; }
     size_t GameCount() const;
-    // Every link the hub holds (clients' and any left over from a sender's
-    // first datagram): equal to ClientCount when nothing leaks.
+    // Every link the hub holds (clients' and newcomers', and any left over
+    // from a sender's first datagram): ClientCount + NewcomerCount when
+    // nothing leaks.
     size_t LinkCount() const { return zqlink_live; }
 
     // A line per event (verbose), without private names.
