@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "fencer/FencerStatesAndStances.h"
 #include "game/Level.h"
+#include "support/OwnDisplay.h"
 #include "support/WindowChoice.h"
 
 namespace {
@@ -94,7 +96,12 @@ namespace {
 // (which pauses the match).
 std::string Simulate(const std::string& scenario, bool window) {
     std::string program = BinaryDir() + "/bin/gorvath-sim ";
-    if (window && WindowGiven()) program = "xvfb-run -a -s '-screen 0 1280x1024x24' " + program + "--window ";
+    std::unique_ptr<PrivateXvfb> display;
+    if (window && WindowGiven()) {
+        display = std::make_unique<PrivateXvfb>();
+        if (display->Prefix().empty()) ADD_FAILURE() << "Xvfb did not start";
+        program = display->Prefix() + program + "--window ";
+    }
     std::string command = program + scenario + " 2>/dev/null", out;
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[256];
