@@ -1,6 +1,7 @@
 // Blood after a kill, through a window: on the castle hall's floor, on its
-// dais and on the challenge room's floor yellow lunges into orange, who
-// bleeds, collapses and evaporates, his drops flying up and falling back.
+// dais, on the challenge room's floor and on the tutorial's, yellow lunges
+// into orange, who bleeds, collapses and evaporates, his drops flying up
+// and falling back.
 // Once every drop is gone and the floors' surfaces have stopped smearing,
 // the stain lies on the floor under the fencers and reads as drops and
 // runs: none of it stands in the air above the floor, and no block of it,
@@ -40,8 +41,9 @@ struct Floor {
 };
 
 // The scenario's Match runs the fight; the room's own Match and mode (the
-// challenge room has both) go before the first step, without leaving the
-// room, so that the two placed fencers fight alone.
+// challenge room has both; the tutorial has its lessons and the brain of
+// their opponent) go before the first step, without leaving the room, so
+// that the two placed fencers fight alone.
 void OnlyThePlacedFight() {
     CInstance* self = gametest::System();
     std::vector<CInstance*> matches = gametest::All(obj::Match);
@@ -50,6 +52,8 @@ void OnlyThePlacedFight() {
         kill(self, self, matches[i]->id);
     }
     kill(self, self, obj::ChallengeMode);
+    kill(self, self, obj::Tutorial);
+    kill(self, self, obj::Brain);
 }
 
 std::string Fight(const Floor& f) {
@@ -143,7 +147,8 @@ TEST_P(BloodWindow, TheStainLiesOnTheFloorAsDropsAndRuns) {
 INSTANTIATE_TEST_SUITE_P(Floors, BloodWindow,
                          testing::Values(Floor{"HallFloor", "rCastleCenter", 820, 160},
                                          Floor{"Dais", "rCastleCenter", 950, 152},
-                                         Floor{"ChallengeFloor", "rChallengeMode", 150, 160}),
+                                         Floor{"ChallengeFloor", "rChallengeMode", 150, 160},
+                                         Floor{"TutorialFloor", "rTutorial", 130, 120}),
                          [](const testing::TestParamInfo<Floor>& info) { return std::string(info.param.name); });
 
 }  // namespace blood_window_test
