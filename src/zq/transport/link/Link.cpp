@@ -199,9 +199,13 @@ bool Link::ReadData(const uint8_t* data, size_t size, bool held, int64_t arrived
         return false;
     }
     if (seq != recvSeq) {
-        if (seq > recvSeq && !held) Hold(seq, data, size, arrived);
+        if (seq > recvSeq && !held) {
+            Hold(seq, data, size, arrived);
+            if (more && heldPackets.count(seq)) Vouch(seq);
+        }
         return false;
     }
+    if (more) Vouch(seq);
     // Taken in before, and again now from a number in doubt: once is enough.
     auto before = seq < retakeEnd ? std::find_if(recent.begin(), recent.end(), [&](const Recent& r) { return r.seq == seq; })
                                   : recent.end();
@@ -232,29 +236,44 @@ double Link::PacketsPerMs() const { return std::max(services.frameRate, 1.0) * k
 // the peer can have sent since: at the frame rate, and one for each packet
 // this side sent it (the round trip answers each, and a lockstep peer's
 // states keep pace with this side's); never further than packets are held.
+// A packet kept that says more of its message follows vouches for the
+// numbers up to the most packets a message has, until its message ends
+// (held only as far as any packet is), unless packets may be in doubt:
+// those must stay few enough to be remembered.
 bool Link::Believable(uint32_t seq) {
     const int64_t now = Now();
     const double limit = std::min(double(ackedSeq) + kBelievedAhead + PacketsPerMs() * (double(now) - ackedTime) +
                                       double(sendSeq - ackedSends),
                                   double(recvSeq) + kHoldAhead);
     if (double(seq) <= limit) return true;
+    if (!doubting && int64_t(seq) <= vouchedTo) return true;
     // One line for a burst: no further line while they keep coming.
-    if (doubtLast < now - 1000) {
-        doubtFirst = now;
-        // What was acknowledged already may be gone from the peer: it
-        // cannot settle it, and it came before the run.
-        for (Recent& r : recent)
-            if (int64_t(r.seq) <= sentAckSeq) r.settled = true;
+    if (pastLast < now - 1000)
         Log("Warning", services.debugWarnings,
             "Dropped packets from " + Print() + " numbered past what it can have sent (#" + std::to_string(seq) +
                 ", believed up to #" + std::to_string(int64_t(limit)) + ")");
-    }
-    doubtLast = now;
-    doubting = true;
+    pastLast = now;
+    Suspect(now);
     return false;
 }
 
-// Taken in around a run of unbelievable packets and not yet settled.
+// Packets that cannot be the peer's arrived: those taken in around them
+// are in doubt. True when this begins a new run of them.
+bool Link::Suspect(int64_t now) {
+    const bool fresh = doubtLast < now - 1000;
+    if (fresh) doubtFirst = now;
+    // What was acknowledged already may be gone from the peer: it cannot
+    // settle it.
+    for (Recent& r : recent)
+        if (int64_t(r.seq) <= sentAckSeq) r.settled = true;
+    doubtLast = now;
+    doubting = true;
+    return fresh;
+}
+
+void Link::Vouch(uint32_t seq) { vouchedTo = std::max<int64_t>(vouchedTo, int64_t(seq) + kMessagePackets - 1); }
+
+// Taken in around a run of packets that cannot be the peer's, and not yet settled.
 bool Link::InDoubt(const Recent& r) const {
     return !r.settled && doubtLast != INT64_MIN && r.at >= doubtFirst - kDoubtMs && r.at <= doubtLast + kDoubtMs;
 }
@@ -268,10 +287,18 @@ Link::Recent* Link::RecentOf(uint32_t seq) {
 // A copy of a packet taken in: one in doubt is settled by it. When it
 // differs, what was taken in under its number was not the peer's: the
 // peer's packets are taken in again, in order, from the oldest still in
-// doubt (the copy waits among the held ones when that is older).
+// doubt (the copy waits among the held ones when that is older). The
+// peer's copies never differ, so one that does is a sign of forged
+// packets as a number past belief is (a forged run that begins below the
+// receive number shows itself so, and a message under way vouches for
+// the rest of it).
 bool Link::TakeAgain(uint32_t seq, uint64_t print) {
     Recent* r = RecentOf(seq);
-    if (!r || !InDoubt(*r)) return false;
+    if (!r) return false;
+    if (r->print != print && !InDoubt(*r) && Suspect(Now()))
+        Log("Warning", services.debugWarnings,
+            "Packets from " + Print() + " arrive under numbers taken in already, with other contents (#" + std::to_string(seq) + ")");
+    if (!InDoubt(*r)) return false;
     if (r->print == print) {
         r->settled = true;
         return false;
@@ -285,6 +312,9 @@ bool Link::TakeAgain(uint32_t seq, uint64_t print) {
         "Taking packets from " + Print() + " in again from #" + std::to_string(from) + ": what arrived under their numbers was not its own");
     retakeEnd = std::max(retakeEnd, recvSeq);
     recvSeq = from;
+    vouchedTo = -1;
+    while (!continued.empty() && continued.back().first >= from) continued.pop_back();
+    if (!continued.empty() && continued.back().second >= from) continued.back().second = from - 1;
     upkeepSeq = std::min(upkeepSeq, from);
     receiving = false;
     recvBuffer.clear();
@@ -321,10 +351,21 @@ int64_t Link::Acknowledgeable(bool parting) {
 // leave time owed, so a run split over many upkeeps gains no burst each
 // time), and while a gap holds the receive number what the peer can have
 // sent grows. What the peer did not use counts at most kBankMs and
-// kBelievedAhead sends.
+// kBelievedAhead sends; packets that continued a message take nothing.
 void Link::Anchor(int64_t upTo, int64_t now) {
     if (upTo <= ackedSeq) return;
-    const uint32_t used = uint32_t(upTo - ackedSeq), bySends = std::min(used, sendSeq - ackedSends);
+    uint32_t used = uint32_t(upTo - ackedSeq);
+    while (!continued.empty() && int64_t(continued.front().first) <= upTo) {
+        auto& run = continued.front();
+        const int64_t from = std::max<int64_t>(run.first, ackedSeq + 1), to = std::min<int64_t>(run.second, upTo);
+        if (to >= from) used -= std::min(used, uint32_t(to - from + 1));
+        if (int64_t(run.second) > upTo) {
+            run.first = uint32_t(upTo + 1);
+            break;
+        }
+        continued.pop_front();
+    }
+    const uint32_t bySends = std::min(used, sendSeq - ackedSends);
     ackedSends = std::max(ackedSends + bySends, sendSeq - std::min(sendSeq, kBelievedAhead));
     ackedTime = std::max(ackedTime + double(used - bySends) / PacketsPerMs(), double(now - kBankMs));
     ackedSeq = upTo;
@@ -364,13 +405,18 @@ void Link::TakeHeld() {
 }
 
 void Link::Deliver(const uint8_t* bytes, size_t length, bool more) {
-    ++recvSeq;
+    const uint32_t seq = recvSeq++;
     ackDue = true;
     if (discarding) {
         discarding = more;
         return;
     }
-    if (!receiving) {
+    if (receiving) {
+        if (!continued.empty() && continued.back().second + 1 == seq) ++continued.back().second;
+        else continued.emplace_back(seq, seq);
+        // Bounded: what no longer fits is counted against belief.
+        if (continued.size() > 64) continued.pop_front();
+    } else {
         recvBuffer.clear();
         recvOffset = 0;
         receiving = true;
@@ -388,6 +434,10 @@ void Link::Deliver(const uint8_t* bytes, size_t length, bool more) {
     recvOffset += length;
     if (more) return;
     receiving = false;
+    // Only what is held early vouches further now.
+    vouchedTo = -1;
+    for (const auto& [number, h] : heldPackets)
+        if (h.bytes[8] & 0x80) Vouch(number);
     Bytes message = std::move(recvBuffer);
     recvBuffer.clear();
     if (controller >= kControllerCurrent && controller <= kControllerPre) {
@@ -553,6 +603,7 @@ void Link::Destroy(bool sendLeaving, uint32_t frame) {
     heldPackets.clear();
     heldBytes = 0;
     recent.clear();
+    continued.clear();
     recvBuffer.clear();
     recvBuffer.shrink_to_fit();
     receiving = false;

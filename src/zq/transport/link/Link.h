@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zqlink {
@@ -61,9 +62,16 @@ constexpr int kAttMax = 10;
 // for good).
 constexpr uint32_t kBelievedAhead = 32;
 constexpr double kPacketsPerFrame = 8;
+// A message's first packet is believed as above; the rest of it comes at
+// once, as fast as the road carries it, so a packet that says more follows
+// vouches for the numbers up to the most packets a message can have (while
+// nothing is in doubt, below), and packets that continue a message cost
+// no belief.
+constexpr uint32_t kMessagePackets = uint32_t(kMessageLimit / kFragment);
 // The forged packets of such a run that fall within belief are taken in
 // like the peer's own. Packets taken in within kDoubtMs of an unbelievable
-// one are in doubt: they are not acknowledged until a copy settles them
+// one, or of a copy that differs from what was taken in under its number
+// (the peer's copies never do), are in doubt: they are not acknowledged until a copy settles them
 // (an acknowledgement that covered a forged one named a number the peer
 // never sent, which it refuses, so it sends its own again); a copy that
 // differs from what was taken in is the peer's, and the link takes the
@@ -178,8 +186,15 @@ public:
     int64_t ackedSeq = -1;
     double ackedTime = 0;
     uint32_t ackedSends = 0;   // this side's send number at it
-    // The latest run of unbelievable packets: its first and last arrival.
+    // The furthest number that a packet kept, saying more of its message
+    // follows, vouches for; -1 for none.
+    int64_t vouchedTo = -1;
+    // Runs of packets taken in that continued a message, not yet anchored:
+    // first and last number of each.
+    std::deque<std::pair<uint32_t, uint32_t>> continued;
+    // The latest run of packets that cannot be the peer's: its first and last arrival.
     int64_t doubtFirst = INT64_MIN, doubtLast = INT64_MIN;
+    int64_t pastLast = INT64_MIN;   // the last packet numbered past belief
     bool doubting = false;   // packets may be in doubt
     int64_t sentAckSeq = -1;   // the furthest acknowledgement that went out
     uint32_t upkeepSeq = 0;    // the receive number at the last upkeep
@@ -224,6 +239,8 @@ public:
 private:
     bool ReadData(const uint8_t* data, size_t n, bool held, int64_t arrived);
     bool Believable(uint32_t seq);
+    bool Suspect(int64_t now);
+    void Vouch(uint32_t seq);
     double PacketsPerMs() const;
     bool InDoubt(const Recent& r) const;
     Recent* RecentOf(uint32_t seq);

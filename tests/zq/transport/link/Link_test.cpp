@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -354,6 +355,7 @@ struct Road {
     std::unique_ptr<Link> link[2];
     bool dropNextFirstPacket = false;
     int64_t dropOnce = -1;   // a sequence number whose first copy is lost
+    bool inOrder = false;    // what falls due together arrives in the order it went
 
     Road(uint32_t seed, double d, double c, double bad, int64_t base, int64_t spread)
         : random(seed), drop(d), copy(c), damage(bad), delay(base), jitter(spread) {
@@ -391,6 +393,11 @@ struct Road {
     void Run(int64_t ms) {
         for (int64_t end = now + ms; now < end; now += 5) {
             std::vector<InFlight> due;
+            if (inOrder) {
+                auto late = std::stable_partition(flying.begin(), flying.end(), [&](const InFlight& f) { return f.due > now; });
+                std::move(late, flying.end(), std::back_inserter(due));
+                flying.erase(late, flying.end());
+            }
             for (size_t i = 0; i < flying.size();) {
                 if (flying[i].due <= now) {
                     due.push_back(std::move(flying[i]));
@@ -592,6 +599,124 @@ TEST(LinkWire, PacketsPastWhatThePeerCanHaveSentChangeNothing) {
     EXPECT_TRUE(link.Handle(peer.sent[1].data(), peer.sent[1].size()));
     EXPECT_EQ(link.recvSeq, 3u);
     EXPECT_EQ(r.messages.size(), 3u);
+}
+
+// The same run claiming to continue a message (each packet saying more
+// follows, as a large message's do, one byte or full-size): belief that a
+// message under way gives its rest does not carry it, since its copies of
+// numbers taken in already differ from the peer's.
+TEST(LinkRoad, AForgedRunThatContinuesAMessageLeavesTheMatchGoing) {
+    struct Case {
+        const char* what;
+        double drop;
+        int64_t jitter;
+        bool shuffled;
+        size_t bytes;
+    } const cases[] = {
+        {"in order, a clean road", 0, 0, false, 1},
+        {"in order, full-size, loss and jitter", 0.1, 20, false, zqlink::kFragment},
+        {"shuffled, loss and jitter", 0.1, 40, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lockstep match(7, 2, c.drop, c.jitter);
+        match.Play(300, 60000);
+        const uint32_t own = match.road.link[1]->sendSeq;
+        std::vector<uint32_t> guesses;
+        for (uint32_t seq = own - 300; seq < own + 300; ++seq) guesses.push_back(seq);
+        if (c.shuffled) std::shuffle(guesses.begin(), guesses.end(), match.road.random);
+        Link& host = *match.road.link[0];
+        const Bytes data(c.bytes, 0xEE);
+        for (uint32_t seq : guesses) {
+            const Bytes packet = zqlink::DataPacket(seq, data.data(), data.size(), true);
+            host.Handle(packet.data(), packet.size());
+        }
+        EXPECT_LE(host.recvSeq, own + zqlink::kHoldAhead);
+        match.Play(900, match.road.now + 60000);
+        EXPECT_EQ(match.frame[0], 900);
+        EXPECT_EQ(match.frame[1], 900);
+        EXPECT_LT(match.longestStall, 3000);
+        EXPECT_LE(host.recvSeq, match.road.link[1]->sendSeq) << "nothing the peer did not send is counted";
+    }
+}
+
+// Simulated milliseconds until a message of `n` bytes sent on one side
+// arrives whole on the other; INT64_MAX when it does not within 30 s, or
+// arrives otherwise.
+int64_t ArrivalOf(Road& road, size_t n) {
+    Bytes m(n);
+    for (size_t i = 0; i < n; ++i) m[i] = uint8_t(i * 7 + i / 1024);
+    const size_t before = road.side[1]->messages.size();
+    const int64_t sent = road.now;
+    road.link[0]->Send(m.data(), m.size());
+    while (road.side[1]->messages.size() == before && road.now < sent + 30000) road.Run(5);
+    if (road.side[1]->messages.size() != before + 1 || road.side[1]->messages.back() != m) return INT64_MAX;
+    return road.now - sent;
+}
+
+// A fair peer's large message goes out at once, many packets past what a
+// frame rate's belief allows: it arrives as fast as the road carries it
+// (10 ms here), in order or as one upkeep's packets come in reverse, or as
+// fast as the resends fill what was lost, and leaves no belief owed for
+// what follows.
+TEST(LinkRoad, AFairPeersLargeMessageArrivesAtOnce) {
+    struct Case {
+        const char* what;
+        bool inOrder;
+        size_t bytes;
+        double drop;
+        bool firstLost;     // the first packet of the first large message
+        int64_t withinMs;   // what the road's resend requests take with loss
+    } const cases[] = {
+        {"256 KB in order", true, 256 * 1024, 0, false, 50},
+        {"1 MB in order", true, zqlink::kMessageLimit, 0, false, 50},
+        {"256 KB reversed", false, 256 * 1024, 0, false, 50},
+        {"256 KB in order, its first packet lost", true, 256 * 1024, 0, true, 200},
+        {"256 KB in order, 5% lost and 5% copied", true, 256 * 1024, 0.05, false, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Road road(8, c.drop, c.drop, 0, 10, 0);
+        road.inOrder = c.inOrder;
+        road.side[1]->services.debugWarnings = true;
+        const Bytes small = {1, 2, 3};
+        for (int i = 0; i < 3; ++i) {
+            road.link[0]->Send(small.data(), small.size());
+            road.Run(100);
+        }
+        while (road.side[1]->messages.size() < 3 && road.now < 10000) road.Run(5);
+        if (c.firstLost) road.dropOnce = road.link[0]->sendSeq;
+        EXPECT_LE(ArrivalOf(road, c.bytes), c.withinMs);
+        EXPECT_LE(ArrivalOf(road, small.size()), c.withinMs);
+        EXPECT_LE(ArrivalOf(road, c.bytes), c.withinMs);
+        EXPECT_FALSE(road.side[1]->Logged("numbered past")) << "nothing of it looks forged";
+    }
+}
+
+// A message under way vouches for its own rest only: a number past the
+// most packets a message can have, or past belief once it ended, changes
+// nothing.
+TEST(LinkWire, AMessageUnderWayVouchesOnlyForItsRest) {
+    Recorder peer, r;
+    Link sender(peer.services, true, 0, "h", 1), link(r.services, true, 0, "h", 1);
+    link.controller = zqlink::kControllerCurrent;
+    Bytes m(3 * zqlink::kFragment, 9);
+    sender.Send(m.data(), m.size());
+    r.now = 1000;
+    link.Handle(peer.sent[0].data(), peer.sent[0].size());
+    link.Update();
+    const int64_t received = link.lastReceiveTime;
+    r.now = 1001;
+    EXPECT_FALSE(link.Handle(Forged(zqlink::kMessagePackets).data(), 16));
+    EXPECT_EQ(link.lastReceiveTime, received);
+    for (size_t i = 1; i < 3; ++i) EXPECT_TRUE(link.Handle(peer.sent[i].data(), peer.sent[i].size())) << i;
+    ASSERT_EQ(r.messages.size(), 1u);
+    link.Update();
+    r.now = 1002;
+    EXPECT_FALSE(link.Handle(Forged(200).data(), 16));
+    EXPECT_EQ(link.lastReceiveTime, 1001);
+    EXPECT_EQ(link.recvSeq, 3u);
+    EXPECT_TRUE(link.heldPackets.empty());
 }
 
 }  // namespace
