@@ -535,7 +535,11 @@ Bytes Forged(uint32_t seq) {
 // match: those past what the peer can have sent are dropped without a
 // trace in the counters, the rest are taken in until the peer's own copies
 // differ from them, and the match goes on long before the flow's 7 s
-// time-out would drop the peer.
+// time-out would drop the peer. The same holds for a run claiming to
+// continue a message (each packet saying more follows, as a large
+// message's do, one byte or full-size): the belief that a message under
+// way gives its rest does not carry it, since its copies of numbers taken
+// in already differ from the peer's.
 TEST(LinkRoad, AForgedRunAcrossThePeersNumbersLeavesTheMatchGoing) {
     struct Case {
         const char* what;
@@ -543,11 +547,15 @@ TEST(LinkRoad, AForgedRunAcrossThePeersNumbersLeavesTheMatchGoing) {
         double drop;
         int64_t jitter;
         bool shuffled;
+        size_t continuing;  // bytes of a packet that says more follows; 0: Forged()'s own
     } const cases[] = {
-        {"in order, a clean road", 1, 0, 0, false},
-        {"in order, loss and jitter", 2, 0.1, 20, false},
-        {"shuffled, loss and jitter", 1, 0.1, 40, true},
-        {"shuffled, a longer delay", 3, 0.1, 20, true},
+        {"in order, a clean road", 1, 0, 0, false, 0},
+        {"in order, loss and jitter", 2, 0.1, 20, false, 0},
+        {"shuffled, loss and jitter", 1, 0.1, 40, true, 0},
+        {"shuffled, a longer delay", 3, 0.1, 20, true, 0},
+        {"continuing, in order, a clean road", 2, 0, 0, false, 1},
+        {"continuing, in order, full-size, loss and jitter", 2, 0.1, 20, false, zqlink::kFragment},
+        {"continuing, shuffled, loss and jitter", 2, 0.1, 40, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -559,13 +567,18 @@ TEST(LinkRoad, AForgedRunAcrossThePeersNumbersLeavesTheMatchGoing) {
         for (uint32_t seq = own - 300; seq < own + 300; ++seq) guesses.push_back(seq);
         if (c.shuffled) std::shuffle(guesses.begin(), guesses.end(), match.road.random);
         Link& host = *match.road.link[0];
-        for (uint32_t seq : guesses) host.Handle(Forged(seq).data(), 16);
+        const Bytes data(c.continuing, 0xEE);
+        for (uint32_t seq : guesses) {
+            const Bytes packet = c.continuing ? zqlink::DataPacket(seq, data.data(), data.size(), true) : Forged(seq);
+            host.Handle(packet.data(), c.continuing ? packet.size() : 16);
+        }
         EXPECT_LE(host.recvSeq, own + zqlink::kHoldAhead) << "never further than packets are held";
         match.Play(900, match.road.now + 60000);
         EXPECT_EQ(match.frame[0], 900);
         EXPECT_EQ(match.frame[1], 900);
         EXPECT_LT(match.longestStall, 3000);
         EXPECT_LE(host.recvSeq, match.road.link[1]->sendSeq) << "nothing the peer did not send is counted";
+        if (c.continuing) continue;
         const auto& lines = match.road.side[0]->lines;
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                 [](const std::string& l) { return l.find("numbered past what it can have sent") != std::string::npos; }),
@@ -599,45 +612,6 @@ TEST(LinkWire, PacketsPastWhatThePeerCanHaveSentChangeNothing) {
     EXPECT_TRUE(link.Handle(peer.sent[1].data(), peer.sent[1].size()));
     EXPECT_EQ(link.recvSeq, 3u);
     EXPECT_EQ(r.messages.size(), 3u);
-}
-
-// The same run claiming to continue a message (each packet saying more
-// follows, as a large message's do, one byte or full-size): belief that a
-// message under way gives its rest does not carry it, since its copies of
-// numbers taken in already differ from the peer's.
-TEST(LinkRoad, AForgedRunThatContinuesAMessageLeavesTheMatchGoing) {
-    struct Case {
-        const char* what;
-        double drop;
-        int64_t jitter;
-        bool shuffled;
-        size_t bytes;
-    } const cases[] = {
-        {"in order, a clean road", 0, 0, false, 1},
-        {"in order, full-size, loss and jitter", 0.1, 20, false, zqlink::kFragment},
-        {"shuffled, loss and jitter", 0.1, 40, true, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Lockstep match(7, 2, c.drop, c.jitter);
-        match.Play(300, 60000);
-        const uint32_t own = match.road.link[1]->sendSeq;
-        std::vector<uint32_t> guesses;
-        for (uint32_t seq = own - 300; seq < own + 300; ++seq) guesses.push_back(seq);
-        if (c.shuffled) std::shuffle(guesses.begin(), guesses.end(), match.road.random);
-        Link& host = *match.road.link[0];
-        const Bytes data(c.bytes, 0xEE);
-        for (uint32_t seq : guesses) {
-            const Bytes packet = zqlink::DataPacket(seq, data.data(), data.size(), true);
-            host.Handle(packet.data(), packet.size());
-        }
-        EXPECT_LE(host.recvSeq, own + zqlink::kHoldAhead);
-        match.Play(900, match.road.now + 60000);
-        EXPECT_EQ(match.frame[0], 900);
-        EXPECT_EQ(match.frame[1], 900);
-        EXPECT_LT(match.longestStall, 3000);
-        EXPECT_LE(host.recvSeq, match.road.link[1]->sendSeq) << "nothing the peer did not send is counted";
-    }
 }
 
 // Simulated milliseconds until a message of `n` bytes sent on one side
