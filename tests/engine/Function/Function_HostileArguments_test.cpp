@@ -4,7 +4,7 @@
 // takes, each value in them. Each family
 // runs in a child process of its own; the child fails on a crash or a
 // sanitizer's report (the sanitizer build ends the process on its first),
-// and reports every call that took more than a second, save the built-ins
+// and reports every call that took more than a second of processor time, save the built-ins
 // that wait by design. `make test` gives each position four values
 // (NaN, 2^31, "x", undefined); FULL=1 gives the whole table.
 #include <fcntl.h>
@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -55,6 +56,11 @@ const std::map<std::string, const char*> kNotCalled = {
     {"mouse_wait", "waits until a mouse button is pressed"},
 };
 
+// A call's own processor time past this is a stall. Processor time, not
+// the clock's: on a loaded machine a call that takes 0.7 s alone can take
+// twice that on the clock (game_save under a build), and the stalls this
+// looks for (a walk that never ends, a text built a unit at a time) spend
+// the processor; a call that waits without end is the watch's, below.
 constexpr double kSlowSeconds = 1.0;
 constexpr int kStuckSeconds = 60;  // the child gives up on a call this long
 constexpr int kVariadicPositions = 3;
@@ -102,6 +108,13 @@ Watch g_Watch;
 constexpr size_t kLastCallBytes = 512;
 char* g_LastCall = nullptr;
 
+// This thread's processor time in nanoseconds.
+int64_t ThreadProcessorTime() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 int64_t Now() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -136,16 +149,18 @@ bool CallFamily(const std::string& family, bool full) {
             std::snprintf(g_LastCall, kLastCallBytes, "%s", g_Watch.call.c_str());
         }
         g_Watch.since.store(Now());
+        const int64_t spentBefore = ThreadProcessorTime();
         Val result;
         Builtin_InvokeInPlace(&BuiltinTable[id], self, self, &result.v, int(args.size()), values);
         for (size_t i = 0; i < args.size(); i++) ScriptValue_Free(&values[i]);
         std::free(values);
-        const double seconds = double(Now() - g_Watch.since.exchange(0)) / 1e9;
+        g_Watch.since.store(0);
+        const double seconds = double(ThreadProcessorTime() - spentBefore) / 1e9;
         g_ErrorOccurred = false;
         g_ErrorAborting = false;
         calls++;
         if (seconds > kSlowSeconds && !kWaitByDesign.count(name))
-            faults.push_back(Describe(name, args) + " took " + std::to_string(seconds) + " s");
+            faults.push_back(Describe(name, args) + " took " + std::to_string(seconds) + " s of processor time");
     };
     for (const auto* listed : {&kWaitByDesign, &kNotCalled})
         for (const auto& [name, why] : *listed)
