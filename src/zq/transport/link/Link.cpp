@@ -69,7 +69,7 @@ Bytes DataPacket(uint32_t seq, const uint8_t* data, size_t n, bool more) {
     Bytes packet(n + kPacketOverhead);
     packet[0] = kData;
     Write32(&packet[1], seq);
-    Write32(&packet[5], more ? uint32_t(n) | 0x80000000u : uint32_t(n));
+    Write32(&packet[5], more ? uint32_t(n) | kMoreFollows : uint32_t(n));
     uint16_t header = Crc16(packet.data(), 9);
     packet[9] = uint8_t(header);
     packet[10] = uint8_t(header >> 8);
@@ -173,8 +173,8 @@ bool Link::ReadData(const uint8_t* data, size_t size, bool held, int64_t arrived
     }
     if (!held && !Believable(seq)) return false;
     lastReceiveTime = lastResendRequestTime = Now();
-    bool more = (length & 0x80000000u) != 0;
-    length &= 0x7FFFFFFFu;
+    bool more = (length & kMoreFollows) != 0;
+    length &= ~kMoreFollows;
     // A length that disagrees with the datagram's size takes the data
     // check's road: nothing past what arrived is read.
     int32_t storedData = 0, computedData = 0;
@@ -261,11 +261,13 @@ bool Link::Believable(uint32_t seq) {
 // are in doubt. True when this begins a new run of them.
 bool Link::Suspect(int64_t now) {
     const bool fresh = doubtLast < now - 1000;
-    if (fresh) doubtFirst = now;
-    // What was acknowledged already may be gone from the peer: it cannot
-    // settle it.
-    for (Recent& r : recent)
-        if (int64_t(r.seq) <= sentAckSeq) r.settled = true;
+    if (fresh) {
+        doubtFirst = now;
+        // What was acknowledged already may be gone from the peer: it
+        // cannot settle it, and it came before the run.
+        for (Recent& r : recent)
+            if (int64_t(r.seq) <= sentAckSeq) r.settled = true;
+    }
     doubtLast = now;
     doubting = true;
     return fresh;
@@ -415,7 +417,7 @@ void Link::Deliver(const uint8_t* bytes, size_t length, bool more) {
         if (!continued.empty() && continued.back().second + 1 == seq) ++continued.back().second;
         else continued.emplace_back(seq, seq);
         // Bounded: what no longer fits is counted against belief.
-        if (continued.size() > 64) continued.pop_front();
+        if (continued.size() > kContinuedRuns) continued.pop_front();
     } else {
         recvBuffer.clear();
         recvOffset = 0;
@@ -437,7 +439,7 @@ void Link::Deliver(const uint8_t* bytes, size_t length, bool more) {
     // Only what is held early vouches further now.
     vouchedTo = -1;
     for (const auto& [number, h] : heldPackets)
-        if (h.bytes[8] & 0x80) Vouch(number);
+        if (Read32(h.bytes.data() + 5) & kMoreFollows) Vouch(number);
     Bytes message = std::move(recvBuffer);
     recvBuffer.clear();
     if (controller >= kControllerCurrent && controller <= kControllerPre) {

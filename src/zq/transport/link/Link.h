@@ -39,6 +39,8 @@ enum Controller { kControllerNone = 0, kControllerCurrent = 1, kControllerHub = 
 
 constexpr size_t kFragment = 1024;             // data bytes per packet
 constexpr size_t kPacketOverhead = 15;         // id, seq, length, header check, data check
+// The length word's top bit: more of the packet's message follows.
+constexpr uint32_t kMoreFollows = 0x80000000u;
 constexpr uint32_t kHoldAhead = 256;           // packets held at most this far ahead
 constexpr size_t kHoldBytes = 256 * 1024;      // held bytes per link
 constexpr size_t kMessageLimit = 1024 * 1024;  // a message under way
@@ -190,7 +192,8 @@ public:
     // follows, vouches for; -1 for none.
     int64_t vouchedTo = -1;
     // Runs of packets taken in that continued a message, not yet anchored:
-    // first and last number of each.
+    // first and last number of each; at most kContinuedRuns.
+    static constexpr size_t kContinuedRuns = 64;
     std::deque<std::pair<uint32_t, uint32_t>> continued;
     // The latest run of packets that cannot be the peer's: its first and last arrival.
     int64_t doubtFirst = INT64_MIN, doubtLast = INT64_MIN;
