@@ -1,6 +1,6 @@
 #pragma once
 // Window tests that run a match: the test runs again in a child of itself
-// under a display of its own (an Xvfb of its own), so that its window takes the
+// under a display of its own (scripts/on-private-display), so that its window takes the
 // focus from no other test's window and no other window takes it from this
 // one (a match without the focus pauses). Start such a test with
 //
@@ -11,61 +11,23 @@
 // child it answers true, and the test goes on. A case that gets no window
 // (support/WindowChoice.h) needs no display: it goes on at once.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "support/BuildPaths.h"
 #include "support/WindowChoice.h"
 
-// An Xvfb of its own for as long as this lives. The server takes a free
-// display number itself and names it once it accepts connections
-// (-displayfd): xvfb-run -a guesses a number from the lock files first, so
-// two tests starting at once could both take the same one, and one of them
-// found no display.
-class PrivateXvfb {
-public:
-    PrivateXvfb() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        const std::string fd = std::to_string(fds[1]);
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, 1);
-            dup2(quiet, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~PrivateXvfb() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    PrivateXvfb(const PrivateXvfb&) = delete;
-    PrivateXvfb& operator=(const PrivateXvfb&) = delete;
-
-    // "DISPLAY=:N " for a command line; empty when the server did not start.
-    std::string Prefix() const { return display_.empty() ? "" : "DISPLAY=" + display_ + " "; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
+// The command line that runs `command` on an Xvfb of its own, which takes
+// a free display number itself (scripts/on-private-display): xvfb-run -a
+// guesses one from the lock files, so two tests starting at once could
+// both take the same one, and one of them found no display.
+inline std::string OnPrivateDisplay(const std::string& command) {
+    return SourceDir() + "/scripts/on-private-display " + command;
+}
 
 inline bool OnOwnDisplay(const char* test) {
     if (std::getenv("KESTRUNE_OWN_DISPLAY") || !WindowGiven()) return true;
@@ -76,13 +38,8 @@ inline bool OnOwnDisplay(const char* test) {
         return false;
     }
     self[n] = 0;
-    PrivateXvfb display;
-    if (display.Prefix().empty()) {
-        ADD_FAILURE() << "Xvfb did not start";
-        return false;
-    }
     const std::string command =
-        display.Prefix() + "KESTRUNE_OWN_DISPLAY=1 " + self + " --gtest_filter=" + test + " 2>&1";
+        OnPrivateDisplay(std::string("env KESTRUNE_OWN_DISPLAY=1 ") + self + " --gtest_filter=" + test) + " 2>&1";
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[256];

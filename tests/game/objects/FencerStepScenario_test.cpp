@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 
 #include "fencer/FencerStatesAndStances.h"
 #include "game/Level.h"
@@ -96,12 +95,7 @@ namespace {
 // (which pauses the match).
 std::string Simulate(const std::string& scenario, bool window) {
     std::string program = BinaryDir() + "/bin/gorvath-sim ";
-    std::unique_ptr<PrivateXvfb> display;
-    if (window && WindowGiven()) {
-        display = std::make_unique<PrivateXvfb>();
-        if (display->Prefix().empty()) ADD_FAILURE() << "Xvfb did not start";
-        program = display->Prefix() + program + "--window ";
-    }
+    if (window && WindowGiven()) program = OnPrivateDisplay(program + "--window ");
     std::string command = program + scenario + " 2>/dev/null", out;
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[256];
