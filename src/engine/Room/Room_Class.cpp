@@ -335,12 +335,17 @@ int CRoomClass::AddRuntimeTile(const RoomTile& tile) {
     return tile_count++;
 }
 
-// Ids are unique and mostly in ascending order (a room's tiles come in in
-// id order; only a depth sort moves them), so a binary search finds most
-// tiles at once and a scan the rest: scripts that set every tile of a
-// layer each step stay linear in the layer.
+// Ids are unique and mostly in ascending order without gaps (a room's
+// tiles come in in id order; only a depth sort or a deletion moves them), so
+// an id's distance from the first is most often its place, a binary search
+// finds most others at once and a scan the rest: scripts that set every tile
+// of a layer each step stay linear in the layer.
 int CRoomClass::FindTile(int id) {
     if (tile_cache >= 0 && tile_cache < tile_count && tiles[tile_cache].id == id) return tile_cache;
+    if (tile_count > 0) {
+        const int64_t place = int64_t{id} - tiles[0].id;
+        if (place >= 0 && place < tile_count && tiles[place].id == id) return tile_cache = static_cast<int32_t>(place);
+    }
     for (int lo = 0, hi = tile_count - 1; lo <= hi;) {
         const int mid = lo + (hi - lo) / 2;
         if (tiles[mid].id == id) return tile_cache = mid;

@@ -149,9 +149,17 @@ TEST_F(RoomTest, RunningTilesFindAndSort) {
     // The sort put the ids out of order: each is still found, an absent one not.
     for (int i = 0; i < room.tile_count; i++) EXPECT_EQ(room.FindTile(room.tiles[i].id), i);
     EXPECT_EQ(room.FindTile(NextTileId + 1), -1);
+    const int deleted = room.tiles[1].id;
     room.DeleteTileLayer(5);
     EXPECT_EQ(room.tile_count, 1);
     EXPECT_EQ(room.FindTile(room.tiles[0].id), 0);
+    EXPECT_EQ(room.FindTile(deleted), -1);
+    // A restored game gives its tiles their saved ids, as written in place.
+    const int added = room.tiles[room.AddRuntimeTile(t)].id;
+    EXPECT_EQ(room.FindTile(added), 1);
+    room.tiles[0].id = added + 100;
+    EXPECT_EQ(room.FindTile(added + 100), 0);
+    EXPECT_EQ(room.FindTile(added), 1);
 }
 
 TEST_F(RoomTest, BadCountsAndOffsetsFailTheLoadNamingTheChunk) {
