@@ -584,10 +584,10 @@ void TurnIntoArray(VXObjectBase* obj, VXObjectBase* store) {
     obj->native_hook = reinterpret_cast<void*>(&JS_ArrayGetOwnProperty);
     // Every array shares one pair: its entries read the array they are asked about.
     if (!s_lengthPair) s_lengthPair = NewLengthPair();
-    static const int32_t kLengthHash = JS_NameHash("length");
+    static const JS_NewName kLength = JS_KeepName("length");
     ScriptValue length;
     JS_InitObject(&length, s_lengthPair);
-    JS_StoreNewProperty(obj, "length", kLengthHash, &length, 6);
+    JS_StoreNewProperty(obj, kLength, &length, 6);
     JS_AddCompanion(obj);
     obj->GetSlot(0)->flags = 0;
     ScriptValue* slot = obj->GetSlot(1);

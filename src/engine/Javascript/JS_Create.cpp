@@ -37,8 +37,6 @@ void Wrap(ScriptValue* result, VXObjectBase* prototype, const char* className, c
 
 JS_ResourceKind g_JSResourceKinds[JS_RESOURCE_KINDS];
 
-int32_t JS_NameHash(const char* literal) { return CVariableList::NameHash(literal); }
-
 VXObjectBase* JS_NewObjectDefinedBy(void* define) {
     VXObjectBase* obj = VXObjectBase_New(ObjectSlotCount(), ValueKind::Unset, true);
     obj->flags |= 1;
@@ -46,13 +44,13 @@ VXObjectBase* JS_NewObjectDefinedBy(void* define) {
     obj->class_name = "Object";
     obj->native_hook = reinterpret_cast<void*>(&JS_OrdinaryGetOwnProperty);
     // A new object's named list is empty (a pooled one's was emptied).
-    static const int32_t kDeleteHash = JS_NameHash("[[Delete]]");
-    static const int32_t kDefineHash = JS_NameHash("[[DefineOwnProperty]]");
+    static const JS_NewName kDelete = JS_KeepName("[[Delete]]");
+    static const JS_NewName kDefine = JS_KeepName("[[DefineOwnProperty]]");
     ScriptValue entry;
     ScriptValue_InitPointer(&entry, reinterpret_cast<void*>(&JS_Object_Delete));
-    JS_StoreNewProperty(obj, "[[Delete]]", kDeleteHash, &entry, 0);
+    JS_StoreNewProperty(obj, kDelete, &entry, 0);
     ScriptValue_InitPointer(&entry, define);
-    JS_StoreNewProperty(obj, "[[DefineOwnProperty]]", kDefineHash, &entry, 0);
+    JS_StoreNewProperty(obj, kDefine, &entry, 0);
     return obj;
 }
 
@@ -72,8 +70,8 @@ void JS_AddCompanion(VXObjectBase* obj) {
     companion->native_hook = reinterpret_cast<void*>(&JS_OrdinaryGetOwnProperty);
     ScriptValue self;
     JS_InitObject(&self, obj);
-    static const int32_t kConstructorHash = JS_NameHash("constructor");
-    JS_StoreNewProperty(companion, "constructor", kConstructorHash, &self, VALUE_FLAG_WRITABLE | VALUE_FLAG_CONFIGURABLE);
+    static const JS_NewName kConstructor = JS_KeepName("constructor");
+    JS_StoreNewProperty(companion, kConstructor, &self, VALUE_FLAG_WRITABLE | VALUE_FLAG_CONFIGURABLE);
     ScriptValue* slot = obj->GetSlot(0);
     ScriptValue_Free(slot);
     JS_InitObject(slot, companion, VALUE_FLAG_WRITABLE | VALUE_FLAG_CONFIGURABLE);

@@ -25,9 +25,6 @@ VXObjectBase* JS_NewOrdinaryObject();
 // The same with another "[[DefineOwnProperty]]" entry from the start (an
 // array's).
 VXObjectBase* JS_NewObjectDefinedBy(void* define);
-// The list hash of a name the runtime gives every object of a kind, for
-// JS_StoreNewProperty (kept in a static by its user).
-int32_t JS_NameHash(const char* literal);
 // Gives obj its companion in value slot 0: an object whose "constructor" is
 // obj (the prototype property of functions, errors, Boolean objects).
 void JS_AddCompanion(VXObjectBase* obj);

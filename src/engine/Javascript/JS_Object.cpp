@@ -119,9 +119,17 @@ void JS_ReleaseNewName(JS_NewName* name) {
     name->holder = nullptr;
 }
 
+JS_NewName JS_KeepName(const char* literal) {
+    JS_NewName name = JS_PrepareNewName(literal, static_cast<int32_t>(std::strlen(literal)));
+    name.slot = JS_NAME_SLOT_EACH_TIME;
+    return name;
+}
+
 void JS_StoreNewProperty(VXObjectBase* obj, const JS_NewName& name, const ScriptValue* value, uint32_t flags) {
     ScriptValue* target = nullptr;
-    if (name.slot >= 0 && name.slot < obj->slot_count)
+    if (name.slot == JS_NAME_SLOT_EACH_TIME)
+        target = JS_VariableSlot(obj, name.holder->text, true);
+    else if (name.slot >= 0 && name.slot < obj->slot_count)
         target = obj->slots ? &obj->slots[name.slot] : obj->GetHashedSlot(name.slot);
     if (!target) {
         ++name.holder->refCount;

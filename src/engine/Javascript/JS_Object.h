@@ -109,12 +109,20 @@ void JS_StoreNewProperty(VXObjectBase* obj, const char* name, int32_t hash, cons
 struct JS_NewName {
     SharedString* holder;
     int32_t hash;
-    int32_t slot;  // the name's instance-variable slot, or -1
+    int32_t slot;  // the name's instance-variable slot, -1 for none, JS_NAME_SLOT_EACH_TIME
 };
+// The slot of a kept name is looked up at each store: the game's names may
+// change while it is kept.
+constexpr int32_t JS_NAME_SLOT_EACH_TIME = -2;
 JS_NewName JS_PrepareNewName(const char* text, int32_t length);
 void JS_ReleaseNewName(JS_NewName* name);
-// JS_StoreNewProperty of a prepared name, on an object that is not the
-// global variables' object.
+// A name the runtime itself gives every object of a kind ("[[Delete]]",
+// "length", ...), prepared once and kept for the life of the process
+// (in a static of its user): objects made by the ten thousand then share
+// its holder without looking the text up each time.
+JS_NewName JS_KeepName(const char* literal);
+// JS_StoreNewProperty of a prepared or kept name; a prepared name only on
+// an object that is not the global variables' object.
 void JS_StoreNewProperty(VXObjectBase* obj, const JS_NewName& name, const ScriptValue* value, uint32_t flags);
 // The same for internal entries: a Pointer property with flags 0.
 void JS_SetInternalPointer(VXObjectBase* obj, const char* name, void* entry);
