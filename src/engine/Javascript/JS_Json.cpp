@@ -172,7 +172,7 @@ private:
                 break;
             }
             const std::string_view key(start, static_cast<size_t>(p_ - 1 - start));
-            if (key.find('\\') != std::string_view::npos || !NewKey(key, first, many) || !Next(':') ||
+            if (escaped_ || !NewKey(key, first, many) || !Next(':') ||
                 !CheckValue(depth + 1)) {
                 plain = false;
                 break;
@@ -193,13 +193,16 @@ private:
         return true;
     }
 
+    // Whether the string had an escape: escaped_.
     bool CheckString() {
         ++p_;
+        escaped_ = false;
         while (p_ < end_) {
             const unsigned char c = static_cast<unsigned char>(*p_++);
             if (c == '"') return true;
             if (c < 0x20) return false;
             if (c != '\\') continue;
+            escaped_ = true;
             if (p_ == end_) return false;
             switch (*p_++) {
             case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't': break;
@@ -312,11 +315,13 @@ private:
             ++p_;
             MakeJsonObject(out, [&](auto&& put) {
                 if (Next('}')) return;
+                KnownName* before = nullptr;
                 do {
                     SkipSpace();
-                    const JS_NewName& key = NameOf(ReadString(scratch_));
+                    KnownName& key = NameAfter(before, ReadString(scratch_));
+                    before = &key;
                     Next(':');
-                    put(key, [&](ScriptValue* member) { BuildValue(member); });
+                    put(key.name, [&](ScriptValue* member) { BuildValue(member); });
                 } while (Next(','));
                 Next('}');
             });
@@ -345,26 +350,44 @@ private:
     }
 
     // A key, prepared once for every object of the text that has it (keys
-    // hold no escape: they lie in the text as they read).
-    const JS_NewName& NameOf(std::string_view key) {
+    // hold no escape: they lie in the text as they read). Each remembers
+    // the key that came after it, and firstKey_ the first of the object
+    // read last: the objects of a text mostly repeat their keys in order,
+    // and a right guess is one comparison instead of a look-up.
+    struct KnownName {
+        JS_NewName name;
+        KnownName* next = nullptr;
+    };
+
+    KnownName& NameAfter(KnownName* before, std::string_view key) {
+        KnownName*& guess = before ? before->next : firstKey_;
+        const SharedString* h = guess ? guess->name.holder : nullptr;
+        if (!h || static_cast<size_t>(h->length) != key.size() || std::memcmp(h->text, key.data(), key.size()) != 0)
+            guess = &NameOf(key);
+        return *guess;
+    }
+
+    KnownName& NameOf(std::string_view key) {
         const auto [at, made] = names_.try_emplace(key);
-        if (made) at->second = JS_PrepareNewName(key.data(), static_cast<int32_t>(key.size()));
+        if (made) at->second.name = JS_PrepareNewName(key.data(), static_cast<int32_t>(key.size()));
         return at->second;
     }
 
     const char* p_;
     const char* const end_;
-    struct PreparedNames : std::unordered_map<std::string_view, JS_NewName> {
+    struct PreparedNames : std::unordered_map<std::string_view, KnownName> {
         ~PreparedNames() {
-            for (auto& entry : *this) JS_ReleaseNewName(&entry.second);
+            for (auto& entry : *this) JS_ReleaseNewName(&entry.second.name);
         }
     } names_;
+    KnownName* firstKey_ = nullptr;
     std::vector<uint32_t> counts_;
     size_t nextCount_ = 0;
     std::vector<std::string_view> keys_;
     std::vector<double> numbers_;
     size_t nextNumber_ = 0;
     std::string scratch_;
+    bool escaped_ = false;
 };
 
 void JsonArrayToValue(json_object* node, ScriptValue* result) {
