@@ -81,6 +81,9 @@ TEST_F(JS_Json, ParseGivesWhatJsonCGives) {
         "[[],{},[{}],{\"a\":[]},\"\",[[[\"x\"]]]]",
         // A repeated key keeps its first place and takes the last value.
         "{\"a\":{\"x\":1},\"b\":2,\"a\":[3],\"\":4}",
+        // Objects whose keys change from one to the next: same length,
+        // fewer, more, another order, the first key nested.
+        "[{\"ab\":1,\"cd\":2},{\"ab\":3,\"ce\":4},{\"cd\":5},{\"ab\":{\"ab\":6,\"x\":7},\"cd\":8,\"ef\":9},{}]",
         "\"q\\\" b\\\\ s\\/ \\b\\f\\n\\r\\t \\u0041\\u00e9\\u07ff\\u0800\\uFFFF\"",
         "\"raw \xc3\xa9 and a stray \xff byte\"",
         "{\"k\\u00e9y\\n\":\"v\"}",
