@@ -264,27 +264,40 @@ ScriptValue* ScriptValue_ArrayElementAtGeneral(ScriptValue* v, int32_t index);
 // negative row or column.
 ScriptValue* ScriptValue_ArrayElementForWriteGeneral(ScriptValue* v, int32_t index);
 
+// Whether a packed index names an existing element of the first row
+// (most arrays have one row: that test spares the division).
+inline bool ScriptArray_InFirstRow(const ScriptArray* a, int32_t index) {
+    return static_cast<uint32_t>(index) < ARRAY_ROW_STRIDE && a->rowCount > 0 && index < a->rows[0].length;
+}
+
 // The element at a packed index when it exists, else null.
 inline ScriptValue* ScriptArray_ExistingElement(ScriptArray* a, int32_t index) {
-    // Most arrays have one row: spare the division then.
-    if (static_cast<uint32_t>(index) < ARRAY_ROW_STRIDE)
-        return a->rowCount > 0 && index < a->rows[0].length ? &a->rows[0].values[index] : nullptr;
+    if (ScriptArray_InFirstRow(a, index)) return &a->rows[0].values[index];
     const int32_t row = ArrayIndex_Row(index), column = ArrayIndex_Column(index);
     if (row < 0 || row >= a->rowCount || column < 0 || column >= a->rows[row].length) return nullptr;
     return &a->rows[row].values[column];
 }
 
-// Inline when the element exists and nothing is to be adopted, cloned or grown.
+// Inline when the element exists and nothing is to be adopted, cloned or
+// grown. The first row's element is returned straight from its test, not
+// through a pointer tested again for null: the loops of compiled code run
+// this on every element, and each instruction and jump of it shows.
 inline ScriptValue* ScriptValue_ArrayElementAt(ScriptValue* v, int32_t index) {
-    if (v->kind == ValueKind::Array && v->arr && v->arr->owner)
-        if (ScriptValue* e = ScriptArray_ExistingElement(v->arr, index)) [[likely]]
-            return e;
+    if (v->kind == ValueKind::Array && v->arr && v->arr->owner) {
+        ScriptArray* a = v->arr;
+        if (ScriptArray_InFirstRow(a, index)) [[likely]]
+            return &a->rows[0].values[index];
+        if (ScriptValue* e = ScriptArray_ExistingElement(a, index)) return e;
+    }
     return ScriptValue_ArrayElementAtGeneral(v, index);
 }
 inline ScriptValue* ScriptValue_ArrayElementForWrite(ScriptValue* v, int32_t index) {
-    if (v->kind == ValueKind::Array && v->arr && v->arr->owner == v)
-        if (ScriptValue* e = ScriptArray_ExistingElement(v->arr, index)) [[likely]]
-            return e;
+    if (v->kind == ValueKind::Array && v->arr && v->arr->owner == v) {
+        ScriptArray* a = v->arr;
+        if (ScriptArray_InFirstRow(a, index)) [[likely]]
+            return &a->rows[0].values[index];
+        if (ScriptValue* e = ScriptArray_ExistingElement(a, index)) return e;
+    }
     return ScriptValue_ArrayElementForWriteGeneral(v, index);
 }
 

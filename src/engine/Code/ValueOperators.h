@@ -45,7 +45,9 @@ ScriptValue* ScriptValue_RealDivGeneral(ScriptValue* dst, double n, ScriptValue*
 
 // fmod's remainder (exact, with the dividend's sign). Whole numbers that fit
 // 32 bits take the integer divider, much quicker than the library's fmod;
-// the sign is copied so that -7 mod 7 stays -0. Anything else (fractions,
+// a zero remainder of a negative dividend (or of -0) is -0, as fmod's, so
+// that -7 mod 7 stays -0 (any other remainder has the dividend's sign
+// already: a test there costs less than copying the sign). Anything else (fractions,
 // infinities, NaN, a zero divisor, huge values) goes to fmod. Always
 // inlined, so that a divisor the compiler knows (a literal of the script)
 // is truncated while compiling and its remainder becomes a multiplication.
@@ -54,8 +56,10 @@ ScriptValue* ScriptValue_RealDivGeneral(ScriptValue* dst, double n, ScriptValue*
     // which the checks turn away (the dividend INT32_MIN too: it could meet -1).
     const bool known = __builtin_constant_p(b) && b > -2147483649.0 && b < 2147483648.0;
     const int32_t ia = Real_TruncateInt32(a), ib = known ? static_cast<int32_t>(b) : Real_TruncateInt32(b);
-    if (ia == a && ib == b && ib != 0 && ia != INT32_MIN) [[likely]]
-        return std::copysign(static_cast<double>(ia % ib), a);
+    if (ia == a && ib == b && ib != 0 && ia != INT32_MIN) [[likely]] {
+        const int32_t r = ia % ib;
+        return r != 0 || !std::signbit(a) ? static_cast<double>(r) : -0.0;
+    }
     return std::fmod(a, b);
 }
 
