@@ -107,19 +107,22 @@ uint32_t VectorGradient::ColourAt(int32_t ratio) const {
 
 void VectorGradient::BuildTexture() {
     FreeTexture(texture, device);
+    if (kind != VECTOR_GRADIENT_LINEAR && kind != VECTOR_GRADIENT_RADIAL) return;
+    // Every texel is one of the 256 ratios' colours: each is worked out once
+    // (a radial texture has 4,096 texels, each a walk of the stops).
+    uint32_t ramp[256];
+    for (int i = 0; i < 256; ++i) ramp[i] = ColourAt(i);
     if (kind == VECTOR_GRADIENT_LINEAR) {
-        uint32_t pixels[256];
-        for (int i = 0; i < 256; ++i) pixels[i] = ColourAt(i);
-        MakeTexture(pixels, 256, 1, texture, device);
-    } else if (kind == VECTOR_GRADIENT_RADIAL) {
-        std::vector<uint32_t> pixels(64 * 64);
-        for (int i = 0; i < 64; ++i)
-            for (int j = 0; j < 64; ++j) {
-                const float d = std::sqrt(static_cast<float>((j - 31) * (j - 31) + (i - 31) * (i - 31)));
-                pixels[i * 64 + j] = ColourAt(static_cast<int32_t>(d / 31.0f * 255.0f));
-            }
-        MakeTexture(pixels.data(), 64, 64, texture, device);
+        MakeTexture(ramp, 256, 1, texture, device);
+        return;
     }
+    std::vector<uint32_t> pixels(64 * 64);
+    for (int i = 0; i < 64; ++i)
+        for (int j = 0; j < 64; ++j) {
+            const float d = std::sqrt(static_cast<float>((j - 31) * (j - 31) + (i - 31) * (i - 31)));
+            pixels[i * 64 + j] = ramp[std::clamp(static_cast<int32_t>(d / 31.0f * 255.0f), 0, 255)];
+        }
+    MakeTexture(pixels.data(), 64, 64, texture, device);
 }
 
 void VectorMask_Decode(const uint8_t* runs, size_t length, uint8_t* mask, size_t size) {

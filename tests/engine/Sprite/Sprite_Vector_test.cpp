@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -285,6 +286,22 @@ TEST_F(SpriteVectorTest, GradientColours) {
     ASSERT_EQ(radial.size(), 64u * 64);
     EXPECT_EQ(radial[31 * 64 + 31], kRed);
     for (size_t corner : {size_t{0}, size_t{63}, size_t{63 * 64}, size_t{63 * 64 + 63}}) EXPECT_EQ(radial[corner], kBlue);
+    // Every texel of both kinds is the colour of its own ratio: the
+    // distance from the centre over 31, of 255, for radial ones.
+    g.stops = {{10, kRed}, {90, 0xFF00FF00u}, {200, kBlue}};
+    g.BuildTexture();
+    radial = Pixels(g.device, 64, 64);
+    ASSERT_EQ(radial.size(), 64u * 64);
+    for (int i = 0; i < 64; ++i)
+        for (int j = 0; j < 64; ++j) {
+            const float d = std::sqrt(static_cast<float>((j - 31) * (j - 31) + (i - 31) * (i - 31)));
+            ASSERT_EQ(radial[i * 64 + j], g.ColourAt(static_cast<int32_t>(d / 31.0f * 255.0f))) << i << "," << j;
+        }
+    g.kind = VECTOR_GRADIENT_LINEAR;
+    g.BuildTexture();
+    linear = Pixels(g.device, 256, 1);
+    ASSERT_EQ(linear.size(), 256u);
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(linear[i], g.ColourAt(i)) << i;
     g.kind = 2;
     g.BuildTexture();
     EXPECT_EQ(g.texture, -1);  // other kinds have none
