@@ -26,7 +26,9 @@
 
 inline void FuzzGameData_Release() {
     Room_FreeAll();
-    Instance_FreeAll();
+    // Most inputs make no instance: the walk of the id map's empty buckets,
+    // every compare traced for the fuzzer, was some 8 % of such an input.
+    if (InstanceIdMap_Count() > 0) Instance_FreeAll();
     Object_FreeAll();
     Script_FreeAll();
     CodeList_FreeAll();
