@@ -30,9 +30,10 @@ public:
         std::memcpy(data_ + size_, data, n);
         size_ += n;
     }
-    // A fixed size, so that the copy is a move or two.
+    // A fixed size, so that the copy is a move or two; inlined even at -O0,
+    // where a template compiles as the build does.
     template <class T>
-    void Of(const T& v) {
+    [[gnu::always_inline]] void Of(const T& v) {
         if (size_ + sizeof v > capacity_) Grow(sizeof v);
         std::memcpy(data_ + size_, &v, sizeof v);
         size_ += sizeof v;
@@ -123,13 +124,15 @@ bool IsMatchObject(int32_t index, const CObjectClass* object) {
 }
 
 // A grid of the six buttons' states by its cells, not its id. The caller
-// holds the structures' lock.
+// holds the structures' lock. The grid's own fields are read here, not its
+// inline accessors: those compile as the build does, and an -O0 build would
+// call each for every cell of every recorded frame at every step.
 void HashButtonGrid(StateBytes& f, double grid) {
-    const CDS_Grid* g = g_DsGrids.Get(ksl::Int(grid));
-    if (!g) return;
-    for (int b = 0; b < 6; ++b) {
-        if (g->Contains(b, 0)) HashValue(f, g->Cell(b, 0));
-    }
+    const int32_t id = ksl::Int(grid);
+    const CDS_Grid* g = id >= 0 && id < g_DsGrids.count ? g_DsGrids.slots[id] : nullptr;
+    if (!g || g->m_height <= 0) return;
+    const int32_t buttons = g->m_width < 6 ? g->m_width : 6;
+    for (int32_t b = 0; b < buttons; ++b) HashValue(f, &g->m_cells[b]);
 }
 
 // A list by its values in order, not its id.
@@ -143,26 +146,21 @@ void HashList(StateBytes& f, double list) {
 }
 
 // A map of frame numbers to input grids: its keys in ascending order, each
-// with its grid's cells. A map mostly holds the same entries as at the last
-// step (`seen`, in the map's order), and then keeps their sorted order.
-void HashInputMap(StateBytes& f, double map, std::vector<std::pair<double, double>>& seen,
-                  std::vector<std::pair<double, double>>& sorted) {
+// with its grid's cells.
+void HashInputMap(StateBytes& f, double map, std::vector<InputMapOrder::Entry>& entries, InputMapOrder& order) {
     const CDS_Map* m = g_DsMaps.Get(static_cast<int32_t>(map));
     if (!m) return;
     ksl::DsLock lock;
-    std::vector<std::pair<double, double>> entries(m->GetCount());
-    std::pair<double, double>* out = entries.data();
+    // Raw pointers, not the vectors' operators: an -O0 build calls each.
+    entries.resize(m->GetCount());
+    InputMapOrder::Entry* out = entries.data();
     size_t n = 0;
     for (const DsMapEntry* e = m->Next(nullptr); e; e = m->Next(e)) {
         if (e->key.kind == ValueKind::Real && e->value.kind == ValueKind::Real) out[n++] = {e->key.real, e->value.real};
     }
     entries.resize(n);
-    if (n != seen.size() || (n > 0 && std::memcmp(out, seen.data(), n * sizeof *out) != 0)) {
-        seen.swap(entries);
-        sorted = seen;
-        std::sort(sorted.begin(), sorted.end());
-    }
-    const std::pair<double, double>* in = sorted.data();
+    const std::vector<InputMapOrder::Entry>& sorted = order.Sorted(entries);
+    const InputMapOrder::Entry* in = sorted.data();
     for (size_t i = 0; i < n; ++i) {
         f.Of(in[i].first);
         HashButtonGrid(f, in[i].second);
@@ -247,8 +245,22 @@ void StateHasher::HashInstance(StateBytes& f, CInstance* inst, bool brain) {
     } else if (inst->slot_map) {
         slots_.clear();
         inst->slot_map->ForEach([&](int key, ScriptValue* cell) { slots_.emplace_back(key, cell); });
-        std::sort(slots_.begin(), slots_.end());
-        for (const auto& [key, value] : slots_) slot(key, value);
+        // Slots are unique, so any sort gives this order. A few go in by
+        // insertion, on raw pointers: std::sort and the vector's operators
+        // compile as the build does, and -O0 calls each.
+        std::pair<int32_t, const ScriptValue*>* order = slots_.data();
+        const size_t n = slots_.size();
+        if (n <= 32) {
+            for (size_t i = 1; i < n; ++i) {
+                const auto e = order[i];
+                size_t j = i;
+                for (; j > 0 && e.first < order[j - 1].first; --j) order[j] = order[j - 1];
+                order[j] = e;
+            }
+        } else {
+            std::sort(slots_.begin(), slots_.end());
+        }
+        for (size_t i = 0; i < n; ++i) slot(order[i].first, order[i].second);
     }
 }
 
@@ -304,8 +316,8 @@ uint64_t StateHasher::Hash() {
         if (inst->object_index == obj::Match) {
             EndStretch(f, bytes, stretch);
             for (int player = 1; player <= 2; ++player) {
-                HashInputMap(bytes, ksl::Get(inst, kslVar_inputMap, ksl::At(player)).Real(), mapSeen_[player - 1],
-                             mapSorted_[player - 1]);
+                HashInputMap(bytes, ksl::Get(inst, kslVar_inputMap, ksl::At(player)).Real(), mapEntries_,
+                             mapOrder_[player - 1]);
                 EndStretch(f, bytes, stretch);
             }
         }

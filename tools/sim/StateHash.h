@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "FnvBlocks.h"
+#include "InputMapOrder.h"
 
-struct CInstance;
+class CInstance;
 struct ScriptValue;
 
 namespace sim {
@@ -56,8 +57,8 @@ private:
     std::vector<std::pair<int32_t, const ScriptValue*>> slots_;  // one instance's, reused
     std::vector<uint8_t> buffer_;                                // the bytes of one stretch, reused
     std::vector<FnvBlocks> stretches_;
-    // Each player's input map as the last step found it, and sorted.
-    std::vector<std::pair<double, double>> mapSeen_[2], mapSorted_[2];
+    std::vector<InputMapOrder::Entry> mapEntries_;  // an input map's, reused
+    InputMapOrder mapOrder_[2];                     // each player's input map in order
 };
 
 }  // namespace sim
