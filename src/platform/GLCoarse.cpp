@@ -127,3 +127,118 @@ int GLCoarse_BlockSize(const GLCoverVertex* vertices, const uint32_t* colours, i
     }
     return *leading > 0 ? best : 0;
 }
+
+bool GLCoarse_QuadFits(const GLCoverVertex* quad, const uint32_t* colours, bool strip, bool textured,
+                       const GfxRect& area, int block) {
+    CoarseQuad q;
+    return CoarseQuadOf(quad, colours, strip, &q) && CoarseQuadFits(q, textured, area, block);
+}
+
+void GLCoarseMask::Reset(const GfxRect& area, int cell) {
+    area_ = area;
+    cell_ = std::max(1, cell);
+    wide_ = std::max(0, (area.right - area.left + cell_ - 1) / cell_);
+    high_ = std::max(0, (area.bottom - area.top + cell_ - 1) / cell_);
+    cells_.assign(static_cast<size_t>(wide_) * high_, kCoarse);
+}
+
+void GLCoarseMask::MarkTriangle(const GLCoverVertex* t) {
+    // Farther than this from the triangle no pixel centre it covers lies;
+    // a margin for the rasterizer's rounding of its vertices.
+    constexpr double kMargin = 0.5;
+    double lo[2] = {t[0].x, t[0].y}, hi[2] = {t[0].x, t[0].y};
+    bool finite = true;
+    for (int i = 0; i < 3; ++i) {
+        finite &= std::isfinite(t[i].x) && std::isfinite(t[i].y);
+        lo[0] = std::min(lo[0], t[i].x), hi[0] = std::max(hi[0], t[i].x);
+        lo[1] = std::min(lo[1], t[i].y), hi[1] = std::max(hi[1], t[i].y);
+    }
+    if (!finite) {
+        for (uint8_t& c : cells_)
+            if (c == kCoarse) c = kMarked;
+        return;
+    }
+    auto cellOf = [&](double at, int origin, int count) {
+        return static_cast<int>(std::clamp(std::floor((at - origin) / cell_), -1.0, static_cast<double>(count)));
+    };
+    const int x0 = std::max(0, cellOf(lo[0] - kMargin, area_.left, wide_)),
+              x1 = std::min(wide_ - 1, cellOf(hi[0] + kMargin, area_.left, wide_)),
+              y0 = std::max(0, cellOf(lo[1] - kMargin, area_.top, high_)),
+              y1 = std::min(high_ - 1, cellOf(hi[1] + kMargin, area_.top, high_));
+    // Each edge's outward normal: a cell wholly beyond one edge (with the
+    // margin) is missed.
+    double nx[3], ny[3], d[3];
+    const double turn = (t[1].x - t[0].x) * (t[2].y - t[0].y) - (t[1].y - t[0].y) * (t[2].x - t[0].x);
+    for (int i = 0; i < 3; ++i) {
+        const GLCoverVertex &a = t[i], &b = t[(i + 1) % 3];
+        nx[i] = turn >= 0 ? b.y - a.y : a.y - b.y;
+        ny[i] = turn >= 0 ? a.x - b.x : b.x - a.x;
+        d[i] = nx[i] * a.x + ny[i] * a.y + kMargin * std::hypot(nx[i], ny[i]);
+    }
+    for (int cy = y0; cy <= y1; ++cy)
+        for (int cx = x0; cx <= x1; ++cx) {
+            uint8_t& c = cells_[static_cast<size_t>(cy) * wide_ + cx];
+            if (c != kCoarse) continue;
+            const double left = area_.left + cx * cell_, top = area_.top + cy * cell_;
+            const double right = std::min<double>(left + cell_, area_.right),
+                         bottom = std::min<double>(top + cell_, area_.bottom);
+            bool missed = false;
+            for (int i = 0; i < 3 && !missed; ++i) {
+                // The cell's corner farthest against the normal.
+                const double x = nx[i] < 0 ? right : left, y = ny[i] < 0 ? bottom : top;
+                missed = nx[i] * x + ny[i] * y > d[i];
+            }
+            if (!missed) c = kMarked;
+        }
+}
+
+void GLCoarseMask::Change(State from, State to) {
+    for (uint8_t& c : cells_)
+        if (c == from) c = to;
+}
+
+int GLCoarseMask::Count(State state) const {
+    int n = 0;
+    for (uint8_t c : cells_) n += In(state, c);
+    return n;
+}
+
+void GLCoarseMask::Rects(State state, const GfxRect& r, std::vector<GfxRect>* out) const {
+    out->clear();
+    const GfxRect clip{std::max(r.left, area_.left), std::max(r.top, area_.top), std::min(r.right, area_.right),
+                       std::min(r.bottom, area_.bottom)};
+    if (clip.right <= clip.left || clip.bottom <= clip.top) return;
+    const int x0 = (clip.left - area_.left) / cell_, x1 = (clip.right - 1 - area_.left) / cell_,
+              y0 = (clip.top - area_.top) / cell_, y1 = (clip.bottom - 1 - area_.top) / cell_;
+    size_t open = 0;  // the rectangles from here on end at the row above
+    for (int cy = y0; cy <= y1; ++cy) {
+        const int top = std::max(clip.top, area_.top + cy * cell_),
+                  bottom = std::min(clip.bottom, area_.top + (cy + 1) * cell_);
+        const size_t rowStart = out->size();
+        for (int cx = x0; cx <= x1;) {
+            if (!In(state, cells_[static_cast<size_t>(cy) * wide_ + cx])) {
+                ++cx;
+                continue;
+            }
+            const int first = cx;
+            while (cx <= x1 && In(state, cells_[static_cast<size_t>(cy) * wide_ + cx])) ++cx;
+            const int left = std::max(clip.left, area_.left + first * cell_),
+                      right = std::min(clip.right, area_.left + cx * cell_);
+            bool grown = false;
+            for (size_t i = open; i < rowStart && !grown; ++i) {
+                GfxRect& above = (*out)[i];
+                if (above.left == left && above.right == right && above.bottom == top) {
+                    above.bottom = bottom;
+                    grown = true;
+                }
+            }
+            if (!grown) out->push_back({left, top, right, bottom});
+        }
+        // Those that did not reach this row are closed: move them before `open`.
+        auto reached = [&](const GfxRect& g) { return g.bottom == bottom; };
+        open = static_cast<size_t>(
+            std::stable_partition(out->begin() + static_cast<std::ptrdiff_t>(open), out->end(),
+                                  [&](const GfxRect& g) { return !reached(g); }) -
+            out->begin());
+    }
+}

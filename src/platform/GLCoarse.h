@@ -9,6 +9,7 @@
 // later, pixel for pixel the same, for 1 / M^2 of the shading.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/GLCoverage.h"
 
@@ -29,3 +30,40 @@ constexpr int kGLCoarseMaxBlock = 16;
 // list (six vertices each), or a strip of four vertices.
 int GLCoarse_BlockSize(const GLCoverVertex* vertices, const uint32_t* colours, int count, bool strip, bool textured,
                        const GfxRect& area, int block, int* leading);
+
+// Whether one quad (two triangles of a list, six vertices, or a strip of
+// four) lands on whole blocks of `block` of `area`, as GLCoarse_BlockSize
+// judges the quads of a draw.
+bool GLCoarse_QuadFits(const GLCoverVertex* quad, const uint32_t* colours, bool strip, bool textured,
+                       const GfxRect& area, int block);
+
+// Which cells of a target drawn on blocks keep their pixels at full size.
+// A draw off the blocks (a turned quad) needs the target's own pixels only
+// where it lands: the cells it may touch turn fine, their blocks filled in
+// first, and every later draw goes on the blocks for the cells still
+// coarse and at full size for the fine ones. Cells are squares of whole
+// blocks from the area's top-left corner, those at its right and bottom
+// edges cut by it.
+class GLCoarseMask {
+public:
+    // Marked: fine, the blocks not yet filled into its pixels.
+    enum State : uint8_t { kCoarse, kMarked, kFine };
+
+    // Every cell of `area` coarse.
+    void Reset(const GfxRect& area, int cell);
+    // Marks the coarse cells of every pixel whose centre a filled triangle
+    // (three vertices in window pixels) may cover.
+    void MarkTriangle(const GLCoverVertex* triangle);
+    void Change(State from, State to);
+    int Count(State state) const;
+    // The cells in `state` (fine: marked or fine) as rectangles of window
+    // pixels inside r, cells of a row in a run and rows of alike runs in one.
+    void Rects(State state, const GfxRect& r, std::vector<GfxRect>* out) const;
+    const GfxRect& Area() const { return area_; }
+
+private:
+    bool In(State state, uint8_t cell) const { return state == kFine ? cell != kCoarse : cell == state; }
+    GfxRect area_{0, 0, 0, 0};
+    int cell_ = 1, wide_ = 0, high_ = 0;
+    std::vector<uint8_t> cells_;
+};

@@ -178,11 +178,14 @@ public:
     // Drawn at a fraction of its size (GLCoarse.h): while `active`, each
     // pixel of `tex` stands for a block of `block` x `block` of `area`, whose
     // own pixels are not yet written.
+    // While active, `mask` says which cells hold their pixels in `tex`
+    // and which (fine) in the target's own.
     struct Coarse {
         GLuint tex = 0;
         int block = 0;
         GfxRect area{};
         bool active = false;
+        GLCoarseMask mask;
     } coarse;
     // A target with a texture of its own, last copied whole into `to` (which
     // has not changed since while it keeps `changes`): the pixels changed
@@ -1257,9 +1260,31 @@ public:
     // Drawing at a fraction of a target's size (GLCoarse.h).
     GLDeviceSavings savings;
     std::vector<uint32_t> coarseColours, coarsePixels, coarseBlocks;
+    // The side of a cell of the fine mask, in blocks: a smaller one leaves
+    // fewer pixels to shade at full size round a turned quad, and cuts the
+    // quads drawn over fine cells into more pieces.
+    static constexpr int kCellBlocks = 4;
 
     bool CoarseCapable(const GLSurface* t) const {
         return clearTexture && t && t->ownsTex && t->level == 0 && t->format == GFXFMT_A8R8G8B8;
+    }
+
+    // Whether the state lets the draw at hand go on blocks of its one
+    // target (CoarseBlock), its vertices placed and their colours in
+    // coarseColours; *textured when it reads a texture of more than one
+    // texel.
+    bool CoarseState(GfxPrimitive type, bool* textured) {
+        auto* t = static_cast<GLSurface*>(targets[0]);
+        if (!CoarseCapable(t) || targets[1] || targets[2] || targets[3] || userProgram || rs[GFXRS_LIGHTING] ||
+            rs[GFXRS_FOGENABLE] || (depthSurface && (rs[GFXRS_ZENABLE] || rs[GFXRS_STENCILENABLE])) ||
+            rs[GFXRS_CULLMODE] != GFXCULL_NONE || !FilledTriangles(type) ||
+            (type != GFXPT_TRIANGLELIST && type != GFXPT_TRIANGLESTRIP))
+            return false;
+        auto* texture = static_cast<GLTexture*>(textures[0]);
+        *textured = texture && texture->tex && (texture->width > 1 || texture->height > 1);
+        if (*textured && (samp[0][GFXSAMP_MINFILTER] != GFXTEXF_POINT || samp[0][GFXSAMP_MAGFILTER] != GFXTEXF_POINT))
+            return false;
+        return Placed() && DrawingColours(&coarseColours);
     }
 
     // The block size at which this draw, from its first quad on, can be made
@@ -1269,22 +1294,14 @@ public:
     // fixed-function program unlit and without fog, no depth or stencil
     // test, filled triangles without culling, and point sampling of any
     // texture of more than one texel.
-    int CoarseBlock(GfxPrimitive type, int* leading) {
+    int CoarseBlock(GfxPrimitive type, int* leading, bool* texturedOut) {
         *leading = 0;
         auto* t = static_cast<GLSurface*>(targets[0]);
-        if (!CoarseCapable(t) || targets[1] || targets[2] || targets[3] || userProgram || rs[GFXRS_LIGHTING] ||
-            rs[GFXRS_FOGENABLE] || (depthSurface && (rs[GFXRS_ZENABLE] || rs[GFXRS_STENCILENABLE])) ||
-            rs[GFXRS_CULLMODE] != GFXCULL_NONE || !FilledTriangles(type) ||
-            (type != GFXPT_TRIANGLELIST && type != GFXPT_TRIANGLESTRIP))
-            return 0;
+        bool& textured = *texturedOut;
+        if (!CoarseState(type, &textured)) return 0;
         const GfxRect area = ViewportRect();
         if (t->coarse.active ? !SameRect(area, t->coarse.area) : !t->uniform.valid || !SameRect(area, t->uniform.rect))
             return 0;
-        auto* texture = static_cast<GLTexture*>(textures[0]);
-        const bool textured = texture && texture->tex && (texture->width > 1 || texture->height > 1);
-        if (textured && (samp[0][GFXSAMP_MINFILTER] != GFXTEXF_POINT || samp[0][GFXSAMP_MAGFILTER] != GFXTEXF_POINT))
-            return 0;
-        if (!Placed() || !DrawingColours(&coarseColours)) return 0;
         const int block = GLCoarse_BlockSize(placed.data(), coarseColours.data(), static_cast<int>(placed.size()),
                                              type == GFXPT_TRIANGLESTRIP, textured, area,
                                              t->coarse.active ? t->coarse.block : 0, leading);
@@ -1361,27 +1378,33 @@ public:
     }
 
     // The draw at hand on the blocks of its target, its attributes set up.
-    void DrawCoarse(GfxPrimitive type, uint32_t first, uint32_t n, int block) {
+    // A target whose pixels are all of its clear's colour over `area` goes
+    // on blocks: so are they, and every cell is coarse.
+    void StartBlocks(GLSurface* t, int block, const GfxRect& area) {
+        const int w = (area.right - area.left) / block, h = (area.bottom - area.top) / block;
+        if (!t->coarse.tex || t->coarse.block != block || !SameRect(t->coarse.area, area)) {
+            if (t->coarse.tex) glDeleteTextures(1, &t->coarse.tex);
+            glGenTextures(1, &t->coarse.tex);
+            glBindTexture(GL_TEXTURE_2D, t->coarse.tex);
+            const GLFormat f = FormatOf(t->format);
+            glTexImage2D(GL_TEXTURE_2D, 0, f.internal, w, h, 0, f.format, f.type, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            t->coarse.block = block;
+            t->coarse.area = area;
+            RebindTexture();
+        }
+        ClearTexels(t->coarse.tex, 0, {0, 0, w, h}, t->uniform.argb);
+        t->coarse.active = true;
+        t->coarse.mask.Reset(area, block * kCellBlocks);
+        t->uniform.unwritten = false;  // the blocks fill the area whole
+    }
+
+    // The draw at hand, its attributes set up, on the blocks of its target.
+    // With `limit`, kept to the blocks of those pixels.
+    void DrawCoarse(GfxPrimitive type, uint32_t first, uint32_t n, int block, const GfxRect* limit = nullptr) {
         auto* t = static_cast<GLSurface*>(targets[0]);
         const GfxRect area = ViewportRect();
         const int w = (area.right - area.left) / block, h = (area.bottom - area.top) / block;
-        if (!t->coarse.active) {
-            // The pixels are all of one colour: so are the blocks.
-            if (!t->coarse.tex || t->coarse.block != block || !SameRect(t->coarse.area, area)) {
-                if (t->coarse.tex) glDeleteTextures(1, &t->coarse.tex);
-                glGenTextures(1, &t->coarse.tex);
-                glBindTexture(GL_TEXTURE_2D, t->coarse.tex);
-                const GLFormat f = FormatOf(t->format);
-                glTexImage2D(GL_TEXTURE_2D, 0, f.internal, w, h, 0, f.format, f.type, nullptr);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-                t->coarse.block = block;
-                t->coarse.area = area;
-                RebindTexture();
-            }
-            ClearTexels(t->coarse.tex, 0, {0, 0, w, h}, t->uniform.argb);
-            t->coarse.active = true;
-            t->uniform.unwritten = false;  // the blocks fill the area whole
-        }
         t->uniform.valid = false;
         glBindFramebuffer(GL_FRAMEBUFFER, coarseFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->coarse.tex, 0);
@@ -1390,37 +1413,62 @@ public:
         // The half-pixel shift stays the full size's: positions scale by the
         // block exactly.
         glViewport(0, 0, w, h);
+        if (limit) {
+            const int x0 = (limit->left - area.left) / block, y0 = (limit->top - area.top) / block,
+                      x1 = (limit->right - area.left + block - 1) / block,
+                      y1 = (limit->bottom - area.top + block - 1) / block;
+            glScissor(x0, y0, x1 - x0, y1 - y0);
+        }
         DrawVertices(type, first, n);
         glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
         ApplyViewport();
         ++savings.blockDraws;
     }
 
-    // Fills the blocks of a target drawn on them into its own pixels.
+    // Fills the blocks of a target drawn on them into its own pixels where
+    // its cells are still coarse.
     void Settle(GLSurface* t) {
         if (!t || !t->coarse.active) return;
         t->coarse.active = false;
+        FillCells(t, GLCoarseMask::kCoarse);
+    }
+
+    // The pixels of the cells of a target on blocks in `state` (coarse, or
+    // marked) from their blocks.
+    std::vector<GfxRect> cellRects;
+    void FillCells(GLSurface* t, GLCoarseMask::State state) {
         const GfxRect& a = t->coarse.area;
-        const int block = t->coarse.block, w = (a.right - a.left) / block, h = (a.bottom - a.top) / block;
-        coarseBlocks.resize(static_cast<size_t>(w) * h);
-        coarsePixels.resize(static_cast<size_t>(w) * block * h * block);
+        const int block = t->coarse.block;
+        t->coarse.mask.Rects(state, a, &cellRects);
+        if (cellRects.empty()) return;
+        GfxRect all = cellRects[0];
+        for (const GfxRect& r : cellRects) Grow(&all, r);
+        // Cells are whole blocks, the area too.
+        const int bx = (all.left - a.left) / block, by = (all.top - a.top) / block,
+                  bw = (all.right - all.left) / block, bh = (all.bottom - all.top) / block;
+        coarseBlocks.resize(static_cast<size_t>(bw) * bh);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->coarse.tex, 0);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, coarseBlocks.data());
-        const size_t row = static_cast<size_t>(w) * block;
-        for (int y = 0; y < h; ++y) {
-            uint32_t* out = coarsePixels.data() + static_cast<size_t>(y) * block * row;
-            const uint32_t* in = coarseBlocks.data() + static_cast<size_t>(y) * w;
-            for (int x = 0; x < w; ++x) std::fill_n(out + static_cast<size_t>(x) * block, block, in[x]);
-            for (int k = 1; k < block; ++k) std::memcpy(out + k * row, out, row * 4);
-        }
+        glReadPixels(bx, by, bw, bh, GL_BGRA, GL_UNSIGNED_BYTE, coarseBlocks.data());
         glBindTexture(GL_TEXTURE_2D, t->tex);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, a.left, a.top, w * block, h * block, GL_BGRA, GL_UNSIGNED_BYTE,
-                        coarsePixels.data());
+        for (const GfxRect& r : cellRects) {
+            const int w = (r.right - r.left) / block, h = (r.bottom - r.top) / block;
+            const size_t row = static_cast<size_t>(w) * block;
+            coarsePixels.resize(row * h * block);
+            for (int y = 0; y < h; ++y) {
+                uint32_t* out = coarsePixels.data() + static_cast<size_t>(y) * block * row;
+                const uint32_t* in = coarseBlocks.data() + static_cast<size_t>((r.top - all.top) / block + y) * bw +
+                                     (r.left - all.left) / block;
+                for (int x = 0; x < w; ++x) std::fill_n(out + static_cast<size_t>(x) * block, block, in[x]);
+                for (int k = 1; k < block; ++k) std::memcpy(out + k * row, out, row * 4);
+            }
+            glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, w * block, h * block, GL_BGRA, GL_UNSIGNED_BYTE,
+                            coarsePixels.data());
+        }
         RebindTexture();
         targetsDirty = stateDirty = true;
     }
@@ -2013,8 +2061,11 @@ public:
     // that may sample inside it (through the scissor, *scissored then set),
     // and the pixels it may give alpha join its targets' covers. False when
     // it can change no pixel.
-    bool LimitToCover(GfxPrimitive type, bool* scissored, bool scissorAllowed = true) {
+    // With `limit` the draw is not scissored: *limit receives the pixels
+    // it may change, for the caller to keep it to.
+    bool LimitToCover(GfxPrimitive type, bool* scissored, GfxRect* limit = nullptr) {
         *scissored = false;
+        if (limit) *limit = ViewportRect();
         auto* texture = static_cast<GLTexture*>(textures[0]);
         // Where a target's alpha is 0 it stays 0 unless the draw writes alpha
         // with a source factor that can be other than 0 there.
@@ -2036,7 +2087,9 @@ public:
                                      &reading)) {
             const GfxRect limited = GLCoverage_Intersect(drawn, reading);
             if (limited.right <= limited.left) return false;
-            if (scissorAllowed && std::memcmp(&limited, &drawn, sizeof drawn) != 0) {
+            if (limit) {
+                drawn = *limit = limited;
+            } else if (std::memcmp(&limited, &drawn, sizeof drawn) != 0) {
                 drawn = limited;
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(drawn.left, drawn.top, drawn.right - drawn.left, drawn.bottom - drawn.top);
@@ -2104,8 +2157,7 @@ public:
     }
 
     // The draw at hand, once its state is applied; `attributes` sets up its
-    // vertices' inputs. On its target's blocks as far as its quads fit them;
-    // from the first that does not, the blocks are filled first.
+    // vertices' inputs.
     template <class Attributes>
     void Draw(GfxPrimitive type, Attributes attributes) {
         ChooseForDraw(type);
@@ -2117,24 +2169,7 @@ public:
                 s->Changed(touched);
                 if (s->parent) s->parent->Overwritten();
             }
-        if (DrawnAsFill(type)) return;
-        int leading = 0;
-        const int block = CoarseBlock(type, &leading);
-        const uint32_t coarse = block ? static_cast<uint32_t>(leading) * (type == GFXPT_TRIANGLESTRIP ? 4 : 6) : 0;
-        bool scissored = false;
-        if (coarse) {
-            if (!LimitToCover(type, &scissored, false)) return;
-            attributes();
-            if (coarse == drawing.n) {
-                DrawCoarse(type, drawing.first, drawing.n, block);
-                return;
-            }
-            // Split, the quads keep their order; blending throughout gives
-            // the pixels the opaque runs would.
-            opaqueRuns.clear();
-            SetBlending(blendWanted);
-            DrawCoarse(type, drawing.first, coarse, block);
-        }
+        if (DrawnAsFill(type) || DrawnOnBlocks(type, attributes)) return;
         bool settled = false;
         for (GfxSurface* t : targets) {
             auto* s = static_cast<GLSurface*>(t);
@@ -2149,20 +2184,175 @@ public:
             ApplyState();
             ChooseForDraw(type);
         }
-        if (coarse) {
-            opaqueRuns.clear();
-            SetBlending(blendWanted);
-            attributes();
-            DrawVertices(type, drawing.first + coarse, drawing.n - coarse);
-            return;
-        }
         // A copy that covers a clear not yet written replaces it; a draw
         // needs it.
+        bool scissored = false;
         if (!LimitToCover(type, &scissored) || DrawnAsCopy(type)) return;
         WriteClears();
         attributes();
         DrawVertices(type, drawing.first, drawing.n);
         if (scissored) glDisable(GL_SCISSOR_TEST);
+    }
+
+    // A draw of quads on a target drawn on blocks, or that may start to be:
+    // on the blocks for the cells still coarse, at full size for the fine
+    // ones. A quad off the blocks turns the cells it may touch fine first.
+    // False when the draw is for the target's own pixels.
+    std::vector<uint8_t> quadFits;
+    template <class Attributes>
+    bool DrawnOnBlocks(GfxPrimitive type, Attributes attributes) {
+        auto* t = static_cast<GLSurface*>(targets[0]);
+        if (!t) return false;
+        int block = 0;
+        bool textured = false;
+        if (t->coarse.active) {
+            if (!CoarseState(type, &textured) || !SameRect(ViewportRect(), t->coarse.area)) return false;
+            block = t->coarse.block;
+        } else {
+            int leading = 0;
+            block = CoarseBlock(type, &leading, &textured);
+            if (!block) return false;
+        }
+        const bool strip = type == GFXPT_TRIANGLESTRIP;
+        const int corners = strip ? 4 : 6, count = static_cast<int>(placed.size());
+        if (strip ? count != 4 : count % 6 != 0) return false;
+        const GfxRect area = ViewportRect();
+        quadFits.resize(static_cast<size_t>(count / corners));
+        bool anyOff = false;
+        for (int q = 0; q < count / corners; ++q) {
+            quadFits[q] = GLCoarse_QuadFits(&placed[q * corners], &coarseColours[q * corners], strip, textured, area, block);
+            anyOff |= !quadFits[q];
+        }
+        if (!t->coarse.active) StartBlocks(t, block, area);
+        GLCoarseMask& mask = t->coarse.mask;
+        bool scissored = false;
+        GfxRect limit;
+        if (!LimitToCover(type, &scissored, &limit)) return true;
+        const bool limited = !SameRect(limit, area);
+        // In order, a part from each quad off the blocks that follows one on
+        // them: the cells of its quads off the blocks turn fine before it,
+        // the quads before on blocks go as they were (a layer under a turned
+        // quad on the blocks still). Past kMaxParts the last takes the rest.
+        constexpr int kMaxParts = 8;
+        int ends[kMaxParts], parts = 0;
+        for (int q = 1; q <= count / corners; ++q)
+            if (q == count / corners || (!quadFits[q] && quadFits[q - 1] && parts < kMaxParts - 1)) ends[parts++] = q;
+        const bool split = parts > 1;
+        bool attributesSet = false;
+        for (int part = 0, from = 0; part < parts; from = ends[part++]) {
+            const int to = ends[part];
+            bool marked = false;
+            for (int q = from; q < to; ++q)
+                if (!quadFits[q]) {
+                    mask.MarkTriangle(&placed[q * corners]);
+                    mask.MarkTriangle(&placed[q * corners + (strip ? 1 : 3)]);
+                    marked = true;
+                }
+            if (marked && mask.Count(GLCoarseMask::kMarked)) {
+                FillCells(t, GLCoarseMask::kMarked);
+                mask.Change(GLCoarseMask::kMarked, GLCoarseMask::kFine);
+                ApplyState();
+                ChooseForDraw(type);
+                attributesSet = false;
+            }
+            const bool fine = mask.Count(GLCoarseMask::kFine) > 0, coarse = mask.Count(GLCoarseMask::kCoarse) > 0;
+            if (!attributesSet) attributes();
+            attributesSet = true;
+            if (fine || split) {
+                // Blending throughout gives the pixels the opaque runs would.
+                opaqueRuns.clear();
+                SetBlending(blendWanted);
+            }
+            if (limited) glEnable(GL_SCISSOR_TEST);
+            const uint32_t first = drawing.first + static_cast<uint32_t>(from * corners),
+                           n = static_cast<uint32_t>((to - from) * corners);
+            if (coarse) DrawCoarse(type, first, n, block, limited ? &limit : nullptr);
+            if (fine) {
+                if (limited) glScissor(limit.left, limit.top, limit.right - limit.left, limit.bottom - limit.top);
+                DrawOnFineCells(type, strip, from, to);
+                attributesSet = false;
+            }
+            if (limited) glDisable(GL_SCISSOR_TEST);
+        }
+        if (!mask.Count(GLCoarseMask::kCoarse)) t->coarse.active = false;  // every pixel is the target's own
+        return true;
+    }
+
+    // After DrawCoarse: the draw at hand at full size over the fine cells of
+    // its target, each quad on blocks cut to them (quadFits says which).
+    std::vector<uint8_t> fineVertices;
+    void DrawOnFineCells(GfxPrimitive type, bool strip, int from, int to) {
+        auto* t = static_cast<GLSurface*>(targets[0]);
+        const GLCoarseMask& mask = t->coarse.mask;
+        const uint32_t stride = drawing.stride;
+        const int corners = strip ? 4 : 6;
+        if (strip && !quadFits[0]) {
+            DrawVertices(type, drawing.first, drawing.n);
+            return;
+        }
+        Input inputs[GfxVertexDeclaration::kMaxElements];
+        const int inputCount = LayoutInputs(inputs);
+        const Input* position = InputAt(inputs, inputCount, GLATTR_POSITION);
+        const Input* uv = InputAt(inputs, inputCount, GLATTR_TEXCOORD);
+        const size_t positionBytes = 4 * static_cast<size_t>(std::min(position->size, 3)),
+                     uvBytes = uv ? 4 * static_cast<size_t>(std::min(uv->size, 2)) : 0;
+        auto vertexAt = [&](uint32_t k) { return drawing.data + static_cast<size_t>(drawing.first + k) * stride; };
+        fineVertices.clear();
+        auto append = [&](const uint8_t* v) { fineVertices.insert(fineVertices.end(), v, v + stride); };
+        std::vector<GfxRect>& parts = cellRects;
+        for (int q = from; q < to; ++q) {
+            const uint32_t base = static_cast<uint32_t>(q * corners);
+            if (!quadFits[q]) {
+                for (int k = 0; k < corners; ++k) append(vertexAt(base + k));
+                continue;
+            }
+            GLCoverRect rect;
+            int corner[6];
+            GLCoverage_Rectangle(&placed[base], strip, 1e-4, &rect, corner);
+            // On block edges: whole pixels.
+            const GfxRect whole{static_cast<int>(std::lround(rect.x0)), static_cast<int>(std::lround(rect.y0)),
+                                static_cast<int>(std::lround(rect.x1)), static_cast<int>(std::lround(rect.y1))};
+            mask.Rects(GLCoarseMask::kFine, whole, &parts);
+            if (parts.empty()) continue;
+            if (!strip && parts.size() == 1 && SameRect(parts[0], whole)) {
+                for (int k = 0; k < corners; ++k) append(vertexAt(base + k));
+                continue;
+            }
+            // Its corners' vertices: a piece's follow them along each axis.
+            int at[4] = {-1, -1, -1, -1};
+            for (int k = 0; k < corners; ++k)
+                if (at[corner[k]] < 0) at[corner[k]] = k;
+            float p[3][3] = {}, tc[3][2] = {};
+            for (int c = 0; c < 3; ++c) {
+                const uint8_t* v = vertexAt(base + static_cast<uint32_t>(at[c]));
+                std::memcpy(p[c], v + position->offset, positionBytes);
+                if (uv) std::memcpy(tc[c], v + uv->offset, uvBytes);
+            }
+            const uint8_t* model = vertexAt(base + static_cast<uint32_t>(at[0]));
+            auto emit = [&](double x, double y) {
+                const double fx = (x - rect.x0) / (rect.x1 - rect.x0), fy = (y - rect.y0) / (rect.y1 - rect.y0);
+                const size_t o = fineVertices.size();
+                append(model);
+                float fp[3], ft[2];
+                for (int i = 0; i < 3; ++i)
+                    fp[i] = static_cast<float>(p[0][i] + fx * (static_cast<double>(p[1][i]) - p[0][i]) +
+                                               fy * (static_cast<double>(p[2][i]) - p[0][i]));
+                for (int i = 0; i < 2; ++i)
+                    ft[i] = static_cast<float>(tc[0][i] + fx * (static_cast<double>(tc[1][i]) - tc[0][i]) +
+                                               fy * (static_cast<double>(tc[2][i]) - tc[0][i]));
+                std::memcpy(&fineVertices[o + position->offset], fp, positionBytes);
+                if (uv) std::memcpy(&fineVertices[o + uv->offset], ft, uvBytes);
+            };
+            for (const GfxRect& r : parts) {
+                emit(r.left, r.top), emit(r.right, r.top), emit(r.right, r.bottom);
+                emit(r.right, r.bottom), emit(r.left, r.bottom), emit(r.left, r.top);
+            }
+        }
+        if (fineVertices.empty()) return;
+        glBindBuffer(GL_ARRAY_BUFFER, upBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fineVertices.size()), fineVertices.data(), GL_STREAM_DRAW);
+        SetupAttributes(upBuffer, 0, stride);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(fineVertices.size() / stride));
     }
 
     GfxResult CreateProgram(const char* vertex, const char* fragment, GfxProgram** out,
