@@ -2264,9 +2264,20 @@ public:
                 SetBlending(blendWanted);
             }
             if (limited) glEnable(GL_SCISSOR_TEST);
-            const uint32_t first = drawing.first + static_cast<uint32_t>(from * corners),
-                           n = static_cast<uint32_t>((to - from) * corners);
-            if (coarse) DrawCoarse(type, first, n, block, limited ? &limit : nullptr);
+            // The blocks need only the quads from the first on them to the
+            // last: those off them land on fine cells.
+            int fitFrom = from, fitTo = to;
+            while (fitFrom < to && !quadFits[fitFrom]) ++fitFrom;
+            while (fitTo > fitFrom && !quadFits[fitTo - 1]) --fitTo;
+            if (coarse && fitFrom < fitTo) {
+                const bool whole = fitFrom == 0 && fitTo == count / corners;
+                if (!whole) {
+                    opaqueRuns.clear();
+                    SetBlending(blendWanted);
+                }
+                DrawCoarse(type, drawing.first + static_cast<uint32_t>(fitFrom * corners),
+                           static_cast<uint32_t>((fitTo - fitFrom) * corners), block, limited ? &limit : nullptr);
+            }
             if (fine) {
                 if (limited) glScissor(limit.left, limit.top, limit.right - limit.left, limit.bottom - limit.top);
                 DrawOnFineCells(type, strip, from, to);
