@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,6 +129,84 @@ TEST(GLCoarse, TheLeadingQuadsThatFit) {
                   c.size)
             << c.what;
         EXPECT_EQ(leading, c.leading) << c.what;
+    }
+}
+
+// A triangle off the blocks turns fine every cell holding a pixel centre it
+// covers (a missed one would keep the blocks' stale pixels there), and not
+// the cells well away from it; the fine cells come back as rectangles that
+// cover them once each, the coarse ones likewise.
+TEST(GLCoarse, AMaskTurnsFineTheCellsATriangleCoversAndListsThem) {
+    const GfxRect area{6, 3, 6 + 96, 3 + 51};  // cells of 12: the last column and row cut to 6 and 3
+    constexpr int kCell = 12;
+    struct Case {
+        const char* what;
+        GLCoverVertex t[3];
+    };
+    const Case cases[] = {
+        {"a thin turned sliver", {{10.2, 5.1, 0, 0}, {97.7, 44.9, 0, 0}, {99.1, 41.3, 0, 0}}},
+        {"the other way round", {{99.1, 41.3, 0, 0}, {97.7, 44.9, 0, 0}, {10.2, 5.1, 0, 0}}},
+        {"an edge along a cell's edge", {{30, 15, 0, 0}, {30, 40, 0, 0}, {52.5, 27, 0, 0}}},
+        {"partly outside the area", {{-20, -10, 0, 0}, {40, 20, 0, 0}, {-5, 60, 0, 0}}},
+        {"in the cut cells at the corner", {{99, 50, 0, 0}, {101.5, 50.2, 0, 0}, {100, 53.8, 0, 0}}},
+        {"no area", {{40, 20, 0, 0}, {60, 30, 0, 0}, {80, 40, 0, 0}}},
+    };
+    auto inside = [](const GLCoverVertex* t, double x, double y) {
+        double sides[3];
+        for (int i = 0; i < 3; ++i) {
+            const GLCoverVertex &a = t[i], &b = t[(i + 1) % 3];
+            sides[i] = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+        }
+        return (sides[0] >= 0 && sides[1] >= 0 && sides[2] >= 0) || (sides[0] <= 0 && sides[1] <= 0 && sides[2] <= 0);
+    };
+    auto distance = [](const GLCoverVertex* t, double x, double y) {
+        double best = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            const GLCoverVertex &a = t[i], &b = t[(i + 1) % 3];
+            const double dx = b.x - a.x, dy = b.y - a.y, len = dx * dx + dy * dy;
+            const double f = len > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / len, 0.0, 1.0) : 0;
+            best = std::min(best, std::hypot(a.x + f * dx - x, a.y + f * dy - y));
+        }
+        return best;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GLCoarseMask mask;
+        mask.Reset(area, kCell);
+        mask.MarkTriangle(c.t);
+        std::vector<GfxRect> fine, coarse;
+        mask.Rects(GLCoarseMask::kMarked, area, &fine);
+        mask.Rects(GLCoarseMask::kCoarse, area, &coarse);
+        // Each pixel of the area in exactly one of the rectangles.
+        std::vector<int> owner(static_cast<size_t>(96 * 51), 0);
+        for (const auto& [rects, mark] : {std::pair{&fine, 1}, std::pair{&coarse, 2}})
+            for (const GfxRect& r : *rects)
+                for (int y = r.top; y < r.bottom; ++y)
+                    for (int x = r.left; x < r.right; ++x) owner[static_cast<size_t>(y - 3) * 96 + (x - 6)] += mark;
+        int missed = 0, far = 0, unlisted = 0;
+        for (int y = 0; y < 51; ++y)
+            for (int x = 0; x < 96; ++x) {
+                const int o = owner[static_cast<size_t>(y) * 96 + x];
+                unlisted += o != 1 && o != 2;
+                // The whole cell of a fine pixel is fine: its pixels all
+                // count, the nearest to the triangle decides.
+                const double px = area.left + x + 0.5, py = area.top + y + 0.5;
+                if (inside(c.t, px, py)) missed += o != 1;
+                const int cx = x / kCell * kCell + area.left, cy = y / kCell * kCell + area.top;
+                bool near = false;
+                for (int yy = cy; yy < std::min(cy + kCell, area.bottom); ++yy)
+                    for (int xx = cx; xx < std::min(cx + kCell, area.right); ++xx)
+                        near |= distance(c.t, xx + 0.5, yy + 0.5) < 2 || inside(c.t, xx + 0.5, yy + 0.5);
+                far += o == 1 && !near;
+            }
+        EXPECT_EQ(unlisted, 0);
+        EXPECT_EQ(missed, 0);
+        EXPECT_EQ(far, 0);
+        EXPECT_EQ(mask.Count(GLCoarseMask::kMarked) + mask.Count(GLCoarseMask::kCoarse), 8 * 5);
+        // Marked cells turn fine and stay out of the next marking.
+        mask.Change(GLCoarseMask::kMarked, GLCoarseMask::kFine);
+        mask.MarkTriangle(c.t);
+        EXPECT_EQ(mask.Count(GLCoarseMask::kMarked), 0);
     }
 }
 

@@ -325,6 +325,57 @@ TEST_F(GLPixelTest, DrawingOnBlocksGivesThePixelsOfTheWholeDraw) {
     }
 }
 
+// A turned quad over a scene on blocks turns only the pixels round it to
+// full size: the layers after it, blended over the whole view and in
+// batches that mix quads on and off the blocks, still go on the blocks
+// elsewhere, and every pixel comes out as the whole draw gives it.
+TEST_F(GLPixelTest, TurnedQuadsAmongLayersOnBlocksGiveThePixelsOfTheWholeDraw) {
+    constexpr int SW = 96, SH = 48;
+    auto texels = [](int w, int h, uint32_t seed) {
+        std::vector<uint32_t> t(static_cast<size_t>(w) * h);
+        for (uint32_t& c : t) c = seed = seed * 1664525u + 1013904223u;
+        return t;
+    };
+    const std::vector<uint32_t> ground = texels(32, 16, 5), sprite = texels(8, 8, 6);
+    const int g = Texture_CreateFromPixels(32, 16, ground.data(), static_cast<uint32_t>(ground.size() * 4));
+    const int s = Texture_CreateFromPixels(8, 8, sprite.data(), static_cast<uint32_t>(sprite.size() * 4));
+    std::vector<uint32_t> pixels[2];
+    for (const bool onBlocks : {false, true}) {
+        const int id = Surface_Create(SW, SH, -1);
+        ASSERT_GE(id, 0);
+        ASSERT_TRUE(Surface_SetTarget(0, id));
+        if (onBlocks) {
+            Graphics_Clear(0xFF304050u, 1.0f, 0, 7);
+        } else {
+            Graphics_SetViewportRect(0, 0, SW, SH - 3);
+            Graphics_Clear(0xFF304050u, 1.0f, 0, 7);
+            Graphics_SetViewportRect(0, SH - 3, SW, 3);
+            Graphics_Clear(0xFF304050u, 1.0f, 0, 7);
+            Graphics_SetViewportRect(0, 0, SW, SH);
+        }
+        GPU_SetBlendMode(0);
+        Texture_DrawExt(g, 0, 0, 0, 0, 3, 3, 0, 0xFFFFFF, 1);  // the whole view
+        Texture_DrawExt(s, 4, 4, 30, 20, 3, 3, 33, 0xFFFFFF, 1);  // turned, in one batch with the view
+        Batch_Flush();
+        const uint64_t before = GLDevice_Savings().blockDraws;
+        Texture_DrawExt(g, 0, 0, 0, 0, 3, 3, 0, 0x80C040, 0.5f);  // over the whole view again, tinted
+        Batch_Flush();
+        EXPECT_EQ(GLDevice_Savings().blockDraws > before, onBlocks) << "the blocks go on after a turned quad";
+        Texture_DrawExt(s, 4, 4, 70, 30, 3, 3, -20, 0xFFFFFF, 1);  // turned, before quads on the blocks in one batch
+        Texture_DrawExt(s, 0, 0, 24, 12, 3, 3, 0, 0xFFFFFF, 1);    // over the first turned quad's cells and others
+        Texture_DrawExt(s, 0, 0, 60, 0, 6, 3, 0, 0x4080FF, 0.75f);
+        GPU_SetBlendMode(1);
+        Texture_DrawExt(s, 0, 0, 12, 24, 3, 3, 0, 0xFFFFFF, 1);  // additive, another batch
+        Batch_Flush();
+        pixels[onBlocks] = FinishedSurface(id, SW, SH);
+    }
+    GPU_SetBlendMode(0);
+    int differing = 0;
+    for (size_t i = 0; i < pixels[0].size(); ++i) differing += pixels[0][i] != pixels[1][i];
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(pixels[0][SW * 24 + 32], pixels[0][SW * 2 + 2]) << "the scene was drawn";
+}
+
 // Blocks of a large view lie whole in the software rasterizer's tiles,
 // which it shades by paths of its own on a target without depth where the
 // texels are kept blue first; those round some products of texels and
