@@ -25,6 +25,29 @@ std::vector<uint32_t> FinishedSurface(int id, int width, int height) {
     return pixels;
 }
 
+// A new surface, the draw target, cleared to one colour: whole, so that its
+// view goes on blocks, or in two parts (the last `strip` rows apart), so
+// that it is drawn whole.
+int ClearedSurface(int width, int height, bool onBlocks, int strip) {
+    const int id = Surface_Create(width, height, -1);
+    EXPECT_GE(id, 0);
+    EXPECT_TRUE(Surface_SetTarget(0, id));
+    Graphics_SetViewportRect(0, 0, width, onBlocks ? height : height - strip);
+    Graphics_Clear(0xFF304050u, 1.0f, 0, 7);
+    if (!onBlocks) {
+        Graphics_SetViewportRect(0, height - strip, width, strip);
+        Graphics_Clear(0xFF304050u, 1.0f, 0, 7);
+    }
+    Graphics_SetViewportRect(0, 0, width, height);
+    return id;
+}
+
+int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    int differing = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) differing += a[i] != b[i];
+    return differing + static_cast<int>(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
+
 TEST_F(GLPixelTest, ClearFillsTheViewportOnly) {
     Graphics_Clear(0xFF0000FFu, 1.0f, 0, 7);  // opaque red (0xAABBGGRR)
     auto s = Screen();
@@ -300,27 +323,15 @@ TEST_F(GLPixelTest, DrawingOnBlocksGivesThePixelsOfTheWholeDraw) {
         SCOPED_TRACE(leaves ? "a batch leaves the blocks" : "every draw on blocks");
         std::vector<uint32_t> pixels[2];
         for (const bool onBlocks : {false, true}) {
-            const int id = Surface_Create(SW, SH, -1);
+            const int id = ClearedSurface(SW, SH, onBlocks, 3);
             ASSERT_GE(id, 0);
-            ASSERT_TRUE(Surface_SetTarget(0, id));
-            if (onBlocks) {
-                Graphics_Clear(0xFF304050u, 1.0f, 0, 7);
-            } else {
-                Graphics_SetViewportRect(0, 0, SW, SH - 3);
-                Graphics_Clear(0xFF304050u, 1.0f, 0, 7);
-                Graphics_SetViewportRect(0, SH - 3, SW, 3);
-                Graphics_Clear(0xFF304050u, 1.0f, 0, 7);
-                Graphics_SetViewportRect(0, 0, SW, SH);
-            }
             const uint64_t before = GLDevice_Savings().blockDraws;
             scene(leaves);
             Batch_Flush();
             EXPECT_EQ(GLDevice_Savings().blockDraws > before, onBlocks);
             pixels[onBlocks] = FinishedSurface(id, SW, SH);
         }
-        int differing = 0;
-        for (size_t i = 0; i < pixels[0].size(); ++i) differing += pixels[0][i] != pixels[1][i];
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(Differing(pixels[0], pixels[1]), 0);
         EXPECT_NE(pixels[0][SW * 2 + 2], 0xFF304050u) << "the scene was drawn";
     }
 }
@@ -341,18 +352,8 @@ TEST_F(GLPixelTest, TurnedQuadsAmongLayersOnBlocksGiveThePixelsOfTheWholeDraw) {
     const int s = Texture_CreateFromPixels(8, 8, sprite.data(), static_cast<uint32_t>(sprite.size() * 4));
     std::vector<uint32_t> pixels[2];
     for (const bool onBlocks : {false, true}) {
-        const int id = Surface_Create(SW, SH, -1);
+        const int id = ClearedSurface(SW, SH, onBlocks, 3);
         ASSERT_GE(id, 0);
-        ASSERT_TRUE(Surface_SetTarget(0, id));
-        if (onBlocks) {
-            Graphics_Clear(0xFF304050u, 1.0f, 0, 7);
-        } else {
-            Graphics_SetViewportRect(0, 0, SW, SH - 3);
-            Graphics_Clear(0xFF304050u, 1.0f, 0, 7);
-            Graphics_SetViewportRect(0, SH - 3, SW, 3);
-            Graphics_Clear(0xFF304050u, 1.0f, 0, 7);
-            Graphics_SetViewportRect(0, 0, SW, SH);
-        }
         GPU_SetBlendMode(0);
         Texture_DrawExt(g, 0, 0, 0, 0, 3, 3, 0, 0xFFFFFF, 1);  // the whole view
         Texture_DrawExt(s, 4, 4, 30, 20, 3, 3, 33, 0xFFFFFF, 1);  // turned, in one batch with the view
@@ -370,9 +371,7 @@ TEST_F(GLPixelTest, TurnedQuadsAmongLayersOnBlocksGiveThePixelsOfTheWholeDraw) {
         pixels[onBlocks] = FinishedSurface(id, SW, SH);
     }
     GPU_SetBlendMode(0);
-    int differing = 0;
-    for (size_t i = 0; i < pixels[0].size(); ++i) differing += pixels[0][i] != pixels[1][i];
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(Differing(pixels[0], pixels[1]), 0);
     EXPECT_NE(pixels[0][SW * 24 + 32], pixels[0][SW * 2 + 2]) << "the scene was drawn";
 }
 
@@ -395,14 +394,8 @@ TEST_F(GLPixelTest, TintedLayersOfALargeViewOnBlocksGiveThePixelsOfTheWholeDraw)
     for (const int mode : {0, 1, 3}) {  // normal, additive, subtractive
         std::vector<uint32_t> pixels[2];
         for (const bool onBlocks : {false, true}) {
-            const int id = Surface_Create(kW, kH, -1);
-            ASSERT_TRUE(Surface_SetTarget(0, id));
-            // Cleared in two parts, the surface is drawn whole.
-            Graphics_SetViewportRect(0, 0, kW, onBlocks ? kH : kH - kScale);
-            Graphics_Clear(0xFF304050u, 1.0f, 0, 7);
-            Graphics_SetViewportRect(0, kH - kScale, kW, kScale);
-            if (!onBlocks) Graphics_Clear(0xFF304050u, 1.0f, 0, 7);
-            Graphics_SetViewportRect(0, 0, kW, kH);
+            const int id = ClearedSurface(kW, kH, onBlocks, kScale);
+            ASSERT_GE(id, 0);
             const uint64_t before = GLDevice_Savings().blockDraws;
             for (const Tint& t : tints) {
                 GPU_SetBlendMode(mode);
@@ -413,9 +406,7 @@ TEST_F(GLPixelTest, TintedLayersOfALargeViewOnBlocksGiveThePixelsOfTheWholeDraw)
             EXPECT_EQ(GLDevice_Savings().blockDraws > before, onBlocks);
             pixels[onBlocks] = FinishedSurface(id, kW, kH);
         }
-        int differing = 0;
-        for (size_t i = 0; i < pixels[0].size(); ++i) differing += pixels[0][i] != pixels[1][i];
-        EXPECT_EQ(differing, 0) << "blend mode " << mode;
+        EXPECT_EQ(Differing(pixels[0], pixels[1]), 0) << "blend mode " << mode;
     }
 }
 
