@@ -2218,11 +2218,8 @@ public:
         if (strip ? count != 4 : count % 6 != 0) return false;
         const GfxRect area = ViewportRect();
         quadFits.resize(static_cast<size_t>(count / corners));
-        bool anyOff = false;
-        for (int q = 0; q < count / corners; ++q) {
+        for (int q = 0; q < count / corners; ++q)
             quadFits[q] = GLCoarse_QuadFits(&placed[q * corners], &coarseColours[q * corners], strip, textured, area, block);
-            anyOff |= !quadFits[q];
-        }
         if (!t->coarse.active) StartBlocks(t, block, area);
         GLCoarseMask& mask = t->coarse.mask;
         bool scissored = false;
@@ -2237,7 +2234,6 @@ public:
         int ends[kMaxParts], parts = 0;
         for (int q = 1; q <= count / corners; ++q)
             if (q == count / corners || (!quadFits[q] && quadFits[q - 1] && parts < kMaxParts - 1)) ends[parts++] = q;
-        const bool split = parts > 1;
         bool attributesSet = false;
         for (int part = 0, from = 0; part < parts; from = ends[part++]) {
             const int to = ends[part];
@@ -2258,23 +2254,19 @@ public:
             const bool fine = mask.Count(GLCoarseMask::kFine) > 0, coarse = mask.Count(GLCoarseMask::kCoarse) > 0;
             if (!attributesSet) attributes();
             attributesSet = true;
-            if (fine || split) {
-                // Blending throughout gives the pixels the opaque runs would.
-                opaqueRuns.clear();
-                SetBlending(blendWanted);
-            }
-            if (limited) glEnable(GL_SCISSOR_TEST);
             // The blocks need only the quads from the first on them to the
             // last: those off them land on fine cells.
             int fitFrom = from, fitTo = to;
             while (fitFrom < to && !quadFits[fitFrom]) ++fitFrom;
             while (fitTo > fitFrom && !quadFits[fitTo - 1]) --fitTo;
+            if (fine || fitFrom != 0 || fitTo != count / corners) {
+                // A draw in pieces: blending throughout gives the pixels the
+                // opaque runs would.
+                opaqueRuns.clear();
+                SetBlending(blendWanted);
+            }
+            if (limited) glEnable(GL_SCISSOR_TEST);
             if (coarse && fitFrom < fitTo) {
-                const bool whole = fitFrom == 0 && fitTo == count / corners;
-                if (!whole) {
-                    opaqueRuns.clear();
-                    SetBlending(blendWanted);
-                }
                 DrawCoarse(type, drawing.first + static_cast<uint32_t>(fitFrom * corners),
                            static_cast<uint32_t>((fitTo - fitFrom) * corners), block, limited ? &limit : nullptr);
             }

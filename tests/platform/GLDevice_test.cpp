@@ -348,8 +348,12 @@ TEST_F(GLPixelTest, TurnedQuadsAmongLayersOnBlocksGiveThePixelsOfTheWholeDraw) {
         return t;
     };
     const std::vector<uint32_t> ground = texels(32, 16, 5), sprite = texels(8, 8, 6);
+    // Its left half opaque, its right half not.
+    std::vector<uint32_t> halves = texels(8, 8, 7);
+    for (size_t i = 0; i < halves.size(); ++i) halves[i] = (halves[i] & 0xFFFFFFu) | (i % 8 < 4 ? 0xFF000000u : 0x80000000u);
     const int g = Texture_CreateFromPixels(32, 16, ground.data(), static_cast<uint32_t>(ground.size() * 4));
     const int s = Texture_CreateFromPixels(8, 8, sprite.data(), static_cast<uint32_t>(sprite.size() * 4));
+    const int h = Texture_CreateFromPixels(8, 8, halves.data(), static_cast<uint32_t>(halves.size() * 4));
     std::vector<uint32_t> pixels[2];
     for (const bool onBlocks : {false, true}) {
         const int id = ClearedSurface(SW, SH, onBlocks, 3);
@@ -362,6 +366,12 @@ TEST_F(GLPixelTest, TurnedQuadsAmongLayersOnBlocksGiveThePixelsOfTheWholeDraw) {
         Texture_DrawExt(g, 0, 0, 0, 0, 3, 3, 0, 0x80C040, 0.5f);  // over the whole view again, tinted
         Batch_Flush();
         EXPECT_EQ(GLDevice_Savings().blockDraws > before, onBlocks) << "the blocks go on after a turned quad";
+        // One batch on the blocks, over fine cells too: a quad of the
+        // translucent half, then one of the opaque half (opaque runs, the
+        // last without blending, and the fine cells drawn after them).
+        Texture_DrawPart(h, 4, 0, 4, 8, 33, 9, 3, 3, 0, 0xFFFFFF, 1);
+        Texture_DrawPart(h, 0, 0, 4, 8, 18, 9, 3, 3, 0, 0xFFFFFF, 1);
+        Batch_Flush();
         Texture_DrawExt(s, 4, 4, 70, 30, 3, 3, -20, 0xFFFFFF, 1);  // turned, before quads on the blocks in one batch
         Texture_DrawExt(s, 0, 0, 24, 12, 3, 3, 0, 0xFFFFFF, 1);    // over the first turned quad's cells and others
         Texture_DrawExt(s, 0, 0, 60, 0, 6, 3, 0, 0x4080FF, 0.75f);
