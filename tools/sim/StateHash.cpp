@@ -245,22 +245,8 @@ void StateHasher::HashInstance(StateBytes& f, CInstance* inst, bool brain) {
     } else if (inst->slot_map) {
         slots_.clear();
         inst->slot_map->ForEach([&](int key, ScriptValue* cell) { slots_.emplace_back(key, cell); });
-        // Slots are unique, so any sort gives this order. A few go in by
-        // insertion, on raw pointers: std::sort and the vector's operators
-        // compile as the build does, and -O0 calls each.
-        std::pair<int32_t, const ScriptValue*>* order = slots_.data();
-        const size_t n = slots_.size();
-        if (n <= 32) {
-            for (size_t i = 1; i < n; ++i) {
-                const auto e = order[i];
-                size_t j = i;
-                for (; j > 0 && e.first < order[j - 1].first; --j) order[j] = order[j - 1];
-                order[j] = e;
-            }
-        } else {
-            std::sort(slots_.begin(), slots_.end());
-        }
-        for (size_t i = 0; i < n; ++i) slot(order[i].first, order[i].second);
+        std::sort(slots_.begin(), slots_.end());
+        for (const auto& [key, value] : slots_) slot(key, value);
     }
 }
 
