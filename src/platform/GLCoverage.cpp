@@ -24,7 +24,7 @@ bool FitAffine(const GLCoverVertex* v, int count, double* ux, double* uy, double
     int i1 = 0, i2 = 0;
     double best = 0;
     for (int i = 1; i < count; ++i) {
-        const double d = std::hypot(v[i].x - v[0].x, v[i].y - v[0].y);
+        const double dx = v[i].x - v[0].x, dy = v[i].y - v[0].y, d = dx * dx + dy * dy;
         if (d > best) best = d, i1 = i;
     }
     best = 0;
