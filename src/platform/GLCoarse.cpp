@@ -197,6 +197,23 @@ void GLCoarseMask::Change(State from, State to) {
         if (c == from) c = to;
 }
 
+int GLCoarseMask::Coarsen(const GfxRect& r) {
+    // The first and last cells wholly inside; those cut by the area's right
+    // and bottom edges count to them.
+    const int x0 = (std::max(r.left, area_.left) - area_.left + cell_ - 1) / cell_,
+              y0 = (std::max(r.top, area_.top) - area_.top + cell_ - 1) / cell_;
+    const int x1 = r.right >= area_.right ? wide_ : (r.right - area_.left) / cell_,
+              y1 = r.bottom >= area_.bottom ? high_ : (r.bottom - area_.top) / cell_;
+    int fine = 0;
+    for (int cy = y0; cy < y1; ++cy)
+        for (int cx = x0; cx < x1; ++cx) {
+            uint8_t& c = cells_[static_cast<size_t>(cy) * wide_ + cx];
+            fine += c != kCoarse;
+            c = kCoarse;
+        }
+    return fine;
+}
+
 int GLCoarseMask::Count(State state) const {
     int n = 0;
     for (uint8_t c : cells_) n += In(state, c);

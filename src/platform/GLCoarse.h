@@ -55,6 +55,9 @@ public:
     // (three vertices in window pixels) may cover.
     void MarkTriangle(const GLCoverVertex* triangle);
     void Change(State from, State to);
+    // The fine cells wholly inside r (window pixels) coarse again: a draw
+    // has given each of their blocks one value. Returns how many were fine.
+    int Coarsen(const GfxRect& r);
     int Count(State state) const;
     // The cells in `state` (fine: marked or fine) as rectangles of window
     // pixels inside r, cells of a row in a run and rows of alike runs in one.

@@ -2274,11 +2274,43 @@ public:
                 if (limited) glScissor(limit.left, limit.top, limit.right - limit.left, limit.bottom - limit.top);
                 DrawOnFineCells(type, strip, from, to);
                 attributesSet = false;
+                CoarsenUnder(from, to, corners, textured, limited ? limit : area);
             }
             if (limited) glDisable(GL_SCISSOR_TEST);
         }
         if (!mask.Count(GLCoarseMask::kCoarse)) t->coarse.active = false;  // every pixel is the target's own
         return true;
+    }
+
+    // After a part of a draw on blocks, quads from..to: the fine cells that
+    // an opaque quad on the blocks covers whole, after the part's last quad
+    // off them, hold one value a block again, the one their blocks have.
+    void CoarsenUnder(int from, int to, int corners, bool textured, const GfxRect& limit) {
+        auto* texture = static_cast<GLTexture*>(textures[0]);
+        // Texels times colour: full alpha from both.
+        if (!modulates || userProgram || rs[GFXRS_COLORWRITEENABLE] != 15 ||
+            (blendWanted && !(blendSource == GL_SRC_ALPHA && blendDest == GL_ONE_MINUS_SRC_ALPHA)) || !texture->Covered())
+            return;
+        GLCoarseMask& mask = static_cast<GLSurface*>(targets[0])->coarse.mask;
+        const GLCoverSampler sampler{texture->width, texture->height, samp[0][GFXSAMP_ADDRESSU] == GFXTADDRESS_CLAMP,
+                                     samp[0][GFXSAMP_ADDRESSV] == GFXTADDRESS_CLAMP};
+        int q = to;
+        while (q > from && quadFits[q - 1]) --q;
+        for (; q < to; ++q) {
+            const GLCoverVertex* quad = &placed[static_cast<size_t>(q) * corners];
+            GLCoverRect rect;
+            GfxRect texels;
+            int corner[6];
+            // A texture of one texel gives that texel everywhere.
+            if (coarseColours[static_cast<size_t>(q) * corners] >> 24 != 0xFF ||
+                !(textured ? GLCoverage_TexelsRead(quad, corners, sampler, false, &texels) && texture->OpaqueIn(texels)
+                           : texture->OpaqueIn({0, 0, 1, 1})) ||
+                !GLCoverage_Rectangle(quad, corners == 4, 1e-4, &rect, corner))
+                continue;
+            savings.coarsenedCells += mask.Coarsen(GLCoverage_Intersect(
+                limit, {static_cast<int>(std::lround(rect.x0)), static_cast<int>(std::lround(rect.y0)),
+                        static_cast<int>(std::lround(rect.x1)), static_cast<int>(std::lround(rect.y1))}));
+        }
     }
 
     // After DrawCoarse: the draw at hand at full size over the fine cells of

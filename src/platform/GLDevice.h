@@ -15,5 +15,8 @@ GfxDevice* GLDevice_Create(GraphicsWindow* window, GfxPresentParams* params, Gfx
 // fill their viewport with one colour, made as clears.
 struct GLDeviceSavings {
     uint64_t blockDraws = 0, fills = 0;
+    // Fine cells of a target on blocks turned coarse again under an opaque
+    // quad.
+    uint64_t coarsenedCells = 0;
 };
 GLDeviceSavings GLDevice_Savings();

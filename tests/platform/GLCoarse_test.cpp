@@ -210,4 +210,36 @@ TEST(GLCoarse, AMaskTurnsFineTheCellsATriangleCoversAndListsThem) {
     }
 }
 
+// An opaque quad on the blocks over fine cells: those it covers whole are
+// coarse again, those it cuts stay fine, and the cells cut by the area's
+// edges count as whole there.
+TEST(GLCoarse, CellsAQuadCoversWholeTurnCoarseAgain) {
+    const GfxRect area{0, 0, 40, 30};  // cells of 12: 4 x 3, the last column and row cut
+    const GLCoverVertex everywhere[3] = {{-100, -100, 0, 0}, {200, -100, 0, 0}, {-100, 200, 0, 0}};
+    struct Case {
+        const char* what;
+        GfxRect r;
+        int coarsened;
+    };
+    const Case cases[] = {
+        {"one cell exactly", {12, 12, 24, 24}, 1},
+        {"on blocks, across cells: only the one inside", {6, 6, 30, 29}, 1},
+        {"down to the area's edge: the cut row too", {6, 6, 30, 30}, 2},
+        {"short of a whole cell", {13, 0, 36, 11}, 0},
+        {"the cut cells at the corner", {36, 24, 40, 30}, 1},
+        {"past the area", {-20, -20, 60, 60}, 12},
+        {"empty", {12, 12, 12, 24}, 0},
+    };
+    for (const Case& c : cases) {
+        GLCoarseMask mask;
+        mask.Reset(area, 12);
+        mask.MarkTriangle(everywhere);
+        mask.Change(GLCoarseMask::kMarked, GLCoarseMask::kFine);
+        ASSERT_EQ(mask.Count(GLCoarseMask::kFine), 12);
+        EXPECT_EQ(mask.Coarsen(c.r), c.coarsened) << c.what;
+        EXPECT_EQ(mask.Count(GLCoarseMask::kCoarse), c.coarsened) << c.what;
+        EXPECT_EQ(mask.Coarsen(c.r), 0) << c.what << ", again";
+    }
+}
+
 }  // namespace

@@ -385,6 +385,75 @@ TEST_F(GLPixelTest, TurnedQuadsAmongLayersOnBlocksGiveThePixelsOfTheWholeDraw) {
     EXPECT_NE(pixels[0][SW * 24 + 32], pixels[0][SW * 2 + 2]) << "the scene was drawn";
 }
 
+// Fine cells that an opaque quad on the blocks covers whole go back to the
+// blocks: the layers blended over the whole view after it, over turned
+// quads, faded quads and a batch of more parts than are drawn apart, still
+// give the pixels of the whole draw.
+TEST_F(GLPixelTest, OpaqueQuadsOverFineCellsTurnThemCoarseAgain) {
+    constexpr int SW = 144, SH = 72;
+    auto texels = [](int w, int h, uint32_t seed) {
+        std::vector<uint32_t> t(static_cast<size_t>(w) * h);
+        for (uint32_t& c : t) c = seed = seed * 1664525u + 1013904223u;
+        return t;
+    };
+    const std::vector<uint32_t> ground = texels(48, 24, 11);
+    // One page: a 16 x 16 sprite seen through but for its middle, and an
+    // opaque 8 x 4 beside it.
+    std::vector<uint32_t> page = texels(24, 16, 12);
+    for (int i = 0; i < 24 * 16; ++i) {
+        const int x = i % 24, y = i / 24;
+        const bool opaque = x >= 16 ? y < 4 : x >= 5 && x < 11 && y >= 5 && y < 11;
+        page[static_cast<size_t>(i)] = (page[static_cast<size_t>(i)] & 0xFFFFFFu) | (opaque ? 0xFF000000u : 0x60000000u);
+    }
+    const int g = Texture_CreateFromPixels(48, 24, ground.data(), static_cast<uint32_t>(ground.size() * 4));
+    const int p = Texture_CreateFromPixels(24, 16, page.data(), static_cast<uint32_t>(page.size() * 4));
+    // Parts of the page: the sprite's texels from (u, v), and the opaque
+    // ones from (16 + u, v).
+    auto sprite = [&](int u, int v, int w, int h, float x, float y, float angle) {
+        Texture_DrawPart(p, u, v, w, h, x, y, 3, 3, angle, 0xFFFFFF, 1);
+    };
+    auto solid = [&](int w, int h, float x, float y, float xs, float ys, float alpha) {
+        Texture_DrawPart(p, 16, 0, w, h, x, y, xs, ys, 0, 0xFFFFFF, alpha);
+    };
+    std::vector<uint32_t> pixels[2];
+    for (const bool onBlocks : {false, true}) {
+        const int id = ClearedSurface(SW, SH, onBlocks, 3);
+        ASSERT_GE(id, 0);
+        const uint64_t before = GLDevice_Savings().coarsenedCells;
+        GPU_SetBlendMode(0);
+        Texture_DrawExt(g, 0, 0, 0, 0, 3, 3, 0, 0xFFFFFF, 1);
+        Batch_Flush();
+        // Turned, its opaque middle across the left edge of the opaque quad
+        // after it, which lies on blocks but across cells.
+        sprite(0, 0, 16, 16, 20, 20, 0.2f);
+        solid(8, 4, 42, 30, 6, 9, 1);
+        Batch_Flush();
+        Texture_DrawExt(g, 0, 0, 0, 0, 3, 3, 0, 0x80C040, 0.5f);  // tinted over the whole view
+        Batch_Flush();
+        // Turned again, under a faded quad and the sprite on blocks, seen
+        // through: neither is an opaque one.
+        sprite(0, 0, 16, 16, 100, 10, -0.7f);
+        solid(8, 4, 108, 24, 3, 3, 0.75f);
+        sprite(0, 0, 16, 16, 96, 12, 0);
+        Batch_Flush();
+        // Quads on and off the blocks by turns, more parts than a draw makes:
+        // the last part holds an opaque quad before a turned one over it.
+        for (int i = 0; i < 9; ++i) {
+            solid(1, 1, 6.0f * i, 63, 3, 3, 1);
+            sprite(5, 5, 2, 2, 6.0f * i + 3, 63, 0.8f);
+        }
+        solid(8, 4, 0, 24, 3, 3, 1);
+        sprite(5, 5, 6, 6, 4, 26, 0.25f);
+        Batch_Flush();
+        Texture_DrawExt(g, 0, 0, 0, 0, 3, 3, 0, 0xFFFFFF, 0.5f);
+        Batch_Flush();
+        EXPECT_EQ(GLDevice_Savings().coarsenedCells > before, onBlocks) << "fine cells go back to the blocks";
+        pixels[onBlocks] = FinishedSurface(id, SW, SH);
+    }
+    EXPECT_EQ(Differing(pixels[0], pixels[1]), 0);
+    EXPECT_NE(pixels[0][SW * 30 + 30], pixels[0][SW * 60 + 130]) << "the scene was drawn";
+}
+
 // Blocks of a large view lie whole in the software rasterizer's tiles,
 // which it shades by paths of its own on a target without depth where the
 // texels are kept blue first; those round some products of texels and
