@@ -42,6 +42,13 @@ int ClearedSurface(int width, int height, bool onBlocks, int strip) {
     return id;
 }
 
+// w x h texels of a fixed run of random values, alpha too.
+std::vector<uint32_t> RandomTexels(int w, int h, uint32_t seed) {
+    std::vector<uint32_t> t(static_cast<size_t>(w) * h);
+    for (uint32_t& c : t) c = seed = seed * 1664525u + 1013904223u;
+    return t;
+}
+
 int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     int differing = 0;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) differing += a[i] != b[i];
@@ -342,14 +349,9 @@ TEST_F(GLPixelTest, DrawingOnBlocksGivesThePixelsOfTheWholeDraw) {
 // elsewhere, and every pixel comes out as the whole draw gives it.
 TEST_F(GLPixelTest, TurnedQuadsAmongLayersOnBlocksGiveThePixelsOfTheWholeDraw) {
     constexpr int SW = 96, SH = 48;
-    auto texels = [](int w, int h, uint32_t seed) {
-        std::vector<uint32_t> t(static_cast<size_t>(w) * h);
-        for (uint32_t& c : t) c = seed = seed * 1664525u + 1013904223u;
-        return t;
-    };
-    const std::vector<uint32_t> ground = texels(32, 16, 5), sprite = texels(8, 8, 6);
+    const std::vector<uint32_t> ground = RandomTexels(32, 16, 5), sprite = RandomTexels(8, 8, 6);
     // Its left half opaque, its right half not.
-    std::vector<uint32_t> halves = texels(8, 8, 7);
+    std::vector<uint32_t> halves = RandomTexels(8, 8, 7);
     for (size_t i = 0; i < halves.size(); ++i) halves[i] = (halves[i] & 0xFFFFFFu) | (i % 8 < 4 ? 0xFF000000u : 0x80000000u);
     const int g = Texture_CreateFromPixels(32, 16, ground.data(), static_cast<uint32_t>(ground.size() * 4));
     const int s = Texture_CreateFromPixels(8, 8, sprite.data(), static_cast<uint32_t>(sprite.size() * 4));
@@ -391,15 +393,10 @@ TEST_F(GLPixelTest, TurnedQuadsAmongLayersOnBlocksGiveThePixelsOfTheWholeDraw) {
 // give the pixels of the whole draw.
 TEST_F(GLPixelTest, OpaqueQuadsOverFineCellsTurnThemCoarseAgain) {
     constexpr int SW = 144, SH = 72;
-    auto texels = [](int w, int h, uint32_t seed) {
-        std::vector<uint32_t> t(static_cast<size_t>(w) * h);
-        for (uint32_t& c : t) c = seed = seed * 1664525u + 1013904223u;
-        return t;
-    };
-    const std::vector<uint32_t> ground = texels(48, 24, 11);
+    const std::vector<uint32_t> ground = RandomTexels(48, 24, 11);
     // One page: a 16 x 16 sprite seen through but for its middle, and an
     // opaque 8 x 4 beside it.
-    std::vector<uint32_t> page = texels(24, 16, 12);
+    std::vector<uint32_t> page = RandomTexels(24, 16, 12);
     for (int i = 0; i < 24 * 16; ++i) {
         const int x = i % 24, y = i / 24;
         const bool opaque = x >= 16 ? y < 4 : x >= 5 && x < 11 && y >= 5 && y < 11;
