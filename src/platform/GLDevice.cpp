@@ -2274,7 +2274,8 @@ public:
                 if (limited) glScissor(limit.left, limit.top, limit.right - limit.left, limit.bottom - limit.top);
                 DrawOnFineCells(type, strip, from, to);
                 attributesSet = false;
-                CoarsenUnder(from, to, corners, textured, limited ? limit : area);
+                // Only blocks this part was drawn on hold its quads.
+                if (coarse && fitFrom < fitTo) CoarsenUnder(from, to, corners, textured, limited ? limit : area);
             }
             if (limited) glDisable(GL_SCISSOR_TEST);
         }

@@ -442,6 +442,12 @@ TEST_F(GLPixelTest, OpaqueQuadsOverFineCellsTurnThemCoarseAgain) {
         solid(8, 4, 0, 24, 3, 3, 1);
         sprite(5, 5, 6, 6, 4, 26, 0.25f);
         Batch_Flush();
+        // A turned quad over the whole view, then an opaque one in the same
+        // batch: no cell is coarse for it, so its blocks are not drawn and
+        // none may turn coarse.
+        Texture_DrawPart(p, 0, 0, 16, 16, -40, -60, 12, 12, 0.3f, 0xFFFFFF, 0.5f);
+        solid(8, 4, 48, 24, 3, 3, 1);
+        Batch_Flush();
         Texture_DrawExt(g, 0, 0, 0, 0, 3, 3, 0, 0xFFFFFF, 0.5f);
         Batch_Flush();
         EXPECT_EQ(GLDevice_Savings().coarsenedCells > before, onBlocks) << "fine cells go back to the blocks";
