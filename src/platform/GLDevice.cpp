@@ -1961,17 +1961,12 @@ public:
         if (!texture) return Opacity::None;
         if (texture->opaque) return Opacity::All;
         if (!FilledTriangles(type) || !texture->Covered() || texture->shadow.empty() || !Placed()) return Opacity::None;
-        const bool linear = samp[0][GFXSAMP_MINFILTER] != GFXTEXF_POINT || samp[0][GFXSAMP_MAGFILTER] != GFXTEXF_POINT;
-        const GLCoverSampler sampler{texture->width, texture->height, samp[0][GFXSAMP_ADDRESSU] == GFXTADDRESS_CLAMP,
-                                     samp[0][GFXSAMP_ADDRESSV] == GFXTADDRESS_CLAMP};
         // A list of quads is read quad by quad: each sprite or tile of a
         // batch has a map from window to texels of its own.
         const auto count = static_cast<uint32_t>(placed.size());
         const uint32_t group = type == GFXPT_TRIANGLELIST && count % 6 == 0 ? 6 : count;
         for (uint32_t i = 0; i < count; i += group) {
-            GfxRect texels;
-            const bool opaque = GLCoverage_TexelsRead(&placed[i], static_cast<int>(group), sampler, linear, &texels) &&
-                                texture->OpaqueIn(texels);
+            const bool opaque = ReadsOpaqueTexels(texture, &placed[i], static_cast<int>(group));
             if (!opaqueRuns.empty() && opaqueRuns.back().opaque == opaque) opaqueRuns.back().count += group;
             else if (opaqueRuns.size() < kMaxRuns) opaqueRuns.push_back({i, group, opaque});
             else {
@@ -1983,6 +1978,16 @@ public:
         const bool all = !opaqueRuns.empty() && opaqueRuns[0].opaque;
         opaqueRuns.clear();
         return all ? Opacity::All : Opacity::None;
+    }
+    // Whether the vertices (window pixels and texels) of a triangle draw
+    // read only texels of full alpha of the texture on stage 0, as its
+    // sampler reads them.
+    bool ReadsOpaqueTexels(GLTexture* texture, const GLCoverVertex* vertices, int count) {
+        const bool linear = samp[0][GFXSAMP_MINFILTER] != GFXTEXF_POINT || samp[0][GFXSAMP_MAGFILTER] != GFXTEXF_POINT;
+        const GLCoverSampler sampler{texture->width, texture->height, samp[0][GFXSAMP_ADDRESSU] == GFXTADDRESS_CLAMP,
+                                     samp[0][GFXSAMP_ADDRESSV] == GFXTADDRESS_CLAMP};
+        GfxRect texels;
+        return GLCoverage_TexelsRead(vertices, count, sampler, linear, &texels) && texture->OpaqueIn(texels);
     }
     void SetBlending(bool on) {
         if (on == blendOn) return;
@@ -2266,7 +2271,8 @@ public:
                 SetBlending(blendWanted);
             }
             if (limited) glEnable(GL_SCISSOR_TEST);
-            if (coarse && fitFrom < fitTo) {
+            const bool onBlocks = coarse && fitFrom < fitTo;
+            if (onBlocks) {
                 DrawCoarse(type, drawing.first + static_cast<uint32_t>(fitFrom * corners),
                            static_cast<uint32_t>((fitTo - fitFrom) * corners), block, limited ? &limit : nullptr);
             }
@@ -2275,7 +2281,7 @@ public:
                 DrawOnFineCells(type, strip, from, to);
                 attributesSet = false;
                 // Only blocks this part was drawn on hold its quads.
-                if (coarse && fitFrom < fitTo) CoarsenUnder(from, to, corners, textured, limited ? limit : area);
+                if (onBlocks) CoarsenUnder(from, to, corners, textured, limited ? limit : area);
             }
             if (limited) glDisable(GL_SCISSOR_TEST);
         }
@@ -2293,19 +2299,15 @@ public:
             (blendWanted && !(blendSource == GL_SRC_ALPHA && blendDest == GL_ONE_MINUS_SRC_ALPHA)) || !texture->Covered())
             return;
         GLCoarseMask& mask = static_cast<GLSurface*>(targets[0])->coarse.mask;
-        const GLCoverSampler sampler{texture->width, texture->height, samp[0][GFXSAMP_ADDRESSU] == GFXTADDRESS_CLAMP,
-                                     samp[0][GFXSAMP_ADDRESSV] == GFXTADDRESS_CLAMP};
         int q = to;
         while (q > from && quadFits[q - 1]) --q;
         for (; q < to; ++q) {
             const GLCoverVertex* quad = &placed[static_cast<size_t>(q) * corners];
             GLCoverRect rect;
-            GfxRect texels;
             int corner[6];
             // A texture of one texel gives that texel everywhere.
             if (coarseColours[static_cast<size_t>(q) * corners] >> 24 != 0xFF ||
-                !(textured ? GLCoverage_TexelsRead(quad, corners, sampler, false, &texels) && texture->OpaqueIn(texels)
-                           : texture->OpaqueIn({0, 0, 1, 1})) ||
+                !(textured ? ReadsOpaqueTexels(texture, quad, corners) : texture->OpaqueIn({0, 0, 1, 1})) ||
                 !GLCoverage_Rectangle(quad, corners == 4, 1e-4, &rect, corner))
                 continue;
             savings.coarsenedCells += mask.Coarsen(GLCoverage_Intersect(
