@@ -46,8 +46,10 @@ bool CoarseQuadOf(const GLCoverVertex* g, const uint32_t* colours, bool strip, C
 bool OnBlockEdge(double at, int block) { return std::fabs(at - block * std::round(at / block)) < kOnEdge; }
 
 // Whether the texel coordinate going from t0 at a0 to t1 at a1 (pixels)
-// reads one texel in every block counted from `origin`: each whole
-// coordinate between the two lies on a block's edge.
+// reads one texel in every block of `block` from `origin` (a block one
+// pixel across reads one at its pixel's centre): each whole coordinate
+// between the two lies on a block's edge, or for blocks of one pixel, off
+// the pixels' centres.
 bool CoarseAxisFits(double a0, double a1, double t0, double t1, double origin, int block) {
     const double span = t1 - t0;
     if (std::fabs(span) < 1e-9) return true;  // one coordinate throughout
@@ -60,6 +62,13 @@ bool CoarseAxisFits(double a0, double a1, double t0, double t1, double origin, i
     if (hi - last < kSame) --last;
     if (first > last) return true;
     auto edgeAt = [&](double n) { return a0 + (n - t0) / step - origin; };
+    if (block == 1) {
+        // The rasterizer's rounding differs between the two sizes: a texel's
+        // edge keeps clear of every pixel centre it passes.
+        for (double n = first; n <= last; ++n)
+            if (std::fabs(edgeAt(n) - std::floor(edgeAt(n)) - 0.5) < kOnEdge) return false;
+        return true;
+    }
     if (!OnBlockEdge(edgeAt(first), block) || !OnBlockEdge(edgeAt(last), block)) return false;
     if (last == first) return true;
     // The edges between: evenly spaced, a whole number of blocks apart.
@@ -68,68 +77,94 @@ bool CoarseAxisFits(double a0, double a1, double t0, double t1, double origin, i
     return blocks >= 1 && std::fabs(spacing - blocks * block) * gaps < kOnEdge;
 }
 
-bool CoarseQuadFits(const CoarseQuad& q, bool textured, const GfxRect& area, int block) {
-    for (double x : q.x)
-        if (!OnBlockEdge(x - area.left, block)) return false;
-    for (double y : q.y)
-        if (!OnBlockEdge(y - area.top, block)) return false;
-    return !textured || (CoarseAxisFits(q.x[0], q.x[1], q.u[0], q.u[1], area.left, block) &&
-                         CoarseAxisFits(q.y[0], q.y[1], q.v[0], q.v[1], area.top, block));
+// One axis of a quad, a0 to a1 (pixels) with texel coordinates t0 to t1,
+// on blocks of `block` of the area's lo to hi: beyond the area the
+// viewport cuts it on the area's edge, where blocks end.
+bool CoarseSideFits(double a0, double a1, double t0, double t1, int lo, int hi, int block, bool textured) {
+    const double step = (t1 - t0) / (a1 - a0);
+    if (a0 <= lo + kOnEdge && a1 > lo) {
+        t0 += (lo - a0) * step;
+        a0 = lo;
+    }
+    if (a1 >= hi - kOnEdge && a0 < hi) {
+        t1 -= (a1 - hi) * step;
+        a1 = hi;
+    }
+    return OnBlockEdge(a0 - lo, block) && OnBlockEdge(a1 - lo, block) &&
+           (!textured || CoarseAxisFits(a0, a1, t0, t1, lo, block));
+}
+
+bool CoarseQuadFits(const CoarseQuad& q, bool textured, const GfxRect& area, GLCoarseBlock block) {
+    return CoarseSideFits(q.x[0], q.x[1], q.u[0], q.u[1], area.left, area.right, block.w, textured) &&
+           CoarseSideFits(q.y[0], q.y[1], q.v[0], q.v[1], area.top, area.bottom, block.h, textured);
 }
 
 }  // namespace
 
-int GLCoarse_BlockSize(const GLCoverVertex* vertices, const uint32_t* colours, int count, bool strip, bool textured,
-                       const GfxRect& area, int block, int* leading) {
+GLCoarseBlock GLCoarse_BlockSize(const GLCoverVertex* vertices, const uint32_t* colours, int count, bool strip,
+                                 bool textured, const GfxRect& area, GLCoarseBlock block, int* leading) {
     *leading = 0;
     const int n = strip ? 4 : 6;
-    if (count <= 0 || (strip ? count != 4 : count % 6 != 0)) return 0;
+    if (count <= 0 || (strip ? count != 4 : count % 6 != 0)) return {};
     const int width = area.right - area.left, height = area.bottom - area.top;
     // The quads up to the first that is none; without a size yet, their
-    // texels say which sizes may serve: a whole number of pixels a texel,
-    // on both axes of every quad.
+    // texels say which sizes may serve: a whole number of pixels a texel
+    // along each axis of every quad.
     std::vector<CoarseQuad> quads;
     quads.reserve(static_cast<size_t>(count / n));
-    int pixelsPerTexel = 0;
+    int pixelsPerTexel[2] = {0, 0};  // x, y
     for (int i = 0; i < count / n; ++i) {
         CoarseQuad q;
         if (!CoarseQuadOf(vertices + i * n, colours + i * n, strip, &q)) break;
         if (!block && textured) {
             bool whole = true;
+            int axis = 0;
             for (const auto& [a, t] : {std::pair{q.x, q.u}, std::pair{q.y, q.v}}) {
                 const double span = std::fabs(t[1] - t[0]);
-                if (span < 1e-9) continue;
-                const double pixels = (a[1] - a[0]) / span, rounded = std::round(pixels);
-                whole &= rounded >= 1 && std::fabs(pixels - rounded) <= 1e-3 && rounded <= kLongestTexel;
-                if (whole) pixelsPerTexel = std::gcd(pixelsPerTexel, static_cast<int>(rounded));
+                if (span >= 1e-9) {
+                    const double pixels = (a[1] - a[0]) / span, rounded = std::round(pixels);
+                    whole &= rounded >= 1 && std::fabs(pixels - rounded) <= 1e-3 && rounded <= kLongestTexel;
+                    if (whole) pixelsPerTexel[axis] = std::gcd(pixelsPerTexel[axis], static_cast<int>(rounded));
+                }
+                ++axis;
             }
             if (!whole) break;
         }
         quads.push_back(q);
     }
     // How many quads from the first fit blocks of a size.
-    auto fitting = [&](int size) {
-        if (width <= 0 || height <= 0 || width % size != 0 || height % size != 0) return 0;
+    auto fitting = [&](GLCoarseBlock size) {
+        if (width <= 0 || height <= 0 || width % size.w != 0 || height % size.h != 0) return 0;
         int fit = 0;
         while (fit < static_cast<int>(quads.size()) && CoarseQuadFits(quads[static_cast<size_t>(fit)], textured, area, size))
             ++fit;
         return fit;
     };
-    int best = 0;
-    if (block >= 2) {
+    GLCoarseBlock best;
+    auto consider = [&](GLCoarseBlock size) {
+        const int fit = fitting(size);
+        if (fit > *leading) best = size, *leading = fit;
+    };
+    if (block) {
         best = block;
         *leading = fitting(block);
-    } else if (!block) {
-        for (int size = std::min(pixelsPerTexel, kGLCoarseMaxBlock); size >= 2; --size) {
-            const int fit = pixelsPerTexel % size == 0 ? fitting(size) : 0;
-            if (fit > *leading) best = size, *leading = fit;
+    } else {
+        // Square blocks save the most; blocks of one pixel across an axis
+        // serve when no square does.
+        const int both = std::gcd(pixelsPerTexel[0], pixelsPerTexel[1]);
+        for (int size = std::min(both, kGLCoarseMaxBlock); size >= 2; --size)
+            if (both % size == 0) consider({size, size});
+        const bool squares = *leading > 0;
+        for (int size = kGLCoarseMaxBlock; size >= 2 && !squares; --size) {
+            if (pixelsPerTexel[1] % size == 0 && pixelsPerTexel[1] >= size) consider({1, size});
+            if (pixelsPerTexel[0] % size == 0 && pixelsPerTexel[0] >= size) consider({size, 1});
         }
     }
-    return *leading > 0 ? best : 0;
+    return *leading > 0 ? best : GLCoarseBlock{};
 }
 
 bool GLCoarse_QuadFits(const GLCoverVertex* quad, const uint32_t* colours, bool strip, bool textured,
-                       const GfxRect& area, int block) {
+                       const GfxRect& area, GLCoarseBlock block) {
     CoarseQuad q;
     return CoarseQuadOf(quad, colours, strip, &q) && CoarseQuadFits(q, textured, area, block);
 }

@@ -176,13 +176,13 @@ public:
         bool unwritten = false;
     } uniform;
     // Drawn at a fraction of its size (GLCoarse.h): while `active`, each
-    // pixel of `tex` stands for a block of `block` x `block` of `area`, whose
-    // own pixels are not yet written.
+    // pixel of `tex` stands for a block of `block` of `area`, whose own
+    // pixels are not yet written.
     // While active, `mask` says which cells hold their pixels in `tex`
     // and which (fine) in the target's own.
     struct Coarse {
         GLuint tex = 0;
-        int block = 0;
+        GLCoarseBlock block;
         GfxRect area{};
         bool active = false;
         GLCoarseMask mask;
@@ -1288,23 +1288,23 @@ public:
     }
 
     // The block size at which this draw, from its first quad on, can be made
-    // on its target's blocks, and for how many quads (*leading); 0 when it
+    // on its target's blocks, and for how many quads (*leading); none when it
     // cannot: one target that is drawn on blocks of that size, or whose
     // pixels are all of the last clear's colour over the viewport; the
     // fixed-function program unlit and without fog, no depth or stencil
     // test, filled triangles without culling, and point sampling of any
     // texture of more than one texel.
-    int CoarseBlock(GfxPrimitive type, int* leading, bool* texturedOut) {
+    GLCoarseBlock CoarseBlock(GfxPrimitive type, int* leading, bool* texturedOut) {
         *leading = 0;
         auto* t = static_cast<GLSurface*>(targets[0]);
         bool& textured = *texturedOut;
-        if (!CoarseState(type, &textured)) return 0;
+        if (!CoarseState(type, &textured)) return {};
         const GfxRect area = ViewportRect();
         if (t->coarse.active ? !SameRect(area, t->coarse.area) : !t->uniform.valid || !SameRect(area, t->uniform.rect))
-            return 0;
-        const int block = GLCoarse_BlockSize(placed.data(), coarseColours.data(), static_cast<int>(placed.size()),
-                                             type == GFXPT_TRIANGLESTRIP, textured, area,
-                                             t->coarse.active ? t->coarse.block : 0, leading);
+            return {};
+        const GLCoarseBlock block = GLCoarse_BlockSize(
+            placed.data(), coarseColours.data(), static_cast<int>(placed.size()), type == GFXPT_TRIANGLESTRIP, textured,
+            area, t->coarse.active ? t->coarse.block : GLCoarseBlock{}, leading);
         if (!block || t->coarse.active) return block;
         // Filling the blocks in costs about what shading half the area does:
         // a draw that covers less stays whole.
@@ -1316,7 +1316,7 @@ public:
         }
         if (2 * covered >= static_cast<double>(area.right - area.left) * (area.bottom - area.top)) return block;
         *leading = 0;
-        return 0;
+        return {};
     }
 
     // A draw of one quad over the whole viewport in one colour, through
@@ -1380,8 +1380,8 @@ public:
     // The draw at hand on the blocks of its target, its attributes set up.
     // A target whose pixels are all of its clear's colour over `area` goes
     // on blocks: so are they, and every cell is coarse.
-    void StartBlocks(GLSurface* t, int block, const GfxRect& area) {
-        const int w = (area.right - area.left) / block, h = (area.bottom - area.top) / block;
+    void StartBlocks(GLSurface* t, GLCoarseBlock block, const GfxRect& area) {
+        const int w = (area.right - area.left) / block.w, h = (area.bottom - area.top) / block.h;
         if (!t->coarse.tex || t->coarse.block != block || !SameRect(t->coarse.area, area)) {
             if (t->coarse.tex) glDeleteTextures(1, &t->coarse.tex);
             glGenTextures(1, &t->coarse.tex);
@@ -1395,16 +1395,18 @@ public:
         }
         ClearTexels(t->coarse.tex, 0, {0, 0, w, h}, t->uniform.argb);
         t->coarse.active = true;
-        t->coarse.mask.Reset(area, block * kCellBlocks);
+        // Cells hold whole blocks both ways.
+        t->coarse.mask.Reset(area, std::max(block.w, block.h) * kCellBlocks);
         t->uniform.unwritten = false;  // the blocks fill the area whole
     }
 
     // The draw at hand, its attributes set up, on the blocks of its target.
     // With `limit`, kept to the blocks of those pixels.
-    void DrawCoarse(GfxPrimitive type, uint32_t first, uint32_t n, int block, const GfxRect* limit = nullptr) {
+    void DrawCoarse(GfxPrimitive type, uint32_t first, uint32_t n, GLCoarseBlock block,
+                    const GfxRect* limit = nullptr) {
         auto* t = static_cast<GLSurface*>(targets[0]);
         const GfxRect area = ViewportRect();
-        const int w = (area.right - area.left) / block, h = (area.bottom - area.top) / block;
+        const int w = (area.right - area.left) / block.w, h = (area.bottom - area.top) / block.h;
         t->uniform.valid = false;
         glBindFramebuffer(GL_FRAMEBUFFER, coarseFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->coarse.tex, 0);
@@ -1414,9 +1416,9 @@ public:
         // block exactly.
         glViewport(0, 0, w, h);
         if (limit) {
-            const int x0 = (limit->left - area.left) / block, y0 = (limit->top - area.top) / block,
-                      x1 = (limit->right - area.left + block - 1) / block,
-                      y1 = (limit->bottom - area.top + block - 1) / block;
+            const int x0 = (limit->left - area.left) / block.w, y0 = (limit->top - area.top) / block.h,
+                      x1 = (limit->right - area.left + block.w - 1) / block.w,
+                      y1 = (limit->bottom - area.top + block.h - 1) / block.h;
             glScissor(x0, y0, x1 - x0, y1 - y0);
         }
         DrawVertices(type, first, n);
@@ -1438,14 +1440,14 @@ public:
     std::vector<GfxRect> cellRects;
     void FillCells(GLSurface* t, GLCoarseMask::State state) {
         const GfxRect& a = t->coarse.area;
-        const int block = t->coarse.block;
+        const GLCoarseBlock block = t->coarse.block;
         t->coarse.mask.Rects(state, a, &cellRects);
         if (cellRects.empty()) return;
         GfxRect all = cellRects[0];
         for (const GfxRect& r : cellRects) Grow(&all, r);
         // Cells are whole blocks, the area too.
-        const int bx = (all.left - a.left) / block, by = (all.top - a.top) / block,
-                  bw = (all.right - all.left) / block, bh = (all.bottom - all.top) / block;
+        const int bx = (all.left - a.left) / block.w, by = (all.top - a.top) / block.h,
+                  bw = (all.right - all.left) / block.w, bh = (all.bottom - all.top) / block.h;
         coarseBlocks.resize(static_cast<size_t>(bw) * bh);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->coarse.tex, 0);
@@ -1456,17 +1458,17 @@ public:
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         for (const GfxRect& r : cellRects) {
-            const int w = (r.right - r.left) / block, h = (r.bottom - r.top) / block;
-            const size_t row = static_cast<size_t>(w) * block;
-            coarsePixels.resize(row * h * block);
+            const int w = (r.right - r.left) / block.w, h = (r.bottom - r.top) / block.h;
+            const size_t row = static_cast<size_t>(w) * block.w;
+            coarsePixels.resize(row * h * block.h);
             for (int y = 0; y < h; ++y) {
-                uint32_t* out = coarsePixels.data() + static_cast<size_t>(y) * block * row;
-                const uint32_t* in = coarseBlocks.data() + static_cast<size_t>((r.top - all.top) / block + y) * bw +
-                                     (r.left - all.left) / block;
-                for (int x = 0; x < w; ++x) std::fill_n(out + static_cast<size_t>(x) * block, block, in[x]);
-                for (int k = 1; k < block; ++k) std::memcpy(out + k * row, out, row * 4);
+                uint32_t* out = coarsePixels.data() + static_cast<size_t>(y) * block.h * row;
+                const uint32_t* in = coarseBlocks.data() + static_cast<size_t>((r.top - all.top) / block.h + y) * bw +
+                                     (r.left - all.left) / block.w;
+                for (int x = 0; x < w; ++x) std::fill_n(out + static_cast<size_t>(x) * block.w, block.w, in[x]);
+                for (int k = 1; k < block.h; ++k) std::memcpy(out + k * row, out, row * 4);
             }
-            glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, w * block, h * block, GL_BGRA, GL_UNSIGNED_BYTE,
+            glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, w * block.w, h * block.h, GL_BGRA, GL_UNSIGNED_BYTE,
                             coarsePixels.data());
         }
         RebindTexture();
@@ -2208,7 +2210,7 @@ public:
     bool DrawnOnBlocks(GfxPrimitive type, Attributes attributes) {
         auto* t = static_cast<GLSurface*>(targets[0]);
         if (!t) return false;
-        int block = 0;
+        GLCoarseBlock block;
         bool textured = false;
         if (t->coarse.active) {
             if (!CoarseState(type, &textured) || !SameRect(ViewportRect(), t->coarse.area)) return false;

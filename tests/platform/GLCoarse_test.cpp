@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,12 +35,18 @@ CoarseDraw CoarseList(const std::vector<CoarseCaseQuad>& quads) {
     return d;
 }
 
-// The block size, when every quad of the draw fits it.
-int BlockSize(const CoarseDraw& d, bool textured, const GfxRect& area, int block, bool strip = false) {
+// Square blocks of n pixels.
+GLCoarseBlock Sq(int n) { return {n, n}; }
+
+// The block size, when every quad of the draw fits it, as "w x h".
+std::string BlockSize(const CoarseDraw& d, bool textured, const GfxRect& area, GLCoarseBlock block,
+                      bool strip = false) {
     int leading = 0;
-    const int size = GLCoarse_BlockSize(d.vertices.data(), d.colours.data(), static_cast<int>(d.vertices.size()), strip,
-                                        textured, area, block, &leading);
-    return leading == static_cast<int>(d.vertices.size()) / (strip ? 4 : 6) ? size : 0;
+    const GLCoarseBlock size = GLCoarse_BlockSize(d.vertices.data(), d.colours.data(),
+                                                  static_cast<int>(d.vertices.size()), strip, textured, area, block,
+                                                  &leading);
+    if (!size || leading != static_cast<int>(d.vertices.size()) / (strip ? 4 : 6)) return "none";
+    return std::to_string(size.w) + " x " + std::to_string(size.h);
 }
 
 TEST(GLCoarse, DrawsOnWholeBlocksAndTheirSize) {
@@ -48,33 +55,48 @@ TEST(GLCoarse, DrawsOnWholeBlocksAndTheirSize) {
         const char* what;
         std::vector<CoarseCaseQuad> quads;
         bool textured;
-        int block;  // the target's, 0: none yet
-        int size;   // found
+        GLCoarseBlock block;  // the target's, none yet
+        const char* size;     // found
     };
     const Case cases[] = {
-        {"a layer at three times its size", {{0, 0, 96, 48, 10, 5, 42, 21}, {96, 0, 192, 48, 10, 5, 42, 21}}, true, 0, 3},
-        {"mirrored", {{0, 0, 96, 48, 42, 5, 10, 21}}, true, 0, 3},
-        {"two pixels a texel", {{0, 0, 96, 48, 10, 5, 58, 29}}, true, 0, 2},
-        {"six pixels a texel: the largest size that fits", {{0, 0, 96, 48, 10, 5, 26, 13}}, true, 0, 6},
-        {"six pixels a texel on blocks of three", {{3, 6, 99, 54, 10, 5, 26, 13}}, true, 3, 3},
-        {"a texel's edge inside each block", {{0, 0, 96, 48, 10.5, 5, 42.5, 21}}, true, 0, 0},
-        {"a pixel off the blocks", {{1, 0, 97, 48, 10, 5, 42, 21}}, true, 0, 0},
+        {"a layer at three times its size", {{0, 0, 96, 48, 10, 5, 42, 21}, {96, 0, 192, 48, 10, 5, 42, 21}}, true, {},
+         "3 x 3"},
+        {"mirrored", {{0, 0, 96, 48, 42, 5, 10, 21}}, true, {}, "3 x 3"},
+        {"two pixels a texel", {{0, 0, 96, 48, 10, 5, 58, 29}}, true, {}, "2 x 2"},
+        {"six pixels a texel: the largest size that fits", {{0, 0, 96, 48, 10, 5, 26, 13}}, true, {}, "6 x 6"},
+        {"six pixels a texel on blocks of three", {{3, 6, 99, 54, 10, 5, 26, 13}}, true, Sq(3), "3 x 3"},
+        {"a texel's edge inside each block", {{0, 0, 96, 48, 10.5, 5, 42.5, 21}}, true, {}, "none"},
+        {"a pixel off the blocks both ways", {{1, 1, 97, 49, 10, 5, 42, 21}}, true, {}, "none"},
+        {"a pixel off sideways: blocks a pixel wide", {{1, 0, 97, 48, 10, 5, 42, 21}}, true, {}, "1 x 3"},
         {"quads of two colours", {{0, 0, 96, 48, 10, 5, 42, 21, 0xFF00FF00u}, {96, 0, 192, 48, 10, 5, 42, 21}}, true,
-         0, 3},
-        {"a fill on whole blocks", {{30, 60, 90, 120, 0, 0, 1, 1}}, false, 3, 3},
-        {"a fill alone says no size", {{30, 60, 90, 120, 0, 0, 1, 1}}, false, 0, 0},
-        {"a fill off the blocks", {{31, 60, 90, 120, 0, 0, 1, 1}}, false, 3, 0},
-        {"one texel over 120 pixels", {{0, 0, 120, 120, 3, 3, 4, 4}}, true, 0, 0},
-        {"one texel column stretched", {{0, 0, 96, 48, 7.5, 5, 7.5, 21}}, true, 3, 3},
+         {}, "3 x 3"},
+        {"a fill on whole blocks", {{30, 60, 90, 120, 0, 0, 1, 1}}, false, Sq(3), "3 x 3"},
+        {"a fill alone says no size", {{30, 60, 90, 120, 0, 0, 1, 1}}, false, {}, "none"},
+        {"a fill off the blocks", {{31, 60, 90, 120, 0, 0, 1, 1}}, false, Sq(3), "none"},
+        {"one texel over 120 pixels", {{0, 0, 120, 120, 3, 3, 4, 4}}, true, {}, "none"},
+        {"one texel column stretched", {{0, 0, 96, 48, 7.5, 5, 7.5, 21}}, true, Sq(3), "3 x 3"},
+        // Beyond the area the viewport cuts a quad on the blocks' edges.
+        {"wider than the area, off the blocks outside it", {{-1.5, 0, 961.5, 48, 0.5, 5, 321.5, 21}}, true, {}, "3 x 3"},
+        {"its texels off the blocks inside", {{-2.4, 0, 960.6, 48, 0, 5, 321, 21}}, true, {}, "1 x 3"},
+        // A layer scrolled sideways by a fraction of a texel: rows of texels
+        // on rows of blocks, each block a pixel wide.
+        {"sideways by a fraction of a pixel", {{-534.522, 0, 1385.478, 600, 0, 0, 640, 200}}, true, {}, "1 x 3"},
+        {"a texel's edge a hair from a pixel centre", {{-534.505, 0, 1385.495, 600, 0, 0, 640, 200}}, true, {},
+         "none"},
+        {"the other way", {{0, -0.6, 96, 601.4, 10, 0, 42, 301}}, true, {}, "3 x 1"},
+        {"its own edge off a pixel's", {{0.4, 0, 96.4, 48, 10, 5, 42, 21}}, true, {}, "none"},
+        {"on the target's blocks of a pixel wide", {{0.4, 0, 960.4, 48, 0, 5, 320, 21}}, true, {1, 3}, "none"},
+        {"a fill on them", {{5, 60, 91, 120, 0, 0, 1, 1}}, false, {1, 3}, "1 x 3"},
     };
     for (const Case& c : cases) EXPECT_EQ(BlockSize(CoarseList(c.quads), c.textured, view, c.block), c.size) << c.what;
 }
 
 TEST(GLCoarse, BlocksCountFromTheAreaWhoseSidesTheyDivide) {
-    const CoarseDraw d = CoarseList({{30, 20, 126, 68, 10, 5, 42, 21}});
-    EXPECT_EQ(BlockSize(d, true, {30, 20, 990, 620}, 0), 3);
-    EXPECT_EQ(BlockSize(d, true, {0, 0, 960, 600}, 0), 0) << "30 and 20 are no edges of blocks from 0";
-    EXPECT_EQ(BlockSize(d, true, {30, 20, 989, 620}, 0), 0) << "959 pixels are no whole number of blocks";
+    const CoarseDraw d = CoarseList({{31, 20, 127, 68, 10, 5, 42, 21}});
+    EXPECT_EQ(BlockSize(d, true, {31, 20, 991, 620}, {}), "3 x 3");
+    EXPECT_EQ(BlockSize(d, true, {0, 0, 960, 600}, {}), "none") << "31 and 20 are no edges of blocks from 0";
+    EXPECT_EQ(BlockSize(d, true, {31, 20, 991, 619}, {}), "3 x 1") << "599 rows are no whole number of blocks";
+    EXPECT_EQ(BlockSize(d, true, {31, 20, 990, 619}, {}), "none") << "nor 959 columns";
 }
 
 TEST(GLCoarse, OnlyTwoTrianglesThatFillTheRectangleInOneColourMakeAQuad) {
@@ -83,25 +105,25 @@ TEST(GLCoarse, OnlyTwoTrianglesThatFillTheRectangleInOneColourMakeAQuad) {
     const std::vector<GLCoverVertex> list = d.vertices;
     // A strip of the same corners: left top, right top, left bottom, right bottom.
     CoarseDraw strip{{list[0], list[1], list[4], list[2]}, std::vector<uint32_t>(4, 0xFFFFFFFFu)};
-    EXPECT_EQ(BlockSize(strip, true, view, 0, true), 3);
+    EXPECT_EQ(BlockSize(strip, true, view, {}, true), "3 x 3");
     // The second triangle over the first one's edge, not across the diagonal.
     d.vertices = {list[0], list[1], list[2], list[1], list[2], list[4]};
-    EXPECT_EQ(BlockSize(d, true, view, 0), 0);
+    EXPECT_EQ(BlockSize(d, true, view, {}), "none");
     // Texel coordinates turned a quarter: u follows y.
     d.vertices = list;
     for (GLCoverVertex& v : d.vertices) std::swap(v.u, v.v);
     d.vertices[1].u = d.vertices[0].u;
-    EXPECT_EQ(BlockSize(d, true, view, 0), 0);
+    EXPECT_EQ(BlockSize(d, true, view, {}), "none");
     // A vertex of another colour.
     d.vertices = list;
     d.colours[2] = 0xFF0000FFu;
-    EXPECT_EQ(BlockSize(d, true, view, 0), 0);
+    EXPECT_EQ(BlockSize(d, true, view, {}), "none");
     d.colours[2] = d.colours[0];
     // Not a whole number of quads.
     d.vertices = list;
     d.vertices.pop_back();
     d.colours.pop_back();
-    EXPECT_EQ(BlockSize(d, true, view, 0), 0);
+    EXPECT_EQ(BlockSize(d, true, view, {}), "none");
 }
 
 // A batch of quads whose first ones land on blocks and the rest not: the
@@ -111,12 +133,12 @@ TEST(GLCoarse, TheLeadingQuadsThatFit) {
     struct Case {
         const char* what;
         std::vector<CoarseCaseQuad> quads;
-        int block, size, leading;
+        int block, size, leading;  // square sizes, 0: none
     };
     const Case cases[] = {
         {"the last one off the blocks",
          {{0, 0, 96, 48, 10, 5, 42, 21}, {96, 0, 192, 48, 10, 5, 42, 21}, {190.5, 0, 286.5, 48, 10, 5, 42, 21}}, 0, 3, 2},
-        {"the first one off", {{1, 0, 97, 48, 10, 5, 42, 21}, {96, 0, 192, 48, 10, 5, 42, 21}}, 0, 0, 0},
+        {"the first one off", {{1, 1, 97, 49, 10, 5, 42, 21}, {96, 0, 192, 48, 10, 5, 42, 21}}, 0, 0, 0},
         {"the size that takes more",
          {{0, 0, 96, 48, 10, 5, 26, 13}, {96, 0, 192, 48, 10, 5, 42, 21}, {3, 6, 99, 54, 10, 5, 26, 13}}, 0, 3, 3},
         {"the target's size", {{0, 0, 96, 48, 10, 5, 26, 13}, {2, 0, 98, 48, 10, 5, 26, 13}}, 6, 6, 1},
@@ -125,8 +147,8 @@ TEST(GLCoarse, TheLeadingQuadsThatFit) {
         const CoarseDraw d = CoarseList(c.quads);
         int leading = -1;
         EXPECT_EQ(GLCoarse_BlockSize(d.vertices.data(), d.colours.data(), static_cast<int>(d.vertices.size()), false,
-                                     true, view, c.block, &leading),
-                  c.size)
+                                     true, view, c.block ? Sq(c.block) : GLCoarseBlock{}, &leading),
+                  c.size ? Sq(c.size) : GLCoarseBlock{})
             << c.what;
         EXPECT_EQ(leading, c.leading) << c.what;
     }

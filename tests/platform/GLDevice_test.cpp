@@ -387,6 +387,39 @@ TEST_F(GLPixelTest, TurnedQuadsAmongLayersOnBlocksGiveThePixelsOfTheWholeDraw) {
     EXPECT_NE(pixels[0][SW * 24 + 32], pixels[0][SW * 2 + 2]) << "the scene was drawn";
 }
 
+// A layer wider than the view, scrolled sideways by a fraction of a pixel,
+// starts the view on blocks a pixel wide and three high: the layers on
+// square blocks, turned quads and a blended layer after it go on those
+// too, or at full size round the turned ones, and every pixel comes out as
+// the whole draw gives it.
+TEST_F(GLPixelTest, ALayerScrolledSidewaysGoesOnBlocksAPixelWide) {
+    constexpr int SW = 96, SH = 48;
+    const std::vector<uint32_t> wide = RandomTexels(40, 16, 21), sprite = RandomTexels(8, 8, 22);
+    const int w = Texture_CreateFromPixels(40, 16, wide.data(), static_cast<uint32_t>(wide.size() * 4));
+    const int s = Texture_CreateFromPixels(8, 8, sprite.data(), static_cast<uint32_t>(sprite.size() * 4));
+    std::vector<uint32_t> pixels[2];
+    for (const bool onBlocks : {false, true}) {
+        const int id = ClearedSurface(SW, SH, onBlocks, 3);
+        ASSERT_GE(id, 0);
+        const uint64_t before = GLDevice_Savings().blockDraws;
+        GPU_SetBlendMode(1);  // additive over the clear
+        Texture_DrawExt(w, 0, 0, -13.174f, 0, 3, 3, 0, 0xFFFFFF, 0.6f);
+        Batch_Flush();
+        EXPECT_EQ(GLDevice_Savings().blockDraws > before, onBlocks) << "the first layer goes on blocks";
+        GPU_SetBlendMode(0);
+        Texture_DrawExt(s, 0, 0, 9, 6, 3, 3, 0, 0xFFFFFF, 1);      // on square blocks
+        Texture_DrawExt(s, 4, 4, 60, 20, 3, 3, 25, 0xFFFFFF, 1);   // turned, in one batch with it
+        Texture_DrawExt(s, 0, 0, 30.4f, 21, 3, 3, 0, 0xFFFFFF, 1);  // off the blocks sideways too
+        Batch_Flush();
+        Texture_DrawExt(w, 0, 0, -1.6f, 0, 3, 3, 0, 0x80C040, 0.5f);  // tinted over the whole view
+        Texture_DrawExt(s, 0, 0, 57, 24, 6, 3, 0, 0xFFFFFF, 0.75f);  // over the turned quad's cells
+        Batch_Flush();
+        pixels[onBlocks] = FinishedSurface(id, SW, SH);
+    }
+    EXPECT_EQ(Differing(pixels[0], pixels[1]), 0);
+    EXPECT_NE(pixels[0][SW * 9 + 12], pixels[0][SW * 40 + 2]) << "the scene was drawn";
+}
+
 // Fine cells that an opaque quad on the blocks covers whole go back to the
 // blocks: the layers blended over the whole view after it, over turned
 // quads, faded quads and a batch of more parts than are drawn apart, still
