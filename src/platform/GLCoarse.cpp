@@ -81,14 +81,16 @@ bool CoarseAxisFits(double a0, double a1, double t0, double t1, double origin, i
 // on blocks of `block` of the area's lo to hi: beyond the area the
 // viewport cuts it on the area's edge, where blocks end.
 bool CoarseSideFits(double a0, double a1, double t0, double t1, int lo, int hi, int block, bool textured) {
-    const double step = (t1 - t0) / (a1 - a0);
-    if (a0 <= lo + kOnEdge && a1 > lo) {
-        t0 += (lo - a0) * step;
-        a0 = lo;
-    }
-    if (a1 >= hi - kOnEdge && a0 < hi) {
-        t1 -= (a1 - hi) * step;
-        a1 = hi;
+    if (a1 > a0) {
+        const double step = (t1 - t0) / (a1 - a0);
+        if (a0 <= lo + kOnEdge && a1 > lo) {
+            t0 += (lo - a0) * step;
+            a0 = lo;
+        }
+        if (a1 >= hi - kOnEdge && a0 < hi) {
+            t1 -= (a1 - hi) * step;
+            a1 = hi;
+        }
     }
     return OnBlockEdge(a0 - lo, block) && OnBlockEdge(a1 - lo, block) &&
            (!textured || CoarseAxisFits(a0, a1, t0, t1, lo, block));

@@ -76,7 +76,8 @@ TEST(GLCoarse, DrawsOnWholeBlocksAndTheirSize) {
         {"one texel over 120 pixels", {{0, 0, 120, 120, 3, 3, 4, 4}}, true, {}, "none"},
         {"one texel column stretched", {{0, 0, 96, 48, 7.5, 5, 7.5, 21}}, true, Sq(3), "3 x 3"},
         // Beyond the area the viewport cuts a quad on the blocks' edges.
-        {"wider than the area, off the blocks outside it", {{-1.5, 0, 961.5, 48, 0.5, 5, 321.5, 21}}, true, {}, "3 x 3"},
+        {"wider than the area, off the blocks outside it", {{-1.5, 0, 961.5, 48, 0.5, 5, 321.5, 21}}, true, {},
+         "3 x 3"},
         {"its texels off the blocks inside", {{-2.4, 0, 960.6, 48, 0, 5, 321, 21}}, true, {}, "1 x 3"},
         // A layer scrolled sideways by a fraction of a texel: rows of texels
         // on rows of blocks, each block a pixel wide.
