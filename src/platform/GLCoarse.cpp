@@ -65,8 +65,10 @@ bool CoarseAxisFits(double a0, double a1, double t0, double t1, double origin, i
     if (block == 1) {
         // The rasterizer's rounding differs between the two sizes: a texel's
         // edge keeps clear of every pixel centre it passes.
-        for (double n = first; n <= last; ++n)
-            if (std::fabs(edgeAt(n) - std::floor(edgeAt(n)) - 0.5) < kOnEdge) return false;
+        for (double n = first; n <= last; ++n) {
+            const double at = edgeAt(n);
+            if (std::fabs(at - std::floor(at) - 0.5) < kOnEdge) return false;
+        }
         return true;
     }
     if (!OnBlockEdge(edgeAt(first), block) || !OnBlockEdge(edgeAt(last), block)) return false;

@@ -1256,6 +1256,12 @@ public:
                inner.bottom <= outer.bottom;
     }
     static bool SameRect(const GfxRect& a, const GfxRect& b) { return Inside(a, b) && Inside(b, a); }
+    // A quad's rectangle whose sides lie on whole pixels (on blocks), as
+    // those pixels.
+    static GfxRect WholePixels(const GLCoverRect& r) {
+        return {static_cast<int>(std::lround(r.x0)), static_cast<int>(std::lround(r.y0)),
+                static_cast<int>(std::lround(r.x1)), static_cast<int>(std::lround(r.y1))};
+    }
 
     // Drawing at a fraction of a target's size (GLCoarse.h).
     GLDeviceSavings savings;
@@ -2312,9 +2318,7 @@ public:
                 !(textured ? ReadsOpaqueTexels(texture, quad, corners) : texture->OpaqueIn({0, 0, 1, 1})) ||
                 !GLCoverage_Rectangle(quad, corners == 4, 1e-4, &rect, corner))
                 continue;
-            savings.coarsenedCells += mask.Coarsen(GLCoverage_Intersect(
-                limit, {static_cast<int>(std::lround(rect.x0)), static_cast<int>(std::lround(rect.y0)),
-                        static_cast<int>(std::lround(rect.x1)), static_cast<int>(std::lround(rect.y1))}));
+            savings.coarsenedCells += mask.Coarsen(GLCoverage_Intersect(limit, WholePixels(rect)));
         }
     }
 
@@ -2349,9 +2353,7 @@ public:
             GLCoverRect rect;
             int corner[6];
             GLCoverage_Rectangle(&placed[base], strip, 1e-4, &rect, corner);
-            // On block edges: whole pixels.
-            const GfxRect whole{static_cast<int>(std::lround(rect.x0)), static_cast<int>(std::lround(rect.y0)),
-                                static_cast<int>(std::lround(rect.x1)), static_cast<int>(std::lround(rect.y1))};
+            const GfxRect whole = WholePixels(rect);
             mask.Rects(GLCoarseMask::kFine, whole, &parts);
             if (parts.empty()) continue;
             if (!strip && parts.size() == 1 && SameRect(parts[0], whole)) {

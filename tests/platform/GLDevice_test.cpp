@@ -49,6 +49,11 @@ std::vector<uint32_t> RandomTexels(int w, int h, uint32_t seed) {
     return t;
 }
 
+// A texture of w x h texels.
+int TextureOf(int w, int h, const std::vector<uint32_t>& texels) {
+    return Texture_CreateFromPixels(w, h, texels.data(), static_cast<uint32_t>(texels.size() * 4));
+}
+
 int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     int differing = 0;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) differing += a[i] != b[i];
@@ -304,9 +309,9 @@ TEST_F(GLPixelTest, DrawingOnBlocksGivesThePixelsOfTheWholeDraw) {
     };
     const std::vector<uint32_t> ground = texels(32, 16, 3, false), solid = texels(8, 4, 1, true),
                                 seeThrough = texels(8, 8, 2, false);
-    const int g = Texture_CreateFromPixels(32, 16, ground.data(), static_cast<uint32_t>(ground.size() * 4));
-    const int a = Texture_CreateFromPixels(8, 4, solid.data(), static_cast<uint32_t>(solid.size() * 4));
-    const int b = Texture_CreateFromPixels(8, 8, seeThrough.data(), static_cast<uint32_t>(seeThrough.size() * 4));
+    const int g = TextureOf(32, 16, ground);
+    const int a = TextureOf(8, 4, solid);
+    const int b = TextureOf(8, 8, seeThrough);
     auto scene = [&](bool leaves) {
         GPU_SetBlendMode(0);
         Texture_DrawExt(g, 0, 0, 0, 0, 3, 3, 0, 0xFFFFFF, 1);  // the whole view
@@ -353,9 +358,9 @@ TEST_F(GLPixelTest, TurnedQuadsAmongLayersOnBlocksGiveThePixelsOfTheWholeDraw) {
     // Its left half opaque, its right half not.
     std::vector<uint32_t> halves = RandomTexels(8, 8, 7);
     for (size_t i = 0; i < halves.size(); ++i) halves[i] = (halves[i] & 0xFFFFFFu) | (i % 8 < 4 ? 0xFF000000u : 0x80000000u);
-    const int g = Texture_CreateFromPixels(32, 16, ground.data(), static_cast<uint32_t>(ground.size() * 4));
-    const int s = Texture_CreateFromPixels(8, 8, sprite.data(), static_cast<uint32_t>(sprite.size() * 4));
-    const int h = Texture_CreateFromPixels(8, 8, halves.data(), static_cast<uint32_t>(halves.size() * 4));
+    const int g = TextureOf(32, 16, ground);
+    const int s = TextureOf(8, 8, sprite);
+    const int h = TextureOf(8, 8, halves);
     std::vector<uint32_t> pixels[2];
     for (const bool onBlocks : {false, true}) {
         const int id = ClearedSurface(SW, SH, onBlocks, 3);
@@ -395,8 +400,8 @@ TEST_F(GLPixelTest, TurnedQuadsAmongLayersOnBlocksGiveThePixelsOfTheWholeDraw) {
 TEST_F(GLPixelTest, ALayerScrolledSidewaysGoesOnBlocksAPixelWide) {
     constexpr int SW = 96, SH = 48;
     const std::vector<uint32_t> wide = RandomTexels(40, 16, 21), sprite = RandomTexels(8, 8, 22);
-    const int w = Texture_CreateFromPixels(40, 16, wide.data(), static_cast<uint32_t>(wide.size() * 4));
-    const int s = Texture_CreateFromPixels(8, 8, sprite.data(), static_cast<uint32_t>(sprite.size() * 4));
+    const int w = TextureOf(40, 16, wide);
+    const int s = TextureOf(8, 8, sprite);
     std::vector<uint32_t> pixels[2];
     for (const bool onBlocks : {false, true}) {
         const int id = ClearedSurface(SW, SH, onBlocks, 3);
@@ -435,8 +440,8 @@ TEST_F(GLPixelTest, OpaqueQuadsOverFineCellsTurnThemCoarseAgain) {
         const bool opaque = x >= 16 ? y < 4 : x >= 5 && x < 11 && y >= 5 && y < 11;
         page[static_cast<size_t>(i)] = (page[static_cast<size_t>(i)] & 0xFFFFFFu) | (opaque ? 0xFF000000u : 0x60000000u);
     }
-    const int g = Texture_CreateFromPixels(48, 24, ground.data(), static_cast<uint32_t>(ground.size() * 4));
-    const int p = Texture_CreateFromPixels(24, 16, page.data(), static_cast<uint32_t>(page.size() * 4));
+    const int g = TextureOf(48, 24, ground);
+    const int p = TextureOf(24, 16, page);
     // Parts of the page: the sprite's texels from (u, v), and the opaque
     // ones from (16 + u, v).
     auto sprite = [&](int u, int v, int w, int h, float x, float y, float angle) {
@@ -500,7 +505,7 @@ TEST_F(GLPixelTest, TintedLayersOfALargeViewOnBlocksGiveThePixelsOfTheWholeDraw)
     std::vector<uint32_t> noise(static_cast<size_t>(kViewW) * kViewH);
     uint32_t seed = 5;
     for (uint32_t& c : noise) c = seed = seed * 1664525u + 1013904223u;
-    const int layer = Texture_CreateFromPixels(kViewW, kViewH, noise.data(), static_cast<uint32_t>(noise.size() * 4));
+    const int layer = TextureOf(kViewW, kViewH, noise);
     struct Tint {
         uint32_t colour;  // 0xBBGGRR
         float alpha;
@@ -534,7 +539,7 @@ TEST_F(GLPixelTest, AFillOfTheViewportGivesThePixelsOfTheDraw) {
     std::vector<uint32_t> ground(SW * SH);
     uint32_t seed = 7;
     for (uint32_t& c : ground) c = seed = seed * 1664525u + 1013904223u;
-    const int groundId = Texture_CreateFromPixels(SW, SH, ground.data(), static_cast<uint32_t>(ground.size() * 4));
+    const int groundId = TextureOf(SW, SH, ground);
     const std::vector<uint32_t> white(4, 0xFFFFFFFFu);
     const int fourWhite = Texture_CreateFromPixels(2, 2, white.data(), 16);
     struct V24 {
@@ -600,7 +605,7 @@ TEST_F(GLPixelTest, ASurfaceDrawnAgainShowsEveryChange) {
     const int id = Surface_Create(SW, SH, -1);
     ASSERT_GE(id, 0);
     const std::vector<uint32_t> patch(8 * 4, 0xFF8040C0u);
-    const int patchId = Texture_CreateFromPixels(8, 4, patch.data(), static_cast<uint32_t>(patch.size() * 4));
+    const int patchId = TextureOf(8, 4, patch);
     struct Probe {
         int x, y;
         uint32_t argb;
@@ -743,7 +748,7 @@ TEST_F(GLPixelTest, ABlendedSurfaceGivesThePixelsOfItsTexels) {
         for (int x = 0; x < W; ++x)
             ground[static_cast<size_t>(y) * W + x] =
                 0xFF000000u | static_cast<uint32_t>((y * W / 2 + x % (W / 2)) * 2654435761u >> 8);
-    const int background = Texture_CreateFromPixels(W, H, ground.data(), static_cast<uint32_t>(ground.size() * 4));
+    const int background = TextureOf(W, H, ground);
     const int surface = Surface_Create(16, 16, -1), empty = Surface_Create(16, 16, -1);
     ASSERT_GE(surface, 0);
     ASSERT_GE(empty, 0);
@@ -822,7 +827,7 @@ TEST_F(GLPixelTest, QuadsOfOpaqueTexelsGiveTheBlendedPixels) {
     for (size_t i = 0; i < texels.size(); ++i) texels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
     texels[4 * N + 4] = (texels[4 * N + 4] & 0xFFFFFFu) | 0x80000000u;
     texels[N * N - 1] &= 0x40FFFFFFu;  // the page's last corner
-    const int page = Texture_CreateFromPixels(N, N, texels.data(), static_cast<uint32_t>(texels.size() * 4));
+    const int page = TextureOf(N, N, texels);
     const int surface = Surface_Create(N, N, -1), target = Surface_Create(96, 48, -1);
     ASSERT_GE(surface, 0);
     ASSERT_GE(target, 0);
@@ -943,7 +948,7 @@ TEST_F(GLPixelTest, APageDrawsAndReadsTheTexelsItsDecodeGave) {
 TEST_F(GLPixelTest, AFrameOfSpritesFromOnePageDrawsInOneCallWithTheSamePixels) {
     std::vector<uint32_t> texels(32 * 32);  // four 16 x 16 images
     for (size_t i = 0; i < texels.size(); ++i) texels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
-    const int id = Texture_CreateFromPixels(32, 32, texels.data(), static_cast<uint32_t>(texels.size() * 4));
+    const int id = TextureOf(32, 32, texels);
     ASSERT_TRUE(Texture_IsValid(id));
     TexturePageEntry entries[4];
     for (int i = 0; i < 4; ++i) {
