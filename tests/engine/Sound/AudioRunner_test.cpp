@@ -191,6 +191,9 @@ TEST(AudioRunnerDeathTest, WithoutADeviceTheGameRunsSilent) {
                 int audioLines = 0;
                 std::istringstream lines(console.text);
                 for (std::string line; std::getline(lines, line);) {
+                    // The sandbox's random name, in the working folder's line, may hold "AL" itself.
+                    if (const size_t at = line.find(sandbox.root); at != std::string::npos)
+                        line.erase(at, sandbox.root.size());
                     if (line.find("AL") != std::string::npos || line.find("rror") != std::string::npos) ++audioLines;
                 }
                 std::fprintf(stderr, "%s", console.text.c_str());
