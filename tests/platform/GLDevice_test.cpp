@@ -5,6 +5,7 @@
 #include "engine/Graphics/ImageFixtures.h"
 #include "platform/GLDevice.h"
 
+#include <array>
 #include <functional>
 #include <iterator>
 #include <vector>
@@ -52,6 +53,23 @@ std::vector<uint32_t> RandomTexels(int w, int h, uint32_t seed) {
 // A texture of w x h texels.
 int TextureOf(int w, int h, const std::vector<uint32_t>& texels) {
     return Texture_CreateFromPixels(w, h, texels.data(), static_cast<uint32_t>(texels.size() * 4));
+}
+
+// The pixels a scene gives a new w x h surface: drawn whole (the surface
+// cleared in two parts), then on blocks (cleared whole), in that order.
+std::array<std::vector<uint32_t>, 2> WholeAndOnBlocks(int w, int h, int strip,
+                                                      const std::function<void(bool onBlocks)>& scene) {
+    std::array<std::vector<uint32_t>, 2> pixels;
+    for (const bool onBlocks : {false, true}) {
+        const int id = ClearedSurface(w, h, onBlocks, strip);
+        if (id < 0) {
+            pixels[onBlocks].assign(static_cast<size_t>(w) * h, 0);  // the failure is reported
+            continue;
+        }
+        scene(onBlocks);
+        pixels[onBlocks] = FinishedSurface(id, w, h);
+    }
+    return pixels;
 }
 
 int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
@@ -333,16 +351,12 @@ TEST_F(GLPixelTest, DrawingOnBlocksGivesThePixelsOfTheWholeDraw) {
     };
     for (const bool leaves : {false, true}) {
         SCOPED_TRACE(leaves ? "a batch leaves the blocks" : "every draw on blocks");
-        std::vector<uint32_t> pixels[2];
-        for (const bool onBlocks : {false, true}) {
-            const int id = ClearedSurface(SW, SH, onBlocks, 3);
-            ASSERT_GE(id, 0);
+        const auto pixels = WholeAndOnBlocks(SW, SH, 3, [&](bool onBlocks) {
             const uint64_t before = GLDevice_Savings().blockDraws;
             scene(leaves);
             Batch_Flush();
             EXPECT_EQ(GLDevice_Savings().blockDraws > before, onBlocks);
-            pixels[onBlocks] = FinishedSurface(id, SW, SH);
-        }
+        });
         EXPECT_EQ(Differing(pixels[0], pixels[1]), 0);
         EXPECT_NE(pixels[0][SW * 2 + 2], 0xFF304050u) << "the scene was drawn";
     }
@@ -361,10 +375,7 @@ TEST_F(GLPixelTest, TurnedQuadsAmongLayersOnBlocksGiveThePixelsOfTheWholeDraw) {
     const int g = TextureOf(32, 16, ground);
     const int s = TextureOf(8, 8, sprite);
     const int h = TextureOf(8, 8, halves);
-    std::vector<uint32_t> pixels[2];
-    for (const bool onBlocks : {false, true}) {
-        const int id = ClearedSurface(SW, SH, onBlocks, 3);
-        ASSERT_GE(id, 0);
+    const auto pixels = WholeAndOnBlocks(SW, SH, 3, [&](bool onBlocks) {
         GPU_SetBlendMode(0);
         Texture_DrawExt(g, 0, 0, 0, 0, 3, 3, 0, 0xFFFFFF, 1);  // the whole view
         Texture_DrawExt(s, 4, 4, 30, 20, 3, 3, 33, 0xFFFFFF, 1);  // turned, in one batch with the view
@@ -385,8 +396,7 @@ TEST_F(GLPixelTest, TurnedQuadsAmongLayersOnBlocksGiveThePixelsOfTheWholeDraw) {
         GPU_SetBlendMode(1);
         Texture_DrawExt(s, 0, 0, 12, 24, 3, 3, 0, 0xFFFFFF, 1);  // additive, another batch
         Batch_Flush();
-        pixels[onBlocks] = FinishedSurface(id, SW, SH);
-    }
+    });
     GPU_SetBlendMode(0);
     EXPECT_EQ(Differing(pixels[0], pixels[1]), 0);
     EXPECT_NE(pixels[0][SW * 24 + 32], pixels[0][SW * 2 + 2]) << "the scene was drawn";
@@ -402,10 +412,7 @@ TEST_F(GLPixelTest, ALayerScrolledSidewaysGoesOnBlocksAPixelWide) {
     const std::vector<uint32_t> wide = RandomTexels(40, 16, 21), sprite = RandomTexels(8, 8, 22);
     const int w = TextureOf(40, 16, wide);
     const int s = TextureOf(8, 8, sprite);
-    std::vector<uint32_t> pixels[2];
-    for (const bool onBlocks : {false, true}) {
-        const int id = ClearedSurface(SW, SH, onBlocks, 3);
-        ASSERT_GE(id, 0);
+    const auto pixels = WholeAndOnBlocks(SW, SH, 3, [&](bool onBlocks) {
         const uint64_t before = GLDevice_Savings().blockDraws;
         GPU_SetBlendMode(1);  // additive over the clear
         Texture_DrawExt(w, 0, 0, -13.174f, 0, 3, 3, 0, 0xFFFFFF, 0.6f);
@@ -419,8 +426,7 @@ TEST_F(GLPixelTest, ALayerScrolledSidewaysGoesOnBlocksAPixelWide) {
         Texture_DrawExt(w, 0, 0, -1.6f, 0, 3, 3, 0, 0x80C040, 0.5f);  // tinted over the whole view
         Texture_DrawExt(s, 0, 0, 57, 24, 6, 3, 0, 0xFFFFFF, 0.75f);  // over the turned quad's cells
         Batch_Flush();
-        pixels[onBlocks] = FinishedSurface(id, SW, SH);
-    }
+    });
     EXPECT_EQ(Differing(pixels[0], pixels[1]), 0);
     EXPECT_NE(pixels[0][SW * 9 + 12], pixels[0][SW * 40 + 2]) << "the scene was drawn";
 }
@@ -450,10 +456,7 @@ TEST_F(GLPixelTest, OpaqueQuadsOverFineCellsTurnThemCoarseAgain) {
     auto solid = [&](int w, int h, float x, float y, float xs, float ys, float alpha) {
         Texture_DrawPart(p, 16, 0, w, h, x, y, xs, ys, 0, 0xFFFFFF, alpha);
     };
-    std::vector<uint32_t> pixels[2];
-    for (const bool onBlocks : {false, true}) {
-        const int id = ClearedSurface(SW, SH, onBlocks, 3);
-        ASSERT_GE(id, 0);
+    const auto pixels = WholeAndOnBlocks(SW, SH, 3, [&](bool onBlocks) {
         const uint64_t before = GLDevice_Savings().coarsenedCells;
         GPU_SetBlendMode(0);
         Texture_DrawExt(g, 0, 0, 0, 0, 3, 3, 0, 0xFFFFFF, 1);
@@ -489,8 +492,7 @@ TEST_F(GLPixelTest, OpaqueQuadsOverFineCellsTurnThemCoarseAgain) {
         Texture_DrawExt(g, 0, 0, 0, 0, 3, 3, 0, 0xFFFFFF, 0.5f);
         Batch_Flush();
         EXPECT_EQ(GLDevice_Savings().coarsenedCells > before, onBlocks) << "fine cells go back to the blocks";
-        pixels[onBlocks] = FinishedSurface(id, SW, SH);
-    }
+    });
     EXPECT_EQ(Differing(pixels[0], pixels[1]), 0);
     EXPECT_NE(pixels[0][SW * 30 + 30], pixels[0][SW * 60 + 130]) << "the scene was drawn";
 }
@@ -512,10 +514,7 @@ TEST_F(GLPixelTest, TintedLayersOfALargeViewOnBlocksGiveThePixelsOfTheWholeDraw)
     };
     const Tint tints[] = {{0xFFFFFF, 0.85f}, {0x4E4E63, 1}, {0xB0D0F0, 0.7f}};
     for (const int mode : {0, 1, 3}) {  // normal, additive, subtractive
-        std::vector<uint32_t> pixels[2];
-        for (const bool onBlocks : {false, true}) {
-            const int id = ClearedSurface(kW, kH, onBlocks, kScale);
-            ASSERT_GE(id, 0);
+        const auto pixels = WholeAndOnBlocks(kW, kH, kScale, [&](bool onBlocks) {
             const uint64_t before = GLDevice_Savings().blockDraws;
             for (const Tint& t : tints) {
                 GPU_SetBlendMode(mode);
@@ -524,8 +523,7 @@ TEST_F(GLPixelTest, TintedLayersOfALargeViewOnBlocksGiveThePixelsOfTheWholeDraw)
             }
             GPU_SetBlendMode(0);
             EXPECT_EQ(GLDevice_Savings().blockDraws > before, onBlocks);
-            pixels[onBlocks] = FinishedSurface(id, kW, kH);
-        }
+        });
         EXPECT_EQ(Differing(pixels[0], pixels[1]), 0) << "blend mode " << mode;
     }
 }
