@@ -1268,8 +1268,9 @@ public:
     std::vector<uint32_t> coarseColours, coarsePixels, coarseBlocks;
     // The side of a cell of the fine mask, in blocks: a smaller one leaves
     // fewer pixels to shade at full size round a turned quad, and cuts the
-    // quads drawn over fine cells into more pieces.
-    static constexpr int kCellBlocks = 4;
+    // quads drawn over fine cells into more pieces. Of the sides from 2 to
+    // 16, 8 costs the game's rooms least (bench/frame_bench).
+    static constexpr int kCellBlocks = 8;
 
     bool CoarseCapable(const GLSurface* t) const {
         return clearTexture && t && t->ownsTex && t->level == 0 && t->format == GFXFMT_A8R8G8B8;
@@ -1441,6 +1442,29 @@ public:
         FillCells(t, GLCoarseMask::kCoarse);
     }
 
+    // The buffers of blocks and pixels only grow: a resize up writes zeros
+    // over the new part.
+    static void GrowTo(std::vector<uint32_t>* v, size_t n) {
+        if (v->size() < n) v->resize(n);
+    }
+    // n blocks' values, each `wide` times over: the row of pixels they fill.
+    // The common widths are written out, for the compiler to unroll.
+    template <int kWide>
+    static void WidenBy(uint32_t* out, const uint32_t* in, int n) {
+        for (int x = 0; x < n; ++x, out += kWide)
+            for (int k = 0; k < kWide; ++k) out[k] = in[x];
+    }
+    static void Widen(uint32_t* out, const uint32_t* in, int n, int wide) {
+        switch (wide) {
+        case 1: std::memcpy(out, in, static_cast<size_t>(n) * 4); return;
+        case 2: WidenBy<2>(out, in, n); return;
+        case 3: WidenBy<3>(out, in, n); return;
+        case 4: WidenBy<4>(out, in, n); return;
+        default:
+            for (int x = 0; x < n; ++x) std::fill_n(out + static_cast<size_t>(x) * wide, wide, in[x]);
+        }
+    }
+
     // The pixels of the cells of a target on blocks in `state` (coarse, or
     // marked) from their blocks.
     std::vector<GfxRect> cellRects;
@@ -1454,7 +1478,7 @@ public:
         // Cells are whole blocks, the area too.
         const int bx = (all.left - a.left) / block.w, by = (all.top - a.top) / block.h,
                   bw = (all.right - all.left) / block.w, bh = (all.bottom - all.top) / block.h;
-        coarseBlocks.resize(static_cast<size_t>(bw) * bh);
+        GrowTo(&coarseBlocks, static_cast<size_t>(bw) * bh);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->coarse.tex, 0);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -1466,12 +1490,12 @@ public:
         for (const GfxRect& r : cellRects) {
             const int w = (r.right - r.left) / block.w, h = (r.bottom - r.top) / block.h;
             const size_t row = static_cast<size_t>(w) * block.w;
-            coarsePixels.resize(row * h * block.h);
+            GrowTo(&coarsePixels, row * h * block.h);
             for (int y = 0; y < h; ++y) {
                 uint32_t* out = coarsePixels.data() + static_cast<size_t>(y) * block.h * row;
                 const uint32_t* in = coarseBlocks.data() + static_cast<size_t>((r.top - all.top) / block.h + y) * bw +
                                      (r.left - all.left) / block.w;
-                for (int x = 0; x < w; ++x) std::fill_n(out + static_cast<size_t>(x) * block.w, block.w, in[x]);
+                Widen(out, in, w, block.w);
                 for (int k = 1; k < block.h; ++k) std::memcpy(out + k * row, out, row * 4);
             }
             glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, w * block.w, h * block.h, GL_BGRA, GL_UNSIGNED_BYTE,

@@ -464,7 +464,7 @@ TEST_F(GLPixelTest, OpaqueQuadsOverFineCellsTurnThemCoarseAgain) {
         // Turned, its opaque middle across the left edge of the opaque quad
         // after it, which lies on blocks but across cells.
         sprite(0, 0, 16, 16, 20, 20, 0.2f);
-        solid(8, 4, 42, 30, 6, 9, 1);
+        solid(8, 4, 42, 12, 9, 15, 1);
         Batch_Flush();
         Texture_DrawExt(g, 0, 0, 0, 0, 3, 3, 0, 0x80C040, 0.5f);  // tinted over the whole view
         Batch_Flush();
@@ -487,7 +487,7 @@ TEST_F(GLPixelTest, OpaqueQuadsOverFineCellsTurnThemCoarseAgain) {
         // batch: no cell is coarse for it, so its blocks are not drawn and
         // none may turn coarse.
         Texture_DrawPart(p, 0, 0, 16, 16, -40, -60, 12, 12, 0.3f, 0xFFFFFF, 0.5f);
-        solid(8, 4, 48, 24, 3, 3, 1);
+        solid(8, 4, 48, 24, 6, 12, 1);
         Batch_Flush();
         Texture_DrawExt(g, 0, 0, 0, 0, 3, 3, 0, 0xFFFFFF, 0.5f);
         Batch_Flush();
