@@ -39,6 +39,7 @@
 #include "platform/GLCoverage.h"
 #include "platform/GLOpaqueTexels.h"
 #include "platform/GLProgram.h"
+#include "platform/GLRecipe.h"
 #include "platform/GraphicsWindow.h"
 
 namespace {
@@ -69,7 +70,13 @@ GLFormat FormatOf(GfxFormat format) {
 }
 
 class GLTexture;
+class GLSurface;
 void MarkBindingsChanged();
+// A texture's texels are about to change, or a surface is about to go: a
+// target whose draws are being checked against its recipe settles it first
+// (GLRecipe.h).
+void EndRecipeCheck();
+void ForgetRecipeCheck(const GLSurface* s);
 
 // Every change of a texture's texels takes the next number: a texture that
 // still has the number it had is as it was, and no two changes share one.
@@ -196,6 +203,9 @@ public:
         GfxRect since{};
     } copied;
     void Changed(const GfxRect& r) { Grow(&copied.since, r); }
+    // A colour target with a texture of its own: the steps that drew it
+    // since its last whole clear.
+    GLRecipe recipe;
     ~GLSurface() override;
     GfxResult LockRect(GfxLockedRect* out, const GfxRect* rect, uint32_t flags) override;
     GfxResult UnlockRect() override;
@@ -265,6 +275,7 @@ public:
     }
     GfxResult LockRect(int i, GfxLockedRect* out, const GfxRect* rect, uint32_t) override {
         if (i < 0 || i >= levels || i >= 16 || shadow.empty()) return GFXERR_INVALIDCALL;
+        EndRecipeCheck();
         int lw = std::max(1, width >> i), lh = std::max(1, height >> i);
         GfxRect r = rect ? *rect : GfxRect{0, 0, lw, lh};
         if (r.left < 0 || r.top < 0 || r.right > lw || r.bottom > lh || r.left > r.right || r.top > r.bottom)
@@ -284,6 +295,7 @@ public:
     }
     bool TakeLevel(int i, void* pixels) override {
         if (i < 0 || i >= levels || i >= 16 || shadow.empty() || locked[i] || Gfx_IsBlockCompressed(format)) return false;
+        EndRecipeCheck();
         shadow[i].Take(pixels, shadow[i].size());
         Upload(i, GfxRect{0, 0, std::max(1, width >> i), std::max(1, height >> i)});
         return true;
@@ -366,6 +378,7 @@ GLAlphaCover* CoverOf(GfxSurface* surface) {
 }
 
 GLSurface::~GLSurface() {
+    ForgetRecipeCheck(this);
     if (ownsTex && tex) glDeleteTextures(1, &tex);
     if (coarse.tex) glDeleteTextures(1, &coarse.tex);
     if (depth) glDeleteRenderbuffers(1, &depth);
@@ -793,6 +806,7 @@ public:
             glDeleteSamplers(GFX_TEXTURE_STAGES, sampler);
             SDL_GL_DeleteContext(context);
         }
+        checked = nullptr;
         if (g_device == this) g_device = nullptr;
     }
 
@@ -899,6 +913,7 @@ public:
     GfxResult TestCooperativeLevel() override { return GFX_OK; }
 
     GfxResult Reset(GfxPresentParams* p) override {
+        EndCheck();
         params = *p;
         return ApplyPresentParams() ? GFX_OK : GFXERR_INVALIDCALL;
     }
@@ -907,6 +922,7 @@ public:
     void EndScene() override {}
 
     GfxResult Present() override {
+        EndCheck();
         Settle(backBuffer);
         WriteClear(backBuffer);
         int w = 0, h = 0;
@@ -1129,6 +1145,7 @@ public:
         auto* s = static_cast<GLSurface*>(src);
         auto* d = static_cast<GLSurface*>(dst);
         if (!s || !d || !s->tex || !d->tex) return GFXERR_INVALIDCALL;
+        EndCheck();
         GfxRect a = srcRect ? *srcRect : GfxRect{0, 0, s->width, s->height};
         GfxRect b = dstRect ? *dstRect : GfxRect{0, 0, d->width, d->height};
         if (a.left < 0 || a.top < 0 || a.right > s->width || a.bottom > s->height || a.left >= a.right ||
@@ -1138,6 +1155,7 @@ public:
         Settle(s);
         Settle(d);
         WriteClear(s);
+        d->recipe.Drop();
         if (d->uniform.unwritten && Inside(d->uniform.rect, b)) d->uniform.unwritten = false;
         WriteClear(d);
         d->uniform.valid = false;
@@ -1185,6 +1203,7 @@ public:
         auto* d = static_cast<GLTexture*>(dst);
         if (!s || !d || s->shadow.empty() || s->width != d->width || s->height != d->height || !d->tex)
             return GFXERR_INVALIDCALL;
+        EndCheck();
         if (!d->shadow.empty()) d->shadow[0] = s->shadow[0];
         d->Tex();  // its other levels are its own
         std::swap(d->shadow, s->shadow);  // upload from the source's pixels
@@ -1195,6 +1214,7 @@ public:
 
     // Reads a colour surface's rectangle, rows top to bottom.
     bool ReadSurface(GLSurface* s, const GfxRect& r, uint8_t* out) {
+        EndCheck();
         Settle(s);
         WriteClear(s);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
@@ -1388,6 +1408,7 @@ public:
     // A target whose pixels are all of its clear's colour over `area` goes
     // on blocks: so are they, and every cell is coarse.
     void StartBlocks(GLSurface* t, GLCoarseBlock block, const GfxRect& area) {
+        t->recipe.Drop();
         const int w = (area.right - area.left) / block.w, h = (area.bottom - area.top) / block.h;
         if (!t->coarse.tex || t->coarse.block != block || !SameRect(t->coarse.area, area)) {
             if (t->coarse.tex) glDeleteTextures(1, &t->coarse.tex);
@@ -1703,6 +1724,10 @@ public:
     // depth-stencil clear that would write what the surface already holds
     // is left out.
     void Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override {
+        if (!replaying) {
+            EndCheck();
+            if (flags & GFXCLEAR_TARGET) flags &= ~RecipeClear(argb);
+        }
         ApplyState();
         GLbitfield bits = 0;
         if ((flags & GFXCLEAR_TARGET) && !FillViewport(argb)) {
@@ -2173,25 +2198,193 @@ public:
 
     void DrawPrimitive(GfxPrimitive type, uint32_t startVertex, uint32_t count) override {
         if (!stream || !count) return;
+        const uint32_t n = Gfx_VertexCount(type, count);
+        const uint8_t* vertices = stream->shadow.data() + streamOffset;
+        BeginDraw(vertices, startVertex, n, streamStride);
+        if (SkippedByRecipe(type, count)) return;
         ApplyState();
         NoteDepthStencilUse();
-        const uint32_t n = Gfx_VertexCount(type, count);
-        BeginDraw(stream->shadow.data() + streamOffset, startVertex, n, streamStride);
+        BeginDraw(vertices, startVertex, n, streamStride);  // a recipe's steps drawn since were draws too
         Draw(type, [&] { SetupAttributes(stream->Buffer(), streamOffset, streamStride); });
+        NoteInRecipe(type, count);
     }
 
     void DrawPrimitiveUP(GfxPrimitive type, uint32_t count, const void* data, uint32_t stride) override {
         if (!count || !data) return;
-        ApplyState();
-        NoteDepthStencilUse();
         const uint32_t n = Gfx_VertexCount(type, count);
         BeginDraw(static_cast<const uint8_t*>(data), 0, n, stride);
+        if (SkippedByRecipe(type, count)) return;
+        ApplyState();
+        NoteDepthStencilUse();
+        BeginDraw(static_cast<const uint8_t*>(data), 0, n, stride);  // a recipe's steps drawn since were draws too
         Draw(type, [&] {
             glBindBuffer(GL_ARRAY_BUFFER, upBuffer);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n) * stride, data, GL_STREAM_DRAW);
             SetupAttributes(upBuffer, 0, stride);
         });
+        NoteInRecipe(type, count);
     }
+
+    // ---- Recipes (GLRecipe.h) ----
+    // The state a draw reads, as a recipe keeps it; zeroed first, so that
+    // two equal states are equal byte for byte.
+    struct DrawState {
+        uint32_t rs[GFXRS_COUNT_LIMIT];
+        uint32_t samp[GFX_TEXTURE_STAGES][16];
+        uint32_t tss[8][8];
+        float matrices[3][16];
+        GfxViewport viewport;
+        uint32_t fvf;
+        GfxVertexDeclaration* declaration;
+        GfxTexture* textures[GFX_TEXTURE_STAGES];
+        uint64_t changes[GFX_TEXTURE_STAGES];  // of each texture's texels
+    };
+    void CaptureState(DrawState* d) const {
+        std::memset(d, 0, sizeof *d);
+        std::memcpy(d->rs, rs, sizeof rs);
+        std::memcpy(d->samp, samp, sizeof samp);
+        std::memcpy(d->tss, tss, sizeof tss);
+        std::memcpy(d->matrices, matrices, sizeof matrices);
+        d->viewport = viewport;
+        d->fvf = fvf;
+        d->declaration = declaration;
+        for (int i = 0; i < GFX_TEXTURE_STAGES; ++i) {
+            d->textures[i] = textures[i];
+            d->changes[i] = textures[i] ? static_cast<GLTexture*>(textures[i])->changes : 0;
+        }
+    }
+    // Puts a captured state in place, its references not taken: the caller
+    // puts back the one it replaced.
+    void PutState(const DrawState& d) {
+        std::memcpy(rs, d.rs, sizeof rs);
+        std::memcpy(samp, d.samp, sizeof samp);
+        std::memcpy(tss, d.tss, sizeof tss);
+        std::memcpy(matrices, d.matrices, sizeof matrices);
+        viewport = d.viewport;
+        fvf = d.fvf;
+        declaration = d.declaration;
+        for (int i = 0; i < GFX_TEXTURE_STAGES; ++i) textures[i] = d.textures[i];
+        stateDirty = samplersDirty = targetsDirty = true;
+    }
+
+    // The target a recipe may follow the draw at hand into: one colour
+    // target with a texture of its own, drawn whole (not on blocks), by the
+    // fixed function unlit, with no depth or stencil test.
+    GLSurface* RecipeTarget() const {
+        auto* t = static_cast<GLSurface*>(targets[0]);
+        if (!t || !t->ownsTex || t->coarse.active || targets[1] || targets[2] || targets[3] || userProgram ||
+            rs[GFXRS_LIGHTING] || (depthSurface && (rs[GFXRS_ZENABLE] || rs[GFXRS_STENCILENABLE])))
+            return nullptr;
+        return t;
+    }
+
+    // A clear of the viewport of the bound targets to argb: one target
+    // alone starts a recipe for the area or, holding one from a clear of the
+    // same area to the same colour, has its draws checked against it while
+    // the clear waits (then GFXCLEAR_TARGET, to leave out of this clear).
+    // Any other target's pixels are no recipe's.
+    GLSurface* checked = nullptr;
+    bool replaying = false;
+    uint32_t RecipeClear(uint32_t argb) {
+        auto* t = static_cast<GLSurface*>(targets[0]);
+        const GfxRect area = t ? GLCoverage_Intersect(ViewportRect(), {0, 0, t->width, t->height}) : GfxRect{};
+        const bool alone = t && t->ownsTex && !targets[1] && !targets[2] && !targets[3] && area.right > area.left &&
+                           area.bottom > area.top;
+        for (GfxSurface* s : targets)
+            if (s && (!alone || s != t)) static_cast<GLSurface*>(s)->recipe.Drop();
+        if (!alone) return 0;
+        GLRecipe& r = t->recipe;
+        if (r.valid() && r.argb() == argb && SameRect(r.area(), area) && !t->coarse.active) {
+            checked = t;
+            r.checking = true;
+            r.matched = 0;
+            return GFXCLEAR_TARGET;
+        }
+        r.Start(argb, area);
+        return 0;
+    }
+
+    const uint8_t* DrawnBytes() const { return drawing.data + static_cast<size_t>(drawing.first) * drawing.stride; }
+    size_t DrawnByteCount() const { return static_cast<size_t>(drawing.n) * drawing.stride; }
+
+    // Whether the draw at hand is the next step of the recipe being checked
+    // (then it is not drawn); else the check ends first.
+    DrawState drawState;
+    bool SkippedByRecipe(GfxPrimitive type, uint32_t primitives) {
+        if (replaying || !checked) return false;
+        GLSurface* t = RecipeTarget();
+        if (t == checked) {
+            CaptureState(&drawState);
+            if (t->recipe.Matches(t->recipe.matched, &drawState, sizeof drawState, type, primitives, DrawnBytes(),
+                                  DrawnByteCount(), drawing.stride)) {
+                ++t->recipe.matched;
+                ++savings.recipeSkips;
+                return true;
+            }
+        }
+        EndCheck();
+        return false;
+    }
+
+    // After a draw: a step of its target's recipe, or the end of the
+    // recipes of the targets it drew into. Only triangles filled inside the
+    // cleared area leave the pixels outside it as they were.
+    void NoteInRecipe(GfxPrimitive type, uint32_t primitives) {
+        if (replaying) return;
+        GLSurface* t = RecipeTarget();
+        if (t && t->recipe.valid() && (!FilledTriangles(type) || !Inside(ViewportRect(), t->recipe.area())))
+            t = nullptr;
+        for (GfxSurface* s : targets)
+            if (s && s != t) static_cast<GLSurface*>(s)->recipe.Drop();
+        if (!t || !t->recipe.valid()) return;
+        CaptureState(&drawState);
+        GfxResource* held[GFX_TEXTURE_STAGES + 1];
+        int n = 0;
+        for (GfxTexture* tex : drawState.textures) held[n++] = tex;
+        held[n++] = drawState.declaration;
+        t->recipe.Add(&drawState, sizeof drawState, held, n, type, primitives, DrawnBytes(), DrawnByteCount(),
+                      drawing.stride);
+    }
+
+    // The check of a target against its recipe ends. Every step matched:
+    // the target holds what it held, and nothing is drawn. Else the clear
+    // and the steps that matched are drawn now, and the recipe keeps them.
+    void EndCheck() {
+        GLSurface* t = checked;
+        if (!t) return;
+        checked = nullptr;
+        GLRecipe& r = t->recipe;
+        r.checking = false;
+        const size_t matched = r.matched;
+        if (matched == r.steps().size()) return;
+        replaying = true;
+        DrawState saved;
+        CaptureState(&saved);
+        GfxSurface* savedTargets[4];
+        std::memcpy(savedTargets, targets, sizeof targets);
+        GfxSurface* savedDepth = depthSurface;
+        targets[0] = t;
+        targets[1] = targets[2] = targets[3] = nullptr;
+        depthSurface = nullptr;
+        const GfxRect& a = r.area();
+        viewport = {a.left, a.top, a.right - a.left, a.bottom - a.top, 0.0f, 1.0f};
+        targetsDirty = stateDirty = true;
+        Clear(GFXCLEAR_TARGET, r.argb(), 0.0f, 0);
+        DrawState step;
+        for (size_t k = 0; k < matched; ++k) {
+            const GLRecipe::Step& s = r.steps()[k];
+            std::memcpy(&step, s.state.data(), sizeof step);
+            PutState(step);
+            ++savings.recipeReplays;
+            DrawPrimitiveUP(static_cast<GfxPrimitive>(s.type), s.primitives, s.vertices.data(), s.stride);
+        }
+        PutState(saved);
+        std::memcpy(targets, savedTargets, sizeof targets);
+        depthSurface = savedDepth;
+        replaying = false;
+        r.Truncate(matched);
+    }
+
 
     // The draw at hand, once its state is applied; `attributes` sets up its
     // vertices' inputs.
@@ -2445,6 +2638,14 @@ void MarkBindingsChanged() {
     if (g_device) g_device->stateDirty = true;
 }
 
+void EndRecipeCheck() {
+    if (g_device) g_device->EndCheck();
+}
+
+void ForgetRecipeCheck(const GLSurface* s) {
+    if (g_device && g_device->checked == s) g_device->checked = nullptr;
+}
+
 GfxResult GLSurface::LockRect(GfxLockedRect* out, const GfxRect* rect, uint32_t flags) {
     if (parent) {
         GfxResult r = parent->LockRect(level, out, rect, flags);
@@ -2475,6 +2676,7 @@ GfxResult GLSurface::UnlockRect() {
                         lockRect.bottom - lockRect.top, f.format, f.type, lockCopy.data());
         if (GLAlphaCover* c = CoverOf(this)) c->Add(lockRect);
         uniform.valid = false;
+        recipe.Drop();
         Changed(lockRect);
         g_device->stateDirty = true;
     }

@@ -18,5 +18,8 @@ struct GLDeviceSavings {
     // Fine cells of a target on blocks turned coarse again under an opaque
     // quad.
     uint64_t coarsenedCells = 0;
+    // Draws left out, each the same step of a target's recipe as before
+    // (GLRecipe.h), and draws of steps drawn after all.
+    uint64_t recipeSkips = 0, recipeReplays = 0;
 };
 GLDeviceSavings GLDevice_Savings();

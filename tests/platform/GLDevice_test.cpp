@@ -815,6 +815,124 @@ TEST_F(GLPixelTest, ABlendedSurfaceGivesThePixelsOfItsTexels) {
     Surface_Free(empty, false);
 }
 
+// A surface cleared and drawn by the same steps as before keeps its pixels
+// without their draws; a step that differs, a source changed, or a read
+// before the last step draws first what was left out. Each case's second
+// frame is compared with the same frame drawn on a surface of its own, from
+// sources of the same texels.
+TEST_F(GLPixelTest, ASurfaceDrawnAgainByTheSameStepsHasThePixelsOfItsDraws) {
+    constexpr int SW = 24, SH = 20;  // its texture is larger: the clears are of a part of it
+    constexpr uint32_t kClear = 0x80304050u;
+    const std::vector<uint32_t> texels = RandomTexels(8, 8, 11), changed = RandomTexels(8, 8, 13);
+    const int b = TextureOf(8, 8, RandomTexels(8, 8, 12));
+    auto pixels = [](int id, int w, int h) {
+        std::vector<uint32_t> out;
+        if (uint32_t* px = Texture_ReadPixels(Texture_GetDevice(Surface_GetTexture(id)), 0, 0, w, h)) {
+            out.assign(px, px + static_cast<size_t>(w) * h);
+            MemFree(px);
+        }
+        return out;
+    };
+    auto drawInto = [](int target, int texture, float x, float y) {
+        ASSERT_TRUE(Surface_SetTarget(0, target));
+        ASSERT_TRUE(Texture_Draw(texture, x, y));
+        Batch_Flush();
+        ASSERT_TRUE(Surface_ResetTarget());
+    };
+    auto newSource = [&] {
+        const int source = Surface_Create(8, 8, -1);
+        EXPECT_TRUE(Surface_SetTarget(0, source));
+        Graphics_Clear(0xFF102030u, 1.0f, 0, 7);
+        EXPECT_TRUE(Surface_ResetTarget());
+        drawInto(source, b, 2, 0);
+        return source;
+    };
+    // Steps: the texture, the source added, the texture again.
+    struct Frame {
+        uint32_t clear = kClear;
+        float sourceX = 9;
+        int steps = 2;
+        int clearRows = SH, drawRows = SH;  // of the viewport at the clear and at the steps
+        enum { kNone, kTextureBefore, kTextureAfterFirst, kSourceBefore, kSourceAfterFirst } change = kNone;
+    };
+    auto frame = [&](int target, int texture, int source, const Frame& f) {
+        auto change = [&] {
+            if (f.change == Frame::kTextureBefore || f.change == Frame::kTextureAfterFirst)
+                EXPECT_TRUE(DeviceTexture_Upload(Texture_GetDevice(texture), 0, 8, 8, changed.data()));
+            if (f.change == Frame::kSourceBefore || f.change == Frame::kSourceAfterFirst) drawInto(source, b, 1, 1);
+            if (f.change == Frame::kSourceBefore) pixels(source, 8, 8);  // copied into its texture now
+        };
+        if (f.change == Frame::kTextureBefore || f.change == Frame::kSourceBefore) change();
+        ASSERT_TRUE(Surface_SetTarget(0, target));
+        Graphics_SetViewportRect(0, 0, SW, f.clearRows);
+        Graphics_Clear(f.clear, 1.0f, 0, 7);
+        Graphics_SetViewportRect(0, 0, SW, f.drawRows);
+        GPU_SetBlendMode(0);
+        ASSERT_TRUE(Texture_Draw(texture, 2, 3));
+        Batch_Flush();
+        if (f.change == Frame::kTextureAfterFirst || f.change == Frame::kSourceAfterFirst) change();
+        if (f.steps >= 2) {
+            GPU_SetBlendMode(1);
+            ASSERT_TRUE(Texture_Draw(Surface_GetTexture(source), f.sourceX, 6));
+            Batch_Flush();
+            GPU_SetBlendMode(0);
+        }
+        if (f.steps >= 3) {
+            ASSERT_TRUE(Texture_Draw(texture, 12, 10));
+            Batch_Flush();
+        }
+        ASSERT_TRUE(Surface_ResetTarget());
+    };
+    auto with = [](std::function<void(Frame&)> set) {
+        Frame f;
+        set(f);
+        return f;
+    };
+    struct Case {
+        const char* what;
+        Frame second;
+        bool skips, replays;
+        Frame first = {};
+    };
+    const Case cases[] = {
+        {"the same steps", Frame{}, true, false},
+        {"the second step moved", with([](Frame& f) { f.sourceX = 10; }), true, true},
+        {"a step more", with([](Frame& f) { f.steps = 3; }), true, false},
+        {"a step fewer, then read", with([](Frame& f) { f.steps = 1; }), true, true},
+        {"another clear", with([](Frame& f) { f.clear = 0xFF000000u; }), false, false},
+        {"the texture changed before", with([](Frame& f) { f.change = Frame::kTextureBefore; }), false, false},
+        {"the texture changed after the first step, the second moved", with([](Frame& f) {
+             f.change = Frame::kTextureAfterFirst;
+             f.sourceX = 10;
+         }),
+         true, true},
+        {"the source changed before", with([](Frame& f) { f.change = Frame::kSourceBefore; }), true, true},
+        {"the source changed after the first step", with([](Frame& f) { f.change = Frame::kSourceAfterFirst; }), true,
+         true},
+        {"more cleared than before", with([](Frame& f) { f.drawRows = 14; }), false, false,
+         with([](Frame& f) { f.clearRows = f.drawRows = 14; })},
+    };
+    for (const Case& c : cases) {
+        const int texture = TextureOf(8, 8, texels), twinTexture = TextureOf(8, 8, texels);
+        const int source = newSource(), twin = newSource();
+        const int target = Surface_Create(SW, SH, -1), fresh = Surface_Create(SW, SH, -1);
+        ASSERT_GE(target, 0);
+        ASSERT_GE(fresh, 0);
+        frame(target, texture, source, c.first);
+        const GLDeviceSavings before = GLDevice_Savings();
+        frame(target, texture, source, c.second);
+        const std::vector<uint32_t> got = pixels(target, SW, SH);
+        const GLDeviceSavings after = GLDevice_Savings();
+        frame(fresh, twinTexture, twin, c.second);
+        EXPECT_EQ(got.size(), static_cast<size_t>(SW * SH)) << c.what;
+        EXPECT_EQ(Differing(got, pixels(fresh, SW, SH)), 0) << c.what;
+        EXPECT_EQ(after.recipeSkips > before.recipeSkips, c.skips) << c.what;
+        EXPECT_EQ(after.recipeReplays > before.recipeReplays, c.replays) << c.what;
+        for (const int id : {source, twin, target, fresh}) Surface_Free(id, false);
+        for (const int id : {texture, twinTexture}) Texture_Free(id);
+    }
+}
+
 // A quad of a texture page whose texels read are all opaque is drawn
 // without blending: it must give the pixels, alpha too, of the same quads
 // from a surface of the same texels, which is always blended. One draw of
