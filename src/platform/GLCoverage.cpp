@@ -60,6 +60,25 @@ bool AllFinite(const GLCoverVertex* v, int count) {
 
 void GLAlphaCover::Add(const GfxRect& r) {
     if (r.right <= r.left || r.bottom <= r.top) return;
+    const auto inside = [](const GfxRect& a, const GfxRect& b) {
+        return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
+    };
+    if (HasTiles()) {
+        if (full && inside(r, rect)) return;
+        // The tiles r touches.
+        const int x0 = std::max(r.left, 0) >> kTileShift, y0 = std::max(r.top, 0) >> kTileShift;
+        const int x1 = std::min((r.right + kTile - 1) >> kTileShift, tilesWide),
+                  y1 = std::min((r.bottom + kTile - 1) >> kTileShift, tilesHigh);
+        for (int y = y0; y < y1 && x0 < x1; ++y)
+            std::fill_n(tiles.begin() + static_cast<ptrdiff_t>(y) * tilesWide + x0, x1 - x0, uint8_t{1});
+        Grow(r);
+        full = inside(rect, r);
+        return;
+    }
+    Grow(r);
+}
+
+void GLAlphaCover::Grow(const GfxRect& r) {
     if (Empty()) {
         rect = r;
         return;
@@ -69,8 +88,59 @@ void GLAlphaCover::Add(const GfxRect& r) {
 }
 
 void GLAlphaCover::Erase(const GfxRect& r) {
-    if (r.left <= rect.left && r.top <= rect.top && r.right >= rect.right && r.bottom >= rect.bottom)
+    if (r.left <= rect.left && r.top <= rect.top && r.right >= rect.right && r.bottom >= rect.bottom) {
         rect = {0, 0, 0, 0};
+        std::fill(tiles.begin(), tiles.end(), uint8_t{0});
+        full = false;
+        return;
+    }
+    if (!HasTiles()) return;
+    // The tiles r holds whole.
+    const int x0 = (std::max(r.left, 0) + kTile - 1) >> kTileShift, y0 = (std::max(r.top, 0) + kTile - 1) >> kTileShift;
+    // A tile that ends at the texture's edge is whole when r reaches it.
+    const int x1 = std::min(r.right >= width ? tilesWide : r.right >> kTileShift, tilesWide),
+              y1 = std::min(r.bottom >= height ? tilesHigh : r.bottom >> kTileShift, tilesHigh);
+    for (int y = y0; y < y1 && x0 < x1; ++y)
+        std::fill_n(tiles.begin() + static_cast<ptrdiff_t>(y) * tilesWide + x0, x1 - x0, uint8_t{0});
+    if (x0 < x1 && y0 < y1) full = false;
+}
+
+void GLAlphaCover::KeepTiles(int w, int h) {
+    width = w;
+    height = h;
+    tilesWide = (w + kTile - 1) >> kTileShift;
+    tilesHigh = (h + kTile - 1) >> kTileShift;
+    tiles.assign(static_cast<size_t>(tilesWide) * tilesHigh, 0);
+    full = false;
+    const GfxRect r = rect;
+    rect = {0, 0, 0, 0};
+    Add(r);
+}
+
+void GLAlphaCover::AddCopied(const GLAlphaCover& from, const GfxRect& r, int dx, int dy) {
+    const GfxRect held = GLCoverage_Intersect(from.rect, r);
+    if (held.right <= held.left) return;
+    if (!from.HasTiles() || from.full || !HasTiles() || full) {
+        Add({held.left + dx, held.top + dy, held.right + dx, held.bottom + dy});
+        return;
+    }
+    if (dx % kTile == 0 && dy % kTile == 0) {
+        // Tiles land on tiles.
+        Grow({held.left + dx, held.top + dy, held.right + dx, held.bottom + dy});
+        for (int y = held.top >> kTileShift; y < (held.bottom + kTile - 1) >> kTileShift; ++y)
+            for (int x = held.left >> kTileShift; x < (held.right + kTile - 1) >> kTileShift; ++x) {
+                const int tx = x + dx / kTile, ty = y + dy / kTile;
+                if (from.TileMayHold(x, y) && tx >= 0 && ty >= 0 && tx < tilesWide && ty < tilesHigh)
+                    tiles[static_cast<size_t>(ty) * tilesWide + tx] = 1;
+            }
+        return;
+    }
+    for (int y = held.top >> kTileShift; y < (held.bottom + kTile - 1) >> kTileShift; ++y)
+        for (int x = held.left >> kTileShift; x < (held.right + kTile - 1) >> kTileShift; ++x) {
+            if (!from.TileMayHold(x, y)) continue;
+            const GfxRect t = GLCoverage_Intersect(held, {x * kTile, y * kTile, (x + 1) * kTile, (y + 1) * kTile});
+            Add({t.left + dx, t.top + dy, t.right + dx, t.bottom + dy});
+        }
 }
 
 GfxRect GLCoverage_Intersect(const GfxRect& a, const GfxRect& b) {

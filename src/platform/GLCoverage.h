@@ -7,10 +7,14 @@
 // need only shade the pixels that may sample inside it. Software GL spends
 // most of a frame shading pixels, and the game's layers are mostly empty.
 
+#include <vector>
+
 #include "Graphics_API/GraphicsDevice.h"
 
 // The texels of a texture that may have alpha other than 0: a rectangle
-// that holds them all, empty when there are none.
+// that holds them all, empty when there are none. A render target's also
+// says which tiles of kTile x kTile texels may hold them, for a target whose
+// marks lie scattered (a few strokes over a large surface).
 struct GLAlphaCover {
     GfxRect rect{0, 0, 0, 0};
     bool Empty() const { return rect.right <= rect.left || rect.bottom <= rect.top; }
@@ -18,6 +22,28 @@ struct GLAlphaCover {
     void Add(const GfxRect& r);
     // Every texel of r now has alpha 0.
     void Erase(const GfxRect& r);
+
+    static constexpr int kTileShift = 3;
+    static constexpr int kTile = 1 << kTileShift;
+    // Keeps tiles from now on for a texture of width x height texels, those
+    // under the rectangle so far marked.
+    void KeepTiles(int width, int height);
+    bool HasTiles() const { return tilesWide > 0; }
+    // Whether tile (x, y) may hold alpha; a tile outside the texture does not.
+    bool TileMayHold(int x, int y) const {
+        return x >= 0 && y >= 0 && x < tilesWide && y < tilesHigh && tiles[static_cast<size_t>(y) * tilesWide + x];
+    }
+    // After a copy of `from`'s texels r, unscaled, to r moved by (dx, dy)
+    // (the destination erased there first): the tiles that may hold alpha
+    // come along.
+    void AddCopied(const GLAlphaCover& from, const GfxRect& r, int dx, int dy);
+
+    int width = 0, height = 0, tilesWide = 0, tilesHigh = 0;
+    std::vector<uint8_t> tiles;  // 1: may hold alpha
+    bool full = false;           // every tile the rectangle touches is 1 (tiles tell no more than it)
+
+private:
+    void Grow(const GfxRect& r);
 };
 
 // A vertex of a draw: its position in window pixels and its texture

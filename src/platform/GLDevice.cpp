@@ -822,6 +822,7 @@ public:
         glTexImage2D(GL_TEXTURE_2D, 0, f.internal, w, h, 0, f.format, f.type, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         ClearTexture(s->tex, 0);
+        s->cover.KeepTiles(w, h);
         return s;
     }
 
@@ -1057,6 +1058,7 @@ public:
                 t->specified = false;
             }
         }
+        if ((usage & GFXUSAGE_RENDERTARGET) && t->Covered()) t->cover.KeepTiles(w, h);
         stateDirty = true;
         *out = t;
         return GFX_OK;
@@ -1179,7 +1181,8 @@ public:
                                             r.bottom - a.top + b.top};
             }
             to->Erase(b);
-            to->Add(copied);
+            if (from && !scaled) to->AddCopied(*from, a, b.left - a.left, b.top - a.top);
+            else to->Add(copied);
         }
         if (again) a = b = GLCoverage_Intersect(s->copied.since, a);
         if (whole) s->copied = {d->parent, d->parent->changes, {}};
@@ -2160,7 +2163,18 @@ public:
         }
         if (coversGrow)
             for (GfxSurface* t : targets)
-                if (GLAlphaCover* c = CoverOf(t)) c->Add(GLCoverage_Intersect(drawn, {0, 0, t->width, t->height}));
+                if (GLAlphaCover* c = CoverOf(t)) {
+                    const GfxRect within = GLCoverage_Intersect(drawn, {0, 0, t->width, t->height});
+                    // A target keeping tiles takes each quad of a batch apart.
+                    const int count = static_cast<int>(placed.size());
+                    if (c->HasTiles() && !c->full && type == GFXPT_TRIANGLELIST && Placed() && count % 6 == 0 &&
+                        count > 6) {
+                        for (int q = 0; q < count; q += 6)
+                            c->Add(GLCoverage_Intersect(within, GLCoverage_Bounds(&placed[q], 6)));
+                    } else {
+                        c->Add(within);
+                    }
+                }
         return true;
     }
 
@@ -2539,8 +2553,105 @@ public:
         }
     }
 
+    // The parts of a quad on blocks, cut to the pixels that may read a tile
+    // of its texture holding alpha: elsewhere every texel read has alpha 0,
+    // which leaves the target as it was. `quad` is the placed quad, `rect`
+    // and `corner` its rectangle and corners. False when the cut cannot be
+    // made: no tiles, a draw for which such texels count, texels that do not
+    // follow the quad's axes or lie outside the texture.
+    std::vector<int> tileSpan;  // per pixel column, then per row: first and last tile read
+    std::vector<GfxRect> tileCut;
+    bool CutToTiles(GfxPrimitive type, const GLCoverVertex* quad, const GLCoverRect& rect, const int* corner,
+                    int corners, std::vector<GfxRect>* parts) {
+        auto* texture = static_cast<GLTexture*>(textures[0]);
+        // Layers on blocks are point sampled: each pixel centre reads the
+        // texel it falls in, here a hair either side of it.
+        if (!texture || !texture->cover.HasTiles() || texture->cover.full ||
+            !TransparentTexelsKeepTarget(type, texture) || samp[0][GFXSAMP_MINFILTER] != GFXTEXF_POINT ||
+            samp[0][GFXSAMP_MAGFILTER] != GFXTEXF_POINT)
+            return false;
+        constexpr double kReach = 1e-3;
+        const GLCoverVertex* at[3] = {};
+        for (int k = 0; k < corners; ++k)
+            if (corner[k] < 3 && !at[corner[k]]) at[corner[k]] = &quad[k];
+        if (!at[0] || !at[1] || !at[2] || rect.x1 <= rect.x0 || rect.y1 <= rect.y0) return false;
+        const double w = rect.x1 - rect.x0, h = rect.y1 - rect.y0;
+        const double dudx = (at[1]->u - at[0]->u) / w, dvdx = (at[1]->v - at[0]->v) / w;
+        const double dudy = (at[2]->u - at[0]->u) / h, dvdy = (at[2]->v - at[0]->v) / h;
+        if (std::fabs(dvdx) > 1e-9 || std::fabs(dudy) > 1e-9) return false;
+        GfxRect whole = GLCoverage_Intersect(WholePixels(rect), (*parts)[0]);
+        for (const GfxRect& part : *parts) Grow(&whole, GLCoverage_Intersect(WholePixels(rect), part));
+        const int columns = whole.right - whole.left, rows = whole.bottom - whole.top;
+        if (columns <= 0 || rows <= 0) return false;
+        tileSpan.resize(2 * static_cast<size_t>(columns + rows));
+        // The tiles of the texels each column (row) of pixels may read, kept
+        // inside the texture by clamping, or else unknown.
+        auto spans = [&](int count, int first, double origin, double t0, double step, int size, bool clamp, int* out) {
+            for (int i = 0; i < count; ++i) {
+                const double t = t0 + (first + i + 0.5 - origin) * step;
+                double lo = std::floor(t - kReach), hi = std::floor(t + kReach);
+                if (clamp) lo = std::clamp(lo, 0.0, size - 1.0), hi = std::clamp(hi, 0.0, size - 1.0);
+                if (lo < 0 || hi >= size) return false;
+                out[2 * i] = static_cast<int>(lo) >> GLAlphaCover::kTileShift;
+                out[2 * i + 1] = static_cast<int>(hi) >> GLAlphaCover::kTileShift;
+            }
+            return true;
+        };
+        int* columnSpan = tileSpan.data();
+        int* rowSpan = tileSpan.data() + 2 * static_cast<size_t>(columns);
+        if (!spans(columns, whole.left, rect.x0, at[0]->u, dudx, texture->width,
+                   samp[0][GFXSAMP_ADDRESSU] == GFXTADDRESS_CLAMP, columnSpan) ||
+            !spans(rows, whole.top, rect.y0, at[0]->v, dvdy, texture->height,
+                   samp[0][GFXSAMP_ADDRESSV] == GFXTADDRESS_CLAMP, rowSpan))
+            return false;
+        const GLAlphaCover& cover = texture->cover;
+        auto holds = [&](int x, int y) {
+            const int* c = &columnSpan[2 * static_cast<size_t>(x - whole.left)];
+            const int* r = &rowSpan[2 * static_cast<size_t>(y - whole.top)];
+            for (int ty = r[0]; ty <= r[1]; ++ty)
+                for (int tx = c[0]; tx <= c[1]; ++tx)
+                    if (cover.TileMayHold(tx, ty)) return true;
+            return false;
+        };
+        auto sameRow = [&](int a, int b) {
+            return rowSpan[2 * (a - whole.top)] == rowSpan[2 * (b - whole.top)] &&
+                   rowSpan[2 * (a - whole.top) + 1] == rowSpan[2 * (b - whole.top) + 1];
+        };
+        auto sameColumn = [&](int a, int b) {
+            return columnSpan[2 * (a - whole.left)] == columnSpan[2 * (b - whole.left)] &&
+                   columnSpan[2 * (a - whole.left) + 1] == columnSpan[2 * (b - whole.left) + 1];
+        };
+        tileCut.clear();
+        for (const GfxRect& part : *parts) {
+            const GfxRect p = GLCoverage_Intersect(part, whole);
+            // Rows reading the same tiles, then columns reading the same
+            // tiles, as bands: a run of bands that may read alpha is a piece.
+            for (int y = p.top, y1; y < p.bottom; y = y1) {
+                for (y1 = y + 1; y1 < p.bottom && sameRow(y1, y);) ++y1;
+                int runFrom = -1;
+                for (int x = p.left, x1; x < p.right; x = x1) {
+                    for (x1 = x + 1; x1 < p.right && sameColumn(x1, x);) ++x1;
+                    const bool held = holds(x, y);
+                    if (held && runFrom < 0) runFrom = x;
+                    if (!held && runFrom >= 0) {
+                        tileCut.push_back({runFrom, y, x, y1});
+                        runFrom = -1;
+                    }
+                }
+                if (runFrom >= 0) tileCut.push_back({runFrom, y, p.right, y1});
+            }
+        }
+        long before = 0, after = 0;
+        for (const GfxRect& r : *parts) before += static_cast<long>(r.right - r.left) * (r.bottom - r.top);
+        for (const GfxRect& r : tileCut) after += static_cast<long>(r.right - r.left) * (r.bottom - r.top);
+        savings.tileCutPixels += static_cast<uint64_t>(before - after);
+        parts->swap(tileCut);
+        return true;
+    }
+
     // After DrawCoarse: the draw at hand at full size over the fine cells of
-    // its target, each quad on blocks cut to them (quadFits says which).
+    // its target, each quad on blocks cut to them (quadFits says which), and
+    // to the tiles of its texture that may hold alpha.
     std::vector<uint8_t> fineVertices;
     void DrawOnFineCells(GfxPrimitive type, bool strip, int from, int to) {
         auto* t = static_cast<GLSurface*>(targets[0]);
@@ -2573,7 +2684,9 @@ public:
             const GfxRect whole = WholePixels(rect);
             mask.Rects(GLCoarseMask::kFine, whole, &parts);
             if (parts.empty()) continue;
-            if (!strip && parts.size() == 1 && SameRect(parts[0], whole)) {
+            const bool cut = CutToTiles(type, &placed[base], rect, corner, corners, &parts);
+            if (parts.empty()) continue;
+            if (!cut && !strip && parts.size() == 1 && SameRect(parts[0], whole)) {
                 for (int k = 0; k < corners; ++k) append(vertexAt(base + k));
                 continue;
             }

@@ -21,5 +21,7 @@ struct GLDeviceSavings {
     // Draws left out, each the same step of a target's recipe as before
     // (GLRecipe.h), and draws of steps drawn after all.
     uint64_t recipeSkips = 0, recipeReplays = 0;
+    // Pixels over fine cells left out, reading only tiles of alpha 0.
+    uint64_t tileCutPixels = 0;
 };
 GLDeviceSavings GLDevice_Savings();

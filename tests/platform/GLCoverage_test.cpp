@@ -208,4 +208,39 @@ TEST(GLCoverage, CoversGrowAndEmpty) {
     EXPECT_TRUE(c.Empty());
 }
 
+// A target's tiles: marked where texels may have alpha, cleared only where
+// an erase holds them whole (a tile at the texture's edge ends there), and
+// carried by a copy to where its texels land.
+TEST(GLCoverage, TilesFollowTheMarksErasesAndCopies) {
+    constexpr int T = GLAlphaCover::kTile;
+    GLAlphaCover c;
+    c.Add({1, 1, 2, 2});
+    c.KeepTiles(4 * T + 3, 3 * T);  // five tiles wide, the last one partial
+    EXPECT_TRUE(c.TileMayHold(0, 0)) << "the cover so far is marked";
+    c.Add({T - 1, 2 * T - 1, T + 1, 2 * T + 1});  // across four tiles' corner
+    c.Add({4 * T + 1, 0, 4 * T + 2, 1});          // in the partial tile
+    const bool marked[3][5] = {{1, 0, 0, 0, 1}, {1, 1, 0, 0, 0}, {1, 1, 0, 0, 0}};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(c.TileMayHold(x, y), marked[y][x]) << x << "," << y;
+    EXPECT_FALSE(c.TileMayHold(5, 0));
+    EXPECT_FALSE(c.TileMayHold(-1, 0));
+    c.Erase({1, 0, 2 * T, 2 * T});  // holds tile (1, 1) whole, (0, 0) and (0, 1) not
+    EXPECT_TRUE(c.TileMayHold(0, 0));
+    EXPECT_TRUE(c.TileMayHold(0, 1));
+    EXPECT_FALSE(c.TileMayHold(1, 1));
+    c.Erase({4 * T, 0, 4 * T + 3, T});  // the partial tile, to the texture's edge
+    EXPECT_FALSE(c.TileMayHold(4, 0));
+
+    GLAlphaCover to;
+    to.KeepTiles(8 * T, 4 * T);
+    to.AddCopied(c, {0, 0, 2 * T, 3 * T}, 2 * T + 1, T);  // texels (x, y) land at (x + 2T + 1, y + T)
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+            // Tiles (0, 0..2) and (1, 2) held marks; each lands across two tiles.
+            const bool from0 = x >= 2 && x <= 3 && y >= 1 && y <= 3;
+            const bool from1 = x >= 3 && x <= 4 && y == 3;
+            EXPECT_EQ(to.TileMayHold(x, y), from0 || from1) << x << "," << y;
+        }
+}
+
 }  // namespace

@@ -431,6 +431,55 @@ TEST_F(GLPixelTest, ALayerScrolledSidewaysGoesOnBlocksAPixelWide) {
     EXPECT_NE(pixels[0][SW * 9 + 12], pixels[0][SW * 40 + 2]) << "the scene was drawn";
 }
 
+// A layer of a surface holding a few marks, drawn over fine cells, shades
+// only the pixels that may read the tiles holding them: marks in a tile,
+// across a tile's corner and at the surface's edges, blended normally and
+// added, give the pixels of the whole draw of a texture of the same texels.
+TEST_F(GLPixelTest, ALayerOfAFewMarksOverFineCellsGivesThePixelsOfTheWholeDraw) {
+    constexpr int SW = 192, SH = 96;  // 8 x 4 tiles of the layer's
+    const int ground = TextureOf(64, 32, RandomTexels(64, 32, 31)), sprite = TextureOf(8, 8, RandomTexels(8, 8, 32));
+    std::vector<uint32_t> opaque = RandomTexels(3, 3, 33);
+    for (uint32_t& t : opaque) t |= 0xFF000000u;
+    const int stamp = TextureOf(3, 3, opaque);
+    const int marks = Surface_Create(64, 32, -1);
+    ASSERT_GE(marks, 0);
+    ASSERT_TRUE(Surface_SetTarget(0, marks));
+    Graphics_Clear(0x00000000u, 1.0f, 0, 7);
+    GPU_SetBlendMode(0);
+    Texture_Draw(stamp, 2, 2);    // in one tile
+    Texture_Draw(stamp, 15, 7);   // across four tiles' corner
+    Texture_Draw(stamp, 61, 2);   // at the right edge
+    Texture_Draw(stamp, 40, 29);  // at the bottom
+    Batch_Flush();
+    ASSERT_TRUE(Surface_ResetTarget());
+    uint32_t* texels = Texture_ReadPixels(Texture_GetDevice(Surface_GetTexture(marks)), 0, 0, 64, 32);
+    ASSERT_NE(texels, nullptr);
+    const int copy = Texture_CreateFromPixels(64, 32, texels, 64 * 32 * 4);
+    MemFree(texels);
+    for (const int blend : {0, 1}) {
+        uint64_t cut = 0;
+        const auto pixels = WholeAndOnBlocks(SW, SH, 3, [&](bool onBlocks) {
+            GPU_SetBlendMode(0);
+            Texture_DrawExt(ground, 0, 0, 0, 0, 3, 3, 0, 0xFFFFFF, 1);
+            // Turned, sending the cells round them to full size: over
+            // tiles of alpha 0 and the bottom mark, and over the corner mark.
+            Texture_DrawExt(sprite, 4, 4, 118, 78, 3, 3, 25, 0xFFFFFF, 1);
+            Texture_DrawExt(sprite, 4, 4, 48, 24, 3, 3, 70, 0xFFFFFF, 1);
+            Texture_DrawExt(sprite, 4, 4, 180, 10, 3, 3, 40, 0xFFFFFF, 1);
+            Batch_Flush();
+            const uint64_t before = GLDevice_Savings().tileCutPixels;
+            GPU_SetBlendMode(blend);
+            Texture_DrawExt(onBlocks ? Surface_GetTexture(marks) : copy, 0, 0, 0, 0, 3, 3, 0, 0xFFFFFF, 0.6f);
+            Batch_Flush();
+            GPU_SetBlendMode(0);
+            if (onBlocks) cut = GLDevice_Savings().tileCutPixels - before;
+        });
+        EXPECT_EQ(Differing(pixels[0], pixels[1]), 0) << "blend " << blend;
+        EXPECT_GT(cut, 0u) << "blend " << blend;
+    }
+    Surface_Free(marks, false);
+}
+
 // Fine cells that an opaque quad on the blocks covers whole go back to the
 // blocks: the layers blended over the whole view after it, over turned
 // quads, faded quads and a batch of more parts than are drawn apart, still
@@ -857,8 +906,9 @@ TEST_F(GLPixelTest, ASurfaceDrawnAgainByTheSameStepsHasThePixelsOfItsDraws) {
     };
     auto frame = [&](int target, int texture, int source, const Frame& f) {
         auto change = [&] {
-            if (f.change == Frame::kTextureBefore || f.change == Frame::kTextureAfterFirst)
+            if (f.change == Frame::kTextureBefore || f.change == Frame::kTextureAfterFirst) {
                 EXPECT_TRUE(DeviceTexture_Upload(Texture_GetDevice(texture), 0, 8, 8, changed.data()));
+            }
             if (f.change == Frame::kSourceBefore || f.change == Frame::kSourceAfterFirst) drawInto(source, b, 1, 1);
             if (f.change == Frame::kSourceBefore) pixels(source, 8, 8);  // copied into its texture now
         };
