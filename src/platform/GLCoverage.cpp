@@ -56,15 +56,17 @@ bool AllFinite(const GLCoverVertex* v, int count) {
     return true;
 }
 
+bool Inside(const GfxRect& inner, const GfxRect& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
 }  // namespace
 
 void GLAlphaCover::Add(const GfxRect& r) {
     if (r.right <= r.left || r.bottom <= r.top) return;
-    const auto inside = [](const GfxRect& a, const GfxRect& b) {
-        return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
-    };
     if (HasTiles()) {
-        if (full && inside(r, rect)) return;
+        if (full && Inside(r, rect)) return;
         // The tiles r touches.
         const int x0 = std::max(r.left, 0) >> kTileShift, y0 = std::max(r.top, 0) >> kTileShift;
         const int x1 = std::min((r.right + kTile - 1) >> kTileShift, tilesWide),
@@ -72,7 +74,7 @@ void GLAlphaCover::Add(const GfxRect& r) {
         for (int y = y0; y < y1 && x0 < x1; ++y)
             std::fill_n(tiles.begin() + static_cast<ptrdiff_t>(y) * tilesWide + x0, x1 - x0, uint8_t{1});
         Grow(r);
-        full = inside(rect, r);
+        full = Inside(rect, r);
         return;
     }
     Grow(r);
@@ -88,7 +90,7 @@ void GLAlphaCover::Grow(const GfxRect& r) {
 }
 
 void GLAlphaCover::Erase(const GfxRect& r) {
-    if (r.left <= rect.left && r.top <= rect.top && r.right >= rect.right && r.bottom >= rect.bottom) {
+    if (Inside(rect, r)) {
         rect = {0, 0, 0, 0};
         std::fill(tiles.begin(), tiles.end(), uint8_t{0});
         full = false;
@@ -122,17 +124,6 @@ void GLAlphaCover::AddCopied(const GLAlphaCover& from, const GfxRect& r, int dx,
     if (held.right <= held.left) return;
     if (!from.HasTiles() || from.full || !HasTiles() || full) {
         Add({held.left + dx, held.top + dy, held.right + dx, held.bottom + dy});
-        return;
-    }
-    if (dx % kTile == 0 && dy % kTile == 0) {
-        // Tiles land on tiles.
-        Grow({held.left + dx, held.top + dy, held.right + dx, held.bottom + dy});
-        for (int y = held.top >> kTileShift; y < (held.bottom + kTile - 1) >> kTileShift; ++y)
-            for (int x = held.left >> kTileShift; x < (held.right + kTile - 1) >> kTileShift; ++x) {
-                const int tx = x + dx / kTile, ty = y + dy / kTile;
-                if (from.TileMayHold(x, y) && tx >= 0 && ty >= 0 && tx < tilesWide && ty < tilesHigh)
-                    tiles[static_cast<size_t>(ty) * tilesWide + tx] = 1;
-            }
         return;
     }
     for (int y = held.top >> kTileShift; y < (held.bottom + kTile - 1) >> kTileShift; ++y)

@@ -204,7 +204,7 @@ public:
     } copied;
     void Changed(const GfxRect& r) { Grow(&copied.since, r); }
     // A colour target with a texture of its own: the steps that drew it
-    // since its last whole clear.
+    // since an area of it was last cleared.
     GLRecipe recipe;
     ~GLSurface() override;
     GfxResult LockRect(GfxLockedRect* out, const GfxRect* rect, uint32_t flags) override;
@@ -1172,17 +1172,10 @@ public:
         if (GLAlphaCover* to = CoverOf(d)) {
             // The copied rectangle takes the source's alpha.
             GLAlphaCover* from = s->format == d->format ? CoverOf(s) : nullptr;
-            GfxRect copied = b;
-            if (from) {
-                const GfxRect r = GLCoverage_Intersect(from->rect, a);
-                copied = r.right <= r.left ? GfxRect{0, 0, 0, 0}
-                         : scaled ? b
-                                  : GfxRect{r.left - a.left + b.left, r.top - a.top + b.top, r.right - a.left + b.left,
-                                            r.bottom - a.top + b.top};
-            }
             to->Erase(b);
+            const GfxRect held = from ? GLCoverage_Intersect(from->rect, a) : a;
             if (from && !scaled) to->AddCopied(*from, a, b.left - a.left, b.top - a.top);
-            else to->Add(copied);
+            else if (held.right > held.left) to->Add(b);  // scaled or unknown: all of it
         }
         if (again) a = b = GLCoverage_Intersect(s->copied.since, a);
         if (whole) s->copied = {d->parent, d->parent->changes, {}};
@@ -1295,6 +1288,11 @@ public:
     // 16, 8 costs the game's rooms least (bench/frame_bench).
     static constexpr int kCellBlocks = 8;
 
+    // Whether the draw at hand tests depth or stencil; whether it has a
+    // second target.
+    bool DepthOrStencilTested() const { return depthSurface && (rs[GFXRS_ZENABLE] || rs[GFXRS_STENCILENABLE]); }
+    bool SeveralTargets() const { return targets[1] || targets[2] || targets[3]; }
+
     bool CoarseCapable(const GLSurface* t) const {
         return clearTexture && t && t->ownsTex && t->level == 0 && t->format == GFXFMT_A8R8G8B8;
     }
@@ -1305,8 +1303,8 @@ public:
     // texel.
     bool CoarseState(GfxPrimitive type, bool* textured) {
         auto* t = static_cast<GLSurface*>(targets[0]);
-        if (!CoarseCapable(t) || targets[1] || targets[2] || targets[3] || userProgram || rs[GFXRS_LIGHTING] ||
-            rs[GFXRS_FOGENABLE] || (depthSurface && (rs[GFXRS_ZENABLE] || rs[GFXRS_STENCILENABLE])) ||
+        if (!CoarseCapable(t) || SeveralTargets() || userProgram || rs[GFXRS_LIGHTING] || rs[GFXRS_FOGENABLE] ||
+            DepthOrStencilTested() ||
             rs[GFXRS_CULLMODE] != GFXCULL_NONE || !FilledTriangles(type) ||
             (type != GFXPT_TRIANGLELIST && type != GFXPT_TRIANGLESTRIP))
             return false;
@@ -1358,7 +1356,7 @@ public:
         auto* texture = static_cast<GLTexture*>(textures[0]);
         if (!clearTexture || !modulates || userProgram || rs[GFXRS_LIGHTING] || !FilledTriangles(type) ||
             rs[GFXRS_CULLMODE] != GFXCULL_NONE || rs[GFXRS_COLORWRITEENABLE] != 15 ||
-            (depthSurface && (rs[GFXRS_ZENABLE] || rs[GFXRS_STENCILENABLE])) || !texture || texture->width != 1 ||
+            DepthOrStencilTested() || !texture || texture->width != 1 ||
             texture->height != 1 || !texture->Covered() || texture->shadow.empty() || !texture->texelsInMemory ||
             texture->locked[0] || std::memcmp(texture->shadow[0].data(), "\xff\xff\xff\xff", 4) != 0)
             return false;
@@ -2117,9 +2115,8 @@ public:
     bool TransparentTexelsKeepTarget(GfxPrimitive type, const GLTexture* texture) const {
         return FilledTriangles(type) && !userProgram && modulates && blendOn && texture && texture->Covered() &&
                (blendSource == GL_SRC_ALPHA || blendSource == GL_ZERO) &&
-               (blendDest == GL_ONE || blendDest == GL_ONE_MINUS_SRC_ALPHA) &&
-               !(depthSurface && (rs[GFXRS_ZENABLE] || rs[GFXRS_STENCILENABLE])) && !targets[1] && !targets[2] &&
-               !targets[3];
+               (blendDest == GL_ONE || blendDest == GL_ONE_MINUS_SRC_ALPHA) && !DepthOrStencilTested() &&
+               !SeveralTargets();
     }
 
     // Before a draw: a draw that reads an alpha cover shades only the pixels
@@ -2190,8 +2187,8 @@ public:
             blendOn || !texture || !texture->tex || !target || texture->tex == target->tex ||
             texture->format != target->format || rs[GFXRS_COLORWRITEENABLE] != 15 ||
             rs[GFXRS_CULLMODE] != GFXCULL_NONE || rs[GFXRS_FILLMODE] == GFXFILL_POINT ||
-            rs[GFXRS_FILLMODE] == GFXFILL_WIREFRAME || (depthSurface && (rs[GFXRS_ZENABLE] || rs[GFXRS_STENCILENABLE])) ||
-            targets[1] || targets[2] || targets[3] || samp[0][GFXSAMP_MINFILTER] != GFXTEXF_POINT ||
+            rs[GFXRS_FILLMODE] == GFXFILL_WIREFRAME || DepthOrStencilTested() || SeveralTargets() ||
+            samp[0][GFXSAMP_MINFILTER] != GFXTEXF_POINT ||
             samp[0][GFXSAMP_MAGFILTER] != GFXTEXF_POINT || !Placed() ||
             !GLCoverage_OneToOne(placed.data(), static_cast<int>(placed.size()), texture->width, texture->height,
                                  &texels, &pixels))
@@ -2212,30 +2209,31 @@ public:
 
     void DrawPrimitive(GfxPrimitive type, uint32_t startVertex, uint32_t count) override {
         if (!stream || !count) return;
-        const uint32_t n = Gfx_VertexCount(type, count);
-        const uint8_t* vertices = stream->shadow.data() + streamOffset;
-        BeginDraw(vertices, startVertex, n, streamStride);
-        if (SkippedByRecipe(type, count)) return;
-        ApplyState();
-        NoteDepthStencilUse();
-        BeginDraw(vertices, startVertex, n, streamStride);  // a recipe's steps drawn since were draws too
-        Draw(type, [&] { SetupAttributes(stream->Buffer(), streamOffset, streamStride); });
-        NoteInRecipe(type, count);
+        DrawFrom(type, count, stream->shadow.data() + streamOffset, startVertex, streamStride,
+                 [&] { SetupAttributes(stream->Buffer(), streamOffset, streamStride); });
     }
 
     void DrawPrimitiveUP(GfxPrimitive type, uint32_t count, const void* data, uint32_t stride) override {
         if (!count || !data) return;
+        DrawFrom(type, count, static_cast<const uint8_t*>(data), 0, stride, [&] {
+            glBindBuffer(GL_ARRAY_BUFFER, upBuffer);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(drawing.n) * stride, data, GL_STREAM_DRAW);
+            SetupAttributes(upBuffer, 0, stride);
+        });
+    }
+
+    // A draw of `count` primitives from the vertices at hand, `first` on,
+    // unless it is the next step of a recipe being checked.
+    template <class Attributes>
+    void DrawFrom(GfxPrimitive type, uint32_t count, const uint8_t* vertices, uint32_t first, uint32_t stride,
+                  Attributes attributes) {
         const uint32_t n = Gfx_VertexCount(type, count);
-        BeginDraw(static_cast<const uint8_t*>(data), 0, n, stride);
+        BeginDraw(vertices, first, n, stride);
         if (SkippedByRecipe(type, count)) return;
         ApplyState();
         NoteDepthStencilUse();
-        BeginDraw(static_cast<const uint8_t*>(data), 0, n, stride);  // a recipe's steps drawn since were draws too
-        Draw(type, [&] {
-            glBindBuffer(GL_ARRAY_BUFFER, upBuffer);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n) * stride, data, GL_STREAM_DRAW);
-            SetupAttributes(upBuffer, 0, stride);
-        });
+        BeginDraw(vertices, first, n, stride);  // a recipe's steps drawn since were draws too
+        Draw(type, attributes);
         NoteInRecipe(type, count);
     }
 
@@ -2286,8 +2284,8 @@ public:
     // fixed function unlit, with no depth or stencil test.
     GLSurface* RecipeTarget() const {
         auto* t = static_cast<GLSurface*>(targets[0]);
-        if (!t || !t->ownsTex || t->coarse.active || targets[1] || targets[2] || targets[3] || userProgram ||
-            rs[GFXRS_LIGHTING] || (depthSurface && (rs[GFXRS_ZENABLE] || rs[GFXRS_STENCILENABLE])))
+        if (!t || !t->ownsTex || t->coarse.active || SeveralTargets() || userProgram || rs[GFXRS_LIGHTING] ||
+            DepthOrStencilTested())
             return nullptr;
         return t;
     }
@@ -2302,15 +2300,13 @@ public:
     uint32_t RecipeClear(uint32_t argb) {
         auto* t = static_cast<GLSurface*>(targets[0]);
         const GfxRect area = t ? GLCoverage_Intersect(ViewportRect(), {0, 0, t->width, t->height}) : GfxRect{};
-        const bool alone = t && t->ownsTex && !targets[1] && !targets[2] && !targets[3] && area.right > area.left &&
-                           area.bottom > area.top;
+        const bool alone = t && t->ownsTex && !SeveralTargets() && area.right > area.left && area.bottom > area.top;
         for (GfxSurface* s : targets)
             if (s && (!alone || s != t)) static_cast<GLSurface*>(s)->recipe.Drop();
         if (!alone) return 0;
         GLRecipe& r = t->recipe;
         if (r.valid() && r.argb() == argb && SameRect(r.area(), area) && !t->coarse.active) {
             checked = t;
-            r.checking = true;
             r.matched = 0;
             return GFXCLEAR_TARGET;
         }
@@ -2368,7 +2364,6 @@ public:
         if (!t) return;
         checked = nullptr;
         GLRecipe& r = t->recipe;
-        r.checking = false;
         const size_t matched = r.matched;
         if (matched == r.steps().size()) return;
         replaying = true;

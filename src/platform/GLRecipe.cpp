@@ -11,7 +11,7 @@ void GLRecipe::Start(uint32_t argb, const GfxRect& area) {
 
 void GLRecipe::Drop() {
     Truncate(0);
-    valid_ = checking = false;
+    valid_ = false;
     matched = 0;
 }
 

@@ -52,7 +52,6 @@ public:
 
     // While a target cleared again is checked against its recipe: how many
     // of the steps the draws since have matched (and were not drawn).
-    bool checking = false;
     size_t matched = 0;
 
     static constexpr size_t kMaxSteps = 64;

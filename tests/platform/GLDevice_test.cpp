@@ -12,15 +12,22 @@
 
 namespace {
 
-// The pixels of the surface being drawn on: the target reset, its texels
-// read whole, the surface freed.
-std::vector<uint32_t> FinishedSurface(int id, int width, int height) {
-    EXPECT_TRUE(Surface_ResetTarget());
+// A surface's texels, width x height from its top-left corner; none when
+// they cannot be read.
+std::vector<uint32_t> SurfacePixels(int id, int width, int height) {
     std::vector<uint32_t> pixels;
     if (uint32_t* px = Texture_ReadPixels(Texture_GetDevice(Surface_GetTexture(id)), 0, 0, width, height)) {
         pixels.assign(px, px + static_cast<size_t>(width) * height);
         MemFree(px);
     }
+    return pixels;
+}
+
+// The pixels of the surface being drawn on: the target reset, its texels
+// read whole, the surface freed.
+std::vector<uint32_t> FinishedSurface(int id, int width, int height) {
+    EXPECT_TRUE(Surface_ResetTarget());
+    std::vector<uint32_t> pixels = SurfacePixels(id, width, height);
     Surface_Free(id, false);
     EXPECT_EQ(pixels.size(), static_cast<size_t>(width) * height);
     return pixels;
@@ -452,10 +459,9 @@ TEST_F(GLPixelTest, ALayerOfAFewMarksOverFineCellsGivesThePixelsOfTheWholeDraw) 
     Texture_Draw(stamp, 40, 29);  // at the bottom
     Batch_Flush();
     ASSERT_TRUE(Surface_ResetTarget());
-    uint32_t* texels = Texture_ReadPixels(Texture_GetDevice(Surface_GetTexture(marks)), 0, 0, 64, 32);
-    ASSERT_NE(texels, nullptr);
-    const int copy = Texture_CreateFromPixels(64, 32, texels, 64 * 32 * 4);
-    MemFree(texels);
+    const std::vector<uint32_t> texels = SurfacePixels(marks, 64, 32);
+    ASSERT_EQ(texels.size(), 64u * 32u);
+    const int copy = TextureOf(64, 32, texels);
     for (const int blend : {0, 1}) {
         uint64_t cut = 0;
         const auto pixels = WholeAndOnBlocks(SW, SH, 3, [&](bool onBlocks) {
@@ -807,10 +813,9 @@ TEST_F(GLPixelTest, ABlendedSurfaceGivesThePixelsOfItsTexels) {
     ASSERT_TRUE(Surface_SetTarget(0, empty));
     Graphics_Clear(0x00FFFFFFu, 1.0f, 0, 7);
     ASSERT_TRUE(Surface_ResetTarget());
-    uint32_t* texels = Texture_ReadPixels(Texture_GetDevice(Surface_GetTexture(surface)), 0, 0, 16, 16);
-    ASSERT_NE(texels, nullptr);
-    const int copy = Texture_CreateFromPixels(16, 16, texels, 16 * 16 * 4);
-    MemFree(texels);
+    const std::vector<uint32_t> texels = SurfacePixels(surface, 16, 16);
+    ASSERT_EQ(texels.size(), 16u * 16u);
+    const int copy = TextureOf(16, 16, texels);
     const std::vector<uint32_t> clearWhite(16 * 16, 0x00FFFFFFu);
     const int emptyCopy = Texture_CreateFromPixels(16, 16, clearWhite.data(), 16 * 16 * 4);
 
@@ -874,14 +879,6 @@ TEST_F(GLPixelTest, ASurfaceDrawnAgainByTheSameStepsHasThePixelsOfItsDraws) {
     constexpr uint32_t kClear = 0x80304050u;
     const std::vector<uint32_t> texels = RandomTexels(8, 8, 11), changed = RandomTexels(8, 8, 13);
     const int b = TextureOf(8, 8, RandomTexels(8, 8, 12));
-    auto pixels = [](int id, int w, int h) {
-        std::vector<uint32_t> out;
-        if (uint32_t* px = Texture_ReadPixels(Texture_GetDevice(Surface_GetTexture(id)), 0, 0, w, h)) {
-            out.assign(px, px + static_cast<size_t>(w) * h);
-            MemFree(px);
-        }
-        return out;
-    };
     auto drawInto = [](int target, int texture, float x, float y) {
         ASSERT_TRUE(Surface_SetTarget(0, target));
         ASSERT_TRUE(Texture_Draw(texture, x, y));
@@ -902,6 +899,7 @@ TEST_F(GLPixelTest, ASurfaceDrawnAgainByTheSameStepsHasThePixelsOfItsDraws) {
         float sourceX = 9;
         int steps = 2;
         int clearRows = SH, drawRows = SH;  // of the viewport at the clear and at the steps
+        float depth = 1.0f;                 // cleared to; the steps test it when below 1
         enum { kNone, kTextureBefore, kTextureAfterFirst, kSourceBefore, kSourceAfterFirst } change = kNone;
     };
     auto frame = [&](int target, int texture, int source, const Frame& f) {
@@ -910,16 +908,18 @@ TEST_F(GLPixelTest, ASurfaceDrawnAgainByTheSameStepsHasThePixelsOfItsDraws) {
                 EXPECT_TRUE(DeviceTexture_Upload(Texture_GetDevice(texture), 0, 8, 8, changed.data()));
             }
             if (f.change == Frame::kSourceBefore || f.change == Frame::kSourceAfterFirst) drawInto(source, b, 1, 1);
-            if (f.change == Frame::kSourceBefore) pixels(source, 8, 8);  // copied into its texture now
+            if (f.change == Frame::kSourceBefore) SurfacePixels(source, 8, 8);  // copied into its texture now
         };
         if (f.change == Frame::kTextureBefore || f.change == Frame::kSourceBefore) change();
         ASSERT_TRUE(Surface_SetTarget(0, target));
         Graphics_SetViewportRect(0, 0, SW, f.clearRows);
-        Graphics_Clear(f.clear, 1.0f, 0, 7);
+        Graphics_Clear(f.clear, f.depth, 0, 7);
         Graphics_SetViewportRect(0, 0, SW, f.drawRows);
         GPU_SetBlendMode(0);
+        RenderStateCache::SetState(RS_ZENABLE, f.depth < 1.0f ? 1 : 0);
         ASSERT_TRUE(Texture_Draw(texture, 2, 3));
         Batch_Flush();
+        RenderStateCache::SetState(RS_ZENABLE, 0);
         if (f.change == Frame::kTextureAfterFirst || f.change == Frame::kSourceAfterFirst) change();
         if (f.steps >= 2) {
             GPU_SetBlendMode(1);
@@ -961,6 +961,9 @@ TEST_F(GLPixelTest, ASurfaceDrawnAgainByTheSameStepsHasThePixelsOfItsDraws) {
          true},
         {"more cleared than before", with([](Frame& f) { f.drawRows = 14; }), false, false,
          with([](Frame& f) { f.clearRows = f.drawRows = 14; })},
+        // The first step tests depth: passing over depth 0.75, hidden behind 0.25.
+        {"a step that tests depth", with([](Frame& f) { f.depth = 0.25f; }), false, false,
+         with([](Frame& f) { f.depth = 0.75f; })},
     };
     for (const Case& c : cases) {
         const int texture = TextureOf(8, 8, texels), twinTexture = TextureOf(8, 8, texels);
@@ -971,11 +974,11 @@ TEST_F(GLPixelTest, ASurfaceDrawnAgainByTheSameStepsHasThePixelsOfItsDraws) {
         frame(target, texture, source, c.first);
         const GLDeviceSavings before = GLDevice_Savings();
         frame(target, texture, source, c.second);
-        const std::vector<uint32_t> got = pixels(target, SW, SH);
+        const std::vector<uint32_t> got = SurfacePixels(target, SW, SH);
         const GLDeviceSavings after = GLDevice_Savings();
         frame(fresh, twinTexture, twin, c.second);
         EXPECT_EQ(got.size(), static_cast<size_t>(SW * SH)) << c.what;
-        EXPECT_EQ(Differing(got, pixels(fresh, SW, SH)), 0) << c.what;
+        EXPECT_EQ(Differing(got, SurfacePixels(fresh, SW, SH)), 0) << c.what;
         EXPECT_EQ(after.recipeSkips > before.recipeSkips, c.skips) << c.what;
         EXPECT_EQ(after.recipeReplays > before.recipeReplays, c.replays) << c.what;
         for (const int id : {source, twin, target, fresh}) Surface_Free(id, false);
